@@ -313,6 +313,10 @@ void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch
         _dragTakenOver = false;
         break;
     }
+    // A view that hands its own touches on to its parents hands on its children's too: a
+    // vertical list inside a page view still turns the page when the drag starts on a row.
+    if (_propagateTouchEvents)
+        Layout::interceptTouchEvent(event, sender, touch);
 }
 
 void ScrollView::handlePressLogic(Touch*)

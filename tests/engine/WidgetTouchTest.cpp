@@ -183,6 +183,38 @@ TEST_F(EngineWidgetTest, PageViewTurnsByDragAndReportsOnceTheScrollEnds)
     EXPECT_EQ(turns, (std::vector<ssize_t>{1, 2}));
 }
 
+// A vertical list on a page that hands its touches on: a sideways drag that starts on a row
+// turns the page, and a tap on the row is still the row's click.
+TEST_F(EngineWidgetTest, ASidewaysDragStartedOnARowOfAListTurnsThePageAroundIt)
+{
+    PageView* pages = PageView::create();
+    pages->setContentSize(Size(300, 200));
+    scene->addChild(pages);
+    Layout* first = Layout::create();
+    for (int i = 0; i < 2; ++i)
+        pages->addPage(i == 0 ? first : Layout::create());
+    pages->setTouchEnabled(true);
+    ScrollView* list = ScrollView::create();
+    list->setDirection(ScrollView::Direction::VERTICAL);
+    list->setContentSize(Size(300, 200));
+    list->setInnerContainerSize(Size(300, 400));
+    list->setPropagateTouchEvents(true);
+    first->addChild(list);
+    Button* row = button(list, 150, 350, "row");
+    row->setPropagateTouchEvents(true);
+    const Vec2 at = row->getWorldPosition();
+    touch(0, at.x, at.y);
+    touch(2, at.x, at.y);
+    EXPECT_EQ(log, (std::vector<std::string>{"row:click"}));
+    touch(0, at.x + 40, at.y);
+    touch(1, at.x - 40, at.y);
+    touch(1, at.x - 120, at.y);  // 160 points left: past half a page
+    touch(2, at.x - 120, at.y);
+    for (int i = 0; i < 30; ++i)
+        tick();
+    EXPECT_EQ(pages->getCurrentPageIndex(), 1);
+}
+
 TEST_F(EngineWidgetTest, CloneKeepsPropertiesChildrenAndClickListener)
 {
     Button* original = button(scene, 50, 60, "original");

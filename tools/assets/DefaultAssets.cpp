@@ -939,6 +939,10 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     menuFrames.push_back({"Common/Page_Dots.png", {dotsX, codeY, dot, dot}});
     GemArt::DrawShape(menuArt, dotsX + dot, codeY, dot, dot, GemArt::Ring(0.55f, 0.9f), solid(0xFFF4F4F4u));
     menuFrames.push_back({"Common/Page_Dots_Outline.png", {dotsX + dot, codeY, dot, dot}});
+    // Below the dots, a leaderboard row's empty boost slot: a dim disc with a lighter rim.
+    GemArt::DrawShape(menuArt, dotsX, codeY + dot, 2 * dot, 2 * dot, GemArt::Circle(0.9f), solid(0xFF5A6478u));
+    GemArt::DrawShape(menuArt, dotsX, codeY + dot, 2 * dot, 2 * dot, GemArt::Circle(0.7f), solid(0xFF2A3040u));
+    menuFrames.push_back({"Common/No_BoostBG.png", {dotsX, codeY + dot, 2 * dot, 2 * dot}});
     const int spinX = dotsX + 2 * dot;
     GemArt::DrawShape(menuArt, spinX, codeY, spin, spin, GemArt::Circle(0.9f), solid(0xFF7A3CC8u));
     GemArt::DrawShape(menuArt, spinX, codeY, spin, spin, GemArt::Polygon(8, 0.8f, 0.3f, 0.0f), solid(0xFFF4F4F4u));

@@ -2,6 +2,8 @@
 // leaderboard panel, the tie-breaker popup and tool tip, the nickname popup, the weekly
 // leaderboard panel with its row and info element, the post-round swap and rank layers and the
 // rank-up burst. Only node names bind; the look is plain panels.
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -167,18 +169,61 @@ Layout NameEntryPopup()
     return layout;
 }
 
+// The weekly row's looks, one per animation and frame range: the login prompt, a row
+// without a player, the player's own row before and with a score, the first three places, any
+// other place and a player without a score this week. A look's loop is 26 frames, out of step
+// with the round numbers of frames a look is watched over.
+struct WeeklyRowLook {
+    const char* animation;
+    Numbers colour;
+};
+
 Layout WeeklyRow()
 {
     Layout layout = BoardLayout("Leaderboard/Layer_LeaderBoardElement.csb", "LeaderBoardElement", "CLLeaderboardElement",
                                 520, 56);
     layout.root.Add(Panel("Panel_LB_Normal_BG", 0, 0, 520, 56, kBoardPlate));
     layout.root.Add(Panel("Panel_LB_Top3_BG", 0, 0, 520, 56, kBoardGold).Set("visible", false));
-    layout.root.Add(Panel("Panel_LB_Local", 0, 0, 8, 56, kBoardGreen).Set("visible", false));
-    layout.root.Add(Label("Text_Rank", "", 36, 28, 22));
-    layout.root.Add(Label("Text_PlayerName", "", 200, 28, 20));
-    layout.root.Add(Label("Text_HighScore", "", 390, 28, 20));
-    layout.root.Add(Area("Panel_LBElement_RG", 450, 28, 30, 30));
-    layout.root.Add(ButtonNode("Btn_LeaderBoardSlider", "Text_Arrow", "<", 495, 28, 40, 48, kBoardGrey));
+    LayoutNode data = Panel("Panel_PlayerData", 0, 0, 520, 56, kBoardPlate, 0).Set("touchEnabled", true);
+    // The row's own plate, which the row's animation tints and brightens and dims while it loops.
+    data.Add(Panel("Panel_RowPlate", 0, 0, 520, 56, Numbers{255, 255, 255}));
+    LayoutNode tier = Nested("Layer_RankTierBG", "Leaderboard/Layer_RankTierBG.csb", 4, 4);
+    data.Add(std::move(tier.Set("scale", Numbers{0.7, 0.7})));
+    data.Add(Label("Text_Rank", "", 28, 28, 22));
+    data.Add(Image("Image_UserProfile", 82, 28, 44, 44, kBoardGrey));
+    data.Add(Image("Image_RivalTab", 110, 46, 16, 16, kBoardRed).Set("visible", false));
+    data.Add(Label("Text_PlayerName", "", 230, 28, 20));
+    data.Add(Label("Text_HighScore", "", 370, 28, 20));
+    LayoutNode boosts = Area("Panel_LBElement_RG", 440, 28, 80, 40);
+    boosts.Add(Image("LB_RG", 10, 28, 18, 18, kBoardGrey));
+    for (int k = 1; k <= 3; ++k)
+        boosts.Add(Image("LB_Boost_" + std::to_string(k), 10 + 20 * k, 12, 18, 18, kBoardGrey));
+    data.Add(std::move(boosts.Set("visible", false)));
+    data.Add(
+        ButtonNode("Btn_FB_Login", "Text_FB_Login", "LOG IN", 440, 28, 90, 40, kBoardBlue, 20).Set("visible", false));
+    data.Add(ButtonNode("Btn_LeaderBoardSlider", "Text_Arrow", "<", 495, 28, 40, 48, kBoardGrey));
+    layout.root.Add(std::move(data));
+    const WeeklyRowLook looks[] = {{"animation_LBFB", Numbers{40, 90, 200}},
+                                   {"animation_LBPC", Numbers{95, 95, 115}},
+                                   {"animation_LBPlayerNoScore", Numbers{40, 115, 75}},
+                                   {"animation_LBPlayer", Numbers{50, 150, 90}},
+                                   {"animation_LBTop3", Numbers{230, 185, 60}},
+                                   {"animation_LBNormal", Numbers{48, 64, 118}},
+                                   {"animation_LBNoScore", Numbers{70, 72, 90}}};
+    constexpr int kLookFrames = 27;
+    Track colour{"Panel_RowPlate", "color", {}};
+    for (size_t k = 0; k < std::size(looks); ++k) {
+        const int start = static_cast<int>(k) * kLookFrames, end = start + kLookFrames - 1;
+        layout.animations.push_back({looks[k].animation, start, end});
+        Numbers light = looks[k].colour;
+        for (double& channel : light)
+            channel = std::min(channel + 60.0, 255.0);
+        colour.frames.push_back({start, looks[k].colour});
+        colour.frames.push_back({start + kLookFrames / 2, light});
+        colour.frames.push_back({end, looks[k].colour});
+    }
+    layout.duration = static_cast<int>(std::size(looks)) * kLookFrames - 1;
+    layout.tracks = {colour};
     return layout;
 }
 

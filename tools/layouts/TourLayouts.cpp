@@ -90,7 +90,16 @@ Layout TourLobby()
     error.Add(Label("Text_Ban", "This account cannot play tournaments.", 270, 160, 22).Set("visible", false));
     error.Add(ButtonNode("Btn_Refresh", "Text_Refresh", "REFRESH", 270, 70, 200, 60, kTourGreen));
     layout.root.Add(std::move(error));
-    layout.animations = {{"animation_Tournament", 0, 10}, {"animation_Error", 10, 20}};
+    layout.duration = 21;
+    layout.animations = {{"animation_Tournament", 0, 10}, {"animation_Error", 11, 21}};
+    // The list fades in when the contests are there; the error layer grows into place when a
+    // state without them comes. Each holds its resting value through the other's frames.
+    layout.tracks = {
+        Track{"ScrollView_ActiveTours_extended", "opacity", {{0, 0.0}, {10, 255.0}, {11, 255.0}, {21, 255.0}}},
+        Track{"Layer_TournamentError", "opacity", {{0, 255.0}, {10, 255.0}, {11, 0.0}, {21, 255.0}}},
+        Track{"Layer_TournamentError",
+              "scale",
+              {{0, Numbers{1, 1}}, {10, Numbers{1, 1}}, {11, Numbers{0.85, 0.85}}, {21, Numbers{1, 1}}}}};
     return layout;
 }
 
@@ -208,11 +217,75 @@ Layout TourCard()
     root.Add(Image("Label_Image", 50, 14, 90, 22, kTourRed));
     root.Add(Label("Label_Text", "", 50, 14, 14));
     root.Add(TourCardCost());
+    // The band along the card's left edge that its display state colours: green while the
+    // contest runs, amber pulsing while its results come, grey once ended, dark red for a
+    // contest that ended without the player.
+    root.Add(Panel("Panel_StateBand", 0, 0, 10, 110, Numbers{255, 255, 255}));
+    LayoutNode sheen = Area("Layer_Sheen", 270, 55, 540, 110);
+    sheen.Add(Panel("Image_Sheen", -60, 0, 40, 110, Numbers{255, 255, 255}).Set("opacity", 0.0).Set("rotation", 15.0));
+    root.Add(std::move(sheen.Set("clipping", true)));
     layout.root.Add(std::move(root));
+    layout.duration = 43;
     layout.animations = {{"animation_Ongoing", 0, 10},
-                         {"animation_Computing", 10, 20},
-                         {"animation_Ended", 20, 30},
-                         {"animation_EndedNotJoined", 30, 40}};
+                         {"animation_Computing", 11, 21},
+                         {"animation_Ended", 22, 32},
+                         {"animation_EndedNotJoined", 33, 43}};
+    const Numbers running{60, 180, 90}, computing{235, 170, 50}, ended{120, 120, 135}, missed{150, 40, 40};
+    layout.tracks = {Track{"Panel_StateBand",
+                           "color",
+                           {{0, running},
+                            {10, running},
+                            {11, computing},
+                            {21, computing},
+                            {22, ended},
+                            {32, ended},
+                            {33, missed},
+                            {43, missed}}},
+                     Track{"Panel_StateBand",
+                           "opacity",
+                           {{0, 60.0},
+                            {10, 255.0},
+                            {11, 255.0},
+                            {16, 90.0},
+                            {21, 255.0},
+                            {22, 60.0},
+                            {32, 255.0},
+                            {33, 60.0},
+                            {43, 255.0}}}};
+    return layout;
+}
+
+// "Scene_Tournament/Layer_Sheen.csb": the card's sheen, run on its "Layer_Sheen": the vip and rare
+// cards' stripe of light sweeps across and rests out of sight; a reward to claim sweeps a warm
+// stripe more often.
+Layout TourCardSheen()
+{
+    Layout layout{"Scene_Tournament/Layer_Sheen.csb", Area("TournamentSheen", 270, 55, 540, 110), 151, {}, {}};
+    layout.root.Add(
+        Panel("Image_Sheen", -60, 0, 40, 110, Numbers{255, 255, 255}).Set("opacity", 0.0).Set("rotation", 15.0));
+    layout.animations = {{"animation_Shine", 0, 90}, {"animation_ClaimRewardCTA", 91, 151}};
+    const Numbers white{255, 255, 255}, warm{255, 210, 90};
+    layout.tracks = {Track{"Image_Sheen",
+                           "position",
+                           {{0, Numbers{-60, 0}},
+                            {36, Numbers{600, 0}},
+                            {90, Numbers{600, 0}},
+                            {91, Numbers{-60, 0}},
+                            {121, Numbers{600, 0}},
+                            {151, Numbers{600, 0}}}},
+                     Track{"Image_Sheen",
+                           "opacity",
+                           {{0, 0.0},
+                            {6, 150.0},
+                            {30, 150.0},
+                            {36, 0.0},
+                            {90, 0.0},
+                            {91, 0.0},
+                            {96, 200.0},
+                            {116, 200.0},
+                            {121, 0.0},
+                            {151, 0.0}}},
+                     Track{"Image_Sheen", "color", {{0, white}, {90, white}, {91, warm}, {151, warm}}}};
     return layout;
 }
 
@@ -233,11 +306,56 @@ LayoutNode TourSlider()
     return slider;
 }
 
+LayoutNode InfoSheenStripe()
+{
+    return Panel("Image_InfoSheen", -30, 0, 24, 90, Numbers{255, 255, 255}).Set("opacity", 0.0).Set("rotation", 20.0);
+}
+
+// "Scene_Tournament_Info_LB/Layer_Tournament_InfoSheen.csb": the icon's sheen, looped on the
+// screen's "Layer_Tournament_InfoSheen": the stripe crosses the icon, then rests out of sight.
+Layout TourInfoSheen()
+{
+    Layout layout{"Scene_Tournament_Info_LB/Layer_Tournament_InfoSheen.csb",
+                  Area("TournamentInfoSheen", 100, 800, 90, 90),
+                  80,
+                  {},
+                  {}};
+    layout.root.Add(InfoSheenStripe());
+    layout.animations = {{"animation_Shine", 0, 80}};
+    layout.tracks = {
+        Track{"Image_InfoSheen", "position", {{0, Numbers{-30, 0}}, {30, Numbers{120, 0}}, {80, Numbers{120, 0}}}},
+        Track{"Image_InfoSheen", "opacity", {{0, 0.0}, {5, 170.0}, {25, 170.0}, {30, 0.0}, {80, 0.0}}}};
+    return layout;
+}
+
+// "Scene_Tournament_Info_LB/Layer_Tournament_LBSlider.csb": the slider's timeline, run on the
+// slider as it opens: its plate unfolds from the row's side, and for a tied rank the
+// tie-breaker score fades in after it.
+Layout TourSliderIntro()
+{
+    Layout layout{"Scene_Tournament_Info_LB/Layer_Tournament_LBSlider.csb", TourSlider(), 33, {}, {}};
+    layout.animations = {{"animation_SliderIntro_WithoutTieBreaker", 0, 12},
+                         {"animation_SliderIntro_WithTieBreaker", 13, 33}};
+    layout.tracks = {Track{"Panel_SliderBack",
+                           "scale",
+                           {{0, Numbers{0.2, 1}},
+                            {12, Numbers{1, 1}},
+                            {13, Numbers{0.2, 1}},
+                            {25, Numbers{1, 1}},
+                            {33, Numbers{1, 1}}}},
+                     Track{"Text_Score_Name", "opacity", {{0, 255.0}, {12, 255.0}, {13, 0.0}, {25, 0.0}, {33, 255.0}}}};
+    return layout;
+}
+
 Layout TourInfoAndLeaderboard()
 {
     Layout layout = TourPopup("Scene_Tournament_Info_LB/Scene_Tournament_Info_LB.csb", "TourInfoAndLB",
                               "CSTourInfoAndLB");
     layout.root.Add(Image("Image_TournamentIcon", 100, 800, 90, 90, kTourGold));
+    // The light that sweeps over the contest's icon while the screen is shown.
+    LayoutNode sheen = Area("Layer_Tournament_InfoSheen", 100, 800, 90, 90);
+    sheen.Add(InfoSheenStripe());
+    layout.root.Add(std::move(sheen.Set("clipping", true)));
     layout.root.Add(Label("Text_TournamentName", "", 340, 820, 34));
     layout.root.Add(Label("Text_Description", "", 340, 775, 20));
     layout.root.Add(Label("Text_Timer", "", 340, 740, 22));
@@ -537,6 +655,9 @@ std::vector<Layout> TourLayouts()
             TourInfoRewardCell(),
             TourLeaderboardRow(),
             TourLeaderboardShine(),
+            TourCardSheen(),
+            TourInfoSheen(),
+            TourSliderIntro(),
             TourLeaderboardRewardCell(),
             RankTierBackground(),
             TourHistoryPopup(),

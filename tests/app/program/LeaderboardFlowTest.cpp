@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ProgramFlowFixture.h"
+#include "TimelineShots.h"
 
 namespace {
 
@@ -52,12 +53,45 @@ TEST_F(LeaderboardFlowTest, TheMainMenuShowsTheWeeklyLeaderboardWithThePlayersRo
     const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
     EXPECT_NE(log.find("the daily poke limit is 5"), std::string::npos) << log;
     EXPECT_EQ(mLocal.Server().CountRequests("iosStandAlone/getLeaderboardV2.php"), 0u);
-    // The player's row is drawn on the page, marked as the leader's.
+    // The player's row is drawn on the page, its rank-tier plate the leader's gold.
     TavoProgramTest::Screenshot picture;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("menu.png"), picture));
-    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(150, 338), 0xE6B93C)) << std::hex << picture.At(150, 338);
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(68, 338), 0xF0C040)) << std::hex << picture.At(68, 338);
     // Below the rows, the panel's own background.
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(300, 450), 0x32508C)) << std::hex << picture.At(300, 450);
+}
+
+class WeeklyRowLooksFlowTest : public TavoProgramTest::TimelineFlowTest {
+protected:
+    WeeklyRowLooksFlowTest() : TimelineFlowTest("weeklyrowlooks") {}
+};
+
+// A new guest's weekly rows on the main menu: the own row (no score yet this week) loops its
+// animation on the row, which tints the row's plate green and brightens it; the login prompt
+// below it loops the prompt's own animation.
+TEST_F(WeeklyRowLooksFlowTest, TheMainMenusWeeklyRowsLoopTheirAnimations)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string failure = RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\n" + Shots("rows"));
+    ASSERT_TRUE(failure.empty()) << failure;
+    const auto texts = ReadScreenTexts(At("rows1.txt"));
+    EXPECT_TRUE(ShowsText(texts, "Text_PlayerName", "YOU")) << TavoProgramTest::FileText(At("rows1.txt"));
+    EXPECT_TRUE(ShowsText(texts, "Text_PlayerName", "Log in to play with friends!"));
+    bool prompt = false;
+    for (const auto& timeline : TavoProgramTest::TimelinesOn(texts, "LeaderBoardElement"))
+        prompt = prompt || timeline.animation == "animation_LBFB";
+    EXPECT_TRUE(prompt) << TavoProgramTest::FileText(At("rows1.txt"));
+    // The own row, the first: its plate between the name and the score.
+    ExpectTimelineMoves("rows", "LeaderBoardElement", "animation_LBPlayerNoScore", {300, 312, 345, 364});
+    bool green = false;
+    for (int shot = 1; shot <= 3; ++shot) {
+        TavoProgramTest::Screenshot picture;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("rows" + std::to_string(shot) + ".png"), picture));
+        const uint32_t colour = picture.At(320, 316);
+        const int r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+        green = green || (g > r + 40 && g > b + 25);
+    }
+    EXPECT_TRUE(green) << "the own row's plate is tinted green";
 }
 
 TEST_F(LeaderboardFlowTest, TheStatsButtonOfTheOwnRowOpensTheStatisticsScreenAndBackReturnsToTheMenu)

@@ -197,7 +197,8 @@ void CSLeaderboardSwap::BuildRows(bool withoutAnimation)
         element->setVisible(i < m_rows.size());
         element->setPosition(m_slots[i].home);
         m_slots[i].target = cocos2d::Vec2::ZERO;
-        if (i < m_rows.size()) element->SetRow(&m_rows[i]);
+        if (i < m_rows.size())
+            element->SetData(&m_rows[i]);
         if (cocos2d::Node* arrow = element->getChildByName("Btn_LeaderBoardSlider")) arrow->setVisible(false);
         if (cocos2d::Node* gem = element->getChildByName("Panel_LBElement_RG")) gem->setVisible(false);
     }
@@ -216,8 +217,9 @@ void CSLeaderboardSwap::BeginStep(LeaderboardStep* step)
 void CSLeaderboardSwap::SetBackgroundScale(CLLeaderboardElement* element, float scale)
 {
     if (!element) return;
-    for (const char* name : {"Panel_LB_Normal_BG", "Panel_LB_Top3_BG"})
-        if (cocos2d::Node* background = element->getChildByName(name)) background->setScaleX(scale);
+    for (cocos2d::Node* background : {element->GetNormalBackground(), element->GetTop3Background()})
+        if (background)
+            background->setScaleX(scale);
 }
 
 void CSLeaderboardSwap::RunStep(LeaderboardStep* step, float dt)
@@ -249,7 +251,7 @@ void CSLeaderboardSwap::ShowFinalRanks(bool flag)
         const auto found = std::find(source.begin(), source.end(), m_rows[i].player);
         if (found == source.end()) continue;
         m_slots[i].element->SetRank(static_cast<int32_t>(found - source.begin()) + 1);
-        m_slots[i].element->PlayStateAnimation(flag);
+        m_slots[i].element->SetupAnimationStates(flag);
         if (cocos2d::Node* arrow = m_slots[i].element->getChildByName("Btn_LeaderBoardSlider")) arrow->setVisible(false);
         if (cocos2d::Node* gem = m_slots[i].element->getChildByName("Panel_LBElement_RG")) gem->setVisible(false);
     }

@@ -8,7 +8,10 @@
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "engine/cocostudio/ActionTimeline.h"
+#include "TavoAppFramework/widgets/DownloadableImage.h"
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/data/PlayerRecord.h"
@@ -18,10 +21,14 @@
 #include "game/features/leaderboards/RivalController.h"
 #include "game/features/leaderboards/screens/LeaderboardScreens.h"
 #include "game/features/tournaments/PokeController.h"
+#include "game/features/tournaments/TourController.h"
+#include "game/features/tournaments/TourInfo.h"
+#include "game/features/tournaments/screens/TourScreens.h"
 #include "game/features/tournaments/TourEpoch.h"
 #include "game/features/tournaments/TourReplay.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/common/Loaders.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -34,6 +41,17 @@ namespace {
 // The value types of a custom tracking event's slots: a text, or nothing sent.
 constexpr int kEventText = 15;
 constexpr int kEventNone = 0;
+
+// The picture of a row without one of its own, the boost slot without a boost, and the web-image
+// groups of rare gems, boosts and players' pictures.
+constexpr const char* kDefaultProfilePicture = "Common/N_ProfilePic.png";
+constexpr const char* kNoBoostPicture = "Common/No_BoostBG.png";
+constexpr int kRareGemPictureGroup = 0;
+constexpr int kBoostPictureGroup = 1;
+constexpr int kProfilePictureGroup = 3;
+// A row that holds no player, and the plates a row's rank tier colours.
+constexpr const char* kNoPlayerRowId = "FU_FRIENDS";
+constexpr const char* kRankTierLayout = "Leaderboard/Layer_RankTierBG.csb";
 
 constexpr const char* kResetSchedule = "CLSinglePlayerLeaderboardReset";
 constexpr const char* kReplaySchedule = "CLLeaderboardSliderReplay";
@@ -112,51 +130,272 @@ std::string WeeklyResetText(const TourPeriod& period)
 
 // ---- a row ----------------------------------------------------------------------------------
 
-void CLLeaderboardElement::LoadMembers()
+CLLeaderboardElement::CLLeaderboardElement() = default;
+
+CLLeaderboardElement::~CLLeaderboardElement()
 {
-    m_loaded = true;
-    m_rank = LeaderboardChild<cocos2d::ui::Text>(this, "Text_Rank");
-    m_name = LeaderboardChild<cocos2d::ui::Text>(this, "Text_PlayerName");
-    m_score = LeaderboardChild<cocos2d::ui::Text>(this, "Text_HighScore");
-    m_arrow = LeaderboardChild<cocos2d::ui::Button>(this, "Btn_LeaderBoardSlider");
-    m_normal = getChildByName("Panel_LB_Normal_BG");
-    m_top3 = getChildByName("Panel_LB_Top3_BG");
-    m_local = getChildByName("Panel_LB_Local");
-    if (m_arrow) m_arrow->addClickEventListener([this](cocos2d::Ref*) { OpenInfo(); });
+    // A cell dropped while it was attached hears no more rival changes.
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->Unsubscribe(this, LeaderboardMessages::kRivalAccepted, QZ::Messaging::Dispatcher::kAnyPriority);
+    ReleaseLeaderboardTimeline(m_rowTimeline);
+    ReleaseLeaderboardTimeline(m_tierTimeline);
 }
 
-void CLLeaderboardElement::SetRow(WeeklyLeaderboardRow* row)
+void CLLeaderboardElement::LoadMembers()
+{
+    // A cell filled before its view reached it keeps what it was given.
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_arrow = LeaderboardChild<cocos2d::ui::Button>(this, "Btn_LeaderBoardSlider");
+    m_login = LeaderboardChild<cocos2d::ui::Button>(this, "Btn_FB_Login");
+    m_rivalTab = getChildByName("Image_RivalTab");
+    m_rank = LeaderboardChild<cocos2d::ui::Text>(this, "Text_Rank");
+    m_score = LeaderboardChild<cocos2d::ui::Text>(this, "Text_HighScore");
+    m_name = LeaderboardChild<cocos2d::ui::Text>(this, "Text_PlayerName");
+    m_tierLayer = getChildByName("Layer_RankTierBG");
+    m_boostPanel = LeaderboardChild<cocos2d::ui::Layout>(this, "Panel_LBElement_RG");
+    m_playerPanel = LeaderboardChild<cocos2d::ui::Layout>(this, "Panel_PlayerData");
+    if (auto* view = LeaderboardChild<cocos2d::ui::ImageView>(this, "LB_RG"))
+        m_rareGem = std::make_unique<KruspImageView>(view);
+    for (int k = 0; k < 3; ++k)
+        if (auto* view = LeaderboardChild<cocos2d::ui::ImageView>(this, ("LB_Boost_" + std::to_string(k + 1)).c_str()))
+            m_boosts[k] = std::make_unique<KruspImageView>(view);
+    if (auto* view = LeaderboardChild<cocos2d::ui::ImageView>(this, "Image_UserProfile"))
+        m_picture = std::make_unique<KruspImageView>(view);
+    if (!m_rowTimeline)
+        m_rowTimeline = RetainLeaderboardTimeline(LeaderboardLayouts::kWeeklyRow);
+    if (!m_tierTimeline)
+        m_tierTimeline = RetainLeaderboardTimeline(kRankTierLayout);
+    m_normal = getChildByName("Panel_LB_Normal_BG");
+    m_top3 = getChildByName("Panel_LB_Top3_BG");
+    m_row = nullptr;
+    setPropagateTouchEvents(true);
+    if (m_playerPanel) {
+        m_playerPanel->setPropagateTouchEvents(true);
+        m_playerPanel->setTouchEnabled(true);
+    }
+    if (m_arrow) m_arrow->addClickEventListener([this](cocos2d::Ref*) { OpenInfo(); });
+    if (m_login)
+        m_login->addClickEventListener([](cocos2d::Ref*) {
+            if (GetLeaderboardServices().startSocialLogin)
+                GetLeaderboardServices().startSocialLogin();
+        });
+}
+
+void CLLeaderboardElement::OnViewUnloaded()
+{
+    if (m_rowTimeline)
+        stopAction(m_rowTimeline);
+    if (m_tierTimeline && m_tierLayer)
+        m_tierLayer->stopAction(m_tierTimeline);
+    ReleaseLeaderboardTimeline(m_rowTimeline);
+    ReleaseLeaderboardTimeline(m_tierTimeline);
+    m_rareGem.reset();
+    for (auto& boost : m_boosts)
+        boost.reset();
+    m_picture.reset();
+}
+
+void CLLeaderboardElement::AttachToScene()
+{
+    SubscribeLeaderboardMessages(this, {LeaderboardMessages::kRivalAccepted});
+}
+
+void CLLeaderboardElement::DetachFromScene()
+{
+    UnsubscribeLeaderboardMessages(this, {LeaderboardMessages::kRivalAccepted});
+}
+
+bool CLLeaderboardElement::HandleMessage(int32_t messageId, void*)
+{
+    // A rival flag the server accepted: the tab and the boost panel follow it.
+    if (messageId == LeaderboardMessages::kRivalAccepted && m_row && m_row->player) {
+        if (m_rivalTab)
+            m_rivalTab->setVisible(m_row->player->mRival);
+        UpdateBoostPanel(true);
+    }
+    return true;
+}
+
+std::string CLLeaderboardElement::RowAnimation(const WeeklyLeaderboardRow& row)
+{
+    if (row.id == WeeklyRows::kPlaceholderId)
+        return "animation_LBFB";
+    if (row.id == kNoPlayerRowId)
+        return "animation_LBPC";
+    if (!row.player)
+        return row.id == WeeklyRows::kDefaultUserId ? "animation_LBPlayerNoScore" : std::string();
+    if (row.isLocal)
+        return row.player->mHighScore == 0 ? "animation_LBPlayerNoScore" : "animation_LBPlayer";
+    if (row.player->mHighScore == 0)
+        return "animation_LBNoScore";
+    // A negative index compares as the largest: a row without a place is a plain one.
+    return static_cast<uint32_t>(row.index) < 3u ? "animation_LBTop3" : "animation_LBNormal";
+}
+
+void CLLeaderboardElement::SetData(WeeklyLeaderboardRow* row)
 {
     // Rows made while their view is still loading are filled before the view reaches them.
     if (!m_loaded) LoadMembers();
     m_row = row;
+    if (m_playerPanel)
+        m_playerPanel->addClickEventListener(nullptr);
+    if (m_picture)
+        m_picture->LoadTexture(kDefaultProfilePicture, kTextureSourceFrame);
     if (!row) return;
-    const bool placeholder = row->id == WeeklyRows::kPlaceholderId;
+    SetupAnimationStates(true);
     const PlayerRecord* player = row->player;
+    if (!player)
+        return;
+    const std::string& appleId =
+        LeaderboardPlayerData() ? UserTracker(*LeaderboardPlayerData()).GetAppleId() : std::string();
+    const bool own =
+        row->isLocal || player->mId == WeeklyRows::kDefaultUserId || (!appleId.empty() && player->mId == appleId);
+    // Names come from other players: drawn in their printable form, cut to the row's length.
+    std::string name = own ? std::string("YOU") : Nickname::Printable(player->mName);
+    if (name.size() > kMaxNameLength)
+        name = name.substr(0, kMaxNameLength) + "...";
     if (m_name)
-        m_name->setString(placeholder ? std::string("Log in to play with friends!")
-                          : row->isLocal ? std::string("YOU")
-                          : player       ? Nickname::Printable(player->mName)
-                                         : std::string());
+        m_name->setString(name);
     if (m_score)
-        m_score->setString(player ? WideToNarrowString(FormatGroupedInt64(std::max<int64_t>(player->mHighScore, 0)))
-                                  : std::string());
-    SetRank(placeholder ? 0 : row->index + 1);
-    if (m_arrow) m_arrow->setVisible(!placeholder);
-    if (m_local) m_local->setVisible(row->isLocal);
+        m_score->setString(WideToNarrowString(FormatGroupedInt64(std::max<int64_t>(player->mHighScore, 0))));
+    if (m_rank)
+        m_rank->setString(std::to_string(row->index + 1));
+    LoadProfilePicture();
+}
+
+void CLLeaderboardElement::SetupAnimationStates(bool showBoostPanel)
+{
+    if (!m_loaded)
+        LoadMembers();
+    if (!m_row)
+        return;
+    const WeeklyLeaderboardRow& row = *m_row;
+    m_rowAnimation = RowAnimation(row);
+    if (row.isLocal && row.player && row.player->mHighScore == 0)
+        PlayLeaderboardAnimation(this, m_rowTimeline, "animation_LBPlayer", true);
+    if (!m_rowAnimation.empty())
+        PlayLeaderboardAnimation(this, m_rowTimeline, m_rowAnimation, true);
+    const bool prompt = row.id == WeeklyRows::kPlaceholderId;
+    // The prompt row offers the login (where the platform has one) in place of a player.
+    if (m_login)
+        m_login->setVisible(prompt && static_cast<bool>(GetLeaderboardServices().startSocialLogin));
+    if (prompt) {
+        if (m_rank)
+            m_rank->setString(std::string());
+        if (m_name)
+            m_name->setString("Log in to play with friends!");
+        if (m_score)
+            m_score->setString(std::string());
+        if (m_arrow)
+            m_arrow->setVisible(false);
+        if (m_boostPanel)
+            m_boostPanel->setVisible(false);
+        if (m_rivalTab)
+            m_rivalTab->setVisible(false);
+        // The prompt holds no place: its tier plate is the plain one.
+        m_tierAnimation = "animation_RankTierNormal";
+        PlayLeaderboardAnimation(m_tierLayer, m_tierTimeline, m_tierAnimation, false);
+        if (m_playerPanel)
+            m_playerPanel->addClickEventListener([](cocos2d::Ref*) {
+                ScreenServiceCalls::PostSound("Play_generic_tap");
+                if (GetLeaderboardServices().startSocialLogin)
+                    GetLeaderboardServices().startSocialLogin();
+            });
+        return;
+    }
+    if (row.id == kNoPlayerRowId) {
+        if (m_rank)
+            m_rank->setString(std::string());
+    } else if (!row.player && row.id == WeeklyRows::kDefaultUserId) {
+        if (m_rank)
+            m_rank->setString("1");
+        if (m_name)
+            m_name->setString("You");
+    }
+    if (m_rivalTab)
+        m_rivalTab->setVisible(row.player && row.player->mRival);
+    UpdateRankTier();
+    UpdateBoostPanel(showBoostPanel);
+    ConfigureSliderButton();
 }
 
 void CLLeaderboardElement::SetRank(int32_t rank)
 {
     if (!m_loaded) LoadMembers();
     if (m_rank) m_rank->setString(rank > 0 ? std::to_string(rank) : std::string());
-    if (m_top3) m_top3->setVisible(rank >= 1 && rank <= 3);
-    if (m_normal) m_normal->setVisible(!(rank >= 1 && rank <= 3));
+    if (m_row)
+        m_row->index = rank - 1;
+    UpdateRankTier();
 }
 
-void CLLeaderboardElement::PlayStateAnimation(bool flag)
+void CLLeaderboardElement::UpdateRankTier()
 {
-    if (m_local) m_local->setVisible(flag && m_row && m_row->isLocal);
+    if (!m_row)
+        return;
+    int tier = -1;
+    if (m_row->tournament) {
+        TourController* controller = TourScreensController();
+        const auto info = controller ? controller->GetCurrentTourInfo() : nullptr;
+        const auto found = info ? info->GetTierForRank(m_row->index + 1) : nullptr;
+        tier = found ? found->GetIndex() : -1;
+    } else {
+        tier = m_row->index;
+    }
+    m_tierAnimation = tier == 0   ? "animation_RankTierGold"
+                      : tier == 1 ? "animation_RankTierSilver"
+                      : tier == 2 ? "animation_RankTierBronze"
+                                  : "animation_RankTierNormal";
+    PlayLeaderboardAnimation(m_tierLayer, m_tierTimeline, m_tierAnimation, false);
+}
+
+void CLLeaderboardElement::UpdateBoostPanel(bool showBoostPanel)
+{
+    if (!m_boostPanel || !m_row)
+        return;
+    const PlayerRecord* player = m_row->player;
+    const bool qualifies = SocialLoggedIn() && player && player->mHighScore > 0 && !m_row->isLocal &&
+                           (static_cast<uint32_t>(m_row->index) < 3u || player->mRival || m_row->aboveLocal);
+    m_boostPanel->setVisible(showBoostPanel && qualifies);
+    if (!qualifies)
+        return;
+    for (auto& boost : m_boosts)
+        if (boost)
+            boost->LoadTexture(kNoBoostPicture, kTextureSourceFrame);
+    for (size_t k = 0; k < 3 && k < player->mBoosts.size(); ++k)
+        if (m_boosts[k])
+            m_boosts[k]->SetImage(
+                KruspImageCache::GetImageEntry(kBoostPictureGroup, player->mBoosts[k].mId, false, false));
+    if (m_rareGem && !player->mRareGemUsed.empty())
+        m_rareGem->SetImage(KruspImageCache::GetImageEntry(kRareGemPictureGroup, player->mRareGemUsed, false, false));
+}
+
+void CLLeaderboardElement::LoadProfilePicture()
+{
+    if (!m_picture || !m_row || !m_row->player)
+        return;
+    // Players' pictures are fetched for a social login (whose friends have them) and for the
+    // default user; bundled pictures are never chosen by a name that came from the server.
+    if (SocialLoggedIn() || m_row->player->mId == WeeklyRows::kDefaultUserId)
+        m_picture->SetImage(
+            KruspImageCache::GetImageEntry(kProfilePictureGroup, m_row->player->mProfilePicPath, false, false));
+}
+
+void CLLeaderboardElement::ConfigureSliderButton()
+{
+    if (!m_row)
+        return;
+    // Without a social login only the player's own row opens the slider.
+    const bool opens = m_row->player && (SocialLoggedIn() || m_row->isLocal);
+    if (m_arrow)
+        m_arrow->setVisible(opens);
+    if (m_playerPanel) {
+        if (opens)
+            m_playerPanel->addClickEventListener([this](cocos2d::Ref*) { OpenInfo(); });
+        else
+            m_playerPanel->addClickEventListener(nullptr);
+    }
 }
 
 void CLLeaderboardElement::OpenInfo()
@@ -672,7 +911,7 @@ void CLSinglePlayerLeaderboard::UpdateCell(cocos2d::ui::UIScrollViewExtended*, i
 {
     auto* element = dynamic_cast<CLLeaderboardElement*>(cell);
     if (element && index >= 0 && static_cast<size_t>(index) < m_rows.size())
-        element->SetRow(&m_rows[static_cast<size_t>(index)]);
+        element->SetData(&m_rows[static_cast<size_t>(index)]);
 }
 
 }  // namespace Tavo

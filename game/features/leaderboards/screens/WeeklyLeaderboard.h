@@ -31,49 +31,86 @@ class ActionTimeline;
 
 namespace Tavo {
 
+class KruspImageView;
 class PokeController;
 struct TourPeriod;
 
 // The reset counter's text for a weekly period: "--d --h --m" during the first period.
 std::string WeeklyResetText(const TourPeriod& period);
 
-// One row of the weekly list: rank, name (or "YOU"), score; the placeholder invites a login.
+// One row of the weekly list: rank, name (or "YOU"), score, profile picture, rank-tier plate, rival
+// tab and the boosts and rare gem the player used; the placeholder invites a login. The row's
+// animation (looping on the element) shows which kind of row it is.
 class CLLeaderboardElement : public cocos2d::ui::Widget,
                              public cocostudio::WidgetCallBackHandlerProtocol,
                              public ICocosViewLifeCycle,
                              public QZ::Messaging::IHandler {
 public:
+    static constexpr size_t kMaxNameLength = 15;
     static CLLeaderboardElement* create() { return CreateScreenNode<CLLeaderboardElement>(); }
 
-    bool HandleMessage(int32_t, void*) override { return true; }
+    bool HandleMessage(int32_t messageId, void* payload) override;
     void LoadMembers() override;
-    void OnViewUnloaded() override {}
-    void AttachToScene() override {}
-    void DetachFromScene() override {}
+    void OnViewUnloaded() override;
+    void AttachToScene() override;
+    void DetachFromScene() override;
 
-    void SetRow(WeeklyLeaderboardRow* row);
+    // Fills the cell from the row, which must stay valid while the element shows it.
+    void SetData(WeeklyLeaderboardRow* row);
+    // The swap's rank while rows change places: the text, the row's index and the tier plate.
     void SetRank(int32_t rank);
-    void PlayStateAnimation(bool flag);
+    // Plays the row's animation, then updates the rival tab, the tier plate, the boost panel
+    // (shown only with `showBoostPanel`) and the slider button.
+    void SetupAnimationStates(bool showBoostPanel);
+    // Shows the slider button where it may open and binds the player panel's tap to it.
+    void ConfigureSliderButton();
     // Writes the arrow's world position into the row and sends message 21 with it.
     void OpenInfo();
     WeeklyLeaderboardRow* GetRow() const { return m_row; }
     std::string GetRankText() const;
     std::string GetNameText() const;
     std::string GetScoreText() const;
+    // The row animation and tier animation last chosen (empty when none).
+    const std::string& GetRowAnimation() const { return m_rowAnimation; }
+    const std::string& GetTierAnimation() const { return m_tierAnimation; }
+    cocostudio::timeline::ActionTimeline* GetRowTimeline() const { return m_rowTimeline; }
+    cocostudio::timeline::ActionTimeline* GetTierTimeline() const { return m_tierTimeline; }
+    const KruspImageView* GetProfilePicture() const { return m_picture.get(); }
+    // The plain and first-three backgrounds, which only the post-round swap animates.
+    cocos2d::Node* GetNormalBackground() const { return m_normal; }
+    cocos2d::Node* GetTop3Background() const { return m_top3; }
+    // The row's animation for a row (first match: the prompt, a row without a player, the
+    // default user without a record, the own row, the first three, any other, no score).
+    static std::string RowAnimation(const WeeklyLeaderboardRow& row);
 
 private:
     friend CLLeaderboardElement* CreateScreenNode<CLLeaderboardElement>();
-    CLLeaderboardElement() = default;
+    CLLeaderboardElement();
+    ~CLLeaderboardElement() override;
+    void UpdateRankTier();
+    void UpdateBoostPanel(bool showBoostPanel);
+    void LoadProfilePicture();
 
     bool m_loaded = false;
-    WeeklyLeaderboardRow* m_row = nullptr;
-    cocos2d::ui::Text* m_rank = nullptr;
-    cocos2d::ui::Text* m_name = nullptr;
-    cocos2d::ui::Text* m_score = nullptr;
     cocos2d::ui::Button* m_arrow = nullptr;
+    cocos2d::ui::Button* m_login = nullptr;
+    cocos2d::Node* m_rivalTab = nullptr;
+    cocos2d::ui::Text* m_rank = nullptr;
+    cocos2d::ui::Text* m_score = nullptr;
+    cocos2d::ui::Text* m_name = nullptr;
+    cocos2d::Node* m_tierLayer = nullptr;
+    cocos2d::ui::Layout* m_boostPanel = nullptr;
+    cocos2d::ui::Layout* m_playerPanel = nullptr;
+    std::unique_ptr<KruspImageView> m_rareGem;
+    std::unique_ptr<KruspImageView> m_boosts[3];
+    std::unique_ptr<KruspImageView> m_picture;
+    cocostudio::timeline::ActionTimeline* m_rowTimeline = nullptr;
+    cocostudio::timeline::ActionTimeline* m_tierTimeline = nullptr;
     cocos2d::Node* m_normal = nullptr;
     cocos2d::Node* m_top3 = nullptr;
-    cocos2d::Node* m_local = nullptr;
+    WeeklyLeaderboardRow* m_row = nullptr;
+    std::string m_rowAnimation;
+    std::string m_tierAnimation;
 };
 
 class CLLeaderboardSlider : public cocos2d::ui::Widget,

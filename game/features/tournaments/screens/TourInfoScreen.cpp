@@ -230,7 +230,24 @@ void CLTourLeaderboardSlider::LoadMembers()
         m_levels[i] = TourChild<cocos2d::ui::Text>(this, ("Level_Boost" + std::to_string(i)).c_str());
     m_tieBreaker = TourChild<cocos2d::ui::Text>(this, "Text_Score_Name");
     m_row = nullptr;
+    if (!m_timeline)
+        m_timeline = RetainTourTimeline("Scene_Tournament_Info_LB/Layer_Tournament_LBSlider.csb");
     setVisible(false);
+}
+
+CLTourLeaderboardSlider::~CLTourLeaderboardSlider() { ReleaseTimeline(m_timeline); }
+
+void CLTourLeaderboardSlider::OnViewUnloaded()
+{
+    if (m_timeline)
+        stopAction(m_timeline);
+    ReleaseTimeline(m_timeline);
+}
+
+void CLTourLeaderboardSlider::OnIntroFinished()
+{
+    RefreshWatchButton();
+    schedule([this](float) { RefreshWatchButton(); }, 3.0f, "CLTourLeaderboardSliderWatch");
 }
 
 void CLTourLeaderboardSlider::AttachToScene()
@@ -279,8 +296,16 @@ void CLTourLeaderboardSlider::Open(TourLeaderboardRow* row)
     if (m_tieBreaker)
         m_tieBreaker->setString(row->isTied ? std::to_string(row->player->mSecondaryScore) : std::string());
     ScreenServiceCalls::PostSound("Play_generic_tap");
-    RefreshWatchButton();
-    schedule([this](float) { RefreshWatchButton(); }, 3.0f, "CLTourLeaderboardSliderWatch");
+    // The replay is offered once the slider has opened.
+    unschedule("CLTourLeaderboardSliderWatch");
+    if (m_watch) {
+        m_watch->setBright(false);
+        m_watch->setEnabled(false);
+    }
+    const char* intro =
+        row->isTied ? "animation_SliderIntro_WithTieBreaker" : "animation_SliderIntro_WithoutTieBreaker";
+    if (!PlayTimelineAnimation(m_timeline, this, intro, false, [this](const std::string&) { OnIntroFinished(); }))
+        OnIntroFinished();
 }
 
 std::string CLTourLeaderboardSlider::GetLevelText(int slot) const
@@ -361,6 +386,8 @@ void CSTourInfoAndLB::LoadMembers()
     m_tour.reset();
     m_contentReady = false;
     m_checkingContent = false;
+    if (!m_sheenTimeline)
+        m_sheenTimeline = RetainTourTimeline("Scene_Tournament_Info_LB/Layer_Tournament_InfoSheen.csb");
     if (m_cost) m_cost->setVisible(false);
     if (m_timer) m_timer->setVisible(false);
 }
@@ -379,12 +406,20 @@ void CSTourInfoAndLB::CheckContent()
             m_contentReady = false;
 }
 
-void CSTourInfoAndLB::OnViewUnloaded() {}
+CSTourInfoAndLB::~CSTourInfoAndLB() { ReleaseTimeline(m_sheenTimeline); }
+
+void CSTourInfoAndLB::OnViewUnloaded()
+{
+    if (cocos2d::Node* sheen = getChildByName("Layer_Tournament_InfoSheen"))
+        sheen->stopAllActions();
+    ReleaseTimeline(m_sheenTimeline);
+}
 
 void CSTourInfoAndLB::AttachToScene()
 {
     if (m_cost) m_cost->setVisible(false);
     if (m_timer) m_timer->setVisible(false);
+    PlayTimelineAnimation(m_sheenTimeline, getChildByName("Layer_Tournament_InfoSheen"), "animation_Shine", true);
     TourController* controller = TourScreensController();
     m_tour = controller ? controller->GetCurrentTourInfo() : nullptr;
     if (!m_tour) {

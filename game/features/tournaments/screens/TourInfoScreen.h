@@ -112,10 +112,12 @@ public:
 
     bool HandleMessage(int32_t messageId, void* payload) override;
     void LoadMembers() override;
-    void OnViewUnloaded() override {}
+    void OnViewUnloaded() override;
     void AttachToScene() override;
     void DetachFromScene() override;
 
+    // Fills the slider from the row and plays its intro (with the tie-breaker score for a tied
+    // rank); the watch button is offered once the intro has ended.
     void Open(TourLeaderboardRow* row);
     void RefreshWatchButton();
     void OnWatchReplay();
@@ -123,15 +125,19 @@ public:
     std::string GetLevelText(int slot) const;
     std::string GetTieBreakerText() const;
     cocos2d::ui::Button* GetWatchButton() const { return m_watch; }
+    cocostudio::timeline::ActionTimeline* GetTimeline() const { return m_timeline; }
 
 private:
     friend CLTourLeaderboardSlider* CreateScreenNode<CLTourLeaderboardSlider>();
     CLTourLeaderboardSlider() = default;
+    ~CLTourLeaderboardSlider() override;
+    void OnIntroFinished();
 
     cocos2d::ui::Button* m_watch = nullptr;
     cocos2d::ui::Text* m_levels[kBoostSlots] = {};
     cocos2d::ui::Text* m_tieBreaker = nullptr;
     TourLeaderboardRow* m_row = nullptr;
+    cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
 };
 
 class CSTourInfoAndLB : public cocos2d::ui::Widget,
@@ -170,9 +176,12 @@ public:
     // board itself; the screen only shows and hides it.
     cocos2d::Node* GetLeaderboardPanel() const { return m_lbPanel; }
 
+    cocostudio::timeline::ActionTimeline* GetSheenTimeline() const { return m_sheenTimeline; }
+
 private:
     friend CSTourInfoAndLB* CreateScreenNode<CSTourInfoAndLB>();
     CSTourInfoAndLB() = default;
+    ~CSTourInfoAndLB() override;
     void UpdateEntryCost();
     void SetCostState(int state);
     // Whether what the contest's rounds need is on the device (its own rare gem); until it is,
@@ -195,6 +204,7 @@ private:
     int m_costState = kCostPlay;
     bool m_contentReady = false;
     bool m_checkingContent = false;
+    cocostudio::timeline::ActionTimeline* m_sheenTimeline = nullptr;
 };
 
 }  // namespace Tavo

@@ -14,6 +14,7 @@
 #include "game/features/tournaments/screens/TourCostWidgets.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
@@ -32,6 +33,8 @@ const int32_t kCardMessages[] = {TourMessages::kTourStateChanged, TourMessages::
 constexpr float kLobbyCellGap = 8.0f;
 constexpr const char* kLobbyScreen = "TOURNAMENT_LOBBY";
 constexpr const char* kLobbyLayout = "Scene_Mainmenu/Layer_Tournament.csb";
+constexpr const char* kCardLayout = "Scene_Tournament/Layer_TournamentElement.csb";
+constexpr const char* kCardSheenLayout = "Scene_Tournament/Layer_Sheen.csb";
 constexpr const char* kHeaderLayout = "Scene_Mainmenu/Layer_HeaderDecor.csb";
 constexpr const char* kHeaderGlow = "animation_GlowLoop";
 // The tournament errors the lobby reports.
@@ -86,6 +89,11 @@ void CLActiveTourElement::LoadMembers()
     m_cost = TourChild<CLTourCost>(this, "Layer_Cost");
     m_root = TourChild<cocos2d::ui::Layout>(this, "Panel_Root");
     m_glow = TourChild<cocos2d::ui::Layout>(this, "Panel_Glow");
+    m_sheen = getChildByName("Layer_Sheen");
+    if (!m_elementTimeline)
+        m_elementTimeline = RetainTourTimeline(kCardLayout);
+    if (!m_sheenTimeline)
+        m_sheenTimeline = RetainTourTimeline(kCardSheenLayout);
     if (m_glow) m_glow->setVisible(false);
     if (m_root) {
         m_root->setTouchEnabled(true);
@@ -99,10 +107,44 @@ void CLActiveTourElement::LoadMembers()
     SubscribeLobby(this, kCardMessages, std::size(kCardMessages));
 }
 
+CLActiveTourElement::~CLActiveTourElement()
+{
+    ReleaseTimeline(m_elementTimeline);
+    ReleaseTimeline(m_sheenTimeline);
+}
+
 void CLActiveTourElement::OnViewUnloaded()
 {
     UnsubscribeLobby(this, kCardMessages, std::size(kCardMessages));
     unschedule("CLActiveTourElementTimers");
+    StopSheen();
+    if (m_elementTimeline)
+        stopAction(m_elementTimeline);
+    ReleaseTimeline(m_elementTimeline);
+    ReleaseTimeline(m_sheenTimeline);
+}
+
+void CLActiveTourElement::StopSheen()
+{
+    if (m_sheen)
+        m_sheen->stopAllActions();
+    if (m_sheenTimeline)
+        m_sheenTimeline->gotoFrameAndPause(0);
+}
+
+const char* CLActiveTourElement::StateAnimation(int state)
+{
+    switch (state) {
+    case kComputing:
+        return "animation_Computing";
+    case kClaimReward:
+    case kEnded:
+        return "animation_Ended";
+    case kEndedNotJoined:
+        return "animation_EndedNotJoined";
+    default:
+        return "animation_Ongoing";
+    }
 }
 
 void CLActiveTourElement::AttachToScene()
@@ -113,6 +155,7 @@ void CLActiveTourElement::AttachToScene()
 void CLActiveTourElement::DetachFromScene()
 {
     unschedule("CLActiveTourElementTimers");
+    StopSheen();
 }
 
 bool CLActiveTourElement::HandleMessage(int32_t messageId, void* payload)
@@ -133,10 +176,15 @@ std::string CLActiveTourElement::GetCostText() const { return m_cost ? m_cost->G
 
 bool CLActiveTourElement::SetTournament(const std::string& tourId)
 {
+    // A reused card stops the sheen of the contest it showed before.
+    StopSheen();
     m_tourId = tourId;
     TourController* controller = TourScreensController();
     m_tour = controller ? controller->GetTourCatalogue().GetTourInfo(tourId) : nullptr;
     if (!m_tour) return true;
+    // The vip and rare cards drawn in their own art shine.
+    if (m_tour->GetBgUrl().empty() && (m_tour->GetCategory() == 0 || m_tour->GetCategory() == 1))
+        PlayTimelineAnimation(m_sheenTimeline, m_sheen, "animation_Shine", true);
 
     auto progress = TourScreensProgress();
     auto info = progress ? progress->GetProgressInfo(tourId) : nullptr;
@@ -176,6 +224,7 @@ void CLActiveTourElement::SetDisplayState(int state)
 {
     if (state != m_state) m_previousState = m_state;
     m_state = state;
+    PlayTimelineAnimation(m_elementTimeline, this, StateAnimation(state), false);
     if (m_positionTag) m_positionTag->setVisible(state == kNone || state == kJoined || state == kClaimReward || state == kEnded);
     switch (state) {
     case kNotJoined:
@@ -196,6 +245,8 @@ void CLActiveTourElement::SetDisplayState(int state)
         if (m_bottomImage) m_bottomImage->setVisible(false);
         SetLobbyText(m_endTimeText, "Ended");
         UpdateEndTimeText();
+        // A reward waiting to be claimed calls for the tap with its own sheen.
+        PlayTimelineAnimation(m_sheenTimeline, m_sheen, "animation_ClaimRewardCTA", true);
         UpdateRewardExpiryText();
         break;
     case kEnded:

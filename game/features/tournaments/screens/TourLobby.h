@@ -66,11 +66,17 @@ public:
     std::string GetBottomText() const;
     std::string GetPositionText() const;
     std::string GetCostText() const;
+    cocostudio::timeline::ActionTimeline* GetElementTimeline() const { return m_elementTimeline; }
+    cocostudio::timeline::ActionTimeline* GetSheenTimeline() const { return m_sheenTimeline; }
+    // The animation of a display state: ongoing, computing, ended, or ended without the player.
+    static const char* StateAnimation(int state);
 
 private:
     friend CLActiveTourElement* CreateScreenNode<CLActiveTourElement>();
     CLActiveTourElement() = default;
+    ~CLActiveTourElement() override;
     void SetDisplayState(int state);
+    void StopSheen();
     void UpdateEndTimeText();
     void UpdateResultsWaitText();
     void UpdateRewardExpiryText();
@@ -93,6 +99,9 @@ private:
     CLTourCost* m_cost = nullptr;
     cocos2d::ui::Layout* m_root = nullptr;
     cocos2d::ui::Layout* m_glow = nullptr;
+    cocos2d::Node* m_sheen = nullptr;
+    cocostudio::timeline::ActionTimeline* m_elementTimeline = nullptr;
+    cocostudio::timeline::ActionTimeline* m_sheenTimeline = nullptr;
 };
 
 class CLTourMenu : public cocos2d::ui::Widget,

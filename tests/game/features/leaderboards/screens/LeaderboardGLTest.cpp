@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "TavoAppFramework/gles2/DeviceImage.h"
@@ -84,6 +85,26 @@ protected:
         return ::testing::AssertionFailure() << "at (" << x << ", " << y << ") got (" << int(rgba[0]) << ", "
                                              << int(rgba[1]) << ", " << int(rgba[2]) << ") expected (" << r << ", " << g
                                              << ", " << b << ")";
+    }
+
+    // The pixel, and whether it lies between the colour and 60 brighter in every channel: a
+    // weekly row's plate while its look brightens and dims it.
+    static std::vector<uint8_t> PixelAt(float x, float y)
+    {
+        return sContext->ReadPixelsRGBA(static_cast<int>(x), kHeight - 1 - static_cast<int>(y), 1, 1);
+    }
+    static ::testing::AssertionResult PulseAt(float x, float y, int r, int g, int b)
+    {
+        const auto rgba = PixelAt(x, y);
+        if (rgba.size() != 4)
+            return ::testing::AssertionFailure() << "no pixel read";
+        const int base[3] = {r, g, b};
+        for (int c = 0; c < 3; ++c)
+            if (rgba[c] < base[c] - 3 || rgba[c] > base[c] + 63)
+                return ::testing::AssertionFailure()
+                       << "at (" << x << ", " << y << ") got (" << int(rgba[0]) << ", " << int(rgba[1]) << ", "
+                       << int(rgba[2]) << ") from (" << r << ", " << g << ", " << b << ")";
+        return ::testing::AssertionSuccess();
     }
 
     static Tavo::EglContext* sContext;
@@ -190,15 +211,21 @@ TEST_F(LeaderboardGLTest, TheTournamentInformationScreenDrawsThePanelsRowsAndThe
 }
 
 // The weekly panel from (0, 0) to (560, 250): its list from (20, 40) to (540, 240), rows 56 high
-// from the top; the first three rows' plate is gold (230, 185, 60), the others (48, 64, 118).
+// from the top; the first three rows' plate is gold (230, 185, 60), the others (48, 64, 118),
+// each brightening and dimming as its look loops.
 TEST_F(LeaderboardGLTest, WeeklyPanelDrawsItsRows)
 {
     FillWeeklyPlayers(8, 5, "u1");
     manager->GoToScene("Weekly", false);
     Frames(3);
     DrawFrame();
-    EXPECT_TRUE(ColourAt(300, 236, 230, 185, 60)) << "rank 1";
-    EXPECT_TRUE(ColourAt(300, 70, 48, 64, 118)) << "rank 4";
+    EXPECT_TRUE(PulseAt(300, 236, 230, 185, 60)) << "rank 1";
+    EXPECT_TRUE(PulseAt(300, 70, 48, 64, 118)) << "rank 4";
+    const auto before = PixelAt(300, 70);
+    Frames(8);
+    DrawFrame();
+    EXPECT_TRUE(PulseAt(300, 70, 48, 64, 118)) << "rank 4";
+    EXPECT_NE(PixelAt(300, 70), before) << "the plate's look moves on";
     EXPECT_TRUE(ColourAt(600, 400, 0, 0, 0)) << "beside the panel, the cleared frame";
 }
 

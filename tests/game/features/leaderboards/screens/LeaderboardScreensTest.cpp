@@ -16,6 +16,7 @@
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "TavoAppFramework/widgets/WebImage.h"
+#include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -444,6 +445,127 @@ TEST_F(LeaderboardScreensTest, WeeklyPanelRanksThePlayersWithThePlaceholderAndTh
     QZ::Messaging::GetDispatcher()->Send(Tavo::LeaderboardMessages::kWeeklyDone, nullptr);
     EXPECT_EQ(panel->GetList()->getItemCount(), 21);
 }
+
+namespace weekly_row_looks {
+
+struct RowCase {
+    const char* id;
+    bool withPlayer;
+    bool local;
+    int64_t score;
+    int32_t index;
+    const char* animation;
+    cocos2d::Color3B plate;
+    const char* rank;
+};
+
+// Every kind of weekly row plays its own animation on the element, looping: the row's plate takes
+// the kind's colour and brightens and dims round after round (the other kinds' frames never show
+// through); the rank-tier plate takes the place's colour.
+TEST_F(LeaderboardScreensTest, EachKindOfWeeklyRowLoopsItsAnimationOnTheRowsPlate)
+{
+    FillWeeklyPlayers(20, 3, Tavo::WeeklyRows::kDefaultUserId);
+    manager->GoToScene("Weekly", false);
+    Frames(30);
+    auto* panel = Root<Tavo::CLSinglePlayerLeaderboard>("Weekly");
+    ASSERT_NE(panel, nullptr);
+    auto* cell = CellForRow<Tavo::CLLeaderboardElement>(panel->GetList(), 0);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->GetRowTimeline(), nullptr);
+    auto* plate = dynamic_cast<cocos2d::ui::Layout*>(cell->getChildByName("Panel_RowPlate"));
+    auto* tierPlate = cell->getChildByName("Panel_RankTier");
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(tierPlate, nullptr);
+    const RowCase cases[] = {
+        {"FBLOGIN", false, false, 0, 14, "animation_LBFB", {40, 90, 200}, ""},
+        {"FU_FRIENDS", false, false, 0, 3, "animation_LBPC", {95, 95, 115}, ""},
+        {"_DEFAULTUSER_", false, false, 0, 0, "animation_LBPlayerNoScore", {40, 115, 75}, "1"},
+        {"u1", true, true, 0, 5, "animation_LBPlayerNoScore", {40, 115, 75}, "6"},
+        {"u1", true, true, 4500, 5, "animation_LBPlayer", {50, 150, 90}, "6"},
+        {"p2", true, false, 4500, 1, "animation_LBTop3", {230, 185, 60}, "2"},
+        {"p8", true, false, 4500, 7, "animation_LBNormal", {48, 64, 118}, "8"},
+        {"p9", true, false, 0, 8, "animation_LBNoScore", {70, 72, 90}, "9"},
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.animation);
+        Tavo::PlayerRecord player(c.id);
+        player.mName = "Rowan";
+        player.mHighScore = c.score;
+        Tavo::WeeklyLeaderboardRow row;
+        row.id = c.id;
+        row.player = c.withPlayer ? &player : nullptr;
+        row.isLocal = c.local;
+        row.index = c.index;
+        cell->SetData(&row);
+        EXPECT_EQ(cell->GetRowTimeline()->getPlayingName(), c.animation);
+        EXPECT_EQ(cell->GetRankText(), c.rank);
+        // Between the kind's colour at rest and 60 brighter in every channel, frame after frame.
+        bool rested = false;
+        int brightest = 0;
+        for (int i = 0; i < 70; ++i) {
+            Frames(1);
+            const cocos2d::Color3B colour = plate->getColor();
+            const int lift[3] = {colour.r - c.plate.r, colour.g - c.plate.g, colour.b - c.plate.b};
+            for (int channel : lift)
+                ASSERT_TRUE(channel >= 0 && channel <= 60)
+                    << "frame " << i << ": " << int(colour.r) << "," << int(colour.g) << "," << int(colour.b);
+            rested = rested || (lift[0] + lift[1] + lift[2] < 15);
+            brightest = std::max(brightest, lift[0] + lift[1] + lift[2]);
+        }
+        EXPECT_TRUE(rested);
+        EXPECT_GT(brightest, 120) << "the plate brightens while the animation runs";
+        EXPECT_TRUE(cell->GetRowTimeline()->isPlaying()) << "three rounds on, it still plays: it loops";
+        EXPECT_EQ(cell->GetRowTimeline()->getPlayingName(), c.animation);
+    }
+    // The placeholder invites the login in place of a name.
+    Tavo::WeeklyLeaderboardRow prompt;
+    prompt.id = Tavo::WeeklyRows::kPlaceholderId;
+    cell->SetData(&prompt);
+    EXPECT_EQ(cell->GetNameText(), "Log in to play with friends!");
+
+    // The rank tier: gold for the first place, the plain plate far down; the swap's new rank
+    // replays it.
+    Tavo::PlayerRecord player("p1");
+    player.mHighScore = 9000;
+    Tavo::WeeklyLeaderboardRow row;
+    row.id = "p1";
+    row.player = &player;
+    row.index = 0;
+    cell->SetData(&row);
+    Frames(20);
+    EXPECT_EQ(cell->GetTierAnimation(), "animation_RankTierGold");
+    EXPECT_TRUE(tierPlate->getColor() == cocos2d::Color3B(240, 192, 64));
+    cell->SetRank(8);
+    EXPECT_EQ(row.index, 7);
+    EXPECT_EQ(cell->GetRankText(), "8");
+    Frames(20);
+    EXPECT_EQ(cell->GetTierAnimation(), "animation_RankTierNormal");
+    EXPECT_TRUE(tierPlate->getColor() == cocos2d::Color3B(90, 90, 110));
+}
+
+// A guest's rows: only the own row opens the slider, the others show no arrow; no boost panel
+// without a social login; a rival's row shows its tab.
+TEST_F(LeaderboardScreensTest, AGuestsWeeklyRowsOpenTheSliderOnlyFromTheOwnRow)
+{
+    FillWeeklyPlayers(20, 3, Tavo::WeeklyRows::kDefaultUserId);
+    Tavo::UserTracker(players.cache).GetUserList()[0].mRival = true;
+    manager->GoToScene("Weekly", false);
+    Frames(30);
+    auto* panel = Root<Tavo::CLSinglePlayerLeaderboard>("Weekly");
+    ASSERT_NE(panel, nullptr);
+    auto* first = CellForRow<Tavo::CLLeaderboardElement>(panel->GetList(), 0);
+    auto* own = CellForRow<Tavo::CLLeaderboardElement>(panel->GetList(), 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(first->getChildByName("Btn_LeaderBoardSlider")->isVisible());
+    EXPECT_TRUE(own->getChildByName("Btn_LeaderBoardSlider")->isVisible());
+    EXPECT_TRUE(first->getChildByName("Image_RivalTab")->isVisible());
+    EXPECT_FALSE(own->getChildByName("Image_RivalTab")->isVisible());
+    EXPECT_FALSE(first->getChildByName("Panel_LBElement_RG")->isVisible());
+    ASSERT_NE(own->GetProfilePicture(), nullptr);
+}
+
+}  // namespace weekly_row_looks
 
 namespace weekly_replay_button {
 

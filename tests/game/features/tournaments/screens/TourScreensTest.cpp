@@ -259,6 +259,50 @@ TEST_F(TourScreensTest, TheLobbyListsTheTournamentsThePlayerCanOpen)
     EXPECT_EQ(Card("tour-c")->GetBottomText(), "Reward expires in 6d");
 }
 
+// Each card plays the animation of its display state on its state band, and the vip card's
+// sheen and the claimable card's call to claim loop across them; a common running card has no
+// sheen.
+TEST_F(TourScreensTest, TheLobbysCardsAnimateTheirStateAndTheirSheen)
+{
+    struct Case {
+        const char* id;
+        const char* state;
+        const char* sheen;  // null: no sheen
+        cocos2d::Color3B band;
+    };
+    for (const Case& c : {Case{"tour-a", "animation_Ongoing", nullptr, {60, 180, 90}},
+                          Case{"tour-b", "animation_Ongoing", "animation_Shine", {60, 180, 90}},
+                          Case{"tour-c", "animation_Ended", "animation_ClaimRewardCTA", {120, 120, 135}}}) {
+        SCOPED_TRACE(c.id);
+        Tavo::CLActiveTourElement* card = Card(c.id);
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(card->GetElementTimeline(), nullptr);
+        ASSERT_NE(card->GetSheenTimeline(), nullptr);
+        cocos2d::Node* band = card->getChildByName("Panel_StateBand");
+        cocos2d::Node* stripe = card->getChildByName("Image_Sheen");
+        ASSERT_NE(band, nullptr);
+        ASSERT_NE(stripe, nullptr);
+        card->SetTournament(c.id);
+        EXPECT_EQ(card->GetElementTimeline()->getPlayingName(), c.state);
+        Frames(1);
+        const uint8_t early = band->getOpacity();
+        const float stripeStart = stripe->getPositionX();
+        Frames(12);
+        EXPECT_GT(band->getOpacity(), early) << "the band brightens into its state";
+        EXPECT_TRUE(band->getColor() == c.band);
+        if (c.sheen) {
+            EXPECT_TRUE(card->GetSheenTimeline()->isPlaying());
+            EXPECT_EQ(card->GetSheenTimeline()->getPlayingName(), c.sheen);
+            EXPECT_GT(stripe->getPositionX(), stripeStart + 100.0f) << "the stripe sweeps across";
+            Frames(200);
+            EXPECT_TRUE(card->GetSheenTimeline()->isPlaying()) << "it loops";
+        } else {
+            EXPECT_FALSE(card->GetSheenTimeline()->isPlaying());
+            EXPECT_FLOAT_EQ(stripe->getPositionX(), stripeStart);
+        }
+    }
+}
+
 // A card's cost widget says JOIN or RETRY, and the amount in compact form or FREE; its own
 // timeline plays the cost's look or the free look on it, moving on frame by frame.
 TEST_F(TourScreensTest, ACardsCostShowsTheWordsAndTheAmountOrFree)
@@ -296,6 +340,43 @@ TEST_F(TourScreensTest, ACardsCostShowsTheWordsAndTheAmountOrFree)
         EXPECT_GT(timeline->getCurrentFrame(), before) << look;
         EXPECT_LE(timeline->getCurrentFrame(), timeline->getAnimationInfo(look).endIndex) << look;
     }
+}
+
+// A state change plays its animation on the lobby: the error layer grows into place and fades in
+// when the contests are not there, the list fades in when they are back.
+TEST_F(TourScreensTest, TheLobbysStateChangesAnimateTheErrorLayerAndTheList)
+{
+    Tavo::CLTourMenu* lobby = Lobby();
+    ASSERT_EQ(lobby->GetState(), Tavo::CLTourMenu::kTourList);
+    cocos2d::Node* error = Find<cocos2d::Node>("Lobby", "Layer_TournamentError");
+    cocos2d::Node* list = Find<cocos2d::Node>("Lobby", "ScrollView_ActiveTours_extended");
+    ASSERT_NE(error, nullptr);
+    ASSERT_NE(list, nullptr);
+    Frames(15);
+    EXPECT_EQ(list->getOpacity(), 255);
+    lobby->SetState(Tavo::CLTourMenu::kCatalogueError, false, "");
+    Frames(2);
+    const uint8_t early = error->getOpacity();
+    const float earlyScale = error->getScaleX();
+    EXPECT_LT(early, 120);
+    EXPECT_LT(earlyScale, 0.9f);
+    EXPECT_EQ(list->getOpacity(), 255) << "the list keeps its resting value";
+    Frames(5);
+    EXPECT_GT(error->getOpacity(), early) << "the error layer fades in";
+    EXPECT_GT(error->getScaleX(), earlyScale) << "and grows";
+    Frames(10);
+    EXPECT_EQ(error->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(error->getScaleX(), 1.0f);
+
+    lobby->SetState(Tavo::CLTourMenu::kTourList, false, "");
+    Frames(2);
+    const uint8_t listEarly = list->getOpacity();
+    EXPECT_LT(listEarly, 120);
+    Frames(5);
+    EXPECT_GT(list->getOpacity(), listEarly) << "the list fades in";
+    Frames(10);
+    EXPECT_EQ(list->getOpacity(), 255);
+    EXPECT_EQ(error->getOpacity(), 255) << "the error layer keeps its resting value";
 }
 
 TEST_F(TourScreensTest, TheLobbyShowsLoadingAFailedCatalogueAndAnEmptyList)
@@ -423,6 +504,30 @@ TEST_F(TourScreensTest, TheClosedLobbyShowsABarredPlayerBanned)
     Tavo::GetTourScreenServices().playerBanned = nullptr;
 }
 
+// While the information screen is shown, the light sweeps over the contest's icon, round after
+// round.
+TEST_F(TourScreensTest, TheInformationScreensIconShinesWhileItIsShown)
+{
+    TapLastCard();
+    auto* info = Root<Tavo::CSTourInfoAndLB>("TourInfoAndLB");
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->GetSheenTimeline(), nullptr);
+    cocos2d::Node* stripe = info->getChildByName("Image_InfoSheen");
+    ASSERT_NE(stripe, nullptr);
+    EXPECT_EQ(info->GetSheenTimeline()->getPlayingName(), "animation_Shine");
+    float leftmost = 1000.0f, rightmost = -1000.0f;
+    uint8_t brightest = 0;
+    for (int i = 0; i < 200; ++i) {
+        Frames(1);
+        leftmost = std::min(leftmost, stripe->getPositionX());
+        rightmost = std::max(rightmost, stripe->getPositionX());
+        brightest = std::max(brightest, stripe->getOpacity());
+    }
+    EXPECT_GT(rightmost - leftmost, 100.0f) << "the stripe crosses the icon";
+    EXPECT_GT(brightest, 100);
+    EXPECT_TRUE(info->GetSheenTimeline()->isPlaying()) << "more than two rounds on, it still plays: it loops";
+}
+
 TEST_F(TourScreensTest, ACardOpensTheLeaderboardTabWhoseRowOpensTheSlider)
 {
     ScreenMessageLog messages({Tavo::TourScreenMessages::kOpenSlider, Tavo::TourScreenMessages::kCloseSlider});
@@ -473,10 +578,21 @@ TEST_F(TourScreensTest, ACardOpensTheLeaderboardTabWhoseRowOpensTheSlider)
     Frames(2);
     ASSERT_EQ(messages.Count(Tavo::TourScreenMessages::kOpenSlider), 1);
     EXPECT_EQ(info->GetPendingDismissMessage(), Tavo::TourScreenMessages::kCloseSlider);
-    // The slider shows beside the row, its replay watchable once its moves are fetched.
+    // The slider shows beside the row: its plate unfolds, then its replay is watchable (once its
+    // moves are fetched).
     auto* slider = Find<Tavo::CLTourLeaderboardSlider>("TourInfoAndLB", "Layer_LBSlider");
     ASSERT_NE(slider, nullptr);
     EXPECT_TRUE(slider->isVisible());
+    ASSERT_NE(slider->GetTimeline(), nullptr);
+    EXPECT_EQ(slider->GetTimeline()->getPlayingName(), "animation_SliderIntro_WithoutTieBreaker");
+    cocos2d::Node* plate = slider->getChildByName("Panel_SliderBack");
+    ASSERT_NE(plate, nullptr);
+    const float unfolding = plate->getScaleX();
+    EXPECT_LT(unfolding, 0.8f);
+    EXPECT_FALSE(slider->IsWatchEnabled()) << "not before the slider has opened";
+    Frames(20);
+    EXPECT_GT(plate->getScaleX(), unfolding);
+    EXPECT_FLOAT_EQ(plate->getScaleX(), 1.0f);
     EXPECT_TRUE(slider->IsWatchEnabled());
     EXPECT_EQ(slider->GetTieBreakerText(), "");
     TapCentre(Find<cocos2d::ui::Layout>("TourInfoAndLB", "Scene_Info_Dismiss"));
@@ -487,7 +603,7 @@ TEST_F(TourScreensTest, ACardOpensTheLeaderboardTabWhoseRowOpensTheSlider)
     // Watching fetches the rival's moves and plays them as the replay round.
     messages.entries.clear();
     TapCentre(Row(info, 0)->GetPlayerPanel());
-    Frames(2);
+    Frames(20);
     TapCentre(slider->GetWatchButton());
     Frames(2);
     EXPECT_EQ(messages.Count(Tavo::TourScreenMessages::kOpenSlider), 1);
