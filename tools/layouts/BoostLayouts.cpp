@@ -92,17 +92,17 @@ Layout InventoryScene()
     // The intro pops the list in, growing and fading in; view more slides it up from below; the
     // plain opening fades it in.
     layout.duration = 49;
-    layout.animations = {{"animation_InventoryIntro", 0, 14},
-                         {"animation_InventoryViewMore", 15, 29},
-                         {"animation_Open", 30, 49}};
-    layout.tracks.push_back(RangeTrack(layout, "Layer_Inventory", "opacity", 255.0,
-                                       {{"animation_InventoryIntro", {{0, 0.0}, {8, 255.0}}},
-                                        {"animation_Open", {{0, 0.0}, {19, 255.0}}}}));
+    layout.animations = {
+        {"animation_InventoryIntro", 0, 14}, {"animation_InventoryViewMore", 15, 29}, {"animation_Open", 30, 49}};
+    layout.tracks.push_back(RangeTrack(
+        layout, "Layer_Inventory", "opacity", 255.0,
+        {{"animation_InventoryIntro", {{0, 0.0}, {8, 255.0}}}, {"animation_Open", {{0, 0.0}, {19, 255.0}}}}));
     layout.tracks.push_back(RangeTrack(
         layout, "Layer_Inventory", "scale", Numbers{1, 1},
         {{"animation_InventoryIntro", {{0, Numbers{0.8, 0.8}}, {10, Numbers{1.04, 1.04}}, {14, Numbers{1, 1}}}}}));
-    layout.tracks.push_back(RangeTrack(layout, "Layer_Inventory", "position", Numbers{0, 0},
-                                       {{"animation_InventoryViewMore", {{0, Numbers{0, -300}}, {14, Numbers{0, 0}}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Layer_Inventory", "position", Numbers{0, 0},
+                   {{"animation_InventoryViewMore", {{0, Numbers{0, -300}}, {14, Numbers{0, 0}}}}}));
     return layout;
 }
 
@@ -154,23 +154,25 @@ Layout BoostCard()
         layout.animations.push_back(Animation{states[i], i * step, i * step + step - 1});
     layout.duration = 9 * step - 1;
     const Numbers locked{55, 50, 95};
-    layout.tracks.push_back(RangeTrack(layout, "Panel_CardRoot", "color", kInventoryCard,
-                                       {{"animation_ToEquipSlot", {{0, Numbers{45, 40, 80}}}},
-                                        {"animation_Card_Locked_New", {{0, kInventoryGold}, {9, locked}}},
-                                        {"animation_Card_Locked", {{0, locked}}},
-                                        {"animation_Card_ReadyTo_Unlock", {{0, locked}, {5, kInventoryGreen}, {9, locked}}},
-                                        {"animation_Card_Equipped", {{0, Numbers{200, 170, 70}}}},
-                                        {"animation_EquippedSlot", {{0, Numbers{110, 100, 200}}}},
-                                        {"animation_CardNotAvailable", {{0, Numbers{130, 50, 60}}}},
-                                        {"animation_Card_Unavailable", {{0, Numbers{85, 85, 85}}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Panel_CardRoot", "color", kInventoryCard,
+                   {{"animation_ToEquipSlot", {{0, Numbers{45, 40, 80}}}},
+                    {"animation_Card_Locked_New", {{0, kInventoryGold}, {9, locked}}},
+                    {"animation_Card_Locked", {{0, locked}}},
+                    {"animation_Card_ReadyTo_Unlock", {{0, locked}, {5, kInventoryGreen}, {9, locked}}},
+                    {"animation_Card_Equipped", {{0, Numbers{200, 170, 70}}}},
+                    {"animation_EquippedSlot", {{0, Numbers{110, 100, 200}}}},
+                    {"animation_CardNotAvailable", {{0, Numbers{130, 50, 60}}}},
+                    {"animation_Card_Unavailable", {{0, Numbers{85, 85, 85}}}}}));
     layout.tracks.push_back(RangeTrack(layout, "Icon_Boost", "opacity", 255.0,
                                        {{"animation_ToEquipSlot", {{0, 0.0}}},
                                         {"animation_Card_Locked_New", {{0, 110.0}}},
                                         {"animation_Card_Locked", {{0, 110.0}}},
                                         {"animation_CardNotAvailable", {{0, 110.0}}},
                                         {"animation_Card_Unavailable", {{0, 110.0}}}}));
-    layout.tracks.push_back(RangeTrack(layout, "Icon_Boost", "scale", Numbers{1, 1},
-                                       {{"animation_Card_Unlocked", {{0, Numbers{0.85, 0.85}}, {6, Numbers{1.06, 1.06}}, {9, Numbers{1, 1}}}}}));
+    layout.tracks.push_back(RangeTrack(
+        layout, "Icon_Boost", "scale", Numbers{1, 1},
+        {{"animation_Card_Unlocked", {{0, Numbers{0.85, 0.85}}, {6, Numbers{1.06, 1.06}}, {9, Numbers{1, 1}}}}}));
     return layout;
 }
 
@@ -216,15 +218,15 @@ Layout BoostUpgrade()
     const Numbers one{1, 1};
     const std::vector<Keyframe> grow{{0, Numbers{0.6, 0.6}}, {14, one}};
     const std::vector<Keyframe> pop{{0, one}, {7, Numbers{1.25, 1.25}}, {14, one}};
-    layout.tracks.push_back(RangeTrack(layout, "Panel_UpgradePlate", "scale", one,
-                                       {{names[0], grow}, {names[4], grow}, {names[7], grow}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Panel_UpgradePlate", "scale", one, {{names[0], grow}, {names[4], grow}, {names[7], grow}}));
     layout.tracks.push_back(RangeTrack(layout, "Icon_Boost", "opacity", 255.0, {{names[1], {{0, 0.0}, {14, 255.0}}}}));
     layout.tracks.push_back(
         RangeTrack(layout, "Icon_Boost", "scale", one, {{names[2], pop}, {names[5], pop}, {names[8], pop}}));
     layout.tracks.push_back(RangeTrack(layout, "Icon_Boost", "color", kInventoryGem,
                                        {{names[5], {{0, kInventoryGem}, {7, kInventoryGold}, {14, kInventoryGem}}}}));
-    layout.tracks.push_back(
-        RangeTrack(layout, "Text_LevelNext", "scale", one, {{names[1], pop}, {names[2], pop}, {names[5], pop}, {names[8], pop}}));
+    layout.tracks.push_back(RangeTrack(layout, "Text_LevelNext", "scale", one,
+                                       {{names[1], pop}, {names[2], pop}, {names[5], pop}, {names[8], pop}}));
     layout.tracks.push_back(RangeTrack(layout, "Text_Title_LevelUp", "scale", one, {{names[8], pop}}));
     layout.tracks.push_back(
         RangeTrack(layout, "Icon_Reward", "scale", one, {{names[3], pop}, {names[6], pop}, {names[9], pop}}));
@@ -466,7 +468,8 @@ Layout OpenCardStates()
                                         {states[12], replace}}));
     layout.tracks.push_back(RangeTrack(layout, "LoadingBar", "scale", one, {{states[0], pop}}));
     layout.tracks.push_back(RangeTrack(layout, "Btn_Unlock", "scale", one, {{states[2], pop}, {states[3], pop}}));
-    layout.tracks.push_back(RangeTrack(layout, "Btn_Unlock", "opacity", 255.0, {{states[1], {{0, 120.0}}}, {states[4], {{0, 120.0}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Btn_Unlock", "opacity", 255.0, {{states[1], {{0, 120.0}}}, {states[4], {{0, 120.0}}}}));
     layout.tracks.push_back(
         RangeTrack(layout, "Text_Currency_Unavailable", "rotation", 0.0, {{states[1], shake}, {states[4], shake}}));
     layout.tracks.push_back(RangeTrack(layout, "Btn_Use", "scale", one, {{states[5], pop}, {states[7], pop}}));
@@ -484,10 +487,12 @@ Layout UpgradeButtonAnim()
 {
     Layout layout{"Scene_Boost/Layer_BoostUpdradeAnim.csb", UpgradeSheenNode("BoostUpgradeAnim", 0, 0), 40, {}, {}};
     layout.animations = {{"animation_Static", 0, 9}, {"animation_Sheen", 10, 40}};
-    layout.tracks.push_back(RangeTrack(layout, "Image_Sheen", "position", Numbers{-20, 35},
-                                       {{"animation_Sheen", {{0, Numbers{-20, 35}}, {20, Numbers{200, 35}}, {30, Numbers{200, 35}}}}}));
-    layout.tracks.push_back(RangeTrack(layout, "Image_Sheen", "opacity", 0.0,
-                                       {{"animation_Sheen", {{0, 0.0}, {4, 170.0}, {16, 170.0}, {20, 0.0}, {30, 0.0}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Image_Sheen", "position", Numbers{-20, 35},
+                   {{"animation_Sheen", {{0, Numbers{-20, 35}}, {20, Numbers{200, 35}}, {30, Numbers{200, 35}}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Image_Sheen", "opacity", 0.0,
+                   {{"animation_Sheen", {{0, 0.0}, {4, 170.0}, {16, 170.0}, {20, 0.0}, {30, 0.0}}}}));
     return layout;
 }
 

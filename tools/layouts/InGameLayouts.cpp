@@ -232,7 +232,8 @@ Layout BoostSlot()
     LayoutNode& root = layout.root;
     root.Set("size", Numbers{140, 140}).Set("anchor", Numbers{0, 0});
     // A white plate: the slot's state animations give it its tint.
-    root.Add(Sized("Layout", "Panel_Boost_Slot", 70, 70, 140, 140).Set("backgroundColor", Numbers{255, 255, 255})
+    root.Add(Sized("Layout", "Panel_Boost_Slot", 70, 70, 140, 140)
+                 .Set("backgroundColor", Numbers{255, 255, 255})
                  .Set("backgroundOpacity", 255.0));
     LayoutNode button = Sized("Button", "Button_Boost", 70, 70, 124, 124);
     button.Set("touchEnabled", true);
@@ -269,30 +270,33 @@ Layout BoostSlot()
     const std::vector<Keyframe> squeeze{{0, one}, {4, Numbers{0.8, 0.8}}, {8, Numbers{1.1, 1.1}}, {11, one}};
     const std::vector<Keyframe> breathe{{0, 150.0}, {6, 90.0}, {11, 150.0}};
     const std::vector<Keyframe> held{{0, 130.0}};
-    layout.tracks.push_back(RangeTrack(layout, "Panel_Boost_Slot", "color", rest,
-                                       {{"animation_Interactive_Active", {{0, rest}, {6, Numbers{60, 150, 90}}, {11, rest}}},
-                                        {"animation_Interactive_SuperCharged_Active", {{0, rest}, {6, Numbers{230, 180, 50}}, {11, rest}}},
-                                        {"animation_Interactive_Unavailable", {{0, Numbers{80, 40, 50}}}},
-                                        {"animation_NonInteractive_Active", {{0, teal}}},
-                                        {"animation_NonInteractive_Proc", {{0, white}, {11, teal}}},
-                                        {"animation_NonInteractive_Unavailable", {{0, Numbers{70, 70, 70}}}}}));
-    layout.tracks.push_back(RangeTrack(layout, "Panel_Boost_Slot", "opacity", 255.0,
-                                       {{"animation_Interactive_Unavailable", {{0, 120.0}}},
-                                        {"animation_NonInteractive_Unavailable", {{0, 120.0}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Panel_Boost_Slot", "color", rest,
+                   {{"animation_Interactive_Active", {{0, rest}, {6, Numbers{60, 150, 90}}, {11, rest}}},
+                    {"animation_Interactive_SuperCharged_Active", {{0, rest}, {6, Numbers{230, 180, 50}}, {11, rest}}},
+                    {"animation_Interactive_Unavailable", {{0, Numbers{80, 40, 50}}}},
+                    {"animation_NonInteractive_Active", {{0, teal}}},
+                    {"animation_NonInteractive_Proc", {{0, white}, {11, teal}}},
+                    {"animation_NonInteractive_Unavailable", {{0, Numbers{70, 70, 70}}}}}));
+    layout.tracks.push_back(RangeTrack(
+        layout, "Panel_Boost_Slot", "opacity", 255.0,
+        {{"animation_Interactive_Unavailable", {{0, 120.0}}}, {"animation_NonInteractive_Unavailable", {{0, 120.0}}}}));
     layout.tracks.push_back(RangeTrack(layout, "Image_Icon", "opacity", 255.0,
                                        {{"animation_Interactive_Condition_Moves", held},
                                         {"animation_Interactive_Condition_Timer", breathe},
                                         {"animation_NonInteractive_Inactive", {{0, 100.0}}},
                                         {"animation_NonInteractive_Condition_Moves", held},
                                         {"animation_NonInteractive_Condition_Timer", breathe}}));
-    layout.tracks.push_back(RangeTrack(layout, "Image_Icon", "scale", one,
-                                       {{"animation_Interactive_OnPress", squeeze},
-                                        {"animation_Interactive_SuperCharged_OnPress", squeeze},
-                                        {"animation_NonInteractive_Proc", {{0, one}, {5, Numbers{1.3, 1.3}}, {11, one}}}}));
-    layout.tracks.push_back(RangeTrack(layout, "Image_Icon", "rotation", 0.0,
-                                       {{"animation_NonInteractive_NoProc", {{0, 0.0}, {3, -8.0}, {6, 8.0}, {9, -4.0}, {11, 0.0}}},
-                                        {"animation_NonInteractive_Condition_Moves", {{0, 0.0}, {6, 6.0}, {11, 0.0}}},
-                                        {"animation_Interactive_Condition_Moves", {{0, 0.0}, {6, -6.0}, {11, 0.0}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Image_Icon", "scale", one,
+                   {{"animation_Interactive_OnPress", squeeze},
+                    {"animation_Interactive_SuperCharged_OnPress", squeeze},
+                    {"animation_NonInteractive_Proc", {{0, one}, {5, Numbers{1.3, 1.3}}, {11, one}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Image_Icon", "rotation", 0.0,
+                   {{"animation_NonInteractive_NoProc", {{0, 0.0}, {3, -8.0}, {6, 8.0}, {9, -4.0}, {11, 0.0}}},
+                    {"animation_NonInteractive_Condition_Moves", {{0, 0.0}, {6, 6.0}, {11, 0.0}}},
+                    {"animation_Interactive_Condition_Moves", {{0, 0.0}, {6, -6.0}, {11, 0.0}}}}));
     return layout;
 }
 

@@ -48,14 +48,14 @@ Layout ToasterScene()
                          {"animation_Toaster_MissionCompleted_Outro", 58, 73}};
     layout.duration = 73;
     const Numbers up{40, 960}, down{40, 830};
-    layout.tracks = {RangeTrack(layout, "FileNode_Toaster", "position", down,
-                                {{"animationToaster_Intro", {{0, up}, {10, down}}},
-                                 {"animationToaster_Outro", {{0, down}, {10, up}}},
-                                 {"animation_Toaster_MissionCompleted", {{0, up}, {15, down}}},
-                                 {"animation_Toaster_MissionCompleted_Outro", {{0, down}, {15, up}}}}),
-                     RangeTrack(layout, "Image_FeatureIcon", "scale", Numbers{1, 1},
-                                {{"animationToaster_idle",
-                                  {{0, Numbers{1, 1}}, {10, Numbers{1.15, 1.15}}, {19, Numbers{1, 1}}}}})};
+    layout.tracks = {
+        RangeTrack(layout, "FileNode_Toaster", "position", down,
+                   {{"animationToaster_Intro", {{0, up}, {10, down}}},
+                    {"animationToaster_Outro", {{0, down}, {10, up}}},
+                    {"animation_Toaster_MissionCompleted", {{0, up}, {15, down}}},
+                    {"animation_Toaster_MissionCompleted_Outro", {{0, down}, {15, up}}}}),
+        RangeTrack(layout, "Image_FeatureIcon", "scale", Numbers{1, 1},
+                   {{"animationToaster_idle", {{0, Numbers{1, 1}}, {10, Numbers{1.15, 1.15}}, {19, Numbers{1, 1}}}}})};
     return layout;
 }
 
@@ -425,15 +425,17 @@ Layout GameEnd()
     // The reveal: the round's finisher and star medal pop in, then the card drops in, fading in,
     // then the big panel rises from below.
     layout.duration = 50;
-    layout.animations = {{"animation_PostGame_Intro", 0, 14}, {"animation_PostGameSmallPanel", 15, 29},
+    layout.animations = {{"animation_PostGame_Intro", 0, 14},
+                         {"animation_PostGameSmallPanel", 15, 29},
                          {"animation_PostGameExpand", 30, 50}};
     const Numbers one{1, 1};
     const std::vector<Keyframe> popIn{{0, Numbers{0.2, 0.2}}, {9, Numbers{1.15, 1.15}}, {14, one}};
     layout.tracks = {
         RangeTrack(layout, "Finisher", "scale", one, {{"animation_PostGame_Intro", popIn}}),
         RangeTrack(layout, "Star_Medal", "scale", one, {{"animation_PostGame_Intro", popIn}}),
-        RangeTrack(layout, "FileNode_PostGame_SmallPanel", "opacity", 255.0,
-                   {{"animation_PostGame_Intro", {{0, 0.0}}}, {"animation_PostGameSmallPanel", {{0, 0.0}, {14, 255.0}}}}),
+        RangeTrack(
+            layout, "FileNode_PostGame_SmallPanel", "opacity", 255.0,
+            {{"animation_PostGame_Intro", {{0, 0.0}}}, {"animation_PostGameSmallPanel", {{0, 0.0}, {14, 255.0}}}}),
         RangeTrack(layout, "FileNode_PostGame_SmallPanel", "position", Numbers{60, 520},
                    {{"animation_PostGameSmallPanel", {{0, Numbers{60, 620}}, {14, Numbers{60, 520}}}}}),
         RangeTrack(layout, "FileNode_PostGame_BigPanel", "visible", true,

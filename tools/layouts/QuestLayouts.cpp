@@ -225,9 +225,9 @@ Layout ChestOpeningPopup()
     tourText("Text_Position", {{"animation_TourInfo", {{0, 0.0}}}, {"animation_TourRank", {{0, 0.0}, {10, 255.0}}}});
     tourText("Text_OtherPlayers",
              {{"animation_TourInfo", {{0, 0.0}}}, {"animation_TourRank", {{0, 0.0}, {15, 0.0}, {29, 255.0}}}});
-    layout.tracks.push_back(RangeTrack(
-        layout, "Text_Position", "scale", Numbers{1, 1},
-        {{"animation_TourRank", {{0, Numbers{0.3, 0.3}}, {18, Numbers{1.2, 1.2}}, {29, Numbers{1, 1}}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Text_Position", "scale", Numbers{1, 1},
+                   {{"animation_TourRank", {{0, Numbers{0.3, 0.3}}, {18, Numbers{1.2, 1.2}}, {29, Numbers{1, 1}}}}}));
     return layout;
 }
 

@@ -186,11 +186,12 @@ Layout StoreItem(const std::string& file = "Scene_Store/Layer_Item.csb",
     layout.duration = 59;
     layout.animations = {{"animation_PurchasableProduct", 0, 19}, {"animation_FreeProduct", 20, 59}};
     const Numbers freeGreen{45, 130, 80}, freeBright{70, 170, 100};
-    layout.tracks.push_back(RangeTrack(layout, "Panel_Item", "color", kStorePlate,
-                                       {{"animation_FreeProduct", {{0, freeGreen}, {20, freeBright}, {39, freeGreen}}}}));
-    layout.tracks.push_back(RangeTrack(
-        layout, "ProductImage", "scale", Numbers{1, 1},
-        {{"animation_FreeProduct", {{0, Numbers{1, 1}}, {20, Numbers{1.1, 1.1}}, {39, Numbers{1, 1}}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Panel_Item", "color", kStorePlate,
+                   {{"animation_FreeProduct", {{0, freeGreen}, {20, freeBright}, {39, freeGreen}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "ProductImage", "scale", Numbers{1, 1},
+                   {{"animation_FreeProduct", {{0, Numbers{1, 1}}, {20, Numbers{1.1, 1.1}}, {39, Numbers{1, 1}}}}}));
     return layout;
 }
 

@@ -540,10 +540,12 @@ Layout ChooserSheen()
     Layout layout{"Scene_Mainmenu/Layer_KC_Sheen.csb", ChooserSheenNode("KC_Sheen", 0, 0), 40, {}, {}};
     layout.root.Set("anchor", Numbers{0, 0});
     layout.animations = {{"animation_KC_Sheen", 0, 40}};
-    layout.tracks.push_back(RangeTrack(layout, "Image_Sheen", "position", Numbers{-20, 30},
-                                       {{"animation_KC_Sheen", {{0, Numbers{-20, 30}}, {24, Numbers{220, 30}}, {40, Numbers{220, 30}}}}}));
-    layout.tracks.push_back(RangeTrack(layout, "Image_Sheen", "opacity", 0.0,
-                                       {{"animation_KC_Sheen", {{0, 0.0}, {4, 160.0}, {20, 160.0}, {24, 0.0}, {40, 0.0}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Image_Sheen", "position", Numbers{-20, 30},
+                   {{"animation_KC_Sheen", {{0, Numbers{-20, 30}}, {24, Numbers{220, 30}}, {40, Numbers{220, 30}}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Image_Sheen", "opacity", 0.0,
+                   {{"animation_KC_Sheen", {{0, 0.0}, {4, 160.0}, {20, 160.0}, {24, 0.0}, {40, 0.0}}}}));
     return layout;
 }
 

@@ -171,7 +171,8 @@ TEST_F(BoostViewTest, TheSlotsStatesShowOnItsPlateAndIcon)
     for (int i = 0; i < 40; ++i) {
         Frame();
         greenest = std::max(greenest, static_cast<int>(plate->getColor().g));
-        if (i >= 25) lateGreenest = std::max(lateGreenest, static_cast<int>(plate->getColor().g));
+        if (i >= 25)
+            lateGreenest = std::max(lateGreenest, static_cast<int>(plate->getColor().g));
     }
     EXPECT_GT(greenest, 120) << "the active pulse";
     EXPECT_GT(lateGreenest, 120) << "loops while the boost waits";

@@ -208,7 +208,8 @@ TEST_F(GameEndTest, TheIntroPopsTheBadgesInBeforeTheCardDropsInAndTheBigPanelRis
     int frames = 0;
     for (; frames < 120 && Current(screen) <= 1; ++frames) {
         Frame();
-        if (Current(screen) != 1 || finisher->getScaleX() >= 1.0f) continue;
+        if (Current(screen) != 1 || finisher->getScaleX() >= 1.0f)
+            continue;
         smallestBadge = std::min({smallestBadge, finisher->getScaleX(), medal->getScaleX()});
         EXPECT_EQ(card->getOpacity(), 0) << "the card waits for the intro";
     }
@@ -217,7 +218,8 @@ TEST_F(GameEndTest, TheIntroPopsTheBadgesInBeforeTheCardDropsInAndTheBigPanelRis
     float highestCard = 0;
     for (; frames < 240 && !screen->IsSmallPanelShown(); ++frames) {
         Frame();
-        if (Current(screen) == 3) highestCard = std::max(highestCard, card->getPositionY());
+        if (Current(screen) == 3)
+            highestCard = std::max(highestCard, card->getPositionY());
     }
     EXPECT_TRUE(screen->IsSmallPanelShown());
     EXPECT_GT(highestCard, 560.0f) << "the card drops from above its place";
@@ -226,7 +228,8 @@ TEST_F(GameEndTest, TheIntroPopsTheBadgesInBeforeTheCardDropsInAndTheBigPanelRis
     float lowestBig = 1000;
     for (; frames < 480 && !screen->IsExpandDone(); ++frames) {
         Frame();
-        if (big->isVisible()) lowestBig = std::min(lowestBig, big->getPositionY());
+        if (big->isVisible())
+            lowestBig = std::min(lowestBig, big->getPositionY());
     }
     EXPECT_TRUE(screen->IsExpandDone());
     EXPECT_LT(lowestBig, 0.0f) << "the big panel rises from below";

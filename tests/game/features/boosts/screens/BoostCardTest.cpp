@@ -242,7 +242,8 @@ TEST_F(BoostCardTest, EachStatePlaysItsLookOnThePlateAndTheIcon)
     for (int i = 0; i < 40; ++i) {
         Frame();
         greenest = std::max(greenest, static_cast<int>(plate->getColor().g));
-        if (i >= 30) lastGreenest = std::max(lastGreenest, static_cast<int>(plate->getColor().g));
+        if (i >= 30)
+            lastGreenest = std::max(lastGreenest, static_cast<int>(plate->getColor().g));
     }
     EXPECT_GT(greenest, 140) << "the pulse reaches green";
     EXPECT_GT(lastGreenest, 100) << "and keeps pulsing, looping";

@@ -60,7 +60,8 @@ TEST_F(StoreScreensTest, AFreeProductsCellPulsesGreenWhereAProductForSaleKeepsTh
         EXPECT_GT(shown.g, shown.b);
         greenest = std::max(greenest, static_cast<int>(shown.g));
         largest = std::max(largest, picture->getScaleX());
-        if (i >= 50) lateLargest = std::max(lateLargest, picture->getScaleX());
+        if (i >= 50)
+            lateLargest = std::max(lateLargest, picture->getScaleX());
     }
     EXPECT_GT(greenest, 160);
     EXPECT_GT(largest, 1.05f);
