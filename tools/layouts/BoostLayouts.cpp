@@ -121,8 +121,8 @@ LayoutNode BoostCardNode(const std::string& name, double x, double y)
 {
     LayoutNode card = Screen("Layout", name, "CLBoostCard");
     card.Set("size", Numbers{150, 200}).Set("position", Numbers{x, y}).Set("anchor", Numbers{0.5, 0.5});
-    // A white plate: the card's state animations give it its tint.
-    card.Add(Panel("Panel_CardRoot", 0, 0, 150, 200, Numbers{255, 255, 255}));
+    // A white plate tinted to the card's resting colour: the card's state animations change the tint.
+    card.Add(Panel("Panel_CardRoot", 0, 0, 150, 200, Numbers{255, 255, 255}).Set("color", kInventoryCard));
     LayoutNode info = Area("Panel_Info", 75, 100, 150, 200);
     info.Set("touchEnabled", true);
     card.Add(std::move(info));
@@ -341,8 +341,9 @@ Layout BoostLoadOut()
     openPanel.Set("visible", false);
     LayoutNode open = Screen("Layout", "Boost_Element", "CLBoostOpenCard");
     open.Set("size", Numbers{440, 520}).Set("position", Numbers{0, 0}).Set("anchor", Numbers{0, 0});
-    // A white plate: the opened card's state animations give it its tint.
-    open.Add(Panel("Panel_OpenCardPlate", 0, 0, 440, 520, Numbers{255, 255, 255}));
+    // A white plate tinted to the card's resting colour: the opened card's state animations change
+    // the tint.
+    open.Add(Panel("Panel_OpenCardPlate", 0, 0, 440, 520, Numbers{255, 255, 255}).Set("color", kInventoryCard));
     open.Add(Label("Text_Boost_Name", "", 220, 480, 34));
     open.Add(Label("Text_Boost_Level", "", 220, 435, 26));
     open.Add(Label("Text_LevelProgress", "", 220, 400, 20));

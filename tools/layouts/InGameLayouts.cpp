@@ -231,9 +231,10 @@ Layout BoostSlot()
                   {}, {}};
     LayoutNode& root = layout.root;
     root.Set("size", Numbers{140, 140}).Set("anchor", Numbers{0, 0});
-    // A white plate: the slot's state animations give it its tint.
+    // A white plate tinted to the slot's resting colour: the slot's state animations change the tint.
     root.Add(Sized("Layout", "Panel_Boost_Slot", 70, 70, 140, 140)
                  .Set("backgroundColor", Numbers{255, 255, 255})
+                 .Set("color", Numbers{36, 44, 86})
                  .Set("backgroundOpacity", 255.0));
     LayoutNode button = Sized("Button", "Button_Boost", 70, 70, 124, 124);
     button.Set("touchEnabled", true);

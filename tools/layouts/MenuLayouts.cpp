@@ -218,8 +218,9 @@ Layout Background()
     layout.root.Add(Sized("ImageView", "Image_BG", 320, 480, 640, 960).Set("visible", false));
     LayoutNode tournament = Panel("Panel_Tournament_BG", 0, 0, 640, 960, Numbers{60, 30, 90}, 0);
     layout.root.Add(std::move(tournament));
-    // A white plate: the background's looks give the bar its tint.
-    LayoutNode top = Panel("Panel_TopHud", 0, 870, 640, 90, Numbers{255, 255, 255});
+    // A white plate tinted blue: the background's tournament looks change the tint (the daily
+    // challenge's plays none and keeps the blue).
+    LayoutNode top = Panel("Panel_TopHud", 0, 870, 640, 90, Numbers{255, 255, 255}).Set("color", Numbers{20, 30, 60});
     top.Add(TopBar());
     layout.root.Add(std::move(top));
     layout.root.Add(Image("Image_OpacityControl", 320, 480, 640, 960, Numbers{0, 0, 0}).Set("opacity", 0.0));

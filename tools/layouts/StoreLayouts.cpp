@@ -164,8 +164,8 @@ Layout StoreItem(const std::string& file = "Scene_Store/Layer_Item.csb",
 {
     Layout layout{file, Screen("Layout", "StoreItem", customClass), 20, {}, {}};
     layout.root.Set("size", Numbers{600, 150}).Set("anchor", Numbers{0, 0});
-    // A white plate: the cell's free and for-sale looks give it its tint.
-    LayoutNode item = Panel("Panel_Item", 0, 0, 600, 150, Numbers{255, 255, 255});
+    // A white plate tinted to the store's plate colour: the cell's free look changes the tint.
+    LayoutNode item = Panel("Panel_Item", 0, 0, 600, 150, Numbers{255, 255, 255}).Set("color", kStorePlate);
     item.Set("touchEnabled", true);
     item.Add(Image("ProductImage", 70, 75, 110, 110, Numbers{255, 255, 255}));
     item.Add(Image("Image_Offer_PatternBG", 300, 75, 600, 150, kStorePlate).Set("visible", false));
