@@ -263,7 +263,8 @@ Layout BoostSlot()
     }
     layout.duration = static_cast<int>(names.size()) * step - 1;
     // The slot's state looks. Waiting on a condition dims the icon (a timer's slowly breathing);
-    // an active boost's plate pulses (gold when supercharged), looping; a press squeezes the
+    // an active boost's plate turns green (gold when supercharged), holding still so the round's
+    // screen rests while the player thinks; a press squeezes the
     // icon; a passive boost's plate is teal while it is active and flashes white with a pop as it
     // fires (a shake where it does not); an unavailable slot fades its plate (greyed for a passive one).
     const Numbers one{1, 1};
@@ -271,14 +272,13 @@ Layout BoostSlot()
     const std::vector<Keyframe> squeeze{{0, one}, {4, Numbers{0.8, 0.8}}, {8, Numbers{1.1, 1.1}}, {11, one}};
     const std::vector<Keyframe> breathe{{0, 150.0}, {6, 90.0}, {11, 150.0}};
     const std::vector<Keyframe> held{{0, 130.0}};
-    layout.tracks.push_back(
-        RangeTrack(layout, "Panel_Boost_Slot", "color", rest,
-                   {{"animation_Interactive_Active", {{0, rest}, {6, Numbers{60, 150, 90}}, {11, rest}}},
-                    {"animation_Interactive_SuperCharged_Active", {{0, rest}, {6, Numbers{230, 180, 50}}, {11, rest}}},
-                    {"animation_Interactive_Unavailable", {{0, Numbers{80, 40, 50}}}},
-                    {"animation_NonInteractive_Active", {{0, teal}}},
-                    {"animation_NonInteractive_Proc", {{0, white}, {11, teal}}},
-                    {"animation_NonInteractive_Unavailable", {{0, Numbers{70, 70, 70}}}}}));
+    layout.tracks.push_back(RangeTrack(layout, "Panel_Boost_Slot", "color", rest,
+                                       {{"animation_Interactive_Active", {{0, Numbers{50, 130, 90}}}},
+                                        {"animation_Interactive_SuperCharged_Active", {{0, Numbers{210, 160, 50}}}},
+                                        {"animation_Interactive_Unavailable", {{0, Numbers{80, 40, 50}}}},
+                                        {"animation_NonInteractive_Active", {{0, teal}}},
+                                        {"animation_NonInteractive_Proc", {{0, white}, {11, teal}}},
+                                        {"animation_NonInteractive_Unavailable", {{0, Numbers{70, 70, 70}}}}}));
     layout.tracks.push_back(RangeTrack(
         layout, "Panel_Boost_Slot", "opacity", 255.0,
         {{"animation_Interactive_Unavailable", {{0, 120.0}}}, {"animation_NonInteractive_Unavailable", {{0, 120.0}}}}));

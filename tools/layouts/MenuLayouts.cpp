@@ -218,30 +218,21 @@ Layout Background()
     layout.root.Add(Sized("ImageView", "Image_BG", 320, 480, 640, 960).Set("visible", false));
     LayoutNode tournament = Panel("Panel_Tournament_BG", 0, 0, 640, 960, Numbers{60, 30, 90}, 0);
     layout.root.Add(std::move(tournament));
-    // A white plate tinted blue: the background's tournament looks change the tint (the daily
-    // challenge's plays none and keeps the blue).
-    LayoutNode top = Panel("Panel_TopHud", 0, 870, 640, 90, Numbers{255, 255, 255}).Set("color", Numbers{20, 30, 60});
+    LayoutNode top = Panel("Panel_TopHud", 0, 870, 640, 90, Numbers{20, 30, 60});
     top.Add(TopBar());
     layout.root.Add(std::move(top));
     layout.root.Add(Image("Image_OpacityControl", 320, 480, 640, 960, Numbers{0, 0, 0}).Set("opacity", 0.0));
-    // The tournament look fades its purple backdrop in and turns the top bar purple; the
-    // leaderboard (regular) look holds the blue bar and the clear backdrop (it is played again at
-    // every refresh, so it does not move).
+    // The tournament look fades its purple backdrop in and holds it; the leaderboard (regular)
+    // look holds the backdrop clear (it is played again at every refresh, so it does not move).
     layout.duration = 43;
     layout.animations = {{"animation_Leaderboard_BG", 0, 10},
                          {"animation_Tournament_BG", 11, 21},
                          {"animation_Tournament_BG_Intro", 22, 32},
                          {"animation_Tournament_BG_Outro", 33, 43}};
-    const Numbers blue{20, 30, 60}, purple{70, 35, 100};
     layout.tracks = {RangeTrack(layout, "Panel_Tournament_BG", "opacity", 0.0,
                                 {{"animation_Tournament_BG", {{0, 255.0}}},
                                  {"animation_Tournament_BG_Intro", {{0, 0.0}, {10, 255.0}}},
-                                 {"animation_Tournament_BG_Outro", {{0, 255.0}, {10, 0.0}}}}),
-                     RangeTrack(layout, "Panel_TopHud", "color", blue,
-                                {{"animation_Leaderboard_BG", {{0, blue}}},
-                                 {"animation_Tournament_BG", {{0, purple}}},
-                                 {"animation_Tournament_BG_Intro", {{0, blue}, {10, purple}}},
-                                 {"animation_Tournament_BG_Outro", {{0, purple}, {10, blue}}}})};
+                                 {"animation_Tournament_BG_Outro", {{0, 255.0}, {10, 0.0}}}})};
     return layout;
 }
 

@@ -164,9 +164,11 @@ Layout StoreItem(const std::string& file = "Scene_Store/Layer_Item.csb",
 {
     Layout layout{file, Screen("Layout", "StoreItem", customClass), 20, {}, {}};
     layout.root.Set("size", Numbers{600, 150}).Set("anchor", Numbers{0, 0});
-    // A white plate tinted to the store's plate colour: the cell's free look changes the tint.
-    LayoutNode item = Panel("Panel_Item", 0, 0, 600, 150, Numbers{255, 255, 255}).Set("color", kStorePlate);
+    LayoutNode item = Panel("Panel_Item", 0, 0, 600, 150, kStorePlate);
     item.Set("touchEnabled", true);
+    // A white plate under the cell's content, tinted to the store's plate colour: the free look
+    // changes its tint (a node's colour reaches its children, so the cell itself is not tinted).
+    item.Add(Panel("Panel_ItemTint", 0, 0, 600, 150, Numbers{255, 255, 255}).Set("color", kStorePlate));
     item.Add(Image("ProductImage", 70, 75, 110, 110, Numbers{255, 255, 255}));
     item.Add(Image("Image_Offer_PatternBG", 300, 75, 600, 150, kStorePlate).Set("visible", false));
     item.Add(Label("ProductTitle", "", 280, 110, 28));
@@ -187,7 +189,7 @@ Layout StoreItem(const std::string& file = "Scene_Store/Layer_Item.csb",
     layout.animations = {{"animation_PurchasableProduct", 0, 19}, {"animation_FreeProduct", 20, 59}};
     const Numbers freeGreen{45, 130, 80}, freeBright{70, 170, 100};
     layout.tracks.push_back(
-        RangeTrack(layout, "Panel_Item", "color", kStorePlate,
+        RangeTrack(layout, "Panel_ItemTint", "color", kStorePlate,
                    {{"animation_FreeProduct", {{0, freeGreen}, {20, freeBright}, {39, freeGreen}}}}));
     layout.tracks.push_back(
         RangeTrack(layout, "ProductImage", "scale", Numbers{1, 1},

@@ -156,8 +156,8 @@ TEST_F(BoostViewTest, ATapOnAClickBoostFiresItsTrigger)
     EXPECT_EQ(boost.GetClickCount(), 1u);
 }
 
-// The slot's state animations run on its plate and icon: an active boost's plate pulses green,
-// looping; a press squeezes the icon; a used-up boost's plate fades.
+// The slot's state animations run on its plate and icon: an active boost's plate turns green and
+// stays so while the boost waits; a press squeezes the icon; a used-up boost's plate fades.
 TEST_F(BoostViewTest, TheSlotsStatesShowOnItsPlateAndIcon)
 {
     ASSERT_NE(MakeSlot(&boost), nullptr);
@@ -174,8 +174,8 @@ TEST_F(BoostViewTest, TheSlotsStatesShowOnItsPlateAndIcon)
         if (i >= 25)
             lateGreenest = std::max(lateGreenest, static_cast<int>(plate->getColor().g));
     }
-    EXPECT_GT(greenest, 120) << "the active pulse";
-    EXPECT_GT(lateGreenest, 120) << "loops while the boost waits";
+    EXPECT_GT(greenest, 120) << "the active look";
+    EXPECT_GT(lateGreenest, 120) << "held while the boost waits";
     EXPECT_EQ(plate->getOpacity(), 255);
 
     TapCentre(slot->GetButton());

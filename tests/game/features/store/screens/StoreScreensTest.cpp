@@ -43,8 +43,9 @@ TEST_F(StoreScreensTest, AFreeProductsCellPulsesGreenWhereAProductForSaleKeepsTh
     ASSERT_NE(store, nullptr);
     ASSERT_FALSE(store->GetCells().empty());
     Tavo::StoreDialogElement* cell = store->GetCells()[0];
-    cocos2d::Node* plate = cell->GetItemPanel();
-    cocos2d::Node* picture = plate->getChildByName("ProductImage");
+    cocos2d::Node* plate = cell->GetItemPanel()->getChildByName("Panel_ItemTint");
+    cocos2d::Node* picture = cell->GetItemPanel()->getChildByName("ProductImage");
+    ASSERT_NE(plate, nullptr);
     ASSERT_NE(picture, nullptr);
     const cocos2d::Color3B forSale(50, 70, 140);
     Frames(2);
