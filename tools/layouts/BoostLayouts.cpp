@@ -89,11 +89,20 @@ Layout InventoryScene()
     list.Add(std::move(scroll));
     layout.root.Add(std::move(list));
     layout.root.Add(ButtonNode("Button_Close", "Text_Close", "CLOSE", 320, 65, 200, 70, kInventoryRed));
-    layout.animations = {{"animation_InventoryIntro", 0, 10},
-                         {"animation_InventoryViewMore", 10, 20},
-                         {"animation_Open", 20, 40}};
-    Track open{"Layer_Inventory", "opacity", {{20, 0.0}, {40, 255.0}}};
-    layout.tracks.push_back(std::move(open));
+    // The intro pops the list in, growing and fading in; view more slides it up from below; the
+    // plain opening fades it in.
+    layout.duration = 49;
+    layout.animations = {
+        {"animation_InventoryIntro", 0, 14}, {"animation_InventoryViewMore", 15, 29}, {"animation_Open", 30, 49}};
+    layout.tracks.push_back(RangeTrack(
+        layout, "Layer_Inventory", "opacity", 255.0,
+        {{"animation_InventoryIntro", {{0, 0.0}, {8, 255.0}}}, {"animation_Open", {{0, 0.0}, {19, 255.0}}}}));
+    layout.tracks.push_back(RangeTrack(
+        layout, "Layer_Inventory", "scale", Numbers{1, 1},
+        {{"animation_InventoryIntro", {{0, Numbers{0.8, 0.8}}, {10, Numbers{1.04, 1.04}}, {14, Numbers{1, 1}}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Layer_Inventory", "position", Numbers{0, 0},
+                   {{"animation_InventoryViewMore", {{0, Numbers{0, -300}}, {14, Numbers{0, 0}}}}}));
     return layout;
 }
 
@@ -112,7 +121,8 @@ LayoutNode BoostCardNode(const std::string& name, double x, double y)
 {
     LayoutNode card = Screen("Layout", name, "CLBoostCard");
     card.Set("size", Numbers{150, 200}).Set("position", Numbers{x, y}).Set("anchor", Numbers{0.5, 0.5});
-    card.Add(Panel("Panel_CardRoot", 0, 0, 150, 200, kInventoryCard));
+    // A white plate tinted to the card's resting colour: the card's state animations change the tint.
+    card.Add(Panel("Panel_CardRoot", 0, 0, 150, 200, Numbers{255, 255, 255}).Set("color", kInventoryCard));
     LayoutNode info = Area("Panel_Info", 75, 100, 150, 200);
     info.Set("touchEnabled", true);
     card.Add(std::move(info));
@@ -125,25 +135,44 @@ LayoutNode BoostCardNode(const std::string& name, double x, double y)
     return card;
 }
 
+// The boost card's state looks, one range each. The plate's tint tells the state (dark while
+// locked, gold once equipped, red where the contest forbids it, grey while the art loads); a
+// card ready to unlock pulses green, looping; a new locked card flashes gold once; an owned card
+// settles in; an empty slot shows no icon. The code sets the icon's picture, the marker's and the
+// bar's visibility, so the looks use the plate's colour and the icon's opacity and scale.
 Layout BoostCard()
 {
-    Layout layout{"Scene_Boost/Layer_Cards.csb", BoostCardNode("BoostCard", 0, 0), 0, {}, {}};
+    LayoutNode root = BoostCardNode("BoostCard", 0, 0);
+    Layout layout{"Scene_Boost/Layer_Cards.csb", std::move(root), 0, {}, {}};
     const char* const states[] = {"animation_ToEquipSlot",         "animation_Card_Locked_New",
                                   "animation_Card_Locked",         "animation_Card_ReadyTo_Unlock",
                                   "animation_Card_Unlocked",       "animation_Card_Equipped",
                                   "animation_EquippedSlot",        "animation_CardNotAvailable",
                                   "animation_Card_Unavailable"};
     const int step = 10;
-    Track fade{"Icon_Boost", "opacity", {}};
-    for (int i = 0; i < 9; ++i) {
-        layout.animations.push_back(Animation{states[i], i * step, (i + 1) * step});
-        // Locked, not available and unavailable cards show their icon dimmed.
-        const bool dim = i == 1 || i == 2 || i == 7 || i == 8;
-        fade.frames.push_back({i * step, dim ? 110.0 : 255.0});
-        fade.frames.push_back({(i + 1) * step, dim ? 110.0 : 255.0});
-    }
-    layout.duration = 9 * step;
-    layout.tracks.push_back(std::move(fade));
+    for (int i = 0; i < 9; ++i)
+        layout.animations.push_back(Animation{states[i], i * step, i * step + step - 1});
+    layout.duration = 9 * step - 1;
+    const Numbers locked{55, 50, 95};
+    layout.tracks.push_back(
+        RangeTrack(layout, "Panel_CardRoot", "color", kInventoryCard,
+                   {{"animation_ToEquipSlot", {{0, Numbers{45, 40, 80}}}},
+                    {"animation_Card_Locked_New", {{0, kInventoryGold}, {9, locked}}},
+                    {"animation_Card_Locked", {{0, locked}}},
+                    {"animation_Card_ReadyTo_Unlock", {{0, locked}, {5, kInventoryGreen}, {9, locked}}},
+                    {"animation_Card_Equipped", {{0, Numbers{200, 170, 70}}}},
+                    {"animation_EquippedSlot", {{0, Numbers{110, 100, 200}}}},
+                    {"animation_CardNotAvailable", {{0, Numbers{130, 50, 60}}}},
+                    {"animation_Card_Unavailable", {{0, Numbers{85, 85, 85}}}}}));
+    layout.tracks.push_back(RangeTrack(layout, "Icon_Boost", "opacity", 255.0,
+                                       {{"animation_ToEquipSlot", {{0, 0.0}}},
+                                        {"animation_Card_Locked_New", {{0, 110.0}}},
+                                        {"animation_Card_Locked", {{0, 110.0}}},
+                                        {"animation_CardNotAvailable", {{0, 110.0}}},
+                                        {"animation_Card_Unavailable", {{0, 110.0}}}}));
+    layout.tracks.push_back(RangeTrack(
+        layout, "Icon_Boost", "scale", Numbers{1, 1},
+        {{"animation_Card_Unlocked", {{0, Numbers{0.85, 0.85}}, {6, Numbers{1.06, 1.06}}, {9, Numbers{1, 1}}}}}));
     return layout;
 }
 
@@ -180,16 +209,36 @@ Layout BoostUpgrade()
                                  "animation_SpecialUpgrade_Reward", "animation_MaxLevel_Intro",
                                  "animation_MaxLevel_Upgrade",    "animation_MaxLevel_Upgrade_Reward"};
     const int step = 15;
-    Track grow{"Panel_UpgradePlate", "scale", {}};
-    for (int i = 0; i < 10; ++i) {
-        layout.animations.push_back(Animation{names[i], i * step, (i + 1) * step});
-        const bool intro = i == 0 || i == 4 || i == 7;
-        grow.frames.push_back({i * step, intro ? Numbers{0.6, 0.6} : Numbers{1, 1}});
-        grow.frames.push_back({(i + 1) * step, Numbers{1, 1}});
-    }
-    layout.duration = 10 * step;
-    layout.tracks.push_back(std::move(grow));
+    for (int i = 0; i < 10; ++i)
+        layout.animations.push_back(Animation{names[i], i * step, i * step + step - 1});
+    layout.duration = 10 * step - 1;
+    // The intros grow the plate in; an unlock fades the boost in; an upgrade pops the boost and
+    // its next level (a special one flashes the boost gold, a maxing one pops the title too); a
+    // reward pops the reward's icon.
+    const Numbers one{1, 1};
+    const std::vector<Keyframe> grow{{0, Numbers{0.6, 0.6}}, {14, one}};
+    const std::vector<Keyframe> pop{{0, one}, {7, Numbers{1.25, 1.25}}, {14, one}};
+    layout.tracks.push_back(
+        RangeTrack(layout, "Panel_UpgradePlate", "scale", one, {{names[0], grow}, {names[4], grow}, {names[7], grow}}));
+    layout.tracks.push_back(RangeTrack(layout, "Icon_Boost", "opacity", 255.0, {{names[1], {{0, 0.0}, {14, 255.0}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Icon_Boost", "scale", one, {{names[2], pop}, {names[5], pop}, {names[8], pop}}));
+    layout.tracks.push_back(RangeTrack(layout, "Icon_Boost", "color", kInventoryGem,
+                                       {{names[5], {{0, kInventoryGem}, {7, kInventoryGold}, {14, kInventoryGem}}}}));
+    layout.tracks.push_back(RangeTrack(layout, "Text_LevelNext", "scale", one,
+                                       {{names[1], pop}, {names[2], pop}, {names[5], pop}, {names[8], pop}}));
+    layout.tracks.push_back(RangeTrack(layout, "Text_Title_LevelUp", "scale", one, {{names[8], pop}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Icon_Reward", "scale", one, {{names[3], pop}, {names[6], pop}, {names[9], pop}}));
     return layout;
+}
+
+// The sheen over the opened card's upgrade button: a pale strip, clear at rest.
+LayoutNode UpgradeSheenNode(const std::string& name, double x, double y)
+{
+    LayoutNode node = Area(name, x, y, 180, 70);
+    node.Add(Image("Image_Sheen", -20, 35, 24, 70, Numbers{255, 255, 240}).Set("opacity", 0.0));
+    return node;
 }
 
 // The loadout: the boost grid, three equipped slots, hint and header, home and play.
@@ -292,7 +341,9 @@ Layout BoostLoadOut()
     openPanel.Set("visible", false);
     LayoutNode open = Screen("Layout", "Boost_Element", "CLBoostOpenCard");
     open.Set("size", Numbers{440, 520}).Set("position", Numbers{0, 0}).Set("anchor", Numbers{0, 0});
-    open.Add(Panel("Panel_OpenCardPlate", 0, 0, 440, 520, kInventoryCard));
+    // A white plate tinted to the card's resting colour: the opened card's state animations change
+    // the tint.
+    open.Add(Panel("Panel_OpenCardPlate", 0, 0, 440, 520, Numbers{255, 255, 255}).Set("color", kInventoryCard));
     open.Add(Label("Text_Boost_Name", "", 220, 480, 34));
     open.Add(Label("Text_Boost_Level", "", 220, 435, 26));
     open.Add(Label("Text_LevelProgress", "", 220, 400, 20));
@@ -317,12 +368,13 @@ Layout BoostLoadOut()
     open.Add(Label("Text_Currency_Available", "", 340, 150, 18));
     open.Add(Label("Text_Currency_Unavailable", "", 340, 150, 18).Set("visible", false));
     open.Add(ReadyToUpgradeNode("FileNode_ReadyToUpgrade", 110, 160).Set("visible", false));
-    open.Add(Area("FileNode_BoostUpgradeAnim", 110, 110, 180, 70));
     open.Add(ButtonNode("Btn_Use", "Text_Use", "USE", 110, 200, 180, 70, kInventoryGreen));
     open.Add(ButtonNode("Btn_Remove", "Text_Remove", "REMOVE", 330, 200, 180, 70, kInventoryRed));
     open.Add(ButtonNode("Btn_Upgrade", "Text_Upgrade", "UPGRADE", 110, 110, 180, 70, kInventoryGold));
     open.Add(ButtonNode("Btn_Unlock", "Text_Unlock", "UNLOCK", 330, 110, 180, 70, kInventoryGold));
     open.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 220, 35, 180, 50, kInventoryPlate));
+    // Over the upgrade button, so its sheen draws on top of it.
+    open.Add(UpgradeSheenNode("FileNode_BoostUpgradeAnim", 110, 110));
     openPanel.Add(std::move(open));
     layout.root.Add(std::move(openPanel));
     layout.root.Add(ButtonNode("Btn_Home", "Text_Home", "HOME", 170, 75, 200, 80, kInventoryRed));
@@ -370,7 +422,7 @@ Layout OpenCardStates()
                                   "animation_MaxLevelSelected",
                                   "animation_Replace",
                                   "animation_ReplaceMaxBoost"};
-    const int step = 5;
+    const int step = 12;
     auto show = [&layout, step](const std::string& node, auto visibleIn) {
         Track track{node, "visible", {}};
         for (int i = 0; i < 13; ++i)
@@ -393,15 +445,55 @@ Layout OpenCardStates()
     show("Text_Currency_Unavailable", [](int i) { return i == 1 || i == 4; });
     for (int i = 0; i < 13; ++i)
         layout.animations.push_back(Animation{states[i], i * step, i * step + step - 1});
-    layout.duration = 13 * step;
+    layout.duration = 13 * step - 1;
+    // Each state draws the eye to what it offers: the unlock button pops where the price can be
+    // paid and the price shakes where it cannot; the use or remove button pops on an owned card;
+    // the icon pops on a maxed one. The plate is dark while locked and gold while equipped, and
+    // pulses red while the card waits to replace one of the full slots; a diamond upgrade's price
+    // icon turns the diamonds' colour.
+    const Numbers one{1, 1};
+    const std::vector<Keyframe> pop{{0, Numbers{0.8, 0.8}}, {6, Numbers{1.12, 1.12}}, {11, one}};
+    const std::vector<Keyframe> shake{{0, 0.0}, {2, -6.0}, {4, 6.0}, {6, -4.0}, {8, 4.0}, {11, 0.0}};
+    const Numbers dark{55, 50, 95}, equipped{190, 160, 70};
+    const std::vector<Keyframe> replace{{0, kInventoryCard}, {6, kInventoryRed}, {11, kInventoryCard}};
+    layout.tracks.push_back(RangeTrack(layout, "Panel_OpenCardPlate", "color", kInventoryCard,
+                                       {{states[0], {{0, dark}}},
+                                        {states[1], {{0, dark}}},
+                                        {states[2], {{0, dark}}},
+                                        {states[3], {{0, dark}}},
+                                        {states[4], {{0, dark}}},
+                                        {states[6], {{0, equipped}}},
+                                        {states[8], {{0, equipped}}},
+                                        {states[10], {{0, equipped}}},
+                                        {states[11], replace},
+                                        {states[12], replace}}));
+    layout.tracks.push_back(RangeTrack(layout, "LoadingBar", "scale", one, {{states[0], pop}}));
+    layout.tracks.push_back(RangeTrack(layout, "Btn_Unlock", "scale", one, {{states[2], pop}, {states[3], pop}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Btn_Unlock", "opacity", 255.0, {{states[1], {{0, 120.0}}}, {states[4], {{0, 120.0}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Text_Currency_Unavailable", "rotation", 0.0, {{states[1], shake}, {states[4], shake}}));
+    layout.tracks.push_back(RangeTrack(layout, "Btn_Use", "scale", one, {{states[5], pop}, {states[7], pop}}));
+    layout.tracks.push_back(RangeTrack(layout, "Btn_Remove", "scale", one, {{states[6], pop}, {states[8], pop}}));
+    layout.tracks.push_back(RangeTrack(layout, "Icon_Currency_Upgrade", "color", kInventoryGold,
+                                       {{states[7], {{0, kInventoryGem}}}, {states[8], {{0, kInventoryGem}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Icon_Boost", "scale", one, {{states[9], pop}, {states[10], pop}, {states[12], pop}}));
     return layout;
 }
 
-// The opened card's upgrade button: a resting look for a maxed boost and a looping sheen.
+// The opened card's upgrade button: a resting look for a maxed boost (no sheen) and a looping
+// sheen sweeping across the button.
 Layout UpgradeButtonAnim()
 {
-    Layout layout{"Scene_Boost/Layer_BoostUpdradeAnim.csb", Area("BoostUpgradeAnim", 0, 0, 180, 70), 40, {}, {}};
-    layout.animations = {{"animation_Static", 0, 10}, {"animation_Sheen", 10, 40}};
+    Layout layout{"Scene_Boost/Layer_BoostUpdradeAnim.csb", UpgradeSheenNode("BoostUpgradeAnim", 0, 0), 40, {}, {}};
+    layout.animations = {{"animation_Static", 0, 9}, {"animation_Sheen", 10, 40}};
+    layout.tracks.push_back(
+        RangeTrack(layout, "Image_Sheen", "position", Numbers{-20, 35},
+                   {{"animation_Sheen", {{0, Numbers{-20, 35}}, {20, Numbers{200, 35}}, {30, Numbers{200, 35}}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Image_Sheen", "opacity", 0.0,
+                   {{"animation_Sheen", {{0, 0.0}, {4, 170.0}, {16, 170.0}, {20, 0.0}, {30, 0.0}}}}));
     return layout;
 }
 

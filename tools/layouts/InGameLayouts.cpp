@@ -231,7 +231,10 @@ Layout BoostSlot()
                   {}, {}};
     LayoutNode& root = layout.root;
     root.Set("size", Numbers{140, 140}).Set("anchor", Numbers{0, 0});
-    root.Add(Sized("Layout", "Panel_Boost_Slot", 70, 70, 140, 140).Set("backgroundColor", Numbers{36, 44, 86})
+    // A white plate tinted to the slot's resting colour: the slot's state animations change the tint.
+    root.Add(Sized("Layout", "Panel_Boost_Slot", 70, 70, 140, 140)
+                 .Set("backgroundColor", Numbers{255, 255, 255})
+                 .Set("color", Numbers{36, 44, 86})
                  .Set("backgroundOpacity", 255.0));
     LayoutNode button = Sized("Button", "Button_Boost", 70, 70, 124, 124);
     button.Set("touchEnabled", true);
@@ -253,17 +256,48 @@ Layout BoostSlot()
     root.Add(std::move(conditions));
 
     const int step = 12;
-    Track pulse{"Panel_Boost_Slot", "opacity", {}};
     const std::vector<std::string>& names = SlotAnimations();
     for (size_t i = 0; i < names.size(); ++i) {
         const int start = static_cast<int>(i) * step;
-        layout.animations.push_back(Animation{names[i], start, start + step});
-        const bool dim = names[i].find("Unavailable") != std::string::npos;
-        pulse.frames.push_back({start, dim ? 120.0 : 255.0});
-        pulse.frames.push_back({start + step, dim ? 120.0 : 255.0});
+        layout.animations.push_back(Animation{names[i], start, start + step - 1});
     }
-    layout.duration = static_cast<int>(names.size()) * step;
-    layout.tracks.push_back(std::move(pulse));
+    layout.duration = static_cast<int>(names.size()) * step - 1;
+    // The slot's state looks. Waiting on a condition dims the icon (a timer's slowly breathing);
+    // an active boost's plate turns green (gold when supercharged), holding still so the round's
+    // screen rests while the player thinks; a press squeezes the
+    // icon; a passive boost's plate is teal while it is active and flashes white with a pop as it
+    // fires (a shake where it does not); an unavailable slot fades its plate (greyed for a passive one).
+    const Numbers one{1, 1};
+    const Numbers rest{36, 44, 86}, white{255, 255, 255}, teal{30, 110, 120};
+    const std::vector<Keyframe> squeeze{{0, one}, {4, Numbers{0.8, 0.8}}, {8, Numbers{1.1, 1.1}}, {11, one}};
+    const std::vector<Keyframe> breathe{{0, 150.0}, {6, 90.0}, {11, 150.0}};
+    const std::vector<Keyframe> held{{0, 130.0}};
+    layout.tracks.push_back(RangeTrack(layout, "Panel_Boost_Slot", "color", rest,
+                                       {{"animation_Interactive_Active", {{0, Numbers{50, 130, 90}}}},
+                                        {"animation_Interactive_SuperCharged_Active", {{0, Numbers{210, 160, 50}}}},
+                                        {"animation_Interactive_Unavailable", {{0, Numbers{80, 40, 50}}}},
+                                        {"animation_NonInteractive_Active", {{0, teal}}},
+                                        {"animation_NonInteractive_Proc", {{0, white}, {11, teal}}},
+                                        {"animation_NonInteractive_Unavailable", {{0, Numbers{70, 70, 70}}}}}));
+    layout.tracks.push_back(RangeTrack(
+        layout, "Panel_Boost_Slot", "opacity", 255.0,
+        {{"animation_Interactive_Unavailable", {{0, 120.0}}}, {"animation_NonInteractive_Unavailable", {{0, 120.0}}}}));
+    layout.tracks.push_back(RangeTrack(layout, "Image_Icon", "opacity", 255.0,
+                                       {{"animation_Interactive_Condition_Moves", held},
+                                        {"animation_Interactive_Condition_Timer", breathe},
+                                        {"animation_NonInteractive_Inactive", {{0, 100.0}}},
+                                        {"animation_NonInteractive_Condition_Moves", held},
+                                        {"animation_NonInteractive_Condition_Timer", breathe}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Image_Icon", "scale", one,
+                   {{"animation_Interactive_OnPress", squeeze},
+                    {"animation_Interactive_SuperCharged_OnPress", squeeze},
+                    {"animation_NonInteractive_Proc", {{0, one}, {5, Numbers{1.3, 1.3}}, {11, one}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Image_Icon", "rotation", 0.0,
+                   {{"animation_NonInteractive_NoProc", {{0, 0.0}, {3, -8.0}, {6, 8.0}, {9, -4.0}, {11, 0.0}}},
+                    {"animation_NonInteractive_Condition_Moves", {{0, 0.0}, {6, 6.0}, {11, 0.0}}},
+                    {"animation_Interactive_Condition_Moves", {{0, 0.0}, {6, -6.0}, {11, 0.0}}}}));
     return layout;
 }
 

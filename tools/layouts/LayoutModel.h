@@ -4,6 +4,7 @@
 // plus named animation ranges and keyframe tracks) and the small builders the layout writers
 // share. Everything here is written out by ScreenLayoutGenerator.cpp.
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <variant>
@@ -76,6 +77,40 @@ struct Layout {
     // Named event frames (frame, event name) the timeline fires as a play passes them.
     std::vector<std::pair<int, std::string>> events;
 };
+
+// What one animation does to a node's property: its keyframes counted from the animation's first
+// frame. A single keyframe is held through the whole range (a state's look).
+struct Look {
+    std::string animation;
+    std::vector<Keyframe> frames;
+};
+
+// A track over every range of `layout`: each animation `looks` names runs its own keyframes in its
+// range, and every other range holds `rest` at both its ends. A timeline applies every track at
+// every frame of whichever animation plays, so an animation leaves the nodes it is not about as
+// the layout placed them. The layout's ranges must not share frames.
+inline Track RangeTrack(const Layout& layout, const std::string& node, const std::string& property, const Value& rest,
+                        const std::vector<Look>& looks)
+{
+    Track track{node, property, {}};
+    for (const Animation& animation : layout.animations) {
+        const auto look = std::find_if(looks.begin(), looks.end(),
+                                       [&animation](const Look& l) { return l.animation == animation.name; });
+        if (look == looks.end() || look->frames.empty()) {
+            track.frames.push_back({animation.start, rest});
+            track.frames.push_back({animation.end, rest});
+        } else if (look->frames.size() == 1) {
+            track.frames.push_back({animation.start, look->frames.front().value});
+            track.frames.push_back({animation.end, look->frames.front().value});
+        } else {
+            for (const Keyframe& key : look->frames)
+                track.frames.push_back({std::min(animation.start + key.frame, animation.end), key.value});
+        }
+    }
+    std::stable_sort(track.frames.begin(), track.frames.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.frame < b.frame; });
+    return track;
+}
 
 // One entry of the view registry ("CocosViews.json").
 struct ViewEntry {

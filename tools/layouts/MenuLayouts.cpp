@@ -40,14 +40,22 @@ Layout ToasterScene()
     banner.Add(std::move(progress));
     banner.Add(Area("Panel_Toaster_Progress", 280, 55, 560, 110));
     layout.root.Add(std::move(banner));
+    // While it idles on screen, the banner's feature icon beats.
     layout.animations = {{"animationToaster_Intro", 0, 10},
-                         {"animationToaster_idle", 10, 20},
-                         {"animationToaster_Outro", 20, 30},
-                         {"animation_Toaster_MissionCompleted", 30, 45},
-                         {"animation_Toaster_MissionCompleted_Outro", 45, 60}};
-    layout.tracks = {Track{"FileNode_Toaster", "position",
-                           {{0, Numbers{40, 960}}, {10, Numbers{40, 830}}, {20, Numbers{40, 830}}, {30, Numbers{40, 960}},
-                            {45, Numbers{40, 830}}, {60, Numbers{40, 960}}}}};
+                         {"animationToaster_idle", 11, 30},
+                         {"animationToaster_Outro", 31, 41},
+                         {"animation_Toaster_MissionCompleted", 42, 57},
+                         {"animation_Toaster_MissionCompleted_Outro", 58, 73}};
+    layout.duration = 73;
+    const Numbers up{40, 960}, down{40, 830};
+    layout.tracks = {
+        RangeTrack(layout, "FileNode_Toaster", "position", down,
+                   {{"animationToaster_Intro", {{0, up}, {10, down}}},
+                    {"animationToaster_Outro", {{0, down}, {10, up}}},
+                    {"animation_Toaster_MissionCompleted", {{0, up}, {15, down}}},
+                    {"animation_Toaster_MissionCompleted_Outro", {{0, down}, {15, up}}}}),
+        RangeTrack(layout, "Image_FeatureIcon", "scale", Numbers{1, 1},
+                   {{"animationToaster_idle", {{0, Numbers{1, 1}}, {10, Numbers{1.15, 1.15}}, {19, Numbers{1, 1}}}}})};
     return layout;
 }
 
@@ -214,13 +222,17 @@ Layout Background()
     top.Add(TopBar());
     layout.root.Add(std::move(top));
     layout.root.Add(Image("Image_OpacityControl", 320, 480, 640, 960, Numbers{0, 0, 0}).Set("opacity", 0.0));
-    layout.duration = 40;
+    // The tournament look fades its purple backdrop in and holds it; the leaderboard (regular)
+    // look holds the backdrop clear (it is played again at every refresh, so it does not move).
+    layout.duration = 43;
     layout.animations = {{"animation_Leaderboard_BG", 0, 10},
-                         {"animation_Tournament_BG", 10, 20},
-                         {"animation_Tournament_BG_Intro", 20, 30},
-                         {"animation_Tournament_BG_Outro", 30, 40}};
-    layout.tracks = {Track{"Panel_Tournament_BG", "opacity",
-                           {{0, 0.0}, {10, 0.0}, {11, 255.0}, {20, 255.0}, {21, 0.0}, {30, 255.0}, {31, 255.0}, {40, 0.0}}}};
+                         {"animation_Tournament_BG", 11, 21},
+                         {"animation_Tournament_BG_Intro", 22, 32},
+                         {"animation_Tournament_BG_Outro", 33, 43}};
+    layout.tracks = {RangeTrack(layout, "Panel_Tournament_BG", "opacity", 0.0,
+                                {{"animation_Tournament_BG", {{0, 255.0}}},
+                                 {"animation_Tournament_BG_Intro", {{0, 0.0}, {10, 255.0}}},
+                                 {"animation_Tournament_BG_Outro", {{0, 255.0}, {10, 0.0}}}})};
     return layout;
 }
 
@@ -402,16 +414,30 @@ Layout GameEnd()
     LayoutNode tourError = Make("ProjectNode", "Layer_TournamentError");
     tourError.Set("file", std::string("Tournament_Common/Layer_TournamentError.csb")).Set("position", Numbers{50, 140});
     layout.root.Add(std::move(tourError));
-    // The reveal: the card drops in, then the big panel rises from below.
-    layout.duration = 40;
-    layout.animations = {{"animation_PostGame_Intro", 0, 10}, {"animation_PostGameSmallPanel", 10, 20},
-                         {"animation_PostGameExpand", 20, 40}};
-    layout.tracks = {Track{"FileNode_PostGame_SmallPanel", "opacity", {{0, 0.0}, {10, 0.0}, {20, 255.0}}},
-                     Track{"FileNode_PostGame_BigPanel", "visible", {{0, false}, {20, false}, {21, true}}},
-                     Track{"FileNode_PostGame_BigPanel", "position", {{0, Numbers{40, -440}}, {21, Numbers{40, -440}},
-                                                                      {40, Numbers{40, 60}}}},
-                     Track{"FileNode_PostGame_SmallPanel", "visible", {{0, true}}},
-                     Track{"Panel_Celebrations", "visible", {{0, false}}}};
+    // The reveal: the round's finisher and star medal pop in, then the card drops in, fading in,
+    // then the big panel rises from below.
+    layout.duration = 50;
+    layout.animations = {{"animation_PostGame_Intro", 0, 14},
+                         {"animation_PostGameSmallPanel", 15, 29},
+                         {"animation_PostGameExpand", 30, 50}};
+    const Numbers one{1, 1};
+    const std::vector<Keyframe> popIn{{0, Numbers{0.2, 0.2}}, {9, Numbers{1.15, 1.15}}, {14, one}};
+    layout.tracks = {
+        RangeTrack(layout, "Finisher", "scale", one, {{"animation_PostGame_Intro", popIn}}),
+        RangeTrack(layout, "Star_Medal", "scale", one, {{"animation_PostGame_Intro", popIn}}),
+        RangeTrack(
+            layout, "FileNode_PostGame_SmallPanel", "opacity", 255.0,
+            {{"animation_PostGame_Intro", {{0, 0.0}}}, {"animation_PostGameSmallPanel", {{0, 0.0}, {14, 255.0}}}}),
+        RangeTrack(layout, "FileNode_PostGame_SmallPanel", "position", Numbers{60, 520},
+                   {{"animation_PostGameSmallPanel", {{0, Numbers{60, 620}}, {14, Numbers{60, 520}}}}}),
+        RangeTrack(layout, "FileNode_PostGame_BigPanel", "visible", true,
+                   {{"animation_PostGame_Intro", {{0, false}}}, {"animation_PostGameSmallPanel", {{0, false}}}}),
+        RangeTrack(layout, "FileNode_PostGame_BigPanel", "position", Numbers{40, 60},
+                   {{"animation_PostGame_Intro", {{0, Numbers{40, -440}}}},
+                    {"animation_PostGameSmallPanel", {{0, Numbers{40, -440}}}},
+                    {"animation_PostGameExpand", {{0, Numbers{40, -440}}, {20, Numbers{40, 60}}}}}),
+        Track{"FileNode_PostGame_SmallPanel", "visible", {{0, true}}},
+        Track{"Panel_Celebrations", "visible", {{0, false}}}};
     return layout;
 }
 

@@ -223,6 +223,23 @@ Layout ChestOpeningPopup()
                            {{0, 255.0}, {61, 255.0}, {80, 90.0}, {100, 255.0}, {161, 255.0}, {180, 90.0}, {200, 255.0},
                             {201, 255.0}, {220, 90.0}, {240, 255.0}}},
                      Track{"TapText", "scale", {{0, Numbers{1, 1}}, {131, Numbers{0.4, 0.4}}, {160, Numbers{1, 1}}}}};
+    // A contest's chest: its name fades in, then the player's place pops in and the line about
+    // the other players follows; the outro fades the three out before the chest is shown, and
+    // they stay clear through the chest's own animations.
+    const std::vector<Keyframe> fadeOut{{0, 255.0}, {29, 0.0}};
+    const std::vector<Look> clear{{"animation_YouGot", {{0, 0.0}}}, {"animation_TapToContinue", {{0, 0.0}}}};
+    const auto tourText = [&](const std::string& node, std::vector<Look> looks) {
+        looks.push_back({"animation_Tour_Outro", fadeOut});
+        looks.insert(looks.end(), clear.begin(), clear.end());
+        layout.tracks.push_back(RangeTrack(layout, node, "opacity", 255.0, looks));
+    };
+    tourText("Text_TournamentName", {{"animation_TourInfo", {{0, 0.0}, {15, 255.0}}}});
+    tourText("Text_Position", {{"animation_TourInfo", {{0, 0.0}}}, {"animation_TourRank", {{0, 0.0}, {10, 255.0}}}});
+    tourText("Text_OtherPlayers",
+             {{"animation_TourInfo", {{0, 0.0}}}, {"animation_TourRank", {{0, 0.0}, {15, 0.0}, {29, 255.0}}}});
+    layout.tracks.push_back(
+        RangeTrack(layout, "Text_Position", "scale", Numbers{1, 1},
+                   {{"animation_TourRank", {{0, Numbers{0.3, 0.3}}, {18, Numbers{1.2, 1.2}}, {29, Numbers{1, 1}}}}}));
     return layout;
 }
 

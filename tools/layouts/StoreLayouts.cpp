@@ -166,6 +166,9 @@ Layout StoreItem(const std::string& file = "Scene_Store/Layer_Item.csb",
     layout.root.Set("size", Numbers{600, 150}).Set("anchor", Numbers{0, 0});
     LayoutNode item = Panel("Panel_Item", 0, 0, 600, 150, kStorePlate);
     item.Set("touchEnabled", true);
+    // A white plate under the cell's content, tinted to the store's plate colour: the free look
+    // changes its tint (a node's colour reaches its children, so the cell itself is not tinted).
+    item.Add(Panel("Panel_ItemTint", 0, 0, 600, 150, Numbers{255, 255, 255}).Set("color", kStorePlate));
     item.Add(Image("ProductImage", 70, 75, 110, 110, Numbers{255, 255, 255}));
     item.Add(Image("Image_Offer_PatternBG", 300, 75, 600, 150, kStorePlate).Set("visible", false));
     item.Add(Label("ProductTitle", "", 280, 110, 28));
@@ -180,7 +183,17 @@ Layout StoreItem(const std::string& file = "Scene_Store/Layer_Item.csb",
     item.Add(ButtonNode("Button_i", "Text_i", "i", 140, 125, 30, 30, kStorePlate, 22));
     item.Add(PurchaseButton(495, 75));
     layout.root.Add(std::move(item));
-    layout.animations = {{"animation_PurchasableProduct", 0, 10}, {"animation_FreeProduct", 10, 20}};
+    // Both looks loop. A product for sale keeps the store's plate; a free one tints its plate
+    // green and beats its picture, inviting the tap.
+    layout.duration = 59;
+    layout.animations = {{"animation_PurchasableProduct", 0, 19}, {"animation_FreeProduct", 20, 59}};
+    const Numbers freeGreen{45, 130, 80}, freeBright{70, 170, 100};
+    layout.tracks.push_back(
+        RangeTrack(layout, "Panel_ItemTint", "color", kStorePlate,
+                   {{"animation_FreeProduct", {{0, freeGreen}, {20, freeBright}, {39, freeGreen}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "ProductImage", "scale", Numbers{1, 1},
+                   {{"animation_FreeProduct", {{0, Numbers{1, 1}}, {20, Numbers{1.1, 1.1}}, {39, Numbers{1, 1}}}}}));
     return layout;
 }
 

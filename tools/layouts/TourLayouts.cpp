@@ -603,6 +603,14 @@ Layout TourRuleLine()
     return layout;
 }
 
+// The sheen over the champions' button: a pale strip, clear at rest.
+LayoutNode ChooserSheenNode(const std::string& name, double x, double y)
+{
+    LayoutNode node = Area(name, x, y, 200, 60);
+    node.Add(Image("Image_Sheen", -20, 30, 24, 60, Numbers{255, 255, 240}).Set("opacity", 0.0));
+    return node;
+}
+
 // The main menu's mode switch: the normal and tournament buttons (the locked one over the
 // tournament one), the NEW tag, the alert badge and the sheen layer.
 Layout GameplayModeChooser()
@@ -615,30 +623,47 @@ Layout GameplayModeChooser()
     panel.Add(ButtonNode("Button_TourMode", "Text_TourMode", "CHAMPIONS", 100, 30, 200, 60, kTourGold));
     panel.Add(ButtonNode("Button_TourMode_Locked", "Text_TourMode_Locked", "LOCKED", 100, 30, 200, 60, kTourGrey));
     panel.Add(Image("Image_NewTag", 185, 55, 40, 20, kTourRed).Set("visible", false));
-    panel.Add(Area("Layer_KC_Sheen", 100, 30, 200, 60));
+    panel.Add(ChooserSheenNode("Layer_KC_Sheen", 100, 30));
     layout.root.Add(std::move(panel));
     LayoutNode alert = Screen("Layout", "Alert_Tournament", "CLNotificationAlert");
     alert.Set("size", Numbers{24, 24}).Set("position", Numbers{410, 60}).Set("anchor", Numbers{0.5, 0.5});
     layout.root.Add(alert.Set("visible", false));
-    layout.animations = {{"animation_LBActive", 0, 10},
-                         {"animation_Locked", 10, 20},
-                         {"animation_TourActive", 20, 30},
-                         {"animation_Unlocking", 30, 40},
-                         {"animation_Unlocked", 40, 50}};
-    // The locked button covers the tournament button while tournaments are locked and during the
-    // first part of the unlock; an animation's last frame is also the next one's first, so each
-    // change falls one frame after a boundary.
-    layout.tracks = {Track{"Button_TourMode_Locked", "visible",
-                           {{0, false}, {10, false}, {11, true}, {20, true}, {21, false}, {30, false}, {31, true},
-                            {38, true}, {39, false}, {50, false}}}};
+    layout.animations = {{"animation_LBActive", 0, 9},
+                         {"animation_Locked", 10, 19},
+                         {"animation_TourActive", 20, 29},
+                         {"animation_Unlocking", 30, 39},
+                         {"animation_Unlocked", 40, 59}};
+    layout.duration = 59;
+    // The chosen mode's button stands larger than the other: choosing the weekly mode grows its
+    // button and shrinks the champions' one, and the idle that follows beats the champions'
+    // button, inviting the tap. The locked button covers the tournament button while tournaments
+    // are locked and during the first part of the unlock, which pops the champions' button.
+    const Numbers big{1.08, 1.08}, small{0.92, 0.92};
+    layout.tracks = {
+        RangeTrack(layout, "Button_TourMode_Locked", "visible", false,
+                   {{"animation_Locked", {{0, true}}}, {"animation_Unlocking", {{0, true}, {8, false}}}}),
+        RangeTrack(layout, "Button_NormalMode", "scale", big,
+                   {{"animation_LBActive", {{0, small}, {9, big}}}, {"animation_TourActive", {{0, big}, {9, small}}}}),
+        RangeTrack(layout, "Button_TourMode", "scale", small,
+                   {{"animation_LBActive", {{0, big}, {9, small}}},
+                    {"animation_TourActive", {{0, small}, {9, big}}},
+                    {"animation_Unlocking", {{0, small}, {8, small}, {9, Numbers{1.1, 1.1}}}},
+                    {"animation_Unlocked", {{0, small}, {10, Numbers{0.98, 0.98}}, {19, small}}}})};
     return layout;
 }
 
 Layout ChooserSheen()
 {
-    Layout layout{"Scene_Mainmenu/Layer_KC_Sheen.csb", Make("Layout", "KC_Sheen"), 30, {}, {}};
-    layout.root.Set("size", Numbers{200, 60}).Set("anchor", Numbers{0, 0});
-    layout.animations = {{"animation_KC_Sheen", 0, 30}};
+    // A looping sweep of the strip across the button, then a rest before the next.
+    Layout layout{"Scene_Mainmenu/Layer_KC_Sheen.csb", ChooserSheenNode("KC_Sheen", 0, 0), 40, {}, {}};
+    layout.root.Set("anchor", Numbers{0, 0});
+    layout.animations = {{"animation_KC_Sheen", 0, 40}};
+    layout.tracks.push_back(
+        RangeTrack(layout, "Image_Sheen", "position", Numbers{-20, 30},
+                   {{"animation_KC_Sheen", {{0, Numbers{-20, 30}}, {24, Numbers{220, 30}}, {40, Numbers{220, 30}}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Image_Sheen", "opacity", 0.0,
+                   {{"animation_KC_Sheen", {{0, 0.0}, {4, 160.0}, {20, 160.0}, {24, 0.0}, {40, 0.0}}}}));
     return layout;
 }
 

@@ -150,9 +150,12 @@ TEST_F(StorePurchaseFlowTest, ThePagesShowTheirProductsAndASpinPackIsBoughtWithG
     TavoProgramTest::Screenshot picture;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("coins.png"), picture));
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(470, 515), 0x28A046)) << std::hex << picture.At(470, 515);
-    // Each cell shows its type's picture: the top cell's coin, round on the cell's plate.
+    // Each cell shows its type's picture: the top cell's coin, round on the cell's plate, which the
+    // free product's look tints green (its beat moves between two greens).
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(90, 345), 0xF0C040)) << std::hex << picture.At(90, 345);
-    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(40, 393), 0x324688)) << std::hex << picture.At(40, 393);
+    const uint32_t plate = picture.At(40, 393);
+    const uint32_t red = (plate >> 16) & 0xFF, green = (plate >> 8) & 0xFF, blue = plate & 0xFF;
+    EXPECT_TRUE(green >= 120 && green > red && green > blue) << std::hex << plate;
 
     // The gold bars' page: the happy hour's banner (pink, above the list) counts the seconds left.
     const auto bars1 = ReadScreenTexts(At("bars1.txt"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,6 +154,47 @@ TEST_F(BoostViewTest, ATapOnAClickBoostFiresItsTrigger)
     slot->InitOrUpdateState();
     slot->PressBoost();
     EXPECT_EQ(boost.GetClickCount(), 1u);
+}
+
+// The slot's state animations run on its plate and icon: an active boost's plate turns green and
+// stays so while the boost waits; a press squeezes the icon; a used-up boost's plate fades.
+TEST_F(BoostViewTest, TheSlotsStatesShowOnItsPlateAndIcon)
+{
+    ASSERT_NE(MakeSlot(&boost), nullptr);
+    cocos2d::Node* plate = slot->getChildByName("Panel_Boost_Slot");
+    cocos2d::Node* icon = slot->getChildByName("Image_Icon");
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(icon, nullptr);
+    slot->InitOrUpdateState();
+    ASSERT_EQ(slot->GetState(), S::kActive);
+    int greenest = 0, lateGreenest = 0;
+    for (int i = 0; i < 40; ++i) {
+        Frame();
+        greenest = std::max(greenest, static_cast<int>(plate->getColor().g));
+        if (i >= 25)
+            lateGreenest = std::max(lateGreenest, static_cast<int>(plate->getColor().g));
+    }
+    EXPECT_GT(greenest, 120) << "the active look";
+    EXPECT_GT(lateGreenest, 120) << "held while the boost waits";
+    EXPECT_EQ(plate->getOpacity(), 255);
+
+    TapCentre(slot->GetButton());
+    ASSERT_EQ(slot->GetState(), S::kOnPress);
+    float smallest = 2;
+    for (int i = 0; i < 8; ++i) {
+        Frame();
+        smallest = std::min(smallest, icon->getScaleX());
+    }
+    EXPECT_LT(smallest, 0.9f) << "the press squeezes the icon";
+    Frames(30);
+    EXPECT_FLOAT_EQ(icon->getScaleX(), 1.0f);
+
+    usesMade.SetValue(3);
+    slot->InitOrUpdateState();
+    ASSERT_EQ(slot->GetState(), S::kUnavailable);
+    Frames(14);
+    EXPECT_EQ(plate->getOpacity(), 120);
+    EXPECT_GT(plate->getColor().r, plate->getColor().g) << "a used-up slot's dull red plate";
 }
 
 TEST_F(BoostViewTest, EachFeedbackParticleArrivalReachesTheBoost)

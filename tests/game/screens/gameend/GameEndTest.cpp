@@ -192,6 +192,50 @@ TEST_F(GameEndTest, NoEarningsWaitHalfASecondBeforeTheExpand)
     EXPECT_TRUE(screen->AreCoinsBanked());
 }
 
+// The reveal runs on the screen's nodes: the intro pops the finisher and the star medal in while
+// the result card is still clear, the card then drops in, fading in, and the expand raises the
+// big panel from below the screen to its place.
+TEST_F(GameEndTest, TheIntroPopsTheBadgesInBeforeTheCardDropsInAndTheBigPanelRises)
+{
+    CSGameEnd* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    cocos2d::Node* finisher = screen->getChildByName("Finisher");
+    cocos2d::Node* medal = screen->getChildByName("Star_Medal");
+    cocos2d::Node* card = screen->getChildByName("FileNode_PostGame_SmallPanel");
+    cocos2d::Node* big = screen->getChildByName("FileNode_PostGame_BigPanel");
+    ASSERT_TRUE(finisher && medal && card && big);
+    float smallestBadge = 2;
+    int frames = 0;
+    for (; frames < 120 && Current(screen) <= 1; ++frames) {
+        Frame();
+        if (Current(screen) != 1 || finisher->getScaleX() >= 1.0f)
+            continue;
+        smallestBadge = std::min({smallestBadge, finisher->getScaleX(), medal->getScaleX()});
+        EXPECT_EQ(card->getOpacity(), 0) << "the card waits for the intro";
+    }
+    EXPECT_LT(smallestBadge, 0.6f);
+    EXPECT_FLOAT_EQ(finisher->getScaleX(), 1.0f);
+    float highestCard = 0;
+    for (; frames < 240 && !screen->IsSmallPanelShown(); ++frames) {
+        Frame();
+        if (Current(screen) == 3)
+            highestCard = std::max(highestCard, card->getPositionY());
+    }
+    EXPECT_TRUE(screen->IsSmallPanelShown());
+    EXPECT_GT(highestCard, 560.0f) << "the card drops from above its place";
+    EXPECT_EQ(card->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(card->getPositionY(), 520.0f);
+    float lowestBig = 1000;
+    for (; frames < 480 && !screen->IsExpandDone(); ++frames) {
+        Frame();
+        if (big->isVisible())
+            lowestBig = std::min(lowestBig, big->getPositionY());
+    }
+    EXPECT_TRUE(screen->IsExpandDone());
+    EXPECT_LT(lowestBig, 0.0f) << "the big panel rises from below";
+    EXPECT_FLOAT_EQ(big->getPositionY(), 60.0f);
+}
+
 TEST_F(GameEndTest, ASkipBanksAndJumpsToTheLastFramesOnce)
 {
     round.coinsEarned = 10;

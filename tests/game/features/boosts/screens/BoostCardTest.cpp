@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "TavoAppFramework/core/Buffer.h"
+#include "engine/2d/Node.h"
+#include "engine/base/Director.h"
 #include "engine/cocostudio/CSLoader.h"
 #include "engine/ui/Text.h"
 #include "game/features/boosts/BoostAssets.h"
@@ -190,6 +193,61 @@ TEST_F(BoostCardTest, AnAffordableUpgradeShowsTheMarkerAndTheUpgradeSpendsThroug
     element.artLoaded = true;
     card->SetBoostElement(element);
     EXPECT_FALSE(marker->isVisible());
+}
+
+// Each state's animation runs on the card and leaves that state's look on the plate and the icon;
+// a new locked card flashes gold before it settles, and a card ready to unlock pulses green for
+// as long as it waits.
+TEST_F(BoostCardTest, EachStatePlaysItsLookOnThePlateAndTheIcon)
+{
+    cocos2d::Scene* scene = cocos2d::Scene::create();
+    cocos2d::Director::getInstance()->runWithScene(scene);
+    scene->addChild(card);
+    Frame(0.0f);
+    cocos2d::Node* plate = card->getChildByName("Panel_CardRoot");
+    cocos2d::Node* icon = card->getChildByName("Icon_Boost");
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(icon, nullptr);
+    const cocos2d::Color3B locked(55, 50, 95);
+    struct Case {
+        int32_t state;
+        cocos2d::Color3B plate;
+        int iconOpacity;
+    } const cases[] = {
+        {Tavo::kCardLocked, locked, 110},
+        {Tavo::kCardEquipped, cocos2d::Color3B(200, 170, 70), 255},
+        {Tavo::kCardNotAvailable, cocos2d::Color3B(130, 50, 60), 110},
+        {Tavo::kCardUnavailable, cocos2d::Color3B(85, 85, 85), 110},
+        {Tavo::kCardToEquipSlot, cocos2d::Color3B(45, 40, 80), 0},
+        {Tavo::kCardUnlocked, cocos2d::Color3B(90, 80, 170), 255},
+    };
+    for (const Case& c : cases) {
+        card->SetCardState(c.state, false);
+        Frames(12);
+        const cocos2d::Color3B shown = plate->getColor();
+        EXPECT_TRUE(shown == c.plate) << CLBoostCard::StateAnimation(c.state) << " shows " << int(shown.r) << ","
+                                      << int(shown.g) << "," << int(shown.b);
+        EXPECT_EQ(icon->getOpacity(), c.iconOpacity) << CLBoostCard::StateAnimation(c.state);
+        EXPECT_FLOAT_EQ(icon->getScaleX(), 1.0f);
+    }
+
+    card->SetCardState(Tavo::kCardLockedNew, false);
+    Frame();
+    EXPECT_GT(plate->getColor().r, 200) << "the new card's gold flash";
+    Frames(12);
+    EXPECT_TRUE(plate->getColor() == locked);
+
+    card->SetCardState(Tavo::kCardReadyToUnlock, false);
+    int greenest = 0, lastGreenest = 0;
+    for (int i = 0; i < 40; ++i) {
+        Frame();
+        greenest = std::max(greenest, static_cast<int>(plate->getColor().g));
+        if (i >= 30)
+            lastGreenest = std::max(lastGreenest, static_cast<int>(plate->getColor().g));
+    }
+    EXPECT_GT(greenest, 140) << "the pulse reaches green";
+    EXPECT_GT(lastGreenest, 100) << "and keeps pulsing, looping";
+    card->removeFromParent();
 }
 
 } // namespace boost_card_test

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -263,6 +264,40 @@ TEST_F(InventoryScreensTest, RefreshAsksForTheConfigurationOnlyWhenItCan)
     content.configRefreshPending = false;
     list->OnRefreshPressed();
     EXPECT_EQ(refreshes, 1);
+}
+
+// Each opening mode's animation runs on the list: the intro grows it in while it fades in, view
+// more slides it up from below, the plain opening fades it in; each ends with the list in place.
+TEST_F(InventoryScreensTest, EachOpeningBringsTheListInItsOwnWay)
+{
+    struct Case {
+        int mode;
+        bool grows, slides, fades;
+    } const cases[] = {{1, true, false, true}, {2, false, true, false}, {3, false, false, true}};
+    for (const Case& c : cases) {
+        manager->ShowPopup("Inventory", std::make_shared<Tavo::InventoryOpenMode>(c.mode));
+        Frame();
+        CocosView* view = manager->GetView("Inventory");
+        ASSERT_NE(view, nullptr);
+        cocos2d::Node* list = view->root->getChildByName("Layer_Inventory");
+        ASSERT_NE(list, nullptr);
+        float smallest = 2, lowest = 0;
+        int faintest = 255;
+        for (int i = 0; i < 40; ++i) {
+            Frame();
+            smallest = std::min(smallest, list->getScaleX());
+            lowest = std::min(lowest, list->getPositionY());
+            faintest = std::min(faintest, static_cast<int>(list->getOpacity()));
+        }
+        EXPECT_EQ(smallest < 0.9f, c.grows) << c.mode;
+        EXPECT_EQ(lowest < -100.0f, c.slides) << c.mode;
+        EXPECT_EQ(faintest < 100, c.fades) << c.mode;
+        EXPECT_FLOAT_EQ(list->getScaleX(), 1.0f) << c.mode;
+        EXPECT_FLOAT_EQ(list->getPositionY(), 0.0f) << c.mode;
+        EXPECT_EQ(list->getOpacity(), 255) << c.mode;
+        manager->ClosePopup("Inventory");
+        Frames(30);
+    }
 }
 
 TEST_F(InventoryScreensTest, ReadyToUpgradeElementLoopsItsNamedAnimation)

@@ -2,6 +2,8 @@
 // cells and price buttons, a purchase through the stand-in platform store and the loopback game
 // server, and the free-coins popup.
 
+#include <algorithm>
+
 #include "tests/game/features/store/screens/StoreScreensFixture.h"
 #include "game/features/store/screens/StoreDialogTab.h"
 
@@ -31,6 +33,44 @@ TEST_F(StoreScreensTest, CurrencyPanelOpensTheStoreOnTheCoinsTabOfTheCatalogue)
     EXPECT_EQ(store->GetCurrentTabIndex(), 0);
     ASSERT_EQ(store->GetCells().size(), 1u);
     EXPECT_EQ(store->GetCells()[0]->GetProduct()->GetSku(), "b1");
+}
+
+// A product for sale keeps the store's plate; the free look its cell plays instead tints the
+// plate green and beats the product's picture, looping, until the product is for sale again.
+TEST_F(StoreScreensTest, AFreeProductsCellPulsesGreenWhereAProductForSaleKeepsTheStoresPlate)
+{
+    Tavo::StoreScene* store = OpenFromCurrencyPanel();
+    ASSERT_NE(store, nullptr);
+    ASSERT_FALSE(store->GetCells().empty());
+    Tavo::StoreDialogElement* cell = store->GetCells()[0];
+    cocos2d::Node* plate = cell->GetItemPanel()->getChildByName("Panel_ItemTint");
+    cocos2d::Node* picture = cell->GetItemPanel()->getChildByName("ProductImage");
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(picture, nullptr);
+    const cocos2d::Color3B forSale(50, 70, 140);
+    Frames(2);
+    EXPECT_TRUE(plate->getColor() == forSale);
+    cell->SetDisplayMode(Tavo::StoreDialogElement::kFreeOpen);
+    EXPECT_EQ(cell->GetAnimation(), "animation_FreeProduct");
+    int greenest = 0;
+    float largest = 0, lateLargest = 0;
+    for (int i = 0; i < 90; ++i) {
+        Frame();
+        const cocos2d::Color3B shown = plate->getColor();
+        EXPECT_GT(shown.g, shown.r);
+        EXPECT_GT(shown.g, shown.b);
+        greenest = std::max(greenest, static_cast<int>(shown.g));
+        largest = std::max(largest, picture->getScaleX());
+        if (i >= 50)
+            lateLargest = std::max(lateLargest, picture->getScaleX());
+    }
+    EXPECT_GT(greenest, 160);
+    EXPECT_GT(largest, 1.05f);
+    EXPECT_GT(lateLargest, 1.05f) << "the beat loops";
+    cell->SetDisplayMode(Tavo::StoreDialogElement::kPurchasable);
+    Frames(2);
+    EXPECT_TRUE(plate->getColor() == forSale);
+    EXPECT_FLOAT_EQ(picture->getScaleX(), 1.0f);
 }
 
 // While the store is open a rewarded ad's result (message 15) is counted as one of its
