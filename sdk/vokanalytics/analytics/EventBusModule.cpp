@@ -49,13 +49,15 @@ void VokAnalyticsEventHandler::startWithEventBus(vokcentralservices::VokEventBus
         const std::vector<std::string> channels = {kRequestChannel, "#csdk.vokAnalytics.pinpoint", "#eb.lifecycle",
                                                    "#sdk"};
         std::weak_ptr<VokAnalyticsEventHandler> weak = weak_from_this();
-        mToken = mEventBus->subscribe(
+        vokeventbus_TokenInternal* token = mEventBus->subscribe(
             vokcentralservices::VokEventBus::globalToken(), "@csdk.vokAnalytics", &channels,
             [weak](vokcentralservices::VokEventBus& b, vokeventbus_TokenInternal* token, const std::string&,
                    const vokcentralservices::VokEvent& event, std::optional<vokcentralservices::VokEventError>& error) {
                 if (auto self = weak.lock())
                     self->handleEvent(b, token, event, error);
             });
+        std::lock_guard<std::mutex> lock(mMutex);
+        mToken = token;
     }
     Json announce = {{"name", "VokAnalytics"}, {"version", version}};
     if (!zubSDKVersion.empty())
@@ -67,6 +69,14 @@ void VokAnalyticsEventHandler::startWithEventBus(vokcentralservices::VokEventBus
     // This platform has no advertising identifier: "advertisingID" carries none.
     publish(mToken, kEventChannel, "advertisingID", Json::object());
     publishUserIDChangedEvent();
+    // A session id the analytics had before the module's subscription existed goes out now.
+    std::string held;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        held.swap(mHeldSessionID);
+    }
+    if (!held.empty())
+        publishSessionIDChangedEvent(held);
     flushEventBusCache();
 }
 
@@ -129,11 +139,20 @@ void VokAnalyticsEventHandler::publishSessionIDChangedEvent(const std::string& s
     Json data = Json::object();
     setStringIfNotEmpty(data, "id", sessionID);
     VokAnalyticsStringStore::set(4, sessionID);
+    vokeventbus_TokenInternal* token = nullptr;
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mPreviousSessionID = sessionID;
+        token = mToken;
+        // The session id can come (on the analytics' own thread) before the module has its
+        // subscription: sent with the bus's global token it would not be the module's, and the
+        // routing refuses such an announcement. It waits for the subscription instead.
+        if (!token) {
+            mHeldSessionID = sessionID;
+            return;
+        }
     }
-    publish(mToken, kEventChannel, "sessionID", data);
+    publish(token, kEventChannel, "sessionID", data);
 }
 
 void VokAnalyticsEventHandler::onUpdateSessionID()

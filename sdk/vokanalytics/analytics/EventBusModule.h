@@ -56,6 +56,8 @@ private:
     vokeventbus_TokenInternal* mToken = nullptr;
     std::mutex mMutex;
     std::string mPreviousSessionID;
+    // A session id that came before the module's subscription (see publishSessionIDChangedEvent).
+    std::string mHeldSessionID;
     std::vector<Json> mPreEventBusCache;
 };
 
