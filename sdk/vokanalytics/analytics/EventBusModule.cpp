@@ -42,14 +42,19 @@ void VokAnalyticsEventHandler::startWithEventBus(vokcentralservices::VokEventBus
                                                  std::weak_ptr<VokAnalytics> analytics, const std::string& version,
                                                  const std::string& zubSDKVersion)
 {
-    mEventBus = bus;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mEventBus = bus;
+        mSubscribing = bus != nullptr;
+        mStarter = std::this_thread::get_id();
+        mPreviousSessionID.clear();
+    }
     mAnalytics = std::move(analytics);
-    mPreviousSessionID.clear();
-    if (mEventBus) {
+    if (bus) {
         const std::vector<std::string> channels = {kRequestChannel, "#csdk.vokAnalytics.pinpoint", "#eb.lifecycle",
                                                    "#sdk"};
         std::weak_ptr<VokAnalyticsEventHandler> weak = weak_from_this();
-        vokeventbus_TokenInternal* token = mEventBus->subscribe(
+        vokeventbus_TokenInternal* token = bus->subscribe(
             vokcentralservices::VokEventBus::globalToken(), "@csdk.vokAnalytics", &channels,
             [weak](vokcentralservices::VokEventBus& b, vokeventbus_TokenInternal* token, const std::string&,
                    const vokcentralservices::VokEvent& event, std::optional<vokcentralservices::VokEventError>& error) {
@@ -69,24 +74,33 @@ void VokAnalyticsEventHandler::startWithEventBus(vokcentralservices::VokEventBus
     // This platform has no advertising identifier: "advertisingID" carries none.
     publish(mToken, kEventChannel, "advertisingID", Json::object());
     publishUserIDChangedEvent();
-    // A session id the analytics had before the module's subscription existed goes out now.
-    std::string held;
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        held.swap(mHeldSessionID);
-    }
-    if (!held.empty())
-        publishSessionIDChangedEvent(held);
     flushEventBusCache();
 }
 
 void VokAnalyticsEventHandler::publish(vokeventbus_TokenInternal* token, const std::string& channel,
                                        const std::string& action, const Json& data)
 {
-    if (!mEventBus)
-        return;
-    mEventBus->publish(token ? token : vokcentralservices::VokEventBus::globalToken(),
-                       {channel, action, std::string(), data});
+    vokcentralservices::VokEventBus* bus = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        bus = mEventBus;
+        if (!bus)
+            return;
+        if (!token)
+            token = mToken;
+        // Announcements can come from the analytics' own thread while the module's subscription
+        // is being made: sent with the bus's global token they would not be the module's, and the
+        // routing refuses an announcement from another publisher. They wait for the subscription
+        // and go out after the module's own announcements.
+        if (mSubscribing && std::this_thread::get_id() != mStarter) {
+            if (mHeldEvents.size() >= kMaxPreEventBusCache)
+                mHeldEvents.erase(mHeldEvents.begin());
+            mHeldEvents.push_back({channel, action, std::string(), data});
+            return;
+        }
+    }
+    bus->publish(token ? token : vokcentralservices::VokEventBus::globalToken(),
+                 {channel, action, std::string(), data});
 }
 
 void VokAnalyticsEventHandler::publishAnalyticsDeviceID(vokeventbus_TokenInternal* token)
@@ -139,20 +153,11 @@ void VokAnalyticsEventHandler::publishSessionIDChangedEvent(const std::string& s
     Json data = Json::object();
     setStringIfNotEmpty(data, "id", sessionID);
     VokAnalyticsStringStore::set(4, sessionID);
-    vokeventbus_TokenInternal* token = nullptr;
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mPreviousSessionID = sessionID;
-        token = mToken;
-        // The session id can come (on the analytics' own thread) before the module has its
-        // subscription: sent with the bus's global token it would not be the module's, and the
-        // routing refuses such an announcement. It waits for the subscription instead.
-        if (!token) {
-            mHeldSessionID = sessionID;
-            return;
-        }
     }
-    publish(token, kEventChannel, "sessionID", data);
+    publish(nullptr, kEventChannel, "sessionID", data);
 }
 
 void VokAnalyticsEventHandler::onUpdateSessionID()
@@ -176,27 +181,45 @@ void VokAnalyticsEventHandler::onUpdateUserIdentifier(const std::string&, const 
 
 void VokAnalyticsEventHandler::recordAnalyticsRequest(const Json& record)
 {
-    if (mEventBus) {
-        publish(mToken, kEventChannel, "recordAnalyticsRequest", record);
-        return;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!mEventBus) {
+            if (mPreEventBusCache.size() >= kMaxPreEventBusCache)
+                mPreEventBusCache.erase(mPreEventBusCache.begin());
+            mPreEventBusCache.push_back(record);
+            return;
+        }
     }
-    std::lock_guard<std::mutex> lock(mMutex);
-    if (mPreEventBusCache.size() >= kMaxPreEventBusCache)
-        mPreEventBusCache.erase(mPreEventBusCache.begin());
-    mPreEventBusCache.push_back(record);
+    publish(nullptr, kEventChannel, "recordAnalyticsRequest", record);
 }
 
 void VokAnalyticsEventHandler::flushEventBusCache()
 {
-    if (!mEventBus)
-        return;
-    std::vector<Json> cached;
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        cached.swap(mPreEventBusCache);
+    // The records kept before the bus, then what the analytics' own thread announced while the
+    // subscription was being made, in the order they came; anything announced meanwhile still
+    // waits behind them, so nothing overtakes an older event.
+    for (;;) {
+        std::vector<Json> cached;
+        std::vector<vokcentralservices::VokEvent> held;
+        vokcentralservices::VokEventBus* bus = nullptr;
+        vokeventbus_TokenInternal* token = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            bus = mEventBus;
+            token = mToken;
+            if (!bus || (mPreEventBusCache.empty() && mHeldEvents.empty())) {
+                mSubscribing = false;
+                return;
+            }
+            cached.swap(mPreEventBusCache);
+            held.swap(mHeldEvents);
+        }
+        vokeventbus_TokenInternal* sender = token ? token : vokcentralservices::VokEventBus::globalToken();
+        for (const Json& record : cached)
+            bus->publish(sender, {kEventChannel, "recordAnalyticsRequest", std::string(), record});
+        for (const vokcentralservices::VokEvent& event : held)
+            bus->publish(sender, event);
     }
-    for (const Json& record : cached)
-        publish(mToken, kEventChannel, "recordAnalyticsRequest", record);
 }
 
 void VokAnalyticsEventHandler::internalTargetedAdsChanged(bool on)

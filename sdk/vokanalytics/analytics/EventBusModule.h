@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vokanalytics {
@@ -56,8 +57,10 @@ private:
     vokeventbus_TokenInternal* mToken = nullptr;
     std::mutex mMutex;
     std::string mPreviousSessionID;
-    // A session id that came before the module's subscription (see publishSessionIDChangedEvent).
-    std::string mHeldSessionID;
+    // While the module subscribes, announcements wait here (see publish).
+    bool mSubscribing = false;
+    std::thread::id mStarter;
+    std::vector<vokcentralservices::VokEvent> mHeldEvents;
     std::vector<Json> mPreEventBusCache;
 };
 

@@ -7,6 +7,10 @@
 
 #include "AnalyticsTestSupport.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace vokanalytics::test {
 namespace {
 
@@ -194,6 +198,45 @@ TEST_F(BusFixture, TheTrackingStatusIsWrittenOncePerChange)
     real().suspended();
     real().resumed();
     EXPECT_EQ(written(), (std::vector<std::string>{"NotDetermined", "Denied"}));
+}
+
+TEST(EventBusModuleTest, AnnouncementsMadeWhileTheModuleSubscribesGoOutAsTheModules)
+{
+    // The analytics announces from its own thread; some of it comes while the module is still
+    // subscribing. Every announcement must carry the module's subscription, never the bus's
+    // global token (the routing refuses an announcement from another publisher).
+    vokeventbus_EventBus handle = vokcentralservices::createEventBus(0x5a18, "analytics-subscribe-bus");
+    vokcentralservices::VokEventBus bus{handle};
+    {
+        vokcentralservices::test::BusRecorder watcher(handle, "@eb.logic", {"#csdk.vokAnalytics.evt", "#sdk.evt"},
+                                                      vokcentralservices::test::BusRecorder::As::Host);
+        auto module = std::make_shared<VokAnalyticsEventHandler>();
+        std::atomic<bool> started{false}, stop{false};
+        std::thread announcer([&] {
+            while (!stop) {
+                started = true;
+                module->internalTargetedAdsChanged(true);
+            }
+            module->internalTargetedAdsChanged(false);
+        });
+        while (!started)
+            std::this_thread::yield();
+        module->startWithEventBus(&bus, {}, "1.0", "");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stop = true;
+        announcer.join();
+        watcher.waitFor("#csdk.vokAnalytics.evt", "internalTargetedAdsOff");
+        std::size_t announcements = 0;
+        for (const RecordedEvent& e : watcher.recorded()) {
+            if (e.channel == "#test.fence" || e.channel == "#me")
+                continue;
+            ++announcements;
+            EXPECT_EQ(e.publisher, "@csdk.vokAnalytics") << e.channel << " " << e.action;
+        }
+        EXPECT_GT(announcements, 2u);
+        module.reset();
+    }
+    vokcentralservices::destroyEventBus(handle);
 }
 
 TEST(FirebaseOutputTest, TheDebugSwitchIsStoredForTheNextLaunch)

@@ -20,6 +20,8 @@ struct RecordedEvent {
     std::string sender;
     std::string data;
     vokeventbus_TokenInternal* token = nullptr;
+    // The subscription id the bus names as the event's publisher ("" for the global token).
+    std::string publisher;
     // The order of delivery across every recorder of a bus (its handlers run one at a time).
     std::uint64_t sequence = 0;
     Json json() const
@@ -119,14 +121,16 @@ public:
     }
 
 private:
-    static void handler(vokeventbus_EventBus, vokeventbus_TokenInternal* token, const char*, std::size_t,
+    static void handler(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const char*, std::size_t,
                         const MinEvent* evt, void* hData)
     {
         auto* self = static_cast<BusRecorder*>(hData);
+        const char* publisher = vokcentralservices::deliveringPublisher(bus);
         std::lock_guard lock(self->mMutex);
         static std::atomic<std::uint64_t> delivered{0};
         self->mEvents.push_back({evt->channel ? evt->channel : "", evt->action ? evt->action : "",
-                                 evt->sender ? evt->sender : "", evt->data ? evt->data : "", token, ++delivered});
+                                 evt->sender ? evt->sender : "", evt->data ? evt->data : "", token,
+                                 publisher ? publisher : "", ++delivered});
         self->mWake.notify_all();
     }
 
