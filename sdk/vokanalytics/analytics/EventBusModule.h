@@ -23,6 +23,8 @@ public:
     static constexpr std::size_t kMaxPreEventBusCache = 1000;
     // The subscription the routing logic publishes its requests with.
     static constexpr const char* kRoutingLogicId = "@eb.logic";
+    // The central services' subscription, which owns consent and the age gate.
+    static constexpr const char* kCentralServicesId = "@csdk.vokCentralServices";
     // Requests taken only from the routing logic: ids, consent and marketing values.
     static bool isRoutingRequest(const std::string& channel, const std::string& action);
 

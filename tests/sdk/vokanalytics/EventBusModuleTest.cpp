@@ -142,6 +142,19 @@ TEST_F(BusFixture, IdAndConsentRequestsAreTakenFromTheRoutingLogicOnly)
     request("setUserID", {{"id", "player-9"}});
     fence();
     EXPECT_EQ(instance->analytics->internal_getUserIdentifier(), "player-9");
+
+    // Coming of age is told by the consent owner, which forgets the targeted-ads choice kept
+    // while under age; from any other module it changes nothing.
+    request("setQZTargetedMarketing", {{"qzTargetedMarketing", false}});
+    fence();
+    ASSERT_TRUE(real().getCustomProperties().contains("internalTargetedAds"));
+    other.publish("#csdk.vokAnalytics", "userAgedUp", "{}");
+    fence();
+    EXPECT_TRUE(real().getCustomProperties().contains("internalTargetedAds"));
+    vokcentralservices::test::BusRecorder consent(handle, "@csdk.vokCentralServices", {});
+    consent.publish("#csdk.vokAnalytics", "userAgedUp", "{}");
+    fence();
+    EXPECT_FALSE(real().getCustomProperties().contains("internalTargetedAds"));
 }
 
 TEST_F(BusFixture, TheFirstConfigurationAnswerInitialisesTheThirdPartyOutputOnce)
