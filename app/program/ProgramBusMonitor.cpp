@@ -46,12 +46,13 @@ void OnEvent(vokeventbus_EventBus /*bus*/, vokeventbus_TokenInternal* /*token*/,
     const std::string line = ProgramBusMonitor::LineFor(channel, action, Text(evt->sender), Text(evt->data));
     if (line.empty())
         return;
-    if (data->trace)
-        data->trace(line);
+    // An error is kept before it is written, so whoever reads the line finds it kept.
     if (channel == "#eb.error") {
         std::lock_guard<std::mutex> lock(data->errors->mutex);
         data->errors->lines.push_back(line);
     }
+    if (data->trace)
+        data->trace(line);
 }
 
 }  // namespace
