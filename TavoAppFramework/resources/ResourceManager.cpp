@@ -224,6 +224,7 @@ void ResourceManager::Reset()
     if (mServices.mStreams != nullptr)
         mServices.mStreams->Shutdown();
     mPathTable.clear();
+    mFailedOnDemand.clear();
     std::lock_guard<std::mutex> lock(mImageMutex);
     mUngroupedSharedImages.clear();
 }
@@ -617,7 +618,9 @@ void ResourceManager::LoadGroups(const std::vector<std::string>& names)
         ResourceGroup* group = FindGroup(name);
         if (group == nullptr || group->mLoaded)
             continue;
-        (group->mParent != nullptr ? group->mParent : group)->Load();
+        ResourceGroup* loading = group->mParent != nullptr ? group->mParent : group;
+        mFailedOnDemand.erase(loading);
+        loading->Load();
     }
 }
 
@@ -661,7 +664,20 @@ void ResourceManager::OnResourceRequested(const RtId& requestedId)
     if (entry == nullptr || entry->mGroup == nullptr || entry->mGroup->mLoaded)
         return;
     ResourceGroup* group = entry->mGroup->mParent != nullptr ? entry->mGroup->mParent : entry->mGroup;
-    group->Load();
+    if (mFailedOnDemand.count(group) != 0)
+        return;
+    // The error of this load is nobody's to report but ours: the requester only sees an empty slot.
+    // What was recorded before stays the caller's.
+    const std::string before = mError;
+    if (group->Load()) {
+        mError = before;
+        return;
+    }
+    mFailedOnDemand.insert(group);
+    mError =
+        "Resource group " + group->mName + " did not load on demand: " + (mError.empty() ? "Unknown error" : mError);
+    ReportError(false);
+    mError = before;
 }
 
 // ---- the application's manager and ids by slot ----

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,7 +158,10 @@ public:
     void CreateTables(uint32_t slotCount);
 
     // The Resource Instances table's object-requested handler: loads the
-    // group of the entry of the same slot.
+    // group of the entry of the same slot. A group whose load fails here is
+    // reported once and not loaded on demand again: every later lookup of its
+    // slots would otherwise read its files anew. A requested load (LoadGroups,
+    // or the next Init) tries it again.
     void OnResourceRequested(const RtId& requestedId);
 
     int32_t GetBaseResolution() const { return mBaseResolution; }
@@ -239,6 +243,8 @@ private:
     // Entries that lost their table slot (a later entry took it, or the slot
     // lies beyond the reserved ones): kept here so they are still destroyed.
     std::vector<std::unique_ptr<ResourceInfo>> mUnplacedEntries;
+    // Groups whose load on demand failed since the last Init or requested load.
+    std::set<const ResourceGroup*> mFailedOnDemand;
 };
 
 // The application's resource manager, used by the id functions below; not owned.

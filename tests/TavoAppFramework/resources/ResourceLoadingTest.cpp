@@ -197,6 +197,32 @@ TEST_F(LoadingTest, AFailingEntryStopsTheGroup)
     EXPECT_EQ(manager->GetError(), "");
 }
 
+// A lookup of a slot whose group cannot load: the player's log hears of it once, and the group's
+// files are not read again on every later lookup; a requested load tries it again.
+TEST_F(LoadingTest, AGroupThatFailsToLoadOnDemandIsReportedOnceAndNotRetriedByLookups)
+{
+    std::vector<std::string> popups;
+    manager = std::make_unique<ResourceManager>(ServicesFor(files, images, &popups));
+    Tavo::SetAppResourceManager(manager.get());
+    Init(Manifest({Simple(
+        "G", {Res("Image", PathOf({"ui", "corner.png"}), "A", 1), Res("Image", PathOf({"ui", "gone.png"}), "B", 2)})}));
+    manager->SetError("the caller's own error");
+    for (int lookup = 0; lookup < 3; ++lookup)
+        EXPECT_EQ(ImageAt(Tavo::MakeResourceRtId(2)), nullptr) << lookup;
+    EXPECT_EQ(popups, (std::vector<std::string>{"Resource group G did not load on demand: Failed to load image: "
+                                                "ui\\gone.png"}));
+    EXPECT_EQ(images.decoded, (std::vector<std::string>{"ui\\corner.png", "ui\\gone.png"}));
+    EXPECT_EQ(manager->GetError(), "the caller's own error");
+
+    images.files.insert("ui\\gone.png");
+    manager->ClearError();
+    manager->LoadGroups({"G"});
+    EXPECT_TRUE(manager->FindGroup("G")->IsLoaded()) << manager->GetError();
+    ASSERT_TRUE(manager->FindGroup("G")->Unload());
+    EXPECT_NE(ImageAt(Tavo::MakeResourceRtId(2)), nullptr);  // on demand again, now that it loads
+    EXPECT_EQ(popups.size(), 1u);
+}
+
 TEST_F(LoadingTest, LookupsByIdAndPath)
 {
     Init(Manifest({Simple("G", {Res("Image", PathOf({"ui", "corner.png"}), "CORNER", 1)})}));
