@@ -139,6 +139,18 @@ TEST_F(BoostConsoleTest, MessageNinetyFiveBindsTheSlotsToTheInRoundBoosts)
     EXPECT_EQ(console->GetFTUETargetWidget(7), nullptr);
 }
 
+TEST_F(BoostConsoleTest, TheDisplayHasItsConsoleBindTheSlotsToTheInRoundBoosts)
+{
+    ASSERT_NE(console, nullptr);
+    source.names = {"", "Scrambler", ""};
+    EXPECT_EQ(hud->FillBoostSlots(), 1);
+    CLInGameBoostView* first = console->GetSlotView(0);
+    CLInGameBoostView* second = console->GetSlotView(1);
+    ASSERT_TRUE(first && second) << "the display's filling binds the console's slot views";
+    EXPECT_EQ(second->GetBoost(), &scrambler);
+    EXPECT_EQ(first->GetBoost(), nullptr);
+}
+
 TEST_F(BoostConsoleTest, PressingByNameTapsThatSlotOnly)
 {
     ASSERT_NE(console, nullptr);
