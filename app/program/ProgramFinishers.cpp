@@ -22,7 +22,7 @@
 #include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/StoreController.h"
 #include "game/ingame/board/GameBoard.h"
-#include "game/ingame/view/BoardArt.h"
+#include "game/ingame/base/BoardArt.h"
 #include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/finisher/FinisherDefaultArt.h"
 #include "game/ingame/finisher/FinisherOfferPopup.h"

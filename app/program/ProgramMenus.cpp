@@ -20,7 +20,7 @@
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/features/tournaments/TourFeature.h"
-#include "game/ingame/board/GameObjective.h"
+#include "game/ingame/base/GameObjective.h"
 #include "game/ingame/board/SoundHandler.h"
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 #include "game/features/leaderboards/screens/TourLeaderboardPanel.h"

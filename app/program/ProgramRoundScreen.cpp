@@ -52,7 +52,7 @@
 #include "game/features/liveops/targeting/ThrottleProvider.h"
 #include "game/screens/common/CLToolTip.h"
 #include "game/ingame/raregems/dynamic/VexPrestigeAnimation.h"
-#include "game/ingame/view/BoardArt.h"
+#include "game/ingame/base/BoardArt.h"
 #include "game/ingame/view/GameScreen.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "app/program/ProgramBoosts.h"

@@ -41,8 +41,10 @@
 #include "game/features/meta/GameProfileSection.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/StoreController.h"
+#include "game/ingame/boosts/InGameUIReaders.h"
 #include "game/ingame/hud/CSInGameUI.h"
 #include "game/ingame/hud/HudSupport.h"
+#include "game/ingame/board/GameBoard.h"
 #include "game/ingame/board/SoundHandler.h"
 #include "game/net/IdentityUpgradeTask.h"
 #include "game/net/MetricsManager.h"
@@ -237,7 +239,7 @@ void ShellScreens::InitAndRunFirstScene()
     // Behind the screens: the program's own deep teal rather than black.
     director->setClearColor(cocos2d::Color4F(23 / 255.0f, 82 / 255.0f, 107 / 255.0f, 1.0f));
 
-    CSInGameUI::RegisterReaders();
+    RegisterInGameUIReaders();
     RegisterRareGemScreenReaders();
     // The quest board's introduction is a tutorial screen that the board loads with its views,
     // whether the tutorial itself runs or not.
@@ -671,7 +673,9 @@ void ShellScreens::StartTutorialFeature()
     calls.board = [] {
         CocosView* view = CocosSceneManager::GetInstance()->GetView("GameUI");
         auto* hud = view ? dynamic_cast<CSInGameUI*>(view->root) : nullptr;
-        return hud && hud->GetHost() ? hud->GetHost()->GetBoard() : nullptr;
+        // The display's host answers the board as the display sees it; the tutorial drives the
+        // whole board the round's screen made.
+        return hud && hud->GetHost() ? dynamic_cast<GameBoard*>(hud->GetHost()->GetBoard()) : nullptr;
     };
     calls.sound = [](const std::string& event) { ScreenServiceCalls::PostSound(event); };
     calls.savePlayerData = [this] { SaveProfile(); };

@@ -4,7 +4,7 @@ game, the SDKs), only the driver interfaces its CMakeLists.txt lists, and none w
 none; the engine nothing of the game; an SDK none of the OS layer's concrete drivers (its private
 files, value stores, keychain items and HTTP driver alike); no shipped file includes a header of
 the tools, the tests or the other folders that ship nothing, and a tool none of the tests'; a folder
-of more than 20 sources declares its topic order or is listed as one still without; a topic folder may not include one listed after it; two files
+of more than 20 sources declares its topic order or is listed as one still without; a topic folder (its sub-folders with it) may not include one listed after it; two files
 may not include each other. Runs every case and exits 1 when one went wrong."""
 import os
 import subprocess
@@ -114,6 +114,32 @@ CASES = [
     ("a screen on its folder's own files", {"feature/CMakeLists.txt": "# Topic folders, lowest first:\n#   . screens\n",
                                             "feature/screens/Page.h": '#include "feature/Model.h"\n',
                                             "feature/Model.h": ""}, 0, ""),
+] + [
+    # A folder's topic sub-folders count as their topic: the board's debug tools and the board
+    # include each other's headers, and the configured rare gems stand on the rare gems' own.
+    # The board's parts reach the board through the interface at the bottom, never the board.
+    (name, dict({"ingame/CMakeLists.txt": "# Topic folders, lowest first:\n#   base raregems board\n",
+                 "ingame/base/GemBoard.h": "",
+                 "ingame/board/GameBoard.h": '#include "ingame/base/GemBoard.h"\n#include "ingame/raregems/Widget.h"\n',
+                 "ingame/board/GameBoard.cpp": '#include "ingame/board/debug/Cheats.h"\n',
+                 "ingame/board/debug/Cheats.h": "",
+                 "ingame/board/debug/Cheats.cpp": '#include "ingame/board/GameBoard.h"\n',
+                 "ingame/raregems/Widget.h": "",
+                 "ingame/raregems/Logics.cpp": '#include "ingame/raregems/dynamic/Gem.h"\n',
+                 "ingame/raregems/dynamic/Gem.h": '#include "ingame/raregems/Widget.h"\n'},
+                **{path: text}), status, report)
+    for name, path, text, status, report in (
+        ("board parts through the board's interface", "ingame/raregems/Widget.cpp",
+         '#include "ingame/base/GemBoard.h"\n', 0, ""),
+        ("a rare-gem widget on the whole board", "ingame/raregems/Widget.cpp", '#include "ingame/board/GameBoard.h"\n', 1,
+         "ingame/raregems/Widget.cpp: includes ingame/board/GameBoard.h, which lies above it (raregems < board)"),
+        ("a topic's sub-folder reaching above its topic", "ingame/raregems/dynamic/Gem.cpp",
+         '#include "ingame/board/debug/Cheats.h"\n', 1,
+         "ingame/raregems/dynamic/Gem.cpp: includes ingame/board/debug/Cheats.h, which lies above it (raregems < board)"),
+        ("the board's interface reaching the board", "ingame/base/GemBoard.cpp", '#include "ingame/board/GameBoard.h"\n', 1,
+         "ingame/base/GemBoard.cpp: includes ingame/board/GameBoard.h, which lies above it (base < board)"),
+    )
+] + [
     ("a file beside the listed topics", {"core/CMakeLists.txt": "# Topic folders, lowest first:\n#   low high\n",
                                          "core/Loose.h": "", "core/low/A.h": ""}, 1,
      "core/Loose.h: lies in no topic folder listed in core/CMakeLists.txt"),

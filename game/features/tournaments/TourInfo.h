@@ -14,7 +14,7 @@
 #include "game/features/tournaments/TourCriteria.h"
 #include "game/features/tournaments/TourRuleset.h"
 #include "game/features/tournaments/TourTier.h"
-#include "game/ingame/board/GameObjective.h"
+#include "game/ingame/base/GameObjective.h"
 
 namespace Tavo {
 

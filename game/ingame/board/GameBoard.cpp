@@ -8,9 +8,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "game/core/api/KruspLogic.h"
-#include "game/ingame/raregems/dynamic/DynamicRareGemWidgets.h"
 #include "game/core/board/Board.h"
-#include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/clock/AutoHintLogic.h"
 #include "game/core/clock/BlazingSpeedLogic.h"
 #include "game/core/clock/KruspSpeedBonus.h"
@@ -19,6 +17,7 @@
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/random/MersenneTwister.h"
+#include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/scoring/ComplimentLogic.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/core/specials/FlameGemLogic.h"
@@ -31,17 +30,13 @@
 #include "game/ingame/effects/LightningStorm.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/ingame/raregems/BoardRareGemLogics.h"
+#include "game/ingame/raregems/dynamic/DynamicRareGemWidgets.h"
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 #include "game/ingame/board/debug/GameBoardCheats.h"
 #include "game/ingame/board/debug/RandomMonkeyTester.h"
 #endif
 
 namespace Tavo {
-
-GemBoard::GemBoard(const TRect<int>& rect)
-    : mCellWidth(static_cast<float>(rect.mWidth) * 0.125f), mCellHeight(static_cast<float>(rect.mHeight) * 0.125f) {
-    Resize(rect.mX, rect.mY, rect.mWidth, rect.mHeight);
-}
 
 namespace {
 

@@ -13,6 +13,10 @@
 // interfaces hold (OnGameFinished/OnGameQuit carry the end and the abandonment of a round,
 // OnReplayRozazi the replayed finisher choice, OnReplayMarker the character refresh and
 // OnReplayStalled a replay that cannot go on).
+//
+// The board's parts below it (the rare gems' widgets and board logics, the finishers' UI, the
+// heads-up display) see it as a GemBoard (base/GemBoard.h): what they ask of it is declared
+// there and implemented here.
 
 #include <cstdint>
 #include <functional>
@@ -48,15 +52,16 @@
 #include "game/core/specials/IMultiplierGemLogicHandler.h"
 #include "game/core/specials/IStarGemLogicHandler.h"
 #include "game/core/tokens/ICoinTokenLogicHandler.h"
-#include "game/ingame/board/BoardFinisherHooks.h"
+#include "game/ingame/base/BoardFinisherHooks.h"
+#include "game/ingame/base/GameObjective.h"
+#include "game/ingame/base/GemBoard.h"
+#include "game/ingame/base/PrestigeAnimation.h"
 #include "game/ingame/board/BoardServices.h"
-#include "game/ingame/board/GameObjective.h"
 #include "game/ingame/board/HintView.h"
 #include "game/ingame/effects/EffectsManager.h"
 #include "game/ingame/effects/RewardFlyEffects.h"
 #include "game/ingame/effects/TextEffect.h"
 #include "game/ingame/raregems/RareGemWidget.h"
-#include "game/ingame/raregems/dynamic/PrestigeAnimation.h"
 
 namespace KruspCore {
 class BoostV2;
@@ -85,34 +90,6 @@ class ILightningBoard;
 class LightningStorm;
 struct BoardArt;
 struct BoardText;
-
-// How the round is set up by the screen that makes the board.
-struct BoardRoundSetup {
-    bool replay = false;            // the round replays a recorded game
-    bool noAnnouncements = false;   // no round-length call and no finisher bookkeeping
-    bool tutorial = false;
-    int32_t screenWidth = 640;
-    int32_t screenHeight = 960;
-    // The device draws high-quality effects (more fire around flame dudu).
-    bool highQuality = true;
-    // Seed of the engine's round; 0 takes the wall clock (a live round).
-    int32_t seed = 0;
-    // Score recorded with a replay, compared at its end.
-    int64_t replayScore = 0;
-};
-
-// The base of the board widget: the cell size of the 8 x 8 grid.
-class GemBoard : public Widget {
-public:
-    explicit GemBoard(const TRect<int>& rect);
-    float GetCellWidth() const { return mCellWidth; }
-    float GetCellHeight() const { return mCellHeight; }
-    TRect<int> GetLocalRect() const { return {0, 0, mWidth, mHeight}; }
-
-protected:
-    float mCellWidth;
-    float mCellHeight;
-};
 
 class GameBoard : public GemBoard,
                   public KruspCore::ICoinTokenLogicHandler,
@@ -204,9 +181,9 @@ public:
     void MouseDrag(int x, int y) override;
     void MouseUp(int x, int y, int clickCount) override;
     void MouseMove(int x, int y) override { (void)x, (void)y; }
-    void OnBoardTap();
+    void OnBoardTap() override;
     KruspCore::Gem* GetGemAtPoint(float x, float y) const;
-    bool IsPointOnBoard(float x, float y) const;
+    bool IsPointOnBoard(float x, float y) const override;
     static bool AreDuduAdjacent(const KruspCore::Gem* a, const KruspCore::Gem* b);
     void CancelSelection();
     int32_t GetGemPan(const KruspCore::Gem* gem) const;
@@ -268,11 +245,11 @@ public:
     void RemoveFinishedMultiplierRings();
     const std::vector<std::unique_ptr<MultiplierRing>>& GetMultiplierRings() const { return mMultiplierRings; }
     // The white flash over the whole board (a multiplier going off), run on the game tick.
-    void StartBoardFlash();
+    void StartBoardFlash() override;
     void CreateFlameGemEffect(KruspCore::Gem* gem);
     void CreateFlameGemExplosion(KruspCore::Gem* gem);
     // The steed's horseshoe over a gem, drawn with the steed widget's picture (not owned).
-    RodudezIziruExplodeEffect* ShowHorseshoe(const KruspCore::Gem* gem, UIImage* element);
+    RodudezIziruExplodeEffect* ShowHorseshoe(const KruspCore::Gem* gem, UIImage* element) override;
     LightningStorm* CreateLightningStorm(const KruspCore::Gem* gem);
     LightningStorm* CreateHypercubeLightning(KruspCore::HypercubeExplodeEvent* event, int32_t targetColour);
     const std::vector<std::unique_ptr<LightningStorm>>& GetLightningStorms() const { return mLightningStorms; }
@@ -281,19 +258,19 @@ public:
     void CreateGemShatterSparks(const KruspCore::Gem* gem);
     // A flame gem's blast: hot steam around it and grey steam blown off each neighbour.
     void CreateFlameGemExplosionSparks(const KruspCore::Gem* gem);
-    int32_t PostSoundEvent(const std::string& name) { return Post(name); }
+    int32_t PostSoundEvent(const std::string& name) override { return Post(name); }
     // The rising number of a match's points; a live number of the same match is reused.
     void HandlePointsScored(int32_t matchId, bool multiplied, int32_t colour, int64_t points, bool bonus,
                             bool keepSeparate, float column, float row);
     // The font of the score numbers (not owned; without one they are kept but not drawn).
     void SetScoreFont(Font* font) { mScoreFont = font; }
     EffectsManager& GetScorePopups(bool multiplied) { return multiplied ? mScorePopupsMultiplied : mScorePopupsPlain; }
-    float GetDarkness() const { return mDarkness; }
-    void SetDarkness(float darkness) { mDarkness = darkness; }
+    float GetDarkness() const override { return mDarkness; }
+    void SetDarkness(float darkness) override { mDarkness = darkness; }
     // The strength of the dark layer at full darkness: a finisher offer raises it to 255 while it
     // shows and brings it back to 128 once it has gone.
     float GetDarknessAlpha() const { return mDarknessAlpha; }
-    void SetDarknessAlpha(float alpha) { mDarknessAlpha = alpha; }
+    void SetDarknessAlpha(float alpha) override { mDarknessAlpha = alpha; }
     bool WasAnyElectrified() const { return mAnyElectrified; }
     int32_t GetSelectedAnimCounter() const { return mSelectedAnimCounter; }
     // True when the player's record of the active rare gem names an override: the gems the power
@@ -307,68 +284,68 @@ public:
     // ---- The round's rare gem ------------------------------------------------------------------
     // The board-side logic of the round's rare gem (the do-nothing logic without one); made anew
     // by every NewGame for the player's active gem, from the factory's creators.
-    IRareGemLogic* GetRareGemLogic() const { return mRareGemLogic.get(); }
+    IRareGemLogic* GetRareGemLogic() const override { return mRareGemLogic.get(); }
     RareGemLogicFactory& GetRareGemFactory() { return mRareGemFactory; }
     // The rare-gem widget of the round, or null.
-    RareGemWidget* GetRareGemWidget() const { return mRareGemLogic ? mRareGemLogic->GetWidget() : nullptr; }
+    RareGemWidget* GetRareGemWidget() const override { return mRareGemLogic ? mRareGemLogic->GetWidget() : nullptr; }
     // What renders the rare gem's end-of-round show this frame: the widget for the built-in gems
     // and gems whose rules have a show, the null renderer otherwise.
     IRareGemPrestigeAnimationRenderer* GetPrestigeRenderer();
     // The pictures of the rare gems' scenes (not owned); null: the widgets draw their stand-ins.
     // The round's widget, made with the board, hears of it.
     void SetRareGemArt(IBoardImageSource* art);
-    IBoardImageSource* GetRareGemArt() const { return mRareGemArt; }
+    IBoardImageSource* GetRareGemArt() const override { return mRareGemArt; }
     // Loads a rare gem's art group through the application's resource streams: asks for it and,
     // until every entry of it is loaded, advances its loading a step at a time while the caller
     // waits. The round's start asked for the group already, so most of it has streamed in over
     // the frames before and little is left to wait for. False when the group did not load.
-    bool LoadStreamedGroup(const std::string& group);
-    const BoardRoundSetup& GetRoundSetup() const { return mSetup; }
+    bool LoadStreamedGroup(const std::string& group) override;
+    const BoardRoundSetup& GetRoundSetup() const override { return mSetup; }
     // The configuration records of the configured gems (not owned; null: none).
     void SetRareGemConfigs(const IRareGemConfigSource* configs) { mRareGemConfigs = configs; }
     // The gem character a configured gem's rules tell (null: none).
-    KruspCore::ICharacterManager* GetRulesCharacters() const { return mServices.characters; }
+    KruspCore::ICharacterManager* GetRulesCharacters() const override { return mServices.characters; }
     // The round's gem character as the board and the rare gem's widgets see it.
-    IBoardCharacter& GetCharacter() const { return *mCharacter; }
+    IBoardCharacter& GetCharacter() const override { return *mCharacter; }
     // The catalogue entry of a gem (its prize table) for the configured gems' prizes; a seam the
     // program sets on each board: unset, none.
     void SetRareGemDescriptors(std::function<const RareGemDescriptor*(const std::string&)> lookup) {
         mRareGemDescriptors = std::move(lookup);
     }
-    const RareGemDescriptor* FindRareGemDescriptor(const std::string& id) const { return mRareGemDescriptors(id); }
+    const RareGemDescriptor* FindRareGemDescriptor(const std::string& id) const override
+    {
+        return mRareGemDescriptors(id);
+    }
     // Where the configured gems' end-of-round shows come from, by animation name; none skips them.
     void SetPrestigeAnimations(PrestigeAnimationSource source) { mPrestigeAnimations = std::move(source); }
-    const PrestigeAnimationSource& GetPrestigeAnimations() const { return mPrestigeAnimations; }
+    const PrestigeAnimationSource& GetPrestigeAnimations() const override { return mPrestigeAnimations; }
     // The time-up banner shows and the rare gem holds the rules engine's update meanwhile.
-    bool IsRareGemHoldingLogic() const;
+    bool IsRareGemHoldingLogic() const override;
     bool IsTimeUpBannerShowing() const { return mTimeUpBannerTicks > 0; }
     static constexpr int32_t kTimeUpBannerTicks = 120;
-    // Board coordinates of the centre of a column and of a row (fractional while a gem moves).
-    float ColumnToX(float column) const { return (column + 0.5f) * mCellWidth; }
-    float RowToY(float row) const { return (row + 0.5f) * mCellHeight; }
     // The top-left corner of the cell a gem is drawn in (board pixels; 0 without a gem).
     float GetGemCellX(const KruspCore::Gem* gem) const;
     float GetGemCellY(const KruspCore::Gem* gem) const;
     // The end-of-round multiplier bonus count the display takes off during the last hurrah.
-    int32_t GetEndMultiplierAdjust() const { return mEndMultiplierAdjust; }
+    int32_t GetEndMultiplierAdjust() const override { return mEndMultiplierAdjust; }
     // A tip's count of showings, kept across sessions (the registry value of that name).
-    int32_t GetTipCount(const std::string& key) const { return mServices.player->ReadRegistryInt(key, 0); }
-    void SetTipCount(const std::string& key, int32_t count) { mServices.player->WriteRegistryInt(key, count); }
-    bool IsDailyChallengeRound() const { return mServices.dailyChallenge->IsRunning(); }
+    int32_t GetTipCount(const std::string& key) const override { return mServices.player->ReadRegistryInt(key, 0); }
+    void SetTipCount(const std::string& key, int32_t count) override { mServices.player->WriteRegistryInt(key, count); }
+    bool IsDailyChallengeRound() const override { return mServices.dailyChallenge->IsRunning(); }
     // KruspCore::IRareGemLogicHandler: the rules engine's active gem is the player's.
     std::string GetActiveRareGemName() override;
 
     // ---- Queries for the display -----------------------------------------------------------
-    float GetTimeLeftForDisplay() const;
-    int32_t GetDisplayedMultiplier() const;
-    std::string GetSpeedBonusText() const;
+    float GetTimeLeftForDisplay() const override;
+    int32_t GetDisplayedMultiplier() const override;
+    std::string GetSpeedBonusText() const override;
     std::string BuildEquippedStateText() const;
-    bool ToggleNormalReplaySpeed() { return mNormalReplaySpeed = !mNormalReplaySpeed; }
+    bool ToggleNormalReplaySpeed() override { return mNormalReplaySpeed = !mNormalReplaySpeed; }
     int64_t GetObjectiveValue() const { return mObjectiveTracker.GetProgress(); }
     bool GetReplayInfoSet() const { return mReplayInfoSet; }
     // The replay popup's answer ("REPLAY_AGAIN", "CLOSE_REPLAY"; anything else is ignored).
     void OnReplayPopupButton(const std::string& buttonId);
-    void TrackWeeklyLeaderboardAction(const std::string& action, bool flag);
+    void TrackWeeklyLeaderboardAction(const std::string& action, bool flag) override;
     // An announcement of the board's text effects has ended by itself (its mode: 1 text, 2 image,
     // 3 flying text). A flying text of a rare gem that counts the score up brings the rolling score
     // to its target's pace at once; a text or an image ends the time-up state.
@@ -377,7 +354,7 @@ public:
     void PlayBlazingSpeedSounds();
     // The token counter of the HUD: rolls towards the coins collected this round, and its text.
     int32_t GetDisplayedTokens() const { return mDisplayedTokens; }
-    const std::wstring& GetDisplayedTokensText() const { return mDisplayedTokensText; }
+    const std::wstring& GetDisplayedTokensText() const override { return mDisplayedTokensText; }
     // When the screen has made the board: the in-game music, and the token counter's text from the
     // count it shows.
     virtual void RefreshMusicAndCounters();
@@ -393,8 +370,8 @@ public:
     static constexpr const char* kSeenScrambleKey = "SeenScramble";
     static constexpr const char* kSeenDetonatorKey = "SeenDetonator";
     // The finisher interface's announcements.
-    void ShowGoText();
-    void ShowExtraTime(int32_t minutes, int32_t seconds);
+    void ShowGoText() override;
+    void ShowExtraTime(int32_t minutes, int32_t seconds) override;
     // A coin flight's end: each flight calls exactly one of these once, and only then does the
     // board stop waiting for it before the round may end.
     void OnCoinFlightArrived(int32_t coins) override;
@@ -414,7 +391,7 @@ public:
     }
     // The coin picture strip (not owned); without one the flights still run and credit, unseen.
     void SetCoinStrip(Image* strip) { mCoinStrip = strip; }
-    Image* GetCoinStrip() const { return mCoinStrip; }
+    Image* GetCoinStrip() const override { return mCoinStrip; }
     float GetCoinTargetX() const override { return mCoinTargetX; }
     float GetCoinTargetY() const override { return mCoinTargetY; }
     float GetCoinArcHeight() const override { return mCoinArcHeight; }
@@ -427,7 +404,7 @@ public:
     // board's effects and ticked with the round (80 ticks). `image` (not owned) is the token's
     // picture strip; null flies unseen. Null when the effect pool refuses.
     TokenTimeFlyEffect* StartTokenTimeFly(const KruspCore::Gem* gem, KruspCore::RareGemToken* token, int32_t seconds,
-                                          Image* image);
+                                          Image* image) override;
     static constexpr int32_t kTokenFlightTicks = 80;
     void SetTimerPoint(int32_t x, int32_t y) {
         mTimerPointX = x;
@@ -452,13 +429,13 @@ public:
     int32_t GetTokenTimeLandings() const { return mTokenTimeLandings; }
     // A token's explosion marks the clock for a while (in ticks) and holds back the low-time
     // warning meanwhile; the token gem's board logic sets it and counts it down.
-    void SetTokenHighlight(int32_t ticks) { mTokenHighlight = std::max(ticks, 0); }
-    void TickTokenHighlight()
+    void SetTokenHighlight(int32_t ticks) override { mTokenHighlight = std::max(ticks, 0); }
+    void TickTokenHighlight() override
     {
         if (mTokenHighlight > 0)
             --mTokenHighlight;
     }
-    int32_t GetTokenHighlight() const { return mTokenHighlight; }
+    int32_t GetTokenHighlight() const override { return mTokenHighlight; }
 
     // Coins that finished their flight at the counter, and flights cut short, this round.
     int32_t GetCoinsLanded() const { return mCoinsLanded; }
@@ -473,10 +450,10 @@ public:
     // ---- State for tests and the display ---------------------------------------------------
     int64_t GetDisplayedScore() const { return mDisplayedScore; }
     int64_t GetTargetScore() const { return mTargetScore; }
-    const std::wstring& GetDisplayedScoreText() const { return mDisplayedScoreText; }
+    const std::wstring& GetDisplayedScoreText() const override { return mDisplayedScoreText; }
     int32_t GetTickCount() const { return mTickCount; }
     bool IsTimeUp() const { return mTimeUp; }
-    bool IsLowTime() const { return mLowTime; }
+    bool IsLowTime() const override { return mLowTime; }
     // The last hurrah's specials have all gone off (its end is near: the clock says "Game Over").
     bool IsLastHurrahExhausted() const { return mLastHurrahExhausted; }
     bool IsRoundCompleted() const { return mRoundCompleted; }
@@ -487,19 +464,19 @@ public:
     int32_t GetTapCooldown() const { return mTapCooldown; }
     int32_t GetWarningInterval() const { return mWarningInterval; }
     int32_t GetRoundsStarted() const { return mRoundsStarted; }
-    EffectsManager& GetEffects() { return mEffects; }
+    EffectsManager& GetEffects() override { return mEffects; }
     EffectsManager& GetEffectsOverShow() { return mEffectsOverShow; }
     // The coin counter's step a tick towards the round's coins; 0 while it stands.
     int32_t GetTokenStep() const { return mTokenStep; }
-    EffectsManager& GetEffectsUnder() { return mEffectsUnder; }
+    EffectsManager& GetEffectsUnder() override { return mEffectsUnder; }
     TextEffect& GetTextEffect() { return mTextEffect; }
     // A text that flies in to the board's centre, holds and flies back to (returnX, returnY),
     // written in the look of a text element (nothing is drawn without one: the timings still run).
     void ShowFlyingText(const std::string& text, const BoardText* look, int32_t flyInTicks, int32_t holdTicks,
-                        int32_t flyOutTicks, int32_t returnX, int32_t returnY);
+                        int32_t flyOutTicks, int32_t returnX, int32_t returnY) override;
     HintView& GetHintView() { return mHintView; }
     GameObjectiveTracker& GetObjectiveTracker() { return mObjectiveTracker; }
-    KruspCore::KruspLogic& GetEngine() { return mLogic; }
+    KruspCore::KruspLogic& GetEngine() override { return mLogic; }
     void SetDebugPanel(bool open) { mDebugPanel = open; }
     void SetStepMode(bool on, int32_t steps) {
         mStepMode = on;
@@ -511,10 +488,10 @@ public:
     // without one.
     void FlyFromTokenCarry();
     int32_t TokenCarryCoins();
-    int32_t GetCoinsInFlight() const { return mCoinsInFlight; }
+    int32_t GetCoinsInFlight() const override { return mCoinsInFlight; }
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // The debug monkey plays the round (and restarts it after its end); debug-tool builds only.
-    RandomMonkeyTester* GetMonkey() const { return mMonkey.get(); }
+    RandomMonkeyTester* GetMonkey() const override { return mMonkey.get(); }
     int32_t GetMonkeyOptions() const { return mMonkeyOptions; }
 #endif
     // The UI root that holds the HUD; the debug monkey writes its game line over the HUD timer.

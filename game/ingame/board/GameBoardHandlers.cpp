@@ -27,11 +27,11 @@
 #include "game/core/specials/StarGemExplodeEvent.h"
 #include "game/core/tokens/CoinToken.h"
 #include "game/core/tokens/CoinTokenLogic.h"
+#include "game/ingame/base/BoardArt.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/board/SoundHandler.h"
 #include "game/ingame/effects/ResourceEffects.h"
 #include "game/ingame/effects/RewardFlyEffects.h"
-#include "game/ingame/view/BoardArt.h"
 
 namespace Tavo {
 

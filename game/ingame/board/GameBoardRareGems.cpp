@@ -9,9 +9,9 @@
 #include "game/core/raregems/catalogue/RareGemIds.h"
 #include "game/core/raregems/rules/RGLogic.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
+#include "game/ingame/base/BoardArt.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/raregems/RareGemWidget.h"
-#include "game/ingame/view/BoardArt.h"
 
 namespace Tavo {
 

@@ -12,8 +12,8 @@
 #include "game/core/board/Board.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
+#include "game/ingame/base/SharedNumerics.h"
 #include "game/ingame/board/GameBoard.h"
-#include "game/ingame/board/SharedNumerics.h"
 #include "game/ingame/effects/ResourceEffects.h"
 
 namespace Tavo {

@@ -2,7 +2,7 @@
 
 #include "TavoAppFramework/core/FixedBlockPool.h"
 #include "TavoAppFramework/core/MTRand.h"
-#include "game/ingame/board/SharedNumerics.h"
+#include "game/ingame/base/SharedNumerics.h"
 
 namespace Tavo {
 

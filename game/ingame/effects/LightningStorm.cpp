@@ -9,7 +9,7 @@
 #include "TavoAppFramework/graphics/RenderDevice.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/specials/HypercubeExplodeEvent.h"
-#include "game/ingame/board/SharedNumerics.h"
+#include "game/ingame/base/SharedNumerics.h"
 #include "game/ingame/effects/EffectsManager.h"
 
 namespace Tavo {

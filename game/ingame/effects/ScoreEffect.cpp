@@ -5,7 +5,7 @@
 
 #include "TavoAppFramework/graphics/Font.h"
 #include "TavoAppFramework/graphics/Graphics.h"
-#include "game/ingame/board/SharedNumerics.h"
+#include "game/ingame/base/SharedNumerics.h"
 
 namespace Tavo {
 

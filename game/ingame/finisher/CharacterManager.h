@@ -11,7 +11,7 @@
 
 #include "TavoAppFramework/core/Seam.h"
 #include "game/core/finisher/ICharacterManager.h"
-#include "game/ingame/board/BoardFinisherHooks.h"
+#include "game/ingame/base/BoardFinisherHooks.h"
 
 namespace Tavo {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/ingame/board/BoardFinisherHooks.h"
+#include "game/ingame/base/BoardFinisherHooks.h"
 #include "game/ingame/finisher/FinisherAnimWidgets.h"
 #include "game/ingame/finisher/FinisherConfig.h"
 
@@ -27,7 +27,7 @@ namespace Tavo {
 
 class FinisherEvent;
 class FinisherUIInterface;
-class GameBoard;
+class GemBoard;
 
 // The one record of the round's finisher offer (the board resets it at every new round).
 struct FinisherSessionRecord {
@@ -51,7 +51,7 @@ public:
     // and its interface share their descriptor and would survive a read in any case).
     bool LoadConfig(const std::string& json, int32_t channel);
 
-    void SetBoard(GameBoard* board) override { mBoard = board; }
+    void SetBoard(GemBoard* board) override { mBoard = board; }
     // Where the finishers draw and with what art (a finisher without art from the source plays
     // unseen); none set: the finishers are not drawn.
     void SetArtSource(std::function<std::shared_ptr<const FinisherAnimArt>(const FinisherDescriptor&)> source,
@@ -144,7 +144,7 @@ private:
     QZ::Messaging::Dispatcher* mDispatcher;
     FinisherConfig mFinishers;
     FinisherConfig mCharacters;
-    GameBoard* mBoard = nullptr;
+    GemBoard* mBoard = nullptr;
     std::function<bool(const std::string&)> mDownloaded;
     std::function<bool(const std::string&)> mPreprestigeArt;
     std::function<bool(const std::string&)> mDecide;

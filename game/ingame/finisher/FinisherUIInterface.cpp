@@ -11,7 +11,7 @@
 #include "game/core/finisher/FinisherIndicatorLogic.h"
 #include "game/core/finisher/IFinisherAnimHandler.h"
 #include "game/core/gems/Gem.h"
-#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/base/GemBoard.h"
 #include "game/ingame/finisher/FinisherConfig.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/ingame/finisher/FinisherWidget.h"
@@ -19,9 +19,11 @@
 namespace Tavo {
 
 FinisherUIInterface::FinisherUIInterface(std::shared_ptr<const FinisherDescriptor> descriptor,
-                                         QZ::Messaging::Dispatcher* dispatcher, GameBoard* board)
+                                         QZ::Messaging::Dispatcher* dispatcher, GemBoard* board)
     : mDescriptor(std::move(descriptor)), mDispatcher(dispatcher), mBoard(board),
-      mHost(std::make_unique<FinisherWidget>(board, *this)) {}
+      mHost(std::make_unique<FinisherWidget>(board, *this))
+{
+}
 
 FinisherUIInterface::~FinisherUIInterface() { RemoveIndicator(); }
 

@@ -29,7 +29,7 @@ namespace Tavo {
 
 class FinisherDescriptor;
 class FinisherWidget;
-class GameBoard;
+class GemBoard;
 
 // A prop the interface throws: it flies in logic ticks from the character (above the board's
 // middle) towards its gem, in board cells, so that where and when it lands never depends on the
@@ -72,7 +72,7 @@ public:
 
     // The interface keeps its descriptor (a run's steps and the offer read it until they end).
     FinisherUIInterface(std::shared_ptr<const FinisherDescriptor> descriptor, QZ::Messaging::Dispatcher* dispatcher,
-                        GameBoard* board);
+                        GemBoard* board);
     ~FinisherUIInterface() override;
     FinisherUIInterface(const FinisherUIInterface&) = delete;
     FinisherUIInterface& operator=(const FinisherUIInterface&) = delete;
@@ -196,7 +196,7 @@ private:
 
     std::shared_ptr<const FinisherDescriptor> mDescriptor;
     QZ::Messaging::Dispatcher* mDispatcher;
-    GameBoard* mBoard;
+    GemBoard* mBoard;
     std::function<void(FinisherUIInterface&)> mPresenter;
     std::function<void()> mFinished;
     std::function<void(bool)> mAnswer;

@@ -20,9 +20,8 @@
 #include "game/core/gems/Gem.h"
 #include "game/core/matching/MoveData.h"
 #include "game/core/specials/MultiplierGemLogic.h"
-#include "game/ingame/board/GameBoard.h"
-#include "game/ingame/boosts/CLInGameBoostConsole.h"
-#include "game/ingame/boosts/CLInGameBoostView.h"
+#include "game/ingame/base/GameObjective.h"
+#include "game/ingame/base/GemBoard.h"
 #include "game/ingame/finisher/FinisherOfferPopup.h"
 #include "game/ingame/hud/CSGameView.h"
 #include "game/screens/common/CocosGenericPopup.h"
@@ -34,6 +33,8 @@
 namespace {
 
 constexpr const char* kHudUpdateKey = "CSInGameUI::Update";
+
+CSInGameUI::BoostSlotFiller gBoostSlotFiller = nullptr;
 
 std::string MultiplierLabel(int32_t value)
 {
@@ -49,10 +50,10 @@ void CSInGameUI::RegisterReaders()
     registered = true;
     RegisterScreenReader<CSInGameUI>("CSInGameUI");
     RegisterScreenReader<CSGameView>("CSGameView");
-    RegisterScreenReader<CLInGameBoostView>("CLInGameBoostView");
-    RegisterScreenReader<CLInGameBoostConsole>("CLInGameBoostConsole");
     Tavo::FinisherPopupLayout::RegisterReader();
 }
+
+void CSInGameUI::SetBoostSlotFiller(BoostSlotFiller filler) { gBoostSlotFiller = filler; }
 
 CSInGameUI::CSInGameUI() = default;
 
@@ -68,7 +69,7 @@ CSInGameUI::~CSInGameUI()
 
 KruspCore::KruspLogic* CSInGameUI::Logic() const
 {
-    Tavo::GameBoard* board = m_host ? m_host->GetBoard() : nullptr;
+    Tavo::GemBoard* board = m_host ? m_host->GetBoard() : nullptr;
     return board ? &board->GetEngine() : nullptr;
 }
 
@@ -256,7 +257,7 @@ void CSInGameUI::PlaceBoardPoints()
 
 void CSInGameUI::ChooseScoreText()
 {
-    Tavo::GameBoard* board = m_host ? m_host->GetBoard() : nullptr;
+    Tavo::GemBoard* board = m_host ? m_host->GetBoard() : nullptr;
     const std::string objective = board ? Tavo::GameObjectiveTracker::GetObjectiveKey() : std::string();
     if (objective.empty()) {
         if (m_objectivePanel) m_objectivePanel->setVisible(false);
@@ -298,8 +299,9 @@ void CSInGameUI::InitializeButtonActions()
 {
     if (m_hintButton) {
         m_hintButton->addClickEventListener([this](cocos2d::Ref*) {
-            Tavo::GameBoard* board = m_host ? m_host->GetBoard() : nullptr;
-            if (board) board->OnBoardTap();
+            Tavo::GemBoard* board = m_host ? m_host->GetBoard() : nullptr;
+            if (board)
+                board->OnBoardTap();
         });
     }
     if (m_pauseButton) m_pauseButton->addClickEventListener([this](cocos2d::Ref*) { Pause(); });
@@ -314,7 +316,7 @@ void CSInGameUI::InitializeButtonActions()
     if (m_replaySpeed) {
         m_replaySpeed->addClickEventListener([this](cocos2d::Ref*) {
             Tavo::HudCalls::PostSound("Play_generic_tap");
-            Tavo::GameBoard* board = m_host ? m_host->GetBoard() : nullptr;
+            Tavo::GemBoard* board = m_host ? m_host->GetBoard() : nullptr;
             if (board) m_replaySpeed->setTitleText(board->ToggleNormalReplaySpeed() ? "2x" : "1x");
         });
     }
@@ -353,7 +355,7 @@ void CSInGameUI::AttachToScene()
     m_updating = true;
     SubscribeMessages();
     SetPauseEnabled(false);
-    if (Tavo::GameBoard* board = m_host ? m_host->GetBoard() : nullptr; board && m_coinsText)
+    if (Tavo::GemBoard* board = m_host ? m_host->GetBoard() : nullptr; board && m_coinsText)
         m_coinsText->setString(Tavo::WideToNarrowString(board->GetDisplayedTokensText()));
     SetBackKeyEnabled(true);
     FillBoostSlots();
@@ -362,8 +364,7 @@ void CSInGameUI::AttachToScene()
 int32_t CSInGameUI::FillBoostSlots()
 {
     cocos2d::Node* console = Tavo::FindChild(this, "FileNode_BoostConsole");
-    if (auto* boostConsole = dynamic_cast<CLInGameBoostConsole*>(console)) return boostConsole->SetupSlots();
-    return ::FillBoostSlots(console, Logic());
+    return gBoostSlotFiller != nullptr ? gBoostSlotFiller(console, Logic()) : 0;
 }
 
 void CSInGameUI::DetachFromScene()
@@ -398,7 +399,7 @@ void CSInGameUI::OnViewUnloaded()
 void CSInGameUI::Update(float dt)
 {
     (void)dt;
-    Tavo::GameBoard* board = m_host ? m_host->GetBoard() : nullptr;
+    Tavo::GemBoard* board = m_host ? m_host->GetBoard() : nullptr;
     KruspCore::KruspLogic* logic = Logic();
     if (!board || !logic) return;
     if (m_scoreText) m_scoreText->setString(Tavo::WideToNarrowString(board->GetDisplayedScoreText()));
@@ -445,7 +446,7 @@ void CSInGameUI::Update(float dt)
 
 void CSInGameUI::UpdateSpeedMeter()
 {
-    Tavo::GameBoard* board = m_host ? m_host->GetBoard() : nullptr;
+    Tavo::GemBoard* board = m_host ? m_host->GetBoard() : nullptr;
     std::string text = board ? board->GetSpeedBonusText() : std::string();
     if (text.empty()) text = "0";
     const long n = std::strtol(text.c_str(), nullptr, 10);
@@ -487,7 +488,7 @@ void CSInGameUI::ReplayPause()
     Tavo::HudCalls::PostSound("Play_generic_tap");
     PlayReplayAnimation("animation_Pause");
     Tavo::HudCalls::SetGamePaused(true);
-    if (Tavo::GameBoard* board = m_host ? m_host->GetBoard() : nullptr)
+    if (Tavo::GemBoard* board = m_host ? m_host->GetBoard() : nullptr)
         board->TrackWeeklyLeaderboardAction("WR - Pause", false);
 }
 
@@ -496,13 +497,13 @@ void CSInGameUI::ReplayResume()
     Tavo::HudCalls::PostSound("Play_generic_tap");
     PlayReplayAnimation("animation_Play");
     Tavo::HudCalls::SetGamePaused(false);
-    if (Tavo::GameBoard* board = m_host ? m_host->GetBoard() : nullptr)
+    if (Tavo::GemBoard* board = m_host ? m_host->GetBoard() : nullptr)
         board->TrackWeeklyLeaderboardAction("WR - Resume", false);
 }
 
 void CSInGameUI::ShowCloseReplayPopup()
 {
-    if (Tavo::GameBoard* board = m_host ? m_host->GetBoard() : nullptr)
+    if (Tavo::GemBoard* board = m_host ? m_host->GetBoard() : nullptr)
         board->TrackWeeklyLeaderboardAction("WR - Close", false);
     Tavo::HudCalls::SetGamePaused(true);
     auto info = CocosGenericPopUpInfo::Create();
@@ -517,7 +518,7 @@ void CSInGameUI::ShowCloseReplayPopup()
 
 void CSInGameUI::OnCloseReplayPopupButton(const std::string& name)
 {
-    Tavo::GameBoard* board = m_host ? m_host->GetBoard() : nullptr;
+    Tavo::GemBoard* board = m_host ? m_host->GetBoard() : nullptr;
     if (name == "CLOSE_REPLAY") {
         if (board) board->TrackWeeklyLeaderboardAction("WR - Close_CloseReplay", false);
         ScreenServiceCalls::SetCrashReportValue("Replay Closed", "");
@@ -653,7 +654,7 @@ void CSInGameUI::SetTutorialElementVisible(int32_t index, bool visible)
 
 void CSInGameUI::UpdateMultiplier(int32_t delta)
 {
-    Tavo::GameBoard* board = m_host ? m_host->GetBoard() : nullptr;
+    Tavo::GemBoard* board = m_host ? m_host->GetBoard() : nullptr;
     KruspCore::KruspLogic* logic = Logic();
     // The rules engine keeps no pending increase of its own; a boost hands its increase in here.
     (void)logic;

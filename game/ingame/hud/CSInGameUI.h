@@ -75,8 +75,15 @@ public:
     static constexpr int32_t kColourScoreText = 6;
 
     static CSInGameUI* create() { return CreateScreenNode<CSInGameUI>(); }
-    // Registers the readers of the display, the game view, the boost console and slots (once).
+    // Registers the readers of the display, the game view and the finisher popup (once). The boost
+    // console's and slots' readers come with the boosts: RegisterInGameUIReaders
+    // (boosts/InGameUIReaders.h) registers these and theirs, and is what a screen calls.
     static void RegisterReaders();
+    // How the display has the boost console bind its slots to the round's boosts, answering the
+    // number of slots filled; RegisterInGameUIReaders sets it with the boosts' readers. Without
+    // them no layout has boost slots, and the display fills none.
+    using BoostSlotFiller = int32_t (*)(cocos2d::Node* console, KruspCore::KruspLogic* logic);
+    static void SetBoostSlotFiller(BoostSlotFiller filler);
     ~CSInGameUI() override;
 
     // ---- Life cycle ------------------------------------------------------------------------------

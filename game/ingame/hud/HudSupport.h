@@ -24,7 +24,7 @@ class ActionTimeline;
 
 namespace Tavo {
 
-class GameBoard;
+class GemBoard;
 
 // The screen that opens the "GameUI" view (the game screen): it owns the board and knows whether a
 // recorded round is being replayed. The display asks it to create the board once it has laid out
@@ -32,7 +32,7 @@ class GameBoard;
 class IInGameHudHost {
 public:
     virtual ~IInGameHudHost() = default;
-    virtual GameBoard* GetBoard() const = 0;
+    virtual GemBoard* GetBoard() const = 0;
     virtual bool IsReplay() const = 0;
     // `rect` is in framework pixels, top-down, relative to the widget manager's origin.
     virtual void CreateBoard(const TRect<int>& rect) = 0;
@@ -55,7 +55,7 @@ template <class Screen>
 class ScreenHudHost : public IInGameHudHost {
 public:
     explicit ScreenHudHost(Screen& screen) : m_screen(screen) {}
-    GameBoard* GetBoard() const override { return m_screen.GetBoard(); }
+    GemBoard* GetBoard() const override { return m_screen.GetBoard(); }
     bool IsReplay() const override { return m_screen.IsReplay(); }
     void CreateBoard(const TRect<int>& rect) override { m_screen.CreateBoard(rect); }
     void PlaceBoardPoints(const HudBoardPoints& points) override { m_screen.PlaceBoardPoints(points); }
@@ -65,7 +65,7 @@ private:
 };
 
 // The data to show "GameUI" with for a screen; the screen must outlive the view's data. The
-// display's readers must be registered once before (CSInGameUI::RegisterReaders).
+// display's readers must be registered once before (RegisterInGameUIReaders, boosts/InGameUIReaders.h).
 template <class Screen>
 CocosViewDataPtr MakeInGameHudViewData(Screen& screen)
 {

@@ -4,18 +4,18 @@
 
 namespace Tavo {
 
-class GameBoard;
+class GemBoard;
 
 // The base of the board-side logics that bring a widget: they know the board they show on, and
 // draw a gem with the board's normal image of its colour.
 class BoardRareGemLogic : public NullRareGemLogic {
 public:
-    BoardRareGemLogic(IRareGemLogicHost* host, GameBoard* board) : NullRareGemLogic(host), mBoard(board) {}
+    BoardRareGemLogic(IRareGemLogicHost* host, GemBoard* board) : NullRareGemLogic(host), mBoard(board) {}
 
     Image* GetGemImage(KruspCore::Gem* gem) override;
 
 protected:
-    GameBoard* mBoard;
+    GemBoard* mBoard;
 };
 
 }  // namespace Tavo

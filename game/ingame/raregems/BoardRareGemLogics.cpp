@@ -1,7 +1,7 @@
 #include "game/ingame/raregems/BoardRareGemLogics.h"
 
 #include "game/core/raregems/boardside/RareGemLogicFactory.h"
-#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/base/GemBoard.h"
 #include "game/ingame/raregems/DazuzuzAzuriRareGemLogic.h"
 #include "game/ingame/raregems/RodudezIziruRareGemLogic.h"
 #include "game/ingame/raregems/VozeVorRareGemLogic.h"
@@ -10,8 +10,9 @@
 
 namespace Tavo {
 
-void RegisterBoardRareGemLogics(RareGemLogicFactory& factory, GameBoard& board) {
-    GameBoard* at = &board;
+void RegisterBoardRareGemLogics(RareGemLogicFactory& factory, GemBoard& board)
+{
+    GemBoard* at = &board;
     factory.SetCreator(RareGemLogicKind::VozeVor, [at](IRareGemLogicHost* host, const std::string&, const RareGemConfig*) {
         return std::make_unique<VozeVorRareGemLogic>(host, at);
     });

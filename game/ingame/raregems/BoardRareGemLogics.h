@@ -2,11 +2,11 @@
 
 namespace Tavo {
 
-class GameBoard;
+class GemBoard;
 class RareGemLogicFactory;
 
 // Registers with the factory the board-side logics that bring a widget and so need the board:
 // the Voz'e Vor, the Rodudez Iziru, the Ziror Ovor and the Dazuzuz Azuri.
-void RegisterBoardRareGemLogics(RareGemLogicFactory& factory, GameBoard& board);
+void RegisterBoardRareGemLogics(RareGemLogicFactory& factory, GemBoard& board);
 
 }  // namespace Tavo

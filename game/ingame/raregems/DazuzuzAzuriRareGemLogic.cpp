@@ -12,21 +12,21 @@
 #include "TavoAppFramework/graphics/RenderDevice.h"
 #include "TavoAppFramework/graphics/TavoMatrix.h"
 #include "TavoAppFramework/widgets/UIPIEffect.h"
-#include "game/ingame/view/BoardArt.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
-#include "game/core/raregems/catalogue/RareGemDescriptor.h"
 #include "game/core/raregems/boardside/IRareGemLogicHost.h"
+#include "game/core/raregems/catalogue/RareGemDescriptor.h"
 #include "game/core/raregems/catalogue/RareGemIds.h"
 #include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriExplodeEvent.h"
 #include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriLogic.h"
 #include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriRGLogic.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/tokens/CoinTokenLogic.h"
-#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/base/BoardArt.h"
+#include "game/ingame/base/GemBoard.h"
 
 namespace Tavo {
 
@@ -43,7 +43,7 @@ int ImageWidthOf(const Image* image) { return image != nullptr ? image->GetWidth
 
 // ---- PhoenixFeather ----------------------------------------------------------------------------
 
-PhoenixFeather::PhoenixFeather(GameBoard* board, DazuzuzAzuriWidget* owner) : mBoard(board), mOwner(owner) {}
+PhoenixFeather::PhoenixFeather(GemBoard* board, DazuzuzAzuriWidget* owner) : mBoard(board), mOwner(owner) {}
 
 void PhoenixFeather::Init(int prize, bool isGolden, bool isWinner) {
     mImage = mOwner != nullptr ? mOwner->GetUIElement(isGolden ? kGoldFeather : kFeather) : nullptr;
@@ -143,7 +143,8 @@ void PhoenixFeather::Draw(Graphics* graphics) {
 
 // ---- DazuzuzAzuriWidget ------------------------------------------------------------------------
 
-DazuzuzAzuriWidget::DazuzuzAzuriWidget(GameBoard* board) : RareGemWidget(board) {
+DazuzuzAzuriWidget::DazuzuzAzuriWidget(GemBoard* board) : RareGemWidget(board)
+{
     mPrisms = board != nullptr ? board->GetEngine().GetDazuzuzAzuriLogic() : nullptr;
     if (mPrisms != nullptr) mPrisms->AddHandler(this);
     else DebugTrace("Problem constructing DazuzuzAzuri: is game logic created?");
@@ -966,8 +967,10 @@ void DazuzuzAzuriWidget::DrawPrismGem(Graphics* graphics, const KruspCore::Gem* 
 
 // ---- DazuzuzAzuriRareGemLogic ------------------------------------------------------------------
 
-DazuzuzAzuriRareGemLogic::DazuzuzAzuriRareGemLogic(IRareGemLogicHost* host, GameBoard* board)
-    : BoardRareGemLogic(host, board) {}
+DazuzuzAzuriRareGemLogic::DazuzuzAzuriRareGemLogic(IRareGemLogicHost* host, GemBoard* board)
+    : BoardRareGemLogic(host, board)
+{
+}
 
 DazuzuzAzuriRareGemLogic::~DazuzuzAzuriRareGemLogic() = default;
 

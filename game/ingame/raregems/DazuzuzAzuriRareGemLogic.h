@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/widgets/UIImage.h"
 #include "game/core/raregems/dazuzuzazuri/IDazuzuzAzuriLogicHandler.h"
 #include "game/core/raregems/dazuzuzazuri/IDazuzuzAzuriRGLogicHandler.h"
-#include "TavoAppFramework/widgets/UIImage.h"
 #include "game/ingame/effects/KruspFX.h"
 #include "game/ingame/effects/RewardFlyEffects.h"
 #include "game/ingame/raregems/BoardRareGemLogic.h"
@@ -38,7 +38,7 @@ class DazuzuzAzuriLogic;
 namespace Tavo {
 
 class DazuzuzAzuriWidget;
-class GameBoard;
+class GemBoard;
 
 // One prize feather of the fan: rises out of the board, drifts down (the winner to the mascot's
 // face), straightens and settles.
@@ -47,7 +47,7 @@ public:
     static constexpr const char* kFeather = ".phoenix.feather";
     static constexpr const char* kGoldFeather = ".phoenix.feather.gold";
 
-    PhoenixFeather(GameBoard* board, DazuzuzAzuriWidget* owner);
+    PhoenixFeather(GemBoard* board, DazuzuzAzuriWidget* owner);
     void Init(int amount, bool golden, bool winner);
     void Update() override;
     void Draw(Graphics* graphics) override;
@@ -66,7 +66,7 @@ public:
     float sway = 0.0f;
 
 private:
-    GameBoard* mBoard;
+    GemBoard* mBoard;
     DazuzuzAzuriWidget* mOwner;
     Image* mImage = nullptr;
 };
@@ -134,7 +134,7 @@ public:
         float angle = 0.0f;
     };
 
-    explicit DazuzuzAzuriWidget(GameBoard* board);
+    explicit DazuzuzAzuriWidget(GemBoard* board);
     ~DazuzuzAzuriWidget() override;
 
     void ResetPresentation();
@@ -276,7 +276,7 @@ private:
 
 class DazuzuzAzuriRareGemLogic : public BoardRareGemLogic {
 public:
-    DazuzuzAzuriRareGemLogic(IRareGemLogicHost* host, GameBoard* board);
+    DazuzuzAzuriRareGemLogic(IRareGemLogicHost* host, GemBoard* board);
     ~DazuzuzAzuriRareGemLogic() override;
 
     bool IsLastHurrahComplete() override { return mWidget == nullptr || mWidget->IsPhoenixBonusDone(); }

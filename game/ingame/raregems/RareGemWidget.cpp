@@ -3,12 +3,13 @@
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
-#include "game/ingame/board/GameBoard.h"
-#include "game/ingame/view/BoardArt.h"
+#include "game/ingame/base/BoardArt.h"
+#include "game/ingame/base/GemBoard.h"
 
 namespace Tavo {
 
-RareGemWidget::RareGemWidget(GameBoard* board) : mBoard(board) {
+RareGemWidget::RareGemWidget(GemBoard* board) : mBoard(board)
+{
     if (board != nullptr) Resize(0, 0, board->mWidth, board->mHeight);
 }
 

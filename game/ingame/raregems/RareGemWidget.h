@@ -18,7 +18,7 @@
 namespace Tavo {
 
 class Font;
-class GameBoard;
+class GemBoard;
 class Graphics;
 class Image;
 struct BoardText;
@@ -38,7 +38,7 @@ public:
 
 class RareGemWidget : public Widget, public UIController, public IRareGemPrestigeAnimationRenderer {
 public:
-    explicit RareGemWidget(GameBoard* board);
+    explicit RareGemWidget(GemBoard* board);
     ~RareGemWidget() override;
     RareGemWidget(const RareGemWidget&) = delete;
     RareGemWidget& operator=(const RareGemWidget&) = delete;
@@ -78,13 +78,13 @@ public:
     void GetOffsetInAncestor(const Widget* ancestor, const Widget* widget, float* x, float* y,
                              bool relativeToBoard) const;
 
-    GameBoard* GetBoard() const { return mBoard; }
+    GemBoard* GetBoard() const { return mBoard; }
 
 protected:
     // A sound event by name, on the board's sound service.
     void PostSound(const std::string& name) const;
 
-    GameBoard* mBoard;
+    GemBoard* mBoard;
 };
 
 }  // namespace Tavo

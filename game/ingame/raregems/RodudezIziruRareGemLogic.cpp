@@ -14,7 +14,7 @@
 #include "game/core/raregems/rodudeziziru/RodudezIziruRGLogic.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/specials/FlameGemExplodeEvent.h"
-#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/base/GemBoard.h"
 
 namespace Tavo {
 
@@ -34,8 +34,9 @@ int HorseStep(int boardWidth, int length) {
 
 // ---- Horse -------------------------------------------------------------------------------------
 
-Horse::Horse(GameBoard* board, Image* image, int length, int firstCel, float x, float y)
-    : mBoard(board), mImage(image), mCel(firstCel), mPosX(x), mPosY(y), mLength(length) {
+Horse::Horse(GemBoard* board, Image* image, int length, int firstCel, float x, float y)
+    : mBoard(board), mImage(image), mCel(firstCel), mPosX(x), mPosY(y), mLength(length)
+{
     const int w = image != nullptr ? image->GetWidth() / CelColumns(image) : 0;
     const int h = image != nullptr ? image->GetHeight() / CelRows(image) : 0;
     Resize(static_cast<int>(x), static_cast<int>(y), w, h);
@@ -60,7 +61,7 @@ void Horse::Draw(Graphics* graphics) {
 
 // ---- RodudezIziruWidget ------------------------------------------------------------------------
 
-RodudezIziruWidget::RodudezIziruWidget(GameBoard* board) : RareGemWidget(board)
+RodudezIziruWidget::RodudezIziruWidget(GemBoard* board) : RareGemWidget(board)
 {
     SetVisible(false);
     // Its scene's pictures are in the gem's own group, which must be loaded before they are looked up.
@@ -173,8 +174,10 @@ void RodudezIziruWidget::ShowHorseshoe(KruspCore::Gem* gem) {
 
 // ---- RodudezIziruRareGemLogic ------------------------------------------------------------------
 
-RodudezIziruRareGemLogic::RodudezIziruRareGemLogic(IRareGemLogicHost* host, GameBoard* board)
-    : BoardRareGemLogic(host, board) {}
+RodudezIziruRareGemLogic::RodudezIziruRareGemLogic(IRareGemLogicHost* host, GemBoard* board)
+    : BoardRareGemLogic(host, board)
+{
+}
 
 RodudezIziruRareGemLogic::~RodudezIziruRareGemLogic() = default;
 

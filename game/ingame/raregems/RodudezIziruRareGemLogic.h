@@ -22,7 +22,7 @@ class RodudezIziruRGLogic;
 namespace Tavo {
 
 class ChangeableImageContainer;
-class GameBoard;
+class GemBoard;
 class UIImage;
 
 // Pixels a horse moves a tick: the board width over the stampede's length, in whole pixels and at
@@ -34,7 +34,7 @@ class Horse : public Widget {
 public:
     static constexpr int kCelTicks = 8;
 
-    Horse(GameBoard* board, Image* image, int length, int firstCel, float x, float y);
+    Horse(GemBoard* board, Image* image, int length, int firstCel, float x, float y);
     void Update() override;
     void Draw(Graphics* graphics) override;
 
@@ -43,7 +43,7 @@ public:
     int GetCel() const { return mCel; }
 
 private:
-    GameBoard* mBoard;
+    GemBoard* mBoard;
     Image* mImage;
     int mTickCount = 0;
     int mCel;
@@ -60,7 +60,7 @@ public:
     static constexpr const char* kHorseshoe = ".steed.horseshoe";
     static constexpr const char* kSteed = ".steed";
 
-    explicit RodudezIziruWidget(GameBoard* board);
+    explicit RodudezIziruWidget(GemBoard* board);
     ~RodudezIziruWidget() override;
 
     void Update() override;
@@ -101,7 +101,7 @@ private:
 // keep the do-nothing answers, so it derives from the do-nothing logic).
 class RodudezIziruRareGemLogic : public BoardRareGemLogic {
 public:
-    RodudezIziruRareGemLogic(IRareGemLogicHost* host, GameBoard* board);
+    RodudezIziruRareGemLogic(IRareGemLogicHost* host, GemBoard* board);
     ~RodudezIziruRareGemLogic() override;
 
     bool GatesLastHurrah() override { return true; }

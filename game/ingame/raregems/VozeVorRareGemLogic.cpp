@@ -17,14 +17,14 @@
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/raregems/vozevor/VozevorRGLogic.h"
 #include "game/core/specials/FlameGemExplodeEvent.h"
-#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/base/GemBoard.h"
 
 namespace Tavo {
 
 namespace {
 
-float BoardMiddleX(const GameBoard* board) { return board != nullptr ? static_cast<float>(board->mWidth / 2) : 0.0f; }
-float BoardMiddleY(const GameBoard* board) { return board != nullptr ? static_cast<float>(board->mHeight / 2) : 0.0f; }
+float BoardMiddleX(const GemBoard* board) { return board != nullptr ? static_cast<float>(board->mWidth / 2) : 0.0f; }
+float BoardMiddleY(const GemBoard* board) { return board != nullptr ? static_cast<float>(board->mHeight / 2) : 0.0f; }
 
 int ImageWidth(const Image* image) { return image != nullptr ? image->GetWidth() : 0; }
 int ImageHeight(const Image* image) { return image != nullptr ? image->GetHeight() : 0; }
@@ -33,7 +33,8 @@ int ImageHeight(const Image* image) { return image != nullptr ? image->GetHeight
 
 // ---- CatHead -----------------------------------------------------------------------------------
 
-std::unique_ptr<CatHead> CatHead::Create(GameBoard* board) {
+std::unique_ptr<CatHead> CatHead::Create(GemBoard* board)
+{
     RareGemWidget* widget = board != nullptr ? board->GetRareGemWidget() : nullptr;
     if (widget == nullptr) {
         DebugTrace("Error: Creating CatHead without active Vozevor!");
@@ -158,7 +159,8 @@ void CatHead::Draw(Graphics* graphics) const {
 
 // ---- VozevorWidget -----------------------------------------------------------------------------
 
-VozevorWidget::VozevorWidget(GameBoard* board) : RareGemWidget(board) {
+VozevorWidget::VozevorWidget(GemBoard* board) : RareGemWidget(board)
+{
     // The widget stays hidden until the show plays; it draws its scene's pictures itself.
     SetVisible(false);
     // Its scene's pictures are in the gem's own group, which must be loaded before they are looked up.
@@ -496,8 +498,7 @@ void VozevorWidget::DrawLasers(Graphics* graphics)
 
 // ---- VozeVorRareGemLogic -----------------------------------------------------------------------
 
-VozeVorRareGemLogic::VozeVorRareGemLogic(IRareGemLogicHost* host, GameBoard* board)
-    : BoardRareGemLogic(host, board) {}
+VozeVorRareGemLogic::VozeVorRareGemLogic(IRareGemLogicHost* host, GemBoard* board) : BoardRareGemLogic(host, board) {}
 
 VozeVorRareGemLogic::~VozeVorRareGemLogic() = default;
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "game/core/raregems/vozevor/IVozevorRGLogicHandler.h"
-#include "game/ingame/raregems/BoardRareGemLogic.h"
 #include "game/ingame/effects/KruspFX.h"
+#include "game/ingame/raregems/BoardRareGemLogic.h"
 #include "game/ingame/raregems/RareGemWidget.h"
 
 namespace KruspCore {
@@ -29,7 +29,7 @@ class VozevorRGLogic;
 
 namespace Tavo {
 
-class GameBoard;
+class GemBoard;
 
 // The cat head: grows spinning out of the portal, wanders, flashes as it fires, flies home.
 class CatHead {
@@ -43,7 +43,7 @@ public:
     static constexpr float kSpinStep = 0.20943952f;  // pi / 15 a tick
 
     // Null when the board has no Voz'e Vor widget or the art misses one of the five pictures.
-    static std::unique_ptr<CatHead> Create(GameBoard* board);
+    static std::unique_ptr<CatHead> Create(GemBoard* board);
     void Update();
     void Draw(Graphics* graphics) const;
     // Chooses the next point to bob to and heads there in 60 ticks.
@@ -64,7 +64,7 @@ public:
     int mode = 0;
 
 private:
-    GameBoard* mBoard = nullptr;
+    GemBoard* mBoard = nullptr;
     Image* mMain = nullptr;
     Image* mPulse = nullptr;
     Image* mGlow = nullptr;
@@ -115,7 +115,7 @@ public:
         bool IsDone() const { return particles ? particles->IsDone() : frame >= kPortalTicks; }
     };
 
-    explicit VozevorWidget(GameBoard* board);
+    explicit VozevorWidget(GemBoard* board);
     ~VozevorWidget() override;
 
     void Update() override;
@@ -170,7 +170,7 @@ private:
 
 class VozeVorRareGemLogic : public BoardRareGemLogic {
 public:
-    VozeVorRareGemLogic(IRareGemLogicHost* host, GameBoard* board);
+    VozeVorRareGemLogic(IRareGemLogicHost* host, GemBoard* board);
     ~VozeVorRareGemLogic() override;
 
     bool OverridesMultiplierDisplay() override;

@@ -22,10 +22,11 @@
 #include "game/core/raregems/zirorovor/ZirorOvorGemExplodeEvent.h"
 #include "game/core/raregems/zirorovor/ZirorOvorRGLogic.h"
 #include "game/core/tokens/CoinTokenLogic.h"
-#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/base/BoardArt.h"
+#include "game/ingame/base/GemBoard.h"
+#include "game/ingame/effects/EffectsManager.h"
 #include "game/ingame/effects/ResourceEffects.h"
 #include "game/ingame/hud/CSGameView.h"
-#include "game/ingame/view/BoardArt.h"
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 #include "TavoAppFramework/widgets/debug/CheatManager.h"
 #endif
@@ -39,7 +40,8 @@ std::string UpperLabel(std::string text) {
     return text;
 }
 
-KruspCore::RGLogic* ActiveRules(GameBoard* board) {
+KruspCore::RGLogic* ActiveRules(GemBoard* board)
+{
     KruspCore::RareDuduLogic* rare = board != nullptr ? board->GetEngine().GetRareDuduLogic() : nullptr;
     return rare != nullptr ? rare->GetActive() : nullptr;
 }
@@ -184,7 +186,8 @@ ZirorOvorTimeline ZirorOvorTimeline::DefaultTip() {
 
 // ---- ZirorOvorWidget ---------------------------------------------------------------------------
 
-ZirorOvorWidget::ZirorOvorWidget(GameBoard* board) : RareGemWidget(board) {
+ZirorOvorWidget::ZirorOvorWidget(GemBoard* board) : RareGemWidget(board)
+{
     mKanga = ZirorOvorTimeline::DefaultKangaroo();
     mBeltTimeline = ZirorOvorTimeline::DefaultBelt();
     mTipTimeline = ZirorOvorTimeline::DefaultTip();
@@ -821,8 +824,9 @@ void ZirorOvorWidget::DrawPictures(Graphics* graphics) {
 
 // ---- ZirorOvorRareGemLogic ---------------------------------------------------------------------
 
-ZirorOvorRareGemLogic::ZirorOvorRareGemLogic(IRareGemLogicHost* host, GameBoard* board)
-    : BoardRareGemLogic(host, board) {}
+ZirorOvorRareGemLogic::ZirorOvorRareGemLogic(IRareGemLogicHost* host, GemBoard* board) : BoardRareGemLogic(host, board)
+{
+}
 
 ZirorOvorRareGemLogic::~ZirorOvorRareGemLogic() = default;
 
@@ -877,7 +881,8 @@ void ZirorOvorGameStatsFiller::Fill(RareGemGameStats& stats) {
     stats.zirorOvorRubyTotal = widget != nullptr ? widget->GetTotalRubies() : 0;
 }
 
-std::unique_ptr<IRareGemGameStatsFiller> CreateRareGemGameStatsFiller(GameBoard* board) {
+std::unique_ptr<IRareGemGameStatsFiller> CreateRareGemGameStatsFiller(GemBoard* board)
+{
     KruspCore::RGLogic* rules = ActiveRules(board);
     if (rules != nullptr && rules->GetId() == "zirorOvor" && board->GetRareGemLogic() != nullptr) {
         return std::make_unique<ZirorOvorGameStatsFiller>(board);

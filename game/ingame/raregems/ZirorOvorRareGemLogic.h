@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "game/core/raregems/rules/IRareGemGameStatsFiller.h"
 #include "game/core/raregems/zirorovor/IZirorOvorRGLogicHandler.h"
 #include "game/ingame/raregems/BoardRareGemLogic.h"
 #include "game/ingame/raregems/RareGemWidget.h"
-#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 
 namespace KruspCore {
 class ZirorOvorRGLogic;
@@ -31,7 +31,7 @@ class ZirorOvorRGLogic;
 namespace Tavo {
 
 class CharacterMeterController;
-class GameBoard;
+class GemBoard;
 class UIImage;
 class ZirorOvorWidget;
 
@@ -128,7 +128,7 @@ public:
         int shards = 1;
     };
 
-    explicit ZirorOvorWidget(GameBoard* board);
+    explicit ZirorOvorWidget(GemBoard* board);
     ~ZirorOvorWidget() override;
 
     void Initialize();
@@ -256,7 +256,7 @@ class ZirorOvorRareGemLogic : public BoardRareGemLogic {
 public:
     static constexpr const char* kAddRubiesCheat = "AddRubies";
 
-    ZirorOvorRareGemLogic(IRareGemLogicHost* host, GameBoard* board);
+    ZirorOvorRareGemLogic(IRareGemLogicHost* host, GemBoard* board);
     ~ZirorOvorRareGemLogic() override;
 
     void AddCheatEntries(CheatManager* panel) override;
@@ -283,15 +283,15 @@ private:
 // Writes the gem's id, its attack count, ruby total and board pattern index.
 class ZirorOvorGameStatsFiller : public IRareGemGameStatsFiller {
 public:
-    explicit ZirorOvorGameStatsFiller(GameBoard* board) : mBoard(board) {}
+    explicit ZirorOvorGameStatsFiller(GemBoard* board) : mBoard(board) {}
     void Fill(RareGemGameStats& stats) override;
 
 private:
-    GameBoard* mBoard;
+    GemBoard* mBoard;
 };
 
 // The statistics filler of the board's round: the Ziror Ovor's for "zirorOvor" (with a board-side
 // logic), the default one (the id alone) for every other gem.
-std::unique_ptr<IRareGemGameStatsFiller> CreateRareGemGameStatsFiller(GameBoard* board);
+std::unique_ptr<IRareGemGameStatsFiller> CreateRareGemGameStatsFiller(GemBoard* board);
 
 }  // namespace Tavo

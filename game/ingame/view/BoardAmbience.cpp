@@ -9,9 +9,9 @@
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/gems/Gem.h"
+#include "game/ingame/base/BoardArt.h"
+#include "game/ingame/base/SharedNumerics.h"
 #include "game/ingame/board/GameBoard.h"
-#include "game/ingame/board/SharedNumerics.h"
-#include "game/ingame/view/BoardArt.h"
 
 namespace Tavo {
 

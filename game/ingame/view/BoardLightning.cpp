@@ -12,10 +12,10 @@
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/specials/HypercubeExplodeEvent.h"
+#include "game/ingame/base/BoardArt.h"
+#include "game/ingame/base/SharedNumerics.h"
 #include "game/ingame/board/GameBoard.h"
-#include "game/ingame/board/SharedNumerics.h"
 #include "game/ingame/effects/LightningStorm.h"
-#include "game/ingame/view/BoardArt.h"
 
 namespace Tavo {
 

@@ -7,8 +7,8 @@
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/TavoMatrix.h"
 #include "game/core/gems/Gem.h"
+#include "game/ingame/base/BoardArt.h"
 #include "game/ingame/effects/EffectsManager.h"
-#include "game/ingame/view/BoardArt.h"
 
 namespace Tavo {
 

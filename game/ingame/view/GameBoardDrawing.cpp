@@ -16,9 +16,9 @@
 #include "game/core/gems/Gem.h"
 #include "game/core/raregems/rules/RareGemToken.h"
 #include "game/core/specials/MultiplierGemLogic.h"
+#include "game/ingame/base/BoardArt.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/effects/LightningStorm.h"
-#include "game/ingame/view/BoardArt.h"
 #include "game/ingame/view/EffectPainter.h"
 
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS

@@ -17,16 +17,16 @@
 #include <memory>
 #include <string>
 
-#include "TavoAppFramework/core/curves/CurvedVal.h"
 #include "TavoAppFramework/core/Seam.h"
+#include "TavoAppFramework/core/curves/CurvedVal.h"
 #include "TavoAppFramework/graphics/Rect.h"
 #include "TavoAppFramework/widgets/UIBase.h"
 #include "TavoAppFramework/widgets/UIDialog.h"
 #include "TavoAppFramework/widgets/Widget.h"
+#include "game/ingame/base/BoardArt.h"
 #include "game/ingame/board/BoardServices.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/hud/HudSupport.h"
-#include "game/ingame/view/BoardArt.h"
 
 namespace KruspCore {
 class KruspLogic;

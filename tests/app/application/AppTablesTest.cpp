@@ -28,6 +28,7 @@
 #include "game/features/tournaments/screens/TourLobby.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/ingame/boosts/CLInGameBoostView.h"
+#include "game/ingame/boosts/InGameUIReaders.h"
 #include "game/ingame/hud/CSInGameUI.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/menus/CSGameBrightness.h"
@@ -634,7 +635,7 @@ TEST(NeighbourReadersTest, EachWidgetClassHasOneRegisteredReader)
     Tavo::RegisterVKQScreenReaders();
     Tavo::RegisterTourScreenReaders();
     Tavo::RegisterBoostScreenReaders();
-    CSInGameUI::RegisterReaders();
+    RegisterInGameUIReaders();
     const std::pair<const char*, cocos2d::Ref*> readers[] = {
         {"CLVKQIconReader", CocosScreenReader<Tavo::CLVKQIcon>::GetInstance()},
         {"CSGameBrightnessReader", CocosScreenReader<CSGameBrightness>::GetInstance()},

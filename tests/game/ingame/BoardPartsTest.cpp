@@ -11,9 +11,9 @@
 #include "TavoAppFramework/core/MTRand.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
-#include "game/ingame/board/GameObjective.h"
+#include "game/ingame/base/GameObjective.h"
+#include "game/ingame/base/SharedNumerics.h"
 #include "game/ingame/board/HintView.h"
-#include "game/ingame/board/SharedNumerics.h"
 #include "game/ingame/board/SoundHandler.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 

@@ -21,13 +21,13 @@
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
 #include "game/core/replay/ReplayDocument.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
+#include "game/ingame/base/BoardArt.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/finisher/FinisherDecision.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/ingame/raregems/dynamic/DynamicRareGemLogics.h"
 #include "game/ingame/raregems/dynamic/DynamicRareGemPrize.h"
-#include "game/ingame/view/BoardArt.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 
 namespace IngameTest {

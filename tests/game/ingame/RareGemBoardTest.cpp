@@ -26,6 +26,7 @@
 #include "game/core/replay/ReplayDocument.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/core/tokens/CoinTokenLogic.h"
+#include "game/ingame/base/BoardArt.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/effects/Effect.h"
 #include "game/ingame/effects/RewardFlyEffects.h"
@@ -35,7 +36,6 @@
 #include "game/ingame/raregems/RodudezIziruRareGemLogic.h"
 #include "game/ingame/raregems/VozeVorRareGemLogic.h"
 #include "game/ingame/raregems/ZirorOvorRareGemLogic.h"
-#include "game/ingame/view/BoardArt.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 
 namespace IngameTest {

@@ -9,7 +9,7 @@
 #include "game/features/tournaments/TourEpoch.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourScreens.h"
-#include "game/ingame/board/GameObjective.h"
+#include "game/ingame/base/GameObjective.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/framework/CocosSceneManager.h"
 

@@ -18,8 +18,8 @@
 #include "game/core/raregems/rules/RareGemToken.h"
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
 #include "game/core/specials/FlameGemExplodeEvent.h"
-#include "game/ingame/board/GameBoard.h"
-#include "game/ingame/raregems/dynamic/PrestigeAnimation.h"
+#include "game/ingame/base/GemBoard.h"
+#include "game/ingame/base/PrestigeAnimation.h"
 
 namespace Tavo {
 
@@ -44,7 +44,7 @@ void TokenSpinState::Advance(bool gift, const RareGemPrizeRandom& random)
 
 // ---- the plain configured gem -------------------------------------------------------------------
 
-DynamicRareGemLogic::DynamicRareGemLogic(IRareGemLogicHost* host, GameBoard* board, const RareGemConfig* config,
+DynamicRareGemLogic::DynamicRareGemLogic(IRareGemLogicHost* host, GemBoard* board, const RareGemConfig* config,
                                          RareGemDescriptorLookup descriptors)
     : BoardRareGemLogic(host, board), mConfig(config), mDescriptors(std::move(descriptors))
 {
@@ -63,7 +63,7 @@ void DynamicRareGemLogic::CreateWidget()
     mWidget = MakeWidget();
     // The board is asked when the show starts: the program hands it its shows after the round
     // is set up.
-    if (GameBoard* board = mBoard)
+    if (GemBoard* board = mBoard)
         mWidget->SetPrestigeAnimationSource([board](const std::string& name) -> std::unique_ptr<IPrestigeAnimation> {
             const PrestigeAnimationSource& shows = board->GetPrestigeAnimations();
             return shows ? shows(name) : nullptr;
@@ -157,7 +157,7 @@ void DynamicRareGemLogic::Update()
 
 // ---- the token gem ------------------------------------------------------------------------------
 
-TokenDynamicRareGemLogic::TokenDynamicRareGemLogic(IRareGemLogicHost* host, GameBoard* board,
+TokenDynamicRareGemLogic::TokenDynamicRareGemLogic(IRareGemLogicHost* host, GemBoard* board,
                                                    const RareGemConfig* config, RareGemDescriptorLookup descriptors,
                                                    RareGemPrizeRandom random)
     : DynamicRareGemLogic(host, board, config, std::move(descriptors)),

@@ -40,7 +40,7 @@ struct TokenSpinState {
 
 class DynamicRareGemLogic : public BoardRareGemLogic {
 public:
-    DynamicRareGemLogic(IRareGemLogicHost* host, GameBoard* board, const RareGemConfig* config,
+    DynamicRareGemLogic(IRareGemLogicHost* host, GemBoard* board, const RareGemConfig* config,
                         RareGemDescriptorLookup descriptors);
     ~DynamicRareGemLogic() override;
 
@@ -75,7 +75,7 @@ protected:
 
 class TokenDynamicRareGemLogic : public DynamicRareGemLogic, public KruspCore::IRareGemTokenLogicHandler {
 public:
-    TokenDynamicRareGemLogic(IRareGemLogicHost* host, GameBoard* board, const RareGemConfig* config,
+    TokenDynamicRareGemLogic(IRareGemLogicHost* host, GemBoard* board, const RareGemConfig* config,
                              RareGemDescriptorLookup descriptors, RareGemPrizeRandom random = DefaultPrizeRandom());
     ~TokenDynamicRareGemLogic() override;
 

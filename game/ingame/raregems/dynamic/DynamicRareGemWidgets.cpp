@@ -6,8 +6,8 @@
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/NumberFormat.h"
-#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/widgets/UIImage.h"
@@ -20,10 +20,12 @@
 #include "game/core/raregems/rules/RareGemRulesSetup.h"
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
 #include "game/core/tokens/CoinTokenLogic.h"
-#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/base/BoardArt.h"
+#include "game/ingame/base/BoardFinisherHooks.h"
+#include "game/ingame/base/GemBoard.h"
+#include "game/ingame/effects/EffectsManager.h"
 #include "game/ingame/effects/ResourceEffects.h"
 #include "game/ingame/hud/CSGameView.h"
-#include "game/ingame/view/BoardArt.h"
 
 namespace Tavo {
 
@@ -39,8 +41,8 @@ std::string TimeAddedText(int32_t seconds)
     return text;
 }
 
-DynamicBaseWidget::DynamicBaseWidget(GameBoard* board, const RareGemConfig* config,
-                                     RareGemDescriptorLookup descriptors, RareGemPrizeRandom random)
+DynamicBaseWidget::DynamicBaseWidget(GemBoard* board, const RareGemConfig* config, RareGemDescriptorLookup descriptors,
+                                     RareGemPrizeRandom random)
     : RareGemWidget(board), mConfig(config), mDescriptors(std::move(descriptors)),
       mRandom(random ? std::move(random) : DefaultPrizeRandom())
 {

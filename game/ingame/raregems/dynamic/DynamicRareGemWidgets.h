@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
+#include "game/ingame/base/PrestigeAnimation.h"
 #include "game/ingame/raregems/RareGemWidget.h"
 #include "game/ingame/raregems/dynamic/DynamicRareGemPrize.h"
-#include "game/ingame/raregems/dynamic/PrestigeAnimation.h"
 
 namespace KruspCore {
 class Gem;
@@ -50,7 +50,7 @@ public:
     static constexpr int32_t kMaxSettleWait = 600;
 
     // config and board are not owned and must outlive the widget; config may be null.
-    DynamicBaseWidget(GameBoard* board, const RareGemConfig* config, RareGemDescriptorLookup descriptors,
+    DynamicBaseWidget(GemBoard* board, const RareGemConfig* config, RareGemDescriptorLookup descriptors,
                       RareGemPrizeRandom random = DefaultPrizeRandom());
     ~DynamicBaseWidget() override;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "TavoAppFramework/effects/anim/AnimPlayer.h"
-#include "game/ingame/raregems/dynamic/PrestigeAnimation.h"
+#include "game/ingame/base/PrestigeAnimation.h"
 
 namespace Tavo {
 

@@ -11,15 +11,16 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
-#include "game/core/support/DeletionHelperManager.h"
-#include "game/core/api/KruspLogic.h"
-#include "game/core/support/LogicDeletionHelper.h"
 #include "game/core/actions/ActionNode.h"
 #include "game/core/actions/BoostV2.h"
 #include "game/core/actions/BoostV2Logic.h"
 #include "game/core/actions/ParameterNodes.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/support/DeletionHelperManager.h"
+#include "game/core/support/LogicDeletionHelper.h"
 #include "game/ingame/boosts/CLInGameBoostConsole.h"
 #include "game/ingame/boosts/CLInGameBoostView.h"
+#include "game/ingame/boosts/InGameUIReaders.h"
 #include "game/ingame/hud/CSInGameUI.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -27,7 +28,7 @@ namespace boost_console_test {
 
 class HostStandIn : public Tavo::IInGameHudHost {
 public:
-    Tavo::GameBoard* GetBoard() const override { return nullptr; }
+    Tavo::GemBoard* GetBoard() const override { return nullptr; }
     bool IsReplay() const override { return false; }
     void CreateBoard(const Tavo::TRect<int>&) override {}
     void PlaceBoardPoints(const Tavo::HudBoardPoints&) override {}
@@ -60,7 +61,7 @@ protected:
     {
         ScreenTest::SetUp();
         KruspCore::DeletionHelperManager::Global().SetHelper(&Tavo::LogicDeletionHelper::GetInstance());
-        CSInGameUI::RegisterReaders();
+        RegisterInGameUIReaders();
         Tavo::GetInGameHudServices() = Tavo::InGameHudServices();
         CocosSceneManager* manager = StartManager(RegistryJson({
             ViewJson("GameUI", "Scene_Game/Scene_GameUI.csb", "SplashState"),
@@ -136,6 +137,18 @@ TEST_F(BoostConsoleTest, MessageNinetyFiveBindsTheSlotsToTheInRoundBoosts)
     EXPECT_EQ(console->GetFTUETargetWidget(3), first->GetSlotPanel(0));
     EXPECT_EQ(console->GetFTUETargetWidget(4), nullptr);
     EXPECT_EQ(console->GetFTUETargetWidget(7), nullptr);
+}
+
+TEST_F(BoostConsoleTest, TheDisplayHasItsConsoleBindTheSlotsToTheInRoundBoosts)
+{
+    ASSERT_NE(console, nullptr);
+    source.names = {"", "Scrambler", ""};
+    EXPECT_EQ(hud->FillBoostSlots(), 1);
+    CLInGameBoostView* first = console->GetSlotView(0);
+    CLInGameBoostView* second = console->GetSlotView(1);
+    ASSERT_TRUE(first && second) << "the display's filling binds the console's slot views";
+    EXPECT_EQ(second->GetBoost(), &scrambler);
+    EXPECT_EQ(first->GetBoost(), nullptr);
 }
 
 TEST_F(BoostConsoleTest, PressingByNameTapsThatSlotOnly)

@@ -17,6 +17,7 @@
 #include "game/core/support/DeletionHelperManager.h"
 #include "game/core/support/LogicDeletionHelper.h"
 #include "game/ingame/boosts/CLInGameBoostView.h"
+#include "game/ingame/boosts/InGameUIReaders.h"
 #include "game/ingame/hud/CSGameView.h"
 #include "game/ingame/hud/CSInGameUI.h"
 #include "tests/game/screens/ScreenTestSupport.h"
@@ -27,7 +28,7 @@ namespace S = Tavo::BoostSlotState;
 
 class HostStandIn : public Tavo::IInGameHudHost {
 public:
-    Tavo::GameBoard* GetBoard() const override { return nullptr; }
+    Tavo::GemBoard* GetBoard() const override { return nullptr; }
     bool IsReplay() const override { return false; }
     void CreateBoard(const Tavo::TRect<int>&) override {}
     void PlaceBoardPoints(const Tavo::HudBoardPoints&) override {}
@@ -65,7 +66,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        CSInGameUI::RegisterReaders();
+        RegisterInGameUIReaders();
         Tavo::GetInGameHudServices() = Tavo::InGameHudServices();
         CocosSceneManager* manager = StartManager(RegistryJson({
             ViewJson("GameUI", "Scene_Game/Scene_GameUI.csb", "SplashState"),

@@ -8,10 +8,11 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/ingame/boosts/CLInGameBoostView.h"
+#include "game/ingame/boosts/InGameUIReaders.h"
 #include "game/ingame/hud/CSGameView.h"
 #include "game/ingame/hud/CSInGameUI.h"
-#include "game/screens/menus/TopHUDAnimatedCurrency.h"
 #include "game/screens/menus/AnimatedCurrency.h"
+#include "game/screens/menus/TopHUDAnimatedCurrency.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 namespace game_ui_layout_test {
@@ -19,7 +20,7 @@ namespace game_ui_layout_test {
 // The game screen as the display sees it: no board, and the rectangles it was asked for.
 class HostStandIn : public Tavo::IInGameHudHost {
 public:
-    Tavo::GameBoard* GetBoard() const override { return nullptr; }
+    Tavo::GemBoard* GetBoard() const override { return nullptr; }
     bool IsReplay() const override { return replay; }
     void CreateBoard(const Tavo::TRect<int>& rect) override { rects.push_back(rect); }
     void PlaceBoardPoints(const Tavo::HudBoardPoints& placed) override { points.push_back(placed); }
@@ -42,7 +43,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        CSInGameUI::RegisterReaders();
+        RegisterInGameUIReaders();
         Tavo::GetInGameHudServices() = Tavo::InGameHudServices();
     }
     void TearDown() override

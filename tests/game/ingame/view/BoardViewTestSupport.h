@@ -8,7 +8,7 @@
 #include <string>
 
 #include "TavoAppFramework/gles2/DeviceImage.h"
-#include "game/ingame/view/BoardArt.h"
+#include "game/ingame/base/BoardArt.h"
 
 namespace BoardViewTest {
 

@@ -13,7 +13,7 @@
 #include "game/core/board/Board.h"
 #include "game/core/gems/Gem.h"
 #include "game/ingame/board/GameBoard.h"
-#include "game/ingame/view/BoardArt.h"
+#include "game/ingame/base/BoardArt.h"
 #include "game/features/ftue/screens/FtueRoundLayers.h"
 #include "game/features/ftue/screens/FtueScreens.h"
 #include "tests/game/ingame/IngameTestDoubles.h"

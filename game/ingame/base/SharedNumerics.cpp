@@ -1,4 +1,4 @@
-#include "game/ingame/board/SharedNumerics.h"
+#include "game/ingame/base/SharedNumerics.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/ingame/board/GameObjective.h"
+#include "game/ingame/base/GameObjective.h"
 
 #include <utility>
 #include <vector>

@@ -9,14 +9,14 @@
 
 namespace Tavo {
 
-class GameBoard;
+class GemBoard;
 class Graphics;
 
 class IBoardFinishers {
 public:
     virtual ~IBoardFinishers() = default;
     // The board the finishers announce on and draw over (null when it goes).
-    virtual void SetBoard(GameBoard* board) { (void)board; }
+    virtual void SetBoard(GemBoard* board) { (void)board; }
     // Draws the running finishers over the board, in board coordinates.
     virtual void DrawFinishers(Graphics* g) { (void)g; }
     // Time left (1/100 s) at which the end-of-round finishers are handed over (0: when the clock

@@ -1,4 +1,4 @@
-#include "game/ingame/view/BoardArt.h"
+#include "game/ingame/base/BoardArt.h"
 
 #include <cctype>
 
