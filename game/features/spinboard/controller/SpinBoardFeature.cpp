@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "game/data/UserReport.h"
 #include "game/net/DataTask.h"
 #include "game/features/spinboard/controller/SpinBoardTracking.h"
@@ -249,8 +250,10 @@ void SpinBoardFeature::SendAdSpinReport(const KeptAdSpinRewards::Record& record)
 void SpinBoardFeature::OnAdRewardAnswered(const std::string& transactionId)
 {
     m_adSpinReports.erase(transactionId);
-    if (KeptAdSpinRewards::GetInstance().Forget(transactionId))
+    if (KeptAdSpinRewards::GetInstance().Forget(transactionId)) {
         m_services.saveKeptAdSpinRewards();
+        ConnectionLog::LogInfo(__LINE__, "SpinBoard", "spin board: the server answered a kept ad spin's report");
+    }
 }
 
 void SpinBoardFeature::LoadSpinAdCap(const StructuredData::Node& usage)

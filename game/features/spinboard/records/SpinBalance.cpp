@@ -16,14 +16,6 @@ void SpinAdUsage::Parse(const StructuredData::Node* node)
     if (node == nullptr) return;
     const char* id = node->GetMemberString("boardId", "");
     boardId = id ? id : "";
-    // A count comes as decimal text or as a number.
-    const StructuredData::Node* number = node->FindMember("count");
-    if (number != nullptr && number->IsInt64()) {
-        const int64_t value = number->GetInt64Value();
-        if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())
-            count = static_cast<int32_t>(value);
-        return;
-    }
     const char* text = node->GetMemberString("count", "0");
     if (text == nullptr || *text == '\0') return;
     errno = 0;
