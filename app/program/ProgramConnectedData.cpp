@@ -28,6 +28,7 @@
 #include "app/program/features/ProgramLiveOpsParts.h"
 #include "app/application/parts/CrashReport.h"
 #include "app/application/parts/SharedReplyParts.h"
+#include "game/features/spinboard/records/KeptAdSpinRewards.h"
 #include "game/features/store/KeptClaims.h"
 #include "game/features/store/KeptCurrencyPurchases.h"
 #include "game/features/store/LastMonetizationDateSection.h"
@@ -1292,6 +1293,11 @@ public:
         if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
             dispatcher->Post(messageId);
     }
+    void OnAdRewardAnswered(const std::string& transactionId) override
+    {
+        if (IAdRewardHost* spinBoard = SpinBoard("OnAdRewardAnswered"))
+            spinBoard->OnAdRewardAnswered(transactionId);
+    }
 
 private:
     // The spin board feature, once the application has made it; a daily-spin ad's outcome that
@@ -1500,6 +1506,7 @@ struct ProgramConnectedData::Parts {
         player.AddSection(&monetizationSection);
         player.AddSection(&keptPurchasesSection);
         player.AddSection(&keptClaimsSection);
+        player.AddSection(&keptAdSpinsSection);
     }
 
     PlayerAttributeReporter::Sources AttributeSources(const Settings& settings)
@@ -1540,6 +1547,8 @@ struct ProgramConnectedData::Parts {
     KeptCurrencyPurchasesSection keptPurchasesSection{KeptCurrencyPurchases::GetInstance()};
     // The reward claims sent and not yet answered.
     KeptClaimsSection keptClaimsSection{KeptClaims::GetInstance()};
+    // The ad spins reported and not yet answered.
+    KeptAdSpinRewardsSection keptAdSpinsSection{KeptAdSpinRewards::GetInstance()};
     PlayerDataCacheAdapter adapter;
     ProgramIdentity identity;
     ProgramEnvironment environment;

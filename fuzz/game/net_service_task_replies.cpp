@@ -62,8 +62,10 @@ public:
     void TrackFreeSpinEarned() override { ++earned; }
     void ShowAdSpinResult(bool success) override { results.push_back(success); }
     void PostMessage(int id) override { messages.push_back(id); }
+    void OnAdRewardAnswered(const std::string&) override { ++answered; }
 
     int caps = 0;
+    int answered = 0;
     int32_t watched = -1;
     int earned = 0;
     std::vector<bool> results;

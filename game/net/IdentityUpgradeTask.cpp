@@ -85,4 +85,37 @@ void VXUpgradeCorvane::ServiceRequestCompleted(StructuredData& reply, uint64_t u
     SetCrashReportValue(GetDebugName(), "DONE");
 }
 
+void VXUpgradeCorvane::ServiceRequestCompletedImage(std::unique_ptr<ImageLib::Image>& image, uint64_t userValue)
+{
+    NetLogWarning("ServiceRequestCompleted", "Got back an image when asking to upgrade corvaneid.");
+    SetStatus(TASK_ERROR);
+    SetCrashReportValue(GetDebugName(), "ERROR");
+}
+
+void VXUpgradeCorvane::ServiceRequestCompletedRaw(Buffer& body, uint64_t userValue)
+{
+    NetLogWarning("ServiceRequestCompleted", "Got back a raw buffer when asking to upgrade corvaneid.");
+    SetStatus(TASK_ERROR);
+    SetCrashReportValue(GetDebugName(), "ERROR");
+}
+
+void VXUpgradeCorvane::ServiceRequestFailed(StructuredData& error, uint64_t userValue)
+{
+    NetLogWarning("ServiceRequestFailed", "Failed to upgrade corvaneid");
+    SetStatus(TASK_ERROR);
+    SetCrashReportValue(GetDebugName(), "ERROR");
+}
+
+void VXUpgradeCorvane::ServiceRequestCancelled(uint64_t userValue)
+{
+    SetStatus(TASK_CANCELLED);
+    SetCrashReportValue(GetDebugName(), "CANCELLED");
+}
+
+void VXUpgradeCorvane::FailedToSend()
+{
+    SetStatus(TASK_ERROR);
+    SetCrashReportValue(GetDebugName(), "ERROR");
+}
+
 } // namespace Tavo

@@ -28,6 +28,13 @@ public:
     void SetStatus(int32_t status) override;
     void Send() override;
     void ServiceRequestCompleted(StructuredData& reply, uint64_t userValue) override;
+    // Every other ending records its step word under the task's key: "ERROR" for a reply that
+    // is not JSON, a failed request or one that could not be sent, "CANCELLED" for a cancel.
+    void ServiceRequestCompletedImage(std::unique_ptr<ImageLib::Image>& image, uint64_t userValue) override;
+    void ServiceRequestCompletedRaw(Buffer& body, uint64_t userValue) override;
+    void ServiceRequestFailed(StructuredData& error, uint64_t userValue) override;
+    void ServiceRequestCancelled(uint64_t userValue) override;
+    void FailedToSend() override;
 
 private:
     std::string mOldSecondaryId;

@@ -97,6 +97,11 @@ void MakeProgramSpinBoard(WinJXApp& app, AppFeatureSlot<SpinBoardFeature>& spinB
         server.Load(&inventory);
         sync->SetInventoryDataFromServerTotal(server);
     };
+    // The ad spins not yet answered are kept in the player's data file.
+    services.saveKeptAdSpinRewards = [playerData] {
+        if (PlayerDataCache* data = playerData())
+            data->Save();
+    };
     // The claim and the tutorial start wait on the root for the requests before them.
     if (app.GetServices().data) {
         services.addTaskSequence = [&app](const std::string& sequence, std::unique_ptr<IDataTask>& task) {
@@ -294,6 +299,10 @@ void MakeProgramSpinBoard(WinJXApp& app, AppFeatureSlot<SpinBoardFeature>& spinB
     packs.reportAdReward = [&app] {
         if (app.GetSpinBoardFeature())
             app.GetSpinBoardFeature()->ReportAdSpinReward();
+    };
+    packs.resendAdRewards = [&app] {
+        if (app.GetSpinBoardFeature())
+            app.GetSpinBoardFeature()->ResendKeptAdSpinRewards();
     };
 
     // What the main menu asks of the spin board.

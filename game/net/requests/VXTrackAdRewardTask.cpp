@@ -23,13 +23,12 @@ int32_t AdRewardCount(const char* text)
 
 } // namespace
 
-VXTrackAdRewardTask::VXTrackAdRewardTask(INetworkServiceManager* networkService,
-                                         std::shared_ptr<URLManager> urlManager, IAdRewardHost& host,
-                                         std::string boardId, std::string placement)
+VXTrackAdRewardTask::VXTrackAdRewardTask(INetworkServiceManager* networkService, std::shared_ptr<URLManager> urlManager,
+                                         IAdRewardHost& host, std::string boardId, std::string placement,
+                                         std::string transactionId)
     : VXRequestTask(kChannel, "VXTrackAdRewardTask", "VXTrackAdRewardTask", networkService, std::move(urlManager)),
-      mHost(host),
-      mBoardId(std::move(boardId)),
-      mPlacement(std::move(placement))
+      mHost(host), mBoardId(std::move(boardId)), mPlacement(std::move(placement)),
+      mTransactionId(std::move(transactionId))
 {
 }
 
@@ -44,6 +43,8 @@ RequestSpec VXTrackAdRewardTask::BuildRequest() const
     if (mPlacement == kDailySpin || mPlacement == kFreeCoins)
         spec.Add("placement", mPlacement);
     spec.Add("boardId", mBoardId);
+    if (!mTransactionId.empty())
+        spec.Add("txn", mTransactionId);
     AddPlatformParam(spec);
     return spec;
 }
@@ -75,6 +76,9 @@ void VXTrackAdRewardTask::ServiceRequestCompleted(StructuredData& reply, uint64_
 {
     (void)userValue;
     const bool dailySpin = mPlacement == kDailySpin;
+    // Whatever it says, the server has this report now: it is not sent again.
+    if (!mTransactionId.empty())
+        mHost.OnAdRewardAnswered(mTransactionId);
     // The server's count applies before the header is judged: a capped
     // answer still tells how many ads it counted.
     if (dailySpin) {

@@ -284,6 +284,13 @@ TEST_F(RequestTaskTest, IdentityUpgradeFailureDoesNotHoldUpTheLaunch)
     // Only the first failure starts the default launch.
     EXPECT_EQ(app.calls, std::vector<std::string>{"defaultLaunch"});
     EXPECT_TRUE(environment.storedSecondaryIds.empty());
+    EXPECT_EQ(environment.crashValues["VXUpgradeCorvane"], "ERROR");
+    // A cancelled attempt ends as cancelled and counts as failed for the launch.
+    Tavo::VXUpgradeCorvane cancelled(manager.get(), urls, "syn-3", "cv-7");
+    cancelled.ServiceRequestCancelled(0);
+    EXPECT_EQ(cancelled.GetStatus(), Tavo::TASK_CANCELLED);
+    EXPECT_EQ(environment.crashValues["VXUpgradeCorvane"], "CANCELLED");
+    EXPECT_EQ(Tavo::VXUpgradeCorvane::GetUpgradeState(), 2);
     Tavo::VXUpgradeCorvane::ResetUpgradeStateForTesting();
 }
 

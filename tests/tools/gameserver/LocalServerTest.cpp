@@ -158,6 +158,7 @@ public:
     void TrackFreeSpinEarned() override {}
     void ShowAdSpinResult(bool) override {}
     void PostMessage(int) override {}
+    void OnAdRewardAnswered(const std::string&) override {}
 };
 
 // The boost host and handler a manage request is built with: the request reads only the owned

@@ -284,8 +284,12 @@ ServerReply StartSpinFtue(LocalRequest& r)
 void AddSpinBalance(const Json::Value& player, Json::Value& reply)
 {
     reply["dailySpin"] = DailySpin(player);
+    // The ad spins trackAd counted today on the player's regular board (none on another day).
     const Json::Value& usage = player["spinBoard"]["adUsage"];
-    if (usage.isObject()) reply["adCapData"]["dailySpin"] = usage;
+    if (usage.isObject() && usage.get("day", 0).asInt64() == ServerClockNow() / 86400) {
+        reply["adCapData"]["dailySpin"]["boardId"] = usage.get("boardId", "");
+        reply["adCapData"]["dailySpin"]["count"] = usage.get("count", "0");
+    }
 }
 
 const Json::Value* FindSpinBoardProduct(const LocalGame& game, const std::string& sku, Json::Value& storage)

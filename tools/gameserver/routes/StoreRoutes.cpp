@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 
 #include "tools/gameserver/LocalRoutes.h"
@@ -516,16 +517,86 @@ ServerReply OfferwallReward(LocalRequest& r)
     return r.Reply(reply);
 }
 
+// The most ad spins a player may earn on a board in a day: the larger of the two daily limits of
+// the configuration's "adFrequency.dailySpin" (2 each when it gives none), since the server does
+// not keep what the player spent; the client picks its own by the player's spend.
+int DailySpinAdCap(const LocalGame& game)
+{
+    const Json::Value limits = game.ReadData("config.json")["adFrequency"]["dailySpin"];
+    int cap = 0;
+    for (const char* name : {"spender", "nonSpender"}) {
+        const Json::Value& value = limits[name];
+        const int limit = value.isIntegral() ? value.asInt() : value.isString() ? std::atoi(value.asCString()) : 2;
+        cap = std::max(cap, limit);
+    }
+    return cap;
+}
+
+// A watched video for a daily spin earns one ad spin on the spin board, up to the day's cap. A
+// report comes under its transaction ("txn"): one answered before is answered as it was then and
+// grants nothing again, so a report sent again after its answer was lost earns its spin once.
+void TrackDailySpinAd(LocalRequest& r, Json::Value& reply)
+{
+    constexpr Json::ArrayIndex kAnswersKept = 64;
+    const std::string boardId = r.request.Param("boardId");
+    const std::string txn = r.Value("txn");
+    const Json::Int64 day = ServerClockNow() / 86400;
+    const int cap = DailySpinAdCap(r.game);
+    bool granted = true;
+    Json::Value usage;
+    r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+        Json::Value& spin = p["spinBoard"];
+        Json::Value& today = spin["adUsage"];
+        if (!today.isObject() || today.get("day", 0).asInt64() != day ||
+            today.get("boardId", "").asString() != boardId) {
+            today = Json::Value(Json::objectValue);
+            today["boardId"] = boardId;
+            today["count"] = "0";
+            today["day"] = day;
+        }
+        Json::Value& answers = spin["adRewardAnswers"];
+        if (!answers.isArray())
+            answers = Json::Value(Json::arrayValue);
+        for (const Json::Value& answer : answers) {
+            if (!txn.empty() && answer.get("txn", "").asString() == txn) {
+                granted = answer.get("granted", false).asBool();
+                usage = today;
+                return;
+            }
+        }
+        const int count = std::atoi(today.get("count", "0").asCString());
+        granted = count < cap;
+        if (granted) {
+            spin["freeAdSpin"] = spin.get("freeAdSpin", 0).asInt() + 1;
+            today["count"] = std::to_string(count + 1);
+        }
+        if (!txn.empty()) {
+            Json::Value answer(Json::objectValue);
+            answer["txn"] = txn;
+            answer["granted"] = granted;
+            answers.append(answer);
+            while (answers.size() > kAnswersKept) {
+                Json::Value dropped;
+                answers.removeIndex(0, &dropped);
+            }
+        }
+        usage = today;
+    });
+    if (!granted) {
+        // The day's cap is reached: the reply's header says so, and still carries the count.
+        reply = Json::Value(Json::objectValue);
+        reply["result"] = "error";
+        reply["error_code"] = 103;
+    }
+    reply["usage"]["dailySpin"]["boardId"] = usage.get("boardId", boardId);
+    reply["usage"]["dailySpin"]["count"] = usage.get("count", "0");
+}
+
 ServerReply TrackAd(LocalRequest& r)
 {
     Json::Value reply = r.Success();
     if (r.request.Param("placement") == "DAILYSPIN") {
-        // The watched video earns one ad spin on the spin board.
-        r.game.WithPlayer(r.playerId, [](Json::Value& p) {
-            p["spinBoard"]["freeAdSpin"] = p["spinBoard"].get("freeAdSpin", 0).asInt() + 1;
-        });
-        reply["usage"]["dailySpin"]["boardId"] = r.request.Param("boardId");
-        reply["usage"]["dailySpin"]["count"] = 1;
+        TrackDailySpinAd(r, reply);
     } else {
         // A free-coins video, counted per day on the player's record.
         const Json::Int64 day = ServerClockNow() / 86400;

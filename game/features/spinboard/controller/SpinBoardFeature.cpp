@@ -4,8 +4,11 @@
 #include <type_traits>
 #include <utility>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "game/data/UserReport.h"
 #include "game/net/DataTask.h"
 #include "game/features/spinboard/controller/SpinBoardTracking.h"
+#include "game/features/spinboard/records/KeptAdSpinRewards.h"
 
 namespace Tavo {
 
@@ -59,6 +62,11 @@ public:
     {
         if (m_target) m_target->PostMessage(messageId);
     }
+    void OnAdRewardAnswered(const std::string& transactionId) override
+    {
+        if (m_target)
+            m_target->OnAdRewardAnswered(transactionId);
+    }
 
 private:
     SpinBoardFeature* m_target;
@@ -84,6 +92,23 @@ public:
 
 private:
     std::shared_ptr<SpinBoardHostRelay> m_relay;
+};
+
+// The report of a kept ad spin: while it lives, its transaction is on its way and is not sent
+// a second time beside it.
+class KeptAdSpinReportTask final : public RelayedTask<VXTrackAdRewardTask> {
+public:
+    KeptAdSpinReportTask(std::shared_ptr<SpinBoardHostRelay> relay, INetworkServiceManager* network,
+                         std::shared_ptr<URLManager> urls, const KeptAdSpinRewards::Record& record,
+                         std::shared_ptr<int> onItsWay)
+        : RelayedTask<VXTrackAdRewardTask>(std::move(relay), network, std::move(urls), record.boardId,
+                                           std::string(VXTrackAdRewardTask::kDailySpin), record.transactionId),
+          m_onItsWay(std::move(onItsWay))
+    {
+    }
+
+private:
+    std::shared_ptr<int> m_onItsWay;
 };
 
 } // namespace
@@ -118,6 +143,9 @@ bool SpinBoardFeature::HandleMessage(int32_t messageId, void* payload)
     if (messageId == kMsgClientConfigReceived) {
         if (!m_services.fetchedByManager)
             FetchBoardsAfterConfiguration();
+        // The server is reached and the player's data is loaded: the ad spins whose answer was
+        // lost go again.
+        ResendKeptAdSpinRewards();
     }
     else if (messageId == kMsgClientConfigFailed)
         m_controller->GetCatalogue().SetLoadedFromCache();
@@ -186,10 +214,46 @@ void SpinBoardFeature::ReportAdSpinReward()
 {
     const std::string boardId = m_controller->GetSpinBalance().Get().GetRegularBoardId();
     if (boardId.empty()) return;
-    auto task = std::make_unique<RelayedTask<VXTrackAdRewardTask>>(m_relay, m_services.network, m_services.urls, boardId,
-                                                                   std::string(VXTrackAdRewardTask::kDailySpin));
+    // The spin is on the device with its transaction before the report leaves.
+    const KeptAdSpinRewards::Record record{UserReport::NewTransactionId(), boardId};
+    if (!KeptAdSpinRewards::GetInstance().Keep(record))
+        return;
+    m_services.saveKeptAdSpinRewards();
+    SendAdSpinReport(record);
+}
+
+void SpinBoardFeature::ResendKeptAdSpinRewards()
+{
+    const std::vector<KeptAdSpinRewards::Record> kept = KeptAdSpinRewards::GetInstance().Records();
+    for (const KeptAdSpinRewards::Record& record : kept)
+        SendAdSpinReport(record);
+}
+
+bool SpinBoardFeature::IsAdSpinReportOnItsWay(const std::string& transactionId) const
+{
+    const auto at = m_adSpinReports.find(transactionId);
+    return at != m_adSpinReports.end() && !at->second.expired();
+}
+
+void SpinBoardFeature::SendAdSpinReport(const KeptAdSpinRewards::Record& record)
+{
+    if (IsAdSpinReportOnItsWay(record.transactionId))
+        return;
+    auto onItsWay = std::make_shared<int>(0);
+    m_adSpinReports[record.transactionId] = onItsWay;
+    auto task = std::make_unique<KeptAdSpinReportTask>(m_relay, m_services.network, m_services.urls, record,
+                                                       std::move(onItsWay));
     task->SetBlocking(true);
     Send("VXTrackAdRewardTask", std::move(task));
+}
+
+void SpinBoardFeature::OnAdRewardAnswered(const std::string& transactionId)
+{
+    m_adSpinReports.erase(transactionId);
+    if (KeptAdSpinRewards::GetInstance().Forget(transactionId)) {
+        m_services.saveKeptAdSpinRewards();
+        ConnectionLog::LogInfo(__LINE__, "SpinBoard", "spin board: the server answered a kept ad spin's report");
+    }
 }
 
 void SpinBoardFeature::LoadSpinAdCap(const StructuredData::Node& usage)

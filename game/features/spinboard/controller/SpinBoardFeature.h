@@ -7,12 +7,14 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "TavoAppFramework/core/Seam.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
+#include "game/features/spinboard/records/KeptAdSpinRewards.h"
 #include "game/net/requests/SpinBoardTasks.h"
 #include "game/net/requests/VXTrackAdRewardTask.h"
 
@@ -39,6 +41,8 @@ struct SpinBoardFeatureServices {
     // request itself.
     Tavo::Seam<bool(const std::string& sequence, std::unique_ptr<IDataTask>& task)> addTaskSequence{
         "SpinBoardFeatureServices::addTaskSequence"};
+    // Saves the player's data, which holds the ad spins not yet answered (KeptAdSpinRewards).
+    Tavo::Seam<void()> saveKeptAdSpinRewards{"SpinBoardFeatureServices::saveKeptAdSpinRewards"};
     // The connected-data manager fetches the catalogue after each client configuration (through
     // FetchBoardsAfterConfiguration); without one the feature does so on message 29 itself.
     bool fetchedByManager = false;
@@ -70,8 +74,12 @@ public:
     // Starts the tutorial board with its anticipated spins (the catalogue's tutorial reward).
     void StartTutorialBoard(const std::string& boardId);
     // A rewarded video earned a spin: the server is told (with the regular board kept by the
-    // balance; nothing without one) and counts it against its daily cap.
+    // balance; nothing without one) and counts it against its daily cap. The report is kept with
+    // its transaction until the server answered it.
     void ReportAdSpinReward();
+    // The kept reports whose answer was lost go again under their transactions (one not already
+    // on its way); done on each client configuration and by the packs' RETRY.
+    void ResendKeptAdSpinRewards();
     // The manager's forced catalogue fetch after a client configuration arrived.
     void FetchBoardsAfterConfiguration() { m_controller->GetCatalogue().FetchBoards(true, nullptr); }
 
@@ -92,8 +100,11 @@ public:
     void TrackFreeSpinEarned() override;
     void ShowAdSpinResult(bool success) override;
     void PostMessage(int messageId) override;
+    void OnAdRewardAnswered(const std::string& transactionId) override;
 
 private:
+    bool IsAdSpinReportOnItsWay(const std::string& transactionId) const;
+    void SendAdSpinReport(const KeptAdSpinRewards::Record& record);
     void Queue(std::unique_ptr<IDataTask> task);
     // The claim and the tutorial start go to the root when the application has one.
     void Send(const std::string& sequence, std::unique_ptr<IDataTask> task);
@@ -106,6 +117,8 @@ private:
     std::vector<std::unique_ptr<IDataTask>> m_tasks;
     std::vector<std::unique_ptr<IDataTask>> m_incoming;
     double m_lastTick = -1.0;
+    // The kept ad spins' reports on their way, by transaction: a report's task holds its token.
+    std::map<std::string, std::weak_ptr<int>> m_adSpinReports;
 };
 
 } // namespace Tavo

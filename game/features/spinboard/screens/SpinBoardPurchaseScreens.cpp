@@ -481,8 +481,9 @@ bool CLSpinPacksPanel::HandleMessage(int32_t messageId, void* payload)
         buttons->SetNegativeButton("CLOSE", "");
         info->SetButtonInfo(buttons);
         info->clickCallback = [](const std::string& button) {
+            // The same reward again, under its own transaction: the server grants it once.
             if (button == "RETRY")
-                GetSpinPackServices().reportAdReward();
+                GetSpinPackServices().resendAdRewards();
         };
         if (CocosSceneManager* manager = CocosSceneManager::GetInstance()) manager->ShowPopup("GenericPopup", info);
     }

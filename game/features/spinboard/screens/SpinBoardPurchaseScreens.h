@@ -124,6 +124,8 @@ struct SpinPackServices {
         showRewardedAd{"SpinPackServices::showRewardedAd"};
     // Reports an earned ad reward to the server.
     Tavo::Seam<void()> reportAdReward{"SpinPackServices::reportAdReward"};
+    // Sends again the earned ad rewards the server has not answered (their reports failed).
+    Tavo::Seam<void()> resendAdRewards{"SpinPackServices::resendAdRewards"};
     // The daily spin's rewarded-ad watch tracker: the offer was displayed (one count a panel's
     // visit), whether it is offered now, and an ad result (message 15's record).
     Tavo::Seam<void()> adOfferDisplayed{"SpinPackServices::adOfferDisplayed"};

@@ -16,6 +16,7 @@
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/spinboard/controller/SpinBoardLoader.h"
 #include "game/features/spinboard/controller/SpinBoardTracking.h"
+#include "game/features/spinboard/records/KeptAdSpinRewards.h"
 #include "game/features/spinboard/records/SpinBoardMessages.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseInfo.h"
@@ -564,3 +565,104 @@ TEST_F(SpinBoardControllerTest, AnAdSpinIsTrackedAndReportedAsCurrency)
     EXPECT_EQ(events, (std::vector<int32_t>{3648, 3730, 4100}));
     EXPECT_EQ(currencyReports, std::vector<std::string>{"QZ2|Spins|1|1234"});
 }
+
+namespace {
+
+// A watched video's spin is kept with its transaction until the server answered its report: a
+// report whose answer was lost after the server granted it goes again with the next client
+// configuration under the same transaction, and the server grants it once; the day's cap refuses
+// the report past it, which is an answer too.
+TEST_F(SpinBoardControllerTest, AnAdSpinIsKeptUntilTheServerAnsweredItAndGrantedOnce)
+{
+    Tavo::KeptAdSpinRewards& kept = Tavo::KeptAdSpinRewards::GetInstance();
+    kept.Clear();
+    int saves = 0;
+    base.saveKeptAdSpinRewards = [&saves] { ++saves; };
+    feature.reset();
+    feature = std::make_unique<Tavo::SpinBoardFeature>(base);
+    Controller().GetSpinBalance().Get().SetRegularBoardId("regular-weekly");
+    const auto freeAdSpins = [this] { return Player()["spinBoard"].get("freeAdSpin", 0).asInt(); };
+
+    // The server grants the spin, and its answer is lost on the way back.
+    const std::string path = "kruspV2/trackAd.php";
+    const TavoServer::RouteHandler route = server.GetRoute(path);
+    ASSERT_TRUE(route);
+    server.AddRoute(path, [route](const TavoServer::ServerRequest& request, TavoServer::GameServer& s) {
+        route(request, s);
+        return TavoServer::ServerReply::Status(503);
+    });
+    feature->ReportAdSpinReward();
+    EXPECT_EQ(saves, 1);
+    ASSERT_TRUE(RunTasks());
+    ASSERT_EQ(kept.Records().size(), 1u);
+    const std::string transaction = kept.Records()[0].transactionId;
+    EXPECT_EQ(transaction.size(), 32u);
+    EXPECT_EQ(kept.Records()[0].boardId, "regular-weekly");
+    EXPECT_EQ(freeAdSpins(), 1);
+
+    // The next client configuration sends it again; the server knows it and grants nothing more.
+    server.AddRoute(path, route);
+    feature->HandleMessage(Tavo::SpinBoardFeature::kMsgClientConfigReceived, nullptr);
+    ASSERT_TRUE(RunTasks());
+    EXPECT_TRUE(kept.Records().empty());
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(freeAdSpins(), 1);
+    auto reports = server.GetRequests(path);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].Param("txn"), transaction);
+    EXPECT_EQ(reports[1].Param("txn"), transaction);
+    // Nothing is left to send.
+    feature->HandleMessage(Tavo::SpinBoardFeature::kMsgClientConfigReceived, nullptr);
+    ASSERT_TRUE(RunTasks());
+    EXPECT_EQ(server.GetRequests(path).size(), 2u);
+    EXPECT_EQ(Controller().GetSpinBalance().Get().GetAdSpinsUsed(), 0);  // not the board in use
+
+    // The second video of the day is granted; the third is past the day's cap of two and refused.
+    Controller().GetSpinBalance().Get().SetAdRewardSource("regular-weekly");
+    feature->ReportAdSpinReward();
+    ASSERT_TRUE(RunTasks());
+    EXPECT_EQ(freeAdSpins(), 2);
+    EXPECT_EQ(Controller().GetSpinBalance().Get().GetAdSpinsUsed(), 2);
+    popups.clear();
+    feature->ReportAdSpinReward();
+    ASSERT_TRUE(RunTasks());
+    EXPECT_EQ(freeAdSpins(), 2);
+    EXPECT_EQ(Controller().GetSpinBalance().Get().GetAdSpinsUsed(), 2);
+    EXPECT_EQ(popups, std::vector<std::string>{"Error!"});
+    EXPECT_TRUE(kept.Records().empty());
+    reports = server.GetRequests(path);
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_NE(reports[2].Param("txn"), reports[3].Param("txn"));
+    EXPECT_NE(reports[2].Param("txn"), transaction);
+}
+
+// The kept spins as the player's data file holds them: what was kept reads back; a record
+// without a transaction or a board, with a text too long, or past the most kept is not taken.
+TEST(KeptAdSpinRewardsTest, TheFileKeepsWhatIsUnansweredAndNothingElse)
+{
+    Tavo::KeptAdSpinRewards kept;
+    EXPECT_TRUE(kept.Keep({"T1", "regular-weekly"}));
+    EXPECT_TRUE(kept.Keep({"T2", "regular-daily"}));
+    EXPECT_TRUE(kept.Keep({"T1", "regular-weekly"}));  // the same transaction once
+    EXPECT_FALSE(kept.Keep({"", "regular-weekly"}));
+    EXPECT_FALSE(kept.Keep({"T3", ""}));
+    EXPECT_FALSE(kept.Keep({std::string(Tavo::KeptAdSpinRewards::kLongestText + 1, 'x'), "b"}));
+    Tavo::StructuredData file;
+    file.BeginObject();
+    kept.Save(file);
+    file.EndObject();
+    Tavo::KeptAdSpinRewards read;
+    read.Load(file.GetRoot());
+    EXPECT_EQ(read.Records(), kept.Records());
+    EXPECT_TRUE(read.Forget("T1"));
+    EXPECT_FALSE(read.Forget("T1"));
+    ASSERT_EQ(read.Records().size(), 1u);
+    EXPECT_EQ(read.Records()[0].transactionId, "T2");
+
+    Tavo::KeptAdSpinRewards many;
+    for (size_t i = 0; i < Tavo::KeptAdSpinRewards::kMostKept + 3; ++i)
+        many.Keep({"T" + std::to_string(i), "b"});
+    EXPECT_EQ(many.Records().size(), Tavo::KeptAdSpinRewards::kMostKept);
+}
+
+}  // namespace

@@ -36,6 +36,7 @@ struct Heard : Tavo::ISpinBoardHost, Tavo::IOfferwallHost, Tavo::IAdRewardHost {
     void TrackFreeSpinEarned() override {}
     void ShowAdSpinResult(bool success) override { lines.push_back(success ? "ad spin won" : "ad spin failed"); }
     void PostMessage(int messageId) override { lines.push_back("message " + std::to_string(messageId)); }
+    void OnAdRewardAnswered(const std::string& transaction) override { lines.push_back("answered " + transaction); }
 };
 
 class UnexpectedReplyTasksTest : public TavoTest::RequestTaskTest {};

@@ -1,0 +1,45 @@
+// fuzz-deps: krusp_spinboard tavo_reflection
+// The kept ad spins read from a player file of any JSON: at most the most kept, each with a
+// transaction id and a board of a sane length, no transaction twice; what was read saves and
+// reads back to the same records.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "game/features/spinboard/records/KeptAdSpinRewards.h"
+
+using Tavo::KeptAdSpinRewards;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::string text(reinterpret_cast<const char*>(data), size);
+    Tavo::StructuredData file;
+    Tavo::JsonReader reader;
+    reader.Parse(text.data(), text.data() + text.size(), file, nullptr);
+    KeptAdSpinRewards kept;
+    kept.Load(file.GetRoot());
+    const auto& records = kept.Records();
+    if (records.size() > KeptAdSpinRewards::kMostKept)
+        __builtin_trap();
+    for (size_t i = 0; i < records.size(); ++i) {
+        const KeptAdSpinRewards::Record& record = records[i];
+        if (record.transactionId.empty() || record.boardId.empty() ||
+            record.transactionId.size() > KeptAdSpinRewards::kLongestText ||
+            record.boardId.size() > KeptAdSpinRewards::kLongestText)
+            __builtin_trap();
+        for (size_t j = 0; j < i; ++j) {
+            if (records[j].transactionId == record.transactionId)
+                __builtin_trap();
+        }
+    }
+    Tavo::StructuredData saved;
+    saved.BeginObject();
+    kept.Save(saved);
+    saved.EndObject();
+    KeptAdSpinRewards again;
+    again.Load(saved.GetRoot());
+    if (again.Records() != records)
+        __builtin_trap();
+    return 0;
+}
