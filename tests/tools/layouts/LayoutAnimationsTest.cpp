@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -97,18 +98,39 @@ protected:
     }
     void TearDown() override { cocos2d::Director::destroyInstance(); }
 
+    // Where a screen runs a layout's timeline when the layout's own tree lacks the nodes it
+    // drives: a node of the layout root's class placed in another layout (that layout's text and
+    // the node's name).
+    struct Host {
+        std::string text;
+        std::string file;
+        std::string node;
+    };
+
     // The dead animations of one layout file's text, named by `relative`.
-    static std::vector<Dead> DeadAnimations(const std::string& text, const std::string& relative)
+    static std::vector<Dead> DeadAnimations(const std::string& text, const std::string& relative,
+                                            const Host* host = nullptr)
     {
         std::vector<Dead> dead;
         cocos2d::PoolManager::getInstance()->push();
-        cocos2d::RefPtr<cocos2d::Node> root(cocos2d::CSLoader::createNodeWithContent(cocos2d::Data(text), relative));
+        cocos2d::RefPtr<cocos2d::Node> own(cocos2d::CSLoader::createNodeWithContent(cocos2d::Data(text), relative));
         cocos2d::RefPtr<ActionTimeline> timeline(cocos2d::CSLoader::createTimeline(cocos2d::Data(text), relative));
+        cocos2d::RefPtr<cocos2d::Node> placedIn;
+        if (host) placedIn.reset(cocos2d::CSLoader::createNodeWithContent(cocos2d::Data(host->text), host->file));
         cocos2d::PoolManager::getInstance()->pop();
-        if (!root || !timeline) {
+        if (!own || !timeline) {
             ADD_FAILURE() << relative << " does not load";
             return dead;
         }
+        cocos2d::RefPtr<cocos2d::Node> root = own;
+        const auto binds = [&timeline](cocos2d::Node* target) {
+            for (Timeline* track : timeline->getTimelines())
+                if (target->getName() != track->getNodeName() && !target->getChildByName(track->getNodeName()))
+                    return false;
+            return true;
+        };
+        if (placedIn && !binds(own.get()))
+            if (cocos2d::Node* placed = placedIn->getChildByName(host->node)) root.reset(placed);
         // The infos are kept by name; every name a layout declares is looked up through them.
         std::vector<cocostudio::timeline::AnimationInfo> infos;
         for (const std::string& name : AnimationNames(text)) infos.push_back(timeline->getAnimationInfo(name));
@@ -174,17 +196,49 @@ protected:
         return names;
     }
 
+    // Each custom class placed below the root of some layout: the first such placement.
+    static void CollectPlacements(const Tavo::StructuredData::Node* node, bool isRoot, const std::string& text,
+                                  const std::string& file, std::map<std::string, Host>& placements)
+    {
+        if (!node) return;
+        const std::string customClass = node->GetMemberString("customClass", "");
+        if (!isRoot && !customClass.empty() && !placements.count(customClass))
+            placements[customClass] = Host{text, file, node->GetMemberString("name", "")};
+        if (const auto* children = node->GetMemberArray("children"))
+            for (const auto* child = children->ChildrenBegin(); child != children->ChildrenEnd(); child = child->Next())
+                CollectPlacements(child, false, text, file, placements);
+    }
+
+    static std::string RootClass(const std::string& text)
+    {
+        Tavo::StructuredData tree;
+        std::string error;
+        if (!cocos2d::EngineJson::Parse(cocos2d::Data(text), tree, error)) return {};
+        const auto* root = tree.Find("$.root");
+        return root ? root->GetMemberString("customClass", "") : "";
+    }
+
     std::vector<Dead> AllDeadAnimations()
     {
         std::vector<Dead> dead;
         const std::filesystem::path folder(TAVO_SCREEN_LAYOUTS_DIR);
-        std::vector<std::filesystem::path> files;
+        std::vector<std::pair<std::string, std::string>> layouts;  // (name, text)
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-            if (entry.is_regular_file() && entry.path().extension() == ".csb") files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        EXPECT_GT(files.size(), 50u) << "the generated layouts are not in " << folder;
-        for (const auto& file : files) {
-            auto found = DeadAnimations(ReadFile(file), std::filesystem::relative(file, folder).generic_string());
+            if (entry.is_regular_file() && entry.path().extension() == ".csb")
+                layouts.emplace_back(std::filesystem::relative(entry.path(), folder).generic_string(),
+                                     ReadFile(entry.path()));
+        std::sort(layouts.begin(), layouts.end());
+        EXPECT_GT(layouts.size(), 50u) << "the generated layouts are not in " << folder;
+        std::map<std::string, Host> placements;
+        for (const auto& [name, text] : layouts) {
+            Tavo::StructuredData tree;
+            std::string error;
+            if (cocos2d::EngineJson::Parse(cocos2d::Data(text), tree, error))
+                CollectPlacements(tree.Find("$.root"), true, text, name, placements);
+        }
+        for (const auto& [name, text] : layouts) {
+            const auto placed = placements.find(RootClass(text));
+            auto found = DeadAnimations(text, name, placed == placements.end() ? nullptr : &placed->second);
             dead.insert(dead.end(), found.begin(), found.end());
         }
         return dead;
