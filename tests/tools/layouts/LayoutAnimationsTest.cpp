@@ -1,7 +1,7 @@
 // Every named animation of the generated layouts shows something: loaded as the program loads
 // them, each animation's range is played frame by frame on the layout's own node tree, and an
 // animation is dead when no node it drives changes within its range, nor looks different there
-// from how the layout placed it or from how the other ranges show it.
+// from how the layout placed it or from how the other ranges leave it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,38 +99,43 @@ protected:
     void TearDown() override { cocos2d::Director::destroyInstance(); }
 
     // Where a screen runs a layout's timeline when the layout's own tree lacks the nodes it
-    // drives: a node of the layout root's class placed in another layout (that layout's text and
-    // the node's name).
+    // drives: a node placed in another layout (that layout's text and the node's name; empty
+    // for its root).
     struct Host {
-        std::string text;
+        const std::string* text;
         std::string file;
         std::string node;
     };
 
     // The dead animations of one layout file's text, named by `relative`.
     static std::vector<Dead> DeadAnimations(const std::string& text, const std::string& relative,
-                                            const Host* host = nullptr)
+                                            const std::vector<Host>& hosts = {})
     {
         std::vector<Dead> dead;
         cocos2d::PoolManager::getInstance()->push();
-        cocos2d::RefPtr<cocos2d::Node> own(cocos2d::CSLoader::createNodeWithContent(cocos2d::Data(text), relative));
+        cocos2d::RefPtr<cocos2d::Node> root(cocos2d::CSLoader::createNodeWithContent(cocos2d::Data(text), relative));
         cocos2d::RefPtr<ActionTimeline> timeline(cocos2d::CSLoader::createTimeline(cocos2d::Data(text), relative));
-        cocos2d::RefPtr<cocos2d::Node> placedIn;
-        if (host) placedIn.reset(cocos2d::CSLoader::createNodeWithContent(cocos2d::Data(host->text), host->file));
         cocos2d::PoolManager::getInstance()->pop();
-        if (!own || !timeline) {
+        if (!root || !timeline) {
             ADD_FAILURE() << relative << " does not load";
             return dead;
         }
-        cocos2d::RefPtr<cocos2d::Node> root = own;
         const auto binds = [&timeline](cocos2d::Node* target) {
             for (Timeline* track : timeline->getTimelines())
                 if (target->getName() != track->getNodeName() && !target->getChildByName(track->getNodeName()))
                     return false;
             return true;
         };
-        if (placedIn && !binds(own.get()))
-            if (cocos2d::Node* placed = placedIn->getChildByName(host->node)) root.reset(placed);
+        cocos2d::RefPtr<cocos2d::Node> hostTree;
+        for (size_t h = 0; h < hosts.size() && !binds(root.get()); ++h) {
+            if (hosts[h].file == relative) continue;
+            cocos2d::PoolManager::getInstance()->push();
+            hostTree.reset(cocos2d::CSLoader::createNodeWithContent(cocos2d::Data(*hosts[h].text), hosts[h].file));
+            cocos2d::PoolManager::getInstance()->pop();
+            cocos2d::Node* placed = !hostTree || hosts[h].node.empty() ? hostTree.get()
+                                                                        : hostTree->getChildByName(hosts[h].node);
+            if (placed && binds(placed)) root.reset(placed);
+        }
         // The infos are kept by name; every name a layout declares is looked up through them.
         std::vector<cocostudio::timeline::AnimationInfo> infos;
         for (const std::string& name : AnimationNames(text)) infos.push_back(timeline->getAnimationInfo(name));
@@ -167,7 +172,8 @@ protected:
                         holds[a][i] = false;
         }
         // Alive: a node moves within the range, or the range holds a look other than the placed
-        // one or than another range's held look (one state of several).
+        // one or than the one another range ends on (one state of several: playing it after the
+        // other changes what shows).
         for (size_t a = 0; a < infos.size(); ++a) {
             bool alive = false;
             for (size_t i = 0; i < nodes.size() && !alive; ++i) {
@@ -175,7 +181,7 @@ protected:
                 const Shown& held = shown[static_cast<size_t>(ranges[a].first)][i];
                 alive = !holds[a][i] || !Same(held, placed[i]);
                 for (size_t b = 0; b < infos.size() && !alive; ++b)
-                    alive = b != a && holds[b][i] && !Same(shown[static_cast<size_t>(ranges[b].first)][i], held);
+                    alive = b != a && !Same(shown[static_cast<size_t>(ranges[b].second)][i], held);
             }
             if (!alive) dead.push_back({relative, infos[a].name});
         }
@@ -196,26 +202,39 @@ protected:
         return names;
     }
 
-    // Each custom class placed below the root of some layout: the first such placement.
+    // Every node below the root of a layout, by its custom class and by its name.
     static void CollectPlacements(const Tavo::StructuredData::Node* node, bool isRoot, const std::string& text,
-                                  const std::string& file, std::map<std::string, Host>& placements)
+                                  const std::string& file, std::multimap<std::string, Host>& placements)
     {
         if (!node) return;
-        const std::string customClass = node->GetMemberString("customClass", "");
-        if (!isRoot && !customClass.empty() && !placements.count(customClass))
-            placements[customClass] = Host{text, file, node->GetMemberString("name", "")};
+        const std::string name = node->GetMemberString("name", "");
+        if (!isRoot) {
+            const std::string customClass = node->GetMemberString("customClass", "");
+            if (!customClass.empty()) placements.emplace("class " + customClass, Host{&text, file, name});
+            placements.emplace("name " + name, Host{&text, file, name});
+        }
         if (const auto* children = node->GetMemberArray("children"))
             for (const auto* child = children->ChildrenBegin(); child != children->ChildrenEnd(); child = child->Next())
                 CollectPlacements(child, false, text, file, placements);
     }
 
-    static std::string RootClass(const std::string& text)
+    // Where the layout's timeline may run: nodes of its root's class, then nodes of its root's
+    // name, then any layout's whole tree.
+    static std::vector<Host> Hosts(const std::string& text, const std::multimap<std::string, Host>& placements,
+                                   const std::vector<std::pair<std::string, std::string>>& layouts)
     {
+        std::vector<Host> hosts;
         Tavo::StructuredData tree;
         std::string error;
-        if (!cocos2d::EngineJson::Parse(cocos2d::Data(text), tree, error)) return {};
+        if (!cocos2d::EngineJson::Parse(cocos2d::Data(text), tree, error) || !tree.Find("$.root")) return hosts;
         const auto* root = tree.Find("$.root");
-        return root ? root->GetMemberString("customClass", "") : "";
+        for (const std::string key : {std::string("class ") + root->GetMemberString("customClass", ""),
+                                      std::string("name ") + root->GetMemberString("name", "")}) {
+            const auto [from, to] = placements.equal_range(key);
+            for (auto it = from; it != to; ++it) hosts.push_back(it->second);
+        }
+        for (const auto& [name, other] : layouts) hosts.push_back(Host{&other, name, ""});
+        return hosts;
     }
 
     std::vector<Dead> AllDeadAnimations()
@@ -229,7 +248,7 @@ protected:
                                      ReadFile(entry.path()));
         std::sort(layouts.begin(), layouts.end());
         EXPECT_GT(layouts.size(), 50u) << "the generated layouts are not in " << folder;
-        std::map<std::string, Host> placements;
+        std::multimap<std::string, Host> placements;
         for (const auto& [name, text] : layouts) {
             Tavo::StructuredData tree;
             std::string error;
@@ -237,8 +256,7 @@ protected:
                 CollectPlacements(tree.Find("$.root"), true, text, name, placements);
         }
         for (const auto& [name, text] : layouts) {
-            const auto placed = placements.find(RootClass(text));
-            auto found = DeadAnimations(text, name, placed == placements.end() ? nullptr : &placed->second);
+            auto found = DeadAnimations(text, name, Hosts(text, placements, layouts));
             dead.insert(dead.end(), found.begin(), found.end());
         }
         return dead;
