@@ -43,9 +43,7 @@ struct KnownException {
     const char* animation;
     const char* reason;
 };
-const KnownException kKnownExceptions[] = {
-    {"", "", ""},
-};
+const std::vector<KnownException> kKnownExceptions = {};
 
 // What one property of one node shows, rounded as the timeline writes it.
 using Shown = std::array<float, 3>;
@@ -298,7 +296,7 @@ TEST_F(LayoutAnimationsTest, EveryNamedAnimationChangesWhatItsLayoutShows)
 {
     std::set<Dead> excepted;
     for (const auto& exception : kKnownExceptions)
-        if (*exception.layout) excepted.insert({exception.layout, exception.animation});
+        excepted.insert({exception.layout, exception.animation});
     std::ostringstream unexpected;
     std::set<Dead> stillDead;
     for (const Dead& dead : AllDeadAnimations()) {

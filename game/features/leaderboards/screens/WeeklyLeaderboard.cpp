@@ -30,6 +30,7 @@
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/KruspImageView.h"
 #include "game/screens/common/Loaders.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/ScreenServices.h"
@@ -164,9 +165,9 @@ void CLLeaderboardElement::LoadMembers()
     if (auto* view = LeaderboardChild<cocos2d::ui::ImageView>(this, "Image_UserProfile"))
         m_picture = std::make_unique<KruspImageView>(view);
     if (!m_rowTimeline)
-        m_rowTimeline = RetainLeaderboardTimeline(LeaderboardLayouts::kWeeklyRow);
+        m_rowTimeline = CreateRetainedTimeline(LeaderboardLayouts::kWeeklyRow);
     if (!m_tierTimeline)
-        m_tierTimeline = RetainLeaderboardTimeline(kRankTierLayout);
+        m_tierTimeline = CreateRetainedTimeline(kRankTierLayout);
     m_normal = getChildByName("Panel_LB_Normal_BG");
     m_top3 = getChildByName("Panel_LB_Top3_BG");
     m_row = nullptr;
@@ -440,7 +441,7 @@ void CLLeaderboardSlider::LoadMembers()
     m_row = nullptr;
     m_player = nullptr;
     ReleaseLeaderboardTimeline(m_timeline);
-    m_timeline = RetainLeaderboardTimeline(LeaderboardLayouts::kWeeklySlider);
+    m_timeline = CreateRetainedTimeline(LeaderboardLayouts::kWeeklySlider);
     // A poke goes to a friend of the social network: where the platform has no social login
     // there is nobody it could reach, so the button is not offered.
     if (m_pokeButton) m_pokeButton->setVisible(static_cast<bool>(GetLeaderboardServices().startSocialLogin));
@@ -712,7 +713,7 @@ void CLSinglePlayerLeaderboard::LoadMembers()
             button->setVisible(false);
         }
     ReleaseLeaderboardTimeline(m_timeline);
-    m_timeline = RetainLeaderboardTimeline(LeaderboardLayouts::kWeeklyPanel);
+    m_timeline = CreateRetainedTimeline(LeaderboardLayouts::kWeeklyPanel);
     if (m_dummy) m_itemSize = m_dummy->getContentSize();
     m_list = LeaderboardChild<cocos2d::ui::UIScrollViewExtended>(this, "ScrollView_LB_extended");
     if (m_list) {

@@ -95,11 +95,11 @@ void CLTourLeaderboardElement::LoadMembers()
     m_shineLayer = getChildByName("Layer_TournamentLB_Shine");
     if (auto* picture = TourChild<cocos2d::ui::ImageView>(this, "Image_UserProfile"))
         m_picture = std::make_unique<KruspImageView>(picture);
-    if (!m_tierTimeline) m_tierTimeline = RetainTourTimeline("Leaderboard/Layer_RankTierBG.csb");
+    if (!m_tierTimeline) m_tierTimeline = CreateRetainedTimeline("Leaderboard/Layer_RankTierBG.csb");
     if (!m_rowTimeline)
-        m_rowTimeline = RetainTourTimeline("Scene_Tournament_Info_LB/Layer_Tournament_LB_Element.csb");
+        m_rowTimeline = CreateRetainedTimeline("Scene_Tournament_Info_LB/Layer_Tournament_LB_Element.csb");
     if (!m_shineTimeline)
-        m_shineTimeline = RetainTourTimeline("Scene_Tournament_Info_LB/Layer_TournamentLB_Sheen.csb");
+        m_shineTimeline = CreateRetainedTimeline("Scene_Tournament_Info_LB/Layer_TournamentLB_Sheen.csb");
     m_row = nullptr;
     if (m_playerPanel) {
         m_playerPanel->setPropagateTouchEvents(true);
@@ -231,7 +231,7 @@ void CLTourLeaderboardSlider::LoadMembers()
     m_tieBreaker = TourChild<cocos2d::ui::Text>(this, "Text_Score_Name");
     m_row = nullptr;
     if (!m_timeline)
-        m_timeline = RetainTourTimeline("Scene_Tournament_Info_LB/Layer_Tournament_LBSlider.csb");
+        m_timeline = CreateRetainedTimeline("Scene_Tournament_Info_LB/Layer_Tournament_LBSlider.csb");
     setVisible(false);
 }
 
@@ -387,7 +387,7 @@ void CSTourInfoAndLB::LoadMembers()
     m_contentReady = false;
     m_checkingContent = false;
     if (!m_sheenTimeline)
-        m_sheenTimeline = RetainTourTimeline("Scene_Tournament_Info_LB/Layer_Tournament_InfoSheen.csb");
+        m_sheenTimeline = CreateRetainedTimeline("Scene_Tournament_Info_LB/Layer_Tournament_InfoSheen.csb");
     if (m_cost) m_cost->setVisible(false);
     if (m_timer) m_timer->setVisible(false);
 }
