@@ -43,13 +43,10 @@ namespace {
 constexpr int kEventText = 15;
 constexpr int kEventNone = 0;
 
-// The picture of a row without one of its own, the boost slot without a boost, and the web-image
-// groups of rare gems, boosts and players' pictures.
-constexpr const char* kDefaultProfilePicture = "Common/N_ProfilePic.png";
+// The boost slot without a boost, and the web-image groups of rare gems and boosts.
 constexpr const char* kNoBoostPicture = "Common/No_BoostBG.png";
 constexpr int kRareGemPictureGroup = 0;
 constexpr int kBoostPictureGroup = 1;
-constexpr int kProfilePictureGroup = 3;
 // A row that holds no player, and the plates a row's rank tier colours.
 constexpr const char* kNoPlayerRowId = "FU_FRIENDS";
 constexpr const char* kRankTierLayout = "Leaderboard/Layer_RankTierBG.csb";
@@ -243,7 +240,7 @@ void CLLeaderboardElement::SetData(WeeklyLeaderboardRow* row)
     if (m_playerPanel)
         m_playerPanel->addClickEventListener(nullptr);
     if (m_picture)
-        m_picture->LoadTexture(kDefaultProfilePicture, kTextureSourceFrame);
+        ShowDefaultPlayerPicture(*m_picture);
     if (!row) return;
     SetupAnimationStates(true);
     const PlayerRecord* player = row->player;
@@ -379,8 +376,7 @@ void CLLeaderboardElement::LoadProfilePicture()
     // Players' pictures are fetched for a social login (whose friends have them) and for the
     // default user; bundled pictures are never chosen by a name that came from the server.
     if (SocialLoggedIn() || m_row->player->mId == WeeklyRows::kDefaultUserId)
-        m_picture->SetImage(
-            KruspImageCache::GetImageEntry(kProfilePictureGroup, m_row->player->mProfilePicPath, false, false));
+        ShowPlayerPicture(*m_picture, m_row->player->mProfilePicPath);
 }
 
 void CLLeaderboardElement::ConfigureSliderButton()

@@ -9,8 +9,6 @@
 #include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/KruspImageView.h"
 #include "engine/ui/ImageView.h"
-#include "TavoAppFramework/widgets/DownloadableImage.h"
-#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/data/PlayerRecord.h"
@@ -70,10 +68,6 @@ void PlaySliderReplay(const TourReplay* replay)
     if (!replay || !engine || feature->PlayReplay(*replay, *engine, error) != TourReplay::kPlayable)
         ShowTourNotice("Oops!", "Cannot get replay now. Please try again later.");
 }
-
-// The row's picture before the player's own has come, and the picture group of players' pictures.
-constexpr const char* kDefaultProfilePicture = "Common/N_ProfilePic.png";
-constexpr int kProfilePictureGroup = 3;
 
 }  // namespace
 
@@ -186,12 +180,7 @@ void CLTourLeaderboardElement::SetData(TourLeaderboardRow* row)
         m_rank->setString(std::to_string(row->rank));
     if (m_tieBreaker)
         m_tieBreaker->setVisible(row->isTied);
-    if (m_picture) {
-        m_picture->LoadTexture(kDefaultProfilePicture, kTextureSourceFrame);
-        // The player's own picture replaces the default one once it has come.
-        m_picture->SetImage(
-            KruspImageCache::GetImageEntry(kProfilePictureGroup, row->player->mProfilePicPath, false, false));
-    }
+    if (m_picture) ShowPlayerPictureOverDefault(*m_picture, row->player->mProfilePicPath);
     PlayTimelineAnimation(m_rowTimeline, this, RowAnimation(*row, controller ? controller->GetUserId() : std::string()),
                           false);
     const int tierIndex = row->rewardTier ? row->rewardTier->GetIndex() : -1;
