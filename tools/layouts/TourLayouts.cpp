@@ -533,11 +533,12 @@ Layout TourLeaderboardRow()
     layout.duration = 62;
     layout.animations = {{"animation_LBPlayer", 0, 20}, {"animation_LBTop3", 21, 41}, {"animation_LBNormal", 42, 62}};
     const Numbers own{50, 150, 90}, top{150, 110, 40}, plain{45, 60, 120};
-    layout.tracks = {
-        Track{"Panel_RowPlate", "color", {{0, own}, {20, own}, {21, top}, {41, top}, {42, plain}, {62, plain}}},
-        Track{"Panel_RowPlate",
-              "opacity",
-              {{0, 90.0}, {12, 255.0}, {20, 255.0}, {21, 90.0}, {33, 255.0}, {41, 255.0}, {42, 255.0}, {62, 255.0}}}};
+    // The player's own row and the first three fade their plate up in their colour.
+    const std::vector<Keyframe> fadeUp{{0, 90.0}, {12, 255.0}, {20, 255.0}};
+    layout.tracks = {RangeTrack(layout, "Panel_RowPlate", "color", plain,
+                                {{"animation_LBPlayer", {{0, own}}}, {"animation_LBTop3", {{0, top}}}}),
+                     RangeTrack(layout, "Panel_RowPlate", "opacity", 255.0,
+                                {{"animation_LBPlayer", fadeUp}, {"animation_LBTop3", fadeUp}})};
     return layout;
 }
 
