@@ -262,7 +262,8 @@ void BoostLoadOutAnimations(Layout& layout)
     const Numbers one{1, 1};
     const auto slotMoves = [](const auto& look) {
         std::vector<Look> looks;
-        for (int slot = 0; slot < 3; ++slot) looks.push_back({"animation_Move_toSlot" + std::to_string(slot + 1), look(slot)});
+        for (int slot = 0; slot < 3; ++slot)
+            looks.push_back({"animation_Move_toSlot" + std::to_string(slot + 1), look(slot)});
         return looks;
     };
     for (int i = 0; i < 3; ++i) {
@@ -288,11 +289,10 @@ void BoostLoadOutAnimations(Layout& layout)
     });
     grow.push_back({"animation_OpenCard", {{0, Numbers{0.3, 0.3}}, {10, Numbers{1.05, 1.05}}, {move - 1 - open, one}}});
     layout.tracks.push_back(RangeTrack(layout, "Panel_OpenCard", "scale", one, grow));
-    layout.tracks.push_back(
-        RangeTrack(layout, "Panel_OpenCard", "position", Numbers{320, 480}, slotMoves([moveLength](int slot) {
-                       return std::vector<Keyframe>{{0, Numbers{320, 480}},
-                                                    {moveLength - 1, Numbers{150.0 + 170.0 * slot, 700}}};
-                   })));
+    layout.tracks.push_back(RangeTrack(
+        layout, "Panel_OpenCard", "position", Numbers{320, 480}, slotMoves([moveLength](int slot) {
+            return std::vector<Keyframe>{{0, Numbers{320, 480}}, {moveLength - 1, Numbers{150.0 + 170.0 * slot, 700}}};
+        })));
     layout.tracks.push_back(RangeTrack(
         layout, "FileNode_BoostUpgrade", "scale", one,
         {{"animation_CardUpgrade", {{0, Numbers{0.5, 0.5}}, {10, Numbers{1.04, 1.04}}, {end - upgrade, one}}}}));

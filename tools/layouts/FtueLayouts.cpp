@@ -78,8 +78,9 @@ Layout FtueOverlay()
         RangeTrack(layout, "Panel_MessageBox", "scale", one,
                    {{"animation_Intro", {{0, Numbers{0.6, 0.6}}, {8, Numbers{1.04, 1.04}}, {introEnd, one}}}}));
     for (int i = 0; i < 4; ++i)
-        layout.tracks.push_back(RangeTrack(layout, buttons[i], "scale", one,
-                                           {{animations[i], {{0, Numbers{0.5, 0.5}}, {8, Numbers{1.15, 1.15}}, {pop, one}}}}));
+        layout.tracks.push_back(
+            RangeTrack(layout, buttons[i], "scale", one,
+                       {{animations[i], {{0, Numbers{0.5, 0.5}}, {8, Numbers{1.15, 1.15}}, {pop, one}}}}));
     layout.duration = introEnd + 4 * (pop + 1);
     return layout;
 }

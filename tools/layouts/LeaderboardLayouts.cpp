@@ -104,9 +104,9 @@ Layout TourLeaderboardPanel()
     layout.root.Add(std::move(holder));
     // The intro fades the board's plate in; the idle look, shown without it, lets the plate breathe once.
     layout.animations = {{"animation_Intro", 0, 10}, {"animation_Idle", 11, 20}};
-    layout.tracks = {RangeTrack(layout, "Panel_LBBack", "opacity", 255.0,
-                                {{"animation_Intro", {{0, 0.0}, {10, 255.0}}},
-                                 {"animation_Idle", {{0, 255.0}, {5, 205.0}, {9, 255.0}}}})};
+    layout.tracks = {RangeTrack(
+        layout, "Panel_LBBack", "opacity", 255.0,
+        {{"animation_Intro", {{0, 0.0}, {10, 255.0}}}, {"animation_Idle", {{0, 255.0}, {5, 205.0}, {9, 255.0}}}})};
     return layout;
 }
 
@@ -146,9 +146,10 @@ Layout TieBreakerPopup()
     // The plate fades in, then the header beats until the popup closes.
     layout.animations = {{"animation_Intro", 0, 10}, {"animation_loop", 11, 30}};
     layout.duration = 30;
-    layout.tracks = {RangeTrack(layout, "Panel_Plate", "opacity", 255.0, {{"animation_Intro", {{0, 0.0}, {10, 255.0}}}}),
-                     RangeTrack(layout, "Text_Header", "scale", Numbers{1, 1},
-                                {{"animation_loop", {{0, Numbers{1, 1}}, {10, Numbers{1.1, 1.1}}, {19, Numbers{1, 1}}}}})};
+    layout.tracks = {
+        RangeTrack(layout, "Panel_Plate", "opacity", 255.0, {{"animation_Intro", {{0, 0.0}, {10, 255.0}}}}),
+        RangeTrack(layout, "Text_Header", "scale", Numbers{1, 1},
+                   {{"animation_loop", {{0, Numbers{1, 1}}, {10, Numbers{1.1, 1.1}}, {19, Numbers{1, 1}}}}})};
     return layout;
 }
 
@@ -157,7 +158,8 @@ LayoutNode NameBlock(const std::string& name, bool withLogin)
     LayoutNode block = Area(name, 320, 480, 560, 500);
     block.Add(Panel("Panel_NamePlate", 0, 0, 560, 500, kBoardBack));
     // The red ground under the name field that an error lights (each block's own, by its own name).
-    block.Add(Panel(withLogin ? "Panel_ErrorFrame_FB" : "Panel_ErrorFrame", 76, 326, 408, 68, kBoardRed).Set("opacity", 0.0));
+    block.Add(
+        Panel(withLogin ? "Panel_ErrorFrame_FB" : "Panel_ErrorFrame", 76, 326, 408, 68, kBoardRed).Set("opacity", 0.0));
     block.Add(Label("Text_NameTitle", "CHOOSE A NICKNAME", 280, 450, 30));
     block.Add(Area("TextField_PlayerInput", 280, 360, 400, 60));
     block.Add(Label("Text_ErrorDescription", "", 280, 290, 18).Set("size", Numbers{480, 40}));
@@ -181,8 +183,8 @@ Layout NameEntryPopup()
     for (const char* block : {"BlockWithoutFB", "BlockWithFB"})
         layout.tracks.push_back(RangeTrack(layout, block, "position", Numbers{320, 480}, {{"animation_Error", shake}}));
     for (const char* frame : {"Panel_ErrorFrame", "Panel_ErrorFrame_FB"})
-        layout.tracks.push_back(RangeTrack(layout, frame, "opacity", 0.0,
-                                           {{"animation_Error", {{0, 0.0}, {4, 170.0}, {10, 170.0}}}}));
+        layout.tracks.push_back(
+            RangeTrack(layout, frame, "opacity", 0.0, {{"animation_Error", {{0, 0.0}, {4, 170.0}, {10, 170.0}}}}));
     return layout;
 }
 
@@ -265,8 +267,8 @@ Layout WeeklySlider()
     layout.duration = 29;
     layout.animations = {{"animation_SliderIntro", 0, 9}, {"animation_Player", 10, 19}, {"animation_Friends", 20, 29}};
     const std::vector<Keyframe> pop{{0, Numbers{0.8, 0.8}}, {6, Numbers{1.12, 1.12}}, {9, Numbers{1, 1}}};
-    layout.tracks = {RangeTrack(layout, "Panel_SliderPlate", "opacity", 255.0,
-                                {{"animation_SliderIntro", {{0, 0.0}, {9, 255.0}}}})};
+    layout.tracks = {
+        RangeTrack(layout, "Panel_SliderPlate", "opacity", 255.0, {{"animation_SliderIntro", {{0, 0.0}, {9, 255.0}}}})};
     for (const char* own : {"Btn_Stats", "Btn_WatchReplay"})
         layout.tracks.push_back(RangeTrack(layout, own, "scale", Numbers{1, 1}, {{"animation_Player", pop}}));
     for (const char* other : {"Btn_Poke", "Btn_Rival"}) {

@@ -59,9 +59,10 @@ Layout QuestScene()
     layout.root.Add(blocker.Set("touchEnabled", false));
     layout.duration = 51;
     layout.animations = {{"animation_Intro", 0, 10}, {"animation_FX", 11, 51}};
-    layout.tracks = {RangeTrack(layout, "Image_NewsBelow", "visible", false, {{"animation_FX", {{0, true}}}}),
-                     RangeTrack(layout, "Image_NewsBelow", "position", Numbers{320, 52},
-                                {{"animation_FX", {{0, Numbers{320, 52}}, {20, Numbers{320, 70}}, {40, Numbers{320, 52}}}}})};
+    layout.tracks = {
+        RangeTrack(layout, "Image_NewsBelow", "visible", false, {{"animation_FX", {{0, true}}}}),
+        RangeTrack(layout, "Image_NewsBelow", "position", Numbers{320, 52},
+                   {{"animation_FX", {{0, Numbers{320, 52}}, {20, Numbers{320, 70}}, {40, Numbers{320, 52}}}}})};
     return layout;
 }
 

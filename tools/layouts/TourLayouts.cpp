@@ -463,8 +463,10 @@ Layout TourLeaderboardRewardCell()
     // The inline rewards pop onto their plate; the chest drops in with a wobble.
     layout.animations = {{"animation_Reward_Other", 0, 9}, {"animation_Reward_Chest", 10, 19}};
     const std::vector<Keyframe> pop{{0, Numbers{0.6, 0.6}}, {6, Numbers{1.1, 1.1}}, {9, Numbers{1, 1}}};
-    layout.tracks.push_back(RangeTrack(layout, "Reward_BG_Image", "scale", Numbers{1, 1}, {{"animation_Reward_Other", pop}}));
-    layout.tracks.push_back(RangeTrack(layout, "Chest_Image", "scale", Numbers{1, 1}, {{"animation_Reward_Chest", pop}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Reward_BG_Image", "scale", Numbers{1, 1}, {{"animation_Reward_Other", pop}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Chest_Image", "scale", Numbers{1, 1}, {{"animation_Reward_Chest", pop}}));
     layout.tracks.push_back(RangeTrack(layout, "Chest_Image", "rotation", 0.0,
                                        {{"animation_Reward_Chest", {{0, 0.0}, {3, -10.0}, {6, 8.0}, {9, 0.0}}}}));
     return layout;

@@ -42,14 +42,12 @@ KruspImageView::KruspImageView(cocos2d::ui::ImageView* view)
 {
 }
 
-void ShowDefaultPlayerPicture(KruspImageView& view)
-{
-    view.LoadTexture(kDefaultPlayerPicture, kTextureSourceFrame);
-}
+void ShowDefaultPlayerPicture(KruspImageView& view) { view.LoadTexture(kDefaultPlayerPicture, kTextureSourceFrame); }
 
 void ShowPlayerPicture(KruspImageView& view, const std::string& picture)
 {
-    if (!picture.empty()) view.SetImage(KruspImageCache::GetImageEntry(kPlayerPictureGroup, picture, false, false));
+    if (!picture.empty())
+        view.SetImage(KruspImageCache::GetImageEntry(kPlayerPictureGroup, picture, false, false));
 }
 
 void ShowPlayerPictureOverDefault(KruspImageView& view, const std::string& picture)

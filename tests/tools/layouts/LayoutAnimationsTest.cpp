@@ -51,15 +51,20 @@ using Shown = std::array<float, 3>;
 Shown Read(const cocos2d::Node& node, TimelineProperty property)
 {
     switch (property) {
-    case TimelineProperty::Position: return {node.getPositionX(), node.getPositionY(), 0};
-    case TimelineProperty::Scale: return {node.getScaleX(), node.getScaleY(), 0};
-    case TimelineProperty::Rotation: return {node.getRotation(), 0, 0};
-    case TimelineProperty::Opacity: return {static_cast<float>(node.getOpacity()), 0, 0};
+    case TimelineProperty::Position:
+        return {node.getPositionX(), node.getPositionY(), 0};
+    case TimelineProperty::Scale:
+        return {node.getScaleX(), node.getScaleY(), 0};
+    case TimelineProperty::Rotation:
+        return {node.getRotation(), 0, 0};
+    case TimelineProperty::Opacity:
+        return {static_cast<float>(node.getOpacity()), 0, 0};
     case TimelineProperty::Color: {
         const cocos2d::Color3B colour = node.getColor();
         return {static_cast<float>(colour.r), static_cast<float>(colour.g), static_cast<float>(colour.b)};
     }
-    case TimelineProperty::Visible: return {node.isVisible() ? 1.0f : 0.0f, 0, 0};
+    case TimelineProperty::Visible:
+        return {node.isVisible() ? 1.0f : 0.0f, 0, 0};
     }
     return {};
 }
@@ -67,7 +72,8 @@ Shown Read(const cocos2d::Node& node, TimelineProperty property)
 bool Same(const Shown& a, const Shown& b)
 {
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::abs(a[i] - b[i]) > 0.01f) return false;
+        if (std::abs(a[i] - b[i]) > 0.01f)
+            return false;
     return true;
 }
 
@@ -126,25 +132,29 @@ protected:
         };
         cocos2d::RefPtr<cocos2d::Node> hostTree;
         for (size_t h = 0; h < hosts.size() && !binds(root.get()); ++h) {
-            if (hosts[h].file == relative) continue;
+            if (hosts[h].file == relative)
+                continue;
             cocos2d::PoolManager::getInstance()->push();
             hostTree.reset(cocos2d::CSLoader::createNodeWithContent(cocos2d::Data(*hosts[h].text), hosts[h].file));
             cocos2d::PoolManager::getInstance()->pop();
-            cocos2d::Node* placed = !hostTree || hosts[h].node.empty() ? hostTree.get()
-                                                                        : hostTree->getChildByName(hosts[h].node);
-            if (placed && binds(placed)) root.reset(placed);
+            cocos2d::Node* placed =
+                !hostTree || hosts[h].node.empty() ? hostTree.get() : hostTree->getChildByName(hosts[h].node);
+            if (placed && binds(placed))
+                root.reset(placed);
         }
         // The infos are kept by name; every name a layout declares is looked up through them.
         std::vector<cocostudio::timeline::AnimationInfo> infos;
-        for (const std::string& name : AnimationNames(text)) infos.push_back(timeline->getAnimationInfo(name));
-        if (infos.empty()) return dead;
+        for (const std::string& name : AnimationNames(text))
+            infos.push_back(timeline->getAnimationInfo(name));
+        if (infos.empty())
+            return dead;
 
         // Each track's node as the timeline binds it, and what it shows as placed.
         std::vector<cocos2d::Node*> nodes;
         std::vector<Shown> placed;
         for (Timeline* track : timeline->getTimelines()) {
-            cocos2d::Node* node = root->getName() == track->getNodeName() ? root.get()
-                                                                          : root->getChildByName(track->getNodeName());
+            cocos2d::Node* node =
+                root->getName() == track->getNodeName() ? root.get() : root->getChildByName(track->getNodeName());
             nodes.push_back(node);
             placed.push_back(node ? Read(*node, track->getProperty()) : Shown{});
         }
@@ -153,7 +163,8 @@ protected:
         std::vector<std::vector<Shown>> shown(static_cast<size_t>(duration) + 1);
         for (int frame = 0; frame <= duration; ++frame) {
             for (size_t i = 0; i < nodes.size(); ++i)
-                if (nodes[i]) timeline->getTimelines().at(i)->apply(nodes[i], static_cast<float>(frame));
+                if (nodes[i])
+                    timeline->getTimelines().at(i)->apply(nodes[i], static_cast<float>(frame));
             for (size_t i = 0; i < nodes.size(); ++i)
                 shown[static_cast<size_t>(frame)].push_back(
                     nodes[i] ? Read(*nodes[i], timeline->getTimelines().at(i)->getProperty()) : Shown{});
@@ -175,13 +186,15 @@ protected:
         for (size_t a = 0; a < infos.size(); ++a) {
             bool alive = false;
             for (size_t i = 0; i < nodes.size() && !alive; ++i) {
-                if (!nodes[i]) continue;
+                if (!nodes[i])
+                    continue;
                 const Shown& held = shown[static_cast<size_t>(ranges[a].first)][i];
                 alive = !holds[a][i] || !Same(held, placed[i]);
                 for (size_t b = 0; b < infos.size() && !alive; ++b)
                     alive = b != a && !Same(shown[static_cast<size_t>(ranges[b].second)][i], held);
             }
-            if (!alive) dead.push_back({relative, infos[a].name});
+            if (!alive)
+                dead.push_back({relative, infos[a].name});
         }
         return dead;
     }
@@ -192,9 +205,11 @@ protected:
         std::vector<std::string> names;
         Tavo::StructuredData tree;
         std::string error;
-        if (!cocos2d::EngineJson::Parse(cocos2d::Data(text), tree, error)) return names;
+        if (!cocos2d::EngineJson::Parse(cocos2d::Data(text), tree, error))
+            return names;
         const auto* list = tree.Find("$.animation.animations");
-        if (!list) return names;
+        if (!list)
+            return names;
         for (const auto* a = list->ChildrenBegin(); a != list->ChildrenEnd(); a = a->Next())
             names.emplace_back(a->GetMemberString("name", ""));
         return names;
@@ -204,11 +219,13 @@ protected:
     static void CollectPlacements(const Tavo::StructuredData::Node* node, bool isRoot, const std::string& text,
                                   const std::string& file, std::multimap<std::string, Host>& placements)
     {
-        if (!node) return;
+        if (!node)
+            return;
         const std::string name = node->GetMemberString("name", "");
         if (!isRoot) {
             const std::string customClass = node->GetMemberString("customClass", "");
-            if (!customClass.empty()) placements.emplace("class " + customClass, Host{&text, file, name});
+            if (!customClass.empty())
+                placements.emplace("class " + customClass, Host{&text, file, name});
             placements.emplace("name " + name, Host{&text, file, name});
         }
         if (const auto* children = node->GetMemberArray("children"))
@@ -224,14 +241,17 @@ protected:
         std::vector<Host> hosts;
         Tavo::StructuredData tree;
         std::string error;
-        if (!cocos2d::EngineJson::Parse(cocos2d::Data(text), tree, error) || !tree.Find("$.root")) return hosts;
+        if (!cocos2d::EngineJson::Parse(cocos2d::Data(text), tree, error) || !tree.Find("$.root"))
+            return hosts;
         const auto* root = tree.Find("$.root");
         for (const std::string key : {std::string("class ") + root->GetMemberString("customClass", ""),
                                       std::string("name ") + root->GetMemberString("name", "")}) {
             const auto [from, to] = placements.equal_range(key);
-            for (auto it = from; it != to; ++it) hosts.push_back(it->second);
+            for (auto it = from; it != to; ++it)
+                hosts.push_back(it->second);
         }
-        for (const auto& [name, other] : layouts) hosts.push_back(Host{&other, name, ""});
+        for (const auto& [name, other] : layouts)
+            hosts.push_back(Host{&other, name, ""});
         return hosts;
     }
 
@@ -287,8 +307,10 @@ TEST_F(LayoutAnimationsTest, AnAnimationIsDeadWhenNothingItDrivesLooksDifferentI
                 {"frame": 19, "value": 200}]},
                 {"node": "Missing", "property": "opacity", "frames": [{"frame": 10, "value": 0}, {"frame": 19, "value": 255}]}]}})";
     std::vector<std::string> dead;
-    for (const Dead& d : DeadAnimations(states, "Test/Layer_States.csb")) dead.push_back(d.animation);
-    for (const Dead& d : DeadAnimations(resting, "Test/Layer_Resting.csb")) dead.push_back(d.animation);
+    for (const Dead& d : DeadAnimations(states, "Test/Layer_States.csb"))
+        dead.push_back(d.animation);
+    for (const Dead& d : DeadAnimations(resting, "Test/Layer_Resting.csb"))
+        dead.push_back(d.animation);
     EXPECT_EQ(dead, (std::vector<std::string>{"On", "Off"}));
 }
 
@@ -300,8 +322,10 @@ TEST_F(LayoutAnimationsTest, EveryNamedAnimationChangesWhatItsLayoutShows)
     std::ostringstream unexpected;
     std::set<Dead> stillDead;
     for (const Dead& dead : AllDeadAnimations()) {
-        if (excepted.count(dead)) stillDead.insert(dead);
-        else unexpected << "\n  " << dead.layout << " " << dead.animation;
+        if (excepted.count(dead))
+            stillDead.insert(dead);
+        else
+            unexpected << "\n  " << dead.layout << " " << dead.animation;
     }
     EXPECT_TRUE(unexpected.str().empty()) << "animations that change nothing on screen:" << unexpected.str();
     // An exception that came to life leaves the table.
@@ -309,4 +333,4 @@ TEST_F(LayoutAnimationsTest, EveryNamedAnimationChangesWhatItsLayoutShows)
         EXPECT_TRUE(stillDead.count(dead)) << dead.layout << " " << dead.animation << " is no longer dead";
 }
 
-} // namespace
+}  // namespace

@@ -38,10 +38,7 @@ void CLTourCriterion::LoadMembers()
     m_timeline = CreateRetainedTimeline(kRuleLineLayout);
 }
 
-void CLTourCriterion::OnViewUnloaded()
-{
-    ReleaseTimeline(m_timeline);
-}
+void CLTourCriterion::OnViewUnloaded() { ReleaseTimeline(m_timeline); }
 
 void CLTourCriterion::PostAttachToScene()
 {
@@ -133,8 +130,8 @@ void InvalidTourCriteriaPopup::AttachToScene()
     CocosView* view = GetOwnerView();
     if (!feature || !view || !m_rules) return;
     for (const TourCriterionLine& rule : TourCriterionLines(feature->GetReferee())) {
-        auto* line = dynamic_cast<CLTourCriterion*>(
-            CocosSceneUtils::CreateNodeSized(kRuleLineLayout, view, m_lineSize));
+        auto* line =
+            dynamic_cast<CLTourCriterion*>(CocosSceneUtils::CreateNodeSized(kRuleLineLayout, view, m_lineSize));
         if (!line) continue;
         line->SetCriterion(rule.text, rule.met);
         m_lines.push_back(line);

@@ -89,7 +89,8 @@ void CLTourLeaderboardElement::LoadMembers()
     m_shineLayer = getChildByName("Layer_TournamentLB_Shine");
     if (auto* picture = TourChild<cocos2d::ui::ImageView>(this, "Image_UserProfile"))
         m_picture = std::make_unique<KruspImageView>(picture);
-    if (!m_tierTimeline) m_tierTimeline = CreateRetainedTimeline("Leaderboard/Layer_RankTierBG.csb");
+    if (!m_tierTimeline)
+        m_tierTimeline = CreateRetainedTimeline("Leaderboard/Layer_RankTierBG.csb");
     if (!m_rowTimeline)
         m_rowTimeline = CreateRetainedTimeline("Scene_Tournament_Info_LB/Layer_Tournament_LB_Element.csb");
     if (!m_shineTimeline)
@@ -180,7 +181,8 @@ void CLTourLeaderboardElement::SetData(TourLeaderboardRow* row)
         m_rank->setString(std::to_string(row->rank));
     if (m_tieBreaker)
         m_tieBreaker->setVisible(row->isTied);
-    if (m_picture) ShowPlayerPictureOverDefault(*m_picture, row->player->mProfilePicPath);
+    if (m_picture)
+        ShowPlayerPictureOverDefault(*m_picture, row->player->mProfilePicPath);
     PlayTimelineAnimation(m_rowTimeline, this, RowAnimation(*row, controller ? controller->GetUserId() : std::string()),
                           false);
     const int tierIndex = row->rewardTier ? row->rewardTier->GetIndex() : -1;

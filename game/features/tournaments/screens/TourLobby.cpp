@@ -352,8 +352,10 @@ void CLTourMenu::LoadMembers()
     m_banText = TourChild<cocos2d::ui::Text>(this, "Text_Ban");
     m_list = TourChild<cocos2d::ui::ScrollView>(this, "ScrollView_ActiveTours_extended");
     ListenToNetwork(true);
-    if (!m_menuTimeline) m_menuTimeline = CreateRetainedTimeline(kLobbyLayout);
-    if (!m_headerTimeline) m_headerTimeline = CreateRetainedTimeline(kHeaderLayout);
+    if (!m_menuTimeline)
+        m_menuTimeline = CreateRetainedTimeline(kLobbyLayout);
+    if (!m_headerTimeline)
+        m_headerTimeline = CreateRetainedTimeline(kHeaderLayout);
     m_headerDecor = TourChild<cocos2d::Node>(this, "Layer_HeaderDecor");
     if (m_history) {
         m_history->setVisible(true);

@@ -78,7 +78,8 @@ protected:
     static std::array<int, 3> PixelAt(float x, float y)
     {
         const auto rgba = sContext->ReadPixelsRGBA(static_cast<int>(x), kHeight - 1 - static_cast<int>(y), 1, 1);
-        if (rgba.size() != 4) return {-1, -1, -1};
+        if (rgba.size() != 4)
+            return {-1, -1, -1};
         return {rgba[0], rgba[1], rgba[2]};
     }
     static bool Near(const std::array<int, 3>& got, int r, int g, int b)
@@ -90,8 +91,10 @@ protected:
     // when the view's pass reaches PostAttachToScene).
     Tavo::CLTourCriterion* ShowLine(bool met, float x, float y)
     {
-        auto* line = dynamic_cast<Tavo::CLTourCriterion*>(cocos2d::CSLoader::createNode("Scene_Boost/Layer_RuleItems.csb"));
-        if (!line) return nullptr;
+        auto* line =
+            dynamic_cast<Tavo::CLTourCriterion*>(cocos2d::CSLoader::createNode("Scene_Boost/Layer_RuleItems.csb"));
+        if (!line)
+            return nullptr;
         line->LoadMembers();
         line->SetCriterion("Must not equip more than 1 Boost", met);
         line->setPosition(cocos2d::Vec2(x, y));
