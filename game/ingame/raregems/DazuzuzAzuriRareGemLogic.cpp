@@ -143,7 +143,8 @@ void PhoenixFeather::Draw(Graphics* graphics) {
 
 // ---- DazuzuzAzuriWidget ------------------------------------------------------------------------
 
-DazuzuzAzuriWidget::DazuzuzAzuriWidget(GameBoard* board) : RareGemWidget(board) {
+DazuzuzAzuriWidget::DazuzuzAzuriWidget(GameBoard* board) : RareGemWidget(board)
+{
     mPrisms = board != nullptr ? board->GetEngine().GetDazuzuzAzuriLogic() : nullptr;
     if (mPrisms != nullptr) mPrisms->AddHandler(this);
     else DebugTrace("Problem constructing DazuzuzAzuri: is game logic created?");
@@ -967,7 +968,9 @@ void DazuzuzAzuriWidget::DrawPrismGem(Graphics* graphics, const KruspCore::Gem* 
 // ---- DazuzuzAzuriRareGemLogic ------------------------------------------------------------------
 
 DazuzuzAzuriRareGemLogic::DazuzuzAzuriRareGemLogic(IRareGemLogicHost* host, GameBoard* board)
-    : BoardRareGemLogic(host, board) {}
+    : BoardRareGemLogic(host, board)
+{
+}
 
 DazuzuzAzuriRareGemLogic::~DazuzuzAzuriRareGemLogic() = default;
 

@@ -39,7 +39,8 @@ std::string UpperLabel(std::string text) {
     return text;
 }
 
-KruspCore::RGLogic* ActiveRules(GameBoard* board) {
+KruspCore::RGLogic* ActiveRules(GameBoard* board)
+{
     KruspCore::RareDuduLogic* rare = board != nullptr ? board->GetEngine().GetRareDuduLogic() : nullptr;
     return rare != nullptr ? rare->GetActive() : nullptr;
 }
@@ -184,7 +185,8 @@ ZirorOvorTimeline ZirorOvorTimeline::DefaultTip() {
 
 // ---- ZirorOvorWidget ---------------------------------------------------------------------------
 
-ZirorOvorWidget::ZirorOvorWidget(GameBoard* board) : RareGemWidget(board) {
+ZirorOvorWidget::ZirorOvorWidget(GameBoard* board) : RareGemWidget(board)
+{
     mKanga = ZirorOvorTimeline::DefaultKangaroo();
     mBeltTimeline = ZirorOvorTimeline::DefaultBelt();
     mTipTimeline = ZirorOvorTimeline::DefaultTip();
@@ -821,8 +823,9 @@ void ZirorOvorWidget::DrawPictures(Graphics* graphics) {
 
 // ---- ZirorOvorRareGemLogic ---------------------------------------------------------------------
 
-ZirorOvorRareGemLogic::ZirorOvorRareGemLogic(IRareGemLogicHost* host, GameBoard* board)
-    : BoardRareGemLogic(host, board) {}
+ZirorOvorRareGemLogic::ZirorOvorRareGemLogic(IRareGemLogicHost* host, GameBoard* board) : BoardRareGemLogic(host, board)
+{
+}
 
 ZirorOvorRareGemLogic::~ZirorOvorRareGemLogic() = default;
 
@@ -877,7 +880,8 @@ void ZirorOvorGameStatsFiller::Fill(RareGemGameStats& stats) {
     stats.zirorOvorRubyTotal = widget != nullptr ? widget->GetTotalRubies() : 0;
 }
 
-std::unique_ptr<IRareGemGameStatsFiller> CreateRareGemGameStatsFiller(GameBoard* board) {
+std::unique_ptr<IRareGemGameStatsFiller> CreateRareGemGameStatsFiller(GameBoard* board)
+{
     KruspCore::RGLogic* rules = ActiveRules(board);
     if (rules != nullptr && rules->GetId() == "zirorOvor" && board->GetRareGemLogic() != nullptr) {
         return std::make_unique<ZirorOvorGameStatsFiller>(board);

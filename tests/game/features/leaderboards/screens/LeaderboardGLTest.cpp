@@ -224,10 +224,17 @@ TEST_F(LeaderboardGLTest, WeeklyPanelDrawsItsRows)
     EXPECT_TRUE(PulseAt(300, 236, 230, 185, 60)) << "rank 1";
     EXPECT_TRUE(PulseAt(300, 70, 48, 64, 118)) << "rank 4";
     const auto before = PixelAt(300, 70);
+    // The decor: a gold line along the board's top (y 244 to 248) glowing up from faint.
+    const auto decorBefore = PixelAt(300, 245);
     Frames(8);
     DrawFrame();
     EXPECT_TRUE(PulseAt(300, 70, 48, 64, 118)) << "rank 4";
     EXPECT_NE(PixelAt(300, 70), before) << "the plate's look moves on";
+    const auto decor = PixelAt(300, 245);
+    ASSERT_EQ(decor.size(), 4u);
+    ASSERT_EQ(decorBefore.size(), 4u);
+    EXPECT_GT(decor[0], decorBefore[0] + 30) << "the decor glows";
+    EXPECT_GT(decor[0], decor[2] + 60) << "in gold";
     EXPECT_TRUE(ColourAt(600, 400, 0, 0, 0)) << "beside the panel, the cleared frame";
 }
 
