@@ -39,8 +39,7 @@
 namespace Tavo {
 
 GemBoard::GemBoard(const TRect<int>& rect)
-    : mCellWidth(static_cast<float>(rect.mWidth) * 0.125f), mCellHeight(static_cast<float>(rect.mHeight) * 0.125f)
-{
+    : mCellWidth(static_cast<float>(rect.mWidth) * 0.125f), mCellHeight(static_cast<float>(rect.mHeight) * 0.125f) {
     Resize(rect.mX, rect.mY, rect.mWidth, rect.mHeight);
 }
 

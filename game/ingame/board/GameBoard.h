@@ -88,8 +88,8 @@ struct BoardText;
 
 // How the round is set up by the screen that makes the board.
 struct BoardRoundSetup {
-    bool replay = false;           // the round replays a recorded game
-    bool noAnnouncements = false;  // no round-length call and no finisher bookkeeping
+    bool replay = false;            // the round replays a recorded game
+    bool noAnnouncements = false;   // no round-length call and no finisher bookkeeping
     bool tutorial = false;
     int32_t screenWidth = 640;
     int32_t screenHeight = 960;

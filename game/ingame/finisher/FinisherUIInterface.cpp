@@ -21,9 +21,7 @@ namespace Tavo {
 FinisherUIInterface::FinisherUIInterface(std::shared_ptr<const FinisherDescriptor> descriptor,
                                          QZ::Messaging::Dispatcher* dispatcher, GameBoard* board)
     : mDescriptor(std::move(descriptor)), mDispatcher(dispatcher), mBoard(board),
-      mHost(std::make_unique<FinisherWidget>(board, *this))
-{
-}
+      mHost(std::make_unique<FinisherWidget>(board, *this)) {}
 
 FinisherUIInterface::~FinisherUIInterface() { RemoveIndicator(); }
 

@@ -299,8 +299,7 @@ void CSInGameUI::InitializeButtonActions()
     if (m_hintButton) {
         m_hintButton->addClickEventListener([this](cocos2d::Ref*) {
             Tavo::GameBoard* board = m_host ? m_host->GetBoard() : nullptr;
-            if (board)
-                board->OnBoardTap();
+            if (board) board->OnBoardTap();
         });
     }
     if (m_pauseButton) m_pauseButton->addClickEventListener([this](cocos2d::Ref*) { Pause(); });
@@ -363,8 +362,7 @@ void CSInGameUI::AttachToScene()
 int32_t CSInGameUI::FillBoostSlots()
 {
     cocos2d::Node* console = Tavo::FindChild(this, "FileNode_BoostConsole");
-    if (auto* boostConsole = dynamic_cast<CLInGameBoostConsole*>(console))
-        return boostConsole->SetupSlots();
+    if (auto* boostConsole = dynamic_cast<CLInGameBoostConsole*>(console)) return boostConsole->SetupSlots();
     return ::FillBoostSlots(console, Logic());
 }
 

@@ -10,8 +10,7 @@
 
 namespace Tavo {
 
-void RegisterBoardRareGemLogics(RareGemLogicFactory& factory, GameBoard& board)
-{
+void RegisterBoardRareGemLogics(RareGemLogicFactory& factory, GameBoard& board) {
     GameBoard* at = &board;
     factory.SetCreator(RareGemLogicKind::VozeVor, [at](IRareGemLogicHost* host, const std::string&, const RareGemConfig*) {
         return std::make_unique<VozeVorRareGemLogic>(host, at);

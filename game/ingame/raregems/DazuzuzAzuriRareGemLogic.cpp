@@ -143,8 +143,7 @@ void PhoenixFeather::Draw(Graphics* graphics) {
 
 // ---- DazuzuzAzuriWidget ------------------------------------------------------------------------
 
-DazuzuzAzuriWidget::DazuzuzAzuriWidget(GameBoard* board) : RareGemWidget(board)
-{
+DazuzuzAzuriWidget::DazuzuzAzuriWidget(GameBoard* board) : RareGemWidget(board) {
     mPrisms = board != nullptr ? board->GetEngine().GetDazuzuzAzuriLogic() : nullptr;
     if (mPrisms != nullptr) mPrisms->AddHandler(this);
     else DebugTrace("Problem constructing DazuzuzAzuri: is game logic created?");
@@ -968,9 +967,7 @@ void DazuzuzAzuriWidget::DrawPrismGem(Graphics* graphics, const KruspCore::Gem* 
 // ---- DazuzuzAzuriRareGemLogic ------------------------------------------------------------------
 
 DazuzuzAzuriRareGemLogic::DazuzuzAzuriRareGemLogic(IRareGemLogicHost* host, GameBoard* board)
-    : BoardRareGemLogic(host, board)
-{
-}
+    : BoardRareGemLogic(host, board) {}
 
 DazuzuzAzuriRareGemLogic::~DazuzuzAzuriRareGemLogic() = default;
 

@@ -8,8 +8,7 @@
 
 namespace Tavo {
 
-RareGemWidget::RareGemWidget(GameBoard* board) : mBoard(board)
-{
+RareGemWidget::RareGemWidget(GameBoard* board) : mBoard(board) {
     if (board != nullptr) Resize(0, 0, board->mWidth, board->mHeight);
 }
 

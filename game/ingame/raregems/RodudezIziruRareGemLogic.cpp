@@ -35,8 +35,7 @@ int HorseStep(int boardWidth, int length) {
 // ---- Horse -------------------------------------------------------------------------------------
 
 Horse::Horse(GameBoard* board, Image* image, int length, int firstCel, float x, float y)
-    : mBoard(board), mImage(image), mCel(firstCel), mPosX(x), mPosY(y), mLength(length)
-{
+    : mBoard(board), mImage(image), mCel(firstCel), mPosX(x), mPosY(y), mLength(length) {
     const int w = image != nullptr ? image->GetWidth() / CelColumns(image) : 0;
     const int h = image != nullptr ? image->GetHeight() / CelRows(image) : 0;
     Resize(static_cast<int>(x), static_cast<int>(y), w, h);
@@ -175,9 +174,7 @@ void RodudezIziruWidget::ShowHorseshoe(KruspCore::Gem* gem) {
 // ---- RodudezIziruRareGemLogic ------------------------------------------------------------------
 
 RodudezIziruRareGemLogic::RodudezIziruRareGemLogic(IRareGemLogicHost* host, GameBoard* board)
-    : BoardRareGemLogic(host, board)
-{
-}
+    : BoardRareGemLogic(host, board) {}
 
 RodudezIziruRareGemLogic::~RodudezIziruRareGemLogic() = default;
 

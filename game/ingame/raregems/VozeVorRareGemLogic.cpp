@@ -33,8 +33,7 @@ int ImageHeight(const Image* image) { return image != nullptr ? image->GetHeight
 
 // ---- CatHead -----------------------------------------------------------------------------------
 
-std::unique_ptr<CatHead> CatHead::Create(GameBoard* board)
-{
+std::unique_ptr<CatHead> CatHead::Create(GameBoard* board) {
     RareGemWidget* widget = board != nullptr ? board->GetRareGemWidget() : nullptr;
     if (widget == nullptr) {
         DebugTrace("Error: Creating CatHead without active Vozevor!");
@@ -159,8 +158,7 @@ void CatHead::Draw(Graphics* graphics) const {
 
 // ---- VozevorWidget -----------------------------------------------------------------------------
 
-VozevorWidget::VozevorWidget(GameBoard* board) : RareGemWidget(board)
-{
+VozevorWidget::VozevorWidget(GameBoard* board) : RareGemWidget(board) {
     // The widget stays hidden until the show plays; it draws its scene's pictures itself.
     SetVisible(false);
     // Its scene's pictures are in the gem's own group, which must be loaded before they are looked up.
@@ -498,7 +496,8 @@ void VozevorWidget::DrawLasers(Graphics* graphics)
 
 // ---- VozeVorRareGemLogic -----------------------------------------------------------------------
 
-VozeVorRareGemLogic::VozeVorRareGemLogic(IRareGemLogicHost* host, GameBoard* board) : BoardRareGemLogic(host, board) {}
+VozeVorRareGemLogic::VozeVorRareGemLogic(IRareGemLogicHost* host, GameBoard* board)
+    : BoardRareGemLogic(host, board) {}
 
 VozeVorRareGemLogic::~VozeVorRareGemLogic() = default;
 

@@ -39,8 +39,7 @@ std::string UpperLabel(std::string text) {
     return text;
 }
 
-KruspCore::RGLogic* ActiveRules(GameBoard* board)
-{
+KruspCore::RGLogic* ActiveRules(GameBoard* board) {
     KruspCore::RareDuduLogic* rare = board != nullptr ? board->GetEngine().GetRareDuduLogic() : nullptr;
     return rare != nullptr ? rare->GetActive() : nullptr;
 }
@@ -185,8 +184,7 @@ ZirorOvorTimeline ZirorOvorTimeline::DefaultTip() {
 
 // ---- ZirorOvorWidget ---------------------------------------------------------------------------
 
-ZirorOvorWidget::ZirorOvorWidget(GameBoard* board) : RareGemWidget(board)
-{
+ZirorOvorWidget::ZirorOvorWidget(GameBoard* board) : RareGemWidget(board) {
     mKanga = ZirorOvorTimeline::DefaultKangaroo();
     mBeltTimeline = ZirorOvorTimeline::DefaultBelt();
     mTipTimeline = ZirorOvorTimeline::DefaultTip();
@@ -823,9 +821,8 @@ void ZirorOvorWidget::DrawPictures(Graphics* graphics) {
 
 // ---- ZirorOvorRareGemLogic ---------------------------------------------------------------------
 
-ZirorOvorRareGemLogic::ZirorOvorRareGemLogic(IRareGemLogicHost* host, GameBoard* board) : BoardRareGemLogic(host, board)
-{
-}
+ZirorOvorRareGemLogic::ZirorOvorRareGemLogic(IRareGemLogicHost* host, GameBoard* board)
+    : BoardRareGemLogic(host, board) {}
 
 ZirorOvorRareGemLogic::~ZirorOvorRareGemLogic() = default;
 
@@ -880,8 +877,7 @@ void ZirorOvorGameStatsFiller::Fill(RareGemGameStats& stats) {
     stats.zirorOvorRubyTotal = widget != nullptr ? widget->GetTotalRubies() : 0;
 }
 
-std::unique_ptr<IRareGemGameStatsFiller> CreateRareGemGameStatsFiller(GameBoard* board)
-{
+std::unique_ptr<IRareGemGameStatsFiller> CreateRareGemGameStatsFiller(GameBoard* board) {
     KruspCore::RGLogic* rules = ActiveRules(board);
     if (rules != nullptr && rules->GetId() == "zirorOvor" && board->GetRareGemLogic() != nullptr) {
         return std::make_unique<ZirorOvorGameStatsFiller>(board);

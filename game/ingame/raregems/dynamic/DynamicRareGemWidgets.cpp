@@ -39,8 +39,8 @@ std::string TimeAddedText(int32_t seconds)
     return text;
 }
 
-DynamicBaseWidget::DynamicBaseWidget(GameBoard* board, const RareGemConfig* config, RareGemDescriptorLookup descriptors,
-                                     RareGemPrizeRandom random)
+DynamicBaseWidget::DynamicBaseWidget(GameBoard* board, const RareGemConfig* config,
+                                     RareGemDescriptorLookup descriptors, RareGemPrizeRandom random)
     : RareGemWidget(board), mConfig(config), mDescriptors(std::move(descriptors)),
       mRandom(random ? std::move(random) : DefaultPrizeRandom())
 {
