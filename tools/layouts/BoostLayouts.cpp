@@ -260,59 +260,42 @@ void BoostLoadOutAnimations(Layout& layout)
         layout.animations.push_back({"animation_Move_toSlot" + std::to_string(slot + 1), move + slot * moveLength,
                                      move + (slot + 1) * moveLength - 1});
     const Numbers one{1, 1};
+    const auto slotMoves = [](const auto& look) {
+        std::vector<Look> looks;
+        for (int slot = 0; slot < 3; ++slot)
+            looks.push_back({"animation_Move_toSlot" + std::to_string(slot + 1), look(slot)});
+        return looks;
+    };
     for (int i = 0; i < 3; ++i) {
         const std::string card = "FileNode_Card" + std::to_string(i + 1);
         // Each slot pops a little after the one before it.
-        Track pop{card,
-                  "scale",
-                  {{intro, Numbers{0.4, 0.4}},
-                   {intro + 3 * i, Numbers{0.4, 0.4}},
-                   {intro + 3 * i + 6, Numbers{1.12, 1.12}},
-                   {intro + 3 * i + 9, one},
-                   {end, one}}};
-        layout.tracks.push_back(std::move(pop));
+        layout.tracks.push_back(RangeTrack(layout, card, "scale", one,
+                                           {{"animation_Boost",
+                                             {{0, Numbers{0.4, 0.4}},
+                                              {3 * i, Numbers{0.4, 0.4}},
+                                              {3 * i + 6, Numbers{1.12, 1.12}},
+                                              {3 * i + 9, one}}}}));
         const double lean = i == 1 ? -5.0 : 5.0;
-        Track wobble{card,
-                     "rotation",
-                     {{intro, 0.0},
-                      {shake, 0.0},
-                      {shake + 6, lean},
-                      {shake + 12, 0.0},
-                      {shake + 18, -lean},
-                      {upgrade - 1, 0.0},
-                      {end, 0.0}}};
-        layout.tracks.push_back(std::move(wobble));
+        layout.tracks.push_back(RangeTrack(
+            layout, card, "rotation", 0.0,
+            {{"animation_SlotsShake", {{0, 0.0}, {6, lean}, {12, 0.0}, {18, -lean}, {upgrade - 1 - shake, 0.0}}}}));
     }
-    layout.tracks.push_back(Track{"ScrollView_Boost",
-                                  "position",
-                                  {{intro, Numbers{20, 60}}, {intro + 12, Numbers{20, 150}}, {end, Numbers{20, 150}}}});
+    layout.tracks.push_back(RangeTrack(layout, "ScrollView_Boost", "position", Numbers{20, 150},
+                                       {{"animation_Boost", {{0, Numbers{20, 60}}, {12, Numbers{20, 150}}}}}));
     // The opened card: grown in, then carried onto the slot's card (the slots stand at x 150,
     // 320, 490 and y 700) and shrunk to the slot's size.
-    Track grow{
-        "Panel_OpenCard",
-        "scale",
-        {{intro, one}, {open - 1, one}, {open, Numbers{0.3, 0.3}}, {open + 10, Numbers{1.05, 1.05}}, {move - 1, one}}};
-    Track carry{"Panel_OpenCard", "position", {{intro, Numbers{320, 480}}, {move - 1, Numbers{320, 480}}}};
-    for (int slot = 0; slot < 3; ++slot) {
-        const int from = move + slot * moveLength, to = from + moveLength - 1;
-        grow.frames.push_back({from, one});
-        grow.frames.push_back({to, Numbers{0.34, 0.38}});
-        carry.frames.push_back({from, Numbers{320, 480}});
-        carry.frames.push_back({to, Numbers{150.0 + 170.0 * slot, 700}});
-    }
-    grow.frames.push_back({shake, one});
-    grow.frames.push_back({end, one});
-    carry.frames.push_back({shake, Numbers{320, 480}});
-    carry.frames.push_back({end, Numbers{320, 480}});
-    layout.tracks.push_back(std::move(grow));
-    layout.tracks.push_back(std::move(carry));
-    layout.tracks.push_back(Track{"FileNode_BoostUpgrade",
-                                  "scale",
-                                  {{intro, one},
-                                   {upgrade - 1, one},
-                                   {upgrade, Numbers{0.5, 0.5}},
-                                   {upgrade + 10, Numbers{1.04, 1.04}},
-                                   {end, one}}});
+    std::vector<Look> grow = slotMoves([moveLength, one](int) {
+        return std::vector<Keyframe>{{0, one}, {moveLength - 1, Numbers{0.34, 0.38}}};
+    });
+    grow.push_back({"animation_OpenCard", {{0, Numbers{0.3, 0.3}}, {10, Numbers{1.05, 1.05}}, {move - 1 - open, one}}});
+    layout.tracks.push_back(RangeTrack(layout, "Panel_OpenCard", "scale", one, grow));
+    layout.tracks.push_back(RangeTrack(
+        layout, "Panel_OpenCard", "position", Numbers{320, 480}, slotMoves([moveLength](int slot) {
+            return std::vector<Keyframe>{{0, Numbers{320, 480}}, {moveLength - 1, Numbers{150.0 + 170.0 * slot, 700}}};
+        })));
+    layout.tracks.push_back(RangeTrack(
+        layout, "FileNode_BoostUpgrade", "scale", one,
+        {{"animation_CardUpgrade", {{0, Numbers{0.5, 0.5}}, {10, Numbers{1.04, 1.04}}, {end - upgrade, one}}}}));
 }
 
 Layout BoostLoadOut()

@@ -69,23 +69,18 @@ Layout FtueOverlay()
     const Numbers one{1, 1};
     const int introEnd = 12, pop = 12;
     layout.animations = {{"animation_Intro", 0, introEnd}};
-    layout.tracks.push_back(
-        Track{"Panel_MessageBox",
-              "scale",
-              {{0, Numbers{0.6, 0.6}}, {8, Numbers{1.04, 1.04}}, {introEnd, one}, {introEnd + 4 * (pop + 1), one}}});
     const char* animations[] = {"animation_Play", "animation_Check", "animation_Next", "animation_Reward"};
     for (int i = 0; i < 4; ++i) {
-        const int from = introEnd + 1 + i * (pop + 1), to = from + pop;
-        layout.animations.push_back({animations[i], from, to});
-        layout.tracks.push_back(Track{buttons[i],
-                                      "scale",
-                                      {{0, one},
-                                       {from - 1, one},
-                                       {from, Numbers{0.5, 0.5}},
-                                       {from + 8, Numbers{1.15, 1.15}},
-                                       {to, one},
-                                       {introEnd + 4 * (pop + 1), one}}});
+        const int from = introEnd + 1 + i * (pop + 1);
+        layout.animations.push_back({animations[i], from, from + pop});
     }
+    layout.tracks.push_back(
+        RangeTrack(layout, "Panel_MessageBox", "scale", one,
+                   {{"animation_Intro", {{0, Numbers{0.6, 0.6}}, {8, Numbers{1.04, 1.04}}, {introEnd, one}}}}));
+    for (int i = 0; i < 4; ++i)
+        layout.tracks.push_back(
+            RangeTrack(layout, buttons[i], "scale", one,
+                       {{animations[i], {{0, Numbers{0.5, 0.5}}, {8, Numbers{1.15, 1.15}}, {pop, one}}}}));
     layout.duration = introEnd + 4 * (pop + 1);
     return layout;
 }

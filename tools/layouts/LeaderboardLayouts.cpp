@@ -102,8 +102,11 @@ Layout TourLeaderboardPanel()
     LayoutNode holder = Area("Panel_ErrorHolder", 0, 0, 560, 460, Numbers{0, 0});
     holder.Add(Nested("Layer_TournamentError", "Tournament_Common/Layer_TournamentError.csb", 10, 30));
     layout.root.Add(std::move(holder));
-    layout.animations = {{"animation_Intro", 0, 10}, {"animation_Idle", 10, 20}};
-    layout.tracks = {Track{"Panel_LBBack", "opacity", {{0, 0.0}, {10, 255.0}, {11, 255.0}, {20, 255.0}}}};
+    // The intro fades the board's plate in; the idle look, shown without it, lets the plate breathe once.
+    layout.animations = {{"animation_Intro", 0, 10}, {"animation_Idle", 11, 20}};
+    layout.tracks = {RangeTrack(
+        layout, "Panel_LBBack", "opacity", 255.0,
+        {{"animation_Intro", {{0, 0.0}, {10, 255.0}}}, {"animation_Idle", {{0, 255.0}, {5, 205.0}, {9, 255.0}}}})};
     return layout;
 }
 
@@ -140,8 +143,13 @@ Layout TieBreakerPopup()
     layout.root.Add(TieProfile("Panel_PlayerProfile_Left", 60));
     layout.root.Add(TieProfile("Panel_PlayerProfile_Right", 340));
     layout.root.Add(Panel("Panel_Dismiss", 0, 0, 640, 960, Numbers{0, 0, 0}, 0).Set("touchEnabled", true));
-    layout.animations = {{"animation_Intro", 0, 10}, {"animation_loop", 10, 20}};
-    layout.tracks = {Track{"Panel_Plate", "opacity", {{0, 0.0}, {10, 255.0}, {20, 255.0}}}};
+    // The plate fades in, then the header beats until the popup closes.
+    layout.animations = {{"animation_Intro", 0, 10}, {"animation_loop", 11, 30}};
+    layout.duration = 30;
+    layout.tracks = {
+        RangeTrack(layout, "Panel_Plate", "opacity", 255.0, {{"animation_Intro", {{0, 0.0}, {10, 255.0}}}}),
+        RangeTrack(layout, "Text_Header", "scale", Numbers{1, 1},
+                   {{"animation_loop", {{0, Numbers{1, 1}}, {10, Numbers{1.1, 1.1}}, {19, Numbers{1, 1}}}}})};
     return layout;
 }
 
@@ -149,6 +157,9 @@ LayoutNode NameBlock(const std::string& name, bool withLogin)
 {
     LayoutNode block = Area(name, 320, 480, 560, 500);
     block.Add(Panel("Panel_NamePlate", 0, 0, 560, 500, kBoardBack));
+    // The red ground under the name field that an error lights (each block's own, by its own name).
+    block.Add(
+        Panel(withLogin ? "Panel_ErrorFrame_FB" : "Panel_ErrorFrame", 76, 326, 408, 68, kBoardRed).Set("opacity", 0.0));
     block.Add(Label("Text_NameTitle", "CHOOSE A NICKNAME", 280, 450, 30));
     block.Add(Area("TextField_PlayerInput", 280, 360, 400, 60));
     block.Add(Label("Text_ErrorDescription", "", 280, 290, 18).Set("size", Numbers{480, 40}));
@@ -165,7 +176,15 @@ Layout NameEntryPopup()
     layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, Numbers{0, 0, 0}, 170));
     layout.root.Add(NameBlock("BlockWithoutFB", false));
     layout.root.Add(NameBlock("BlockWithFB", true));
-    layout.animations = {{"animation_NoError", 0, 10}, {"animation_Error", 10, 20}};
+    // An error shakes the block and lights the red ground under the field; a new try puts it out.
+    layout.animations = {{"animation_NoError", 0, 9}, {"animation_Error", 10, 20}};
+    const std::vector<Keyframe> shake{{0, Numbers{320, 480}}, {2, Numbers{306, 480}}, {4, Numbers{334, 480}},
+                                      {6, Numbers{310, 480}}, {8, Numbers{330, 480}}, {10, Numbers{320, 480}}};
+    for (const char* block : {"BlockWithoutFB", "BlockWithFB"})
+        layout.tracks.push_back(RangeTrack(layout, block, "position", Numbers{320, 480}, {{"animation_Error", shake}}));
+    for (const char* frame : {"Panel_ErrorFrame", "Panel_ErrorFrame_FB"})
+        layout.tracks.push_back(
+            RangeTrack(layout, frame, "opacity", 0.0, {{"animation_Error", {{0, 0.0}, {4, 170.0}, {10, 170.0}}}}));
     return layout;
 }
 
@@ -243,8 +262,19 @@ Layout WeeklySlider()
                         .Set("visible", false));
     layout.root.Add(ButtonNode("Btn_Stats", "Text_Stats", "STATS", 220, 28, 80, 40, kBoardBlue, 24));
     layout.root.Add(ButtonNode("Btn_WatchReplay", "Text_Watch", "WATCH", 305, 28, 80, 40, kBoardGreen, 20));
-    layout.animations = {{"animation_SliderIntro", 0, 10}, {"animation_Player", 10, 20}, {"animation_Friends", 20, 30}};
-    layout.tracks = {Track{"Panel_SliderPlate", "opacity", {{0, 0.0}, {10, 255.0}, {30, 255.0}}}};
+    // The plate fades in; then the player's own slider pops its stats and replay buttons and
+    // dims the poke and rival ones (nobody pokes themselves), and anybody else's pops those two.
+    layout.duration = 29;
+    layout.animations = {{"animation_SliderIntro", 0, 9}, {"animation_Player", 10, 19}, {"animation_Friends", 20, 29}};
+    const std::vector<Keyframe> pop{{0, Numbers{0.8, 0.8}}, {6, Numbers{1.12, 1.12}}, {9, Numbers{1, 1}}};
+    layout.tracks = {
+        RangeTrack(layout, "Panel_SliderPlate", "opacity", 255.0, {{"animation_SliderIntro", {{0, 0.0}, {9, 255.0}}}})};
+    for (const char* own : {"Btn_Stats", "Btn_WatchReplay"})
+        layout.tracks.push_back(RangeTrack(layout, own, "scale", Numbers{1, 1}, {{"animation_Player", pop}}));
+    for (const char* other : {"Btn_Poke", "Btn_Rival"}) {
+        layout.tracks.push_back(RangeTrack(layout, other, "scale", Numbers{1, 1}, {{"animation_Friends", pop}}));
+        layout.tracks.push_back(RangeTrack(layout, other, "opacity", 255.0, {{"animation_Player", {{0, 110.0}}}}));
+    }
     return layout;
 }
 
@@ -261,7 +291,11 @@ Layout WeeklyPanel()
     layout.root.Add(ButtonNode("Btn_FBLogin_IOS", "Text_FBLoginIOS", "LOG IN", 470, 18, 120, 32, kBoardBlue, 24).Set("visible", false));
     layout.root.Add(Panel("Info_Dismiss", 0, 0, 560, 250, Numbers{0, 0, 0}, 0));
     layout.root.Add(Nested("LB_Element_Info", "Scene_Mainmenu/Layer_LeaderBoardSlider.csb", 100, 60).Set("visible", false));
+    // The board's decor: a line of light along its top that glows and fades while the board shows.
+    layout.root.Add(Panel("Image_Decor", 20, 244, 520, 4, kBoardGold).Set("opacity", 60.0));
     layout.animations = {{"animation_Decor", 0, 20}};
+    layout.tracks = {RangeTrack(layout, "Image_Decor", "opacity", 60.0,
+                                {{"animation_Decor", {{0, 60.0}, {10, 220.0}, {20, 60.0}}}})};
     return layout;
 }
 

@@ -60,10 +60,9 @@ Layout QuestScene()
     layout.duration = 51;
     layout.animations = {{"animation_Intro", 0, 10}, {"animation_FX", 11, 51}};
     layout.tracks = {
-        Track{"Image_NewsBelow", "visible", {{0, false}, {10, false}, {11, true}, {51, true}}},
-        Track{"Image_NewsBelow",
-              "position",
-              {{0, Numbers{320, 52}}, {11, Numbers{320, 52}}, {31, Numbers{320, 70}}, {51, Numbers{320, 52}}}}};
+        RangeTrack(layout, "Image_NewsBelow", "visible", false, {{"animation_FX", {{0, true}}}}),
+        RangeTrack(layout, "Image_NewsBelow", "position", Numbers{320, 52},
+                   {{"animation_FX", {{0, Numbers{320, 52}}, {20, Numbers{320, 70}}, {40, Numbers{320, 52}}}}})};
     return layout;
 }
 
@@ -327,19 +326,13 @@ Layout QuestIcon()
                          {"animation_TaskCompleted", 11, 41},
                          {"animation_RewardToBeClaimed", 42, 72},
                          {"animation_AllTaskCompleted", 73, 93}};
-    layout.tracks.push_back(Track{"Btn_VKQ",
-                                  "scale",
-                                  {{0, one},
-                                   {11, one},
-                                   {26, Numbers{1.14, 1.14}},
-                                   {41, one},
-                                   {42, Numbers{1.06, 1.06}},
-                                   {72, Numbers{1.06, 1.06}},
-                                   {73, Numbers{0.6, 0.6}},
-                                   {83, Numbers{1.18, 1.18}},
-                                   {93, one}}});
     layout.tracks.push_back(
-        Track{"Btn_VKQ", "rotation", {{0, 0.0}, {42, 0.0}, {50, -9.0}, {64, 9.0}, {72, 0.0}, {93, 0.0}}});
+        RangeTrack(layout, "Btn_VKQ", "scale", one,
+                   {{"animation_TaskCompleted", {{0, one}, {15, Numbers{1.14, 1.14}}, {30, one}}},
+                    {"animation_RewardToBeClaimed", {{0, Numbers{1.06, 1.06}}}},
+                    {"animation_AllTaskCompleted", {{0, Numbers{0.6, 0.6}}, {10, Numbers{1.18, 1.18}}, {20, one}}}}));
+    layout.tracks.push_back(RangeTrack(layout, "Btn_VKQ", "rotation", 0.0,
+                                       {{"animation_RewardToBeClaimed", {{0, 0.0}, {8, -9.0}, {22, 9.0}, {30, 0.0}}}}));
     return layout;
 }
 

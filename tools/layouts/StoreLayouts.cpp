@@ -270,10 +270,14 @@ Layout CurrencyReward()
     layout.root.Add(Panel("Panel_CurrencyPlate", 0, 0, 110, 110, kStoreBack));
     layout.root.Add(Image("CurrencyImage", 55, 70, 50, 50, kStoreGold));
     layout.root.Add(Label("Amount", "", 55, 22, 20));
-    // The scaled look beats the currency's picture; the information look holds it still.
+    // The scaled look beats the currency's picture; the information look holds it still, a size
+    // up, over a plate lit for reading.
     layout.animations = {{"animation_Scaled", 0, 40}, {"animation_Info", 41, 60}};
-    layout.tracks = {Track{"CurrencyImage", "scale",
-                           {{0, Numbers{1, 1}}, {20, Numbers{1.25, 1.25}}, {40, Numbers{1, 1}}, {41, Numbers{1, 1}}}}};
+    layout.tracks = {
+        RangeTrack(layout, "CurrencyImage", "scale", Numbers{1, 1},
+                   {{"animation_Scaled", {{0, Numbers{1, 1}}, {20, Numbers{1.25, 1.25}}, {40, Numbers{1, 1}}}},
+                    {"animation_Info", {{0, Numbers{1.15, 1.15}}}}}),
+        RangeTrack(layout, "Panel_CurrencyPlate", "opacity", 255.0, {{"animation_Info", {{0, 200.0}}}})};
     return layout;
 }
 

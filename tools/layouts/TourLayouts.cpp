@@ -415,7 +415,16 @@ Layout TourInfoPanel()
     dummy.Set("file", std::string("Scene_Tournament_Info_LB/Layer_Tournament_InfoRewardElement.csb"))
         .Set("position", Numbers{20, 10});
     layout.root.Add(std::move(dummy));
-    layout.animations = {{"animation_Intro", 0, 10}, {"animation_Idle", 10, 20}};
+    // The intro fades the requirements in and slides the reward tiers up into place; the idle
+    // look, shown without the intro, beats the participants' count once.
+    layout.animations = {{"animation_Intro", 0, 10}, {"animation_Idle", 11, 20}};
+    layout.tracks.push_back(
+        RangeTrack(layout, "Panel_TRequirements", "opacity", 255.0, {{"animation_Intro", {{0, 0.0}, {8, 255.0}}}}));
+    layout.tracks.push_back(RangeTrack(layout, "ListView_Rewards", "position", Numbers{20, 10},
+                                       {{"animation_Intro", {{0, Numbers{20, -40}}, {10, Numbers{20, 10}}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Text_TParticipants_Count", "scale", Numbers{1, 1},
+                   {{"animation_Idle", {{0, Numbers{1, 1}}, {5, Numbers{1.2, 1.2}}, {9, Numbers{1, 1}}}}}));
     return layout;
 }
 
@@ -451,7 +460,15 @@ Layout TourLeaderboardRewardCell()
     LayoutNode panel = Area("Panel_Reward", 60, 30, 120, 60);
     panel.Add(Image("Chest_Image", 60, 30, 50, 50, kTourGold));
     layout.root.Add(std::move(panel));
-    layout.animations = {{"animation_Reward_Other", 0, 10}, {"animation_Reward_Chest", 10, 20}};
+    // The inline rewards pop onto their plate; the chest drops in with a wobble.
+    layout.animations = {{"animation_Reward_Other", 0, 9}, {"animation_Reward_Chest", 10, 19}};
+    const std::vector<Keyframe> pop{{0, Numbers{0.6, 0.6}}, {6, Numbers{1.1, 1.1}}, {9, Numbers{1, 1}}};
+    layout.tracks.push_back(
+        RangeTrack(layout, "Reward_BG_Image", "scale", Numbers{1, 1}, {{"animation_Reward_Other", pop}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Chest_Image", "scale", Numbers{1, 1}, {{"animation_Reward_Chest", pop}}));
+    layout.tracks.push_back(RangeTrack(layout, "Chest_Image", "rotation", 0.0,
+                                       {{"animation_Reward_Chest", {{0, 0.0}, {3, -10.0}, {6, 8.0}, {9, 0.0}}}}));
     return layout;
 }
 
@@ -518,11 +535,12 @@ Layout TourLeaderboardRow()
     layout.duration = 62;
     layout.animations = {{"animation_LBPlayer", 0, 20}, {"animation_LBTop3", 21, 41}, {"animation_LBNormal", 42, 62}};
     const Numbers own{50, 150, 90}, top{150, 110, 40}, plain{45, 60, 120};
-    layout.tracks = {
-        Track{"Panel_RowPlate", "color", {{0, own}, {20, own}, {21, top}, {41, top}, {42, plain}, {62, plain}}},
-        Track{"Panel_RowPlate",
-              "opacity",
-              {{0, 90.0}, {12, 255.0}, {20, 255.0}, {21, 90.0}, {33, 255.0}, {41, 255.0}, {42, 255.0}, {62, 255.0}}}};
+    // The player's own row and the first three fade their plate up in their colour.
+    const std::vector<Keyframe> fadeUp{{0, 90.0}, {12, 255.0}, {20, 255.0}};
+    layout.tracks = {RangeTrack(layout, "Panel_RowPlate", "color", plain,
+                                {{"animation_LBPlayer", {{0, own}}}, {"animation_LBTop3", {{0, top}}}}),
+                     RangeTrack(layout, "Panel_RowPlate", "opacity", 255.0,
+                                {{"animation_LBPlayer", fadeUp}, {"animation_LBTop3", fadeUp}})};
     return layout;
 }
 
@@ -596,10 +614,20 @@ Layout TourCriteriaPopup()
 Layout TourRuleLine()
 {
     Layout layout = TourCellLayout("Scene_Boost/Layer_RuleItems.csb", "RuleItem", "CLTourCriterion", 20, 480, 50);
-    layout.root.Add(Image("Image_Met", 25, 25, 30, 30, kTourGreen));
-    layout.root.Add(Image("Image_NotMet", 25, 25, 30, 30, kTourRed));
+    // The marks are plain plates: an image view without a picture draws nothing.
+    layout.root.Add(Panel("Image_Met", 10, 10, 30, 30, kTourGreen));
+    layout.root.Add(Panel("Image_NotMet", 10, 10, 30, 30, kTourRed));
     layout.root.Add(Label("Text_Rules", "", 250, 25, 20));
-    layout.animations = {{"animation_Met", 0, 10}, {"animation_NotMet", 10, 20}};
+    // A met rule pops its tick in beside the text; an unmet one shows its cross and dims its text.
+    layout.animations = {{"animation_Met", 0, 9}, {"animation_NotMet", 10, 19}};
+    layout.tracks.push_back(RangeTrack(layout, "Image_Met", "visible", true,
+                                       {{"animation_Met", {{0, true}}}, {"animation_NotMet", {{0, false}}}}));
+    layout.tracks.push_back(RangeTrack(layout, "Image_NotMet", "visible", true,
+                                       {{"animation_Met", {{0, false}}}, {"animation_NotMet", {{0, true}}}}));
+    layout.tracks.push_back(
+        RangeTrack(layout, "Image_Met", "scale", Numbers{1, 1},
+                   {{"animation_Met", {{0, Numbers{0.3, 0.3}}, {6, Numbers{1.2, 1.2}}, {9, Numbers{1, 1}}}}}));
+    layout.tracks.push_back(RangeTrack(layout, "Text_Rules", "opacity", 255.0, {{"animation_NotMet", {{0, 130.0}}}}));
     return layout;
 }
 

@@ -1,6 +1,7 @@
 #include "game/screens/common/KruspImageView.h"
 
 #include "TavoAppFramework/widgets/DownloadableImage.h"
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "TavoAppFramework/widgets/WebImage.h"
 #include "TavoAppFramework/widgets/WebImageManager.h"
 #include "engine/base/Director.h"
@@ -39,6 +40,20 @@ private:
 KruspImageView::KruspImageView(cocos2d::ui::ImageView* view)
     : ImageViewBinding(view ? std::make_shared<EngineImageViewTarget>(view) : nullptr), m_view(view)
 {
+}
+
+void ShowDefaultPlayerPicture(KruspImageView& view) { view.LoadTexture(kDefaultPlayerPicture, kTextureSourceFrame); }
+
+void ShowPlayerPicture(KruspImageView& view, const std::string& picture)
+{
+    if (!picture.empty())
+        view.SetImage(KruspImageCache::GetImageEntry(kPlayerPictureGroup, picture, false, false));
+}
+
+void ShowPlayerPictureOverDefault(KruspImageView& view, const std::string& picture)
+{
+    ShowDefaultPlayerPicture(view);
+    ShowPlayerPicture(view, picture);
 }
 
 void InstallEngineSpriteSheetServices()

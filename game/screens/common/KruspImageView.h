@@ -22,6 +22,16 @@ private:
     cocos2d::ui::ImageView* m_view;
 };
 
+// A player's picture on a view: the default picture of a player without one of their own, and
+// the player's own picture (by its name in the players' picture group) in its place once it has
+// come, the view keeping what it shows until then. An empty name asks for no picture.
+inline constexpr const char* kDefaultPlayerPicture = "Common/N_ProfilePic.png";
+inline constexpr int kPlayerPictureGroup = 3;
+void ShowDefaultPlayerPicture(KruspImageView& view);
+void ShowPlayerPicture(KruspImageView& view, const std::string& picture);
+// Both: the default picture now, the player's own when it has come.
+void ShowPlayerPictureOverDefault(KruspImageView& view, const std::string& picture);
+
 // Points the downloadable pictures at the engine's sprite-frame cache (add, remove, loaded,
 // frame lookup). The application calls it once at start-up; tests call it to use the engine.
 void InstallEngineSpriteSheetServices();

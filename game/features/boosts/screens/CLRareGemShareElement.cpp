@@ -1,7 +1,5 @@
 #include "game/features/boosts/screens/CLRareGemShareElement.h"
 
-#include "TavoAppFramework/widgets/DownloadableImage.h"
-#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -49,13 +47,8 @@ void CLRareGemShareElement::Refresh()
         return;
     if (mNumber)
         mNumber->setString(std::to_string(mFriend->number));
-    if (mPicture) {
-        mPicture->LoadTexture(kDefaultPicture, Tavo::kTextureSourceFrame);
-        // The downloaded picture replaces the default one when it is ready.
-        if (!mFriend->pictureUrl.empty())
-            mPicture->SetImage(
-                Tavo::KruspImageCache::GetImageEntry(kProfilePictureGroup, mFriend->pictureUrl, false, false));
-    }
+    if (mPicture)
+        Tavo::ShowPlayerPictureOverDefault(*mPicture, mFriend->pictureUrl);
     if (mName)
         mName->setString(mFriend->name);
     if (mSelect)

@@ -43,9 +43,6 @@ class CLRareGemShareElement : public cocos2d::ui::Widget,
                               public QZ::Messaging::IHandler {
 public:
     static constexpr const char* kLayout = "Scene_RGshare/Layer_RGshareElement.csb";
-    static constexpr const char* kDefaultPicture = "Common/N_ProfilePic.png";
-    // The web picture cache's group of profile pictures.
-    static constexpr int kProfilePictureGroup = 3;
 
     static CLRareGemShareElement* create() { return CreateScreenNode<CLRareGemShareElement>(); }
     ~CLRareGemShareElement() override;

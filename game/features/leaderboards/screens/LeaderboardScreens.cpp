@@ -1,7 +1,6 @@
 #include "game/features/leaderboards/screens/LeaderboardScreens.h"
 
 #include "engine/cocostudio/ActionTimeline.h"
-#include "engine/cocostudio/CSLoader.h"
 #include "engine/ui/UIScrollViewExtended.h"
 #include "game/features/leaderboards/screens/LeaderboardSwap.h"
 #include "game/features/leaderboards/screens/NameEntryPopup.h"
@@ -10,7 +9,6 @@
 #include "game/features/leaderboards/screens/TourNetworkLoader.h"
 #include "game/features/leaderboards/screens/UserRank.h"
 #include "game/features/leaderboards/screens/WeeklyLeaderboard.h"
-#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/framework/CocosScreenClass.h"
 
 namespace Tavo {
@@ -30,13 +28,6 @@ void RegisterLeaderboardScreenReaders()
     RegisterScreenReader<CSLeaderboardSwap>("CSLeaderboardSwap");
     RegisterScreenReader<CSUserRank>("CSUserRank");
     RegisterScreenReader<CLRankUpParticle>("CLRankUpParticle");
-}
-
-cocostudio::timeline::ActionTimeline* RetainLeaderboardTimeline(const std::string& layout)
-{
-    auto* timeline = cocos2d::CSLoader::createTimeline(CocosAssetPaths::GetInstance().Path(layout));
-    if (timeline) timeline->retain();
-    return timeline;
 }
 
 void ReleaseLeaderboardTimeline(cocostudio::timeline::ActionTimeline*& timeline)

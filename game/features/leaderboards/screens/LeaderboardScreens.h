@@ -37,8 +37,7 @@ T* LeaderboardChild(cocos2d::Node* under, const char* name)
     return under ? dynamic_cast<T*>(under->getChildByName(name)) : nullptr;
 }
 
-// A layout's timeline, retained (null when the layout has none).
-cocostudio::timeline::ActionTimeline* RetainLeaderboardTimeline(const std::string& layout);
+// A layout's timeline is made with CreateRetainedTimeline (TimelineSupport.h).
 void ReleaseLeaderboardTimeline(cocostudio::timeline::ActionTimeline*& timeline);
 // Plays a named animation of the timeline on the node when the timeline has it: stops the node's
 // actions, runs the timeline on it and plays (the finished callback is replaced, or cleared when

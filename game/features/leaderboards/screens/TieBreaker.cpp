@@ -12,6 +12,7 @@
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/KruspImageView.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 
@@ -113,7 +114,7 @@ CLTieBreakerToolTip::~CLTieBreakerToolTip()
 void CLTieBreakerToolTip::LoadMembers()
 {
     ReleaseLeaderboardTimeline(m_timeline);
-    m_timeline = RetainLeaderboardTimeline(LeaderboardLayouts::kTieBreakerTip);
+    m_timeline = CreateRetainedTimeline(LeaderboardLayouts::kTieBreakerTip);
 }
 
 void CLTieBreakerToolTip::OnViewUnloaded()

@@ -11,6 +11,7 @@
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/ingame/base/GameObjective.h"
 #include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/framework/CocosSceneManager.h"
 
 namespace Tavo {
@@ -68,7 +69,7 @@ void CLTourLeaderboard::LoadMembers()
         m_errorLayer->setVisible(true);
     }
     ReleaseLeaderboardTimeline(m_timeline);
-    m_timeline = RetainLeaderboardTimeline(LeaderboardLayouts::kTourLeaderboard);
+    m_timeline = CreateRetainedTimeline(LeaderboardLayouts::kTourLeaderboard);
 }
 
 void CLTourLeaderboard::OnViewUnloaded()

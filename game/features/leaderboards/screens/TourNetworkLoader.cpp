@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/features/leaderboards/screens/LeaderboardScreens.h"
+#include "game/screens/common/TimelineSupport.h"
 
 namespace Tavo {
 
@@ -39,7 +40,7 @@ void CLTourNetworkLoader::LoadMembers()
     if (m_refresh)
         m_refresh->addClickEventListener([this](cocos2d::Ref*) { PressRefresh(); });
     ReleaseLeaderboardTimeline(m_timeline);
-    m_timeline = RetainLeaderboardTimeline(LeaderboardLayouts::kTourError);
+    m_timeline = CreateRetainedTimeline(LeaderboardLayouts::kTourError);
 }
 
 void CLTourNetworkLoader::OnViewUnloaded()

@@ -11,6 +11,7 @@
 #include "game/features/leaderboards/LeaderboardServices.h"
 #include "game/features/leaderboards/screens/LeaderboardScreens.h"
 #include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/ScreenServices.h"
 
@@ -59,7 +60,7 @@ void CSUserRank::LoadMembers()
     m_xp = LeaderboardChild<cocos2d::ui::Text>(this, "Text_MoreFree");
     m_particle = getChildByName("Particle_12");
     ReleaseLeaderboardTimeline(m_timeline);
-    m_timeline = RetainLeaderboardTimeline(LeaderboardLayouts::kRank);
+    m_timeline = CreateRetainedTimeline(LeaderboardLayouts::kRank);
     if (m_particle) m_particle->setVisible(false);
     m_started = false;
     m_rankedUp = false;

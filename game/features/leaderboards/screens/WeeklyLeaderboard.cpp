@@ -30,6 +30,7 @@
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/KruspImageView.h"
 #include "game/screens/common/Loaders.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/ScreenServices.h"
@@ -42,13 +43,10 @@ namespace {
 constexpr int kEventText = 15;
 constexpr int kEventNone = 0;
 
-// The picture of a row without one of its own, the boost slot without a boost, and the web-image
-// groups of rare gems, boosts and players' pictures.
-constexpr const char* kDefaultProfilePicture = "Common/N_ProfilePic.png";
+// The boost slot without a boost, and the web-image groups of rare gems and boosts.
 constexpr const char* kNoBoostPicture = "Common/No_BoostBG.png";
 constexpr int kRareGemPictureGroup = 0;
 constexpr int kBoostPictureGroup = 1;
-constexpr int kProfilePictureGroup = 3;
 // A row that holds no player, and the plates a row's rank tier colours.
 constexpr const char* kNoPlayerRowId = "FU_FRIENDS";
 constexpr const char* kRankTierLayout = "Leaderboard/Layer_RankTierBG.csb";
@@ -164,9 +162,9 @@ void CLLeaderboardElement::LoadMembers()
     if (auto* view = LeaderboardChild<cocos2d::ui::ImageView>(this, "Image_UserProfile"))
         m_picture = std::make_unique<KruspImageView>(view);
     if (!m_rowTimeline)
-        m_rowTimeline = RetainLeaderboardTimeline(LeaderboardLayouts::kWeeklyRow);
+        m_rowTimeline = CreateRetainedTimeline(LeaderboardLayouts::kWeeklyRow);
     if (!m_tierTimeline)
-        m_tierTimeline = RetainLeaderboardTimeline(kRankTierLayout);
+        m_tierTimeline = CreateRetainedTimeline(kRankTierLayout);
     m_normal = getChildByName("Panel_LB_Normal_BG");
     m_top3 = getChildByName("Panel_LB_Top3_BG");
     m_row = nullptr;
@@ -242,7 +240,7 @@ void CLLeaderboardElement::SetData(WeeklyLeaderboardRow* row)
     if (m_playerPanel)
         m_playerPanel->addClickEventListener(nullptr);
     if (m_picture)
-        m_picture->LoadTexture(kDefaultProfilePicture, kTextureSourceFrame);
+        ShowDefaultPlayerPicture(*m_picture);
     if (!row) return;
     SetupAnimationStates(true);
     const PlayerRecord* player = row->player;
@@ -378,8 +376,7 @@ void CLLeaderboardElement::LoadProfilePicture()
     // Players' pictures are fetched for a social login (whose friends have them) and for the
     // default user; bundled pictures are never chosen by a name that came from the server.
     if (SocialLoggedIn() || m_row->player->mId == WeeklyRows::kDefaultUserId)
-        m_picture->SetImage(
-            KruspImageCache::GetImageEntry(kProfilePictureGroup, m_row->player->mProfilePicPath, false, false));
+        ShowPlayerPicture(*m_picture, m_row->player->mProfilePicPath);
 }
 
 void CLLeaderboardElement::ConfigureSliderButton()
@@ -440,7 +437,7 @@ void CLLeaderboardSlider::LoadMembers()
     m_row = nullptr;
     m_player = nullptr;
     ReleaseLeaderboardTimeline(m_timeline);
-    m_timeline = RetainLeaderboardTimeline(LeaderboardLayouts::kWeeklySlider);
+    m_timeline = CreateRetainedTimeline(LeaderboardLayouts::kWeeklySlider);
     // A poke goes to a friend of the social network: where the platform has no social login
     // there is nobody it could reach, so the button is not offered.
     if (m_pokeButton) m_pokeButton->setVisible(static_cast<bool>(GetLeaderboardServices().startSocialLogin));
@@ -712,7 +709,7 @@ void CLSinglePlayerLeaderboard::LoadMembers()
             button->setVisible(false);
         }
     ReleaseLeaderboardTimeline(m_timeline);
-    m_timeline = RetainLeaderboardTimeline(LeaderboardLayouts::kWeeklyPanel);
+    m_timeline = CreateRetainedTimeline(LeaderboardLayouts::kWeeklyPanel);
     if (m_dummy) m_itemSize = m_dummy->getContentSize();
     m_list = LeaderboardChild<cocos2d::ui::UIScrollViewExtended>(this, "ScrollView_LB_extended");
     if (m_list) {

@@ -151,7 +151,8 @@ void CLTourEntryCost::SetGameEndPanel()
 
 void CLTourEntryCost::LoadMembers()
 {
-    if (!m_timeline) m_timeline = RetainTourTimeline(kEntryCostLayout);
+    if (!m_timeline)
+        m_timeline = CreateRetainedTimeline(kEntryCostLayout);
     m_isRetry = false;
     SetType(kInfoScreen);
 }

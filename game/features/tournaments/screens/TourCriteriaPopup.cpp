@@ -9,12 +9,15 @@
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 
 namespace Tavo {
 
 namespace {
+
+constexpr const char* kRuleLineLayout = "Scene_Boost/Layer_RuleItems.csb";
 
 // A boost criterion that any boost at any level meets.
 constexpr int kAnyBoostAnyLevel = 3;
@@ -31,16 +34,21 @@ std::string CountedRule(const char* format, int count)
 void CLTourCriterion::LoadMembers()
 {
     m_text = TourChild<cocos2d::ui::Text>(this, "Text_Rules");
-    m_metMark = getChildByName("Image_Met");
-    m_notMetMark = getChildByName("Image_NotMet");
+    ReleaseTimeline(m_timeline);
+    m_timeline = CreateRetainedTimeline(kRuleLineLayout);
+}
+
+void CLTourCriterion::OnViewUnloaded() { ReleaseTimeline(m_timeline); }
+
+void CLTourCriterion::PostAttachToScene()
+{
+    PlayTimelineAnimation(m_timeline, this, m_met ? "animation_Met" : "animation_NotMet", false);
 }
 
 void CLTourCriterion::SetCriterion(const std::string& text, bool met)
 {
     m_met = met;
     if (m_text) m_text->setString(text);
-    if (m_metMark) m_metMark->setVisible(met);
-    if (m_notMetMark) m_notMetMark->setVisible(!met);
 }
 
 std::string CLTourCriterion::GetText() const
@@ -122,8 +130,8 @@ void InvalidTourCriteriaPopup::AttachToScene()
     CocosView* view = GetOwnerView();
     if (!feature || !view || !m_rules) return;
     for (const TourCriterionLine& rule : TourCriterionLines(feature->GetReferee())) {
-        auto* line = dynamic_cast<CLTourCriterion*>(
-            CocosSceneUtils::CreateNodeSized("Scene_Boost/Layer_RuleItems.csb", view, m_lineSize));
+        auto* line =
+            dynamic_cast<CLTourCriterion*>(CocosSceneUtils::CreateNodeSized(kRuleLineLayout, view, m_lineSize));
         if (!line) continue;
         line->SetCriterion(rule.text, rule.met);
         m_lines.push_back(line);

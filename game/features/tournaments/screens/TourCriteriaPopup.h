@@ -13,6 +13,9 @@
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
 
+namespace cocostudio::timeline {
+class ActionTimeline;
+}
 namespace cocos2d::ui {
 class Button;
 class Layout;
@@ -29,9 +32,11 @@ public:
     static CLTourCriterion* create() { return CreateScreenNode<CLTourCriterion>(); }
 
     void LoadMembers() override;
-    void OnViewUnloaded() override {}
+    void OnViewUnloaded() override;
     void AttachToScene() override {}
     void DetachFromScene() override {}
+    // Shows the line's state: its met or not-met animation.
+    void PostAttachToScene() override;
 
     void SetCriterion(const std::string& text, bool met);
     std::string GetText() const;
@@ -42,8 +47,7 @@ private:
     CLTourCriterion() = default;
 
     cocos2d::ui::Text* m_text = nullptr;
-    cocos2d::Node* m_metMark = nullptr;
-    cocos2d::Node* m_notMetMark = nullptr;
+    cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
     bool m_met = false;
 };
 

@@ -9,8 +9,6 @@
 #include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/KruspImageView.h"
 #include "engine/ui/ImageView.h"
-#include "TavoAppFramework/widgets/DownloadableImage.h"
-#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/data/PlayerRecord.h"
@@ -71,10 +69,6 @@ void PlaySliderReplay(const TourReplay* replay)
         ShowTourNotice("Oops!", "Cannot get replay now. Please try again later.");
 }
 
-// The row's picture before the player's own has come, and the picture group of players' pictures.
-constexpr const char* kDefaultProfilePicture = "Common/N_ProfilePic.png";
-constexpr int kProfilePictureGroup = 3;
-
 }  // namespace
 
 // ---- a leaderboard row ---------------------------------------------------------------------
@@ -95,11 +89,12 @@ void CLTourLeaderboardElement::LoadMembers()
     m_shineLayer = getChildByName("Layer_TournamentLB_Shine");
     if (auto* picture = TourChild<cocos2d::ui::ImageView>(this, "Image_UserProfile"))
         m_picture = std::make_unique<KruspImageView>(picture);
-    if (!m_tierTimeline) m_tierTimeline = RetainTourTimeline("Leaderboard/Layer_RankTierBG.csb");
+    if (!m_tierTimeline)
+        m_tierTimeline = CreateRetainedTimeline("Leaderboard/Layer_RankTierBG.csb");
     if (!m_rowTimeline)
-        m_rowTimeline = RetainTourTimeline("Scene_Tournament_Info_LB/Layer_Tournament_LB_Element.csb");
+        m_rowTimeline = CreateRetainedTimeline("Scene_Tournament_Info_LB/Layer_Tournament_LB_Element.csb");
     if (!m_shineTimeline)
-        m_shineTimeline = RetainTourTimeline("Scene_Tournament_Info_LB/Layer_TournamentLB_Sheen.csb");
+        m_shineTimeline = CreateRetainedTimeline("Scene_Tournament_Info_LB/Layer_TournamentLB_Sheen.csb");
     m_row = nullptr;
     if (m_playerPanel) {
         m_playerPanel->setPropagateTouchEvents(true);
@@ -186,12 +181,8 @@ void CLTourLeaderboardElement::SetData(TourLeaderboardRow* row)
         m_rank->setString(std::to_string(row->rank));
     if (m_tieBreaker)
         m_tieBreaker->setVisible(row->isTied);
-    if (m_picture) {
-        m_picture->LoadTexture(kDefaultProfilePicture, kTextureSourceFrame);
-        // The player's own picture replaces the default one once it has come.
-        m_picture->SetImage(
-            KruspImageCache::GetImageEntry(kProfilePictureGroup, row->player->mProfilePicPath, false, false));
-    }
+    if (m_picture)
+        ShowPlayerPictureOverDefault(*m_picture, row->player->mProfilePicPath);
     PlayTimelineAnimation(m_rowTimeline, this, RowAnimation(*row, controller ? controller->GetUserId() : std::string()),
                           false);
     const int tierIndex = row->rewardTier ? row->rewardTier->GetIndex() : -1;
@@ -231,7 +222,7 @@ void CLTourLeaderboardSlider::LoadMembers()
     m_tieBreaker = TourChild<cocos2d::ui::Text>(this, "Text_Score_Name");
     m_row = nullptr;
     if (!m_timeline)
-        m_timeline = RetainTourTimeline("Scene_Tournament_Info_LB/Layer_Tournament_LBSlider.csb");
+        m_timeline = CreateRetainedTimeline("Scene_Tournament_Info_LB/Layer_Tournament_LBSlider.csb");
     setVisible(false);
 }
 
@@ -387,7 +378,7 @@ void CSTourInfoAndLB::LoadMembers()
     m_contentReady = false;
     m_checkingContent = false;
     if (!m_sheenTimeline)
-        m_sheenTimeline = RetainTourTimeline("Scene_Tournament_Info_LB/Layer_Tournament_InfoSheen.csb");
+        m_sheenTimeline = CreateRetainedTimeline("Scene_Tournament_Info_LB/Layer_Tournament_InfoSheen.csb");
     if (m_cost) m_cost->setVisible(false);
     if (m_timer) m_timer->setVisible(false);
 }

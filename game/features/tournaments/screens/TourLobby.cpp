@@ -91,9 +91,9 @@ void CLActiveTourElement::LoadMembers()
     m_glow = TourChild<cocos2d::ui::Layout>(this, "Panel_Glow");
     m_sheen = getChildByName("Layer_Sheen");
     if (!m_elementTimeline)
-        m_elementTimeline = RetainTourTimeline(kCardLayout);
+        m_elementTimeline = CreateRetainedTimeline(kCardLayout);
     if (!m_sheenTimeline)
-        m_sheenTimeline = RetainTourTimeline(kCardSheenLayout);
+        m_sheenTimeline = CreateRetainedTimeline(kCardSheenLayout);
     if (m_glow) m_glow->setVisible(false);
     if (m_root) {
         m_root->setTouchEnabled(true);
@@ -352,8 +352,10 @@ void CLTourMenu::LoadMembers()
     m_banText = TourChild<cocos2d::ui::Text>(this, "Text_Ban");
     m_list = TourChild<cocos2d::ui::ScrollView>(this, "ScrollView_ActiveTours_extended");
     ListenToNetwork(true);
-    if (!m_menuTimeline) m_menuTimeline = RetainTourTimeline(kLobbyLayout);
-    if (!m_headerTimeline) m_headerTimeline = RetainTourTimeline(kHeaderLayout);
+    if (!m_menuTimeline)
+        m_menuTimeline = CreateRetainedTimeline(kLobbyLayout);
+    if (!m_headerTimeline)
+        m_headerTimeline = CreateRetainedTimeline(kHeaderLayout);
     m_headerDecor = TourChild<cocos2d::Node>(this, "Layer_HeaderDecor");
     if (m_history) {
         m_history->setVisible(true);

@@ -8,6 +8,7 @@
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/menus/CSMainMenu.h"
 
 namespace Tavo {
@@ -70,8 +71,8 @@ void CLGameplayMode::LoadMembers()
     if (m_newTag) m_newTag->setVisible(false);
     if (m_tourAlert) m_tourAlert->setVisible(false);
     OnViewUnloaded();
-    m_layoutTimeline = RetainTourTimeline(kLayoutPath);
-    m_sheenTimeline = RetainTourTimeline(kSheenPath);
+    m_layoutTimeline = CreateRetainedTimeline(kLayoutPath);
+    m_sheenTimeline = CreateRetainedTimeline(kSheenPath);
     int64_t visits = m_visitCount;
     if (ReadChooserNumber(kVisitCountKey, visits)) m_visitCount = static_cast<int>(visits < 0 ? 0 : visits > 1000 ? 1000 : visits);
     ReadChooserNumber(kNewestStartKey, m_newestStartSeen);

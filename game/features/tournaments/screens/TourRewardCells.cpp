@@ -20,6 +20,7 @@
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/KruspImageView.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosView.h"
 
@@ -220,7 +221,7 @@ void CLTourInfo::LoadMembers()
     m_list = TourChild<cocos2d::ui::ListView>(this, "ListView_Rewards");
     m_divider = getChildByName("Image_TRequirmentsDivider");
     ReleaseTimeline(this, m_timeline);
-    m_timeline = RetainTourTimeline("Scene_Tournament_Info_LB/Layer_Tournament_Info.csb");
+    m_timeline = CreateRetainedTimeline("Scene_Tournament_Info_LB/Layer_Tournament_Info.csb");
     m_built = false;
 }
 
@@ -390,7 +391,7 @@ bool CLTourLeaderboardReward::HandleMessage(int32_t, void*)
 void CLTourLeaderboardReward::LoadMembers()
 {
     ReleaseTimeline(this, m_timeline);
-    m_timeline = RetainTourTimeline("Scene_Tournament_Info_LB/Layer_Tournament_LB_Reward.csb");
+    m_timeline = CreateRetainedTimeline("Scene_Tournament_Info_LB/Layer_Tournament_LB_Reward.csb");
     cocos2d::Node* rewards = getChildByName("Panel_Tournament_Rewards");
     m_background = rewards ? TourChild<cocos2d::ui::ImageView>(rewards, "Reward_BG_Image") : nullptr;
     m_rewardPanel = getChildByName("Panel_Reward");

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/cocostudio/ActionTimeline.h"
-#include "engine/cocostudio/CSLoader.h"
 
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourCostWidgets.h"
@@ -43,13 +41,6 @@ void RegisterTourScreenReaders()
     RegisterScreenReader<CLTourLeaderboardReward>("CLTourLeaderboardReward");
     RegisterScreenReader<CLTourRankTierBG>("CLTourRankTierBG");
     RegisterScreenReader<CLGameplayMode>("CLGameplayMode");
-}
-
-cocostudio::timeline::ActionTimeline* RetainTourTimeline(const char* layout)
-{
-    auto* timeline = cocos2d::CSLoader::createTimeline(layout);
-    if (timeline) timeline->retain();
-    return timeline;
 }
 
 TourFeature* TourScreensFeature()

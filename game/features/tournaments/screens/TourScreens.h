@@ -86,9 +86,6 @@ TourScreenServices& GetTourScreenServices();
 
 void RegisterTourScreenReaders();
 
-// The timeline of a layout, retained for the caller (null when the layout has none).
-cocostudio::timeline::ActionTimeline* RetainTourTimeline(const char* layout);
-
 // The running tournament feature's parts (null without one).
 TourFeature* TourScreensFeature();
 TourController* TourScreensController();

@@ -18,6 +18,8 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/TextField.h"
+#include "game/features/leaderboards/screens/NameEntryPopup.h"
 #include "game/features/leaderboards/screens/TourLeaderboardPanel.h"
 #include "game/features/leaderboards/screens/TourNetworkLoader.h"
 #include "game/features/tournaments/screens/TourInfoScreen.h"
@@ -222,11 +224,51 @@ TEST_F(LeaderboardGLTest, WeeklyPanelDrawsItsRows)
     EXPECT_TRUE(PulseAt(300, 236, 230, 185, 60)) << "rank 1";
     EXPECT_TRUE(PulseAt(300, 70, 48, 64, 118)) << "rank 4";
     const auto before = PixelAt(300, 70);
+    // The decor: a gold line along the board's top (y 244 to 248) glowing up from faint.
+    const auto decorBefore = PixelAt(300, 245);
     Frames(8);
     DrawFrame();
     EXPECT_TRUE(PulseAt(300, 70, 48, 64, 118)) << "rank 4";
     EXPECT_NE(PixelAt(300, 70), before) << "the plate's look moves on";
+    const auto decor = PixelAt(300, 245);
+    ASSERT_EQ(decor.size(), 4u);
+    ASSERT_EQ(decorBefore.size(), 4u);
+    EXPECT_GT(decor[0], decorBefore[0] + 30) << "the decor glows";
+    EXPECT_GT(decor[0], decor[2] + 60) << "in gold";
     EXPECT_TRUE(ColourAt(600, 400, 0, 0, 0)) << "beside the panel, the cleared frame";
+}
+
+// Generated layout: the nickname block 560 x 500 centred on the screen, its plate (24, 34, 66);
+// the red ground (180, 55, 55) under the name field from (116, 556) to (524, 624), out until an
+// error lights it.
+TEST_F(LeaderboardGLTest, ANicknameErrorLightsTheGroundUnderTheField)
+{
+    ageRestricted = false;
+    FillWeeklyPlayers(3, 2, "u1");
+    manager->ShowPopup("NameEntry");
+    Frames(30);
+    auto* popup = Root<Tavo::CSNameEntryPopup>("NameEntry");
+    ASSERT_NE(popup, nullptr);
+    DrawFrame();
+    const auto before = PixelAt(118, 590);
+    ASSERT_EQ(before.size(), 4u);
+    EXPECT_TRUE(ColourAt(118, 590, 24, 34, 66)) << "the plate, no error yet";
+
+    popup->GetNameField()->setString("  ab  ");
+    popup->OnConfirmClicked();
+    Frames(30);
+    DrawFrame();
+    const auto lit = PixelAt(118, 590);
+    ASSERT_EQ(lit.size(), 4u);
+    EXPECT_GT(lit[0], before[0] + 60) << "the ground lit red";
+    EXPECT_GT(lit[0], lit[1] + 50);
+
+    // A new try puts it out.
+    popup->GetNameField()->setString(" abcd ");
+    popup->OnConfirmClicked();
+    Frames(30);
+    DrawFrame();
+    EXPECT_TRUE(ColourAt(118, 590, 24, 34, 66)) << "out again";
 }
 
 }  // namespace leaderboard_gl_test

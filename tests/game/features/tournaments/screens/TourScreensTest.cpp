@@ -696,6 +696,9 @@ TEST_F(TourScreensTest, PlayWithALoadoutThatBreaksTheCriteriaListsThem)
     ASSERT_EQ(popup->GetLines().size(), 1u);
     EXPECT_EQ(popup->GetLines()[0]->GetText(), "Must not equip more than 1 Boost");
     EXPECT_FALSE(popup->GetLines()[0]->IsMet());
+    // The line shows that only through its not-met animation, which ran as the popup showed.
+    EXPECT_TRUE(popup->GetLines()[0]->getChildByName("Image_NotMet")->isVisible());
+    EXPECT_FALSE(popup->GetLines()[0]->getChildByName("Image_Met")->isVisible());
     TapCentre(Find<cocos2d::ui::Button>("InvalidTourCriteriaPopup", "Btn_Close"));
     Frames(30);
     EXPECT_FALSE(manager->IsPopupQueued("InvalidTourCriteriaPopup"));
