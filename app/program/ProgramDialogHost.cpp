@@ -51,7 +51,22 @@ ProgramDialogHost::~ProgramDialogHost()
 {
     if (GetUIDialogHost() == this)
         SetUIDialogHost(nullptr);
+    if (GetUISoundEvents() == this)
+        SetUISoundEvents(nullptr);
     DeletePending();
+}
+
+void ProgramDialogHost::SetApp(std::function<UILibSceneBuilder*()> builder,
+                               std::function<void(const std::string&)> postSound)
+{
+    mBuilder = std::move(builder);
+    mPostSound = std::move(postSound);
+    // A button's press sound plays on the application's sound while there is one; without, the
+    // buttons find no sink and stay silent rather than reach a host that lost its sound.
+    if (mPostSound)
+        SetUISoundEvents(this);
+    else if (GetUISoundEvents() == this)
+        SetUISoundEvents(nullptr);
 }
 
 UILibSceneBuilder* ProgramDialogHost::GetSceneBuilder()
@@ -79,6 +94,12 @@ void ProgramDialogHost::PostSoundEvent(const std::string& name)
 {
     if (mPostSound)
         mPostSound(name);
+}
+
+void ProgramDialogHost::PostEvent(const std::string& eventName, int gameObject)
+{
+    (void)gameObject;
+    PostSoundEvent(eventName);
 }
 
 void ProgramDialogHost::LogWarning(const std::string& category, const std::string& message)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/widgets/UIButton.h"
 #include "TavoAppFramework/widgets/UIDialog.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
 
@@ -17,7 +18,9 @@ namespace Tavo {
 
 struct TouchRecord;
 
-class ProgramDialogHost : public IUIDialogHost {
+// It is also where the UI library's buttons post the sound of their press, in dialogs and on the
+// program's widget pages alike: the application's sound while it runs.
+class ProgramDialogHost : public IUIDialogHost, public IUISoundEvents {
 public:
     ProgramDialogHost(int32_t width, int32_t height);
     ~ProgramDialogHost() override;
@@ -25,11 +28,7 @@ public:
     ProgramDialogHost& operator=(const ProgramDialogHost&) = delete;
 
     // The running application's scene builder and sound events (none: no scene, silence).
-    void SetApp(std::function<UILibSceneBuilder*()> builder, std::function<void(const std::string&)> postSound)
-    {
-        mBuilder = std::move(builder);
-        mPostSound = std::move(postSound);
-    }
+    void SetApp(std::function<UILibSceneBuilder*()> builder, std::function<void(const std::string&)> postSound);
 
     // IUIDialogHost
     WidgetManager* GetWidgetManager() override { return &mWidgets; }
@@ -39,6 +38,9 @@ public:
     void SafeDelete(ISafeDeletable* object) override;
     void PostSoundEvent(const std::string& name) override;
     void LogWarning(const std::string& category, const std::string& message) override;
+
+    // IUISoundEvents: the buttons have no game object of their own to play on.
+    void PostEvent(const std::string& eventName, int gameObject) override;
 
     // True while a dialog is open.
     bool IsShowing() const { return mOpen > 0; }

@@ -488,6 +488,14 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
     for (int i = 0; i < 4; ++i)
         out.Picture(kEffectsGroup, std::string("images/fx/corner_") + corners[i] + ".png", AssetKind::Texture,
                     std::string("IMAGE_UI_CORNER_") + corners[i], DefaultAssetsCorner(24, i % 2 == 1, i >= 2));
+    // The UI library's scroll indicator: a round white dot whose halves are a bar's caps and whose
+    // middle line is stretched along it, tinted by the scroller's fade. It stands with the text
+    // fonts in the group the program keeps loaded, as its scrollers are pages outside rounds.
+    out.Picture(kFontsGroup, "images/ui/scroll_indicator.png", AssetKind::Texture, "IMAGE_EXPORT_SCROLL_INDICATOR", [] {
+        Canvas dot(12, 12);
+        GemArt::DrawShape(dot, 0, 0, 12, 12, GemArt::Circle(0.95f), [](float, float) { return 0xE0FFFFFFu; });
+        return dot;
+    }());
     // The board's announcements, drawn over its centre as ".game_text.<name>" of the UI data.
     for (const DefaultAssetsAnnouncement& banner : kDefaultAssetsAnnouncements)
         out.Picture(kEffectsGroup, std::string("images/fx/game_text_") + banner.name + ".png", AssetKind::Texture,

@@ -100,4 +100,20 @@ TEST_F(GameProgramTest, BadOptionsAreRefused)
     EXPECT_NE(std::system((base + "--screenshot a.png >/dev/null 2>&1").c_str()), 0);
 }
 
+#if !(defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS)
+// The player's program carries neither the cheat screens nor the server switch: none of their
+// screen names, entries or registry values is in it (the developers' build has them all).
+TEST(GameProgramBuildTest, ThePlayersProgramCarriesNoCheatsNorServerSwitch)
+{
+    std::ifstream in(kGameProgram, std::ios::binary);
+    ASSERT_TRUE(in) << kGameProgram;
+    std::string bytes(std::filesystem::file_size(kGameProgram), '\0');
+    ASSERT_TRUE(in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())));
+    ASSERT_FALSE(bytes.empty());
+    for (const char* trace : {"CSServerSelect", "CLServerSelectElement", "KruspCheatEditWidget", "MainMenuCheater",
+                              "cheatServer", "Unlock All Features", "Set Server Local", "Live UnSecured"})
+        EXPECT_EQ(bytes.find(trace), std::string::npos) << trace;
+}
+#endif
+
 } // namespace

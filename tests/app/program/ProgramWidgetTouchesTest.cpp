@@ -1,5 +1,6 @@
 // The program's widget trees give up a held press when asked to (the window lost the focus): the
-// release that follows clicks nothing, while a press that was not cancelled still clicks.
+// release that follows clicks nothing, while a press that was not cancelled still clicks. The UI
+// library's buttons in them play the sound their description names when a press begins.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "TavoAppFramework/app/TouchRecord.h"
 #include "TavoAppFramework/widgets/ButtonWidget.h"
+#include "TavoAppFramework/widgets/UIButton.h"
 #include "app/program/ProgramDialogHost.h"
 #include "app/program/ProgramWidgetScreen.h"
 
@@ -79,3 +81,46 @@ TEST(ProgramWidgetTouchesTest, APressCancelledBeforeItsReleaseClicksNothing)
 }
 
 } // namespace
+
+TEST(ProgramWidgetTouchesTest, AUIButtonsPressPlaysItsSoundOnTheApplicationsSound)
+{
+    std::vector<std::string> played;
+    {
+        Tavo::ProgramDialogHost dialogs(200, 200);
+        dialogs.SetApp([] { return nullptr; }, [&](const std::string& event) { played.push_back(event); });
+        TestPage page;
+        Tavo::UIButton inDialog(nullptr);
+        inDialog.sound = "Play_dialog_tap";
+        inDialog.Resize(50, 50, 60, 40);
+        dialogs.GetWidgetManager()->AddWidget(&inDialog);
+        Tavo::UIButton onPage(nullptr);
+        onPage.sound = "Play_page_tap";
+        onPage.Resize(50, 50, 60, 40);
+        Tavo::UIButton silent(nullptr);
+        silent.Resize(0, 0, 40, 40);
+        page.Widgets().AddWidget(&onPage);
+        page.Widgets().AddWidget(&silent);
+
+        dialogs.TouchBegan(At(70, 60));
+        dialogs.TouchEnded(At(70, 60));
+        page.TouchBegan(At(70, 60));
+        page.TouchEnded(At(70, 60));
+        // A button whose description names no sound plays nothing.
+        page.TouchBegan(At(10, 10));
+        page.TouchEnded(At(10, 10));
+        EXPECT_EQ(played, (std::vector<std::string>{"Play_dialog_tap", "Play_page_tap"}));
+
+        // Without the application's sound the presses are silent.
+        dialogs.SetApp(nullptr, nullptr);
+        dialogs.TouchBegan(At(70, 60));
+        dialogs.TouchEnded(At(70, 60));
+        EXPECT_EQ(played.size(), 2u);
+
+        dialogs.SetApp([] { return nullptr; }, [&](const std::string& event) { played.push_back(event); });
+        page.Widgets().RemoveWidget(&silent);
+        page.Widgets().RemoveWidget(&onPage);
+        dialogs.GetWidgetManager()->RemoveWidget(&inDialog);
+    }
+    // The host gone, no button reaches it.
+    EXPECT_EQ(Tavo::GetUISoundEvents(), nullptr);
+}

@@ -388,6 +388,32 @@ TEST_F(DefaultBundleTest, TheManifestNamesWhatTheBoardAndItsEffectsLoadAndItsIma
     Tavo::SetAppResourceManager(nullptr);
 }
 
+// The scrollers' indicator loads with the group the program keeps loaded from its start: a round
+// white dot, clear in its corners, that the scrollers stretch and tint.
+TEST_F(DefaultBundleTest, TheScrollIndicatorIsARoundDotOfTheGroupLoadedAtTheStart)
+{
+    Tavo::ImageResourceServices images;
+    std::unique_ptr<Tavo::ResourceManager> manager = OpenManager(images);
+    ASSERT_NE(manager, nullptr);
+    // The group's fonts need the program's font loader, which this manager lacks: only the
+    // picture is looked at.
+    manager->LoadGroups({"EXP_FONTS"});
+    const int32_t slot = Tavo::GetResourceSlot("IMAGE_EXPORT_SCROLL_INDICATOR");
+    ASSERT_GE(slot, 0);
+    auto* dot = dynamic_cast<Tavo::MemoryImage*>(
+        Tavo::RtDb::GetInstance().GetObject(Tavo::MakeResourceRtId(static_cast<uint32_t>(slot))));
+    ASSERT_NE(dot, nullptr);
+    ASSERT_EQ(dot->GetWidth(), 12);
+    ASSERT_EQ(dot->GetHeight(), 12);
+    const uint32_t* pixels = dot->GetPixels();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[6 * 12 + 6] & 0x00FFFFFFu, 0x00FFFFFFu);
+    EXPECT_GE(pixels[6 * 12 + 6] >> 24, 0xC0u);
+    EXPECT_EQ(pixels[0] >> 24, 0u);
+    EXPECT_EQ(pixels[12 * 12 - 1] >> 24, 0u);
+    Tavo::SetAppResourceManager(nullptr);
+}
+
 TEST_F(DefaultBundleTest, EveryRareGemPictureLoadsUnderTheScenePathItsWidgetAsksForAndShowsItsArt)
 {
     Tavo::ImageResourceServices images;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/widgets/UIBase.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
 #include "game/features/liveops/messagecenter/MessageCenterTableServices.h"
 #include "game/features/liveops/screens/MessageCenterScreen.h"
@@ -32,6 +34,10 @@ MessageCenterFeature::MessageCenterFeature(MessageCenterFeatureHost host) : mHos
         screen.clearAll = [this](int32_t tab) { mManager->ClearAll(tab); };
         screen.postSound = [](const std::string& event) { ScreenServiceCalls::PostSound(event); };
         screen.crashValue = mHost.crashValue;
+        // The scrollers' indicator is the UI library's own picture, loaded with its fonts.
+        screen.scrollIndicator = [] {
+            return static_cast<Image*>(FindUIResource("IMAGE_EXPORT_SCROLL_INDICATOR", Image::StaticRtClass()));
+        };
         return std::make_unique<MessageCenterScreen>(std::move(screen), config);
     };
     // Taken out of the host: the manager holds the inbox, with this feature's own refresh.

@@ -81,8 +81,11 @@ void MessageCenterScreen::Build()
     if (Present(mCountText))
         mCountText->label.text.clear();
     UIBase* listArea = builder->GetObject(".cart_scroll", this);
+    // Both lists show where they stand while they are moved.
+    Image* indicator = mHost.scrollIndicator.CallOr(nullptr);
     mMessageScroller = new ScrollWidget();
     mMessageScroller->SetScrollAxes(kVertical);
+    mMessageScroller->SetOverlayImage(indicator);
     if (Present(listArea))
         mMessageScroller->Resize(listArea->mX, listArea->mY, listArea->mWidth, listArea->mHeight);
     AddWidget(mMessageScroller);
@@ -102,6 +105,7 @@ void MessageCenterScreen::Build()
     UIBase* buttonSize = builder->GetObject(".Top_Catogery", this);
     mCategoryScroller = new ScrollWidget();
     mCategoryScroller->SetScrollAxes(kHorizontal);
+    mCategoryScroller->SetOverlayImage(indicator);
     const int32_t stripY = Present(stripArea) ? stripArea->mY : 0;
     const int32_t stripHeight = Present(stripArea) ? stripArea->mHeight : 0;
     mCategoryScroller->Resize(0, stripY, mHost.screenWidth, stripHeight);

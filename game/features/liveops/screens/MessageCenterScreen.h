@@ -18,6 +18,7 @@
 
 namespace Tavo {
 
+class Image;
 class MessageCenterTableWidget;
 class ScrollWidget;
 class UIButton;
@@ -38,6 +39,8 @@ struct MessageCenterScreenHost {
     Tavo::Seam<void(const std::string& event)> postSound{"MessageCenterScreenHost::postSound"};
     Tavo::Seam<void(const std::string& key, const std::string& value)> crashValue{
         "MessageCenterScreenHost::crashValue"};
+    // The scrollers' indicator picture (null: the lists scroll without one).
+    Tavo::Seam<Image*()> scrollIndicator{"MessageCenterScreenHost::scrollIndicator"};
 };
 
 class MessageCenterScreen : public ModalDialog, public DialogListener, public IMessageCenterScreen {
@@ -68,6 +71,8 @@ public:
     bool AreArrowsShown() const;
     const std::map<int32_t, std::unique_ptr<DefaultCategoryButton>>& GetButtons() const { return mButtons; }
     MessageCenterTableWidget* GetTable() const { return mTable; }
+    ScrollWidget* GetMessageScroller() const { return mMessageScroller; }
+    ScrollWidget* GetCategoryScroller() const { return mCategoryScroller; }
     // The strip's layout for a strip width and a button width: the first button's x and the step.
     static void StripLayout(int32_t stripWidth, int32_t buttonWidth, int32_t& firstX, int32_t& step);
     // The tab with the highest priority among those with messages (above -1); else the first tab.

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/app/TouchRecord.h"
+#include "TavoAppFramework/graphics/MemoryImage.h"
+#include "TavoAppFramework/widgets/ScrollWidget.h"
 #include "TavoAppFramework/widgets/UIButton.h"
 #include "TavoAppFramework/widgets/UIData.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
@@ -63,6 +66,7 @@ protected:
         host.dismiss = [this] { calls.push_back("dismiss"); };
         host.clearAll = [this](int32_t tab) { calls.push_back("clear:" + std::to_string(tab)); };
         host.postSound = [this](const std::string& event) { sounds.push_back(event); };
+        host.scrollIndicator = [this] { return indicator; };
         return std::make_unique<Tavo::MessageCenterScreen>(host, config);
     }
 
@@ -70,6 +74,7 @@ protected:
     Tavo::MessageCenterConfig config;
     std::vector<std::string> calls, sounds;
     bool online = true;
+    Tavo::Image* indicator = nullptr;
 };
 
 TEST_F(MessageCenterScreenTest, FourButtonsFillTheStrip)
@@ -124,6 +129,45 @@ TEST_F(MessageCenterScreenTest, EmptyTabsOpenTheFirstAndFiveTabsShowTheArrows)
     screen->EndClearAll();
     EXPECT_FALSE(screen->GetButtons().at(2)->GetButton()->IsDisabled());
     screen.release()->Close();  // no dialog host: gone at once (the leak check would tell)
+}
+
+TEST_F(MessageCenterScreenTest, BothListsShowTheScrollIndicatorWhileMoved)
+{
+    Tavo::MemoryImage bar;
+    bar.Create(12, 12);
+    indicator = &bar;
+    // Five tabs: the strip is wider than the page and scrolls.
+    Configure({1, 3, 2, 0, 4}, R"({"messages": {}})");
+    auto screen = Make();
+    Tavo::ScrollWidget* strip = screen->GetCategoryScroller();
+    Tavo::ScrollWidget* list = screen->GetMessageScroller();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(list, nullptr);
+    for (Tavo::ScrollWidget* scroller : {strip, list}) {
+        EXPECT_EQ(scroller->overlayImage, &bar);
+        ASSERT_NE(scroller->proxy, nullptr);  // what draws the bars over the list
+        EXPECT_EQ(scroller->GetChildren().back(), scroller->proxy);
+    }
+    EXPECT_NE(strip->scrollableAxes & 1, 0);
+    // A finger on the strip: its indicator fades in.
+    Tavo::TouchRecord touch;
+    touch.x = touch.previousX = 300;
+    touch.y = touch.previousY = 40;
+    strip->mPressed = true;
+    strip->TouchBegan(&touch);
+    for (int tick = 0; tick < 20; ++tick)
+        strip->Update();
+    EXPECT_FLOAT_EQ(strip->indicatorAlpha, 1.0f);
+    strip->mPressed = false;
+    strip->TouchEnded(&touch);
+    screen.release()->Close();
+
+    // Without the picture the lists scroll without an indicator.
+    indicator = nullptr;
+    screen = Make();
+    EXPECT_EQ(screen->GetCategoryScroller()->proxy, nullptr);
+    EXPECT_EQ(screen->GetMessageScroller()->proxy, nullptr);
+    screen.release()->Close();
 }
 
 }  // namespace message_center_screen_test
