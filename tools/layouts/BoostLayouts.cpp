@@ -284,13 +284,13 @@ void BoostLoadOutAnimations(Layout& layout)
                                        {{"animation_Boost", {{0, Numbers{20, 60}}, {12, Numbers{20, 150}}}}}));
     // The opened card: grown in, then carried onto the slot's card (the slots stand at x 150,
     // 320, 490 and y 700) and shrunk to the slot's size.
-    std::vector<Look> grow = slotMoves([moveLength, one](int) {
+    std::vector<Look> grow = slotMoves([one](int) {
         return std::vector<Keyframe>{{0, one}, {moveLength - 1, Numbers{0.34, 0.38}}};
     });
     grow.push_back({"animation_OpenCard", {{0, Numbers{0.3, 0.3}}, {10, Numbers{1.05, 1.05}}, {move - 1 - open, one}}});
     layout.tracks.push_back(RangeTrack(layout, "Panel_OpenCard", "scale", one, grow));
     layout.tracks.push_back(RangeTrack(
-        layout, "Panel_OpenCard", "position", Numbers{320, 480}, slotMoves([moveLength](int slot) {
+        layout, "Panel_OpenCard", "position", Numbers{320, 480}, slotMoves([](int slot) {
             return std::vector<Keyframe>{{0, Numbers{320, 480}}, {moveLength - 1, Numbers{150.0 + 170.0 * slot, 700}}};
         })));
     layout.tracks.push_back(RangeTrack(

@@ -174,7 +174,7 @@ Layout TourEntryCostLayer()
                          {"animation_cost_type_2", 3 * kLook, 4 * kLook - 1},
                          {"animation_free_type_2", 4 * kLook, 5 * kLook - 1},
                          {"animation_computing_type_2", 5 * kLook, 6 * kLook - 1}};
-    const auto panelLooks = [kLook](const std::string& panel, int first) {
+    const auto panelLooks = [](const std::string& panel, int first) {
         Track scale{panel, "scale", {}};
         Track opacity{panel, "opacity", {}};
         for (int look = 0; look < 3; ++look) {

@@ -244,7 +244,7 @@ protected:
         if (!cocos2d::EngineJson::Parse(cocos2d::Data(text), tree, error) || !tree.Find("$.root"))
             return hosts;
         const auto* root = tree.Find("$.root");
-        for (const std::string key : {std::string("class ") + root->GetMemberString("customClass", ""),
+        for (const std::string& key : {std::string("class ") + root->GetMemberString("customClass", ""),
                                       std::string("name ") + root->GetMemberString("name", "")}) {
             const auto [from, to] = placements.equal_range(key);
             for (auto it = from; it != to; ++it)
