@@ -138,6 +138,24 @@ TEST_F(BoostLoadoutFlowTest, EveryConfiguredBoostEquippedFromTheLoadoutFiresInAR
             << boost << " fires in the second round";
 }
 
+// The five boosts take the first row and the first card of the second; empty cells complete it,
+// each darker than the grid's plate between them.
+TEST_F(BoostLoadoutFlowTest, TheGridsLastRowEndsInEmptyCells)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kToLoadout + "shot " + At("grid.png") + "\n"), "");
+    TavoProgramTest::Screenshot grid;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("grid.png"), grid));
+    const auto brightness = [](uint32_t pixel) { return (pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF); };
+    // The plate between the second and third cells of the second row.
+    const uint32_t plate = grid.At(320, 707);
+    for (const int x : {248, 392, 536}) {
+        EXPECT_LT(brightness(grid.At(x, 707)) + 20, brightness(plate))
+            << x << " " << std::hex << grid.At(x, 707) << " plate " << plate;
+        EXPECT_EQ(grid.At(x, 707), grid.At(248, 707)) << x;
+    }
+}
+
 // A user report in flight on the way to the loadout: a slow reply, and a successful one.
 TEST_F(BoostLoadoutFlowTest, TheLoadoutsPlayStartsTheRoundAfterASlowUserReport)
 {
