@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -154,6 +155,45 @@ TEST_F(BoostLoadoutFlowTest, TheGridsLastRowEndsInEmptyCells)
             << x << " " << std::hex << grid.At(x, 707) << " plate " << plate;
         EXPECT_EQ(grid.At(x, 707), grid.At(248, 707)) << x;
     }
+}
+
+// A player with the coins for it upgrades the Scrambler from its opened card: the celebration
+// names both levels, its tap opens the card again at level 2, the server keeps level 2 and the
+// next start shows it.
+TEST_F(BoostLoadoutFlowTest, AnUpgradeFromTheOpenedCardIsTheServersAndOutlivesARestart)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    {
+        const std::filesystem::path file = mDir / "server" / "data" / "player_defaults.json";
+        Json::Value defaults;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(file), defaults)) << file;
+        defaults["coins"] = 10000;
+        std::ofstream(file) << TavoServer::WriteJson(defaults);
+    }
+    // The Scrambler's slot card (its grid card, equipped, opens nothing), then its UPGRADE.
+    const std::string script = TavoProgramTest::kClosePromotion + kToLoadout +
+                               "tap 150 260\nframes 30\ntap 210 630\n"
+                               "frames 120\nidle\nframes 60\ntexts " +
+                               At("panel.txt") + "\ntap 320 100\nframes 60\ntexts " + At("card.txt") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    const TavoProgramTest::ScreenTexts panel = TavoProgramTest::ReadScreenTexts(At("panel.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(panel, "Text_LevelCurrent", "LVL 1"))
+        << TavoProgramTest::FileText(At("panel.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(panel, "Text_LevelNext", "LVL 2"));
+    const TavoProgramTest::ScreenTexts card = TavoProgramTest::ReadScreenTexts(At("card.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(card, "Text_Boost_Level", "LVL 2"))
+        << TavoProgramTest::FileText(At("card.txt"));
+    // The server charged the step's 2,500 coins once and keeps the level.
+    const auto upgrades = mLocal.Server().GetRequests("kruspV2/manageBoost.php");
+    ASSERT_EQ(upgrades.size(), 1u);
+    const Json::Value player = mLocal.Game().GetPlayer(TavoServer::LocalGame::PlayerIdOf(upgrades.front()));
+    EXPECT_EQ(player["boosts"]["Scrambler"].asInt(), 2) << TavoServer::WriteJson(player);
+    EXPECT_EQ(player["coins"].asInt64(), 7500);
+    ASSERT_EQ(RunProgram(std::string(kToLoadout) + "texts " + At("again.txt") + "\n"), "");
+    int level2 = 0;
+    for (const auto& [key, text] : TavoProgramTest::ReadScreenTexts(At("again.txt")))
+        level2 += key == "Text_Level_Number" && text == "LVL 2";
+    EXPECT_GE(level2, 1) << TavoProgramTest::FileText(At("again.txt"));
 }
 
 // A user report in flight on the way to the loadout: a slow reply, and a successful one.
