@@ -1067,7 +1067,10 @@ public:
         if (WinJXApp* app = WinJXApp::GetInstance())
             app->RefreshRareGemGroups(publish);
     }
-    void SetInventoryFromServer(const ReplyNode* inventory) override { ApplyProgramServerInventory(mPlayer, inventory); }
+    void SetInventoryFromServer(const ReplyNode* inventory) override
+    {
+        ApplyConfigServerInventory(mPlayer, inventory, ProgramServerClock());
+    }
     // The player's spins ("$.dailySpin") belong to the spin board's balance.
     void LoadSpinBalance(const ReplyNode* node) override
     {

@@ -36,6 +36,9 @@ std::string NewProgramTransactionId();
 // The server's inventory totals of a reply ("inventory"; null or not an object: nothing) become
 // the player's inventory.
 void ApplyProgramServerInventory(PlayerDataCache& player, const StructuredData::Node* inventory);
+// The client configuration's inventory: applied as above, then the server's holdings go to the
+// tracking (event 4117) with the player's id and the application clock `appClock`.
+void ApplyConfigServerInventory(PlayerDataCache& player, const StructuredData::Node* inventory, double appClock);
 
 // ---- the request's side (ProgramUserReportTask.cpp) ----------------------------------------
 class ProgramUserReports {

@@ -2,6 +2,7 @@
 #include "game/data/PlayerDataCache.h"
 #include "game/data/RareGemInventory.h"
 #include "game/data/UserReport.h"
+#include "game/features/boosts/InventoryReport.h"
 #include "app/program/ProgramUserReport.h"
 
 namespace Tavo {
@@ -68,6 +69,16 @@ std::string NewProgramTransactionId()
 void ApplyProgramServerInventory(PlayerDataCache& player, const StructuredData::Node* inventory)
 {
     InventorySyncManager::ApplyServerTotals(player, inventory);
+}
+
+void ApplyConfigServerInventory(PlayerDataCache& player, const StructuredData::Node* inventory, double appClock)
+{
+    ApplyProgramServerInventory(player, inventory);
+    if (inventory == nullptr || !inventory->IsObject())
+        return;
+    RareGemInventory server;
+    server.Load(inventory);
+    ReportInventory(server, player.GetCurrentUserId(), appClock);
 }
 
 } // namespace Tavo

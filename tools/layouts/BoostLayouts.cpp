@@ -176,6 +176,15 @@ Layout BoostCard()
     return layout;
 }
 
+// The cell that completes the grid's last row: a dim plate of a card's size, nothing to tap.
+Layout BoostEmptySlot()
+{
+    LayoutNode root = Make("Layout", "BoostEmptySlot");
+    root.Set("size", Numbers{150, 200}).Set("anchor", Numbers{0.5, 0.5});
+    root.Add(Panel("Panel_EmptySlot", 0, 0, 150, 200, Numbers{16, 14, 34}, 220));
+    return Layout{"Scene_Boost/Layer_BoostEmptySlot.csb", std::move(root), 0, {}, {}};
+}
+
 // The celebration after an unlock or upgrade: a plate over the screen (the tap target) with the
 // boost, its levels, its reward and its main figure before and after.
 LayoutNode BoostUpgradeNode(const std::string& name)
@@ -303,7 +312,8 @@ Layout BoostLoadOut()
     Layout layout{"Scene_Boost/Scene_BoostLoadOut.csb", Screen("Layout", "BoostLoadOut", "CSBoostLoadOut"), 0, {}, {}};
     layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
     layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kInventoryBack));
-    layout.root.Add(Label("Text_LBResets_Time", "", 320, 900, 34));
+    // Right of the rare-gem button, which would otherwise cover its first letters.
+    layout.root.Add(Label("Text_LBResets_Time", "", 360, 900, 30));
     // A contest's time left, above its name; the screen shows it while a contest is current.
     layout.root.Add(Label("Text_TournamentEndTimer", "", 320, 938, 18).Set("visible", false));
     layout.root.Add(Label("Text_Contextual", "", 320, 850, 22));
@@ -360,6 +370,8 @@ Layout BoostLoadOut()
     open.Add(UpgradeSheenNode("FileNode_BoostUpgradeAnim", 110, 110));
     openPanel.Add(std::move(open));
     layout.root.Add(std::move(openPanel));
+    // Where the tutorial points while an upgrade's reward flies to the currency panel.
+    layout.root.Add(Area("CurrencyTrailSpawnerNode", 320, 480, 60, 60));
     layout.root.Add(ButtonNode("Btn_Home", "Text_Home", "HOME", 170, 75, 200, 80, kInventoryRed));
     layout.root.Add(ButtonNode("Btn_Play", "Text_Play", "PLAY", 470, 75, 240, 90, kInventoryGreen));
     layout.root.Add(BoostUpgradeNode("FileNode_BoostUpgrade").Set("visible", false));
@@ -510,8 +522,8 @@ Layout ReadyToUpgrade()
 
 std::vector<Layout> BoostLayouts()
 {
-    return {InventoryScene(), InventoryCardLayout(), ReadyToUpgrade(), BoostCard(), BoostUpgrade(),
-            OpenCardStates(), UpgradeButtonAnim(), RareGemShareElement(), BoostLoadOut()};
+    return {InventoryScene(), InventoryCardLayout(), ReadyToUpgrade(),    BoostCard(),           BoostEmptySlot(),
+            BoostUpgrade(),   OpenCardStates(),      UpgradeButtonAnim(), RareGemShareElement(), BoostLoadOut()};
 }
 
 std::vector<ViewEntry> BoostViews()

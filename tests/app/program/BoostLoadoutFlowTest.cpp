@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -136,6 +137,63 @@ TEST_F(BoostLoadoutFlowTest, EveryConfiguredBoostEquippedFromTheLoadoutFiresInAR
     for (const char* boost : {"Mystery", "Multiplier"})
         EXPECT_NE(log.find(std::string("boost fired: ") + boost, second), std::string::npos)
             << boost << " fires in the second round";
+}
+
+// The five boosts take the first row and the first card of the second; empty cells complete it,
+// each darker than the grid's plate between them.
+TEST_F(BoostLoadoutFlowTest, TheGridsLastRowEndsInEmptyCells)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kToLoadout + "shot " + At("grid.png") + "\n"), "");
+    TavoProgramTest::Screenshot grid;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("grid.png"), grid));
+    const auto brightness = [](uint32_t pixel) { return (pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF); };
+    // The plate between the second and third cells of the second row.
+    const uint32_t plate = grid.At(320, 707);
+    for (const int x : {248, 392, 536}) {
+        EXPECT_LT(brightness(grid.At(x, 707)) + 20, brightness(plate))
+            << x << " " << std::hex << grid.At(x, 707) << " plate " << plate;
+        EXPECT_EQ(grid.At(x, 707), grid.At(248, 707)) << x;
+    }
+}
+
+// A player with the coins for it upgrades the Scrambler from its opened card: the celebration
+// names both levels, its tap opens the card again at level 2, the server keeps level 2 and the
+// next start shows it.
+TEST_F(BoostLoadoutFlowTest, AnUpgradeFromTheOpenedCardIsTheServersAndOutlivesARestart)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    {
+        const std::filesystem::path file = mDir / "server" / "data" / "player_defaults.json";
+        Json::Value defaults;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(file), defaults)) << file;
+        defaults["coins"] = 10000;
+        std::ofstream(file) << TavoServer::WriteJson(defaults);
+    }
+    // The Scrambler's slot card (its grid card, equipped, opens nothing), then its UPGRADE.
+    const std::string script = TavoProgramTest::kClosePromotion + kToLoadout +
+                               "tap 150 260\nframes 30\ntap 210 630\n"
+                               "frames 120\nidle\nframes 60\ntexts " +
+                               At("panel.txt") + "\ntap 320 100\nframes 60\ntexts " + At("card.txt") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    const TavoProgramTest::ScreenTexts panel = TavoProgramTest::ReadScreenTexts(At("panel.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(panel, "Text_LevelCurrent", "LVL 1"))
+        << TavoProgramTest::FileText(At("panel.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(panel, "Text_LevelNext", "LVL 2"));
+    const TavoProgramTest::ScreenTexts card = TavoProgramTest::ReadScreenTexts(At("card.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(card, "Text_Boost_Level", "LVL 2"))
+        << TavoProgramTest::FileText(At("card.txt"));
+    // The server charged the step's 2,500 coins once and keeps the level.
+    const auto upgrades = mLocal.Server().GetRequests("kruspV2/manageBoost.php");
+    ASSERT_EQ(upgrades.size(), 1u);
+    const Json::Value player = mLocal.Game().GetPlayer(TavoServer::LocalGame::PlayerIdOf(upgrades.front()));
+    EXPECT_EQ(player["boosts"]["Scrambler"].asInt(), 2) << TavoServer::WriteJson(player);
+    EXPECT_EQ(player["coins"].asInt64(), 7500);
+    ASSERT_EQ(RunProgram(std::string(kToLoadout) + "texts " + At("again.txt") + "\n"), "");
+    int level2 = 0;
+    for (const auto& [key, text] : TavoProgramTest::ReadScreenTexts(At("again.txt")))
+        level2 += key == "Text_Level_Number" && text == "LVL 2";
+    EXPECT_GE(level2, 1) << TavoProgramTest::FileText(At("again.txt"));
 }
 
 // A user report in flight on the way to the loadout: a slow reply, and a successful one.

@@ -23,7 +23,9 @@
 #include "game/data/UserReport.h"
 #include "game/data/UserTracker.h"
 #include "game/features/store/CurrencyManager.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/net/DataTask.h"
+#include "game/net/NetAppServices.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
 #include "game/screens/common/ToasterManager.h"
@@ -424,6 +426,39 @@ TEST_F(ProgramUserReportTest, TheReportsInventoryChangesMoveTheServersGrantedGem
     mPlayer.GetUserReport().GetInventoryDelta().mGrants = {{"zuvevadod", -1}};
     ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
     EXPECT_FALSE(ServerPlayer()["uberGemGrants"].isMember("zuvevadod"));
+}
+
+// The client configuration's inventory becomes the player's and is reported to the tracking as
+// the server's holdings (grants and gifts added up), with the player and the application clock;
+// a configuration without an inventory reports nothing.
+TEST_F(ProgramUserReportTest, TheConfigurationsInventoryIsKeptAndReported)
+{
+    class EventLog : public Tavo::INetAppServices {
+    public:
+        void TrackCustomEvent(int id, const std::vector<std::pair<int, std::string>>& slots) override
+        {
+            events.emplace_back(id, slots);
+        }
+        std::vector<std::pair<int, std::vector<std::pair<int, std::string>>>> events;
+    } log;
+    Tavo::SetNetAppServices(&log);
+    mPlayer.SetCurrentUserId("player-7");
+    Tavo::StructuredData reply;
+    std::string text =
+        R"({"inventory": {"uberGemGrants": {"zuvevadod": 2}, "uberGemGifts": {"zuvevadod": 1, "flame": 1}}})";
+    ASSERT_TRUE(Tavo::JsonReader().Parse(text.data(), text.data() + text.size(), reply, nullptr));
+    Tavo::ApplyConfigServerInventory(mPlayer, reply.Find("$.inventory"), 1700000000.75);
+    Tavo::ApplyConfigServerInventory(mPlayer, nullptr, 1700000001.0);
+    Tavo::SetNetAppServices(nullptr);
+    EXPECT_EQ(mPlayer.mInventory.GetCount(Tavo::InventoryMap::Grants, "zuvevadod"), 2);
+    EXPECT_EQ(mPlayer.mInventory.GetCount(Tavo::InventoryMap::Gifts, "flame"), 1);
+    ASSERT_EQ(log.events.size(), 1u);
+    EXPECT_EQ(log.events[0].first, 4117);
+    const auto& values = log.events[0].second;
+    ASSERT_EQ(values.size(), 10u);
+    EXPECT_EQ(values[0].second, "flame - 1 | zuvevadod - 3");
+    EXPECT_EQ(values[8].second, "player-7");
+    EXPECT_EQ(values[9].second, "1700000000");
 }
 
 // A toaster of the server's data that names the user report's replies rides once to the program

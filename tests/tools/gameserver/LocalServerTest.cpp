@@ -1334,6 +1334,35 @@ TEST_F(LocalServerTest, AToasterRidesOnceOnTheRepliesItNames)
     EXPECT_TRUE(Config()["toasterConfig"]["toasterGroups"].isArray());
 }
 
+// A boost's upgrade, as the loadout's task asks it (the owned level 1 of a free boost, to level
+// 2), is charged from the wallet once: a wallet short of the step's cost changes nothing, and the
+// same request sent again is answered as already done without a second charge.
+TEST_F(LocalServerTest, ABoostUpgradeIsChargedOnceAndOnlyWhenTheWalletCoversIt)
+{
+    SilentBoostHost host;
+    const std::string id = TavoServer::LocalGame::IdForDevice(device);
+    const auto upgrade = [&] {
+        Tavo::SetRequestDeviceId(device);
+        return Send(Tavo::VXManageBoostTask(manager.get(), urls, host, host, "Scrambler", true, false).BuildRequest());
+    };
+    game->WithPlayer(id, [](Json::Value& player) { player["coins"] = 1000; });
+    const Json::Value refused = upgrade();
+    EXPECT_EQ(refused["resultCode"].asInt(), 4) << TavoServer::WriteJson(refused);
+    EXPECT_NE(refused["result"].asString(), "success");
+    EXPECT_EQ(game->GetPlayer(id)["coins"].asInt64(), 1000);
+
+    game->WithPlayer(id, [](Json::Value& player) { player["coins"] = 3000; });
+    const Json::Value done = upgrade();
+    EXPECT_EQ(done["result"].asString(), "success") << TavoServer::WriteJson(done);
+    EXPECT_EQ(done["resultCode"].asInt(), 200);
+    EXPECT_EQ(done["boostsV2"]["Scrambler"].asInt(), 2);
+    EXPECT_EQ(done["coins"].asInt64(), 500);
+    const Json::Value again = upgrade();
+    EXPECT_EQ(again["resultCode"].asInt(), 201) << TavoServer::WriteJson(again);
+    EXPECT_EQ(game->GetPlayer(id)["coins"].asInt64(), 500);
+    EXPECT_EQ(game->GetPlayer(id)["boosts"]["Scrambler"].asInt(), 2);
+}
+
 // The tutorial's flags of a report are kept and come back in the configuration of a client that
 // asks ("sendFTUE"); flags that are not a string of '0' and '1' are not kept.
 TEST_F(LocalServerTest, TheTutorialsFlagsOfAReportComeBackToAClientThatAsks)

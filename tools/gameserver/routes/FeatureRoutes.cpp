@@ -4,7 +4,9 @@
 // in the player's file.
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "tools/gameserver/LocalRoutes.h"
 
@@ -17,16 +19,86 @@ ServerReply BoostConfigs(LocalRequest& r)
     return r.DataReply("boosts.json");
 }
 
+// The first member of a typed wrapper of the boost document ({"Level": {...}}), or null.
+const Json::Value& WrappedFields(const Json::Value& wrapper)
+{
+    static const Json::Value none;
+    return wrapper.isObject() && !wrapper.empty() ? wrapper[wrapper.getMemberNames().front()] : none;
+}
+
+// The "Root" of the configured boost `id`, or null.
+Json::Value BoostRoot(const Json::Value& document, const std::string& id)
+{
+    for (const Json::Value& config : document["configs"])
+        if (config["Root"]["Id"]["String"]["value"].asString() == id)
+            return config["Root"];
+    return Json::Value();
+}
+
+// A cost of the document ({"Cost": {"type": ..., "value": ...}}): the wallet key and amount
+// ("currency3" and 0 where it says none).
+std::pair<std::string, int64_t> BoostCost(const Json::Value& cost)
+{
+    const Json::Value& fields = cost["Cost"];
+    const std::string type = WrappedFields(fields["type"]).get("value", "currency3").asString();
+    return {type, WrappedFields(fields["value"]).get("value", 0).asInt64()};
+}
+
+// An upgrade or unlock of a configured boost, charged from the player's wallet. A boost without
+// an unlock requirement is level 1 for every player. The level asked for ("toLevel") already
+// reached answers "already done" (201) without charging again, so a request sent twice is
+// applied once; a boost the configuration lacks is refused (1), one not unlocked is not upgraded
+// (3), one at its last level is refused as already done, and a wallet short of the cost (4)
+// changes nothing.
 ServerReply ManageBoost(LocalRequest& r)
 {
     const std::string boost = r.request.Param("boost_id");
     if (!r.request.HasParam("action") || boost.empty())
         return ServerReply::Error(101);
+    const bool upgrade = r.request.Param("action") == "upgrade";
+    const Json::Value root = BoostRoot(r.game.ReadData("boosts.json"), boost);
+    int code = 200;
     const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
-        p["boosts"][boost] = p["boosts"].get(boost, 0).asInt() + 1;
+        if (!root.isObject()) {
+            code = 1;
+            return;
+        }
+        int level = p["boosts"].get(boost, 0).asInt();
+        if (level < 1 && !root.isMember("Unlock"))
+            level = 1;
+        const Json::Value& steps = root["Upgrade"]["Array"]["value"];
+        const int target = upgrade ? level + 1 : 1;
+        std::pair<std::string, int64_t> cost{"coins", 0};
+        if (upgrade && level < 1) {
+            code = 3;
+            return;
+        }
+        const std::string asked = r.request.Param("toLevel");
+        if ((upgrade && !asked.empty() && std::atoi(asked.c_str()) <= level) || (!upgrade && level >= 1) ||
+            (upgrade && level > static_cast<int>(steps.size()))) {
+            code = 201;
+            return;
+        }
+        if (upgrade)
+            cost = BoostCost(WrappedFields(steps[level - 1])["cost"]);
+        else if (r.request.Param("unlockType") != "skill")
+            cost = BoostCost(root["Unlock"]["cost"]);
+        if (p.get(cost.first, 0).asInt64() < cost.second) {
+            code = 4;
+            return;
+        }
+        p[cost.first] = p.get(cost.first, 0).asInt64() - cost.second;
+        p["boosts"][boost] = target;
     });
     Json::Value reply = r.Success();
-    reply["level"] = std::to_string(player["boosts"][boost].asInt());
+    if (code != 200 && code != 201) {
+        reply["result"] = "failure";
+        reply["reason"] = code == 4 ? "not enough currency" : code == 3 ? "locked" : "no such boost";
+    }
+    reply["resultCode"] = code;
+    reply["level"] = std::to_string(player["boosts"].get(boost, 0).asInt());
+    reply["boostsV2"] = player.get("boosts", Json::objectValue);
+    CopyWallet(player, reply);
     reply["toasters"] = TakeToasters(r, "manageBoost");
     return r.Reply(reply);
 }

@@ -264,8 +264,13 @@ std::string CSBoostLoadOut::GetFTUETargetName(int32_t index)
 
 cocos2d::ui::Widget* CSBoostLoadOut::GetFTUETarget(int32_t index) const
 {
-    if (index == 8)
-        return GetSlotCard(0);
+    auto* self = const_cast<CSBoostLoadOut*>(this);
+    if (index >= 8 && index <= 10)
+        return GetSlotCard(index - 8);
+    if (index == 7)
+        return mOpenCard;
+    if (index == 11)
+        return Tavo::BoostScreenChild<cocos2d::ui::Widget>(self, "CurrencyTrailSpawnerNode");
     const std::string name = GetFTUETargetName(index);
     if (index >= 0 && index < 5) {
         for (CLBoostCard* card : mGridCards)
@@ -273,7 +278,7 @@ cocos2d::ui::Widget* CSBoostLoadOut::GetFTUETarget(int32_t index) const
                 return card;
         return nullptr;
     }
-    return name.empty() ? nullptr : Tavo::BoostScreenChild<cocos2d::ui::Widget>(const_cast<CSBoostLoadOut*>(this), name.c_str());
+    return name.empty() ? nullptr : Tavo::BoostScreenChild<cocos2d::ui::Widget>(self, name.c_str());
 }
 
 void CSBoostLoadOut::TrackLoadoutShown()
@@ -485,12 +490,31 @@ void CSBoostLoadOut::LayoutBoostGrid()
             x += gx + cw;
         }
     }
+    // Empty cells complete the last row, so the grid reads as whole rows of cards.
+    const size_t fillers = rows * kColumns - n;
+    for (size_t j = 0; j < fillers; ++j) {
+        cocos2d::Node* filler = j < mFillers.size() ? mFillers[j] : nullptr;
+        if (!filler) {
+            filler = CocosSceneUtils::CreateNodeSized(kFillerLayout, GetOwnerView(), mCardSize);
+            if (!filler)
+                break;
+            filler->setScale(mCardScale);
+            mGrid->addChild(filler);
+            mFillers.push_back(filler);
+        }
+        filler->setPosition(cocos2d::Vec2(x + cw / 2, y + ch / 2));
+        x += gx + cw;
+    }
     while (mGridCards.size() > n) {
         CLBoostCard* card = mGridCards.back();
         mGridCards.pop_back();
         if (CocosView* view = GetOwnerView())
             view->UnregisterLifeCycleNode(card);
         mGrid->removeChild(card, true);
+    }
+    while (mFillers.size() > fillers) {
+        mGrid->removeChild(mFillers.back(), true);
+        mFillers.pop_back();
     }
     if (mCardTemplate)
         mCardTemplate->setVisible(false);

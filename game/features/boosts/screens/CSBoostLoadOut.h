@@ -48,6 +48,7 @@ class CSBoostLoadOut : public cocos2d::ui::Widget,
 public:
     static constexpr const char* kViewName = "BoostLoadOutView";
     static constexpr int kColumns = 4;
+    static constexpr const char* kFillerLayout = "Scene_Boost/Layer_BoostEmptySlot.csb";
 
     // Messages the dismissed upgrade panel sends: the panel closed, the boost announced to the
     // tutorial (payload: the id), the loadout refreshed (payload: bool), and the boost's new level
@@ -148,9 +149,10 @@ public:
     // The node a tutorial step points at, by its index: the five tutorial boosts, then the rare-gem
     // equip button and Play; empty for any other index.
     static std::string GetFTUETargetName(int32_t index);
-    // The widget of that index: a boost's card in the grid (the cards are made unnamed, so a
-    // look-up by name finds none), the named buttons, and the first equip slot as index 8; null
-    // when there is none.
+    // The widget of that index: a boost's card in the grid (0 to 4; the cards are made unnamed, so
+    // a look-up by name finds none), the play button (6), the opened card (7), the equip slots (8
+    // to 10) and the reward trail's spawner (11); null for any other index or a widget the layout
+    // lacks.
     cocos2d::ui::Widget* GetFTUETarget(int32_t index) const;
     // The loadout's telemetry of a play session's first showing (events 4107 and 4108).
     void TrackLoadoutShown();
@@ -160,6 +162,8 @@ public:
     CLBoostOpenCard* GetOpenCard() const { return mOpenCard; }
     CLBoostUpgrade* GetUpgradePanel() const { return mUpgradePanel; }
     const std::vector<CLBoostCard*>& GetGridCards() const { return mGridCards; }
+    // The empty cells that complete the grid's last row.
+    const std::vector<cocos2d::Node*>& GetGridFillers() const { return mFillers; }
     CLBoostCard* GetSlotCard(int32_t slot) const;
     const std::vector<Tavo::BoostMenuElement>& GetElements() const { return mElements; }
 
@@ -198,6 +202,7 @@ private:
     Tavo::BoostMenuElement mOpened;
     std::vector<Tavo::BoostMenuElement> mElements;
     std::vector<CLBoostCard*> mGridCards;
+    std::vector<cocos2d::Node*> mFillers;
     std::unique_ptr<CLCurrencyTrail> mRewardTrail;
     cocostudio::timeline::ActionTimeline* mTimeline = nullptr;
 };

@@ -166,6 +166,16 @@ TEST_F(BoostLoadOutTest, TheGridFollowsTheClassicOrderAndTheSlotsTheLoadout)
     // The five classic places first, empty where a boost is not configured.
     EXPECT_EQ(ids, (std::vector<std::string>{"Scrambler", "ExtraTime", "", "Detonator", ""}));
     EXPECT_EQ(screen->GetGridCards().size(), 5u);
+    // Two rows of four: the second holds the fifth card and three empty cells beside it.
+    ASSERT_EQ(screen->GetGridFillers().size(), 3u);
+    const std::vector<CLBoostCard*>& cards = screen->GetGridCards();
+    const float step = cards[1]->getPositionX() - cards[0]->getPositionX();
+    for (size_t j = 0; j < 3; ++j) {
+        const cocos2d::Node* filler = screen->GetGridFillers()[j];
+        EXPECT_EQ(filler->getParent(), cards[4]->getParent());
+        EXPECT_FLOAT_EQ(filler->getPositionY(), cards[4]->getPositionY()) << j;
+        EXPECT_NEAR(filler->getPositionX(), cards[4]->getPositionX() + static_cast<float>(j + 1) * step, 0.01f) << j;
+    }
     EXPECT_EQ(GridCard(screen, "Detonator")->GetCardState(), Tavo::kCardEquipped);
     EXPECT_EQ(GridCard(screen, "ExtraTime")->GetCardState(), Tavo::kCardUnlocked);
     EXPECT_EQ(screen->GetSlotCard(0)->GetCardState(), Tavo::kCardToEquipSlot);
@@ -875,9 +885,15 @@ TEST_F(BoostLoadOutTest, TutorialTargetsAndTheStoreRefreshAfterRewardedPurchases
         EXPECT_EQ(screen->GetFTUETarget(i), expected) << boost;
     }
     ASSERT_NE(screen->GetFTUETarget(0), nullptr) << "the grid shows the Scrambler";
-    EXPECT_EQ(screen->GetFTUETarget(8), screen->GetSlotCard(0));
-    EXPECT_NE(screen->GetFTUETarget(6), nullptr);
-    EXPECT_EQ(screen->GetFTUETarget(9), nullptr);
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        EXPECT_NE(screen->GetSlotCard(slot), nullptr);
+        EXPECT_EQ(screen->GetFTUETarget(8 + slot), screen->GetSlotCard(slot)) << slot;
+    }
+    EXPECT_EQ(screen->GetFTUETarget(6), screen->getChildByName("Btn_Play"));
+    EXPECT_EQ(screen->GetFTUETarget(7), screen->GetOpenCard());
+    EXPECT_NE(screen->GetFTUETarget(11), nullptr);
+    EXPECT_EQ(screen->GetFTUETarget(11), screen->getChildByName("CurrencyTrailSpawnerNode"));
+    EXPECT_EQ(screen->GetFTUETarget(12), nullptr);
     player.levels["ExtraTime"] = 3;
     EXPECT_FALSE(screen->OnPopupClosed("Store")) << "nothing bought: the grid stays";
     EXPECT_EQ(screen->FindBoostElement("ExtraTime").level, 1);
