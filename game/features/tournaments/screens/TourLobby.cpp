@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/curves/GameConstants.h"
+#include "TavoAppFramework/widgets/DownloadableImage.h"
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -14,6 +17,7 @@
 #include "game/features/tournaments/screens/TourCostWidgets.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -45,6 +49,8 @@ constexpr int kTourErrorCatalogueFetch = 5;
 // player to allow the mobile network).
 constexpr int32_t kContentWaitingForMobile = 2;
 constexpr int32_t kContentDownloadingFiles = 4;
+// The web image cache's group of the contests' own pictures.
+constexpr int kTourPictureGroup = 9;
 
 void SetLobbyText(cocos2d::ui::Text* text, const std::string& value)
 {
@@ -90,6 +96,10 @@ void CLActiveTourElement::LoadMembers()
     m_root = TourChild<cocos2d::ui::Layout>(this, "Panel_Root");
     m_glow = TourChild<cocos2d::ui::Layout>(this, "Panel_Glow");
     m_sheen = getChildByName("Layer_Sheen");
+    if (auto* background = TourChild<cocos2d::ui::ImageView>(this, "BGImage"))
+        m_background = std::make_unique<KruspImageView>(background);
+    if (auto* icon = TourChild<cocos2d::ui::ImageView>(this, "IconImage"))
+        m_icon = std::make_unique<KruspImageView>(icon);
     if (!m_elementTimeline)
         m_elementTimeline = RetainTourTimeline(kCardLayout);
     if (!m_sheenTimeline)
@@ -122,6 +132,8 @@ void CLActiveTourElement::OnViewUnloaded()
         stopAction(m_elementTimeline);
     ReleaseTimeline(m_elementTimeline);
     ReleaseTimeline(m_sheenTimeline);
+    m_background.reset();
+    m_icon.reset();
 }
 
 void CLActiveTourElement::StopSheen()
@@ -182,9 +194,7 @@ bool CLActiveTourElement::SetTournament(const std::string& tourId)
     TourController* controller = TourScreensController();
     m_tour = controller ? controller->GetTourCatalogue().GetTourInfo(tourId) : nullptr;
     if (!m_tour) return true;
-    // The vip and rare cards drawn in their own art shine.
-    if (m_tour->GetBgUrl().empty() && (m_tour->GetCategory() == 0 || m_tour->GetCategory() == 1))
-        PlayTimelineAnimation(m_sheenTimeline, m_sheen, "animation_Shine", true);
+    ShowArt();
 
     auto progress = TourScreensProgress();
     auto info = progress ? progress->GetProgressInfo(tourId) : nullptr;
@@ -218,6 +228,42 @@ bool CLActiveTourElement::SetTournament(const std::string& tourId)
     else state = expired ? kEndedNotJoined : kEnded;
     SetDisplayState(state);
     return true;
+}
+
+void CLActiveTourElement::ShowArt()
+{
+    const int category = m_tour->GetCategory();
+    const size_t art = category >= 0 && category < static_cast<int>(kTournamentBackdropImages.size())
+                           ? static_cast<size_t>(category)
+                           : kTournamentBackdropImages.size() - 1;
+    const std::string backer(kTournamentBackdropImages[art]);
+    if (!m_tour->GetBgUrl().empty()) {
+        // The category's own backer stands in until the contest's picture has come, and stays
+        // when it never comes.
+        if (m_background) {
+            m_background->LoadTexture(backer, kTextureSourceFrame);
+            m_background->SetImage(KruspImageCache::GetImageEntry(kTourPictureGroup, m_tour->GetBgUrl(), false, false));
+        }
+        if (m_positionTag)
+            m_positionTag->loadTexture(std::string(kTournamentPositionTags[1]),
+                                       cocos2d::ui::Widget::TextureResType::PLIST);
+    } else {
+        if (m_background)
+            m_background->LoadTexture(backer, kTextureSourceFrame);
+        if (m_positionTag)
+            m_positionTag->loadTexture(std::string(kTournamentPositionTags[art]),
+                                       cocos2d::ui::Widget::TextureResType::PLIST);
+        // The vip and rare cards drawn in their own art shine.
+        if (category == 0 || category == 1)
+            PlayTimelineAnimation(m_sheenTimeline, m_sheen, "animation_Shine", true);
+    }
+    if (!m_icon)
+        return;
+    const std::string defaultIcon(kTournamentDefaultIcon);
+    m_icon->LoadTexture(defaultIcon, kTextureSourceFrame);
+    // A contest's own icon replaces the default once it has come.
+    if (!m_tour->GetIconUrl().empty())
+        m_icon->SetImage(KruspImageCache::GetImageEntry(kTourPictureGroup, m_tour->GetIconUrl(), false, false));
 }
 
 void CLActiveTourElement::SetDisplayState(int state)
