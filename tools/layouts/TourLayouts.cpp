@@ -353,7 +353,7 @@ Layout TourInfoAndLeaderboard()
 {
     Layout layout = TourPopup("Scene_Tournament_Info_LB/Scene_Tournament_Info_LB.csb", "TourInfoAndLB",
                               "CSTourInfoAndLB");
-    layout.root.Add(Image("Image_TournamentIcon", 100, 800, 90, 90, kTourGold));
+    layout.root.Add(FrameImage("Image_TournamentIcon", 100, 800, 90, 90, "Tournament_Common/T_TournamentIcon01.png"));
     // The light that sweeps over the contest's icon while the screen is shown.
     LayoutNode sheen = Area("Layer_Tournament_InfoSheen", 100, 800, 90, 90);
     sheen.Add(InfoSheenStripe());

@@ -408,7 +408,8 @@ TEST_F(TournamentStatesFlowTest, AContestThatLeavesTheOfferToItsUsualChoiceForge
 // The lobby's cards draw what their contests name: Weekly Blitz the backdrop and icon the server
 // draws for it; VIP Marathon, which names none, its category's backer and the default icon; and
 // Next Week's Sprint, made a rare contest naming pictures the server does not have, the rare
-// backer and the default icon, as a picture that never comes leaves them.
+// backer and the default icon, as a picture that never comes leaves them. Weekly Blitz's
+// information shows its icon too.
 TEST_F(TournamentStatesFlowTest, TheLobbysCardsDrawTheirContestsPicturesOrTheirCategorysArt)
 {
     ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
@@ -420,7 +421,9 @@ TEST_F(TournamentStatesFlowTest, TheLobbysCardsDrawTheirContestsPicturesOrTheirC
     });
     // The first two cards as the lobby opens; the list then dragged up to its end for the third.
     ASSERT_EQ(RunProgram(tp::kClosePromotion + kLobby + "texts " + At("lobby.txt") + "\nshot " + At("cards.png") +
-                         "\ndrag 320 520 320 320\nframes 30\nidle\nframes 10\nshot " + At("scrolled.png") + "\n"),
+                         "\ndrag 320 520 320 320\nframes 30\nidle\nframes 10\nshot " + At("scrolled.png") +
+                         "\ntapuntil TourInfoAndLB 320 480\nframes 40\nidle\nframes 10\ntexts " + At("info.txt") +
+                         "\nshot " + At("info.png") + "\n"),
               "");
     const auto lobby = tp::ReadScreenTexts(At("lobby.txt"));
     EXPECT_TRUE(tp::ShowsText(lobby, "TitleText", "Next Week's Sprint")) << tp::FileText(At("lobby.txt"));
@@ -452,6 +455,17 @@ TEST_F(TournamentStatesFlowTest, TheLobbysCardsDrawTheirContestsPicturesOrTheirC
     }
     EXPECT_GE(teal, 40) << "Weekly Blitz's backdrop";
     EXPECT_GE(orange, 30) << "Weekly Blitz's icon";
+    // Its information shows the same icon beside its name.
+    EXPECT_TRUE(tp::ShowsText(tp::ReadScreenTexts(At("info.txt")), "Text_TournamentName", "Weekly Blitz"))
+        << tp::FileText(At("info.txt"));
+    tp::Screenshot info;
+    ASSERT_TRUE(tp::ReadScreenshot(At("info.png"), info));
+    // The icon's square (the information screen's sheen may sweep across part of it).
+    int iconPixels = 0;
+    for (int y = 120; y <= 200; y += 4)
+        for (int x = 60; x <= 140; x += 4)
+            iconPixels += tp::NearColour(info.At(x, y), 0xF08C1E, 28) ? 1 : 0;
+    EXPECT_GE(iconPixels, 150) << std::hex << info.At(100, 160);
     // Neither shows on the cards of the first picture.
     for (int y = 300; y < 530; ++y) {
         EXPECT_FALSE(tp::NearColour(shot.At(200, y), 0x159290, 28)) << y;

@@ -4,6 +4,7 @@
 
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/core/curves/GameConstants.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "game/screens/common/TimelineSupport.h"
@@ -365,6 +366,8 @@ void CSTourInfoAndLB::LoadMembers()
     m_timer = TourChild<cocos2d::ui::Text>(this, "Text_Timer");
     m_dlc = TourChild<cocos2d::ui::Text>(this, "Text_DLC");
     m_dismiss = TourChild<cocos2d::ui::Layout>(this, "Scene_Info_Dismiss");
+    if (auto* icon = TourChild<cocos2d::ui::ImageView>(this, "Image_TournamentIcon"))
+        m_icon = std::make_unique<KruspImageView>(icon);
     m_cost = TourChild<CLTourEntryCost>(this, "Layer_Cost");
     if (m_close) m_close->addClickEventListener([this](cocos2d::Ref*) { Close(); });
     if (m_info) m_info->addClickEventListener([this](cocos2d::Ref*) { ShowTab(kInfoTab, false); });
@@ -413,6 +416,7 @@ void CSTourInfoAndLB::OnViewUnloaded()
     if (cocos2d::Node* sheen = getChildByName("Layer_Tournament_InfoSheen"))
         sheen->stopAllActions();
     ReleaseTimeline(m_sheenTimeline);
+    m_icon.reset();
 }
 
 void CSTourInfoAndLB::AttachToScene()
@@ -436,6 +440,11 @@ void CSTourInfoAndLB::AttachToScene()
     ShowTab(tab, true);
     SetInfoText(this, "Text_TournamentName", m_tour->GetName());
     SetInfoText(this, "Text_Description", m_tour->GetDescription());
+    if (m_icon) {
+        m_icon->LoadTexture(std::string(kTournamentDefaultIcon), kTextureSourceFrame);
+        if (!m_tour->GetIconUrl().empty())
+            m_icon->SetImage(KruspImageCache::GetImageEntry(kTourPictureGroup, m_tour->GetIconUrl(), false, false));
+    }
     if (m_dlc) m_dlc->setVisible(false);
     const int gameState = InfoGameState();
     m_checkingContent = false;

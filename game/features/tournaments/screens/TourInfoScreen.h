@@ -205,6 +205,8 @@ private:
     bool m_contentReady = false;
     bool m_checkingContent = false;
     cocostudio::timeline::ActionTimeline* m_sheenTimeline = nullptr;
+    // The contest's icon, its own picture once that has come.
+    std::unique_ptr<KruspImageView> m_icon;
 };
 
 }  // namespace Tavo

@@ -49,8 +49,6 @@ constexpr int kTourErrorCatalogueFetch = 5;
 // player to allow the mobile network).
 constexpr int32_t kContentWaitingForMobile = 2;
 constexpr int32_t kContentDownloadingFiles = 4;
-// The web image cache's group of the contests' own pictures.
-constexpr int kTourPictureGroup = 9;
 
 void SetLobbyText(cocos2d::ui::Text* text, const std::string& value)
 {
@@ -369,10 +367,19 @@ void CLActiveTourElement::OnTap()
 {
     TourController* controller = TourScreensController();
     if (!controller) return;
+    // Scores still in the user report may move the player's standing: the progress is read again
+    // first, and the next tap acts on it.
+    if (GetTourScreenServices().userReportHasPendingData()) {
+        controller->GetProgressHandler().SyncProgress(controller->GetUserId(), true, false);
+        return;
+    }
     if (m_state == kClaimReward) {
-        if (m_tour && GetTourScreenServices().claimReward.Wired()) {
+        auto progress = TourScreensProgress();
+        auto tier = m_tour && progress ? m_tour->GetTierForRank(progress->GetStanding(m_tourId)) : nullptr;
+        if (tier && tier->GetReward() && GetTourScreenServices().claimReward.Wired()) {
             controller->SetCurrentTour(m_tourId);
             GetTourScreenServices().claimReward(m_tourId);
+            TrackTourAction("BTN_TOURNAMENT_CLAIM_REWARD", kLobbyScreen, m_tourId);
         }
         return;
     }
@@ -545,7 +552,8 @@ void CLTourMenu::PlayStateAnimation(int state)
 
 void CLTourMenu::SetState(int state, bool keepScroll, const std::string& message)
 {
-    if (m_state == kTourList && keepScroll && m_list) {
+    // The old scroll position is put back only while it still lies within the rebuilt list.
+    if (m_state == kTourList && keepScroll && m_list && m_savedScrollY <= m_list->getInnerContainerSize().height) {
         const cocos2d::Vec2 position = m_list->getInnerContainerPosition();
         if (position.y < m_savedScrollY) m_list->setInnerContainerPosition(cocos2d::Vec2(position.x, m_savedScrollY));
     }

@@ -414,6 +414,44 @@ TEST_F(TourScreensTest, TheLobbyShownAgainResyncsTheProgressOnlyWhileTheUserRepo
     Tavo::GetTourScreenServices().userReportHasPendingData = nullptr;
 }
 
+// A card tapped while the user report holds scores not yet sent only reads the player's progress
+// again: neither the claim nor the information opens. Once the report is sent, the claimable
+// card claims its reward and tracks the claim, and a running card opens its information.
+TEST_F(TourScreensTest, ACardTappedWhileTheUserReportHoldsScoresOnlyReadsTheProgressAgain)
+{
+    std::vector<std::string> events;
+    // The player's actions (the lobby's errors are its own business).
+    Tavo::SetTourEventSink([&events](int, const std::string& what, const std::string& screen, const std::string& tour) {
+        if (what.rfind("BTN_", 0) == 0)
+            events.push_back(what + " " + screen + " " + tour);
+    });
+    struct Reset {
+        ~Reset() { Tavo::SetTourEventSink(nullptr); }
+    } reset;
+    std::vector<std::string> claimed;
+    bool pending = true;
+    Tavo::GetTourScreenServices().claimReward = [&claimed](const std::string& tour) { claimed.push_back(tour); };
+    Tavo::GetTourScreenServices().userReportHasPendingData = [&pending] { return pending; };
+    ASSERT_NE(Card("tour-c"), nullptr);
+    ASSERT_NE(Card("tour-a"), nullptr);
+    const size_t before = server.CountRequests("kruspV2/getTournamentProgress.php");
+    Card("tour-c")->OnTap();
+    Card("tour-a")->OnTap();
+    RunTasks();
+    EXPECT_EQ(server.CountRequests("kruspV2/getTournamentProgress.php"), before + 1);
+    EXPECT_EQ(claimed, std::vector<std::string>{});
+    EXPECT_FALSE(manager->IsPopupQueued("TourInfoAndLB"));
+    EXPECT_EQ(events, std::vector<std::string>{});
+
+    pending = false;
+    ASSERT_EQ(Card("tour-c")->GetDisplayState(), Tavo::CLActiveTourElement::kClaimReward);
+    Card("tour-c")->OnTap();
+    EXPECT_EQ(claimed, std::vector<std::string>{"tour-c"});
+    EXPECT_EQ(events, std::vector<std::string>{"BTN_TOURNAMENT_CLAIM_REWARD TOURNAMENT_LOBBY tour-c"});
+    Card("tour-a")->OnTap();
+    EXPECT_TRUE(manager->IsPopupQueued("TourInfoAndLB"));
+}
+
 // REFRESH before the client configuration came asks for it again, a stalled content check
 // dropped first, unless a content download is under way (states 2 to 4) or a configuration
 // request is already on its way; offline it does nothing.
