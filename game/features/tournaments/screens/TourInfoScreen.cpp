@@ -494,22 +494,34 @@ bool CSTourInfoAndLB::OnBackKey()
     return true;
 }
 
+// The tabs' names in the tournament tracking.
+const char* CSTourInfoAndLB::TabName(int tab) { return tab == kInfoTab ? "TOURNAMENT_INFO" : "TOURNAMENT_LEADERBOARD"; }
+
 void CSTourInfoAndLB::Close()
 {
     TourController* controller = TourScreensController();
+    TrackTourAction("CLOSE", TabName(m_tab), controller ? controller->GetCurrentTourId() : std::string());
     if (controller && InfoGameState() == kMainMenuGameState) controller->ClearCurrentTour();
     CocosSceneManager::GetInstance()->ClosePopup(TourViews::kInfoAndLeaderboard);
 }
 
 void CSTourInfoAndLB::ShowTab(int tab, bool onOpen)
 {
-    (void)onOpen;
+    // Where the player came from: on opening the screen that opened it (the history waiting
+    // behind it, else the view in front), afterwards the tab left.
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    const std::string source = !onOpen                                 ? std::string(TabName(m_tab))
+                               : manager->IsPopupQueued(TourViews::kHistory) ? std::string(TourViews::kHistory)
+                                                                             : manager->GetTopViewName();
     m_tab = tab;
     const bool info = tab == kInfoTab;
     if (m_infoPanel) m_infoPanel->setVisible(info);
     if (m_lbPanel) m_lbPanel->setVisible(!info);
     if (m_info) m_info->setVisible(!info);
     if (m_lb) m_lb->setVisible(info && !(m_tour && m_tour->GetState() == TourInfo::kComputingResults));
+    TourController* controller = TourScreensController();
+    TrackTourAction(info ? "INFO_BTN" : "LEADERBOARD_BTN", source,
+                    controller ? controller->GetCurrentTourId() : std::string());
 }
 
 void CSTourInfoAndLB::SetCostState(int state)

@@ -681,6 +681,32 @@ TEST_F(TourScreensTest, ACardOpensTheLeaderboardTabWhoseRowOpensTheSlider)
     EXPECT_EQ(panel->GetRewardList()->getItems().size(), 1u);
 }
 
+// The information screen tracks each tab it shows with where the player came from (the view in
+// front as it opens, then the tab left), and its close with the tab open then.
+TEST_F(TourScreensTest, TheInformationScreenTracksItsTabsAndItsClose)
+{
+    std::vector<std::string> events;
+    Tavo::SetTourEventSink([&events](int, const std::string& what, const std::string& screen, const std::string& tour) {
+        if (what == "INFO_BTN" || what == "LEADERBOARD_BTN" || what == "CLOSE")
+            events.push_back(what + " " + screen + " " + tour);
+    });
+    struct Reset {
+        ~Reset() { Tavo::SetTourEventSink(nullptr); }
+    } reset;
+    TapLastCard();
+    ASSERT_TRUE(manager->IsPopupQueued("TourInfoAndLB"));
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Info"));
+    Frames(2);
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Close"));
+    Frames(2);
+    ASSERT_EQ(events.size(), 3u) << ::testing::PrintToString(events);
+    EXPECT_EQ(events[0].rfind("LEADERBOARD_BTN ", 0), 0u) << events[0];
+    EXPECT_NE(events[0], "LEADERBOARD_BTN  tour-a") << "the view it was opened from";
+    EXPECT_EQ(events[0].substr(events[0].size() - 7), " tour-a") << events[0];
+    EXPECT_EQ(events[1], "INFO_BTN TOURNAMENT_LEADERBOARD tour-a");
+    EXPECT_EQ(events[2], "CLOSE TOURNAMENT_INFO tour-a");
+}
+
 // A contest that names its rare gem waits for the gem's content: the information screen asks the
 // player to wait and does not offer the entry, until an installed download brings the gem.
 TEST_F(TourScreensTest, TheInformationOfAContestWhoseGemIsNotHereWaitsForItsContent)
