@@ -510,9 +510,10 @@ void CSTourInfoAndLB::ShowTab(int tab, bool onOpen)
     // Where the player came from: on opening the screen that opened it (the history waiting
     // behind it, else the view in front), afterwards the tab left.
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
-    const std::string source = !onOpen                                 ? std::string(TabName(m_tab))
-                               : manager->IsPopupQueued(TourViews::kHistory) ? std::string(TourViews::kHistory)
-                                                                             : manager->GetTopViewName();
+    std::string source = TabName(m_tab);
+    if (onOpen)
+        source =
+            manager->IsPopupQueued(TourViews::kHistory) ? std::string(TourViews::kHistory) : manager->GetTopViewName();
     m_tab = tab;
     const bool info = tab == kInfoTab;
     if (m_infoPanel) m_infoPanel->setVisible(info);
