@@ -1882,6 +1882,10 @@ void ProgramConnectedData::StartSequence(const std::string& name)
     } else if (name == "FETCH_CONFIG") {
         // A new client configuration on its own (its reply leads to a new content check).
         mParts->manager->StartIndependentFetchConfig(false, true, nullptr, false, true);
+    } else if (name == "FETCH_CONFIG_AND_REPORT") {
+        // The same, the player's pending report sent after it (the tournament lobby's REFRESH: the
+        // scores in it move the standings the lobby shows next).
+        mParts->manager->StartIndependentFetchConfig(false, true, nullptr, true, true);
     } else if (name == "SEND_ROUND_REPORT") {
         // After a round the report goes in the background: the results screen stays usable.
         mParts->manager->FlushPendingUserReports(false, nullptr);

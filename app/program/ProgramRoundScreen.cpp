@@ -248,6 +248,12 @@ void ProgramBoardServices::SaveReplay()
     TourFeature* tournaments = TourFeature::GetInstance();
     if (tournaments == nullptr || mReplayEngine == nullptr)
         return;
+    // A round with the ZIROR OVOR gem does not play again move for move from its log: it keeps a
+    // replay that names nothing.
+    if (mRoundRareGem == "zirorOvor") {
+        tournaments->SaveRoundReplay(*mReplayEngine, nullptr);
+        return;
+    }
     // The round's rare gem with its gem character, the finisher on offer (the chosen one, else
     // the first configured) and the boosts, each with its configuration's checksum and its
     // content's: a replay plays only where they are the same. A character or finisher whose

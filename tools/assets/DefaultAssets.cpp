@@ -1031,6 +1031,14 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
             return y <= -4.0f ? 0xFFD8D8E0u : 0xFFF0C040u;
         });
     menuFrames.push_back({kFeatureLockFrame, {lockX, tournamentY, lockWidth, lockHeight}});
+    // After the padlock, the icon of a contest card whose contest names none of its own: a gold
+    // star on a deep blue disc with a gold rim.
+    const int iconX = lockX + lockWidth + 8;
+    GemArt::DrawShape(menuArt, iconX, tournamentY, positionTag, positionTag, GemArt::Circle(0.95f), solid(0xFFF0C040u));
+    GemArt::DrawShape(menuArt, iconX, tournamentY, positionTag, positionTag, GemArt::Circle(0.82f), solid(0xFF1C2C60u));
+    GemArt::DrawShape(menuArt, iconX, tournamentY, positionTag, positionTag, GemArt::Polygon(5, 0.7f, 0.3f, -1.5708f),
+                      solid(0xFFF0C040u));
+    menuFrames.push_back({std::string(kTournamentDefaultIcon), {iconX, tournamentY, positionTag, positionTag}});
     // The rank badges, one a ten ranks ("Scene_PostGame/rb_<n>.png", 0 to 10): a hexagon from
     // bronze through silver to gold with a white star, the higher the brighter.
     const int badgeY = tournamentY + backerHeight;

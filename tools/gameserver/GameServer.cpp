@@ -362,6 +362,28 @@ void GameServer::ClearScripts()
     mScripts.clear();
 }
 
+void GameServer::HoldReplies(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mHeld.emplace(FullPath(path), 0);
+}
+
+void GameServer::ReleaseReplies(const std::string& path)
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mHeld.erase(FullPath(path));
+    }
+    mStopCondition.notify_all();
+}
+
+int GameServer::CountHeld(const std::string& path) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    const auto held = mHeld.find(FullPath(path));
+    return held == mHeld.end() ? 0 : held->second;
+}
+
 std::vector<ServerRequest> GameServer::GetRequests() const
 {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -501,6 +523,16 @@ ServerReply GameServer::Dispatch(ServerRequest& request)
                     break;
                 }
             }
+        }
+    }
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        if (mHeld.count(request.path) > 0) {
+            ++mHeld[request.path];
+            mStopCondition.wait(lock, [this, &request] { return mStopping || mHeld.count(request.path) == 0; });
+            const auto held = mHeld.find(request.path);
+            if (held != mHeld.end())
+                --held->second;
         }
     }
     ServerReply reply;

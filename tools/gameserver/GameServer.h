@@ -137,6 +137,11 @@ public:
     RouteHandler GetRoute(const std::string& path) const;
     void ScriptFailure(const std::string& path, ScriptedFailure failure);
     void ClearScripts();
+    // Requests of the path wait, unanswered, until the path is released or the server stops.
+    void HoldReplies(const std::string& path);
+    void ReleaseReplies(const std::string& path);
+    // How many requests of the path are waiting in a hold now.
+    int CountHeld(const std::string& path) const;
 
     // Told each request once it has been answered, with the reply's status
     // (on the server's threads, one request at a time). None: nothing is logged.
@@ -188,6 +193,7 @@ private:
     bool mStopping = false;
     std::map<std::string, RouteHandler> mRoutes;
     std::map<std::string, std::vector<ScriptedFailure>> mScripts;
+    std::map<std::string, int> mHeld;  // the held paths, with how many of their requests wait
     std::vector<ServerRequest> mRequests;
     std::map<std::string, size_t> mCounts;
     std::map<std::string, int> mActive;

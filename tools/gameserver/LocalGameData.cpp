@@ -230,6 +230,7 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "tournaments": [
     {"tournamentId": "weekly-blitz", "name": "Weekly Blitz", "description": "One minute, every gem counts.",
      "category": "common", "startOffset": 0, "endOffset": 604800, "leaderboardSize": 50,
+     "bgPicture": "blitz-backdrop", "iconPicture": "blitz-icon",
      "joiningCost": {"type": "coins", "value": 100}, "retryCost": {"type": "coins", "value": 25},
      "ruleSet": {"gameDurationSeconds": 60, "fastGemDrop": true},
      "criteria": {"rgRequirement": "none", "maxBoosts": 3},

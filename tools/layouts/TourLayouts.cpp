@@ -204,15 +204,17 @@ Layout TourCard()
     Layout layout = TourCellLayout("Scene_Tournament/Layer_TournamentElement.csb", "TournamentElement",
                                    "CLActiveTourElement", 40, 540, 110);
     LayoutNode root = TourTapPanel("Panel_Root", 540, 110);
-    root.Add(Image("BGImage", 270, 55, 540, 110, kTourPlate));
+    // The card's art, untinted: the common contests' backer and the default icon until the card
+    // shows its contest's own.
+    root.Add(FrameImage("BGImage", 270, 55, 540, 110, "Scene_Tournament/N_TournamentBacker03.png"));
     root.Add(Panel("Panel_Glow", 0, 0, 540, 110, kTourGold, 60));
-    root.Add(Image("IconImage", 50, 60, 70, 70, kTourGold));
+    root.Add(FrameImage("IconImage", 50, 60, 70, 70, "Tournament_Common/T_TournamentIcon01.png"));
     root.Add(Label("TitleText", "", 260, 88, 26));
     root.Add(Label("EndTimeText", "", 260, 62, 18));
     root.Add(Label("Middle_Text", "", 260, 38, 18));
     root.Add(Image("Bottom_Text_Image", 260, 14, 300, 22, kTourGrey));
     root.Add(Label("Bottom_Text", "", 260, 14, 16));
-    root.Add(Image("Image_PositionTag", 485, 85, 80, 32, kTourGold));
+    root.Add(FrameImage("Image_PositionTag", 485, 85, 80, 32, "Scene_Tournament/PositionTag_03.png"));
     root.Add(Label("Position_Text", "", 485, 85, 20));
     root.Add(Image("Label_Image", 50, 14, 90, 22, kTourRed));
     root.Add(Label("Label_Text", "", 50, 14, 14));
@@ -351,7 +353,7 @@ Layout TourInfoAndLeaderboard()
 {
     Layout layout = TourPopup("Scene_Tournament_Info_LB/Scene_Tournament_Info_LB.csb", "TourInfoAndLB",
                               "CSTourInfoAndLB");
-    layout.root.Add(Image("Image_TournamentIcon", 100, 800, 90, 90, kTourGold));
+    layout.root.Add(FrameImage("Image_TournamentIcon", 100, 800, 90, 90, "Tournament_Common/T_TournamentIcon01.png"));
     // The light that sweeps over the contest's icon while the screen is shown.
     LayoutNode sheen = Area("Layer_Tournament_InfoSheen", 100, 800, 90, 90);
     sheen.Add(InfoSheenStripe());

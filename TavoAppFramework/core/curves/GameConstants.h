@@ -101,6 +101,8 @@ inline constexpr std::array<std::string_view, 3> kTournamentBackdropImages = {
 inline constexpr std::array<std::string_view, 3> kTournamentPositionTags = {
     "Scene_Tournament/PositionTag_01.png", "Scene_Tournament/PositionTag_02.png",
     "Scene_Tournament/PositionTag_03.png"};
+// A contest card's icon when its contest names none.
+inline constexpr std::string_view kTournamentDefaultIcon = "Tournament_Common/T_TournamentIcon01.png";
 
 // Indexed by tournament state 0-6.
 inline constexpr std::array<std::string_view, 7> kTournamentAnimationNames = {

@@ -286,7 +286,7 @@ void MakeProgramTournaments(WinJXApp& app, AppFeatureSlot<TourFeature>& tourname
     GetTourScreenServices().fetchClientConfig = [&app] {
         app.SetRefreshCooldown(0);
         if (app.GetServices().data)
-            app.GetServices().data->StartSequence("FETCH_CONFIG");
+            app.GetServices().data->StartSequence("FETCH_CONFIG_AND_REPORT");
     };
     GetTourScreenServices().contentDownloadState = [&app] { return app.GetContentState(); };
     GetTourScreenServices().clientConfigRequestPending = [&app] {

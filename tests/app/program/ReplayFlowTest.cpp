@@ -181,6 +181,23 @@ TEST_F(ReplayFlowTest, ARivalsReplayNamesItsFinisherAndIsRefusedOnceTheFinisherD
     EXPECT_EQ(LastLogLine("replay over "), "");
 }
 
+// A round played with the ZIROR OVOR gem does not play again move for move: its score reaches the
+// server, while its replay names nothing and the server keeps none of it.
+TEST_F(ReplayFlowTest, ARoundWithTheZirorOvorGemKeepsNoReplay)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kWeeklyBlitz + kPlay + TavoProgramTest::RoundByStrokes(1) +
+                             "idle\nframes 30\n",
+                         "--rare-gem zirorOvor"),
+              "");
+    EXPECT_NE(LastLogLine("round rare gem: zirorOvor"), "");
+    ASSERT_TRUE(TavoProgramTest::WaitFor([this] {
+        return ServerPlayer()["tournaments"]["weekly-blitz"].get("score", 0).asInt64() > 0;
+    })) << ServerPlayer()["tournaments"].toStyledString();
+    EXPECT_FALSE(ServerPlayer()["tournaments"]["weekly-blitz"]["replay"].isObject())
+        << ServerPlayer()["tournaments"]["weekly-blitz"].toStyledString();
+}
+
 // A round with the program's configured gem names the player's own copy of it and its gem
 // character: the gem by the checksum of its configuration, the character by its configuration's
 // and its content's. The loadout meanwhile offers no replay of the last round (its button is

@@ -405,6 +405,81 @@ TEST_F(TournamentStatesFlowTest, AContestThatLeavesTheOfferToItsUsualChoiceForge
     EXPECT_EQ(named, "");
 }
 
+// The lobby's cards draw what their contests name: Weekly Blitz the backdrop and icon the server
+// draws for it; VIP Marathon, which names none, its category's backer and the default icon; and
+// Next Week's Sprint, made a rare contest naming pictures the server does not have, the rare
+// backer and the default icon, as a picture that never comes leaves them. Weekly Blitz's
+// information shows its icon too.
+TEST_F(TournamentStatesFlowTest, TheLobbysCardsDrawTheirContestsPicturesOrTheirCategorysArt)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    WriteTournaments([](Json::Value& data) {
+        Json::Value& next = Tour(data, "next-week");
+        next["category"] = "rare";
+        next["bgPicture"] = "no-such-backdrop";
+        next["iconPicture"] = "no-such-icon";
+    });
+    // The first two cards as the lobby opens; the list then dragged up to its end for the third.
+    ASSERT_EQ(RunProgram(tp::kClosePromotion + kLobby + "texts " + At("lobby.txt") + "\nshot " + At("cards.png") +
+                         "\ndrag 320 520 320 320\nframes 30\nidle\nframes 10\nshot " + At("scrolled.png") +
+                         "\ntapuntil TourInfoAndLB 320 480\nframes 40\nidle\nframes 10\ntexts " + At("info.txt") +
+                         "\nshot " + At("info.png") + "\n"),
+              "");
+    const auto lobby = tp::ReadScreenTexts(At("lobby.txt"));
+    EXPECT_TRUE(tp::ShowsText(lobby, "TitleText", "Next Week's Sprint")) << tp::FileText(At("lobby.txt"));
+    tp::Screenshot shot, scrolled;
+    ASSERT_TRUE(tp::ReadScreenshot(At("cards.png"), shot));
+    ASSERT_TRUE(tp::ReadScreenshot(At("scrolled.png"), scrolled));
+    // vip first, then rare: each card's backdrop over the left of its middle (clear of its texts,
+    // its icon and the sheen's stripe at most once), and its icon below the icon's middle (the
+    // default icon's blue between its star's points).
+    struct Card {
+        const char* name;
+        int middle;
+        uint32_t backdrop;
+    };
+    for (const Card& card : {Card{"VIP Marathon", 355, 0x2E5AA8}, Card{"Next Week's Sprint", 475, 0x7A3CC8}}) {
+        int backdrop = 0;
+        for (int x = 160; x <= 240; x += 20)
+            backdrop += tp::NearColour(shot.At(x, card.middle + 10), card.backdrop, 28) ? 1 : 0;
+        EXPECT_GE(backdrop, 4) << card.name << ": " << std::hex << shot.At(160, card.middle + 10);
+        EXPECT_TRUE(tp::NearColour(shot.At(100, card.middle + 14), 0x1C2C60, 28))
+            << card.name << ": " << std::hex << shot.At(100, card.middle + 14);
+    }
+    // Weekly Blitz, the last card, in the picture of the list's end: the rows of the list where the
+    // server's teal backdrop shows left of the title, and where its orange icon does.
+    int teal = 0, orange = 0;
+    for (int y = 300; y < 545; ++y) {
+        teal += tp::NearColour(scrolled.At(200, y), 0x159290, 28) ? 1 : 0;
+        orange += tp::NearColour(scrolled.At(100, y), 0xF08C1E, 28) ? 1 : 0;
+    }
+    EXPECT_GE(teal, 40) << "Weekly Blitz's backdrop";
+    EXPECT_GE(orange, 30) << "Weekly Blitz's icon";
+    // Its information shows the same icon beside its name.
+    EXPECT_TRUE(tp::ShowsText(tp::ReadScreenTexts(At("info.txt")), "Text_TournamentName", "Weekly Blitz"))
+        << tp::FileText(At("info.txt"));
+    tp::Screenshot info;
+    ASSERT_TRUE(tp::ReadScreenshot(At("info.png"), info));
+    // The icon's square (the information screen's sheen may sweep across part of it).
+    int iconPixels = 0;
+    for (int y = 120; y <= 200; y += 4)
+        for (int x = 60; x <= 140; x += 4)
+            iconPixels += tp::NearColour(info.At(x, y), 0xF08C1E, 28) ? 1 : 0;
+    EXPECT_GE(iconPixels, 150) << std::hex << info.At(100, 160);
+    // Neither shows on the cards of the first picture.
+    for (int y = 300; y < 530; ++y) {
+        EXPECT_FALSE(tp::NearColour(shot.At(200, y), 0x159290, 28)) << y;
+        EXPECT_FALSE(tp::NearColour(shot.At(100, y), 0xF08C1E, 28)) << y;
+    }
+    // The server was asked for each picture named, and had no picture of the unknown names.
+    std::set<std::string> asked;
+    for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
+        if (request.path.find("tournamentPicture/") != std::string::npos)
+            asked.insert(request.path.substr(request.path.find_last_of('/') + 1));
+    EXPECT_EQ(asked, (std::set<std::string>{"blitz-backdrop.png", "blitz-icon.png", "no-such-backdrop.png",
+                                            "no-such-icon.png"}));
+}
+
 // The network goes while the lobby lists the contests (the local server stops): the lobby says so
 // at once. The server then bars the player from tournaments: the next start's lobby tells the
 // player so, lists no contest and offers no REFRESH.
@@ -540,6 +615,87 @@ TEST_F(TournamentStatesFlowTest, TheLobbysRefreshBeforeTheConfigurationCameAsksF
     const auto listed = tp::ReadScreenTexts(At("listed.txt"));
     EXPECT_TRUE(tp::ShowsText(listed, "TitleText", "Weekly Blitz")) << tp::FileText(At("listed.txt"));
     EXPECT_TRUE(tp::ShowsText(listed, "TitleText", "VIP Marathon")) << tp::FileText(At("listed.txt"));
+}
+
+// As above, the configuration failed and the network went and came back, the lobby offers REFRESH;
+// the server now holds the configuration's reply. REFRESH asks for the configuration, which the
+// program waits for in front of the lobby; a second REFRESH while that request is on its way asks
+// for nothing more (the lobby under the wait still shows its error). The server answers, and the
+// contests follow the configuration.
+TEST_F(TournamentStatesFlowTest, TheLobbysRefreshAsksNothingMoreWhileTheConfigurationItAskedForIsOnItsWay)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    ASSERT_EQ(RunProgram(tp::kClosePromotion + "frames 60\n"), "");
+    const std::string config = "iosUniversal/getConfigV2.php";
+    const std::string contests = "kruspV2/getAllTournaments.php";
+    mLocal.Server().ScriptFailure(config, {TavoServer::ScriptedFailure::Kind::Status, 500, 1000});
+    mLocal.Server().ClearRequests();
+    const int port = mLocal.Server().GetPort();
+    size_t atRestart = 0, heldAsked = 0, contestsHeld = 0, beforeRelease = 0;
+    int heldAtRefresh = 0;
+    std::string restartError;
+    bool restarted = false;
+    std::thread server([&] {
+        if (!tp::WaitFor([&] { return fs::exists(At("waiting.txt")); }, 120))
+            return;
+        mLocal.Stop();
+        if (!tp::WaitFor([&] { return fs::exists(At("lost.txt")); }, 120))
+            return;
+        // The server comes back answering, its configuration held.
+        mLocal.Server().ClearScripts();
+        mLocal.Server().HoldReplies(config);
+        restarted = mLocal.Start(restartError, port);
+        atRestart = Requests(config).size();
+        std::ofstream(At("back.flag")) << "back\n";
+        // The first REFRESH's request waits in the hold.
+        if (!tp::WaitFor([&] { return mLocal.Server().CountHeld(config) >= 1; }, 120))
+            return;
+        heldAsked = Requests(config).size();
+        contestsHeld = Requests(contests).size();
+        std::ofstream(At("held.flag")) << "held\n";
+        // The second REFRESH has been tapped.
+        if (!tp::WaitFor([&] { return fs::exists(At("heldback.txt")); }, 120))
+            return;
+        heldAtRefresh = mLocal.Server().CountHeld(config);
+        beforeRelease = Requests(config).size();
+        mLocal.Server().ReleaseReplies(config);
+        std::ofstream(At("released.flag")) << "released\n";
+    });
+    // The error layer's REFRESH (320, 470), tapped once the network is back and again while the
+    // configuration it asked for is held.
+    const std::string failure =
+        RunProgram(std::string(kLobby) + "texts " + At("waiting.txt") + "\noffline\nframes 10\ntexts " +
+                   At("lost.txt") + "\nwaitfile " + At("back.flag") +
+                   "\nonline\nidle\nframes 30\ntap 320 470\nwaitlog lobby refresh asks for "
+                   "the client configuration\nwaitfile " +
+                   At("held.flag") + "\nframes 10\ntap 320 470\nframes 30\nshot " + At("heldback.png") + "\ntexts " +
+                   At("heldback.txt") + "\nwaitfile " + At("released.flag") + "\nidle\nframes 30\nshot " +
+                   At("listed.png") + "\ntexts " + At("listed.txt") + "\n");
+    mLocal.Server().ReleaseReplies(config);
+    server.join();
+    ASSERT_TRUE(restarted) << restartError;
+    ASSERT_EQ(failure, "");
+    EXPECT_EQ(heldAsked, atRestart + 1) << "the first REFRESH asked for the configuration";
+    EXPECT_EQ(heldAtRefresh, 1) << "the configuration was still held after the second REFRESH";
+    EXPECT_EQ(beforeRelease, heldAsked) << "the second REFRESH asked for nothing";
+    EXPECT_EQ(contestsHeld, 0u) << "no contests were asked for before the configuration came";
+    const std::string log = tp::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    EXPECT_EQ(tp::ProgramFlowTest::LinesWith(log, "lobby refresh").size(), 1u) << "one REFRESH reached the lobby";
+    EXPECT_EQ(tp::ProgramFlowTest::LinesWith(log, "INDEPENDENT_FETCH_CONFIG - Added Busy Dialog").size(), 1u)
+        << "the configuration was waited for in front of the lobby";
+    const auto held = tp::ReadScreenTexts(At("heldback.txt"));
+    EXPECT_TRUE(tp::ShowsText(held, "Text_TournamentError", "Check your device settings and then REFRESH"))
+        << tp::FileText(At("heldback.txt"));
+    EXPECT_FALSE(tp::ShowsText(held, "TitleText", "Weekly Blitz")) << tp::FileText(At("heldback.txt"));
+    // The error layer stands where the list then shows the contests' cards.
+    tp::Screenshot heldShot, listedShot;
+    ASSERT_TRUE(tp::ReadScreenshot(At("heldback.png"), heldShot));
+    ASSERT_TRUE(tp::ReadScreenshot(At("listed.png"), listedShot));
+    EXPECT_GT(tp::ChangedPixels(heldShot, listedShot, 50, 330, 590, 600), 2000);
+    const auto listed = tp::ReadScreenTexts(At("listed.txt"));
+    EXPECT_TRUE(tp::ShowsText(listed, "TitleText", "Weekly Blitz")) << tp::FileText(At("listed.txt"));
+    EXPECT_EQ(Requests(config).size(), heldAsked) << "the configuration was asked for once";
+    EXPECT_GE(Requests(contests).size(), 1u) << "the contests followed the configuration";
 }
 
 // With the player's consent, the lobby's failure to load the contests and its HISTORY reach the

@@ -580,6 +580,42 @@ TEST_F(LocalServerTest, TheListeningSocketQueuesTheClientsLaunchBurst)
     EXPECT_GE(ListenQueueLength(server->GetPort()), 32);
 }
 
+// A held path keeps its requests waiting, counted, while other paths answer; the release answers
+// them with the route's own reply, and a stop ends the wait of those held still.
+TEST_F(LocalServerTest, AHeldPathAnswersOnlyOnceReleasedOrStopped)
+{
+    const std::string held = "kruspV2/getAllTournaments.php";
+    server->HoldReplies(held);
+    const auto wait = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 1000 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return done();
+    };
+    const auto ask = [this](const std::string& path, int& status) {
+        httplib::Client client("127.0.0.1", server->GetPort());
+        client.set_read_timeout(30, 0);
+        auto result = client.Get(Target(path, ""));
+        status = result ? result->status : -1;
+    };
+    int first = 0, second = 0, other = 0;
+    std::thread waiting([&] { ask(held, first); });
+    ASSERT_TRUE(wait([&] { return server->CountHeld(held) == 1; }));
+    ask("kruspV2/getQuests.php", other);
+    EXPECT_EQ(other, 200) << "another path answers meanwhile";
+    EXPECT_EQ(first, 0) << "the held request is not answered yet";
+    server->ReleaseReplies(held);
+    waiting.join();
+    EXPECT_EQ(first, 200);
+    EXPECT_EQ(server->CountHeld(held), 0);
+
+    server->HoldReplies(held);
+    std::thread stopped([&] { ask(held, second); });
+    ASSERT_TRUE(wait([&] { return server->CountHeld(held) == 1; }));
+    server->Stop();
+    stopped.join();
+    EXPECT_EQ(server->CountHeld(held), 0) << "the stop ended the wait";
+}
+
 TEST_F(LocalServerTest, MalformedCommonValuesAreRefusedAndUnknownPathsAreNotFound)
 {
     httplib::Client client("127.0.0.1", server->GetPort());

@@ -1,6 +1,6 @@
 // Tournament routes: the catalogue generated from "tournaments.json", the player's progress,
 // leaderboards of generated rivals with the player's own best score, the rivals' profile
-// pictures (drawn here), the rivals' replay data and pokes. Tournament times in the data file are offsets from the start of the current
+// pictures and the contests' own pictures (drawn here), the rivals' replay data and pokes. Tournament times in the data file are offsets from the start of the current
 // weekly period, so the generated tournaments stay put for the week and move on with it.
 // Scores arrive with the user report (its tournament game reports); the first report of a
 // tournament, dummy or not, joins the player to it.
@@ -107,6 +107,47 @@ Json::Value ReplayHeader(Json::Int64 score)
     return tree;
 }
 
+// --- the contests' own pictures -----------------------------------------------------------------
+
+// A contest's data names its card's pictures ("bgPicture", "iconPicture"); the catalogue gives
+// their addresses on this server ("bgUrl", "iconUrl"). A name the server draws no picture for is
+// not found there.
+constexpr const char* kTourPictureRoute = "kruspV2/tournamentPicture/*";
+constexpr const char* kTourPicturePath = "kruspV2/tournamentPicture/";
+
+// The pictures the server draws, by name: a card backdrop (the card's size, 540 x 110) and an icon.
+std::string TourPicturePng(const std::string& name)
+{
+    if (name == "blitz-backdrop") {
+        // A teal band darkening to the right, pale stripes slanting over its right half.
+        const int width = 540, height = 110;
+        std::string pixels;
+        pixels.reserve(static_cast<size_t>(width) * height * 3);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const bool stripe = x > width / 2 && (x + y) % 48 < 10;
+                const int r = 24 - 12 * x / width, g = 170 - 90 * x / width, b = 160 - 70 * x / width;
+                const int lift = stripe ? 50 : 0;
+                for (int c : {r + lift, g + lift, b + lift})
+                    pixels.push_back(static_cast<char>(std::min(c, 255)));
+            }
+        return RgbPng(width, height, pixels);
+    }
+    if (name == "blitz-icon")
+        return DiscPicturePng(70, 0xF08C1E);
+    return std::string();
+}
+
+ServerReply TourPicture(LocalRequest& r)
+{
+    const std::string& path = r.request.path;
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".png") != 0)
+        return ServerReply::Status(404);
+    const std::string png = TourPicturePng(name.substr(0, name.size() - 4));
+    return png.empty() ? ServerReply::Status(404) : ServerReply::Bytes(png, "image/png");
+}
+
 ServerReply Tournaments(LocalRequest& r)
 {
     const Json::Value data = r.game.ReadData("tournaments.json");
@@ -114,6 +155,13 @@ ServerReply Tournaments(LocalRequest& r)
     for (const char* key : {"tournamentExpiry", "tournamentEndGracePeriod", "tournamentProgressCallFrequency"})
         if (data.isMember(key)) reply[key] = data[key];
     reply["tournaments"] = GeneratedTours(r.game);
+    for (Json::Value& tour : reply["tournaments"])
+        for (const auto& [named, url] :
+             {std::pair<const char*, const char*>{"bgPicture", "bgUrl"}, {"iconPicture", "iconUrl"}}) {
+            if (tour[named].isString() && !tour[named].asString().empty())
+                tour[url] = LocalServerAddress(r) + kTourPicturePath + tour[named].asString() + ".png";
+            tour.removeMember(named);
+        }
     return r.Reply(reply);
 }
 
@@ -470,6 +518,7 @@ const std::vector<LocalRoute>& TournamentRoutes()
         {"kruspV2/getTournamentLeaderboard.php", TournamentLeaderboard},
         {"kruspV2/getReplayData.php", ReplayData},
         {kProfilePictureRoute, ProfilePicture},
+        {kTourPictureRoute, TourPicture},
         {"iosStandAlone/registerPoke.php", RegisterPoke},
     };
     return routes;

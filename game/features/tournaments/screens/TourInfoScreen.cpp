@@ -4,6 +4,7 @@
 
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/core/curves/GameConstants.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "game/screens/common/TimelineSupport.h"
@@ -356,6 +357,8 @@ void CSTourInfoAndLB::LoadMembers()
     m_timer = TourChild<cocos2d::ui::Text>(this, "Text_Timer");
     m_dlc = TourChild<cocos2d::ui::Text>(this, "Text_DLC");
     m_dismiss = TourChild<cocos2d::ui::Layout>(this, "Scene_Info_Dismiss");
+    if (auto* icon = TourChild<cocos2d::ui::ImageView>(this, "Image_TournamentIcon"))
+        m_icon = std::make_unique<KruspImageView>(icon);
     m_cost = TourChild<CLTourEntryCost>(this, "Layer_Cost");
     if (m_close) m_close->addClickEventListener([this](cocos2d::Ref*) { Close(); });
     if (m_info) m_info->addClickEventListener([this](cocos2d::Ref*) { ShowTab(kInfoTab, false); });
@@ -404,6 +407,7 @@ void CSTourInfoAndLB::OnViewUnloaded()
     if (cocos2d::Node* sheen = getChildByName("Layer_Tournament_InfoSheen"))
         sheen->stopAllActions();
     ReleaseTimeline(m_sheenTimeline);
+    m_icon.reset();
 }
 
 void CSTourInfoAndLB::AttachToScene()
@@ -427,6 +431,11 @@ void CSTourInfoAndLB::AttachToScene()
     ShowTab(tab, true);
     SetInfoText(this, "Text_TournamentName", m_tour->GetName());
     SetInfoText(this, "Text_Description", m_tour->GetDescription());
+    if (m_icon) {
+        m_icon->LoadTexture(std::string(kTournamentDefaultIcon), kTextureSourceFrame);
+        if (!m_tour->GetIconUrl().empty())
+            m_icon->SetImage(KruspImageCache::GetImageEntry(kTourPictureGroup, m_tour->GetIconUrl(), false, false));
+    }
     if (m_dlc) m_dlc->setVisible(false);
     const int gameState = InfoGameState();
     m_checkingContent = false;
@@ -476,22 +485,35 @@ bool CSTourInfoAndLB::OnBackKey()
     return true;
 }
 
+// The tabs' names in the tournament tracking.
+const char* CSTourInfoAndLB::TabName(int tab) { return tab == kInfoTab ? "TOURNAMENT_INFO" : "TOURNAMENT_LEADERBOARD"; }
+
 void CSTourInfoAndLB::Close()
 {
     TourController* controller = TourScreensController();
+    TrackTourAction("CLOSE", TabName(m_tab), controller ? controller->GetCurrentTourId() : std::string());
     if (controller && InfoGameState() == kMainMenuGameState) controller->ClearCurrentTour();
     CocosSceneManager::GetInstance()->ClosePopup(TourViews::kInfoAndLeaderboard);
 }
 
 void CSTourInfoAndLB::ShowTab(int tab, bool onOpen)
 {
-    (void)onOpen;
+    // Where the player came from: on opening the screen that opened it (the history waiting
+    // behind it, else the view in front), afterwards the tab left.
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    std::string source = TabName(m_tab);
+    if (onOpen)
+        source =
+            manager->IsPopupQueued(TourViews::kHistory) ? std::string(TourViews::kHistory) : manager->GetTopViewName();
     m_tab = tab;
     const bool info = tab == kInfoTab;
     if (m_infoPanel) m_infoPanel->setVisible(info);
     if (m_lbPanel) m_lbPanel->setVisible(!info);
     if (m_info) m_info->setVisible(!info);
     if (m_lb) m_lb->setVisible(info && !(m_tour && m_tour->GetState() == TourInfo::kComputingResults));
+    TourController* controller = TourScreensController();
+    TrackTourAction(info ? "INFO_BTN" : "LEADERBOARD_BTN", source,
+                    controller ? controller->GetCurrentTourId() : std::string());
 }
 
 void CSTourInfoAndLB::SetCostState(int state)

@@ -184,6 +184,7 @@ private:
     ~CSTourInfoAndLB() override;
     void UpdateEntryCost();
     void SetCostState(int state);
+    static const char* TabName(int tab);
     // Whether what the contest's rounds need is on the device (its own rare gem); until it is,
     // the notice asks the player to wait and the entry is not offered.
     void CheckContent();
@@ -205,6 +206,8 @@ private:
     bool m_contentReady = false;
     bool m_checkingContent = false;
     cocostudio::timeline::ActionTimeline* m_sheenTimeline = nullptr;
+    // The contest's icon, its own picture once that has come.
+    std::unique_ptr<KruspImageView> m_icon;
 };
 
 }  // namespace Tavo

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/curves/GameConstants.h"
+#include "TavoAppFramework/widgets/DownloadableImage.h"
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -14,6 +17,7 @@
 #include "game/features/tournaments/screens/TourCostWidgets.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -90,6 +94,10 @@ void CLActiveTourElement::LoadMembers()
     m_root = TourChild<cocos2d::ui::Layout>(this, "Panel_Root");
     m_glow = TourChild<cocos2d::ui::Layout>(this, "Panel_Glow");
     m_sheen = getChildByName("Layer_Sheen");
+    if (auto* background = TourChild<cocos2d::ui::ImageView>(this, "BGImage"))
+        m_background = std::make_unique<KruspImageView>(background);
+    if (auto* icon = TourChild<cocos2d::ui::ImageView>(this, "IconImage"))
+        m_icon = std::make_unique<KruspImageView>(icon);
     if (!m_elementTimeline)
         m_elementTimeline = CreateRetainedTimeline(kCardLayout);
     if (!m_sheenTimeline)
@@ -122,6 +130,8 @@ void CLActiveTourElement::OnViewUnloaded()
         stopAction(m_elementTimeline);
     ReleaseTimeline(m_elementTimeline);
     ReleaseTimeline(m_sheenTimeline);
+    m_background.reset();
+    m_icon.reset();
 }
 
 void CLActiveTourElement::StopSheen()
@@ -182,9 +192,7 @@ bool CLActiveTourElement::SetTournament(const std::string& tourId)
     TourController* controller = TourScreensController();
     m_tour = controller ? controller->GetTourCatalogue().GetTourInfo(tourId) : nullptr;
     if (!m_tour) return true;
-    // The vip and rare cards drawn in their own art shine.
-    if (m_tour->GetBgUrl().empty() && (m_tour->GetCategory() == 0 || m_tour->GetCategory() == 1))
-        PlayTimelineAnimation(m_sheenTimeline, m_sheen, "animation_Shine", true);
+    ShowArt();
 
     auto progress = TourScreensProgress();
     auto info = progress ? progress->GetProgressInfo(tourId) : nullptr;
@@ -218,6 +226,42 @@ bool CLActiveTourElement::SetTournament(const std::string& tourId)
     else state = expired ? kEndedNotJoined : kEnded;
     SetDisplayState(state);
     return true;
+}
+
+void CLActiveTourElement::ShowArt()
+{
+    const int category = m_tour->GetCategory();
+    const size_t art = category >= 0 && category < static_cast<int>(kTournamentBackdropImages.size())
+                           ? static_cast<size_t>(category)
+                           : kTournamentBackdropImages.size() - 1;
+    const std::string backer(kTournamentBackdropImages[art]);
+    if (!m_tour->GetBgUrl().empty()) {
+        // The category's own backer stands in until the contest's picture has come, and stays
+        // when it never comes.
+        if (m_background) {
+            m_background->LoadTexture(backer, kTextureSourceFrame);
+            m_background->SetImage(KruspImageCache::GetImageEntry(kTourPictureGroup, m_tour->GetBgUrl(), false, false));
+        }
+        if (m_positionTag)
+            m_positionTag->loadTexture(std::string(kTournamentPositionTags[1]),
+                                       cocos2d::ui::Widget::TextureResType::PLIST);
+    } else {
+        if (m_background)
+            m_background->LoadTexture(backer, kTextureSourceFrame);
+        if (m_positionTag)
+            m_positionTag->loadTexture(std::string(kTournamentPositionTags[art]),
+                                       cocos2d::ui::Widget::TextureResType::PLIST);
+        // The vip and rare cards drawn in their own art shine.
+        if (category == 0 || category == 1)
+            PlayTimelineAnimation(m_sheenTimeline, m_sheen, "animation_Shine", true);
+    }
+    if (!m_icon)
+        return;
+    const std::string defaultIcon(kTournamentDefaultIcon);
+    m_icon->LoadTexture(defaultIcon, kTextureSourceFrame);
+    // A contest's own icon replaces the default once it has come.
+    if (!m_tour->GetIconUrl().empty())
+        m_icon->SetImage(KruspImageCache::GetImageEntry(kTourPictureGroup, m_tour->GetIconUrl(), false, false));
 }
 
 void CLActiveTourElement::SetDisplayState(int state)
@@ -323,10 +367,19 @@ void CLActiveTourElement::OnTap()
 {
     TourController* controller = TourScreensController();
     if (!controller) return;
+    // Scores still in the user report may move the player's standing: the progress is read again
+    // first, and the next tap acts on it.
+    if (GetTourScreenServices().userReportHasPendingData()) {
+        controller->GetProgressHandler().SyncProgress(controller->GetUserId(), true, false);
+        return;
+    }
     if (m_state == kClaimReward) {
-        if (m_tour && GetTourScreenServices().claimReward.Wired()) {
+        auto progress = TourScreensProgress();
+        auto tier = m_tour && progress ? m_tour->GetTierForRank(progress->GetStanding(m_tourId)) : nullptr;
+        if (tier && tier->GetReward() && GetTourScreenServices().claimReward.Wired()) {
             controller->SetCurrentTour(m_tourId);
             GetTourScreenServices().claimReward(m_tourId);
+            TrackTourAction("BTN_TOURNAMENT_CLAIM_REWARD", kLobbyScreen, m_tourId);
         }
         return;
     }
@@ -501,7 +554,8 @@ void CLTourMenu::PlayStateAnimation(int state)
 
 void CLTourMenu::SetState(int state, bool keepScroll, const std::string& message)
 {
-    if (m_state == kTourList && keepScroll && m_list) {
+    // The old scroll position is put back only while it still lies within the rebuilt list.
+    if (m_state == kTourList && keepScroll && m_list && m_savedScrollY <= m_list->getInnerContainerSize().height) {
         const cocos2d::Vec2 position = m_list->getInnerContainerPosition();
         if (position.y < m_savedScrollY) m_list->setInnerContainerPosition(cocos2d::Vec2(position.x, m_savedScrollY));
     }

@@ -15,6 +15,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "engine/ui/Widget.h"
 #include "game/net/NetworkStatusTracker.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
 
@@ -68,6 +69,8 @@ public:
     std::string GetCostText() const;
     cocostudio::timeline::ActionTimeline* GetElementTimeline() const { return m_elementTimeline; }
     cocostudio::timeline::ActionTimeline* GetSheenTimeline() const { return m_sheenTimeline; }
+    const KruspImageView* GetBackgroundView() const { return m_background.get(); }
+    const KruspImageView* GetIconView() const { return m_icon.get(); }
     // The animation of a display state: ongoing, computing, ended, or ended without the player.
     static const char* StateAnimation(int state);
 
@@ -80,6 +83,7 @@ private:
     void UpdateEndTimeText();
     void UpdateResultsWaitText();
     void UpdateRewardExpiryText();
+    void ShowArt();
 
     std::string m_tourId;
     std::shared_ptr<TourInfo> m_tour;
@@ -102,6 +106,8 @@ private:
     cocos2d::Node* m_sheen = nullptr;
     cocostudio::timeline::ActionTimeline* m_elementTimeline = nullptr;
     cocostudio::timeline::ActionTimeline* m_sheenTimeline = nullptr;
+    std::unique_ptr<KruspImageView> m_background;
+    std::unique_ptr<KruspImageView> m_icon;
 };
 
 class CLTourMenu : public cocos2d::ui::Widget,

@@ -37,6 +37,9 @@ inline constexpr int kTieBreakerOpen = 121;
 inline constexpr int kTieBreakerClose = 122;
 }  // namespace TourScreenMessages
 
+// The web image cache's group of the contests' own pictures (their cards' backdrops, their icons).
+inline constexpr int kTourPictureGroup = 9;
+
 // The tournament screens' hooks, set by the application. A seam it leaves unset reports itself
 // once in the log and answers "none"; the network check is a plain hook with its default.
 struct TourScreenServices {

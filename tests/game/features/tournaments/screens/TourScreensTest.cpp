@@ -414,6 +414,44 @@ TEST_F(TourScreensTest, TheLobbyShownAgainResyncsTheProgressOnlyWhileTheUserRepo
     Tavo::GetTourScreenServices().userReportHasPendingData = nullptr;
 }
 
+// A card tapped while the user report holds scores not yet sent only reads the player's progress
+// again: neither the claim nor the information opens. Once the report is sent, the claimable
+// card claims its reward and tracks the claim, and a running card opens its information.
+TEST_F(TourScreensTest, ACardTappedWhileTheUserReportHoldsScoresOnlyReadsTheProgressAgain)
+{
+    std::vector<std::string> events;
+    // The player's actions (the lobby's errors are its own business).
+    Tavo::SetTourEventSink([&events](int, const std::string& what, const std::string& screen, const std::string& tour) {
+        if (what.rfind("BTN_", 0) == 0)
+            events.push_back(what + " " + screen + " " + tour);
+    });
+    struct Reset {
+        ~Reset() { Tavo::SetTourEventSink(nullptr); }
+    } reset;
+    std::vector<std::string> claimed;
+    bool pending = true;
+    Tavo::GetTourScreenServices().claimReward = [&claimed](const std::string& tour) { claimed.push_back(tour); };
+    Tavo::GetTourScreenServices().userReportHasPendingData = [&pending] { return pending; };
+    ASSERT_NE(Card("tour-c"), nullptr);
+    ASSERT_NE(Card("tour-a"), nullptr);
+    const size_t before = server.CountRequests("kruspV2/getTournamentProgress.php");
+    Card("tour-c")->OnTap();
+    Card("tour-a")->OnTap();
+    RunTasks();
+    EXPECT_EQ(server.CountRequests("kruspV2/getTournamentProgress.php"), before + 1);
+    EXPECT_EQ(claimed, std::vector<std::string>{});
+    EXPECT_FALSE(manager->IsPopupQueued("TourInfoAndLB"));
+    EXPECT_EQ(events, std::vector<std::string>{});
+
+    pending = false;
+    ASSERT_EQ(Card("tour-c")->GetDisplayState(), Tavo::CLActiveTourElement::kClaimReward);
+    Card("tour-c")->OnTap();
+    EXPECT_EQ(claimed, std::vector<std::string>{"tour-c"});
+    EXPECT_EQ(events, std::vector<std::string>{"BTN_TOURNAMENT_CLAIM_REWARD TOURNAMENT_LOBBY tour-c"});
+    Card("tour-a")->OnTap();
+    EXPECT_TRUE(manager->IsPopupQueued("TourInfoAndLB"));
+}
+
 // REFRESH before the client configuration came asks for it again, a stalled content check
 // dropped first, unless a content download is under way (states 2 to 4) or a configuration
 // request is already on its way; offline it does nothing.
@@ -641,6 +679,32 @@ TEST_F(TourScreensTest, ACardOpensTheLeaderboardTabWhoseRowOpensTheSlider)
     EXPECT_EQ(panel->GetLastAnimation(), "animation_Intro");
     EXPECT_EQ(panel->GetBoxRows().size(), 1u);
     EXPECT_EQ(panel->GetRewardList()->getItems().size(), 1u);
+}
+
+// The information screen tracks each tab it shows with where the player came from (the view in
+// front as it opens, then the tab left), and its close with the tab open then.
+TEST_F(TourScreensTest, TheInformationScreenTracksItsTabsAndItsClose)
+{
+    std::vector<std::string> events;
+    Tavo::SetTourEventSink([&events](int, const std::string& what, const std::string& screen, const std::string& tour) {
+        if (what == "INFO_BTN" || what == "LEADERBOARD_BTN" || what == "CLOSE")
+            events.push_back(what + " " + screen + " " + tour);
+    });
+    struct Reset {
+        ~Reset() { Tavo::SetTourEventSink(nullptr); }
+    } reset;
+    TapLastCard();
+    ASSERT_TRUE(manager->IsPopupQueued("TourInfoAndLB"));
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Info"));
+    Frames(2);
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Close"));
+    Frames(2);
+    ASSERT_EQ(events.size(), 3u) << ::testing::PrintToString(events);
+    EXPECT_EQ(events[0].rfind("LEADERBOARD_BTN ", 0), 0u) << events[0];
+    EXPECT_NE(events[0], "LEADERBOARD_BTN  tour-a") << "the view it was opened from";
+    EXPECT_EQ(events[0].substr(events[0].size() - 7), " tour-a") << events[0];
+    EXPECT_EQ(events[1], "INFO_BTN TOURNAMENT_LEADERBOARD tour-a");
+    EXPECT_EQ(events[2], "CLOSE TOURNAMENT_INFO tour-a");
 }
 
 // A contest that names its rare gem waits for the gem's content: the information screen asks the
