@@ -164,6 +164,19 @@ Canvas DefaultAssetsFrame(int width, int height, int border, uint32_t argb)
     return canvas;
 }
 
+// The hint's bracket, drawn centred below a gem at some distance and turned to its other sides:
+// a bar with two ticks towards the gem, all in the picture's top rows, so that the bracket hugs
+// the gem although the picture's centre lies about a cell away.
+Canvas DefaultAssetsHintBracket(int width, int height, int bar, uint32_t argb)
+{
+    Canvas canvas(width, height);
+    for (int y = 0; y < 2 * bar; ++y)
+        for (int x = 0; x < width; ++x)
+            if (y >= bar || x < bar || x >= width - bar)
+                canvas.pixels[static_cast<std::size_t>(y) * width + x] = argb;
+    return canvas;
+}
+
 // A panel with rounded corners and a top-to-bottom shade.
 Canvas DefaultAssetsPanel(int width, int height, uint32_t top, uint32_t bottom)
 {
@@ -460,7 +473,7 @@ void DefaultAssetsGems(CatalogueBuilder& out)
     out.Picture(kGemsGroup, "images/gems/selection.png", AssetKind::Texture, "game_assets.g_sel",
                 DefaultAssetsFrame(size, size, 4, 0xFFFFFFFFu));
     out.Picture(kGemsGroup, "images/gems/hint_bracket.png", AssetKind::Texture, "game_assets.hint.bottom",
-                DefaultAssetsFrame(size / 2, size / 8, 3, 0xFFFFF060u));
+                DefaultAssetsHintBracket(size * 5 / 8, size * 5 / 4, size / 10, 0xFFFFF060u));
     out.Picture(kGemsGroup, "images/gems/detonator_button.png", AssetKind::Texture, "game_assets.detonator",
                 DefaultAssetsGemButton(size, 6), 2, 1);
     out.Picture(kGemsGroup, "images/gems/scramble_button.png", AssetKind::Texture, "game_assets.scramble",

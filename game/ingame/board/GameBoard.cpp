@@ -67,6 +67,18 @@ GameBoard::GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, cons
     mCoinTargetX = mCoinSourceX = static_cast<float>(mWidth / 2);
     mCoinArcHeight = mCellHeight;
     mTimerPointX = mWidth / 2;
+    // A hinted gem sparkles under its brackets while its hint shows.
+    mHintView.SetFlashMaker([this](KruspCore::Gem* gem) -> std::unique_ptr<HintFlash> {
+        ParticleEffect* effect = ParticleEffect::Create(kHintFlashEffect, mSetup.screenWidth / 640.0f);
+        if (effect == nullptr)
+            return nullptr;  // the pool is exhausted: the hint shows its brackets only
+        if (effect->dead) {  // no such particles in the bundle
+            delete effect;
+            return nullptr;
+        }
+        effect->SetCellSize({mCellWidth, mCellHeight});
+        return std::make_unique<HintFlash>(gem, mEffects, 1.0f, effect);
+    });
     mLogic.AddDelegate(this);
     RegisterBoardRareGemLogics(mRareGemFactory, *this);
     RegisterHandlers();

@@ -126,6 +126,7 @@ public:
     static constexpr const char* kStarGemEffect = "PIEFFECT_STARGEM";
     static constexpr const char* kHypercubeEffect = "PIEFFECT_HYPERCUBE";
     static constexpr const char* kMultiplierEffect = "PIEFFECT_MULTIPLIER";
+    static constexpr const char* kHintFlashEffect = "PIEFFECT_HINTFLASH";
     static constexpr const char* kFlameGemCreationAnim = "VEXANIM_FLAME_GEM_CREATION";
     static constexpr const char* kFlameGemExplosionAnim = "VEXANIM_FLAME_GEM_EXPLOSION";
     static constexpr float kStarGemScale = 0.79951984f;

@@ -9,7 +9,34 @@ namespace Tavo {
 void HintView::AddHint(KruspCore::Gem* gem, bool unique) {
     if (gem == nullptr) return;
     if (unique && std::any_of(mFlashes.begin(), mFlashes.end(), [gem](const Flash& f) { return f.gem == gem; })) return;
-    mFlashes.push_back({gem, 0});
+    Flash flash;
+    flash.gem = gem;
+    flash.alpha.SetCurveLinked(kAlphaCurve, nullptr);
+    flash.scale.SetCurveLinked(kScaleCurve, nullptr);
+    flash.offset.SetCurveLinked(kOffsetCurve, nullptr);
+    for (CurvedVal* curve : {&flash.alpha, &flash.scale, &flash.offset}) {
+        curve->SetMode(CurvedVal::kClamp);
+        curve->Refresh();
+    }
+    if (mMakeFlash)
+        flash.particles = mMakeFlash(gem);
+    mFlashes.push_back(std::move(flash));
+}
+
+bool HintView::GetPulse(const KruspCore::Gem* gem, float& alpha, float& offset)
+{
+    auto it = std::find_if(mFlashes.begin(), mFlashes.end(), [gem](const Flash& f) { return f.gem == gem; });
+    if (it == mFlashes.end())
+        return false;
+    alpha = static_cast<float>(it->alpha.GetLastOutput());
+    offset = static_cast<float>(it->offset.GetLastOutput());
+    return true;
+}
+
+const HintFlash* HintView::GetParticleFlash(const KruspCore::Gem* gem) const
+{
+    auto it = std::find_if(mFlashes.begin(), mFlashes.end(), [gem](const Flash& f) { return f.gem == gem; });
+    return it != mFlashes.end() ? it->particles.get() : nullptr;
 }
 
 void HintView::DropFirstFlashOf(const KruspCore::Gem* gem) {
@@ -41,7 +68,13 @@ void HintView::ClearBoardHints() {
 
 void HintView::Update() {
     for (Flash& flash : mFlashes) {
-        if (++flash.age >= kFlashTicks) {
+        bool ended = true;
+        for (CurvedVal* curve : {&flash.alpha, &flash.scale, &flash.offset}) {
+            curve->Tick();
+            curve->Refresh();
+            ended = ended && curve->IsDone();
+        }
+        if (ended) {
             RemoveHint(flash.gem);
             return;
         }

@@ -7,7 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
+
+#include "TavoAppFramework/core/curves/CurvedVal.h"
+#include "game/ingame/effects/ResourceEffects.h"
 
 namespace KruspCore {
 class Board;
@@ -20,8 +25,18 @@ class HintView {
 public:
     // A flash runs its pulse curves from start to end in this many ticks (input step 1/150).
     static constexpr int32_t kFlashTicks = 150;
+    // The pulse of a flash: the brackets' opacity, a swell and their distance from the gem's centre
+    // in pixels of a 640-pixel-wide screen.
+    static constexpr const char* kAlphaCurve = "b+0,1,0.006667,1,#### ;~###       O~### 9####";
+    static constexpr const char* kScaleCurve = "b+1,1.5,0.033333,1,#+Kx  >~###       c####";
+    static constexpr const char* kOffsetCurve = "b+80,64,0.006667,1,####  &}### |####  #~### z####  &~###";
+
+    // Makes the particle flash that sits on a hinted gem for as long as its hint shows; it may
+    // answer null (no particles).
+    using FlashMaker = std::function<std::unique_ptr<HintFlash>(KruspCore::Gem* gem)>;
 
     HintView(KruspCore::Board* grid, int32_t hintDelay) : mGrid(grid), mHintDelay(hintDelay) {}
+    void SetFlashMaker(FlashMaker maker) { mMakeFlash = std::move(maker); }
 
     // With unique set nothing is added when the gem already has a flash.
     void AddHint(KruspCore::Gem* gem, bool unique);
@@ -43,10 +58,19 @@ public:
     int32_t GetCooldown() const { return mCooldown; }
     std::size_t GetFlashCount() const { return mFlashes.size(); }
 
+    // The look of the gem's first flash now: opacity 0..1 and the brackets' distance from the
+    // centre (640-wide pixels). False when the gem has no flash.
+    bool GetPulse(const KruspCore::Gem* gem, float& alpha, float& offset);
+    // The particle flash of the gem's first flash (null when it has none).
+    const HintFlash* GetParticleFlash(const KruspCore::Gem* gem) const;
+
 private:
     struct Flash {
         KruspCore::Gem* gem;
-        int32_t age;
+        CurvedVal alpha;
+        CurvedVal scale;
+        CurvedVal offset;
+        std::unique_ptr<HintFlash> particles;
     };
     void DropFirstFlashOf(const KruspCore::Gem* gem);
 
@@ -55,6 +79,7 @@ private:
     int32_t mCooldown = 0;
     bool mAutoHints = true;
     std::vector<Flash> mFlashes;
+    FlashMaker mMakeFlash;
 };
 
 }  // namespace Tavo

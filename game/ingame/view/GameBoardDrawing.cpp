@@ -10,6 +10,7 @@
 #include "TavoAppFramework/graphics/Font.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/graphics/TavoMatrix.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/config/Config.h"
@@ -385,22 +386,37 @@ void GameBoard::DrawHypercubeGem(Graphics* g, const KruspCore::Gem* gem) {
 }
 
 void GameBoard::DrawHintAndSelection(Graphics* g, const KruspCore::Gem* selected) {
-    // The hint: brackets above and below every hinted gem, until the round is over.
+    // The hint: a bracket on each of the four sides of every hinted gem, fading in and out and
+    // breathing towards the gem, until the round is over.
     if (mArt->hintBracket != nullptr && mHintView.GetFlashCount() != 0 && !IsRoundOver()) {
         if (KruspCore::Board* grid = mLogic.GetBoard()) {
             Image* bracket = mArt->hintBracket;
-            const int w = bracket->GetCellWidth();
-            const int h = bracket->GetCellHeight();
+            const float screenScale = static_cast<float>(mSetup.screenWidth) / 640.0f;
+            g->PushState();
+            g->SetColorizeImages(true);
             for (int row = 0; row < 8; ++row) {
                 for (int column = 0; column < 8; ++column) {
                     const KruspCore::Gem* gem = grid->GetGem(row, column);
-                    if (gem == nullptr || !mHintView.HasHint(gem)) continue;
-                    const int left = static_cast<int>(gem->GetX() * mCellWidth + (mCellWidth - static_cast<float>(w)) * 0.5f);
-                    const int top = static_cast<int>(gem->GetY() * mCellHeight);
-                    g->DrawImage(bracket, left, top);
-                    g->DrawImage(bracket, left, top + static_cast<int>(mCellHeight) - h);
+                    float alpha = 0;
+                    float offset = 0;
+                    if (gem == nullptr || !mHintView.GetPulse(gem, alpha, offset))
+                        continue;
+                    g->SetColor(Color(255, 255, 255, static_cast<int>(alpha * 255.0f)));
+                    const float cx = GetGemCenterX(gem);
+                    const float cy = GetGemCenterY(gem);
+                    TavoTransform2D transform;
+                    transform.Translate(0.0f, offset * screenScale);
+                    // Below, then turned a quarter at a time to the other three sides; the two
+                    // one-pixel nudges keep the turned pictures on the pixel grid of the first.
+                    const float nudgeX[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+                    const float nudgeY[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+                    for (int side = 0; side < 4; ++side) {
+                        g->DrawImageTransformF(bracket, transform, cx + nudgeX[side], cy + nudgeY[side]);
+                        transform.RotateDeg(90.0f);
+                    }
                 }
             }
+            g->PopState();
         }
     }
     if (selected != nullptr && mArt->selection != nullptr) {

@@ -67,7 +67,8 @@ struct BoardEffectResources {
         return true;
     }
     static constexpr const char* kIds[] = {Tavo::GameBoard::kStarGemEffect, Tavo::GameBoard::kHypercubeEffect,
-                                           Tavo::GameBoard::kMultiplierEffect, Tavo::GameBoard::kCoinSparkleEffect};
+                                           Tavo::GameBoard::kMultiplierEffect, Tavo::GameBoard::kCoinSparkleEffect,
+                                           Tavo::GameBoard::kHintFlashEffect};
     Tavo::PakInterface pak;
     std::map<std::string, std::vector<uint8_t>> files;
     TavoResourceTest::TestImageServices images;
@@ -485,6 +486,32 @@ TEST(BoardEffectCreationTest, ATimeTokenFliesToTheTimerAndAddsItsSecondsOnce) {
     EXPECT_EQ(b.board->GetTokenTimeLandings(), 1);
     EXPECT_EQ(b.engine->GetRareGemTokenLogic()->GetTokensCounted(), countedBefore + 1);
     EXPECT_EQ(b.Count(Tavo::Effect::kTokenTimeFly), 0u);
+}
+
+// A hinted gem sparkles under its brackets for as long as its hint shows: one particle effect on
+// the gem per flash, ended with the flash.
+TEST(BoardEffectCreationTest, AHintedGemSparklesUntilItsHintEnds)
+{
+    BoardEffectResources resources;
+    CoinBoard b;
+    ASSERT_NE(b.gem, nullptr);
+    const auto onGem = [&] {
+        size_t n = 0;
+        for (const Tavo::Effect* e : b.board->GetEffects().GetLayer(Tavo::Effect::kParticle))
+            if (!e->dead && e->attachedGem == b.gem)
+                ++n;
+        return n;
+    };
+    const size_t before = onGem();
+    Tavo::HintView& hints = b.board->GetHintView();
+    hints.AddHint(b.gem, true);
+    ASSERT_NE(hints.GetParticleFlash(b.gem), nullptr);
+    EXPECT_EQ(onGem(), before + 1);
+    EXPECT_TRUE(BoardEffectResources::AllLoaded(b.board->GetEffects())) << "a flash without particles";
+    for (int i = 0; i < Tavo::HintView::kFlashTicks && hints.HasHint(b.gem); ++i)
+        hints.Update();
+    EXPECT_FALSE(hints.HasHint(b.gem));
+    EXPECT_EQ(onGem(), before) << "the flash's particles end with the hint";
 }
 
 }  // namespace

@@ -217,8 +217,7 @@ TEST_F(BoardDrawingGLTest, AReplayDrawsItsHighlightedDuduLarger) {
     }
 }
 
-// Detonator and scramble pieces are drawn as buttons centred in their cell, and hinted gems get
-// a bracket above and below. The rare gem is its power's to draw: with no power equipped the
+// Detonator and scramble pieces are drawn as buttons centred in their cell. The rare gem is its power's to draw: with no power equipped the
 // board leaves its cell empty rather than taking the specials sheet.
 TEST_F(BoardDrawingGLTest, PiecesRareGemAndHintBracketsHaveTheirOwnPictures) {
     pictures->Add(Tavo::BoardArt::kDetonator, MakePicture(24, 12, 2, [](int x, int) {
@@ -230,7 +229,6 @@ TEST_F(BoardDrawingGLTest, PiecesRareGemAndHintBracketsHaveTheirOwnPictures) {
                       const int level = 30 * (y / 16 + 1);
                       return x / 16 == KruspCore::kGemDazuzuzAzuri ? Argb(level, level, level) : Argb(0, 0, 0);
                   }));
-    pictures->Add(Tavo::BoardArt::kHintBracket, MakePicture(8, 2, 1, [](int, int) { return Argb(255, 240, 96); }));
     art.Load(*pictures);
     ASSERT_NE(art.specials, nullptr);
     art.specials->mNumRows = 7;
@@ -240,9 +238,6 @@ TEST_F(BoardDrawingGLTest, PiecesRareGemAndHintBracketsHaveTheirOwnPictures) {
     grid->GetGem(1, 3)->SetKind(KruspCore::kGemCornerRight, true);
     KruspCore::Gem* rare = grid->GetGem(4, 4);
     rare->SetKind(KruspCore::kGemDazuzuzAzuri, true);
-    KruspCore::Gem* hinted = grid->GetGem(6, 2);
-    const int hintedColour = hinted->GetColor();
-    board->GetHintView().AddHint(hinted, true);
     ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
     const int mid = kCell / 2;
     EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(1 * kCell + mid, 1 * kCell + mid), 10, 200, 200));
@@ -250,10 +245,56 @@ TEST_F(BoardDrawingGLTest, PiecesRareGemAndHintBracketsHaveTheirOwnPictures) {
     // Outside the 12-pixel button the cell stays the black background.
     EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(1 * kCell, 1 * kCell), 0, 0, 0));
     EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(4 * kCell + mid, 4 * kCell + mid), 0, 0, 0));
-    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(2 * kCell + mid, 6 * kCell), 255, 240, 96));
-    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(2 * kCell + mid, 7 * kCell - 1), 255, 240, 96));
-    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(2 * kCell + mid, 6 * kCell + mid), kGemRgb[hintedColour][0],
-                                           kGemRgb[hintedColour][1], kGemRgb[hintedColour][2]));
+}
+
+// A hinted gem gets a bracket on each of its four sides, at the hint's pulsing distance from its
+// centre and in its pulsing opacity: invisible as the hint starts, fully there at its peak.
+TEST_F(BoardDrawingGLTest, HintBracketsPulseOnTheFourSidesOfTheHintedGem)
+{
+    // A fifth of a 640-wide screen: the brackets' centres lie 12.8 to 16 pixels from the gem's.
+    Tavo::BoardRoundSetup setup;
+    setup.seed = 424242;
+    setup.screenWidth = 128;
+    board.reset();
+    board = std::make_unique<Tavo::GameBoard>(*engine, Tavo::TRect<int>{0, 0, kBoardSize, kBoardSize},
+                                              services.Services(), setup);
+    board->SetArt(&art);
+    board->SetDrawClock([this] { return static_cast<int64_t>(board->GetTickCount()) * 10; });
+    // 8 wide, 16 high, coloured in its top 4 rows: the side that faces the gem.
+    pictures->Add(Tavo::BoardArt::kHintBracket,
+                  MakePicture(8, 16, 1, [](int, int y) { return y < 4 ? Argb(255, 240, 96) : Argb(0, 0, 0, 0); }));
+    art.Load(*pictures);
+    TickUntilSettled();
+    KruspCore::Gem* hinted = engine->GetBoard()->GetGem(3, 3);
+    Tavo::HintView& hints = board->GetHintView();
+    hints.AddHint(hinted, true);
+    const int centre = 3 * kCell + kCell / 2;
+    float alpha = -1;
+    float offset = 0;
+    ASSERT_TRUE(hints.GetPulse(hinted, alpha, offset));
+    EXPECT_EQ(alpha, 0.0f);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    // The bracket's inner rows would lie 1 to 3 pixels beyond the distance less half its height.
+    const auto inner = [&] { return static_cast<int>(offset * 0.2f) - 8 + 2; };
+    EXPECT_FALSE(GLDeviceTesting::ColorNear(Pixel(centre, centre + inner()), 255, 240, 96)) << "not yet faded in";
+    int peak = 0;
+    while (peak < Tavo::HintView::kFlashTicks && alpha < 0.999f) {
+        hints.Update();
+        ASSERT_TRUE(hints.GetPulse(hinted, alpha, offset));
+        ++peak;
+    }
+    ASSERT_GE(alpha, 0.999f) << "the hint never reached full strength";
+    EXPECT_GE(offset, 64.0f);
+    EXPECT_LE(offset, 80.0f);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    const int d = inner();
+    for (const auto& [x, y] : {std::pair{centre, centre + d}, std::pair{centre + d, centre},
+                               std::pair{centre, centre - d}, std::pair{centre - d, centre}}) {
+        EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(x, y), 255, 240, 96)) << x << "," << y << " after " << peak;
+    }
+    // The gem itself stays uncovered.
+    const int c = hinted->GetColor();
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(centre, centre), kGemRgb[c][0], kGemRgb[c][1], kGemRgb[c][2]));
 }
 
 // A power that claims one gem for its own picture and draws an overlay (a small square in the
