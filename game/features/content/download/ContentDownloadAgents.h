@@ -132,6 +132,9 @@ private:
     INetworkServiceManager* mService;
     uint64_t mNextKey = 1;
     std::vector<std::pair<uint64_t, Pending>> mPending;
+    // The request being sent, and whether the service failed it from inside the send.
+    uint64_t mSendingKey = 0;
+    bool mFailedAtOnce = false;
 };
 
 // Runs file work off the main thread and reports back on it.

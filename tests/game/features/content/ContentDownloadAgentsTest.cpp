@@ -30,11 +30,20 @@ public:
     std::vector<std::string> cancelledChannels;
     std::set<int32_t> abandoned;
     bool refuse = false;
+    // Refused with a failure told from inside the send, as the service refuses a second download
+    // of a file whose first is still running.
+    bool failAtOnce = false;
 
     int32_t SendRequest(const Tavo::StructuredData& d, Tavo::NetworkServiceListener* listener, uint64_t value) override
     {
         if (refuse)
             return -1;
+        if (failAtOnce) {
+            Tavo::StructuredData error;
+            Tavo::NetworkServiceManager::MakeErrorData(error, d.GetString("$.url", ""), "E_TWICE");
+            listener->ServiceRequestFailed(error, value);
+            return -1;
+        }
         Sent s;
         s.url = d.GetString("$.url", "");
         s.target = d.GetString("$.targetFilePath", "");
@@ -194,6 +203,13 @@ TEST(ContentDownloadAgents, ResumableAgentSendsOneResumableRequestPerFile)
         agent.Download({"r", "/tmp/dl/r", nullptr});
         EXPECT_EQ(heard.log.size(), 6u);
         service.refuse = false;
+        // A refusal the service tells as a failure from inside the send is heard once, as it told it.
+        agent.AddFailureDelegate(Tavo::DownloadFailureDelegate(&heard, &Heard::Failed));
+        service.failAtOnce = true;
+        agent.Download({"twice", "/tmp/dl/twice", nullptr});
+        service.failAtOnce = false;
+        ASSERT_EQ(heard.log.size(), 7u);
+        EXPECT_EQ(heard.log.back(), "failed " + server.urls->ReplaceBaseUrlWithTag(agent.MakeUrl("twice")) + " E_TWICE");
 
         EXPECT_TRUE(agent.IsNewDownload(""));
         agent.CancelAll();
