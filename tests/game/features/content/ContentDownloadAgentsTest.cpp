@@ -209,7 +209,8 @@ TEST(ContentDownloadAgents, ResumableAgentSendsOneResumableRequestPerFile)
         agent.Download({"twice", "/tmp/dl/twice", nullptr});
         service.failAtOnce = false;
         ASSERT_EQ(heard.log.size(), 7u);
-        EXPECT_EQ(heard.log.back(), "failed " + server.urls->ReplaceBaseUrlWithTag(agent.MakeUrl("twice")) + " E_TWICE");
+        EXPECT_EQ(heard.log.back(),
+                  "failed " + server.urls->ReplaceBaseUrlWithTag(agent.MakeUrl("twice")) + " E_TWICE");
 
         EXPECT_TRUE(agent.IsNewDownload(""));
         agent.CancelAll();
