@@ -399,6 +399,8 @@ bool GameProgram::StartDrivers()
         [](const std::string& path) { std::fprintf(stderr, "tavo_game: could not save %s\n", path.c_str()); });
     Tavo::BackgroundFileWriter& saves = *mSaves;
     Tavo::BackgroundFileWriter::Install(&saves);
+    // The start-up is the first frame: what it saves is written once it has ended, in one batch.
+    saves.BeginFrame();
     // The SDKs keep their private files and read the network through these, as the game does.
     Tavo::SetPrivateFileDriver(&mPrivateFiles);
     Tavo::SetNetworkProbe(&mNetworkProbe);

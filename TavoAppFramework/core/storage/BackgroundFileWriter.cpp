@@ -128,11 +128,18 @@ void BackgroundFileWriter::Settle(const std::string& path)
     --mFlushing;
 }
 
+void BackgroundFileWriter::BeginFrame()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mInFrame = true;
+}
+
 void BackgroundFileWriter::EndFrame()
 {
     {
         std::lock_guard<std::mutex> lock(mMutex);
         ++mFrame;
+        mInFrame = false;
     }
     mWake.notify_all();
 }
@@ -182,7 +189,9 @@ bool BackgroundFileWriter::IsDue(const Entry& entry, Clock::time_point now) cons
 {
     if (entry.failed || entry.inFlight)
         return false;
-    return mFlushing > 0 || mStopping || entry.frame < mFrame || now - entry.handedOver >= mLongestWait;
+    // A frame under way keeps what it handed over until it ends, however long it takes: written
+    // halfway, a file it saves again (or another of the same folder) would cost its syncs twice.
+    return mFlushing > 0 || mStopping || entry.frame < mFrame || (!mInFrame && now - entry.handedOver >= mLongestWait);
 }
 
 bool BackgroundFileWriter::IsIdle() const
@@ -213,7 +222,7 @@ void BackgroundFileWriter::Work()
             }
             if (IsDue(entry, now))
                 due.push_back(path);
-            else if (!entry.failed && !entry.inFlight && entry.handedOver + mLongestWait < wakeAt)
+            else if (!entry.failed && !entry.inFlight && !mInFrame && entry.handedOver + mLongestWait < wakeAt)
                 wakeAt = entry.handedOver + mLongestWait;
         }
         if (due.empty()) {

@@ -35,7 +35,7 @@ public:
     using FailureReport = std::function<void(const std::string& path)>;
 
     // A file handed over is written once a frame has ended after it (EndFrame), or after
-    // `longestWait` where no frames are drawn.
+    // `longestWait` where no frame is under way (none drawn, or between BeginFrame and EndFrame).
     static constexpr std::chrono::milliseconds kLongestWait{100};
     // How long failed contents wait before they are tried again by themselves (0: only with the
     // file's next save or a flush).
@@ -59,6 +59,9 @@ public:
     // Returns once the file has no write waiting (written or failed); writes everything pending
     // now when it has.
     void Settle(const std::string& path);
+    // A frame has begun: what it hands over waits for its end, however long it runs, so that a
+    // slow frame's saves stay one batch (one write a file, one sync a folder).
+    void BeginFrame();
     // A frame has ended: what was handed over before it may be written.
     void EndFrame();
     // Writes everything pending now and waits for it; false when a write failed (its contents
@@ -109,6 +112,7 @@ private:
     std::condition_variable mLanded;
     std::map<std::string, Entry> mPending;
     uint64_t mFrame = 0;
+    bool mInFrame = false;
     uint64_t mNextVersion = 0;
     int mFlushing = 0;
     bool mStopping = false;

@@ -134,6 +134,7 @@ bool SdlRunLoop::Tick(bool scripted, double scriptClock, double& nextTick)
         // so that its steps give the page the time they count.
         const bool pagePaced = scripted && Tavo::EngineWebPage::front() != nullptr;
         if (!mDelegate.IsDisplayLinkPaused() && ((scripted && !pagePaced) || now >= nextTick)) {
+            BeginFrame();
             mDelegate.DisplayTick(scripted ? scriptClock : now);
             if (pagePaced)
                 nextTick = std::max(nextTick + kScriptFrameSeconds, now);
@@ -143,12 +144,19 @@ bool SdlRunLoop::Tick(bool scripted, double scriptClock, double& nextTick)
             return true;
         }
     } else if (mDelegate.IsTimerRunning() && now >= nextTick) {
+        BeginFrame();
         mDelegate.TimerTick();
         nextTick = std::max(nextTick + LinuxAppDelegate::kTimerInterval, now);
         EndFrame();
         return true;
     }
     return false;
+}
+
+void SdlRunLoop::BeginFrame()
+{
+    if (BackgroundFileWriter* saves = BackgroundFileWriter::Installed())
+        saves->BeginFrame();
 }
 
 void SdlRunLoop::EndFrame()

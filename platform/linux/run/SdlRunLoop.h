@@ -123,7 +123,8 @@ private:
     // One pass of the loop's clock: ticks the display link or the timer when due (a scripted run
     // at `scriptClock`); true when it ticked.
     bool Tick(bool scripted, double scriptClock, double& nextTick);
-    // A frame was drawn: tells the background file writer.
+    // A frame begins / was drawn: tells the background file writer.
+    static void BeginFrame();
     static void EndFrame();
     // The quit's wait for the queued posts (see RunOptions::quitFlush), before and after the
     // background; `until` is when it gives up.

@@ -132,6 +132,32 @@ TEST_F(BackgroundFileWriterTest, WithoutFramesAFileIsWrittenAfterTheLongestWait)
     EXPECT_EQ(FileText(Path("a.dat")), "late");
 }
 
+// A frame that runs longer than the longest wait (a loaded machine, the start-up) keeps its saves
+// until it ends: a file it saves early and again late is written once, and the folders once.
+TEST_F(BackgroundFileWriterTest, ASlowFramesSavesAreOneBatchWrittenWhenItEnds)
+{
+    const auto wait = std::chrono::milliseconds(5);
+    BackgroundFileWriter writer({}, wait);
+    const std::string a = Path("a.dat"), b = Path("b.dat");
+    writer.BeginFrame();
+    EXPECT_TRUE(writer.Submit(a, "early", Recording()));
+    std::this_thread::sleep_for(wait * 20);
+    EXPECT_TRUE(writer.Submit(b, "late", Recording()));
+    EXPECT_TRUE(writer.Submit(a, "late", Recording()));
+    std::this_thread::sleep_for(wait * 20);
+    EXPECT_TRUE(Written().empty()) << Written().front();
+    const FileSyncCounts before = GetFileSyncCounts();
+    writer.EndFrame();
+    ASSERT_TRUE(WaitForWrites(writer, 2));
+    EXPECT_EQ(Written(), (std::vector<std::string>{a + "=late", b + "=late"}));
+    // The two files and their one folder.
+    EXPECT_EQ(GetFileSyncCounts().otherThreads - before.otherThreads, 3u);
+    // Between frames the longest wait holds again.
+    EXPECT_TRUE(writer.Submit(a, "after", Recording()));
+    ASSERT_TRUE(WaitForWrites(writer, 3));
+    EXPECT_EQ(FileText(a), "after");
+}
+
 TEST_F(BackgroundFileWriterTest, AFailedWriteIsReportedKeptForReadsAndTriedAgain)
 {
     std::vector<std::string> reported;

@@ -59,12 +59,20 @@ void ResumableDownloadAgent::Download(const DownloadItem& item)
     const uint64_t key = mNextKey++;
     // Registered before sending: the service may answer from inside the call.
     mPending.push_back({key, {-1, item.userData}});
+    mSendingKey = key;
+    mFailedAtOnce = false;
     const int32_t id = mService->SendRequest(description, this, key);
+    mSendingKey = 0;
     for (auto& [k, pending] : mPending)
         if (k == key)
             pending.requestId = id;
     if (id < 0) {
         Forget(key);
+        // A request the service refused with a failure of its own (a second download of the
+        // same file while the first lives) was reported then: told twice, the owner would cancel
+        // twice, the second time the check its first cancel had started.
+        if (mFailedAtOnce)
+            return;
         StructuredData error;
         NetworkServiceManager::MakeErrorData(error, MakeUrl(item.remotePath), kUnknownError);
         Failed(error);
@@ -111,6 +119,8 @@ void ResumableDownloadAgent::ServiceRequestProgress(int64_t received, int64_t to
 
 void ResumableDownloadAgent::ServiceRequestFailed(StructuredData& error, uint64_t userValue)
 {
+    if (userValue == mSendingKey)
+        mFailedAtOnce = true;
     Forget(userValue);
     Failed(error);
 }
