@@ -390,14 +390,18 @@ std::string FinisherConfig::GetInventoryFinisher(int64_t nowSeconds, bool dailyC
     if (mInventory.empty() || dailyChallenge) return {};
     const FinisherInventory& grant = mInventory.back();
     if (nowSeconds > grant.endTime || grant.items.empty()) return {};
-    const bool anyUses = std::any_of(grant.items.begin(), grant.items.end(), [](const auto& i) { return i.quantity != 0; });
-    return anyUses ? grant.items.back().finisherName : std::string();
+    // The newest item that still has uses: an item without uses offered beside one with uses
+    // would be free for ever, as a use of it takes nothing away.
+    const auto offered =
+        std::find_if(grant.items.rbegin(), grant.items.rend(), [](const auto& i) { return i.quantity > 0; });
+    return offered != grant.items.rend() ? offered->finisherName : std::string();
 }
 
 void FinisherConfig::ConsumeInventoryFinisher(const std::string& name) {
     if (mInventory.empty()) return;
     auto& items = mInventory.back().items;
-    auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.finisherName == name; });
+    auto it = std::find_if(items.begin(), items.end(),
+                           [&](const auto& i) { return i.finisherName == name && i.quantity > 0; });
     // An item with no uses left is not consumed again (it would go below zero).
     if (it == items.end() || it->quantity <= 0) return;
     if (it->quantity-- == 1) items.erase(it);

@@ -130,16 +130,18 @@ TEST(FinisherConfigTest, SequenceDigitsChooseTheAnimationSetAndStayInsideTheList
     }
 }
 
-TEST(FinisherConfigTest, InventoryGrantsGiveTheLastItemAndNeverGoBelowZero) {
+TEST(FinisherConfigTest, InventoryGrantsGiveTheNewestItemWithUsesAndNeverGoBelowZero)
+{
     Tavo::FinisherConfig config;
     config.ParseText(R"({"finishers":{"inventory":[{"id":"old","end_time":50,"items":[{"finisherName":"Z","quantity":9}]},
         {"id":"g","end_time":100,"items":[{"finisherName":"A","quantity":2},{"finisherName":"B","quantity":0},
         {"finisherName":"C","quantity":"4"}]}]}})", 0);
-    EXPECT_EQ(config.GetInventoryFinisher(100, false), "C") << "the last item, since some item has uses";
+    EXPECT_EQ(config.GetInventoryFinisher(100, false), "A") << "the newest item with uses: C and B have none";
     EXPECT_EQ(config.GetInventoryFinisher(101, false), "") << "expired";
     EXPECT_EQ(config.GetInventoryFinisher(100, true), "") << "daily-challenge round";
     config.ConsumeInventoryFinisher("A");
     EXPECT_EQ(config.GetInventory().back().items.front().quantity, 1);
+    EXPECT_EQ(config.GetInventoryFinisher(100, false), "A");
     config.ConsumeInventoryFinisher("A");
     EXPECT_EQ(config.GetInventory().back().items.front().finisherName, "B");
     config.ConsumeInventoryFinisher("B");

@@ -1,9 +1,17 @@
 #include "game/features/content/download/BackgroundTaskQueueLogic.h"
 
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace Tavo {
+
+BackgroundTaskQueueLogic::BackgroundTaskQueueLogic()
+    : BackgroundTaskQueueLogic([](std::function<void()> body) { std::thread(std::move(body)).detach(); })
+{
+}
+
+BackgroundTaskQueueLogic::BackgroundTaskQueueLogic(ThreadStarter startThread) : mStartThread(std::move(startThread)) {}
 
 BackgroundTaskQueueLogic::~BackgroundTaskQueueLogic()
 {
@@ -17,11 +25,18 @@ void BackgroundTaskQueueLogic::Enqueue(std::function<void()> work, std::function
     task->work = std::move(work);
     task->done = std::move(done);
     mRunning.push_back(task);
-    std::thread([task] {
+    const auto body = [task] {
         if (task->work)
             task->work();
         task->finished.store(true, std::memory_order_release);
-    }).detach();
+    };
+    try {
+        mStartThread(body);
+    } catch (const std::system_error&) {
+        // Out of threads: the work is done here rather than never, so the step it belongs to
+        // still ends (an install still lands, a check still answers).
+        body();
+    }
 }
 
 void BackgroundTaskQueueLogic::Update()

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -81,6 +82,27 @@ TEST(ContentPieces, BackgroundTasksAreReportedOnUpdateInQueueOrder)
     EXPECT_EQ(heard, (std::vector<std::string>{"C", "A", "B", "D"}));
     queue.Update();
     EXPECT_EQ(heard.size(), 4u);
+    EXPECT_EQ(queue.GetRunningCount(), 0u);
+}
+
+TEST(ContentPieces, ABackgroundTaskWithoutAThreadStillRunsAndIsReported)
+{
+    int starts = 0;
+    Tavo::BackgroundTaskQueueLogic queue([&starts](std::function<void()>) {
+        ++starts;
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    bool worked = false;
+    int answers = 0;
+    queue.Enqueue([&worked] { worked = true; }, [&answers] { ++answers; });
+    EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(worked);
+    // Answered on the main thread's next update, as a task with a thread of its own is.
+    EXPECT_EQ(answers, 0);
+    queue.Update();
+    EXPECT_EQ(answers, 1);
+    queue.Update();
+    EXPECT_EQ(answers, 1);
     EXPECT_EQ(queue.GetRunningCount(), 0u);
 }
 
