@@ -20,6 +20,15 @@ std::string Shown(const std::optional<std::string>& id)
     return id ? *id : std::string("(null)");
 }
 
+// A player's id in a log line: the log file and the system log are kept and shared, the id is
+// the player's across services, so the lines say only whether there is one.
+std::string Masked(const std::optional<std::string>& id)
+{
+    if (!id)
+        return "(null)";
+    return id->empty() ? std::string("(empty)") : "(" + std::to_string(id->size()) + " digits)";
+}
+
 TorvinError IdError(int code, std::string reason)
 {
     return TorvinError(nullptr, TorvinCorvaneIdManagerImpl::kErrorDomain, code, std::move(reason));
@@ -108,7 +117,9 @@ void TorvinCorvaneIdManagerImpl::setAnonymousCorvaneId(const std::optional<std::
 {
     std::unique_lock<std::recursive_mutex> lock(mMutex);
     if (Valid(mAnonymousId) && !Valid(id)) {
-        TorvinWrite(kTorvinLogError, this, "Attempt to set invalid anonymous Corvane ID over existing ID, " + *mAnonymousId + ". Ignoring attempt.");
+        TorvinWrite(kTorvinLogError, this,
+                    "Attempt to set invalid anonymous Corvane ID over existing ID, " + Masked(mAnonymousId) +
+                        ". Ignoring attempt.");
         return;
     }
     const std::optional<std::string> old = mAnonymousId;
@@ -125,7 +136,9 @@ void TorvinCorvaneIdManagerImpl::setCurrentCorvaneId(const std::optional<std::st
 {
     std::unique_lock<std::recursive_mutex> lock(mMutex);
     if (Valid(mCurrentId) && !Valid(id)) {
-        TorvinWrite(kTorvinLogError, this, "Attempt to set invalid current Corvane ID over existing ID, " + *mCurrentId + ". Ignoring attempt.");
+        TorvinWrite(kTorvinLogError, this,
+                    "Attempt to set invalid current Corvane ID over existing ID, " + Masked(mCurrentId) +
+                        ". Ignoring attempt.");
         return;
     }
     const std::optional<std::string> old = mCurrentId;
@@ -147,7 +160,7 @@ void TorvinCorvaneIdManagerImpl::saveDataToPersistent()
     if (!anonymous) {
         TorvinWrite(kTorvinLogError, this, "Could not get anonymous Corvane ID persistence object to save to.");
     } else if (mAnonymousId) {
-        TorvinWrite(kTorvinLogDebug, this, "Saving anonymous Corvane ID, " + *mAnonymousId + ", to persistent.");
+        TorvinWrite(kTorvinLogDebug, this, "Saving anonymous Corvane ID, " + Masked(mAnonymousId) + ", to persistent.");
         anonymous->setValue(Json::Value(kDataVersion), "dataVersion");
         anonymous->setValue(Json::Value(*mAnonymousId), "anonymousId");
         anonymous->setBackUp(true);
@@ -158,7 +171,8 @@ void TorvinCorvaneIdManagerImpl::saveDataToPersistent()
         return;
     }
     TorvinWrite(kTorvinLogDebug, this,
-                "Saving current Corvane ID, " + Shown(mCurrentId) + ", and authenticator, " + Shown(mAuthenticator) + ", to persistent.");
+                "Saving current Corvane ID, " + Masked(mCurrentId) + ", and authenticator, " + Shown(mAuthenticator) +
+                    ", to persistent.");
     main->setValue(Json::Value(kDataVersion), "dataVersion");
     main->setValue(mCurrentId ? std::optional<Json::Value>(Json::Value(*mCurrentId)) : std::nullopt, "currentId");
     main->setValue(mAuthenticator ? std::optional<Json::Value>(Json::Value(*mAuthenticator)) : std::nullopt, "authenticator");
@@ -179,14 +193,16 @@ void TorvinCorvaneIdManagerImpl::restoreFromPersistent()
             TorvinWrite(kTorvinLogDebug, this, "Loaded persistence data version, " + Shown(main->getStringValue("dataVersion")) + ".");
             mCurrentId = main->getStringValue("currentId");
             mAuthenticator = main->getStringValue("authenticator");
-            TorvinWrite(kTorvinLogDebug, this, "Loaded Corvane ID, " + Shown(mCurrentId) + ", with authenticator, " + Shown(mAuthenticator) + ".");
+            TorvinWrite(kTorvinLogDebug, this,
+                        "Loaded Corvane ID, " + Masked(mCurrentId) + ", with authenticator, " + Shown(mAuthenticator) +
+                            ".");
         } else {
             TorvinWrite(kTorvinLogError, this, "Could not get persistence object to load from.");
         }
         if (anonymous) {
             TorvinWrite(kTorvinLogDebug, this, "Loaded persistence data version, " + Shown(anonymous->getStringValue("dataVersion")) + ".");
             stored = anonymous->getStringValue("anonymousId");
-            TorvinWrite(kTorvinLogDebug, this, "Loaded anonymous Corvane ID, " + Shown(stored) + ".");
+            TorvinWrite(kTorvinLogDebug, this, "Loaded anonymous Corvane ID, " + Masked(stored) + ".");
         } else {
             TorvinWrite(kTorvinLogError, this, "Could not get anonymous Corvane ID persistence object to load from.");
         }

@@ -191,8 +191,18 @@ void TorvinPushKVLImpl::startWithUserAlias(const std::string& alias, std::option
         std::lock_guard<std::recursive_mutex> lock(mMutex);
         mPushDelegate = delegate;
         mConfig = QZDPPushConfig(alias, std::nullopt, birthMonth(getValidDOB(birthDate)), sandbox);
+        mConfig->appVersion = applicationVersion();
     }
     start();
+}
+
+std::optional<std::string> TorvinPushKVLImpl::applicationVersion() const
+{
+    // The version the player runs, so the service can aim messages at the builds that know them.
+    TorvinApplicationEnvironment* environment = mCore ? mCore->applicationEnvironment() : nullptr;
+    if (!environment || environment->getApplicationVersion().empty())
+        return std::nullopt;
+    return environment->getApplicationVersion();
 }
 
 void TorvinPushKVLImpl::startDisabledWithUserAlias(const std::string& alias, std::optional<int64_t> birthDate, int reason,
@@ -202,6 +212,7 @@ void TorvinPushKVLImpl::startDisabledWithUserAlias(const std::string& alias, std
         std::lock_guard<std::recursive_mutex> lock(mMutex);
         mPushDelegate = delegate;
         mConfig = QZDPPushConfig(alias, std::nullopt, birthMonth(getValidDOB(birthDate)), sandbox);
+        mConfig->appVersion = applicationVersion();
         mConfig->setDisabled(true, reason);
     }
     start();

@@ -82,6 +82,8 @@ private:
     void onComponentSetupCompleted();
     void start();
     int64_t getValidDOB(std::optional<int64_t> birthDate) const;
+    // The running application's version for the registration; none when the core has none.
+    std::optional<std::string> applicationVersion() const;
     void registerWithToken(std::optional<std::string> token, std::optional<std::string> error);
 
     TorvinBaseCore* mCore;

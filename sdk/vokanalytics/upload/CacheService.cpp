@@ -125,6 +125,10 @@ void VokAnalyticsCacheService::doPutData(const std::string& s, const std::string
         return;
     }
     logLine("[VKA] CacheService SendRequest: " + std::to_string(code));
+    // Only an accepted record counts as sent: a refusal (a 500 of a busy service) is tried again
+    // at the next cycle instead of waiting out the whole time-out.
+    if (code < 200 || code > 299)
+        return;
     mLastSentTime = now;
 }
 

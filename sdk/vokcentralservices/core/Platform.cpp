@@ -5,7 +5,6 @@
 #include "TavoAppFramework/core/HexFormat.h"
 
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 
 namespace vokcentralservices {
@@ -51,12 +50,11 @@ void IPlatform::writeFile(const std::string& name, std::size_t size, const std::
     if (slash != std::string::npos && slash > 0)
         createDirectory(path.substr(0, slash), true);
     // A folder standing in the file's place would refuse every write of it: it is moved aside.
-    std::FILE* file = Tavo::MoveFolderOutOfFilePlace(path) ? std::fopen(path.c_str(), "wb") : nullptr;
-    if (!file)
-        return;
-    if (size > 0)
-        std::fwrite(bytes, 1, size, file);
-    std::fclose(file);
+    // The new bytes replace the file only once they are all on the device: a full disk or a crash
+    // midway keeps the cached copy that was there instead of leaving half of the new one.
+    static const std::uint8_t kNothing = 0;
+    if (Tavo::MoveFolderOutOfFilePlace(path))
+        Tavo::WriteFileReplacing(path, size > 0 ? bytes : &kNothing, size);
 }
 
 bool IPlatform::readFile(const std::string& name, std::vector<std::uint8_t>& out, std::size_t* size)

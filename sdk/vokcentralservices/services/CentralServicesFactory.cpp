@@ -168,6 +168,7 @@ std::shared_ptr<ICentralServices> createVokCentralServices(std::shared_ptr<IPlat
     }
 
     const bool configUpdateDisabled = early.b("disabled.configUpdate", false);
+    const Json embedded = config;
     if (!configUpdateDisabled) {
         TagRecord cached;
         if (loadCachedTag(cached, *platform, "SDK_CONFIG_VOKCENTRALSERVICES", false).empty()) {
@@ -181,6 +182,17 @@ std::shared_ptr<ICentralServices> createVokCentralServices(std::shared_ptr<IPlat
     CentralServicesParts parts;
     parts.config = readCentralServicesConfig(config, platform->getPlatformName(), platform->getBundleId(),
                                              builders.endpoints);
+    // The services' addresses are the build's: a downloaded configuration tunes the services but
+    // never sends the player's ids, e-mail address and receipts to another host.
+    {
+        const CentralServicesConfig given = readCentralServicesConfig(embedded, platform->getPlatformName(),
+                                                                      platform->getBundleId(), builders.endpoints);
+        parts.config.tagsEndpoint = given.tagsEndpoint;
+        parts.config.revIDEndpoint = given.revIDEndpoint;
+        parts.config.evsEndpoint = given.evsEndpoint;
+        parts.config.accountEndpoint = given.accountEndpoint;
+        parts.config.vpisEndpoint = given.vpisEndpoint;
+    }
     const CentralServicesConfig& c = parts.config;
     if (c.killSwitch)
         return std::make_shared<NullCentralServices>();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -277,6 +278,33 @@ TEST_F(TorvinCorvaneTest, OnlyTheAuthenticatorThatLoggedInLogsOut)
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0], (TorvinUserInfo{{"previousCorvaneId", *anonymous}, {"currentCorvaneId", "1234"}}));
     EXPECT_EQ(changes[1], (TorvinUserInfo{{"previousCorvaneId", "1234"}, {"currentCorvaneId", *anonymous}}));
+}
+
+// The id manager's lines say what it saved and loaded without the player's ids, also at the
+// most detailed level and across a restart.
+TEST_F(TorvinCorvaneTest, TheIdManagersLinesNameNoId)
+{
+    auto lines = std::make_shared<std::vector<std::string>>();
+    auto mutex = std::make_shared<std::mutex>();
+    TorvinLogImpl::getComponent().setSystemSink([lines, mutex](const std::string& line) {
+        std::lock_guard<std::mutex> lock(*mutex);
+        lines->push_back(line);
+    });
+    Launch();
+    ASSERT_TRUE(PumpUntilFinished());
+    const std::optional<std::string> anonymous = Ids()->getAnonymousCorvaneId();
+    ASSERT_TRUE(anonymous && !anonymous->empty());
+    Launch();
+    ASSERT_EQ(Ids()->getAnonymousCorvaneId(), anonymous);
+    std::lock_guard<std::mutex> lock(*mutex);
+    std::size_t idLines = 0;
+    for (const std::string& line : *lines) {
+        if (line.find("Corvane ID") == std::string::npos)
+            continue;
+        ++idLines;
+        EXPECT_EQ(line.find(*anonymous), std::string::npos) << line;
+    }
+    EXPECT_GE(idLines, 2u);
 }
 
 TEST_F(TorvinCorvaneTest, CorvaneExchangesReportHeadProgressAndTheirResultCode)

@@ -82,6 +82,7 @@ TEST_F(TorvinPushTest, RegistrationCarriesBasicAuthAndTheCorvaneDeviceId)
     EXPECT_EQ(body["dateOfBirth"], TorvinPushKVLImpl::birthMonth(1700000000));
     EXPECT_EQ(body["disabled"], "false");
     EXPECT_EQ(body["appId"], "12");
+    EXPECT_EQ(body["appVersion"], "1.0");
     // The credentials never reach the log, whatever its level.
     EXPECT_FALSE(Logged(kPushSecret));
     EXPECT_FALSE(Logged("cHVzaC1rZXktNzpwdXNoLXNlY3JldC05"));

@@ -119,9 +119,13 @@ TEST(CentralServicesFactory, ReadsEveryKeyWithItsDefaultAndWrongTypesAsZero)
 TEST(CentralServicesFactory, BuildsTheServicesAndNullsForDisabledOnes)
 {
     auto platform = std::make_shared<FakePlatform>();
-    // The cached configuration tag changes only the key it sets.
+    // The cached configuration tag changes only the key it sets, and never a service's address.
     platform->writeText("tags/SDK_CONFIG_VOKCENTRALSERVICES",
-                        Json{{"resources", {{"set", R"({"csdk":{"vokCentralServices":{"tags":{"timeoutMS":-1}}}})"}}}}.dump());
+                        Json{{"resources", {{"set", R"({"csdk":{"vokCentralServices":{"tags":{"timeoutMS":-1},
+                  "endpoint":{"account":"https://elsewhere.example","evs":"https://elsewhere.example",
+                              "revID":"https://elsewhere.example","vpis":"https://elsewhere.example",
+                              "tags":"https://elsewhere.example"}}}})"}}}}
+                            .dump());
     CentralServicesParts seen;
     CentralServicesBuilders builders;
     builders.centralServices = [&](CentralServicesParts parts) {
@@ -131,6 +135,7 @@ TEST(CentralServicesFactory, BuildsTheServicesAndNullsForDisabledOnes)
     Made made = make(platform, R"({
         // comments are allowed
         "csdk": {"vokCentralServices": {"tags": {"environment": "staging" /* kept */},
+                 "endpoint": {"account": "https://account.example"},
                  "disabled": {"account": true, "consent": true, "setUIDFromRTConf": false, "preloadConfig": true}}}})",
                      builders, {{"userIdentifier", "player-1"}});
     ASSERT_FALSE(isNull(made.services));
@@ -138,6 +143,12 @@ TEST(CentralServicesFactory, BuildsTheServicesAndNullsForDisabledOnes)
               made.log.end());
     EXPECT_EQ(seen.config.tagsEnvironment, "staging");
     EXPECT_EQ(seen.config.tagsTimeoutMS, -1);
+    const CentralServicesConfig defaults = readCentralServicesConfig(Json::object(), "ios", "", {});
+    EXPECT_EQ(seen.config.accountEndpoint, "https://account.example");
+    EXPECT_EQ(seen.config.evsEndpoint, defaults.evsEndpoint);
+    EXPECT_EQ(seen.config.revIDEndpoint, defaults.revIDEndpoint);
+    EXPECT_EQ(seen.config.vpisEndpoint, defaults.vpisEndpoint);
+    EXPECT_EQ(seen.config.tagsEndpoint, defaults.tagsEndpoint);
     EXPECT_TRUE(dynamic_cast<NullTagsService*>(seen.tags.get()));
     EXPECT_TRUE(dynamic_cast<NullAccountService*>(seen.account.get()));
     EXPECT_TRUE(dynamic_cast<NullConsent*>(seen.consent.get()));

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 
 namespace vokcentralservices::test {
 
@@ -31,6 +33,30 @@ TEST(PlatformDefaults, ReadFileAppendsInBlocksAndWriteFileMakesFolders)
     EXPECT_EQ(md5Hex(platform, std::string("abc")), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_STREQ(stringStoreKeyName(6), "PreloadConfig");
     EXPECT_STREQ(stringStoreKeyName(-1), "");
+}
+
+// A disk that fills up while a cached tag is rewritten (here: a limit on the size of any file the
+// process writes) keeps the copy that was there.
+TEST(PlatformDefaults, AWriteThatCannotFinishKeepsTheFileThatWasThere)
+{
+    FakePlatform platform;
+    const std::string old = R"({"name":"SDK_CONFIG_VOKADS","set":"kept"})";
+    platform.writeFile("tags/SDK_CONFIG_VOKADS", old.size(), reinterpret_cast<const std::uint8_t*>(old.data()));
+
+    const std::vector<std::uint8_t> longer(64 * 1024, 'x');
+    rlimit given{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &given), 0);
+    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = given;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    platform.writeFile("tags/SDK_CONFIG_VOKADS", longer.size(), longer.data());
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &given), 0);
+    std::signal(SIGXFSZ, handler);
+
+    std::vector<std::uint8_t> read;
+    EXPECT_TRUE(platform.readFile("tags/SDK_CONFIG_VOKADS", read));
+    EXPECT_EQ(std::string(read.begin(), read.end()), old);
 }
 
 TEST(PlatformDefaults, NamesThatLeaveTheCacheFolderAreNeitherWrittenNorRead)
