@@ -258,8 +258,8 @@ void VokAnalyticsEventHandler::handleEvent(vokcentralservices::VokEventBus& bus,
     if (isRoutingRequest(event.channel, event.action)) {
         const char* publisher = vokcentralservices::deliveringPublisher(bus.eventBus());
         // The consent owner tells of a player coming of age itself, straight to this channel.
-        const bool fromConsentOwner = event.action == "userAgedUp" && publisher &&
-                                      std::string(publisher) == kCentralServicesId;
+        const bool fromConsentOwner =
+            event.action == "userAgedUp" && publisher && std::string(publisher) == kCentralServicesId;
         if (!fromConsentOwner && (!publisher || std::string(publisher) != kRoutingLogicId)) {
             logLine("[VKA] " + event.action + " ignored: not sent by the routing logic");
             return;

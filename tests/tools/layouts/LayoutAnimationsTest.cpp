@@ -245,7 +245,7 @@ protected:
             return hosts;
         const auto* root = tree.Find("$.root");
         for (const std::string& key : {std::string("class ") + root->GetMemberString("customClass", ""),
-                                      std::string("name ") + root->GetMemberString("name", "")}) {
+                                       std::string("name ") + root->GetMemberString("name", "")}) {
             const auto [from, to] = placements.equal_range(key);
             for (auto it = from; it != to; ++it)
                 hosts.push_back(it->second);
