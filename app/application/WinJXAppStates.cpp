@@ -29,7 +29,11 @@ void WinJXApp::SetGameState(int32_t state)
 
 void WinJXApp::SwitchGameState(int32_t state)
 {
-    SetCrashReportValue("CurrentRareGem", "", true);
+    // A crash report names the rare gem the player had on when the screen changed.
+    const std::string rareGem = mServices.rareGems ? mServices.rareGems->GetActiveRareGem() : std::string();
+    if (!rareGem.empty())
+        SetCrashReportValue("RareGemUsed", rareGem, true);
+    SetCrashReportValue("CurrentRareGem", rareGem, true);
     SetCrashReportValue("CurrentState", GetGameStateName(state), true);
     SetCrashReportValue("PrevState", GetGameStateName(mSceneState.gameState), true);
 

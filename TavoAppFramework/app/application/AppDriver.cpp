@@ -913,16 +913,13 @@ bool AppDriver::RegistryEraseAll()
     for (const std::string& name : mRegistry->GetNames())
         mRegistry->Set(name, nullptr);
 
-    // Re-running the defaults clears the registry key and the application's
-    // screen size; without them every later registry write would be lost
-    // until restart and the layout would jump to the default size, so both
-    // are kept.
-    const std::string key = mApp.mRegistryKey;
-    const int32_t width = mApp.mScreenWidth, height = mApp.mScreenHeight;
-    InitAppBaseDefaults();
-    mApp.mRegistryKey = key;
-    mApp.mScreenWidth = width;
-    mApp.mScreenHeight = height;
+    // Only the stored values go, and the registry root is formed again on the next call. The
+    // running application keeps what it set up: re-applying the start-up defaults here cleared
+    // the registry key (every later write was lost until restart), put the screen size, the
+    // volumes, the names and the texts back to the framework's and wiped the frame timing (the
+    // loading finish handled again, the timer path's bank and state).
+    mRegistryRootReady = false;
+    mRegistryIdentifier.clear();
     return true;
 }
 

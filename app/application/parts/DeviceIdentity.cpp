@@ -25,23 +25,15 @@ std::function<std::string()>& IdentityReportBaseUrl()
     return baseUrl;
 }
 
+ExceptionStackSource& IdentityReportStack()
+{
+    static ExceptionStackSource stack;
+    return stack;
+}
+
 [[noreturn]] void IdentityOnUncaughtException()
 {
-    std::string name = "unknown", reason;
-    if (std::exception_ptr current = std::current_exception()) {
-        try {
-            std::rethrow_exception(current);
-        } catch (const std::exception& e) {
-            name = "std::exception";
-            reason = e.what();
-        } catch (...) {
-            name = "non-standard exception";
-        }
-    }
-    std::string base = IdentityReportBaseUrl() ? IdentityReportBaseUrl()() : std::string();
-    if (base.empty())
-        base = kLiveServerUrl;
-    const ExceptionReport report = BuildExceptionReport(base, name, reason, {});
+    const ExceptionReport report = CurrentExceptionReport();
     if (IdentityReportSender() && !IdentityReportSender()(report, 5))
         ConnectionLog::LogError(__LINE__, "OnUncaughtException", "Failed to send crash report");
     std::abort();
@@ -110,10 +102,33 @@ ExceptionReport BuildExceptionReport(const std::string& baseUrl, const std::stri
     return report;
 }
 
-void InstallUncaughtExceptionHandler(ExceptionReportSender sender, std::function<std::string()> baseUrl)
+ExceptionReport CurrentExceptionReport()
+{
+    std::string name = "unknown", reason;
+    if (std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& e) {
+            name = "std::exception";
+            reason = e.what();
+        } catch (...) {
+            name = "non-standard exception";
+        }
+    }
+    std::string base = IdentityReportBaseUrl() ? IdentityReportBaseUrl()() : std::string();
+    if (base.empty())
+        base = kLiveServerUrl;
+    // Where it happened is what a maintainer reads the report for.
+    const std::vector<std::string> stack = IdentityReportStack() ? IdentityReportStack()() : std::vector<std::string>();
+    return BuildExceptionReport(base, name, reason, stack);
+}
+
+void InstallUncaughtExceptionHandler(ExceptionReportSender sender, std::function<std::string()> baseUrl,
+                                     ExceptionStackSource stack)
 {
     IdentityReportSender() = std::move(sender);
     IdentityReportBaseUrl() = std::move(baseUrl);
+    IdentityReportStack() = std::move(stack);
     std::set_terminate(IdentityOnUncaughtException);
 }
 

@@ -35,9 +35,17 @@ ExceptionReport BuildExceptionReport(const std::string& baseUrl, const std::stri
 // Sends a report and waits at most `timeoutSeconds` for the answer; false when it could not.
 using ExceptionReportSender = std::function<bool(const ExceptionReport& report, int timeoutSeconds)>;
 
+// The symbol lines of the calling thread's stack, innermost first.
+using ExceptionStackSource = std::function<std::vector<std::string>()>;
+
 // Installs the last-chance handler for uncaught exceptions: it reports the
-// exception to the server named by `baseUrl` (the live server when that gives
-// nothing) through `sender`, then lets the process end.
-void InstallUncaughtExceptionHandler(ExceptionReportSender sender, std::function<std::string()> baseUrl);
+// exception with the crashing thread's stack (from `stack`, none without it) to
+// the server named by `baseUrl` (the live server when that gives nothing)
+// through `sender`, then lets the process end.
+void InstallUncaughtExceptionHandler(ExceptionReportSender sender, std::function<std::string()> baseUrl,
+                                     ExceptionStackSource stack = nullptr);
+
+// The report the installed handler sends for the exception being handled now.
+ExceptionReport CurrentExceptionReport();
 
 } // namespace Tavo

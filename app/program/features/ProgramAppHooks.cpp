@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/app/DiagDriver.h"
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "app/application/parts/AppleSignIn.h"
@@ -19,10 +21,22 @@ void MakeProgramCrashReports(WinJXApp& app, AppFeatureSlot<AppFeatureParts>& cra
 {
     // The handler stays for the rest of the process; the server it names is the running
     // application's.
-    InstallUncaughtExceptionHandler(HookOf(app.GetServices().exceptionReportSender), [] {
-        WinJXApp* running = WinJXApp::GetInstance();
-        return running && running->GetServices().data ? running->GetServices().data->GetServerUrl() : std::string();
-    });
+    InstallUncaughtExceptionHandler(
+        HookOf(app.GetServices().exceptionReportSender),
+        [] {
+            WinJXApp* running = WinJXApp::GetInstance();
+            return running && running->GetServices().data ? running->GetServices().data->GetServerUrl() : std::string();
+        },
+        [] {
+            std::vector<std::string> lines;
+            WinJXApp* running = WinJXApp::GetInstance();
+            IDiagDriver* diag = running ? running->GetDiagDriver() : nullptr;
+            void* frames[62] = {};
+            const int count = diag ? diag->CaptureStack(frames, 62) : 0;
+            if (count > 0)
+                diag->SymbolizeStack(frames, count, lines);
+            return lines;
+        });
     SetCrashReportClient(app.GetServices().platform);
     PIEffect::SetLoadStageSink([](const std::string& line) { AddCrashReportLog(line.c_str()); });
     SetCrashReportPlayerIdSource([&app] {

@@ -21,6 +21,7 @@
 #include "game/data/UserReport.h"
 #include "game/data/UserTracker.h"
 #include "game/features/boosts/BoostAssets.h"
+#include "game/features/boosts/ContestBoostRequirements.h"
 #include "game/features/boosts/BoostConfig.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
@@ -108,6 +109,22 @@ private:
 };
 
 }  // namespace
+
+bool ReadContestBoostCriteria(const TourController& controller, ContestBoostCriteria& out)
+{
+    if (!controller.IsInTournamentMode())
+        return false;
+    out = ContestBoostCriteria();
+    const auto tour = controller.GetCurrentTourInfo();
+    const auto criteria = tour ? tour->GetCriteria() : nullptr;
+    if (!criteria)
+        return true;  // a contest without criteria: any boost at any level
+    out.maxBoosts = criteria->GetMaxBoosts();
+    for (const auto& boost : criteria->GetBoostCriteria())
+        if (boost)
+            out.boosts.push_back({boost->GetBoostId(), boost->GetLevel()});
+    return true;
+}
 
 void MakeProgramTournaments(WinJXApp& app, AppFeatureSlot<TourFeature>& tournaments)
 {
@@ -223,9 +240,14 @@ void MakeProgramTournaments(WinJXApp& app, AppFeatureSlot<TourFeature>& tourname
     auto relay = std::make_shared<TourLoadoutRelay>(tour, [&app] {
         return app.GetServices().rareGems ? app.GetServices().rareGems->GetActiveRareGem() : std::string();
     });
-    // The telemetry, the network listener, the screens' services and the relay go before the
-    // feature does.
+    // The boost loadout asks the current contest which boost levels it demands.
+    ContestBoostRequirements::GetInstance().SetCriteriaSource(
+        [&tour](ContestBoostCriteria& out) { return ReadContestBoostCriteria(tour.GetController(), out); });
+    // The telemetry, the network listener, the screens' services, the contest's boost levels and
+    // the relay go before the feature does.
     tournaments.Set(std::move(feature), [&tour, relay]() mutable {
+        ContestBoostRequirements::GetInstance().SetCriteriaSource(nullptr);
+        ContestBoostRequirements::GetInstance().Clear();
         SetTourEventSink(nullptr);
         tour.RegisterNetworkStatusListener(nullptr);
         GetTourScreenServices() = TourScreenServices();

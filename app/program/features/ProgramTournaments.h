@@ -9,13 +9,18 @@
 
 namespace Tavo {
 
+struct ContestBoostCriteria;
 class PlayerRecord;
+class TourController;
 class TourFeature;
 class WinJXApp;
 
 // Made at the application's "Tournaments" step, or before it when the connected data's start-up
 // asks for the tournaments; without a network service the slot stays empty.
 void MakeProgramTournaments(WinJXApp& app, AppFeatureSlot<TourFeature>& tournaments);
+
+// The current contest's boost criteria for the loadout; false outside tournament mode.
+bool ReadContestBoostCriteria(const TourController& controller, ContestBoostCriteria& out);
 
 // The current tournament's entry was charged: its rare-gem rule decides the way into the round
 // (straight to the loadout when no gem is allowed, the contest's own gem offered when it names

@@ -116,11 +116,18 @@ TEST_F(RegistrySettingsTest, AfterEraseAllLaterWritesStillLand)
     // Erasing everything re-runs the defaults, which used to leave the
     // registry key empty so every later write failed until restart.
     mApp->SetScreenSize(1024, 768);
+    mApp->SetMusicVolume(0.3f);
+    mApp->SetProductName("Vantrelle");
+    mApp->GetAppDriver()->StartLoadingThread();
     ASSERT_TRUE(mApp->RegistryWriteInt("SeenTutorial", 1));
     ASSERT_TRUE(mApp->RegistryEraseAll());
     EXPECT_TRUE(mRegistry.stores["com.maker.game"].empty());
     EXPECT_EQ(mApp->GetRegistryKey(), "Maker\\Game");
     EXPECT_EQ(mApp->GetScreenWidth(), 1024);
+    // The running application keeps its settings and its frame timing.
+    EXPECT_FLOAT_EQ(static_cast<float>(mApp->GetMusicVolume()), 0.3f);
+    EXPECT_EQ(mApp->GetProductName(), "Vantrelle");
+    EXPECT_TRUE(mApp->Timing().loadingThreadStarted);
     EXPECT_TRUE(mApp->RegistryWriteInt("QZGDPROptedOut", 1));
     EXPECT_EQ(Stored("QZGDPROptedOut").number, 1);
 }

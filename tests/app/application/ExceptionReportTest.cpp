@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/application/parts/DeviceIdentity.h"
 #include "platform/linux/net/ExceptionReportPost.h"
@@ -34,6 +36,26 @@ TEST(ExceptionReportTest, TheProgramsReportIsALineOfTheLocalServersClientErrorLo
     EXPECT_FALSE(std::getline(errors, line)) << "one report, one line";
     local.Stop();
     std::filesystem::remove_all(folder);
+}
+
+TEST(ExceptionReportTest, TheHandlersReportCarriesTheCrashingThreadsStack)
+{
+    // The handler stays installed for the rest of this test process; the program installs its own.
+    Tavo::InstallUncaughtExceptionHandler(
+        nullptr, [] { return std::string("http://127.0.0.1:1/vtr/mobile/"); },
+        [] {
+            return std::vector<std::string>{"frame one", "frame two"};
+        });
+    Tavo::ExceptionReport report;
+    try {
+        throw std::runtime_error("the reason");
+    } catch (...) {
+        report = Tavo::CurrentExceptionReport();
+    }
+    EXPECT_EQ(report.url, "http://127.0.0.1:1/vtr/mobile/iosUniversal/logClientError.php?client_version=99999");
+    for (const char* part : {"frame%20one%0aframe%20two", "the%20reason"})
+        EXPECT_NE(report.body.find(part), std::string::npos) << part << " in " << report.body;
+    Tavo::InstallUncaughtExceptionHandler(nullptr, nullptr);
 }
 
 } // namespace

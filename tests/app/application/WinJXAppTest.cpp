@@ -190,6 +190,34 @@ TEST_F(WinJXAppTest, HeadlessStartRunsTheStepsInOrderAndReachesTheMenu)
     EXPECT_EQ(rig->platform.keys["PrevState"], "TUTORIAL_IN");
 }
 
+TEST_F(WinJXAppTest, StateChangesNameTheRareGemThePlayerHasOn)
+{
+    auto rig = Start();
+    Tavo::WinJXApp& app = *rig->app;
+    const auto eventsFor = [&](const std::string& key) {
+        int count = 0;
+        for (const auto& [k, v] : rig->platform.events)
+            count += k == key ? 1 : 0;
+        return count;
+    };
+
+    // Without a rare gem on, the gem key is written empty and no gem event is logged.
+    rig->rareGems.active.clear();
+    app.SetGameState(Tavo::kStateBoosts);
+    EXPECT_EQ(rig->platform.keys.count("RareGemUsed"), 0u);
+    EXPECT_EQ(rig->platform.keys["CurrentRareGem"], "");
+    EXPECT_EQ(eventsFor("CurrentRareGem"), 0);
+
+    // With one on, both keys carry it, each with its event.
+    rig->rareGems.active = "Phoenix";
+    app.SetGameState(Tavo::kStateGame);
+    EXPECT_EQ(rig->platform.keys["RareGemUsed"], "Phoenix");
+    EXPECT_EQ(rig->platform.keys["CurrentRareGem"], "Phoenix");
+    EXPECT_EQ(eventsFor("RareGemUsed"), 1);
+    EXPECT_EQ(eventsFor("CurrentRareGem"), 1);
+    EXPECT_EQ(rig->platform.keys["CurrentState"], "GAME");
+}
+
 TEST_F(WinJXAppTest, StatesMakeAndDropTheirScreensAndWriteTheirNames)
 {
     auto rig = Start();

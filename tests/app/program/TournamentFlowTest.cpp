@@ -62,9 +62,9 @@ constexpr const char* kEnterVipLoadout =
     "wait TourInfoAndLB\nframes 40\ntap 320 825\n"
     "wait HarvestView\nframes 20\ntap 440 690\n"
     "wait BoostLoadOutView\nframes 30\n";
-constexpr const char* kEquipDetonatorAndPlay = "tap 536 523\nframes 20\ntap 210 540\nframes 30\ntap 470 885\n";
+constexpr const char* kOpenDetonatorCard = "tap 536 523\nframes 30\n";
 
-TEST_F(TournamentFlowTest, ABoostEquippedForATournamentThatForbidsBoostsIsRefusedAndNoScoreIsPosted)
+TEST_F(TournamentFlowTest, ATournamentThatForbidsBoostsShowsItsBoostsUnavailableAndTheirCardsSaySo)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The contest ends within the hour: its loadout's timer counts the seconds down.
@@ -76,11 +76,10 @@ TEST_F(TournamentFlowTest, ABoostEquippedForATournamentThatForbidsBoostsIsRefuse
             tour["endOffset"] = now - TavoServer::WeekStart(now) + 1800;
     fs::create_directories(mDir / "server" / "data");
     std::ofstream(mDir / "server" / "data" / "tournaments.json") << TavoServer::WriteJson(tournaments);
-    const std::string failure = RunProgram(TavoProgramTest::kClosePromotion + kEnterVipLoadout + "texts " + At("loadout1.txt") +
-                                           "\nframes 90\ntexts " + At("loadout2.txt") + "\nshot " + At("loadout.png") +
-                                           "\n" + kEquipDetonatorAndPlay + "wait InvalidTourCriteriaPopup\nframes 30\ntexts " + At("refused.txt") +
-                                           "\nshot " + At("refused.png") + "\nframes 240\ntexts " + At("after.txt") +
-                                           "\n");
+    const std::string failure =
+        RunProgram(TavoProgramTest::kClosePromotion + kEnterVipLoadout + "texts " + At("loadout1.txt") +
+                   "\nframes 90\ntexts " + At("loadout2.txt") + "\nshot " + At("loadout.png") + "\n" +
+                   kOpenDetonatorCard + "texts " + At("tip.txt") + "\nframes 240\ntexts " + At("after.txt") + "\n");
     ASSERT_EQ(failure, "");
     // The contest's loadout is headed by its name, with its time left running above it.
     const auto first = TavoProgramTest::ReadScreenTexts(At("loadout1.txt"));
@@ -91,22 +90,13 @@ TEST_F(TournamentFlowTest, ABoostEquippedForATournamentThatForbidsBoostsIsRefuse
     EXPECT_EQ(before.rfind("Ends in 2", 0), 0u) << before;
     EXPECT_EQ(after.rfind("Ends in 2", 0), 0u) << after;
     EXPECT_NE(before, after);
-    // The popup names the rule the loadout breaks; the loadout stays, no round was played.
-    const auto refused = TavoProgramTest::ReadScreenTexts(At("refused.txt"));
-    EXPECT_TRUE(ShowsText(refused, "Text_Rules", "Must not Equip any Boost"));
+    // No boost may be taken into this contest: its card does not open, it says why instead.
+    const auto tip = TavoProgramTest::ReadScreenTexts(At("tip.txt"));
+    EXPECT_TRUE(ShowsText(tip, "Text_Tips", "This Boost is not available for this contest"))
+        << TavoProgramTest::FileText(At("tip.txt"));
     std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
     const std::string log((std::istreambuf_iterator<char>(logFile)), {});
     EXPECT_EQ(log.find("round booked"), std::string::npos) << log;
-    EXPECT_EQ(log.find("the contest vip-marathon's"), std::string::npos) << log;
-    // The server holds no score of the contest: no report of a played round reached it.
-    for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests("iosUniversal/updateUserV2.php")) {
-        Json::Value reports;
-        if (!TavoServer::ParseJson(request.Param("GameSessionTournamentReports"), reports) || !reports.isArray())
-            continue;
-        for (const Json::Value& report : reports)
-            EXPECT_TRUE(report["tourId"].asString() != "vip-marathon" || report.get("isDummy", true).asBool())
-                << "a played round's report of the contest";
-    }
     EXPECT_EQ(ServerPlayer()["tournaments"]["vip-marathon"].get("score", 0).asInt64(), 0);
 }
 
