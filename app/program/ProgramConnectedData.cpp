@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -1650,6 +1651,29 @@ std::string ProgramConnectedData::GetMetricsServerUrl() const
     return mLoopbackPort != 0 ? mUrls->GetHostRootUrl() + "metrics/batch" : std::string();
 }
 
+void ProgramConnectedData::StartLocale()
+{
+    // The country goes with the store's product list and the ads' targeting, which the sync
+    // started after this asks for; the EU list ships with the resources, a copy in the
+    // documents folder standing in for it when the packs lack it.
+    LocaleProvider& locale = LocaleProvider::GetInstance();
+    locale.SetSources(
+        mSettings.deviceLocale,
+        [readPackFile = mSettings.readPackFile,
+         documents = mSettings.documentsFolder](const std::string& name) -> std::optional<std::string> {
+            std::string text;
+            if (readPackFile.Wired() && readPackFile(name, text))
+                return text;
+            std::ifstream in(std::filesystem::path(documents) / name, std::ios::binary);
+            if (!in)
+                return std::nullopt;
+            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        },
+        [](const char* category, const std::string& text) { ConnectionLog::LogWarning(0, category, text); });
+    // No consent component here reports a country: the device's own decides.
+    locale.SetDeviceLocale(std::string());
+}
+
 void ProgramConnectedData::Init()
 {
     if (!mParts || mParts->manager)
@@ -1661,6 +1685,7 @@ void ProgramConnectedData::Init()
     hosts.messageCenter = &mParts->messageCenterHost;
     hosts.adRewards = &mParts->adRewardHost;
     ProgramFinishers::Get().SetDocumentsFolder(mSettings.documentsFolder);
+    StartLocale();
     hosts.finishers = &ProgramFinishers::Get();
     StartNotifications();
     hosts.notifications = mParts->notifications.get();

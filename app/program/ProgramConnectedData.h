@@ -20,6 +20,7 @@
 
 namespace Tavo {
 
+class IDeviceLocale;
 class IFileDriver;
 class IHttpDriver;
 class CommonDataCache;
@@ -48,6 +49,9 @@ public:
         IHttpDriver* http = nullptr;
         // The process's file driver, whose folders are the ones above; it outlives the data.
         IFileDriver* files = nullptr;
+        // Where the device is (its locale and carrier), for the process's locale provider; it
+        // outlives the data. None: a device that reports nothing.
+        const IDeviceLocale* deviceLocale = nullptr;
         // Writes a registry value (the URL manager keeps its environment there).
         Tavo::Seam<void(const std::string& key, const std::string& value)> registryWrite{
             "ProgramConnectedData::Settings::registryWrite"};
@@ -222,6 +226,8 @@ public:
 private:
     struct Parts;
     void StartNotifications();
+    // Fills the process's locale provider from the device and the shipped EU list.
+    void StartLocale();
     LinuxSocialDriver* SocialDriver();
 
     Settings mSettings;

@@ -66,6 +66,7 @@
 #include "game/data/CommonDataCache.h"
 #include "game/core/actions/EquippedRareGem.h"
 #include "game/core/raregems/catalogue/RareGemConfig.h"
+#include "game/data/LocaleProvider.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/RareGemInventory.h"
 #include "app/application/parts/DesignResolution.h"
@@ -192,6 +193,20 @@ std::string InstallId(Tavo::LinuxUserFolders& folders)
 
 namespace {
 
+// The desktop's locale as the locale provider asks for it: the environment's locale, no carrier.
+class ShellDeviceLocale final : public Tavo::IDeviceLocale {
+public:
+    explicit ShellDeviceLocale(Tavo::LinuxShell& shell) : mShell(shell) {}
+    std::string GetCountryCode() const override { return mShell.GetLocaleCountryCode(); }
+    std::string GetLanguageCode() const override { return mShell.GetLanguageCode(); }
+    std::string GetLocaleIdentifier() const override { return mShell.GetLocaleIdentifier(); }
+    std::string GetPreferredLanguage() const override { return mShell.GetPreferredLanguage(); }
+    std::string GetCarrierCountryCode() const override { return mShell.GetCarrierCountryCode(); }
+
+private:
+    Tavo::LinuxShell& mShell;
+};
+
 // Runs its function when it goes: a process-wide hook is withdrawn where its scope ends, in the
 // reverse order of the program's making.
 struct AtEnd {
@@ -310,6 +325,7 @@ private:
     std::unique_ptr<Tavo::GameView> mView;
     std::vector<char*> mFrameworkArgv;
     std::optional<Tavo::LinuxShell> mShell;
+    std::optional<ShellDeviceLocale> mDeviceLocale;
     std::string mInstallId;
     Tavo::AppPlatform mPlatform;
     Tavo::IHttpDriver* mHttp = nullptr;
@@ -703,6 +719,7 @@ bool GameProgram::StartServices()
     dataSettings.keychainFolder = keychain;
     dataSettings.http = http;
     dataSettings.files = &fileDriver;
+    dataSettings.deviceLocale = &mDeviceLocale.emplace(shell);
     dataSettings.syntheticId = [&services] { return services.LoadSyntheticId(); };
     // The URL manager keeps its environment's name in the application's registry; the one it
     // starts with, before the application exists, is written once the app driver is made.

@@ -1,6 +1,7 @@
 #include "game/data/UserReport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <random>
 
@@ -98,6 +99,29 @@ void UrWriteTournamentReplays(StructuredData& writer, const char* name,
     writer.EndArray();
 }
 
+// The counts of `now` beyond those of `written`, entry by entry; entries that did not change are left out.
+RareGemInventory UrInventoryChangedSince(const RareGemInventory& now, const RareGemInventory& written)
+{
+    RareGemInventory later;
+    const auto changed = [](const RareGemInventory::CountMap& mine, const RareGemInventory::CountMap& sent,
+                            RareGemInventory::CountMap& out) {
+        for (const auto& [gem, count] : mine) {
+            const auto found = sent.find(gem);
+            const int64_t difference = static_cast<int64_t>(count) - (found != sent.end() ? found->second : 0);
+            if (difference != 0)
+                out[gem] = static_cast<int32_t>(std::clamp<int64_t>(difference, INT32_MIN, INT32_MAX));
+        }
+        for (const auto& [gem, count] : sent)
+            if (mine.count(gem) == 0 && count != 0)
+                out[gem] =
+                    static_cast<int32_t>(std::clamp<int64_t>(-static_cast<int64_t>(count), INT32_MIN, INT32_MAX));
+    };
+    changed(now.mGrants, written.mGrants, later.mGrants);
+    changed(now.mShares, written.mShares, later.mShares);
+    changed(now.mGifts, written.mGifts, later.mGifts);
+    return later;
+}
+
 }  // namespace
 
 int64_t IUserReportHost::GetUnixTime() const
@@ -140,6 +164,7 @@ void UserReport::Reset()
     }
     mWrittenDeltas.reset();
     mWrittenXP.reset();
+    mWrittenInventory.reset();
     mLegacyCoinsDelta = 0;
     mXPEarned = 0;
     mMedals.clear();
@@ -486,6 +511,7 @@ void UserReport::WriteRequestFields(StructuredData& w, bool anonymous, const std
     }
     mWrittenDeltas = written;
     mWrittenXP = mXPEarned;
+    mWrittenInventory = mInventoryDelta;
     w.AddString("GameSessionReports", UrReportsJson(mGameReports).c_str());
     if (!mTournamentReports.empty())
         w.AddString("GameSessionTournamentReports", GetTournamentReportsJson().c_str());
@@ -541,8 +567,14 @@ void UserReport::OnReportAccepted()
     // Experience earned while the request was on its way (a round ending meanwhile) is the next
     // report's, as its currency changes are.
     const int64_t laterXP = mWrittenXP ? mXPEarned - *mWrittenXP : 0;
+    // So are the rare gems used or granted meanwhile (a round started, a prize given): the server
+    // has the request's counts, not these.
+    RareGemInventory laterInventory;
+    if (mWrittenInventory)
+        laterInventory = UrInventoryChangedSince(mInventoryDelta, *mWrittenInventory);
     Reset();
     mXPEarned = laterXP;
+    mInventoryDelta = laterInventory;
     if (mDeltas != nullptr)
         for (int32_t type = 0; type < kReportCurrencyTypes; ++type)
             if (later[static_cast<size_t>(type)] != 0)

@@ -190,6 +190,8 @@ private:
     std::optional<std::array<int64_t, 4>> mWrittenDeltas;
     // The experience the last written request carried; what was earned after it stays for the next.
     std::optional<int64_t> mWrittenXP;
+    // The inventory changes the last written request carried.
+    std::optional<RareGemInventory> mWrittenInventory;
     int32_t mLegacyCoinsDelta = 0;
     int64_t mHighScore = 0;
     std::vector<std::pair<uint32_t, uint32_t>> mMedals;

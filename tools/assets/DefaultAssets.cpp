@@ -1137,6 +1137,13 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     menus += "]}";
     out.File(kBoardGroup, "default_menus.json", AssetKind::Data, AssetPathResolver::PathToResourceId("", "default_menus.json"),
              "File", std::vector<uint8_t>(menus.begin(), menus.end()));
+    // The countries whose players the privacy rules of the EU cover (its members, the rest of the
+    // economic area and the United Kingdom), which the locale provider looks the device's up in.
+    const std::string euConfig = "{\"EuCountryList\": \"AT,BE,BG,CY,CZ,DE,DK,EE,ES,FI,FR,GB,GR,HR,HU,IE,IS,IT,LI,"
+                                 "LT,LU,LV,MT,NL,NO,PL,PT,RO,SE,SI,SK\"}";
+    out.File(kBoardGroup, "coppa_config.json", AssetKind::Data,
+             AssetPathResolver::PathToResourceId("", "coppa_config.json"), "File",
+             std::vector<uint8_t>(euConfig.begin(), euConfig.end()));
     // The tutorial's flow files.
     for (const auto& [name, text] : DefaultFtueFlowFiles())
         out.File(kBoardGroup, name, AssetKind::Data, AssetPathResolver::PathToResourceId("", name), "File",

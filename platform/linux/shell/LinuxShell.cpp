@@ -75,6 +75,39 @@ std::string LinuxShell::GetLocaleCountryCode()
     return "UNKNOWN";
 }
 
+std::string LinuxShell::GetLocaleIdentifier()
+{
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value)
+            continue;
+        std::string text = value;
+        text = text.substr(0, text.find_first_of(".@"));
+        // "C" and "POSIX" name no language.
+        if (text.empty() || text == "C" || text == "POSIX")
+            return std::string();
+        return text;
+    }
+    return std::string();
+}
+
+std::string LinuxShell::GetLanguageCode()
+{
+    const std::string identifier = GetLocaleIdentifier();
+    return identifier.substr(0, identifier.find('_'));
+}
+
+std::string LinuxShell::GetPreferredLanguage()
+{
+    const char* languages = std::getenv("LANGUAGE");
+    if (languages && *languages) {
+        const std::string first = std::string(languages).substr(0, std::string(languages).find(':'));
+        if (!first.empty())
+            return first;
+    }
+    return GetLanguageCode();
+}
+
 std::string LinuxShell::GetLocaleCountryName()
 {
     const std::string code = GetLocaleCountryCode();

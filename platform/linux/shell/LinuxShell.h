@@ -44,6 +44,12 @@ public:
     // The English name of the locale's country ("Germany" for "de_DE"); empty when the locale
     // names no country or one that is not known.
     std::string GetLocaleCountryName();
+    // The locale's identifier without its encoding or modifier ("de_DE" for "de_DE.UTF-8"), its
+    // language ("de") and the first of the preferred languages ("LANGUAGE", else the locale's);
+    // empty when the environment names no locale.
+    std::string GetLocaleIdentifier();
+    std::string GetLanguageCode();
+    std::string GetPreferredLanguage();
     int32_t GetInitialInterfaceOrientation() override { return mInitialOrientation; }
     bool IsOrientationSupported(int32_t orientation) override;
     void GetScreenPixelSize(int32_t& width, int32_t& height) override;

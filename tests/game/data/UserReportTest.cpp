@@ -301,6 +301,30 @@ TEST_F(UserReportTest, ChangesMadeAfterTheRequestWasWrittenStayForTheNextReport)
     EXPECT_EQ(mReport.GetXPEarned(), 0);
 }
 
+// Rare gems used and granted while the report was on its way stay for the next report: the server
+// confirmed the counts the request carried, not these.
+TEST_F(UserReportTest, InventoryChangesMadeAfterTheRequestWasWrittenStayForTheNextReport)
+{
+    Tavo::RareGemInventory& delta = mReport.GetInventoryDelta();
+    delta.AddGrant("phoenix");
+    delta.ConsumeOne(Tavo::RareGemInventory::MakeShareKey("kraken"));
+    const Tavo::StructuredData sent = WriteParams(true, "id");
+    EXPECT_NE(std::string(Field(sent, "inventory")->GetStringValue()).find("phoenix"), std::string::npos);
+    delta.AddGrant("phoenix");
+    delta.AddGrant("lotus");
+    delta.ConsumeOne(Tavo::RareGemInventory::MakeGrantKey("phoenix"));
+    delta.ConsumeOne(Tavo::RareGemInventory::MakeShareKey("kraken"));
+    mReport.OnReportAccepted();
+    const Tavo::RareGemInventory& later = mReport.GetInventoryDelta();
+    EXPECT_EQ(later.mGrants, (Tavo::RareGemInventory::CountMap{{"lotus", 1}}));
+    EXPECT_EQ(later.mShares, (Tavo::RareGemInventory::CountMap{{"kraken", -1}}));
+    EXPECT_TRUE(later.mGifts.empty());
+    EXPECT_TRUE(mReport.NeedsFlush());
+    // Accepted again without a request written: nothing of it is left.
+    mReport.OnReportAccepted();
+    EXPECT_TRUE(mReport.GetInventoryDelta().IsEmpty());
+}
+
 // A report the server refused for good takes what it carried out of the balances (a gain goes, a
 // spend comes back: the server counted neither); the changes made after it was written stay in
 // the balances and for the next report. Refused without a request written, it takes back all.

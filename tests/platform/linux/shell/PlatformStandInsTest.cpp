@@ -302,6 +302,51 @@ TEST(LinuxShellUtilitiesTest, TheLocaleCountryHasItsName)
     }
 }
 
+// The locale provider's language, locale and preferred language come from the same environment
+// as the country: "LANGUAGE" names the preferred languages first, "C" and "POSIX" none.
+TEST(LinuxShellUtilitiesTest, TheLocaleNamesItsLanguage)
+{
+    char program[] = "tavo_game";
+    char* argv[] = {program, nullptr};
+    Tavo::LinuxShell shell(1, argv);
+    const char* names[4] = {"LC_ALL", "LC_CTYPE", "LANG", "LANGUAGE"};
+    std::string kept[4];
+    bool had[4];
+    for (int i = 0; i < 4; ++i) {
+        const char* value = std::getenv(names[i]);
+        had[i] = value != nullptr;
+        kept[i] = value ? value : "";
+        ::unsetenv(names[i]);
+    }
+    struct Case {
+        const char* lang;
+        const char* languages;
+        const char* identifier;
+        const char* language;
+        const char* preferred;
+    };
+    const Case cases[] = {{"de_DE.UTF-8", nullptr, "de_DE", "de", "de"},
+                          {"pt_BR.UTF-8@euro", "fr_CA:en", "pt_BR", "pt", "fr_CA"},
+                          {"C.UTF-8", nullptr, "", "", ""},
+                          {"POSIX", "", "", "", ""}};
+    for (const Case& c : cases) {
+        ::setenv("LANG", c.lang, 1);
+        if (c.languages)
+            ::setenv("LANGUAGE", c.languages, 1);
+        else
+            ::unsetenv("LANGUAGE");
+        EXPECT_EQ(shell.GetLocaleIdentifier(), c.identifier) << c.lang;
+        EXPECT_EQ(shell.GetLanguageCode(), c.language) << c.lang;
+        EXPECT_EQ(shell.GetPreferredLanguage(), c.preferred) << c.lang;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (had[i])
+            ::setenv(names[i], kept[i].c_str(), 1);
+        else
+            ::unsetenv(names[i]);
+    }
+}
+
 // ---- exception reports and the keychain prefix --------------------------------------------
 
 // The report sender posts the form and waits for the answer: only a 2xx is a success, and only
