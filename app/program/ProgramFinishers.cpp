@@ -83,6 +83,8 @@ ProgramFinishers::ProgramFinishers() : mStore(std::make_unique<ProgramFinisherSt
     // The server's "finisher" switch decides whether the configuration is fetched at all and
     // whether a round offers a finisher.
     tracker.SetThrottle([this] { return IsFinisherSwitchOn(); });
+    // An offered finisher's show ends the round's gem character's plays.
+    tracker.SetCharacterManager(&GetCharacters());
     // Decisions read the round through the process-wide engine.
     Finisher::DecisionHelper::GetInstance().SetEngine(&KruspCore::KruspLogic::GetInstance());
     SetDecisionSources(Finisher::DecisionSources());

@@ -5,6 +5,8 @@
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/core/curves/GameConstants.h"
+#include "TavoAppFramework/widgets/DownloadableImage.h"
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "game/screens/common/TimelineSupport.h"
