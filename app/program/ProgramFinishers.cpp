@@ -15,6 +15,7 @@
 #include "app/application/WinJXApp.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/clock/TimerLogic.h"
+#include "game/features/content/ContentRecord.h"
 #include "game/features/content/FinisherContentRecords.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/PurchaseRewardDialogHelper.h"
@@ -83,6 +84,8 @@ ProgramFinishers::ProgramFinishers() : mStore(std::make_unique<ProgramFinisherSt
     // The server's "finisher" switch decides whether the configuration is fetched at all and
     // whether a round offers a finisher.
     tracker.SetThrottle([this] { return IsFinisherSwitchOn(); });
+    // An offered finisher's show ends the round's gem character's plays.
+    tracker.SetCharacterManager(&GetCharacters());
     // Decisions read the round through the process-wide engine.
     Finisher::DecisionHelper::GetInstance().SetEngine(&KruspCore::KruspLogic::GetInstance());
     SetDecisionSources(Finisher::DecisionSources());
@@ -203,6 +206,8 @@ void ProgramFinishers::OnBoardCreated(GameBoard& board) {
     stage.boardWidth = static_cast<float>(board.mWidth);
     stage.cellWidth = board.GetCellWidth();
     stage.cellHeight = board.GetCellHeight();
+    // The finisher's widgets play their events where the round's other sounds play.
+    stage.postSound = [](const std::string& event) { ScreenServiceCalls::PostSound(event); };
     // The character wears its downloaded content's picture, loaded with its art groups.
     FinisherContentRecords* records = mContentRecords;
     IBoardImageSource* pictures = board.GetRareGemArt();
@@ -212,7 +217,15 @@ void ProgramFinishers::OnBoardCreated(GameBoard& board) {
             Image* picture = nullptr;
             if (records != nullptr && pictures != nullptr && records->LoadArt(asset, 2))
                 picture = pictures->FindImage("IMAGE_" + records->GetArtGroup(asset));
-            return MakeFinisherDefaultArt(descriptor.GetStateCount(), picture);
+            std::shared_ptr<FinisherAnimArt> art = MakeFinisherDefaultArt(descriptor.GetStateCount(), picture);
+            // Its events are named by its downloaded content (in its pre-prestige act only its
+            // entry sounds); the art keeps its own copy, as the content may be read again.
+            if (const ContentRecord* record = records != nullptr ? records->Find(asset) : nullptr) {
+                auto names = std::make_shared<ContentRecord>(*record);
+                names->SetSelectedAnimation(0, descriptor.prePrestige);
+                art->eventName = [names](const std::string& base) { return names->GetEventName(base); };
+            }
+            return art;
         },
         stage);
 }

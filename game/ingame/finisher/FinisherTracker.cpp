@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "game/core/api/KruspLogic.h"
+#include "game/core/finisher/ICharacterManager.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/ingame/finisher/FinisherEvent.h"
 #include "game/ingame/finisher/FinisherUIInterface.h"
@@ -95,6 +96,11 @@ void FinisherTracker::CreateRuns(int32_t introValue, bool replay) {
         const std::string id = entry.id;
         entry.ui->SetAnswerCallback([this, id](bool taken) { SetFinisherSelected(FinisherConfig::kFinisherChannel, taken, id); });
         entry.ui->SetFinishedCallback([this] { MarkDone(); });
+        entry.ui->SetCharacterHooks([this] { return IsCharacterRunActive(); },
+                                    [this] {
+                                        if (mCharacterManager != nullptr)
+                                            mCharacterManager->ClearPlaysLeft();
+                                    });
         entry.run = std::make_unique<FinisherEvent>(entry.ui.get(), &mEngine, descriptor, descriptor->assetId,
                                                     descriptor->extraTime, introValue >= 1 ? 1 : 0, 0);
         ++mRunsStarted;

@@ -16,6 +16,7 @@
 #include "game/ingame/finisher/FinisherConfig.h"
 
 namespace KruspCore {
+class ICharacterManager;
 class KruspLogic;
 }
 
@@ -113,6 +114,9 @@ public:
     // The round's gem character (the character manager hands over the active gem's; "" for none):
     // the board asks whether it is shown and whether it has its pre-prestige act.
     void SetGemCharacter(std::string characterId) { mGemCharacter = std::move(characterId); }
+    // The round's character manager (not owned): an offered finisher's show ends the character's
+    // plays for the round. Without one a finisher's show leaves the character as it is.
+    void SetCharacterManager(KruspCore::ICharacterManager* characters) { mCharacterManager = characters; }
     const std::string& GetGemCharacter() const { return mGemCharacter; }
     bool IsGemCharacterShown() const override { return ShouldShowCharacterFinisher(mGemCharacter); }
     bool HasPrePrestigeAnimations() const override { return CanRunPreprestigeCharacter(mGemCharacter); }
@@ -163,6 +167,7 @@ private:
     std::vector<std::unique_ptr<FinisherUIInterface>> mRetiredUIs;
     std::vector<std::unique_ptr<FinisherEvent>> mRetiredRuns;
     std::string mGemCharacter;
+    KruspCore::ICharacterManager* mCharacterManager = nullptr;
     bool mReplay = false;
     bool mMarkedDone = false;
     int32_t mRunsStarted = 0;

@@ -146,6 +146,8 @@ void FinisherUIInterface::ShowGoText() {
 
 void FinisherUIInterface::ShowEntryIntro() {
     mLog.emplace_back("ShowEntryIntro");
+    if (mEndCharacterPlays)
+        mEndCharacterPlays();
     mEntryTicks = 0;
     // The notice only shows: the show state ends after kEntryIntroTicks whatever the art.
     if (mArt == nullptr) return;

@@ -151,6 +151,16 @@ public:
     }
     // Told when the run has gone through its last state.
     void SetFinishedCallback(std::function<void()> finished) { mFinished = std::move(finished); }
+    // The round's gem character, as the tracker knows it: whether its act runs now (an accepted
+    // finisher's wait lasts until it has ended, so the two never act on the board at once) and
+    // how to end its plays (once the finisher's own show begins, the character plays no more this
+    // round).
+    void SetCharacterHooks(std::function<bool()> active, std::function<void()> endPlays)
+    {
+        mCharacterActive = std::move(active);
+        mEndCharacterPlays = std::move(endPlays);
+    }
+    bool IsCharacterActive() const override { return mCharacterActive && mCharacterActive(); }
     KruspCore::IFinisherUI* GetActorUI() override { return this; }
 
     // ---- The actor's side ----------------------------------------------------------------------
@@ -200,6 +210,8 @@ private:
     std::function<void(FinisherUIInterface&)> mPresenter;
     std::function<void()> mFinished;
     std::function<void(bool)> mAnswer;
+    std::function<bool()> mCharacterActive;
+    std::function<void()> mEndCharacterPlays;
     IFinisherIntroHandler* mIntro = nullptr;
     IFinisherPopupHandler* mPopup = nullptr;
     IFinisherEntryIntroHandler* mEntry = nullptr;

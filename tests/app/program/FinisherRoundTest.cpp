@@ -95,7 +95,7 @@ TEST_F(FinisherRoundTest, ARoundEndsWithTheOfferedFinisherDrawnOverTheBoard)
     script += "frames 180\n";
     for (int i = 0; i < 3; ++i) script += "shot " + At("act" + std::to_string(i) + ".png") + "\nframes 40\n";
     script += "wait GameEnd\nframes 300\nshot " + At("results.png") + "\n";
-    const std::string failure = RunProgram(script);
+    const std::string failure = RunProgram(script, SoundArguments());
 
     ASSERT_EQ(failure, "");
 
@@ -104,6 +104,15 @@ TEST_F(FinisherRoundTest, ARoundEndsWithTheOfferedFinisherDrawnOverTheBoard)
     EXPECT_NE(log.find("finisher offered: finisher-default, taken"), std::string::npos);
     // The panel's layout is built by its own reader, not as a plain layout.
     EXPECT_EQ(log.find("no reader registered for custom class 'FinisherPopupWidget'"), std::string::npos);
+
+    // The finisher's widgets play its content's events in the order they show: the preview while
+    // the clock runs out, the start notice, the character's entry, then a throw per prop.
+    const std::vector<std::string> sounds = SoundLog();
+    auto next = sounds.begin();
+    for (const char* base : {"Play_Rozazi_appear", "Play_Rozazi_show", "Play_Rozazi_enter", "Play_Rozazi_throw"}) {
+        next = std::find(next, sounds.end(), std::string(base) + "_finisher_default");
+        ASSERT_NE(next, sounds.end()) << base << " after the ones before it";
+    }
 
     // The extra time is announced in text over the board's centre ("EXTRA TIME" in yellow over
     // "00:05"): yellow on the band above the centre (y 380 to 470) while it shows, against the

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/finisher/FinisherConfig.h"
 #include "game/ingame/finisher/FinisherDefaultArt.h"
 #include "game/ingame/finisher/FinisherEvent.h"
@@ -89,6 +90,36 @@ TEST(FinisherTrackerTest, SelectingTakesAGrantAndPassingMarksTheRoundDone) {
     replay.tracker.SetFinisherSelected(0, true, "a");
     EXPECT_EQ(replay.tracker.GetSelectedId(0), "") << "a replay takes nothing";
     EXPECT_EQ(replay.tracker.GetConfig(0).GetInventory().back().items.front().quantity, 2);
+}
+
+// While the gem character acts, an offered finisher's wait is told so (it does not end then, and
+// the two never act on the board at once); the finisher's own show ends the character's plays for
+// the round, which also hides its meter.
+TEST(FinisherTrackerTest, AFinishersWaitHearsTheCharactersActAndItsShowEndsTheCharactersPlays)
+{
+    TrackerRig rig(true);
+    ASSERT_TRUE(rig.tracker.LoadConfig(
+        R"({"gemCharacters":{"configs":[{"id":"owl","actor":{"introFrame":"3-9","states":[{"introFrame":"1-2"}]}}]}})",
+        1));
+    Tavo::CharacterManager characters(&rig.tracker);
+    rig.tracker.SetCharacterManager(&characters);
+    Tavo::OwnedCharacterRecord owned;
+    owned.plays = 3;
+    characters.SetActiveRareGem("owl", &owned);
+    characters.PrepareForGame();
+    ASSERT_FALSE(characters.HasNoPlaysLeft());
+    rig.tracker.StartFinishers(0, false, false, "");
+    Tavo::FinisherUIInterface* ui = rig.tracker.GetUI();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_FALSE(ui->IsCharacterActive());
+    ASSERT_TRUE(rig.tracker.StartCharacterRun("owl", false, [] {}));
+    EXPECT_TRUE(ui->IsCharacterActive());
+    rig.tracker.GetCharacterRun()->Stop();
+    EXPECT_FALSE(ui->IsCharacterActive());
+    ui->ShowEntryIntro();
+    EXPECT_TRUE(characters.HasNoPlaysLeft());
+    EXPECT_TRUE(characters.IsMeterSuppressed());
+    EXPECT_FALSE(characters.CanPlayCharacter());
 }
 
 // The finisher UI's host widget makes each of the finisher's widgets anew from the UI's art, stage
