@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/application/TavoAppBase.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/hashing/SHA1.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
@@ -220,7 +222,11 @@ void WebImage::OnImageReceived(std::unique_ptr<ImageLib::Image>& imageData, cons
         std::error_code error;
         if (!path.empty())
             std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-        if (!path.empty() && ImageLib::WriteTGA(path, *imageData)) {
+        // The picture cache is fetched again when a file is lost: it is written without the
+        // device flushes a save needs, which would hold up the frame that took the picture in.
+        std::vector<std::uint8_t> bytes;
+        if (!path.empty() && ImageLib::EncodeTGA(*imageData, bytes) &&
+            WriteCacheFileReplacing(path, bytes.data(), bytes.size())) {
             if (std::unique_ptr<Image> image = ImageFromData(imageData, path)) {
                 SetImage(std::move(image), url);
                 shown = true;

@@ -69,7 +69,10 @@ bool WriteAllToDescriptor(int descriptor, const std::uint8_t* bytes, std::size_t
 
 } // namespace
 
-bool WriteFileReplacing(const std::string& systemPath, const void* bytes, std::size_t length) {
+namespace {
+
+bool WriteReplacing(const std::string& systemPath, const void* bytes, std::size_t length, bool durable)
+{
     if (systemPath.empty() || systemPath.back() == '/' || (length > 0 && bytes == nullptr))
         return false;
     if (!MakeParentFolders(systemPath))
@@ -80,7 +83,7 @@ bool WriteFileReplacing(const std::string& systemPath, const void* bytes, std::s
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0)
         return false;
-    const bool flush = !IsUnflushedCopy(systemPath);
+    const bool flush = durable && !IsUnflushedCopy(systemPath);
     bool ok = ::fchmod(descriptor, 0644) == 0;
     ok = ok && WriteAllToDescriptor(descriptor, static_cast<const std::uint8_t*>(bytes), length);
     ok = ok && (!flush || SyncFileDescriptor(descriptor));
@@ -93,6 +96,18 @@ bool WriteFileReplacing(const std::string& systemPath, const void* bytes, std::s
     // The rename itself lasts only once the folder's entries are on the device.
     const std::string folder = std::filesystem::path(systemPath).parent_path().string();
     return !flush || SyncFolder(folder);
+}
+
+}  // namespace
+
+bool WriteFileReplacing(const std::string& systemPath, const void* bytes, std::size_t length)
+{
+    return WriteReplacing(systemPath, bytes, length, true);
+}
+
+bool WriteCacheFileReplacing(const std::string& systemPath, const void* bytes, std::size_t length)
+{
+    return WriteReplacing(systemPath, bytes, length, false);
 }
 
 namespace {

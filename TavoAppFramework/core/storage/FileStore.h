@@ -17,6 +17,11 @@ namespace Tavo {
 // temporary file is removed, the old file (if any) is left as it was, and the
 // result is false: a failed or interrupted write never leaves a truncated file.
 bool WriteFileReplacing(const std::string& systemPath, const void* bytes, std::size_t length);
+// The same whole-file replacement for a cache file, which is fetched again when it is lost or
+// does not read: nothing is flushed to the device (a flush costs the caller, often a frame,
+// milliseconds), so a power loss may leave no file or a damaged one, never a partly written one
+// after a crash of the program.
+bool WriteCacheFileReplacing(const std::string& systemPath, const void* bytes, std::size_t length);
 // The same replacement handed to the process's background writer where there is one (see
 // BackgroundFileWriter: the caller does not wait for the device), written at once otherwise.
 // False when the write failed (handed over: when the file's previous write failed).

@@ -203,12 +203,12 @@ std::unique_ptr<Image> ReadTGA(const std::string& path, int lookupOrder)
     return DecodeTGA(bytes.data(), bytes.size());
 }
 
-bool WriteTGA(const std::string& path, const Image& image)
+bool EncodeTGA(const Image& image, std::vector<std::uint8_t>& bytes)
 {
     if (image.mWidth < 0 || image.mHeight < 0 || image.mWidth > 0xFFFF || image.mHeight > 0xFFFF ||
         (image.GetPixelCount() != 0 && image.GetPixels() == nullptr))
         return false;
-    std::vector<std::uint8_t> bytes(kTgaHeaderSize + image.GetPixelCount() * 4);
+    bytes.assign(kTgaHeaderSize + image.GetPixelCount() * 4, 0);
     bytes[2] = 2;  // uncompressed true colour
     bytes[12] = static_cast<std::uint8_t>(image.mWidth & 0xFF);
     bytes[13] = static_cast<std::uint8_t>(image.mWidth >> 8);
@@ -224,7 +224,13 @@ bool WriteTGA(const std::string& path, const Image& image)
         out[2] = static_cast<std::uint8_t>(pixels[i] >> 16);
         out[3] = static_cast<std::uint8_t>(pixels[i] >> 24);
     }
-    return WriteImageFile(path, bytes.data(), bytes.size());
+    return true;
+}
+
+bool WriteTGA(const std::string& path, const Image& image)
+{
+    std::vector<std::uint8_t> bytes;
+    return EncodeTGA(image, bytes) && WriteImageFile(path, bytes.data(), bytes.size());
 }
 
 }  // namespace ImageLib

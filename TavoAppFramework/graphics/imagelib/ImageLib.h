@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TavoAppFramework/graphics/imagelib/ImageLimits.h"
 
@@ -88,6 +89,8 @@ std::unique_ptr<Image> DecodeTGA(const std::uint8_t* data, std::size_t size);
 // Writes the picture as a 32-bit TGA through a temporary file renamed into
 // place; false when it could not be written completely.
 bool WriteTGA(const std::string& path, const Image& image);
+// The file WriteTGA writes, as bytes; false for a picture it cannot write.
+bool EncodeTGA(const Image& image, std::vector<std::uint8_t>& bytes);
 
 std::unique_ptr<Image> ReadJPEG(const std::string& path, int lookupOrder);
 std::unique_ptr<Image> DecodeJPEG(const std::uint8_t* data, std::size_t size);
