@@ -182,7 +182,7 @@ Layout CoinAnim()
     root.Set("size", Numbers{50, 50});
     root.children = std::move(layout.root.children);
     root.Add(FrameImage("Coin_Anim", 25, 25, 36, 36, kCoinIconFrame));
-    root.Add(Image("GoldBars_Anim", 25, 25, 40, 24, Numbers{230, 160, 50}));
+    root.Add(FrameImage("GoldBars_Anim", 25, 25, 40, 24, "Common/HUD_GoldBar_Icon.png"));
     root.Add(Image("Diamond_Anim", 25, 25, 32, 32, Numbers{120, 210, 255}));
     root.Add(Image("LightSeeds_Anim", 25, 25, 30, 30, Numbers{160, 255, 160}));
     layout.root = std::move(root);

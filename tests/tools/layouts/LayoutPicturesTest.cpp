@@ -184,7 +184,6 @@ const std::vector<FilledAtRunTime> kFilledAtRunTime = {
 
 // Nodes that still draw nothing where they stand, with what they lack.
 const std::vector<FilledAtRunTime> kStillBlank = {
-    {"Common/Layer_CoinAnim.csb", "GoldBars_Anim", "no screen sets its picture and no picture is drawn for it"},
     {"Common/Layer_CoinAnim.csb", "Diamond_Anim", "no screen sets its picture and no picture is drawn for it"},
     {"Common/Layer_CoinAnim.csb", "LightSeeds_Anim", "no screen sets its picture and no picture is drawn for it"},
     {"Common/Layer_ParticleForCurrencyTrail.csb", "Image_Glint",
