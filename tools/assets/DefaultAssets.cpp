@@ -964,6 +964,10 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     GemArt::DrawShape(menuArt, dotsX, codeY + dot, 2 * dot, 2 * dot, GemArt::Circle(0.9f), solid(0xFF5A6478u));
     GemArt::DrawShape(menuArt, dotsX, codeY + dot, 2 * dot, 2 * dot, GemArt::Circle(0.7f), solid(0xFF2A3040u));
     menuFrames.push_back({"Common/No_BoostBG.png", {dotsX, codeY + dot, 2 * dot, 2 * dot}});
+    // Below it, a plain white square the layouts tint for surfaces drawn in one colour (the
+    // board's checks, the in-game bars).
+    GemArt::DrawShape(menuArt, dotsX, codeY + 3 * dot, dot, dot, everywhere, solid(0xFFFFFFFFu));
+    menuFrames.push_back({"Common/Plain_Tile.png", {dotsX, codeY + 3 * dot, dot, dot}});
     const int spinX = dotsX + 2 * dot;
     GemArt::DrawShape(menuArt, spinX, codeY, spin, spin, GemArt::Circle(0.9f), solid(0xFF7A3CC8u));
     GemArt::DrawShape(menuArt, spinX, codeY, spin, spin, GemArt::Polygon(8, 0.8f, 0.3f, 0.0f), solid(0xFFF4F4F4u));

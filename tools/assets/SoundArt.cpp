@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,140 @@ SoundBankData MakeDefaultSoundBank()
     event("set_switch_music_end", A::PlaySwitchOnce, "end_tune", 1.0f, BankEvent::Bus::Music);
     event("Mute_Music_Bus", A::MuteBus, "", 1.0f, BankEvent::Bus::Music);
     event("Unmute_Music_Bus", A::UnmuteBus, "", 1.0f, BankEvent::Bus::Music);
+
+    // The menus' buttons and popups: the shared click, open and close, a low buzz for a refused
+    // press.
+    sound("buzz", SoundArtTone({110.0, 116.5}, 0.2, 12.0, 0.4));
+    for (const char* name : {"play_button_press", "Play_SFX_New_BoostButtonPress", "Play_DC_PlayButton",
+                             "Play_DC_Buttonslide", "Play_DC_Challengeaccept"})
+        event(name, A::Play, "click");
+    event("Play_SFX_New_BoostInfoPopUpOpen", A::Play, "open");
+    event("Play_SFX_New_BoostInfoPopUpClose", A::Play, "close");
+    event("Play_DC_Catdismiss", A::Play, "close");
+    event("play_boost_bad_click", A::Play, "buzz");
+    event("play_bad", A::Play, "buzz");
+
+    // Named moments, each its own struck chord (notes, length, how fast it fades).
+    struct Chord {
+        const char* sound;
+        std::vector<double> notes;
+        double seconds;
+        double decay;
+        std::vector<std::string> events;
+    };
+    const std::vector<Chord> chords = {
+        {"boost_equip", {659.25, 987.77}, 0.2, 14.0, {"Play_SFX_New_EquipBoost", "Play_SFX_New_SwappingBoost"}},
+        {"boost_unequip", {493.88, 329.63}, 0.2, 14.0, {"Play_SFX_New_UnequipBoost"}},
+        {"boost_upgrade",
+         {523.25, 659.25, 783.99, 1046.5},
+         0.6,
+         5.0,
+         {"Play_SFX_New_UpgradingBoost", "Play_SFX_New_GateUpgrade", "Play_SFX_New_NewBoostUnlock"}},
+        {"result_rise",
+         {392.0, 587.33},
+         0.3,
+         8.0,
+         {"Play_SFX_New_Postgame_BarRiser", "Play_SFX_New_Postgame_PositionRise", "Play_SFX_Tournament_Columns"}},
+        {"result_plain", {440.0, 554.37, 659.25}, 0.5, 6.0, {"Play_SFX_New_Postgame_Normal"}},
+        {"result_cheer",
+         {523.25, 659.25, 783.99, 1046.5},
+         0.9,
+         3.0,
+         {"Play_SFX_New_PostGame_Celebratory", "play_ds_win5", "play_pristige_full"}},
+        {"result_rankup", {587.33, 739.99, 880.0, 1174.7}, 1.0, 2.5, {"Play_SFX_New_PostGame_CelebratoryRankUp"}},
+        {"trail_coin", {1318.5, 1760.0}, 0.3, 10.0, {"Play_postgame_cointrail", "Play_postgame_goldbars"}},
+        {"trail_gem",
+         {1174.7, 1568.0, 2093.0},
+         0.35,
+         9.0,
+         {"Play_postgame_diamondtrail", "Play_postgame_shardstrail", "Play_chest_gem_reveal"}},
+        {"chest_reveal", {783.99, 987.77, 1174.7}, 0.5, 6.0, {"Play_chest_currency_reveal", "Play_chest_select_popup"}},
+        {"star_1", {659.25, 830.61}, 0.4, 6.0, {"Play_DC_StarCat1"}},
+        {"star_2", {739.99, 932.33}, 0.45, 5.5, {"Play_DC_StarCat2"}},
+        {"star_3", {830.61, 1046.5, 1244.5}, 0.6, 4.5, {"Play_DC_StarCat3"}},
+        {"coin_burst",
+         {1568.0, 1975.5, 2349.3},
+         0.4,
+         8.0,
+         {"Play_DC_StarCat_CoinSplosion", "play_zirorovor_coinaward"}},
+        {"gem_made",
+         {698.46, 1046.5},
+         0.35,
+         8.0,
+         {"play_stargem_created", "play_hypergem_create", "play_doubleset", "play_multiplier_trigger"}},
+        {"figure_appear",
+         {440.0, 659.25, 880.0},
+         0.6,
+         4.0,
+         {"Play_DynamicGem_Prize_Appear", "Play_Rozazi_appear", "Play_Rozazi_enter", "Play_Rozazi_show",
+          "play_lc_appears", "play_phoenix_appears", "play_phoenix_baby", "play_zirorovor_intro",
+          "play_zirorovor_offer_shown", "play_zuvevadod_appears", "Play_DynamicGem_Harvest_Offer"}},
+        {"figure_leave",
+         {659.25, 440.0},
+         0.35,
+         8.0,
+         {"Play_Rozazi_exit", "play_lc_cancel", "play_zirorovor_attack_exit", "play_phoenix_wink"}},
+        {"figure_move",
+         {523.25, 587.33},
+         0.2,
+         14.0,
+         {"Play_Rozazi_move", "Play_DynamicGem_Prize_Flip_Card", "play_zirorovor_attack_entrance",
+          "play_lc_spinintro"}},
+        {"figure_harvest",
+         {587.33, 880.0, 1174.7, 1480.0},
+         0.8,
+         3.5,
+         {"Play_DynamicGem_Harvest_Accept", "play_lc_harvest", "play_phoenix_harvest", "play_steed_harvest",
+          "play_zirorovor_offer_harvested", "play_zuvevadod_harvest", "Play_DynamicGem_Prize_Reward_Normal",
+          "Play_Rozazi_activate", "Play_Rozazi_LastHurrah",
+          "Play_Rozazi_LastHurrah_" + std::string(kDefaultFinisherId)}},
+        {"figure_grand", {523.25, 659.25, 783.99, 1046.5, 1318.5}, 1.2, 2.0, {"Play_DynamicGem_Prize_Reward_Grand"}},
+        {"spin_up", {330.0, 495.0, 660.0}, 0.5, 3.0, {"play_lc_spinup"}},
+        {"spin_down", {660.0, 495.0, 330.0}, 0.5, 3.0, {"play_lc_spindown"}},
+        {"timebar", {880.0}, 0.1, 20.0, {"Play_DynamicGem_timebar"}},
+        {"zap",
+         {1760.0, 2217.5},
+         0.15,
+         18.0,
+         {"play_electro_path", "play_lc_lasershot", "play_steed_flame", "play_phoenix_fireball"}},
+    };
+    for (const Chord& chord : chords) {
+        sound(chord.sound, SoundArtTone(chord.notes, chord.seconds, chord.decay, 0.4));
+        for (const std::string& name : chord.events)
+            event(name, A::Play, chord.sound);
+    }
+    // The praise calls, a rising pair each a step higher.
+    const char* praise[] = {"play_voice_good",         "play_voice_excellent",     "play_voice_awesome",
+                            "play_voice_spectacular",  "play_voice_extraordinary", "play_voice_unbelievable",
+                            "play_voice_bonusseconds", "play_voice_rodudeziziru"};
+    for (size_t i = 0; i < std::size(praise); ++i) {
+        const double base = 392.0 * std::pow(2.0, static_cast<double>(i) / 12.0);
+        const std::string name = "praise" + std::to_string(i);
+        sound(name, SoundArtTone({base, base * 1.25, base * 1.5}, 0.55, 4.5, 0.45));
+        event(praise[i], A::Play, name);
+    }
+    // Blows, blasts and breaks: noise bursts, short and sharp or long and deep.
+    sound("thud", SoundArtNoise(0.15, 30.0, 0.6));
+    for (const char* name : {"play_zirorovor_attack_punch", "play_zirorovor_attack_tailkick",
+                             "play_zirorovor_attack_tailswing", "play_zirorovor_attack_uppercut", "Play_Rozazi_throw",
+                             "play_phoenix_catch", "play_phoenix_impact", "Play_SFX_New_PostgameScoreboardWipe"})
+        event(name, A::Play, "thud");
+    for (const char* name :
+         {"play_electro_explode", "play_hypergem_destroyed", "play_rodudeziziru_explode", "Play_DynamicGem_Explode"})
+        event(name, A::Play, "explode");
+    // The loops that run under a moment until it ends: the chest's hum, the stampede's rumble
+    // and the prize gem's glow.
+    sound("chest_hum", SoundArtMusicLoop({196.0, 293.5}, 2));
+    sound("stampede", SoundArtMusicLoop({55.0, 82.5, 110.0}, 8));
+    sound("prestige_glow", SoundArtMusicLoop({440.0, 660.0, 880.0}, 4));
+    event("Play_chest_background_loop", A::PlayLooped, "chest_hum", 0.6f);
+    event("Stop_chest_background_loop", A::Stop, "chest_hum");
+    event("play_Steed_Stampede_loop", A::PlayLooped, "stampede", 0.7f);
+    event("stop_Steed_Stampede_loop", A::Stop, "stampede");
+    event("Play_DynamicGem_Prestige", A::PlayLooped, "prestige_glow", 0.6f);
+    event("Stop_DynamicGem_Prestige", A::Stop, "prestige_glow");
+    event("play_zirorovor_prestige", A::Play, "result_cheer");
+    event("play_zirorovor_prestige_crowd", A::Play, "stampede", 0.5f);
     return bank;
 }
 

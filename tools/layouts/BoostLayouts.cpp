@@ -32,7 +32,7 @@ LayoutNode InventoryCard(const std::string& name, double x, double y)
     LayoutNode icon = Image("Image_GemIcon", 90, 120, 100, 100, kInventoryGem);
     icon.Add(Label("Text_UseNow", "", 50, -15, 20));
     card.Add(std::move(icon));
-    card.Add(Image("Image_CountBG", 150, 175, 50, 40, kInventoryPlate));
+    card.Add(TintedImage("Image_CountBG", 150, 175, 50, 40, kInventoryPlate));
     card.Add(Label("Text_UseCount", "", 150, 175, 40));
     card.Add(Image("Image_MailItem", 30, 175, 36, 28, kInventoryGold));
     card.Add(Label("Text_CoinAmount", "", 90, 25, 22));

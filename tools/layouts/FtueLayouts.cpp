@@ -44,7 +44,7 @@ Layout FtueOverlay()
     layout.root.Add(Panel("Image_Post_Scrim", 0, 0, 640, 960, kFtueScrim, 60));
     layout.root.Add(Area("Panel_WidgetContainer", 0, 0, 640, 960, Numbers{0, 0}));
     LayoutNode box = Panel("Panel_MessageBox", 20, 400, 600, 170, kFtueBox);
-    LayoutNode background = Image("Image_MessageBoxBG", 300, 85, 600, 170, kFtueBox);
+    LayoutNode background = TintedImage("Image_MessageBoxBG", 300, 85, 600, 170, kFtueBox);
     LayoutNode text = Label("Text_FTUEMessage", "", 300, 100, 24).Set("color", Numbers{30, 30, 40});
     background.Add(std::move(text));
     box.Add(std::move(background));

@@ -39,8 +39,8 @@ LayoutNode CheckeredBox()
         LayoutNode line = Area("line" + std::to_string(row + 1), kBoardSide / 2, kBoardSide - (row + 0.5) * cell,
                                kBoardSide, cell);
         for (int column = 0; column < 8; ++column) {
-            line.Add(Image("tile" + std::to_string(column + 1), (column + 0.5) * cell, cell / 2, cell, cell,
-                           (row + column) % 2 == 0 ? kHudTileA : kHudTileB));
+            line.Add(TintedImage("tile" + std::to_string(column + 1), (column + 0.5) * cell, cell / 2, cell, cell,
+                                 (row + column) % 2 == 0 ? kHudTileA : kHudTileB));
         }
         box.Add(std::move(line));
     }
@@ -59,8 +59,8 @@ Layout GameUI()
     Layout layout{"Scene_Game/Scene_GameUI.csb", Screen("Layout", "GameUI", "CSInGameUI"), 0, {}, {}};
     LayoutNode& root = layout.root;
     root.Set("size", Numbers{640, 960});
-    root.Add(Image("Game_Panel_Header_BG", 320, 900, 640, 120, kHudBar));
-    root.Add(Image("Game_Panel_Footer_BG", 320, 70, 640, 140, kHudBar));
+    root.Add(TintedImage("Game_Panel_Header_BG", 320, 900, 640, 120, kHudBar));
+    root.Add(TintedImage("Game_Panel_Footer_BG", 320, 70, 640, 140, kHudBar));
 
     LayoutNode board = Area("Panel_GameBoard", kBoardX, kBoardY, kBoardSide, kBoardSide);
     LayoutNode frame = Area("Panel_ZidozOzi_Frame", 0, 0, kBoardSide / 8, kBoardSide / 8);
@@ -182,7 +182,7 @@ Layout CoinAnim()
     root.Set("size", Numbers{50, 50});
     root.children = std::move(layout.root.children);
     root.Add(FrameImage("Coin_Anim", 25, 25, 36, 36, kCoinIconFrame));
-    root.Add(Image("GoldBars_Anim", 25, 25, 40, 24, Numbers{230, 160, 50}));
+    root.Add(FrameImage("GoldBars_Anim", 25, 25, 40, 24, "Common/HUD_GoldBar_Icon.png"));
     root.Add(Image("Diamond_Anim", 25, 25, 32, 32, Numbers{120, 210, 255}));
     root.Add(Image("LightSeeds_Anim", 25, 25, 30, 30, Numbers{160, 255, 160}));
     layout.root = std::move(root);
@@ -314,7 +314,7 @@ Layout FinisherOfferPopup(const std::string& file, const std::string& rootName, 
     root.Add(Area("Timer_Anim", 320, 470, 200, 60));
     root.Add(Area("Timer_Overlap_Anim", 320, 470, 200, 60));
     LayoutNode container = Area("UI_Container", 320, 260, 600, 480);
-    container.Add(Image("Panel_Offer_BG", 300, 240, 600, 480, kHudBar));
+    container.Add(TintedImage("Panel_Offer_BG", 300, 240, 600, 480, kHudBar));
     container.Add(Label("Text_Time", "+10", 300, 380, 56));
     container.Add(Label("Text_Rozazi", "", 300, 300, 26));
     LayoutNode free = Area("Free_Block", 300, 200, 300, 60);

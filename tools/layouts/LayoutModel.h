@@ -183,6 +183,15 @@ inline LayoutNode FrameImage(const std::string& name, double x, double y, double
     return Image(name, x, y, w, h, Numbers{255, 255, 255}).Set("image", frame).Set("textureType", std::string("frame"));
 }
 
+// A surface in one colour: the plain white square of the default pictures, tinted.
+inline constexpr const char* kPlainTileFrame = "Common/Plain_Tile.png";
+inline LayoutNode TintedImage(const std::string& name, double x, double y, double w, double h, Numbers colour)
+{
+    return Image(name, x, y, w, h, std::move(colour))
+        .Set("image", std::string(kPlainTileFrame))
+        .Set("textureType", std::string("frame"));
+}
+
 // The frames of the default pictures the layouts name more than once.
 inline constexpr const char* kCoinIconFrame = "Common/HUD_Coin_Icon.png";
 inline constexpr const char* kStoreTimerIconFrame = "Scene_Store/Timer_Icon.png";

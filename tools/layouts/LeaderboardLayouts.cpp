@@ -251,9 +251,9 @@ Layout WeeklySlider()
     Layout layout = BoardLayout("Scene_Mainmenu/Layer_LeaderBoardSlider.csb", "LeaderBoardSlider", "CLLeaderboardSlider",
                                 360, 150, 30);
     layout.root.Add(Panel("Panel_SliderPlate", 0, 0, 360, 150, kBoardBack));
-    layout.root.Add(Image("LB_RG", 40, 105, 50, 50, kBoardGrey));
+    layout.root.Add(FrameImage("LB_RG", 40, 105, 50, 50, "Common/N_RGIcon_BG.png"));
     for (int k = 0; k < 3; ++k) {
-        layout.root.Add(Image("LB_Boost" + std::to_string(k), 110 + 70 * k, 105, 50, 50, kBoardGrey));
+        layout.root.Add(FrameImage("LB_Boost" + std::to_string(k), 110 + 70 * k, 105, 50, 50, "Common/No_BoostBG.png"));
         layout.root.Add(Label("Level_Boost" + std::to_string(k), "", 110 + 70 * k, 68, 14));
     }
     layout.root.Add(ButtonNode("Btn_Poke", "Text_Poke", "POKE", 50, 28, 80, 40, kBoardOrange));

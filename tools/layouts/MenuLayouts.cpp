@@ -26,8 +26,8 @@ Layout ToasterScene()
     layout.root.Set("size", Numbers{640, 960});
     LayoutNode banner = Screen("Layout", "FileNode_Toaster", "ToasterView");
     banner.Set("size", Numbers{560, 110}).Set("position", Numbers{40, 960});
-    banner.Add(Image("Image_Backer_Pink", 280, 55, 560, 110, kMenuPink));
-    banner.Add(Image("Image_Backer_Green", 280, 55, 560, 110, kMenuGreen));
+    banner.Add(TintedImage("Image_Backer_Pink", 280, 55, 560, 110, kMenuPink));
+    banner.Add(TintedImage("Image_Backer_Green", 280, 55, 560, 110, kMenuGreen));
     banner.Add(Image("Image_FeatureIcon", 50, 55, 70, 70, kMenuGold));
     banner.Add(Image("Image_TaskIcon", 510, 55, 50, 50, kMenuGold));
     banner.Add(Image("Image_CheckMark", 510, 85, 30, 30, Numbers{255, 255, 255}));
@@ -310,7 +310,7 @@ LayoutNode CurrencyResult(const std::string& name, const std::string& icon, doub
 {
     LayoutNode panel = Panel(name, x, 20, 150, 60, Numbers{20, 40, 80});
     panel.Add(Image(icon, 30, 30, 40, 40, std::move(colour)));
-    panel.Add(Image("CurrencyBG", 100, 30, 90, 40, Numbers{10, 20, 40}));
+    panel.Add(TintedImage("CurrencyBG", 100, 30, 90, 40, Numbers{10, 20, 40}));
     panel.Add(Label("Text_Currency", "0", 100, 30, 24));
     return panel;
 }
@@ -404,7 +404,8 @@ Layout GameEnd()
     layout.root.Add(Image("Finisher", 80, 800, 80, 80, Numbers{255, 255, 255}));
     for (int i = 1; i <= 3; ++i) {
         layout.root.Add(Image("Image_LevelBacker_" + std::to_string(i), 0, 0, 1, 1, kMenuGrey).Set("visible", false));
-        layout.root.Add(Image("Image_Page" + std::to_string(i) + "Dot", 290 + 30 * (i - 2), 40, 14, 14, Numbers{255, 255, 255}));
+        layout.root.Add(FrameImage("Image_Page" + std::to_string(i) + "Dot", 290 + 30 * (i - 2), 40, 14, 14,
+                                   "Common/Page_Dots.png"));
     }
     LayoutNode celebration = Area("Panel_Celebrations", 320, 480, 640, 960);
     celebration.Add(Sized("Node", "Particle_1", 200, 700, 10, 10));

@@ -104,7 +104,7 @@ LayoutNode StorePage(const std::string& panel, const std::string& help)
     page.Add(std::move(list));
     page.Add(Area("Layer_Feature_Item", 320, 410, 600, 150));
     page.Add(Area("Layer_Item", 320, 410, 600, 150));
-    page.Add(Image("Panel_Scrim", 320, 410, 600, 560, kStoreBack).Set("opacity", 160.0));
+    page.Add(TintedImage("Panel_Scrim", 320, 410, 600, 560, kStoreBack).Set("opacity", 160.0));
     page.Add(Image("Loader", 320, 410, 60, 60, kStoreGold));
     page.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 65, 200, 70, kStoreRed));
     page.Add(ButtonNode(help, "Text_" + help, "?", 570, 65, 60, 60, kStorePlate));

@@ -212,11 +212,11 @@ Layout TourCard()
     root.Add(Label("TitleText", "", 260, 88, 26));
     root.Add(Label("EndTimeText", "", 260, 62, 18));
     root.Add(Label("Middle_Text", "", 260, 38, 18));
-    root.Add(Image("Bottom_Text_Image", 260, 14, 300, 22, kTourGrey));
+    root.Add(TintedImage("Bottom_Text_Image", 260, 14, 300, 22, kTourGrey));
     root.Add(Label("Bottom_Text", "", 260, 14, 16));
     root.Add(FrameImage("Image_PositionTag", 485, 85, 80, 32, "Scene_Tournament/PositionTag_03.png"));
     root.Add(Label("Position_Text", "", 485, 85, 20));
-    root.Add(Image("Label_Image", 50, 14, 90, 22, kTourRed));
+    root.Add(TintedImage("Label_Image", 50, 14, 90, 22, kTourRed));
     root.Add(Label("Label_Text", "", 50, 14, 14));
     root.Add(TourCardCost());
     // The band along the card's left edge that its display state colours: green while the
@@ -299,10 +299,10 @@ LayoutNode TourSlider()
     slider.Set("size", Numbers{300, 140}).Set("position", Numbers{300, 420}).Set("anchor", Numbers{0, 0});
     slider.Add(Panel("Panel_SliderBack", 0, 0, 300, 140, kTourGrey));
     for (int i = 0; i < 3; ++i) {
-        slider.Add(Image("LB_Boost" + std::to_string(i), 40 + 70 * i, 100, 50, 50, kTourGold));
+        slider.Add(FrameImage("LB_Boost" + std::to_string(i), 40 + 70 * i, 100, 50, 50, "Common/No_BoostBG.png"));
         slider.Add(Label("Level_Boost" + std::to_string(i), "", 40 + 70 * i, 65, 14));
     }
-    slider.Add(Image("LB_RG", 255, 100, 50, 50, kTourRed));
+    slider.Add(FrameImage("LB_RG", 255, 100, 50, 50, "Common/N_RGIcon_BG.png"));
     slider.Add(Label("Text_Score_Name", "", 255, 65, 14));
     slider.Add(ButtonNode("Btn_WatchReplay", "Text_WatchReplay", "WATCH", 150, 25, 160, 40, kTourGreen));
     return slider;
