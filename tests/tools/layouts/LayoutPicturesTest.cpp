@@ -238,10 +238,6 @@ const std::vector<FilledAtRunTime> kStillBlank = {
      "no screen sets its picture and no picture is drawn for it"},
     {"Scene_Tournament/Layer_HistoryElement.csb", "Panel_Item/Icon_Image",
      "no screen sets its picture and no picture is drawn for it"},
-    {"Scene_Tournament/Layer_TournamentElement.csb", "Panel_Root/IconImage",
-     "no screen sets its picture and no picture is drawn for it"},
-    {"Scene_Tournament_Info_LB/Scene_Tournament_Info_LB.csb", "Image_TournamentIcon",
-     "no screen sets its picture and no picture is drawn for it"},
 };
 
 struct Blank {
