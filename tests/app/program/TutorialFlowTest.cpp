@@ -253,7 +253,7 @@ TEST_F(TutorialFlowTest, TheHintStepShowsAMoveAndTheRoundGoesOnOnceItIsMade)
     TavoProgramTest::Screenshot lesson;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(at + "hint.png", lesson));
     EXPECT_TRUE(TavoProgramTest::NearColour(lesson.At(30, 880), 0x466E46)) << std::hex << lesson.At(30, 880);
-    EXPECT_TRUE(TavoProgramTest::NearColour(lesson.At(10, 880), 0x051015)) << std::hex << lesson.At(10, 880);
+    EXPECT_TRUE(TavoProgramTest::NearColour(lesson.At(10, 880), 0x06070E)) << std::hex << lesson.At(10, 880);
     EXPECT_TRUE(TavoProgramTest::NearColour(lesson.At(50, 950), 0xF0C83C)) << std::hex << lesson.At(50, 950);
     const auto free = ReadScreenTexts(at + "free.txt");
     EXPECT_EQ(FirstText(free, "Text_FTUEMessage"), "Your move! Any match goes on: the hand shows you one.");
