@@ -14,6 +14,8 @@
 #include "engine/ui/Widget.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
+// Complete here: the screens' inline makers construct the picture holders.
+#include "game/screens/common/KruspImageView.h"
 
 namespace cocos2d::ui {
 class Button;
