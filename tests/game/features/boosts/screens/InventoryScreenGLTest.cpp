@@ -61,6 +61,19 @@ protected:
                std::abs(rgba[2] - 170) <= 3;
     }
 
+    // The inventory popup over a blank scene, settled.
+    CSInventory* OpenInventory(CocosSceneManager*& manager)
+    {
+        manager = StartManager(RegistryJson({
+            ViewJson("Home", "Common/Scene_Blank.csb", "SplashState"),
+            ViewJson("Inventory", "Scene_Inventory/Scene_Inventory.csb", "SplashState", R"("isPopup":true)"),
+        }));
+        manager->GoToScene("Home", false);
+        manager->ShowPopup("Inventory", std::make_shared<Tavo::InventoryOpenMode>(3));
+        Frames(60);
+        return dynamic_cast<CSInventory*>(manager->GetView("Inventory")->root);
+    }
+
     Tavo::PlayerDataCache data{nullptr};
     Tavo::InventorySyncManager sync{data};
     inventory_test::RecordingItemHost host;
@@ -69,14 +82,8 @@ protected:
 TEST_F(InventoryScreenGLTest, CardsAreDrawnWhereTheListPlacedThem)
 {
     data.mInventory.mGrants = {{"ruby", 1}, {"opal", 1}};
-    CocosSceneManager* manager = StartManager(RegistryJson({
-        ViewJson("Home", "Common/Scene_Blank.csb", "SplashState"),
-        ViewJson("Inventory", "Scene_Inventory/Scene_Inventory.csb", "SplashState", R"("isPopup":true)"),
-    }));
-    manager->GoToScene("Home", false);
-    manager->ShowPopup("Inventory", std::make_shared<Tavo::InventoryOpenMode>(3));
-    Frames(60);
-    auto* screen = dynamic_cast<CSInventory*>(manager->GetView("Inventory")->root);
+    CocosSceneManager* manager = nullptr;
+    CSInventory* screen = OpenInventory(manager);
     ASSERT_NE(screen, nullptr);
     CLInventoryList* list = screen->GetList();
     ASSERT_EQ(list->GetGridCells().size(), 2u);
@@ -110,14 +117,8 @@ TEST_F(InventoryScreenGLTest, ACardShowsItsGemsPicture)
         return gems;
     };
     data.mInventory.mGrants = {{"vozevor", 1}};
-    CocosSceneManager* manager = StartManager(RegistryJson({
-        ViewJson("Home", "Common/Scene_Blank.csb", "SplashState"),
-        ViewJson("Inventory", "Scene_Inventory/Scene_Inventory.csb", "SplashState", R"("isPopup":true)"),
-    }));
-    manager->GoToScene("Home", false);
-    manager->ShowPopup("Inventory", std::make_shared<Tavo::InventoryOpenMode>(3));
-    Frames(60);
-    auto* screen = dynamic_cast<CSInventory*>(manager->GetView("Inventory")->root);
+    CocosSceneManager* manager = nullptr;
+    CSInventory* screen = OpenInventory(manager);
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->GetList()->GetGridCells().size(), 1u);
     auto* icon =
