@@ -173,6 +173,8 @@ const std::vector<FilledAtRunTime> kFilledAtRunTime = {
      "game/features/store/screens/ProductBuyButton.cpp"},
     {"Scene_Toaster/Scene_Toaster.csb", "FileNode_Toaster/Image_CheckMark",
      "game/features/quests/screens/VKQScreens.cpp"},
+    {"Scene_Toaster/Scene_Toaster.csb", "FileNode_Toaster/Image_FeatureIcon", "game/screens/common/ToasterViews.cpp"},
+    {"Scene_Toaster/Scene_Toaster.csb", "FileNode_Toaster/Image_TaskIcon", "game/screens/common/ToasterViews.cpp"},
     {"Scene_Tournament/Layer_TournamentClaim.csb", "Currency_Image",
      "game/features/tournaments/screens/TourCostWidgets.cpp"},
     {"Scene_Tournament/Layer_TournamentElement.csb", "Panel_Root/Layer_Cost/Currency_Image",
@@ -195,14 +197,6 @@ const std::vector<FilledAtRunTime> kFilledAtRunTime = {
     {"Scene_VKQ/Layer_VKQ_Panels.csb", "TaskIconImage", "game/features/quests/screens/VKQScreens.cpp"},
     {"Tournament_Common/Layer_TournamentCost.csb", "Panel_Cost_Type_1/Image_Currency",
      "game/features/tournaments/screens/TourCostWidgets.cpp"},
-};
-
-// Nodes that still draw nothing where they stand, with what they lack.
-const std::vector<FilledAtRunTime> kStillBlank = {
-    {"Scene_Toaster/Scene_Toaster.csb", "FileNode_Toaster/Image_FeatureIcon",
-     "no screen sets its picture and no picture is drawn for it"},
-    {"Scene_Toaster/Scene_Toaster.csb", "FileNode_Toaster/Image_TaskIcon",
-     "no screen sets its picture and no picture is drawn for it"},
 };
 
 struct Blank {
@@ -347,8 +341,6 @@ TEST_F(LayoutPicturesTest, EveryPictureOfEveryLayoutIsDrawn)
     EXPECT_GT(files.size(), 50u) << "the generated layouts are not in " << folder;
     std::set<Blank> filled;
     for (const auto& f : kFilledAtRunTime)
-        filled.insert({f.layout, f.node, ""});
-    for (const auto& f : kStillBlank)
         filled.insert({f.layout, f.node, ""});
     std::set<Blank> stillBlank;
     std::ostringstream unexpected;
