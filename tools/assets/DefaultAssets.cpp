@@ -1056,6 +1056,36 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     GemArt::DrawShape(menuArt, iconX, tournamentY, positionTag, positionTag, GemArt::Polygon(5, 0.7f, 0.3f, -1.5708f),
                       solid(0xFFF0C040u));
     menuFrames.push_back({std::string(kTournamentDefaultIcon), {iconX, tournamentY, positionTag, positionTag}});
+    // Then the toaster's icons: a feature group's is a disc of its own colour with its mark (the
+    // game's a white gem, its pro mode's the gem on gold, the quests' a gold banner, the rest a
+    // white star), and the task's a red and white target.
+    const int toasterX = iconX + positionTag + 8;
+    const uint32_t featureDiscs[] = {0xFF2E5AA8u, 0xFFC89A20u, 0xFF6A3CB8u, 0xFF586070u};
+    for (int g = 0; g < ArtFrameNames::kToasterFeatureIconCount; ++g) {
+        const int x = toasterX + g * positionTag;
+        GemArt::DrawShape(menuArt, x, tournamentY, positionTag, positionTag, GemArt::Circle(0.95f),
+                          solid(featureDiscs[g]));
+        if (g < 2) {
+            const Canvas gem = GemArt::MakeGem(positionTag / 2, 7, 0);
+            for (int y = 0; y < gem.height; ++y)
+                for (int gx = 0; gx < gem.width; ++gx)
+                    menuArt.Blend(x + positionTag / 4 + gx, tournamentY + positionTag / 4 + y, gem.At(gx, y), 1.0f);
+        } else if (g == 2) {
+            GemArt::DrawShape(
+                menuArt, x, tournamentY, positionTag, positionTag,
+                [](float u, float v) { return std::abs(u) < 0.55f && std::abs(v) < 0.3f; }, solid(0xFFF0C040u));
+        } else {
+            GemArt::DrawShape(menuArt, x, tournamentY, positionTag, positionTag,
+                              GemArt::Polygon(5, 0.7f, 0.3f, -1.5708f), solid(0xFFF8F8F8u));
+        }
+        menuFrames.push_back({ArtFrameNames::ToasterFeatureIconFrame(g), {x, tournamentY, positionTag, positionTag}});
+    }
+    const int taskX = toasterX + ArtFrameNames::kToasterFeatureIconCount * positionTag;
+    for (int ring = 0; ring < 4; ++ring)
+        GemArt::DrawShape(menuArt, taskX, tournamentY, positionTag, positionTag,
+                          GemArt::Circle(0.95f - 0.24f * static_cast<float>(ring)),
+                          solid(ring % 2 == 0 ? 0xFFD03030u : 0xFFF8F8F8u));
+    menuFrames.push_back({ArtFrameNames::kToasterTaskIconFrame, {taskX, tournamentY, positionTag, positionTag}});
     // The rank badges, one a ten ranks ("Scene_PostGame/rb_<n>.png", 0 to 10): a hexagon from
     // bronze through silver to gold with a white star, the higher the brighter.
     const int badgeY = tournamentY + backerHeight;

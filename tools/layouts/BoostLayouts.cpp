@@ -34,7 +34,7 @@ LayoutNode InventoryCard(const std::string& name, double x, double y)
     card.Add(std::move(icon));
     card.Add(TintedImage("Image_CountBG", 150, 175, 50, 40, kInventoryPlate));
     card.Add(Label("Text_UseCount", "", 150, 175, 40));
-    card.Add(Image("Image_MailItem", 30, 175, 36, 28, kInventoryGold));
+    card.Add(TintedImage("Image_MailItem", 30, 175, 36, 28, kInventoryGold));
     card.Add(Label("Text_CoinAmount", "", 90, 25, 22));
     return card;
 }

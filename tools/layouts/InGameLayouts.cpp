@@ -183,8 +183,9 @@ Layout CoinAnim()
     root.children = std::move(layout.root.children);
     root.Add(FrameImage("Coin_Anim", 25, 25, 36, 36, kCoinIconFrame));
     root.Add(FrameImage("GoldBars_Anim", 25, 25, 40, 24, "Common/HUD_GoldBar_Icon.png"));
-    root.Add(Image("Diamond_Anim", 25, 25, 32, 32, Numbers{120, 210, 255}));
-    root.Add(Image("LightSeeds_Anim", 25, 25, 30, 30, Numbers{160, 255, 160}));
+    // The trail's types 2 and 3 carry the second and third currencies: their menu icons.
+    root.Add(FrameImage("Diamond_Anim", 25, 25, 32, 32, "Common/HUD_Chips_Icon.png"));
+    root.Add(FrameImage("LightSeeds_Anim", 25, 25, 30, 30, "Common/HUD_Shards_Icon.png"));
     layout.root = std::move(root);
     return layout;
 }
@@ -195,7 +196,7 @@ Layout CurrencyTrailEffect()
     Layout layout{"Common/Layer_ParticleForCurrencyTrail.csb",
                   Screen("Layout", "Layer_ParticleForCurrencyTrail", "CLCurrencyTrailParticle"), 0, {}, {}};
     layout.root.Set("size", Numbers{50, 50});
-    layout.root.Add(Image("Image_Glint", 25, 25, 50, 50, Numbers{255, 250, 210}));
+    layout.root.Add(TintedImage("Image_Glint", 25, 25, 50, 50, Numbers{255, 250, 210}));
     return layout;
 }
 

@@ -306,10 +306,12 @@ Layout PauseMenu()
     return layout;
 }
 
-LayoutNode CurrencyResult(const std::string& name, const std::string& icon, double x, Numbers colour)
+// An icon the results screen does not set shows the currency's menu icon (frame).
+LayoutNode CurrencyResult(const std::string& name, const std::string& icon, double x, Numbers colour,
+                          const std::string& frame = "")
 {
     LayoutNode panel = Panel(name, x, 20, 150, 60, Numbers{20, 40, 80});
-    panel.Add(Image(icon, 30, 30, 40, 40, std::move(colour)));
+    panel.Add(frame.empty() ? Image(icon, 30, 30, 40, 40, std::move(colour)) : FrameImage(icon, 30, 30, 40, 40, frame));
     panel.Add(TintedImage("CurrencyBG", 100, 30, 90, 40, Numbers{10, 20, 40}));
     panel.Add(Label("Text_Currency", "0", 100, 30, 24));
     return panel;
@@ -358,7 +360,8 @@ Layout GameEnd()
     LayoutNode currencies = Area("Panel_Currencies", 0, 0, 520, 100, Numbers{0, 0});
     currencies.Add(CurrencyResult("Panel_Coins", "CoinIcon", 185, kMenuGold));
     currencies.Add(CurrencyResult("Panel_Shards", "ShardIcon", 185, Numbers{200, 120, 250}));
-    currencies.Add(CurrencyResult("Panel_Diamonds", "DiamondIcon", 185, Numbers{120, 220, 250}));
+    currencies.Add(
+        CurrencyResult("Panel_Diamonds", "DiamondIcon", 185, Numbers{120, 220, 250}, "Common/HUD_Chips_Icon.png"));
     small.Add(std::move(currencies));
     LayoutNode share = Area("Panel_BtnShare", 460, 40, 80, 50);
     share.Add(ButtonNode("Button_18", "Text_Share", "SHARE", 40, 25, 80, 50, kMenuGreen, 22));

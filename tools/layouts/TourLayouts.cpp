@@ -580,7 +580,7 @@ Layout TourHistoryRow()
     Layout layout = TourCellLayout("Scene_Tournament/Layer_HistoryElement.csb", "HistoryElement",
                                    "CLInactiveTourElement", 0, 560, 110);
     LayoutNode item = TourTapPanel("Panel_Item", 560, 110);
-    item.Add(Image("Icon_Image", 60, 55, 80, 80, kTourGold));
+    item.Add(FrameImage("Icon_Image", 60, 55, 80, 80, "Tournament_Common/T_TournamentIcon01.png"));
     item.Add(Label("Title_Text", "", 260, 80, 26));
     item.Add(Label("EndTime_Text", "", 260, 40, 20));
     item.Add(Label("Position_Text", "", 480, 75, 24));

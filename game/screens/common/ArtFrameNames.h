@@ -25,6 +25,16 @@ inline std::string RareGemIconFrame(const std::string& gem)
     return "Common/RG_" + gem + ".png";
 }
 
+// The toaster banner's icons: one per feature group (0 to 3; "" for any other) and the task's.
+inline constexpr int kToasterFeatureIconCount = 4;
+inline std::string ToasterFeatureIconFrame(int group)
+{
+    return group >= 0 && group < kToasterFeatureIconCount
+               ? "Scene_Toaster/FeatureIcon_" + std::to_string(group) + ".png"
+               : std::string();
+}
+inline constexpr const char* kToasterTaskIconFrame = "Scene_Toaster/TaskIcon.png";
+
 // The keys a round's objective gives that have a picture on the results card.
 inline const std::vector<std::string>& ObjectiveIconKeys()
 {

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "game/screens/common/ArtFrameNames.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -33,6 +35,19 @@ std::string CountText(float current, float target)
     char text[40];
     std::snprintf(text, sizeof text, "%d / %d", static_cast<int>(current), static_cast<int>(target));
     return text;
+}
+
+// A picture of the menu sheet in its own colours at the view's size; a view whose frame the
+// sheet lacks keeps its look.
+void ShowFrame(cocos2d::ui::ImageView* view, const std::string& frame)
+{
+    if (!view || frame.empty() || !cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame))
+        return;
+    const cocos2d::Size size = view->getContentSize();
+    view->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
+    view->ignoreContentAdaptWithSize(false);
+    view->setContentSize(size);
+    view->setColor(cocos2d::Color3B(255, 255, 255));
 }
 
 void SetShown(cocos2d::Node* node, bool visible)
@@ -139,6 +154,7 @@ bool ToasterViewHandler::HandleMessage(int32_t messageId, void*)
 
 void ToasterView::LoadMembers()
 {
+    m_featureIcon = ToasterChild<cocos2d::ui::ImageView>(this, "Image_FeatureIcon");
     m_taskIcon = ToasterChild<cocos2d::ui::ImageView>(this, "Image_TaskIcon");
     m_pinkBacker = ToasterChild<cocos2d::ui::ImageView>(this, "Image_Backer_Pink");
     m_greenBacker = ToasterChild<cocos2d::ui::ImageView>(this, "Image_Backer_Green");
@@ -171,6 +187,9 @@ void ToasterView::SetViewForCurrentlyShowingToaster()
     if (!m_toaster) return;
     const ToasterInfo::Progress bar = m_toaster->GetLoadingBarProgress();
     const ToasterInfo::Progress task = m_toaster->GetTaskProgress();
+    // The banner tells which feature it speaks for by the feature group's icon.
+    ShowFrame(m_featureIcon, ArtFrameNames::ToasterFeatureIconFrame(m_toaster->GetGroup().group));
+    ShowFrame(m_taskIcon, ArtFrameNames::kToasterTaskIconFrame);
     SetShown(m_taskIcon, task.second > 1.0f);
     const bool withBar = bar.second > 0.0f;
     SetShown(m_header, withBar);

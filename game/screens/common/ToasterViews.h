@@ -73,6 +73,7 @@ private:
     friend ToasterView* CreateScreenNode<ToasterView>();
     ToasterView() = default;
     std::shared_ptr<ToasterInfo> m_toaster;
+    cocos2d::ui::ImageView* m_featureIcon = nullptr;
     cocos2d::ui::ImageView* m_taskIcon = nullptr;
     cocos2d::ui::ImageView* m_pinkBacker = nullptr;
     cocos2d::ui::ImageView* m_greenBacker = nullptr;

@@ -2,6 +2,7 @@
 
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -9,6 +10,7 @@
 #include "game/features/boosts/InventoryItems.h"
 #include "game/features/boosts/screens/BoostScreens.h"
 #include "game/ingame/hud/HudSupport.h"
+#include "game/screens/common/ArtFrameNames.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/framework/CocosSceneManager.h"
 
@@ -78,6 +80,7 @@ void CLInventoryItem::SetItem(Tavo::InventoryItem* item, const std::string& icon
     mIconKey = item ? iconKey : std::string();
     if (item)
         setVisible(true);
+    ShowGemIcon();
     int32_t count = 0;
     if (item) {
         count = item->GetCount();
@@ -120,6 +123,22 @@ void CLInventoryItem::SetItem(Tavo::InventoryItem* item, const std::string& icon
         mUseCount->setScale(0.6f);
         mUseCount->setString(std::to_string(count));
     }
+}
+
+void CLInventoryItem::ShowGemIcon()
+{
+    if (!mIcon || mIconKey.empty())
+        return;
+    // The gem's picture of the menu sheet, in its own colours and at the card's icon size; a gem
+    // the sheet has no picture of keeps the layout's look.
+    const std::string frame = Tavo::ArtFrameNames::RareGemIconFrame(mIconKey);
+    if (!cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame))
+        return;
+    const cocos2d::Size size = mIcon->getContentSize();
+    mIcon->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
+    mIcon->ignoreContentAdaptWithSize(false);
+    mIcon->setContentSize(size);
+    mIcon->setColor(cocos2d::Color3B(255, 255, 255));
 }
 
 void CLInventoryItem::OnCardClicked()

@@ -56,6 +56,7 @@ private:
     friend CLInventoryItem* CreateScreenNode<CLInventoryItem>();
     CLInventoryItem() = default;
     void Play(const std::string& name);
+    void ShowGemIcon();
 
     cocos2d::ui::Text* mCoinAmount = nullptr;
     cocos2d::ui::Text* mUseCount = nullptr;

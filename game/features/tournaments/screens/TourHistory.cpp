@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "TavoAppFramework/core/curves/GameConstants.h"
+#include "TavoAppFramework/widgets/DownloadableImage.h"
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -11,6 +15,7 @@
 #include "game/features/tournaments/TourInfo.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
@@ -41,7 +46,11 @@ void CLInactiveTourElement::LoadMembers()
         m_item->setTouchEnabled(true);
         m_item->addClickEventListener([this](cocos2d::Ref*) { OnTap(); });
     }
+    if (auto* icon = TourChild<cocos2d::ui::ImageView>(m_item, "Icon_Image"))
+        m_icon = std::make_unique<KruspImageView>(icon);
 }
+
+void CLInactiveTourElement::OnViewUnloaded() { m_icon.reset(); }
 
 void CLInactiveTourElement::AttachToScene()
 {
@@ -67,6 +76,7 @@ void CLInactiveTourElement::SetTourId(const std::string& tourId)
     m_tour = controller ? controller->GetTourCatalogue().GetTourInfo(tourId) : nullptr;
     if (!m_tour) return;
     SetHistoryText(m_title, m_tour->GetName());
+    ShowIcon();
     SetHistoryText(m_endTimeText, "");
     m_endTime = static_cast<int64_t>(m_tour->GetEndTime());
     m_expired = m_tour->IsExpired();
@@ -79,6 +89,17 @@ void CLInactiveTourElement::SetTourId(const std::string& tourId)
     SetHistoryText(m_claimed, progress && progress->IsRewardClaimed(tourId) ? "Reward Claimed" : "");
     SetHistoryText(m_position, progress ? UIFormat::FormatOrdinal(progress->GetStanding(tourId)) : std::string());
     UpdateEndTime();
+}
+
+// The contest's icon as its card in the lobby shows it: the default icon, and the contest's own
+// in its place once it has come.
+void CLInactiveTourElement::ShowIcon()
+{
+    if (!m_icon)
+        return;
+    m_icon->LoadTexture(std::string(kTournamentDefaultIcon), kTextureSourceFrame);
+    if (!m_tour->GetIconUrl().empty())
+        m_icon->SetImage(KruspImageCache::GetImageEntry(kTourPictureGroup, m_tour->GetIconUrl(), false, false));
 }
 
 void CLInactiveTourElement::UpdateEndTime()

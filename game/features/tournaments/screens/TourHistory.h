@@ -24,10 +24,11 @@ class Text;
 
 namespace Tavo {
 
+class KruspImageView;
 class TourInfo;
 
-// One finished tournament: name, how long ago it ended (or "Expired"), the final position and
-// whether the reward was claimed; a tap opens the tournament.
+// One finished tournament: its icon, name, how long ago it ended (or "Expired"), the final
+// position and whether the reward was claimed; a tap opens the tournament.
 class CLInactiveTourElement : public cocos2d::ui::Widget,
                               public cocostudio::WidgetCallBackHandlerProtocol,
                               public ICocosViewLifeCycle,
@@ -37,7 +38,7 @@ public:
 
     bool HandleMessage(int32_t, void*) override { return true; }
     void LoadMembers() override;
-    void OnViewUnloaded() override {}
+    void OnViewUnloaded() override;
     void AttachToScene() override;
     void DetachFromScene() override;
 
@@ -48,10 +49,12 @@ public:
     bool IsExpired() const { return m_expired; }
     cocos2d::ui::Layout* GetItemPanel() const { return m_item; }
     std::string GetText(const char* name) const;
+    const KruspImageView* GetIconView() const { return m_icon.get(); }
 
 private:
     friend CLInactiveTourElement* CreateScreenNode<CLInactiveTourElement>();
     CLInactiveTourElement() = default;
+    void ShowIcon();
 
     std::string m_tourId;
     std::shared_ptr<TourInfo> m_tour;
@@ -61,6 +64,7 @@ private:
     cocos2d::ui::Text* m_position = nullptr;
     cocos2d::ui::Text* m_claimed = nullptr;
     cocos2d::ui::Layout* m_item = nullptr;
+    std::unique_ptr<KruspImageView> m_icon;
     bool m_expired = false;
 };
 

@@ -1,13 +1,18 @@
 // The inventory popup drawn under headless EGL and read back: the grid's cards are drawn where the
-// list placed them, the featured block only when it holds an offer.
+// list placed them, the featured block only when it holds an offer, and a card shows its gem's
+// picture.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
@@ -56,6 +61,19 @@ protected:
                std::abs(rgba[2] - 170) <= 3;
     }
 
+    // The inventory popup over a blank scene, settled.
+    CSInventory* OpenInventory(CocosSceneManager*& manager)
+    {
+        manager = StartManager(RegistryJson({
+            ViewJson("Home", "Common/Scene_Blank.csb", "SplashState"),
+            ViewJson("Inventory", "Scene_Inventory/Scene_Inventory.csb", "SplashState", R"("isPopup":true)"),
+        }));
+        manager->GoToScene("Home", false);
+        manager->ShowPopup("Inventory", std::make_shared<Tavo::InventoryOpenMode>(3));
+        Frames(60);
+        return dynamic_cast<CSInventory*>(manager->GetView("Inventory")->root);
+    }
+
     Tavo::PlayerDataCache data{nullptr};
     Tavo::InventorySyncManager sync{data};
     inventory_test::RecordingItemHost host;
@@ -64,14 +82,8 @@ protected:
 TEST_F(InventoryScreenGLTest, CardsAreDrawnWhereTheListPlacedThem)
 {
     data.mInventory.mGrants = {{"ruby", 1}, {"opal", 1}};
-    CocosSceneManager* manager = StartManager(RegistryJson({
-        ViewJson("Home", "Common/Scene_Blank.csb", "SplashState"),
-        ViewJson("Inventory", "Scene_Inventory/Scene_Inventory.csb", "SplashState", R"("isPopup":true)"),
-    }));
-    manager->GoToScene("Home", false);
-    manager->ShowPopup("Inventory", std::make_shared<Tavo::InventoryOpenMode>(3));
-    Frames(60);
-    auto* screen = dynamic_cast<CSInventory*>(manager->GetView("Inventory")->root);
+    CocosSceneManager* manager = nullptr;
+    CSInventory* screen = OpenInventory(manager);
     ASSERT_NE(screen, nullptr);
     CLInventoryList* list = screen->GetList();
     ASSERT_EQ(list->GetGridCells().size(), 2u);
@@ -90,6 +102,39 @@ TEST_F(InventoryScreenGLTest, CardsAreDrawnWhereTheListPlacedThem)
     Frames(60);
     DrawFrame();
     EXPECT_FALSE(IsCardColour(first)) << "the closed popup leaves no card behind";
+}
+
+// A gem the menu sheet has a picture of shows it on its card: the disc of the gem's colour around
+// the white gem, where the layout alone would tint the icon.
+TEST_F(InventoryScreenGLTest, ACardShowsItsGemsPicture)
+{
+    const std::filesystem::path assets = std::filesystem::path(TAVO_SCREEN_LAYOUTS_DIR).parent_path() / "assets";
+    cocos2d::FileUtils::getInstance()->addSearchPath(assets.string());
+    ASSERT_TRUE(cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("_Game/MenuArt.json"));
+    Tavo::GetBoostScreenServices().descriptors = [] {
+        std::vector<Tavo::RareGemDescriptor> gems(1);
+        gems[0].mId = "vozevor";
+        return gems;
+    };
+    data.mInventory.mGrants = {{"vozevor", 1}};
+    CocosSceneManager* manager = nullptr;
+    CSInventory* screen = OpenInventory(manager);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->GetList()->GetGridCells().size(), 1u);
+    auto* icon =
+        dynamic_cast<cocos2d::ui::ImageView*>(screen->GetList()->GetGridCells()[0]->getChildByName("Image_GemIcon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->getTextureFile(), "Common/RG_vozevor.png");
+    DrawFrame();
+    const cocos2d::Size size = icon->getContentSize();
+    const cocos2d::Vec2 disc = icon->convertToWorldSpace(cocos2d::Vec2(size.width * 0.12f, size.height * 0.5f));
+    const cocos2d::Vec2 gem = icon->convertToWorldSpace(cocos2d::Vec2(size.width * 0.5f, size.height * 0.5f));
+    // The gem's disc in its colour (the layout's tint is 200, 60, 200) and a lighter gem inside.
+    EXPECT_TRUE(ColourAt(disc.x, disc.y, 0x70, 0x30, 0xC0));
+    EXPECT_FALSE(ColourAt(gem.x, gem.y, 0x70, 0x30, 0xC0));
+    manager->ClosePopup("Inventory");
+    Frames(60);
+    cocos2d::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("_Game/MenuArt.json");
 }
 
 } // namespace inventory_screen_gl_test
