@@ -1035,6 +1035,11 @@ void GameProgram::Run()
         return (content != nullptr && content->IsInstallRunning()) || state == kFetchingLists ||
                state == kFetchingFiles;
     };
+    options.run.describeBusy = [&app] {
+        const Tavo::Content::KruspContentDownloaderLogic* content = app.GetContentDownloader();
+        return std::string(content != nullptr && content->IsInstallRunning() ? "a content install " : "") +
+               "the content check in state " + std::to_string(app.GetContentState());
+    };
     options.run.describeScreen = [&screens] { return screens.DescribeScreen(); };
     options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };
     options.run.drawCounts = [&screens] {

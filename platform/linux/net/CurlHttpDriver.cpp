@@ -123,6 +123,7 @@ public:
     void Release() override;
 
     std::string GetUrl() const override { return mUrl; }
+    const std::string& GetMethod() const { return mMethod; }
     void* GetUserData() const override { return mUserData; }
     long GetStatusCode() const override
     {
@@ -573,6 +574,21 @@ bool CurlHttpDriver::AllReachable()
     std::lock_guard<std::mutex> lock(registry.mutex);
     return std::all_of(registry.drivers.begin(), registry.drivers.end(),
                        [](const CurlHttpDriver* driver) { return driver->mStatus != NotReachable; });
+}
+
+std::string CurlHttpDriver::DescribeUnderway()
+{
+    Registry& registry = Drivers();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    std::string text;
+    for (const CurlHttpDriver* driver : registry.drivers) {
+        Lock held(driver);
+        for (const CurlHttpTransaction* transaction : driver->mRunning) {
+            const std::string url = transaction->GetUrl();
+            text += (text.empty() ? "" : ", ") + transaction->GetMethod() + " " + url.substr(0, url.find('?'));
+        }
+    }
+    return text;
 }
 
 CurlHttpDriver::CurlHttpDriver(std::unique_ptr<IReachabilityMonitor> monitor, LimitsTable limits)

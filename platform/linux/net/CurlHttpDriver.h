@@ -67,6 +67,10 @@ public:
     // Transfers started and not yet ended (answered, failed or stopped), over every driver of the
     // process: zero while none of its requests is on its way.
     static int TransfersUnderway() { return sTransfersUnderway.load(); }
+    // The transfers underway over every driver of the process, "METHOD address" each (the address
+    // without its query, which may carry a player's values), comma separated: what a wait for
+    // them names when it gives up.
+    static std::string DescribeUnderway();
     // Whether no driver of the process has been told by its monitor that the network is lost
     // (an undetermined network counts as there). From the thread that updates them.
     static bool AllReachable();

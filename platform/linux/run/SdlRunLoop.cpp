@@ -239,8 +239,12 @@ void SdlRunLoop::StepScript()
     case InputStep::kIdle:
         mIdleFrames = CurlHttpDriver::TransfersUnderway() > 0 || (mOptions.busy && mOptions.busy()) ? 0 : mIdleFrames + 1;
         if (Waited(mIdleFrames >= InputScript::kIdleFrames, now, [&] {
+                const std::string underway = CurlHttpDriver::DescribeUnderway();
+                const std::string working =
+                    mOptions.busy && mOptions.busy() && mOptions.describeBusy ? mOptions.describeBusy() : std::string();
                 return "the input script waited in vain for the program's requests to be answered" +
-                       ScreenDescription();
+                       (underway.empty() ? std::string() : " (underway: " + underway + ")") +
+                       (working.empty() ? std::string() : " (at work: " + working + ")") + ScreenDescription();
             }))
             mIdleFrames = 0;
         break;

@@ -40,6 +40,9 @@ struct RunOptions {
     // ends in more requests or in what the screen shows (a content install on its worker, which
     // the content check follows with another look at its lists): an "idle" step waits for it too.
     std::function<bool()> busy;
+    // Names that work while `busy` answers true, for the message of an "idle" step that waited
+    // in vain.
+    std::function<std::string()> describeBusy;
     // Says what holds the screen, for the message of a step that waited in vain.
     std::function<std::string()> describeScreen;
     // Writes the texts on screen to a file for a "texts" step; false when it could not.

@@ -54,20 +54,21 @@ TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLogg
     // the new player's welcome (OK at 320, 570), the leaderboard read once its friends' replies are
     // in. Then a round with the Ziror Ovor (Play, the
     // loadout's Play; one match of the seed's board), on the results the rare gem's SHARE (520, 400) and the share popup's SEND
-    // (320, 810) to every friend listed, HOME (450, 840). On the menu the leaderboard scrolled to
+    // (320, 810) to every friend listed, HOME (450, 840). On the menu, once the leaderboard's
+    // replies are in (a reply that comes later rebuilds its rows), the leaderboard scrolled to
     // its end: the last rival's arrow (555, 482), POKE (245, 529), YES (210, 570).
     const std::string match = "swipe 148 249 148 318\nframes 90\n";
     const std::string scroll = "swipe 300 490 300 320\nframes 30\n";
-    const std::string script = TavoProgramTest::kClosePromotion + "frames 30\ntap 510 531\n" +
-                               TavoProgramTest::kLoginPage + "wait GenericPopup\nframes 20\ntexts " +
-                               At("welcome.txt") + "\ntap 320 570\nidle\nframes 30\ntexts " + At("loggedin.txt") +
-                               "\ntap 320 660\nwait BoostLoadOutView\nframes 10\ntap 470 885\n"
-                               "wait GameUI\nframes 120\n" +
-                               match + "wait GameEnd\nframes 300\ntap 520 400\nwait RGShare\nframes 30\ntexts " +
-                               At("share.txt") + "\ntap 320 810\nframes 60\ntap 450 840\nwait MainMenu\nframes 60\n" +
-                               scroll + scroll + scroll +
-                               "frames 30\ntap 555 482\nframes 40\ntap 245 529\nwait GenericPopup\nframes 20\ntexts " +
-                               At("poke.txt") + "\ntap 210 570\nframes 300\n";
+    const std::string script =
+        TavoProgramTest::kClosePromotion + "frames 30\ntap 510 531\n" + TavoProgramTest::kLoginPage +
+        "wait GenericPopup\nframes 20\ntexts " + At("welcome.txt") + "\ntap 320 570\nidle\nframes 30\ntexts " +
+        At("loggedin.txt") +
+        "\ntap 320 660\nwait BoostLoadOutView\nframes 10\ntap 470 885\n"
+        "wait GameUI\nframes 120\n" +
+        match + "wait GameEnd\nframes 300\ntap 520 400\nwait RGShare\nframes 30\ntexts " + At("share.txt") +
+        "\ntap 320 810\nframes 60\ntap 450 840\nwait MainMenu\nidle\nframes 60\n" + scroll + scroll + scroll +
+        "frames 30\ntap 555 482\nframes 40\ntap 245 529\nwait GenericPopup\nframes 20\ntexts " + At("poke.txt") +
+        "\ntap 210 570\nframes 300\n";
     ASSERT_EQ(RunProgram(script, "--seed 7 --rare-gem zirorOvor"), "");
 
     // The sign-in made the account; the leaderboard lists its friends instead of the invitation.

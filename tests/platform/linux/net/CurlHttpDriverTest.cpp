@@ -410,7 +410,7 @@ TEST_F(CurlHttpDriverTest, TransfersGoOnBetweenUpdatesSideBySide)
 TEST_F(CurlHttpDriverTest, ADriverEndsWithTransfersInFlight)
 {
     // The driver goes while its requests wait on the server: its network thread stops, every
-    // transfer is let go, and no listener hears of it afterwards.
+    // transfer is let go (none is underway any more), and no listener hears of it afterwards.
     RecordingHttpListener listeners[2];
     Tavo::IHttpTransaction* transactions[2];
     {
@@ -421,7 +421,11 @@ TEST_F(CurlHttpDriverTest, ADriverEndsWithTransfersInFlight)
             transactions[i]->Start();
         }
         leaving.Update();
+        // What a wait for them names when it gives up.
+        EXPECT_EQ(Tavo::CurlHttpDriver::TransfersUnderway(), 2);
+        EXPECT_EQ(Tavo::CurlHttpDriver::DescribeUnderway(), "GET " + Url("/slow") + ", GET " + Url("/slow"));
     }
+    EXPECT_EQ(Tavo::CurlHttpDriver::DescribeUnderway(), "");
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(listeners[i].events.empty());
         // Still the caller's to release, with nothing behind it to stop.
