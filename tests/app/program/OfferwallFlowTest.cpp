@@ -37,9 +37,10 @@ protected:
                      finishers["configs"][0]["cost"]["type"] = "currency3";
                      finishers["configs"][0]["cost"]["value"] = 5000;
                  });
-        // The offerwall's page: the creative of seed 0 for three seconds, an offer of 25 shards.
+        // The offerwall's page: the creative of seed 0 for six seconds (of real time: a loaded machine
+        // draws few frames in it), an offer of 25 shards.
         std::ofstream(data / "ads.json")
-            << R"({"adUnits": {"Offerwall_Shards": {"picture": {"seed": 0}, "show": {"lengthMs": 3000},)"
+            << R"({"adUnits": {"Offerwall_Shards": {"picture": {"seed": 0}, "show": {"lengthMs": 6000},)"
                R"( "reward": {"amount": 25}}}, "default": {"fill": false}})";
     }
     // The data file at `file` (else the default's `text`), changed by `edit`.
@@ -65,9 +66,15 @@ TEST_F(OfferwallFlowTest, EarnNowOpensTheOfferwallAndItsShardsArePaidOnTheMainMe
         TavoProgramTest::kConsentPageAcceptedNoAge + TavoProgramTest::kClosePromotion +
         "idle\nframes 240\ntap 320 660\nwait BoostLoadOutView\ntap 470 885\n"
         "wait GameUI\nwait FinisherPopup\nframes 30\ntap 220 640\n"
-        "wait OutofCurrency\nframes 30\ntexts " + At("ooc.txt") + "\ntap 430 550\n"
-        "wait WebPage\nframes 20\nshot " + At("wall.png") + "\n"
-        "wait GenericPopup\nframes 30\ntexts " + At("thanks.txt") + "\ntap 320 570\n"
+        "wait OutofCurrency\nframes 30\ntexts " +
+        At("ooc.txt") +
+        "\ntap 430 550\n"
+        "wait WebPage\nframes 5\nshot " +
+        At("wall.png") +
+        "\n"
+        "wait GenericPopup\nframes 30\ntexts " +
+        At("thanks.txt") +
+        "\ntap 320 570\n"
         "wait FinisherPopup\nframes 10\ntap 460 640\n"
         "wait GameEnd\nframes 150\ntap 450 840\nwait MainMenu\nwait OfferwallRewardsReceived\nframes 30\ntexts " +
         At("reward.txt") + "\n";
