@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/core/NumberFormat.h"
@@ -89,6 +92,13 @@ GameBoard::GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, cons
 #endif
     mRareGemConfigs = services.rareGemConfigs;
     mServices.registerRareGemLogics(*mLogic.GetRareDuduLogic());
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // The monkey walks the rules engine's rare gems, the downloaded ones just registered included.
+    std::vector<std::string> rareGems;
+    for (const auto& entry : mLogic.GetRareDuduLogic()->GetAll())
+        rareGems.push_back(entry.first);
+    mMonkey->SetRareGems(std::move(rareGems));
+#endif
     NewGame(false);
     mFinishers->SetBoard(this);
 

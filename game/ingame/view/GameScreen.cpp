@@ -10,7 +10,9 @@
 #include "TavoAppFramework/resources/ResourceManager.h"
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
+#include "TavoAppFramework/widgets/WidgetTypes.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/core/raregems/boardside/IRareGemLogic.h"
 #include "game/core/support/DeletionHelperManager.h"
 #include "game/core/support/LogicDeletionHelper.h"
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
@@ -61,6 +63,7 @@ GameScreen::~GameScreen() {
     RemoveAllWidgets(true, false);
     mBoard = nullptr;
     mTutorialMask = nullptr;
+    mCardClickArea = nullptr;
     mTipArrow = nullptr;
     mSetup.services.tracking->SetCrashReportValue("DoveravoziSceneName", "");
 }
@@ -77,6 +80,8 @@ bool GameScreen::OnMessage(const std::string& message) {
 }
 
 void GameScreen::CreateBoard(const TRect<int>& rect) {
+    // The area passes clicks to the board it was made for.
+    RemoveCardClickArea();
     if (mBoard != nullptr) {
         RemoveWidget(mBoard);
         delete mBoard;
@@ -113,6 +118,8 @@ void GameScreen::CreateBoard(const TRect<int>& rect) {
     if (mIsTutorial) {
         mTutorialMask = new TutorialMask(this);
         mTutorialMask->Resize(0, 0, mSetup.screenWidth, mSetup.screenHeight);
+        // The mask only dims: touches go through it to the board beneath.
+        mTutorialMask->mFlags.remove |= WidgetFlag::AllowMouse;
         AddWidget(mTutorialMask);
     }
     mTipBobAmplitude = static_cast<int32_t>(mBoard->GetCellWidth() * 3.0f * 0.25f);
@@ -193,6 +200,43 @@ void GameScreen::Update() {
             mTipArrow->Move(mTipArrowX + d, mTipArrowY);
         }
     }
+    UpdateCardClickArea();
+}
+
+void GameScreen::UpdateCardClickArea()
+{
+    IRareGemLogic* power = mBoard != nullptr ? mBoard->GetRareGemLogic() : nullptr;
+    if (power == nullptr) {
+        RemoveCardClickArea();
+        return;
+    }
+    RareGemRect cards;
+    const bool offered = power->GetPrizeInfo(cards);
+    // The area goes once a card is chosen, and also when the power stops offering its cards
+    // without a choice (the round left early): it must not keep taking clicks meant for others.
+    if (mCardClickArea != nullptr && (power->IsPrizeShowing() || !offered)) {
+        RemoveCardClickArea();
+        return;
+    }
+    if (!offered)
+        return;
+    if (mCardClickArea == nullptr) {
+        mCardClickArea = new CardClickArea(mBoard);
+        AddWidget(mCardClickArea);
+    }
+    // The power gives its cards' area in board coordinates; the area lies over it on the screen.
+    mCardClickArea->Resize(mBoard->mX + static_cast<int>(cards.x), mBoard->mY + static_cast<int>(cards.y),
+                           static_cast<int>(cards.width), static_cast<int>(cards.height));
+}
+
+void GameScreen::RemoveCardClickArea()
+{
+    if (mCardClickArea == nullptr)
+        return;
+    // Removed before the screen's children are walked: the widget tree no longer reaches it.
+    RemoveWidget(mCardClickArea);
+    delete mCardClickArea;
+    mCardClickArea = nullptr;
 }
 
 void GameScreen::PlayTokenEffect(bool start) {

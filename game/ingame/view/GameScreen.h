@@ -38,6 +38,7 @@ class ISceneBuilder;
 class UIImage;
 class GameScreen;
 class TutorialMask;
+class CardClickArea;
 
 // A framework widget that stands for a whole screen; it takes the back key or not.
 class SceneWidget : public Widget, public IBackButtonable {};
@@ -116,6 +117,8 @@ public:
     int32_t GetTipArrowX() const { return mTipArrowX; }
     int32_t GetTipArrowY() const { return mTipArrowY; }
     int32_t GetTipArrowAngle() const { return mTipArrowAngle; }
+    // The area that takes clicks on a rare-gem power's offered cards, while it offers them.
+    CardClickArea* GetCardClickArea() const { return mCardClickArea; }
     // The tutorial's current step and mask alpha, read by the highlight (the tutorial sets them).
     void SetTutorialHighlight(int32_t step, int32_t maskAlpha) {
         mTutorialStep = step;
@@ -124,6 +127,10 @@ public:
 
 private:
     UIImage* FindImage(const std::string& path);
+    // Places the card click area over the cards the board's rare-gem power offers, and takes it
+    // away once the choice is over.
+    void UpdateCardClickArea();
+    void RemoveCardClickArea();
 
     GameScreenSetup mSetup;
     std::unique_ptr<KruspCore::KruspLogic> mOwnEngine;
@@ -133,6 +140,7 @@ private:
     bool mIsReplay;
     GameBoard* mBoard = nullptr;
     TutorialMask* mTutorialMask = nullptr;  // a child widget, only in tutorial mode
+    CardClickArea* mCardClickArea = nullptr;  // a child widget, while a power offers cards
     HudBoardPoints mBoardPoints;
     bool mHasBoardPoints = false;
     bool mIsTutorial = false;

@@ -19,6 +19,7 @@
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
+#include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/core/tokens/CoinToken.h"
 #include "game/core/tokens/CoinTokenLogic.h"
@@ -299,6 +300,23 @@ TEST_F(BoardCheatsTest, DailyChallengeAndMonkeyGemButtonsRelabelThemselves) {
         cheats->CloseScreen(true);
     }
     EXPECT_FALSE(board->GetMonkey()->IsRunning());
+}
+
+// Left to the board, the monkey's gems are the rules engine's rare gems in its order: the cycle
+// button steps through each of them, then back to every gem in turn.
+TEST_F(BoardCheatsTest, TheMonkeyCyclesThroughTheRulesEnginesRareGems)
+{
+    std::vector<std::string> labels;
+    for (const auto& entry : engine->GetRareDuduLogic()->GetAll())
+        labels.push_back("Monkey: " + Tavo::UppercaseString(entry.first));
+    ASSERT_FALSE(labels.empty());
+    labels.push_back("Monkey: Each Gem");
+    for (const std::string& label : labels) {
+        Pass({}, {"CYCLE Monkey RG"});
+        cheats->OpenScreen();
+        EXPECT_EQ(ButtonLabel("Monkey: DYNAMIC GEM"), label);
+        cheats->CloseScreen(true);
+    }
 }
 
 TEST_F(BoardCheatsTest, TheBoardHandsTheMonkeyItsServicesAndHudRoot) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TavoAppFramework/app/TouchRecord.h"
@@ -15,6 +16,8 @@
 #include "game/core/board/MoveFinder.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/matching/MoveData.h"
+#include "game/core/raregems/boardside/NullRareGemLogic.h"
+#include "game/core/raregems/boardside/RareGemLogicFactory.h"
 #include "game/core/support/ObjectPool.h"
 #include "game/ingame/board/SoundHandler.h"
 #include "game/ingame/view/GameScreen.h"
@@ -238,7 +241,101 @@ TEST(GameScreenTest, DragAndTwoClicksSwapThroughTheBoard) {
     }
 }
 
+// A rare-gem power that offers cards in a rectangle of the board until one is clicked.
+class CardOfferingPower : public Tavo::NullRareGemLogic {
+public:
+    using NullRareGemLogic::NullRareGemLogic;
+    bool GetPrizeInfo(Tavo::RareGemRect& rect) override
+    {
+        if (!offered)
+            return false;
+        rect = cards;
+        return true;
+    }
+    bool IsPrizeShowing() override { return chosen; }
+    bool WantsMouseDown(int, int, int) override { return offered && !chosen; }
+    void MouseDown(int x, int y, int) override
+    {
+        clicks.emplace_back(x, y);
+        chosen = true;
+    }
+    bool offered = false;
+    bool chosen = false;
+    Tavo::RareGemRect cards{100.0f, 50.0f, 300.0f, 200.0f};
+    std::vector<std::pair<int, int>> clicks;
+};
+
+int CountCardAreas(const Tavo::GameScreen& screen)
+{
+    int areas = 0;
+    for (const Tavo::Widget* child : screen.GetChildren())
+        areas += dynamic_cast<const Tavo::CardClickArea*>(child) != nullptr;
+    return areas;
+}
+
+// While the round's power offers cards, an area over them on the screen takes the clicks and hands
+// them to the board in board coordinates; it goes once a card is chosen, or when the offer ends
+// without a choice.
+TEST(GameScreenTest, OfferedCardsGetAClickAreaUntilTheChoiceIsOver)
+{
+    for (const bool choose : {true, false}) {
+        SCOPED_TRACE(choose ? "a card is chosen" : "the offer ends unchosen");
+        ScreenFixture f;
+        CardOfferingPower* power = nullptr;
+        f.setup.boardCreated = [&power](Tavo::GameBoard& board) {
+            board.GetRareGemFactory().SetCreator(
+                Tavo::RareGemLogicKind::Null,
+                [&power](Tavo::IRareGemLogicHost* host, const std::string&, const Tavo::RareGemConfig*) {
+                    auto made = std::make_unique<CardOfferingPower>(host);
+                    power = made.get();
+                    return std::unique_ptr<Tavo::IRareGemLogic>(std::move(made));
+                });
+            board.NewGame(false);
+        };
+        Tavo::WidgetManager manager;
+        manager.SetScreenRects({0, 0, 640, 960}, {0, 0, 640, 960});
+        Tavo::GameScreen screen(f.setup, false);
+        const int bx = 45;
+        const int by = 215;
+        screen.CreateBoard({bx, by, 549, 549});
+        manager.AddWidget(&screen);
+        struct Detach {
+            Tavo::WidgetManager& m;
+            Tavo::GameScreen& s;
+            ~Detach() { m.RemoveWidget(&s); }
+        } detach{manager, screen};
+        ASSERT_NE(power, nullptr);
+
+        screen.Update();
+        EXPECT_EQ(screen.GetCardClickArea(), nullptr) << "no cards offered yet";
+        power->offered = true;
+        screen.Update();
+        Tavo::CardClickArea* area = screen.GetCardClickArea();
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(CountCardAreas(screen), 1);
+        EXPECT_EQ((Tavo::TRect<int>{area->mX, area->mY, area->mWidth, area->mHeight}),
+                  (Tavo::TRect<int>{bx + 100, by + 50, 300, 200}));
+        screen.Update();
+        EXPECT_EQ(CountCardAreas(screen), 1) << "one area however often the screen updates";
+        EXPECT_EQ(manager.GetWidgetAt(bx + 250, by + 150, nullptr, nullptr), area);
+
+        if (choose) {
+            ScreenInput input(manager);
+            input.Down(bx + 250, by + 150);
+            input.Up(bx + 250, by + 150);
+            EXPECT_EQ(power->clicks, (std::vector<std::pair<int, int>>{{250, 150}}));
+        } else {
+            power->offered = false;
+        }
+        screen.Update();
+        EXPECT_EQ(screen.GetCardClickArea(), nullptr);
+        EXPECT_EQ(CountCardAreas(screen), 0);
+        EXPECT_EQ(manager.GetWidgetAt(bx + 250, by + 150, nullptr, nullptr), screen.GetBoard());
+    }
+}
+
 // Each new board of a tutorial round gets one mask above it; the old board's mask goes with it.
+// The mask only dims: a touch on the board reaches the board through it.
 TEST(GameScreenTest, ATutorialBoardKeepsOneMaskAboveIt) {
     ScreenFixture f;
     Tavo::GameScreen screen(f.setup, false);
@@ -256,6 +353,11 @@ TEST(GameScreenTest, ATutorialBoardKeepsOneMaskAboveIt) {
     }
     EXPECT_EQ(masks, 1);
     EXPECT_GT(maskAt, boardAt);
+    Tavo::WidgetManager manager;
+    manager.SetScreenRects({0, 0, 640, 960}, {0, 0, 640, 960});
+    manager.AddWidget(&screen);
+    EXPECT_EQ(manager.GetWidgetAt(200, 200, nullptr, nullptr), screen.GetBoard());
+    manager.RemoveWidget(&screen);
 }
 
 TEST(GameScreenTest, TutorialHighlightLeavesTheStepsRectangleOpen) {
