@@ -47,6 +47,7 @@
 #include "platform/linux/shell/LinuxAppDelegate.h"
 #include "platform/linux/shell/LinuxDiagDriver.h"
 #include "platform/linux/net/LinuxNetworkProbe.h"
+#include "platform/linux/net/LinuxSocketDriver.h"
 #include "platform/linux/files/LinuxPrivateFileDriver.h"
 #include "platform/linux/shell/LinuxShell.h"
 #include "platform/linux/shell/LinuxSystem.h"
@@ -320,6 +321,7 @@ private:
     std::optional<Tavo::BackgroundFileWriter> mSaves;
     Tavo::LinuxPrivateFileDriver mPrivateFiles;
     Tavo::LinuxNetworkProbe mNetworkProbe;
+    Tavo::LinuxSocketDriver mSocketDriver;
     AtEnd mSdkDriverScope;
     bool mHaveDisplay = false;
     std::unique_ptr<Tavo::GameView> mView;
@@ -417,12 +419,15 @@ bool GameProgram::StartDrivers()
     Tavo::BackgroundFileWriter::Install(&saves);
     // The start-up is the first frame: what it saves is written once it has ended, in one batch.
     saves.BeginFrame();
-    // The SDKs keep their private files and read the network through these, as the game does.
+    // The SDKs keep their private files, read the network and open their long-lived
+    // connections through these, as the game does.
     Tavo::SetPrivateFileDriver(&mPrivateFiles);
     Tavo::SetNetworkProbe(&mNetworkProbe);
+    Tavo::SetSocketDriver(&mSocketDriver);
     mSdkDriverScope.run = [] {
         Tavo::SetPrivateFileDriver(nullptr);
         Tavo::SetNetworkProbe(nullptr);
+        Tavo::SetSocketDriver(nullptr);
     };
 
     mHaveDisplay = Tavo::StartLinuxVideo(options.headless);

@@ -1,7 +1,9 @@
 #pragma once
-// The OS layer's private file driver and network probe, given to the SDKs as the program gives
-// them (the SDKs make no driver of their own): a fuzz target that reaches an SDK includes this.
+// The OS layer's private file driver, network probe and socket driver, given to the SDKs as the
+// program gives them (the SDKs make no driver of their own): a fuzz target that reaches an SDK
+// includes this.
 #include "platform/linux/net/LinuxNetworkProbe.h"
+#include "platform/linux/net/LinuxSocketDriver.h"
 #include "platform/linux/files/LinuxPrivateFileDriver.h"
 
 struct FuzzSdkDrivers {
@@ -9,9 +11,11 @@ struct FuzzSdkDrivers {
     {
         Tavo::SetPrivateFileDriver(&files);
         Tavo::SetNetworkProbe(&probe);
+        Tavo::SetSocketDriver(&sockets);
     }
     Tavo::LinuxPrivateFileDriver files;
     Tavo::LinuxNetworkProbe probe;
+    Tavo::LinuxSocketDriver sockets;
 };
 
 // Given before the first input; left in place for the process (the SDKs' threads may still use

@@ -5,7 +5,8 @@ none; the engine nothing of the game; an SDK none of the OS layer's concrete dri
 files, value stores, keychain items and HTTP driver alike); no shipped file includes a header of
 the tools, the tests or the other folders that ship nothing, and a tool none of the tests'; a folder
 of more than 20 sources declares its topic order or is listed as one still without; a topic folder (its sub-folders with it) may not include one listed after it; two files
-may not include each other. Runs every case and exits 1 when one went wrong."""
+may not include each other; a system header the OS layer lists as its own (the sockets') is
+included outside it only by the folders that ship nothing. Runs every case and exits 1 when one went wrong."""
 import os
 import subprocess
 import sys
@@ -32,6 +33,13 @@ UNSHIPPED = """# Folders that ship nothing, lowest first:
 
 UNORDERED_BIG = """# Folders of more than 20 source files without a topic order:
 #   big
+"""
+
+OS_SYSTEM_HEADERS = """# Layers above this one:
+#   game sdk
+# System headers no other shipped folder includes:
+#   sys/socket.h poll.h netdb.h
+#   netinet/* arpa/*
 """
 
 SDK = """# Layers below reached only through the framework's interfaces:
@@ -162,6 +170,25 @@ CASES = [
      "big/: 1 source files; take it out"),
     ("two files including each other", {"x/A.h": '#include "x/B.h"\n', "x/B.h": '#include "x/A.h"\n'}, 1,
      "include each other"),
+] + [
+    # The socket headers are the OS layer's: an SDK, the framework or the program reaches a socket
+    # through the framework's driver, while the folders that ship nothing keep theirs.
+    (name, {"CMakeLists.txt": UNSHIPPED, "platform/linux/CMakeLists.txt": OS_SYSTEM_HEADERS,
+            path: f"#include <{header}>\n"}, status, report)
+    for name, path, header, status, report in (
+        ("an SDK including the socket header", "sdk/net/Socket.cpp", "sys/socket.h", 1,
+         "sdk/net/Socket.cpp: includes <sys/socket.h>, a system header only platform/linux/ includes"),
+        ("the framework including a header of a listed pattern", "framework/app/Wait.h", "netinet/tcp.h", 1,
+         "framework/app/Wait.h: includes <netinet/tcp.h>, a system header only platform/linux/"),
+        ("the program including the name resolver", "app/program/main.cpp", "netdb.h", 1,
+         "app/program/main.cpp: includes <netdb.h>"),
+        ("the OS layer on its own sockets", "platform/linux/net/Sockets.cpp", "sys/socket.h", 0, ""),
+        ("a test's loopback server", "tests/support/Echo.h", "arpa/inet.h", 0, ""),
+        ("a tool's server", "tools/gameserver/Listen.cpp", "poll.h", 0, ""),
+        ("a fuzz target's server", "fuzz/support/Loopback.h", "netinet/in.h", 0, ""),
+        ("a benchmark's server", "bench/reply.cpp", "sys/socket.h", 0, ""),
+        ("an SDK on a header not listed", "sdk/net/Clock.cpp", "sys/time.h", 0, ""),
+    )
 ]
 
 

@@ -10,25 +10,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "TavoAppFramework/reflection/data/StructuredData.h"
-#include "game/data/PlayerDataCache.h"
+#include "game/data/KeptTransactionList.h"
 
 namespace Tavo {
 
-class KeptClaims {
+struct KeptClaimRecord {
+    std::string transactionId;
+    // The purchase kind of the claim (PurchaseInfo::kTournamentClaim, kQuestClaim,
+    // kEasterEggClaim).
+    int32_t kind = 0;
+    std::string sku;
+    // What is claimed: the tournament, "<quest>,<page>", or none for the treasure.
+    std::string featureId;
+    bool operator==(const KeptClaimRecord&) const = default;
+};
+
+class KeptClaims : public KeptTransactionList<KeptClaims, KeptClaimRecord> {
 public:
-    struct Record {
-        std::string transactionId;
-        // The purchase kind of the claim (PurchaseInfo::kTournamentClaim, kQuestClaim,
-        // kEasterEggClaim).
-        int32_t kind = 0;
-        std::string sku;
-        // What is claimed: the tournament, "<quest>,<page>", or none for the treasure.
-        std::string featureId;
-        bool operator==(const Record&) const = default;
-    };
+    using Record = KeptClaimRecord;
+    static constexpr const char* kSection = "keptClaims";
     // The most a file brings back: more is not a player's doing.
     static constexpr size_t kMostKept = 32;
     // Ids, skus and feature ids the client makes are short; a longer text is not one of them.
@@ -41,32 +42,15 @@ public:
     // A record with the same transaction is replaced; one of another kind, or with an empty id
     // or sku, is not kept.
     void Keep(const Record& record);
-    // False when none was kept under the id.
-    bool Forget(const std::string& transactionId);
     // The claim kept for the same entry (null: none), whose transaction a new claim of it reuses.
     const Record* Find(int32_t kind, const std::string& featureId) const;
-    const std::vector<Record>& Records() const { return m_records; }
-    void Clear() { m_records.clear(); }
-
-    void Save(StructuredData& writer) const;
-    // Reads the records the file holds; anything else there is passed over.
-    void Load(const StructuredData::Node* root);
 
 private:
-    std::vector<Record> m_records;
+    friend class KeptTransactionList<KeptClaims, KeptClaimRecord>;
+    static void WriteMembers(StructuredData& writer, const Record& kept);
+    void ReadRecord(const StructuredData::Node& node);
 };
 
-// The kept claims as a section of the player's data file: written with each save of the player
-// data and restored by each load; another player or a deleted account starts with none.
-class KeptClaimsSection final : public IUserDataSection {
-public:
-    explicit KeptClaimsSection(KeptClaims& kept) : mKept(kept) {}
-    void ResetSection() override { mKept.Clear(); }
-    void WriteSection(StructuredData& document) const override { mKept.Save(document); }
-    void ReadSection(const StructuredData::Node& root) override { mKept.Load(&root); }
-
-private:
-    KeptClaims& mKept;
-};
+using KeptClaimsSection = KeptTransactionSection<KeptClaims>;
 
 }  // namespace Tavo

@@ -6,23 +6,25 @@
 // own transaction id at the next start, and the server, which charges a transaction once,
 // answers it with what it charged and granted: the device and the server agree, paid once.
 
+#include <cstddef>
 #include <string>
-#include <vector>
 
-#include "TavoAppFramework/reflection/data/StructuredData.h"
-#include "game/data/PlayerDataCache.h"
+#include "game/data/KeptTransactionList.h"
 
 namespace Tavo {
 
-class KeptCurrencyPurchases {
+struct KeptCurrencyPurchaseRecord {
+    std::string transactionId;
+    std::string sku;
+    std::string cartInstanceId;
+    std::string featureId;
+    bool operator==(const KeptCurrencyPurchaseRecord&) const = default;
+};
+
+class KeptCurrencyPurchases : public KeptTransactionList<KeptCurrencyPurchases, KeptCurrencyPurchaseRecord> {
 public:
-    struct Record {
-        std::string transactionId;
-        std::string sku;
-        std::string cartInstanceId;
-        std::string featureId;
-        bool operator==(const Record&) const = default;
-    };
+    using Record = KeptCurrencyPurchaseRecord;
+    static constexpr const char* kSection = "keptCurrencyPurchases";
     // The most a file brings back: more is not a player's doing.
     static constexpr size_t kMostKept = 32;
 
@@ -30,31 +32,13 @@ public:
 
     // A record with the same transaction is replaced; an empty id or sku is not kept.
     void Keep(const Record& record);
-    // False when none was kept under the id.
-    bool Forget(const std::string& transactionId);
-    bool Holds(const std::string& transactionId) const;
-    const std::vector<Record>& Records() const { return m_records; }
-    void Clear() { m_records.clear(); }
-
-    void Save(StructuredData& writer) const;
-    // Reads the records the file holds; anything else there is passed over.
-    void Load(const StructuredData::Node* root);
 
 private:
-    std::vector<Record> m_records;
+    friend class KeptTransactionList<KeptCurrencyPurchases, KeptCurrencyPurchaseRecord>;
+    static void WriteMembers(StructuredData& writer, const Record& kept);
+    void ReadRecord(const StructuredData::Node& node);
 };
 
-// The kept purchases as a section of the player's data file: written with each save of the
-// player data and restored by each load; another player or a deleted account starts with none.
-class KeptCurrencyPurchasesSection final : public IUserDataSection {
-public:
-    explicit KeptCurrencyPurchasesSection(KeptCurrencyPurchases& kept) : mKept(kept) {}
-    void ResetSection() override { mKept.Clear(); }
-    void WriteSection(StructuredData& document) const override { mKept.Save(document); }
-    void ReadSection(const StructuredData::Node& root) override { mKept.Load(&root); }
-
-private:
-    KeptCurrencyPurchases& mKept;
-};
+using KeptCurrencyPurchasesSection = KeptTransactionSection<KeptCurrencyPurchases>;
 
 }  // namespace Tavo

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
+
 namespace Tavo {
 
 SoundEventEngine::SoundEventEngine(uint32_t outputRate) : mOutputRate(outputRate ? outputRate : 44100)
@@ -18,12 +20,7 @@ bool SoundEventEngine::LoadBank(const std::string& bankName, SoundBankData data,
     for (const BankSound& sound : bank->data.sounds)
         bank->sounds[sound.name] = &sound;
     for (const BankEvent& event : bank->data.events) {
-        const bool needsSound = event.action == BankEvent::Action::Play ||
-                                event.action == BankEvent::Action::PlayLooped || event.action == BankEvent::Action::Stop ||
-                                event.action == BankEvent::Action::SelectSwitch ||
-                                event.action == BankEvent::Action::PlaySwitchContainer ||
-                                event.action == BankEvent::Action::PlaySwitchOnce;
-        if (needsSound && !bank->sounds.count(event.sound)) {
+        if (NeedsSound(event.action) && !bank->sounds.count(event.sound)) {
             error = "event " + event.name + " names the missing sound " + event.sound;
             return false;
         }
@@ -69,9 +66,16 @@ bool SoundEventEngine::HasEvent(const std::string& eventName) const
     return false;
 }
 
+bool SoundEventEngine::NeedsSound(BankEvent::Action action)
+{
+    return action == BankEvent::Action::Play || action == BankEvent::Action::PlayLooped ||
+           action == BankEvent::Action::Stop || action == BankEvent::Action::SelectSwitch ||
+           action == BankEvent::Action::PlaySwitchContainer || action == BankEvent::Action::PlaySwitchOnce;
+}
+
 uint32_t SoundEventEngine::PostEvent(const std::string& eventName, std::function<void()> onEnd)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
+    std::unique_lock<std::mutex> lock(mMutex);
     std::shared_ptr<const Bank> owner;
     const BankEvent* event = nullptr;
     for (const auto& [name, bank] : mBanks) {
@@ -83,13 +87,25 @@ uint32_t SoundEventEngine::PostEvent(const std::string& eventName, std::function
     }
     if (!event)
         return 0;
+    auto named = owner->sounds.find(event->sound);
+    const BankSound* sound = named == owner->sounds.end() ? nullptr : named->second;
+    // A bank is refused when an event names a sound it lacks, so this is a damaged bank that got
+    // past that check: the event does nothing (as an unknown one), and the support log hears of it
+    // once, not on every post of it.
+    if (!sound && NeedsSound(event->action)) {
+        const bool first = mReportedMissing.insert(eventName).second;
+        const std::string missing = event->sound;
+        lock.unlock();
+        if (first)
+            ConnectionLog::LogWarning(__LINE__, "Sound",
+                                      "event " + eventName + " names the missing sound " + missing + "; not played");
+        return 0;
+    }
     const uint32_t id = mNextId++;
     if (mNextId == 0)
         mNextId = 1;
     if (onEnd)
         mPending[id] = std::move(onEnd);
-    auto named = owner->sounds.find(event->sound);
-    const BankSound* sound = named == owner->sounds.end() ? nullptr : named->second;
     switch (event->action) {
     case BankEvent::Action::Play:
     case BankEvent::Action::PlayLooped:

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ private:
         // The music switch's container: it changes with the switch.
         bool container = false;
     };
+    // The actions that play, stop or select a sound of their bank.
+    static bool NeedsSound(BankEvent::Action action);
     float BusGain(BankEvent::Bus bus) const;
     void EndVoicesWhere(const std::function<bool(const Voice&)>& ends);
     // With the lock held: the container's voice of the selected tune, and its end.
@@ -92,6 +95,8 @@ private:
     // The container plays (from its start to its stop), even while its one-shot tune has ended.
     bool mContainerOn = false;
     uint32_t mNextId = 1;
+    // The events already reported for naming a sound their bank lacks.
+    std::set<std::string> mReportedMissing;
 };
 
 } // namespace Tavo

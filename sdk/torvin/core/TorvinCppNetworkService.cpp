@@ -21,7 +21,7 @@ std::shared_ptr<TorvinCppHttpClient> TorvinCppNetworkService::send(const TorvinC
 std::shared_ptr<TorvinCppSocketClient> TorvinCppNetworkService::send(const TorvinCppSocketRequest& request)
 {
     TorvinWrite(kTorvinLogVerbose, "TorvinCppNetworkServiceImpl", "send called...");
-    auto client = std::make_shared<TorvinCppSocketClientImpl>(request);
+    auto client = std::make_shared<TorvinCppSocketClientImpl>(request, Tavo::GetSocketDriver());
     client->setup();
     return client;
 }

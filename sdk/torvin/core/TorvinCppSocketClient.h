@@ -6,11 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/app/SocketDriver.h"
 #include "sdk/torvin/core/TorvinCppError.h"
 #include "sdk/torvin/core/TorvinCppNetworkClientManager.h"
-
-typedef struct ssl_st SSL;
-typedef struct ssl_ctx_st SSL_CTX;
 
 namespace QZ::Torvin::Base {
 
@@ -31,8 +29,10 @@ struct TorvinCppSocketRequest {
     std::function<void(TorvinCppSocketClient&, const TorvinCppError&)> errorCallback;
 };
 
-// A long-lived byte stream: connected on its own pool thread, which then waits on the socket
-// (at most 5 s a turn, or until close() wakes it) and offers what arrives to the data callback.
+// A long-lived byte stream through the socket driver the program gave (Tavo::SetSocketDriver):
+// connected on its own pool thread, which then waits on the stream (at most 5 s a turn, or until
+// close() wakes it) and offers what arrives to the data callback. Without a driver the connection
+// ends at once with an error.
 class TorvinCppSocketClient {
 public:
     enum State : int32_t { Idle = 0, Connecting = 1, Connected = 2, Disconnecting = 3, Disconnected = 4 };
@@ -46,11 +46,11 @@ public:
 
 class TorvinCppSocketClientImpl : public TorvinCppSocketClient, public TorvinCppNetworkClientImpl {
 public:
-    explicit TorvinCppSocketClientImpl(TorvinCppSocketRequest request);
+    TorvinCppSocketClientImpl(TorvinCppSocketRequest request, Tavo::ISocketDriver* driver);
     ~TorvinCppSocketClientImpl() override;
 
     std::string getLogTitle() const override { return "SocketClient"; }
-    // Makes the wake-up pipe and starts the connection's thread; false when that fails.
+    // Starts the connection's thread.
     bool setup();
     bool setup(Tavo::IHttpDriver&) override { return false; }
     // A socket does not go through the HTTP driver: its own setup decides how it ends.
@@ -66,18 +66,17 @@ public:
 
 private:
     void loopWorkThread();
-    // 0 on success, else the portable core's code, with the reason.
-    int connectSocket(std::string& reason);
+    // The open stream, or null with the portable core's code and the reason.
+    std::shared_ptr<Tavo::ISocketStream> connectStream(int& code, std::string& reason);
     void onError(int code, const std::string& reason);
     void closeLocked(bool reportDisconnect);
 
     TorvinCppSocketRequest mRequest;
+    Tavo::ISocketDriver* const mDriver;
     std::atomic<State> mState{Idle};
     std::atomic<bool> mRunning{false};
-    int mSocket = -1;
-    int mPipe[2] = {-1, -1};
-    SSL_CTX* mTlsContext = nullptr;
-    SSL* mTls = nullptr;
+    // Set while connected, under mMutex; the work thread reads through its own reference.
+    std::shared_ptr<Tavo::ISocketStream> mStream;
 };
 
 } // namespace QZ::Torvin::Base

@@ -45,11 +45,11 @@ void VokAnalyticsEventHandler::startWithEventBus(vokcentralservices::VokEventBus
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mEventBus = bus;
+        mAnalytics = std::move(analytics);
         mSubscribing = bus != nullptr;
         mStarter = std::this_thread::get_id();
         mPreviousSessionID.clear();
     }
-    mAnalytics = std::move(analytics);
     if (bus) {
         const std::vector<std::string> channels = {kRequestChannel, "#csdk.vokAnalytics.pinpoint", "#eb.lifecycle",
                                                    "#sdk"};
@@ -64,17 +64,25 @@ void VokAnalyticsEventHandler::startWithEventBus(vokcentralservices::VokEventBus
         std::lock_guard<std::mutex> lock(mMutex);
         mToken = token;
     }
+    // The announcements name no token: publish reads the module's own under the lock, since the
+    // analytics' thread can publish (and read it) while this one goes on.
     Json announce = {{"name", "VokAnalytics"}, {"version", version}};
     if (!zubSDKVersion.empty())
         announce["ZubSDKVersion"] = zubSDKVersion;
-    publish(mToken, "#sdk.evt", "initialized", announce);
-    publishAnalyticsDeviceID(mToken);
-    auto strong = mAnalytics.lock();
-    publishRevenueID(mToken, strong ? strong->revenueIdentifier() : std::string());
+    publish(nullptr, "#sdk.evt", "initialized", announce);
+    publishAnalyticsDeviceID(nullptr);
+    auto strong = lockAnalytics();
+    publishRevenueID(nullptr, strong ? strong->revenueIdentifier() : std::string());
     // This platform has no advertising identifier: "advertisingID" carries none.
-    publish(mToken, kEventChannel, "advertisingID", Json::object());
+    publish(nullptr, kEventChannel, "advertisingID", Json::object());
     publishUserIDChangedEvent();
     flushEventBusCache();
+}
+
+std::shared_ptr<VokAnalytics> VokAnalyticsEventHandler::lockAnalytics()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mAnalytics.lock();
 }
 
 void VokAnalyticsEventHandler::publish(vokeventbus_TokenInternal* token, const std::string& channel,
@@ -105,7 +113,7 @@ void VokAnalyticsEventHandler::publish(vokeventbus_TokenInternal* token, const s
 
 void VokAnalyticsEventHandler::publishAnalyticsDeviceID(vokeventbus_TokenInternal* token)
 {
-    auto analytics = mAnalytics.lock();
+    auto analytics = lockAnalytics();
     const std::string id = analytics ? analytics->analyticsDeviceIdentifier() : std::string();
     Json data = Json::object();
     setStringIfNotEmpty(data, "id", id);
@@ -123,7 +131,7 @@ void VokAnalyticsEventHandler::publishRevenueID(vokeventbus_TokenInternal* token
 
 void VokAnalyticsEventHandler::publishConfig(vokeventbus_TokenInternal* token)
 {
-    auto analytics = mAnalytics.lock();
+    auto analytics = lockAnalytics();
     const std::string appName = analytics ? analytics->analyticsApplicationName() : std::string();
     const std::string env = analytics ? analytics->analyticsEnvironment() : std::string();
     Json data = Json::object();
@@ -136,7 +144,7 @@ void VokAnalyticsEventHandler::publishConfig(vokeventbus_TokenInternal* token)
 
 void VokAnalyticsEventHandler::publishUserIDChangedEvent()
 {
-    auto analytics = mAnalytics.lock();
+    auto analytics = lockAnalytics();
     // The user and revenue ids go on to the other modules (and from there to their services, the
     // revenue-id service among them) only with the user's usage sharing; the analytics object
     // announces them again once it is given.
@@ -145,7 +153,7 @@ void VokAnalyticsEventHandler::publishUserIDChangedEvent()
     Json data = Json::object();
     setStringIfNotEmpty(data, "userID", analytics->internal_getUserIdentifier());
     setStringIfNotEmpty(data, "revID", analytics->internal_getRevID());
-    publish(mToken, kEventChannel, "userIDChanged", data);
+    publish(nullptr, kEventChannel, "userIDChanged", data);
 }
 
 void VokAnalyticsEventHandler::publishSessionIDChangedEvent(const std::string& sessionID)
@@ -162,7 +170,7 @@ void VokAnalyticsEventHandler::publishSessionIDChangedEvent(const std::string& s
 
 void VokAnalyticsEventHandler::onUpdateSessionID()
 {
-    auto analytics = mAnalytics.lock();
+    auto analytics = lockAnalytics();
     if (!analytics)
         return;
     const std::string sessionID = analytics->internal_getSessionID();
@@ -224,7 +232,7 @@ void VokAnalyticsEventHandler::flushEventBusCache()
 
 void VokAnalyticsEventHandler::internalTargetedAdsChanged(bool on)
 {
-    publish(mToken, kEventChannel, on ? "internalTargetedAdsOn" : "internalTargetedAdsOff", Json());
+    publish(nullptr, kEventChannel, on ? "internalTargetedAdsOn" : "internalTargetedAdsOff", Json());
 }
 
 bool VokAnalyticsEventHandler::isRoutingRequest(const std::string& channel, const std::string& action)
@@ -249,7 +257,7 @@ void VokAnalyticsEventHandler::handleEvent(vokcentralservices::VokEventBus& bus,
                                            const vokcentralservices::VokEvent& event,
                                            std::optional<vokcentralservices::VokEventError>& error)
 {
-    auto analytics = mAnalytics.lock();
+    auto analytics = lockAnalytics();
     if (!analytics)
         return;
     // Requests that change who the player is, what was consented to or the marketing profile are

@@ -50,14 +50,19 @@ private:
     void publishUserIDChangedEvent();
     void publishSessionIDChangedEvent(const std::string& sessionID);
     void flushEventBusCache();
+    // The analytics object as the module was last given it (read under the lock: the analytics'
+    // own thread calls the listener while the module starts).
+    std::shared_ptr<VokAnalytics> lockAnalytics();
     void handleRequest(VokAnalytics& analytics, vokeventbus_TokenInternal* token, const std::string& action,
                        const Json& data, std::optional<vokcentralservices::VokEventError>& error);
     void handlePinpoint(VokAnalytics& analytics, const std::string& action, const Json& data);
 
+    // The bus, the analytics object and the module's subscription are set while the module starts
+    // and read from the bus's and the analytics' threads: all three only under mMutex.
+    std::mutex mMutex;
     vokcentralservices::VokEventBus* mEventBus = nullptr;
     std::weak_ptr<VokAnalytics> mAnalytics;
     vokeventbus_TokenInternal* mToken = nullptr;
-    std::mutex mMutex;
     std::string mPreviousSessionID;
     // While the module subscribes, announcements wait here (see publish).
     bool mSubscribing = false;

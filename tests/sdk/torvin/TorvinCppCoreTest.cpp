@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -12,12 +13,14 @@
 #include <fstream>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "TavoAppFramework/app/HttpRequestLimits.h"
+#include "TavoAppFramework/app/SocketDriver.h"
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/core/TorvinCppComponentManager.h"
 #include "sdk/torvin/core/TorvinCppNetworkService.h"
@@ -677,6 +680,203 @@ TEST(TorvinCppSocketTest, AddressesSplitIntoHostAndPort)
             EXPECT_EQ(port, c.port) << c.url;
         }
     }
+}
+
+// A socket driver that records what it is asked for and opens scripted streams: each gives the
+// bytes it was made with, then the peer's end, and keeps what is sent to it. With `refusal` set it
+// opens none; with `held` its Connect waits until the test lets it go.
+class ScriptedSocketDriver : public Tavo::ISocketDriver {
+public:
+    class Stream : public Tavo::ISocketStream {
+    public:
+        explicit Stream(std::string bytes) : mBytes(std::move(bytes)) {}
+        Wait WaitReadable(int) override { return mShut ? Wait::Woken : Wait::Readable; }
+        Read ReadSome(void* buffer, std::size_t size, std::size_t& count, std::string&) override
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (mBytes.empty())
+                return Read::Closed;
+            count = std::min(size, mBytes.size());
+            std::memcpy(buffer, mBytes.data(), count);
+            mBytes.erase(0, count);
+            return Read::Data;
+        }
+        std::size_t Send(const void* bytes, std::size_t size) override
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mSent.append(static_cast<const char*>(bytes), size);
+            return size;
+        }
+        void Shutdown() override { mShut = true; }
+        std::string Sent()
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            return mSent;
+        }
+        bool IsShut() const { return mShut; }
+
+    private:
+        std::mutex mMutex;
+        std::string mBytes;
+        std::string mSent;
+        std::atomic<bool> mShut{false};
+    };
+
+    std::shared_ptr<Tavo::ISocketStream> Connect(const Tavo::SocketStreamOptions& options,
+                                                 Tavo::SocketStreamError& error) override
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mOptions.push_back(options);
+        mConnecting = true;
+        mRelease.wait(lock, [this] { return !held; });
+        if (refusal.kind != Tavo::SocketStreamError::None) {
+            error = refusal;
+            return nullptr;
+        }
+        mStream = std::make_shared<Stream>(bytes);
+        return mStream;
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        held = false;
+        mRelease.notify_all();
+    }
+    bool Connecting()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mConnecting;
+    }
+    std::vector<Tavo::SocketStreamOptions> Options()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mOptions;
+    }
+    std::shared_ptr<Stream> Opened()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mStream;
+    }
+
+    std::string bytes;
+    Tavo::SocketStreamError refusal;
+    bool held = false;
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mRelease;
+    bool mConnecting = false;
+    std::vector<Tavo::SocketStreamOptions> mOptions;
+    std::shared_ptr<Stream> mStream;
+};
+
+// Gives the driver to the SDK for one test and the OS layer's back after it.
+class SocketDriverScope {
+public:
+    explicit SocketDriverScope(Tavo::ISocketDriver* driver) : mWas(Tavo::GetSocketDriver())
+    {
+        Tavo::SetSocketDriver(driver);
+    }
+    ~SocketDriverScope() { Tavo::SetSocketDriver(mWas); }
+
+private:
+    Tavo::ISocketDriver* mWas;
+};
+
+TorvinCppSocketRequest RecordingSocketRequest(Outcome& outcome)
+{
+    TorvinCppSocketRequest request;
+    request.url = "chat.example.test:7000";
+    request.connectedCallback = [&outcome](TorvinCppSocketClient&) { outcome.Add("connected"); };
+    request.disconnectedCallback = [&outcome](TorvinCppSocketClient&) { outcome.Add("disconnected"); };
+    request.errorCallback = [&outcome](TorvinCppSocketClient&, const TorvinCppError& error) {
+        outcome.errorCode = error.getCode();
+        outcome.Add("error");
+    };
+    return request;
+}
+
+TEST(TorvinCppSocketTest, TheConnectionGoesThroughTheSocketDriverTheProgramGave)
+{
+    ScriptedSocketDriver driver;
+    driver.bytes = "hello\n";
+    SocketDriverScope scope(&driver);
+    Outcome outcome;
+    std::string received;
+    TorvinCppSocketRequest request = RecordingSocketRequest(outcome);
+    request.url = "wss://chat.example.test:7443/room";
+    request.useTls = true;
+    request.connectTimeout = 9;
+    request.keepAliveInterval = 20;
+    request.connectedCallback = [&](TorvinCppSocketClient& client) {
+        outcome.Add("connected");
+        const std::string ping = "ping";
+        client.sendData({reinterpret_cast<const uint8_t*>(ping.data()), ping.size()});
+    };
+    request.dataCallback = [&](TorvinCppSocketClient&, const TorvinCppData& data) {
+        outcome.Add("data " + data.text());
+        return data.size;
+    };
+    std::shared_ptr<TorvinCppSocketClient> client = TorvinCppNetworkService::getService()->send(request);
+    ASSERT_TRUE(Eventually([&] { return client->getState() == TorvinCppSocketClient::Disconnected; }));
+    EXPECT_EQ(outcome.Calls(), (std::vector<std::string>{"connected", "data hello\n", "disconnected"}));
+    const std::vector<Tavo::SocketStreamOptions> asked = driver.Options();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].host, "chat.example.test");
+    EXPECT_EQ(asked[0].port, "7443");
+    EXPECT_TRUE(asked[0].tls);
+    EXPECT_EQ(asked[0].connectTimeoutSeconds, 9);
+    EXPECT_EQ(asked[0].keepAliveSeconds, 20);
+    ASSERT_NE(driver.Opened(), nullptr);
+    EXPECT_EQ(driver.Opened()->Sent(), "ping");
+    EXPECT_TRUE(driver.Opened()->IsShut());
+}
+
+TEST(TorvinCppSocketTest, AConnectionThatDoesNotOpenReportsOnceWithItsReason)
+{
+    using Error = Tavo::SocketStreamError;
+    const struct {
+        const char* name;
+        bool driverGiven;
+        Error::Kind refusal;
+        int code;
+    } cases[] = {
+        {"no driver given", false, Error::None, TorvinCppError::UnsupportedConnection},
+        {"refused", true, Error::Refused, TorvinCppError::Connection},
+        {"unresolved", true, Error::Unresolved, TorvinCppError::Connection},
+        {"timed out", true, Error::TimedOut, TorvinCppError::Timeout},
+        {"peer not verified", true, Error::Unverified, TorvinCppError::UnsupportedConnection},
+    };
+    for (const auto& c : cases) {
+        ScriptedSocketDriver driver;
+        driver.refusal = {c.refusal, "no"};
+        SocketDriverScope scope(c.driverGiven ? &driver : nullptr);
+        Outcome outcome;
+        std::shared_ptr<TorvinCppSocketClient> client =
+            TorvinCppNetworkService::getService()->send(RecordingSocketRequest(outcome));
+        ASSERT_TRUE(Eventually([&] { return client->getState() == TorvinCppSocketClient::Disconnected; })) << c.name;
+        EXPECT_EQ(outcome.Calls(), std::vector<std::string>{"error"}) << c.name;
+        EXPECT_EQ(outcome.errorCode, c.code) << c.name;
+    }
+}
+
+TEST(TorvinCppSocketTest, ClosingWhileConnectingEndsAtOnceAndShutsTheStreamThatOpens)
+{
+    ScriptedSocketDriver driver;
+    driver.bytes = "late\n";
+    driver.held = true;
+    SocketDriverScope scope(&driver);
+    Outcome outcome;
+    std::shared_ptr<TorvinCppSocketClient> client =
+        TorvinCppNetworkService::getService()->send(RecordingSocketRequest(outcome));
+    ASSERT_TRUE(Eventually([&] { return driver.Connecting(); }));
+    // The connection is still being made: closing does not wait for it.
+    client->close();
+    EXPECT_EQ(client->getState(), TorvinCppSocketClient::Disconnected);
+    driver.Release();
+    ASSERT_TRUE(Eventually([&] { return driver.Opened() && driver.Opened()->IsShut(); }));
+    EXPECT_EQ(client->getState(), TorvinCppSocketClient::Disconnected);
+    EXPECT_TRUE(outcome.Calls().empty());
 }
 
 TEST(TorvinCppThreadPoolTest, TasksRunOnReusedThreadsAndLoopsEndWhenCancelled)

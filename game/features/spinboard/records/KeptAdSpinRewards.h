@@ -8,21 +8,22 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
-#include "TavoAppFramework/reflection/data/StructuredData.h"
-#include "game/data/PlayerDataCache.h"
+#include "game/data/KeptTransactionList.h"
 
 namespace Tavo {
 
-class KeptAdSpinRewards {
+struct KeptAdSpinRewardRecord {
+    std::string transactionId;
+    // The regular board the spin was earned on.
+    std::string boardId;
+    bool operator==(const KeptAdSpinRewardRecord&) const = default;
+};
+
+class KeptAdSpinRewards : public KeptTransactionList<KeptAdSpinRewards, KeptAdSpinRewardRecord> {
 public:
-    struct Record {
-        std::string transactionId;
-        // The regular board the spin was earned on.
-        std::string boardId;
-        bool operator==(const Record&) const = default;
-    };
+    using Record = KeptAdSpinRewardRecord;
+    static constexpr const char* kSection = "keptAdSpinRewards";
     // A day's videos are a few; more in a file is not a player's doing.
     static constexpr size_t kMostKept = 16;
     // Ids the client makes are short; a longer text is not one of them.
@@ -32,30 +33,16 @@ public:
 
     // A record with an empty id or board is not kept, nor one past the most kept.
     bool Keep(const Record& record);
-    // False when none was kept under the id.
-    bool Forget(const std::string& transactionId);
-    const std::vector<Record>& Records() const { return m_records; }
-    void Clear() { m_records.clear(); }
-
-    void Save(StructuredData& writer) const;
-    // Reads the records the file holds; anything else there is passed over.
-    void Load(const StructuredData::Node* root);
 
 private:
-    std::vector<Record> m_records;
+    friend class KeptTransactionList<KeptAdSpinRewards, KeptAdSpinRewardRecord>;
+    static void WriteMembers(StructuredData& writer, const Record& kept);
+    void ReadRecord(const StructuredData::Node& node)
+    {
+        Keep({TextMember(node, "transactionId"), TextMember(node, "boardId")});
+    }
 };
 
-// The kept ad spins as a section of the player's data file: written with each save of the player
-// data and restored by each load; another player or a deleted account starts with none.
-class KeptAdSpinRewardsSection final : public IUserDataSection {
-public:
-    explicit KeptAdSpinRewardsSection(KeptAdSpinRewards& kept) : mKept(kept) {}
-    void ResetSection() override { mKept.Clear(); }
-    void WriteSection(StructuredData& document) const override { mKept.Save(document); }
-    void ReadSection(const StructuredData::Node& root) override { mKept.Load(&root); }
-
-private:
-    KeptAdSpinRewards& mKept;
-};
+using KeptAdSpinRewardsSection = KeptTransactionSection<KeptAdSpinRewards>;
 
 }  // namespace Tavo

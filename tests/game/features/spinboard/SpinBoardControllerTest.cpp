@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "tests/game/features/spinboard/SpinBoardTestJson.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/spinboard/controller/SpinBoardLoader.h"
@@ -663,6 +665,29 @@ TEST(KeptAdSpinRewardsTest, TheFileKeepsWhatIsUnansweredAndNothingElse)
     for (size_t i = 0; i < Tavo::KeptAdSpinRewards::kMostKept + 3; ++i)
         many.Keep({"T" + std::to_string(i), "b"});
     EXPECT_EQ(many.Records().size(), Tavo::KeptAdSpinRewards::kMostKept);
+}
+
+// The section as this client has always written it (compact JSON, in this order of members): a
+// stored file loads, and is written again to the byte.
+TEST(KeptAdSpinRewardsTest, AStoredFileLoadsAndIsWrittenAgainToTheByte)
+{
+    const std::string stored = R"({"keptAdSpinRewards":[{"transactionId":"T1","boardId":"regular-weekly"},)"
+                               R"({"transactionId":"T2","boardId":"regular-daily"}]})";
+    std::string text = stored;
+    Tavo::StructuredData file;
+    Tavo::JsonReader reader;
+    reader.Parse(text.data(), text.data() + text.size(), file, nullptr);
+    Tavo::KeptAdSpinRewards kept;
+    kept.Load(file.GetRoot());
+    EXPECT_EQ(kept.Records(),
+              (std::vector<Tavo::KeptAdSpinRewards::Record>{{"T1", "regular-weekly"}, {"T2", "regular-daily"}}));
+    Tavo::StructuredData again;
+    again.BeginObject();
+    kept.Save(again);
+    again.EndObject();
+    std::string written;
+    Tavo::JsonWriter().WriteToString(written, again.GetRoot());
+    EXPECT_EQ(written, stored);
 }
 
 }  // namespace

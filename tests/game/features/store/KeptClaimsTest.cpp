@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
+#include "game/features/store/KeptCurrencyPurchases.h"
 #include "game/features/store/KeptClaims.h"
 #include "game/features/store/PurchaseInfo.h"
 
@@ -103,6 +105,40 @@ TEST(KeptClaimsTest, WhatIsKeptSavesAndReadsBackAndIsFoundByItsEntry)
     EXPECT_TRUE(again.Forget("t1"));
     EXPECT_FALSE(again.Forget("t1"));
     EXPECT_EQ(again.Find(PurchaseInfo::kTournamentClaim, "last-week"), nullptr);
+}
+
+// The player's data file as this client has always written these two sections (compact JSON, in
+// this order of members): what a stored file holds loads, and is written again to the byte.
+TEST(KeptClaimsTest, StoredFilesLoadAndAreWrittenAgainToTheByte)
+{
+    const std::string stored =
+        R"({"keptClaims":[{"transactionId":"t1","kind":3,"sku":"chest-silver","featureId":"last-week"},)"
+        R"({"transactionId":"t2","kind":4,"sku":"quest.chest.1","featureId":"weekly-quest,0"},)"
+        R"({"transactionId":"t3","kind":5,"sku":"treasure","featureId":""}],)"
+        R"("keptCurrencyPurchases":[{"transactionId":"p1","sku":"booster.3","cartInstanceId":"cart-9",)"
+        R"("featureId":"store"},{"transactionId":"p2","sku":"lives.5","cartInstanceId":"","featureId":""}]})";
+    std::string text = stored;
+    Tavo::StructuredData file;
+    Tavo::JsonReader reader;
+    reader.Parse(text.data(), text.data() + text.size(), file, nullptr);
+    KeptClaims claims;
+    claims.Load(file.GetRoot());
+    Tavo::KeptCurrencyPurchases purchases;
+    purchases.Load(file.GetRoot());
+    EXPECT_EQ(claims.Records(),
+              (std::vector<KeptClaims::Record>{{"t1", PurchaseInfo::kTournamentClaim, "chest-silver", "last-week"},
+                                               {"t2", PurchaseInfo::kQuestClaim, "quest.chest.1", "weekly-quest,0"},
+                                               {"t3", PurchaseInfo::kEasterEggClaim, "treasure", ""}}));
+    EXPECT_EQ(purchases.Records(), (std::vector<Tavo::KeptCurrencyPurchases::Record>{
+                                       {"p1", "booster.3", "cart-9", "store"}, {"p2", "lives.5", "", ""}}));
+    Tavo::StructuredData again;
+    again.BeginObject();
+    claims.Save(again);
+    purchases.Save(again);
+    again.EndObject();
+    std::string written;
+    Tavo::JsonWriter().WriteToString(written, again.GetRoot());
+    EXPECT_EQ(written, stored);
 }
 
 }  // namespace
