@@ -22,6 +22,9 @@ struct AppContent {
     std::unique_ptr<ContentResourceGroups> finishers;
     // Last: it goes first, before the trackers it refreshes.
     std::unique_ptr<Content::KruspContentDownloaderLogic> downloader;
+    // What hands the application's game-state changes to the content agent; it goes before the
+    // downloader that owns the agent.
+    std::shared_ptr<void> gameStates;
     bool installAllowed = false;
     // The main menu is in front; until it says otherwise, the game state alone decides.
     bool menuOnTop = true;

@@ -244,6 +244,9 @@ constexpr uint32_t kQuestChestPictureColour = 0x9A4FE0;
 // ("iphone/<version>/inventory/<gem>_2x.png") for a gem the configuration's rare-gem menu marks
 // "is_dynamic_gem".
 constexpr uint32_t kServedGemPictureColour = 0xE040B0;
+// The colour of a configured boost's downloadable picture, which the assets address serves
+// ("iphone/<version>/boost_inventory/<boost>_2x.png") for every boost of the boost configuration.
+constexpr uint32_t kServedBoostPictureColour = 0x20C0E0;
 
 // A promotion of the client configuration with a "picture" (its title, lines and ground colour, for
 // this server only) gets the address of the picture this server draws from it as its

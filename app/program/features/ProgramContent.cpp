@@ -28,6 +28,7 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/SystemGofer.h"
 #include "TavoAppFramework/resources/streams/RSBFormat.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
 #include "game/ads/tracking/CustomTracking.h"
@@ -52,10 +53,32 @@
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/framework/ScreenServices.h"
 
 namespace Tavo {
 
 namespace {
+
+// Hands the application's game-state changes to the content agent while both are there.
+class ContentGameStates {
+public:
+    ContentGameStates(WinJXApp& app, Content::ContentAgent& agent) : mApp(app), mAgent(agent)
+    {
+        mApp.mStateChangeEvent.Add(Delegate<const SceneState&>(this, &ContentGameStates::OnSceneState));
+    }
+    ~ContentGameStates()
+    {
+        mApp.mStateChangeEvent.Remove(Delegate<const SceneState&>(this, &ContentGameStates::OnSceneState));
+    }
+    ContentGameStates(const ContentGameStates&) = delete;
+    ContentGameStates& operator=(const ContentGameStates&) = delete;
+
+private:
+    void OnSceneState(const SceneState& state) { mAgent.OnGameStateChanged(state.gameState); }
+
+    WinJXApp& mApp;
+    Content::ContentAgent& mAgent;
+};
 
 // The committed digests in the application's registry.
 class AppContentRegistry : public RegistryAccess {
@@ -291,6 +314,7 @@ void MakeProgramContent(WinJXApp& app, AppFeatureSlot<AppContent>& slot)
     // The mobile-network prompt is never due on this platform (see GetContentNetworkStatus); it
     // stays wired for a platform that reports a mobile network.
     settings.agent.networkStatus = [&app] { return app.GetContentNetworkStatus(); };
+    settings.agent.networkTracker = [] { return SystemGofer().GetNetworkStatusTracker(); };
     settings.agent.showMobilePrompt = [&app](std::function<void(const std::string&)> answer) {
         if (!app.GetServices().screens)
             return;
@@ -305,6 +329,7 @@ void MakeProgramContent(WinJXApp& app, AppFeatureSlot<AppContent>& slot)
         popup.onButton = std::move(answer);
         app.GetServices().screens->ShowGenericPopup(popup);
     };
+    settings.agent.postSound = [](const std::string& event) { ScreenServiceCalls::PostSound(event); };
     // The download-speed meter the application reports when it goes to the background or ends.
     settings.agent.resetDownloadSpeed = [] { DownloadSpeedMeter::GetInstance().Reset(); };
     settings.agent.downloadSpeedSample = [](uint32_t received, uint32_t expected) {
@@ -387,6 +412,9 @@ void MakeProgramContent(WinJXApp& app, AppFeatureSlot<AppContent>& slot)
 
     content->downloader = Content::CreateContentSystem(nullptr, files, std::make_shared<BackgroundTaskQueueLogic>(),
                                                        app.GetScreenSizeClass(), settings);
+    // A mobile-network prompt that came due away from the menus waits for the main menu or the
+    // game-over screen.
+    content->gameStates = std::make_shared<ContentGameStates>(app, content->downloader->GetAgent());
     slot.Set(std::move(content));
     slot.SetStep([&app, held] { UpdateContent(app, *held); });
     // What the player data's load does: a group that crashed its last read is dropped, and the

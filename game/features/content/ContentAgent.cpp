@@ -73,10 +73,19 @@ ContentAgentLogic::ContentAgentLogic(std::unique_ptr<MasterDigestUpdater> master
     mResources->mFileDownloadedEvent.Add(Delegate1<const std::string&>(this, &ContentAgentLogic::OnFileDownloaded));
     mResources->mProgressEvent.Add(Delegate2<uint32_t, uint32_t>(this, &ContentAgentLogic::OnProgress));
     mCachedAgent->AddFailureDelegate(DownloadFailureDelegate(this, &ContentAgentLogic::OnFailed));
+    mTracker = mServices.networkTracker.CallOr(nullptr);
+    if (mTracker)
+        mTracker->GetNetworkStatusChanged().Add(
+            Delegate2<::NetworkStatusTracker::NetworkStatus, ::NetworkStatusTracker::NetworkStatus>(
+                this, &ContentAgentLogic::OnTrackerStatusChanged));
 }
 
 ContentAgentLogic::~ContentAgentLogic()
 {
+    if (mTracker)
+        mTracker->GetNetworkStatusChanged().Remove(
+            Delegate2<::NetworkStatusTracker::NetworkStatus, ::NetworkStatusTracker::NetworkStatus>(
+                this, &ContentAgentLogic::OnTrackerStatusChanged));
     // The download agents may outlive the agent: nothing of theirs may call back into it.
     mMaster->RemoveFailureDelegate(DownloadFailureDelegate(this, &ContentAgentLogic::OnFailed));
     mCachedAgent->RemoveFailureDelegate(DownloadFailureDelegate(this, &ContentAgentLogic::OnFailed));
@@ -477,6 +486,18 @@ void ContentAgentLogic::OnNetworkStatusChanged(int32_t oldStatus, int32_t newSta
     }
 }
 
+void ContentAgentLogic::OnTrackerStatusChanged(::NetworkStatusTracker::NetworkStatus oldStatus,
+                                               ::NetworkStatusTracker::NetworkStatus newStatus)
+{
+    OnNetworkStatusChanged(static_cast<int32_t>(oldStatus), static_cast<int32_t>(newStatus));
+}
+
+void ContentAgentLogic::OnGameStateChanged(int32_t newState)
+{
+    if ((newState == kGameStateMainMenu || newState == kGameStateGameOver) && mPromptPending)
+        MobilePrompt();
+}
+
 bool ContentAgentLogic::MobilePrompt()
 {
     if ((mServices.isTutorialFlowRunning.CallOr(false)) || mMobileDataAllowed)
@@ -514,6 +535,7 @@ void ContentAgentLogic::OnPromptAnswer(const std::string& button)
             Cancel();
         }
     }
+    mServices.postSound("play_button_press");
 }
 
 } // namespace Tavo::Content

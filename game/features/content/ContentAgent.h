@@ -19,6 +19,7 @@
 #include "TavoAppFramework/core/Seam.h"
 #include "game/features/content/digests/DigestUpdaters.h"
 #include "game/features/content/digests/ResourceUpdater.h"
+#include "game/net/NetworkStatusTracker.h"
 
 namespace Tavo {
 class ContentUpdateRequestQueue;
@@ -60,9 +61,14 @@ struct ContentAgentServices {
     Tavo::Seam<void(int32_t)> setPercent{"ContentAgentServices::setPercent"};
     // 0 none, 1 mobile network, 2 Wi-Fi.
     Tavo::Seam<int32_t()> networkStatus{"ContentAgentServices::networkStatus"};
+    // The network status tracker: its changes pause the downloads on a mobile network the player
+    // has not allowed and resume them on Wi-Fi (the agent listens from construction to its end).
+    Tavo::Seam<::NetworkStatusTracker*()> networkTracker{"ContentAgentServices::networkTracker"};
     // Shows the mobile-network prompt; the answer is the pressed button's name.
     Tavo::Seam<void(std::function<void(const std::string&)>)> showMobilePrompt{
         "ContentAgentServices::showMobilePrompt"};
+    // The button sound of the prompt's answer.
+    Tavo::Seam<void(const std::string& event)> postSound{"ContentAgentServices::postSound"};
     // A new client configuration is fetched (its reply leads to a new check): a check that
     // failed is started again this way once the player allows mobile data.
     Tavo::Seam<void()> fetchConfiguration{"ContentAgentServices::fetchConfiguration"};
@@ -109,6 +115,8 @@ public:
     virtual bool IsCheckRunning() const = 0;
     virtual bool IsMajorUpdate(const std::unordered_set<std::string>& files) = 0;
     virtual bool IsPriorityDownloadEnabled() = 0;
+    // The application's game-state changes (6 main menu, 10 game over).
+    virtual void OnGameStateChanged(int32_t newState) = 0;
 
     Event1<const UpdatePackage&> mMajorUpdateEvent;
     Event1<const UpdatePackage&> mMinorUpdateEvent;
@@ -135,8 +143,11 @@ public:
     bool IsMajorUpdate(const std::unordered_set<std::string>& files) override;
     bool IsPriorityDownloadEnabled() override;
 
-    // Told by the host.
+    // The network status tracker's changes (0 none, 1 mobile network, 2 Wi-Fi).
     void OnNetworkStatusChanged(int32_t oldStatus, int32_t newStatus);
+    // A mobile-network prompt that came due elsewhere is shown once the main menu or the
+    // game-over screen is reached.
+    void OnGameStateChanged(int32_t newState) override;
     // The prompt's answer ("DATA_PROCEED", "DATA_CANCEL").
     void OnPromptAnswer(const std::string& button);
 
@@ -167,6 +178,8 @@ private:
     void OnFileDownloaded(const std::string& path);
     void SetCurrentFile(const std::string& path);
     void OnProgress(uint32_t received, uint32_t expected);
+    void OnTrackerStatusChanged(::NetworkStatusTracker::NetworkStatus oldStatus,
+                                ::NetworkStatusTracker::NetworkStatus newStatus);
     void DownloadBatch(const HashListings& batch);
     // Splits the files of a check into batches by what the player is about to need: the
     // daily challenge's files with everything no rule claims first, then the tutorial's gem,
@@ -182,6 +195,7 @@ private:
     std::unique_ptr<ContentUpdateRequestQueue> mRequests;
     std::shared_ptr<FileUtilsTavo> mFiles;
     ContentAgentServices mServices;
+    ::NetworkStatusTracker* mTracker = nullptr;
     bool mNewFiles = false;
     std::string mWorkFolder;
     std::string mCurrentFile;

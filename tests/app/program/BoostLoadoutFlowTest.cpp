@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -194,6 +195,50 @@ TEST_F(BoostLoadoutFlowTest, AnUpgradeFromTheOpenedCardIsTheServersAndOutlivesAR
     for (const auto& [key, text] : TavoProgramTest::ReadScreenTexts(At("again.txt")))
         level2 += key == "Text_Level_Number" && text == "LVL 2";
     EXPECT_GE(level2, 1) << TavoProgramTest::FileText(At("again.txt"));
+}
+
+// A boost the server configures whose art the program does not ship: its grid card (the second
+// of the second row) shows the boost's downloadable picture, fetched from the assets address
+// (the local server draws one for every configured boost), and a tap on it tells the player the
+// boost is still being downloaded.
+TEST_F(BoostLoadoutFlowTest, ABoostWithoutItsArtShowsItsDownloadedPicture)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    {
+        Json::Value boosts;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("boosts.json"), boosts));
+        Json::Value extra = boosts["configs"][0];
+        extra["Root"]["Id"]["String"]["value"] = "Zapper";
+        extra["Root"]["Name"]["String"]["value"] = "Zapper";
+        extra["Root"]["Order"]["Number"]["value"] = 6;
+        boosts["configs"].append(extra);
+        std::ofstream(mDir / "server" / "data" / "boosts.json") << TavoServer::WriteJson(boosts);
+    }
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kToLoadout + "idle\nframes 30\nshot " + At("grid.png") +
+                         "\ntap 248 707\nframes 30\ntexts " + At("tapped.txt") + "\n"),
+              "");
+    const auto requests = mLocal.Server().GetRequests();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const TavoServer::ServerRequest& request) {
+        return request.path.find("/boost_inventory/Zapper_2x.png") != std::string::npos;
+    })) << "the boost's picture was asked for";
+    TavoProgramTest::Screenshot grid;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("grid.png"), grid));
+    // The card (a grey plate: the boost cannot be offered yet) shows the served disc, dimmed as
+    // the card draws such a boost: its blue stands well above red and green in the icon's square,
+    // where the plate alone is grey.
+    const auto blue = [](uint32_t pixel) {
+        const int r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
+        return b > r + 40 && b > g + 40;
+    };
+    int inIcon = 0;
+    for (int y = 650; y < 740; ++y)
+        for (int x = 200; x < 296; ++x)
+            inIcon += blue(grid.At(x, y)) ? 1 : 0;
+    EXPECT_GT(inIcon, 2000) << "no downloaded picture on the boost's card";
+    bool told = false;
+    for (const auto& [key, text] : TavoProgramTest::ReadScreenTexts(At("tapped.txt")))
+        told = told || text == "DOWNLOAD IN PROGRESS";
+    EXPECT_TRUE(told) << TavoProgramTest::FileText(At("tapped.txt"));
 }
 
 // A user report in flight on the way to the loadout: a slow reply, and a successful one.

@@ -227,13 +227,32 @@ ServerReply InventoryPicture(LocalRequest& r)
     return ServerReply::Status(404);
 }
 
+// A boost's downloadable picture, "<version>/boost_inventory/<boost>_2x.png": drawn for a boost the
+// served boost configuration holds (the game shows it while that boost's own art is not there).
+ServerReply BoostPicture(LocalRequest& r)
+{
+    const std::string& path = r.request.path;
+    const std::size_t slash = path.rfind('/');
+    const std::string suffix = "_2x.png";
+    const std::string file = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+    if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return ServerReply::Status(404);
+    const std::string boost = file.substr(0, file.size() - suffix.size());
+    const Json::Value boosts = r.game.ReadData("boosts.json");
+    for (const Json::Value& config : boosts["configs"])
+        if (config["Root"]["Id"]["String"]["value"].asString() == boost)
+            return ServerReply::Bytes(DiscPicturePng(64, kServedBoostPictureColour), "image/png");
+    return ServerReply::Status(404);
+}
+
 } // namespace
 
 const std::vector<LocalRoute>& ContentRoutes()
 {
-    // One route per depth of the remote path below "game_assets/", and the gems' pictures.
+    // One route per depth of the remote path below "game_assets/", and the gems' and boosts' pictures.
     static const std::vector<LocalRoute> routes = {
         {"/vtr/mobile_assets/iphone/*/inventory/*", InventoryPicture},
+        {"/vtr/mobile_assets/iphone/*/boost_inventory/*", BoostPicture},
         {"/vtr/mobile_assets/iphone/*/game_assets/*", ContentFile},
         {"/vtr/mobile_assets/iphone/*/game_assets/*/*", ContentFile},
         {"/vtr/mobile_assets/iphone/*/game_assets/*/*/*", ContentFile},

@@ -1,5 +1,7 @@
 #include "game/features/boosts/screens/CLBoostCard.h"
 
+#include "TavoAppFramework/widgets/DownloadableImage.h"
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ImageView.h"
@@ -12,6 +14,7 @@
 #include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/KruspImageView.h"
 
 namespace {
 
@@ -21,6 +24,8 @@ std::string TouchedKey(const std::string& boostId)
 }
 
 } // namespace
+
+CLBoostCard::CLBoostCard() = default;
 
 CLBoostCard::~CLBoostCard()
 {
@@ -46,6 +51,7 @@ void CLBoostCard::LoadMembers()
 {
     mInfo = Tavo::BoostScreenChild<cocos2d::ui::Layout>(this, "Panel_Info");
     mIcon = Tavo::BoostScreenChild<cocos2d::ui::ImageView>(this, "Icon_Boost");
+    mIconView = mIcon ? std::make_unique<Tavo::KruspImageView>(mIcon) : nullptr;
     mLevel = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_Level_Number");
     mUnlockText = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_UnlockProgress");
     mUnlockBar = Tavo::BoostScreenChild<cocos2d::ui::LoadingBar>(this, "ProgressBar");
@@ -70,6 +76,7 @@ void CLBoostCard::OnViewUnloaded()
     if (mTimeline)
         stopAction(mTimeline);
     Tavo::ReleaseTimeline(mTimeline);
+    mIconView.reset();
 }
 
 void CLBoostCard::SetBoostElement(const Tavo::BoostMenuElement& element)
@@ -109,8 +116,8 @@ void CLBoostCard::SetCardState(int32_t state, bool refresh)
 void CLBoostCard::SetIcon(const std::string& frame)
 {
     mIconName = frame;
-    if (mIcon && !frame.empty())
-        mIcon->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
+    if (mIconView && !frame.empty())
+        mIconView->LoadTexture(frame, Tavo::kTextureSourceFrame);
 }
 
 void CLBoostCard::RefreshCard()
@@ -148,8 +155,10 @@ void CLBoostCard::RefreshCard()
             }
         }
     } else {
-        // Without its art the card names the boost's downloadable picture.
+        // Without its art the card shows the boost's downloadable picture, drawn once it has come.
         mIconName = mElement.id;
+        if (mIconView)
+            mIconView->SetImage(Tavo::KruspImageCache::GetImageEntry(kBoostPictureGroup, mElement.id, false, false));
     }
     if (mLevel && mState != Tavo::kCardLocked) {
         if (mElement.maxed) {

@@ -7,6 +7,7 @@
 // info panel into its owner's or the boost manager's action.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/ui/Widget.h"
@@ -27,6 +28,8 @@ class ActionTimeline;
 class CLLevelUpgradeAnim;
 
 namespace Tavo {
+
+class KruspImageView;
 
 // The visual states of the boost cards; the opened card uses 9 to 21.
 enum BoostCardState : int32_t {
@@ -71,6 +74,9 @@ class CLBoostCard : public cocos2d::ui::Widget,
                     public ICocosViewLifeCycle {
 public:
     static constexpr const char* kLayout = "Scene_Boost/Layer_Cards.csb";
+    // The picture group of the boosts' downloadable pictures, shown while a boost's own art is
+    // not on the device.
+    static constexpr int kBoostPictureGroup = 1;
 
     static CLBoostCard* create() { return CreateScreenNode<CLBoostCard>(); }
     ~CLBoostCard() override;
@@ -88,8 +94,10 @@ public:
 
     int32_t GetCardState() const { return mState; }
     const Tavo::BoostMenuElement& GetElement() const { return mElement; }
-    // The sprite frame last chosen for the icon; empty when none.
+    // The sprite frame last chosen for the icon, or the boost id whose downloadable picture the
+    // icon is bound to; empty when none.
     const std::string& GetIconName() const { return mIconName; }
+    const Tavo::KruspImageView* GetIconView() const { return mIconView.get(); }
     CLLevelUpgradeAnim* GetReadyToUpgradeMarker() const { return mReadyToUpgrade; }
 
     // The animation of a state.
@@ -97,12 +105,13 @@ public:
 
 private:
     friend CLBoostCard* CreateScreenNode<CLBoostCard>();
-    CLBoostCard() = default;
+    CLBoostCard();
     void RefreshCard();
     void SetIcon(const std::string& frame);
 
     cocos2d::ui::Layout* mInfo = nullptr;
     cocos2d::ui::ImageView* mIcon = nullptr;
+    std::unique_ptr<Tavo::KruspImageView> mIconView;
     cocos2d::ui::Text* mLevel = nullptr;
     cocos2d::ui::Text* mUnlockText = nullptr;
     cocos2d::ui::LoadingBar* mUnlockBar = nullptr;

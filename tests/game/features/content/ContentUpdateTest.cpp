@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 #include <map>
@@ -139,6 +140,7 @@ protected:
         settings.agent.companionGroup = [this](const std::string& gem) {
             return companions.count(gem) ? companions[gem] : std::string();
         };
+        settings.agent.postSound = [this](const std::string& event) { sounds.push_back(event); };
         settings.agent.showMobilePrompt = [this](std::function<void(const std::string&)> answer) {
             ++prompts;
             promptAnswer = std::move(answer);
@@ -190,6 +192,34 @@ protected:
         });
     }
 
+    // The check goes on to its lists on Wi-Fi during a round; then a mobile network comes, the
+    // round goes on (game state 9), Wi-Fi comes back when asked and the game-over screen (10)
+    // follows; a prompt there is answered PROCEED. The check then ends with its files installed.
+    void MobileNetworkDuringARound(bool wifiBack)
+    {
+        gameState = 8;
+        LaunchWith(false, [this](ContentSystemSettings& settings) {
+            settings.agent.networkTracker = [this] { return &tracker; };
+        });
+        tracker.OnStatusValue(2);
+        downloader->SetInstallAllowed(true);
+        downloader->SetGroupPriorities(0, {"zuvevadod"});
+        ASSERT_TRUE(RunUntil([this] { return !states.empty() && states.back() == ContentCheckState::kFetchingLists; }));
+        tracker.OnStatusValue(1);
+        downloader->GetAgent().OnGameStateChanged(9);
+        EXPECT_EQ(prompts, 0) << "no prompt in the middle of a round";
+        if (wifiBack)
+            tracker.OnStatusValue(2);
+        gameState = 10;
+        downloader->GetAgent().OnGameStateChanged(10);
+        if (prompts > 0)
+            promptAnswer("DATA_PROCEED");
+        ASSERT_TRUE(RunCheck());
+        EXPECT_EQ(states.back(), ContentCheckState::kReady);
+        EXPECT_EQ(Requests("/game_assets/dudu/zuvevadod/ZUVEVADOD_3X.rsg.dat"), 1u);
+        ASSERT_EQ(installed.size(), 1u);
+    }
+
     std::size_t Requests(const std::string& remote)
     {
         std::size_t count = 0;
@@ -223,8 +253,11 @@ protected:
     std::vector<std::string> tracked;
     int32_t networkStatus = 2;
     int32_t gameState = 6;
+    // The network status tracker the agent listens to, when a test hands it over.
+    ::NetworkStatusTracker tracker{nullptr};
     int prompts = 0;
     std::function<void(const std::string&)> promptAnswer;
+    std::vector<std::string> sounds;
     int configFetches = 0;
     int mobileAllowed = 0;
     int speedResets = 0;
@@ -477,6 +510,23 @@ TEST_F(ContentUpdateTest, CancellingAtTheMobilePromptEndsTheCheckAndASecondOccas
     states.push_back(ContentCheckState::kFailed);
     promptAnswer("DATA_PROCEED");
     EXPECT_EQ(configFetches, 1);
+}
+
+// A mobile network comes while a round is played, once the check fetches its lists: the
+// downloads stop and the prompt waits for the game-over screen, where PROCEED lets the check
+// finish. Wi-Fi coming back first resumes the downloads and forgets the prompt.
+TEST_F(ContentUpdateTest, AMobileNetworkDuringARoundPromptsAtTheGameOverScreen)
+{
+    MobileNetworkDuringARound(false);
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(mobileAllowed, 1);
+    EXPECT_EQ(sounds, std::vector<std::string>{"play_button_press"});
+}
+
+TEST_F(ContentUpdateTest, WiFiBackBeforeTheGameOverScreenResumesTheDownloadsWithoutAPrompt)
+{
+    MobileNetworkDuringARound(true);
+    EXPECT_EQ(prompts, 0);
 }
 
 TEST_F(ContentUpdateTest, AFileWhoseDigestDoesNotMatchIsDeletedReportedAndNeverInstalled)
