@@ -12,6 +12,7 @@
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "TavoAppFramework/effects/particles/PIEffect.h"
+#include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
@@ -82,6 +83,10 @@ WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
     : TavoApp(std::move(platform)), mServices(std::move(services)), mProxy(*this), mServiceHost(*this)
 {
     gWinJXApp = this;
+    if (IFileDriver* files = GetFileDriver()) {
+        mProfileDriver = std::make_unique<FilesystemProfileDriver>(*files, nullptr);
+        mSaveGameDriver = std::make_unique<FilesystemSaveGameDriver>(*files);
+    }
     mContentReadyEvent.Add(Delegate0(this, &WinJXApp::OnContentReady));
     mServices.makeUpdatePrompt(*this, mUpdatePrompt);
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
@@ -185,6 +190,10 @@ void WinJXApp::Init()
 {
     mLaunchTime = mShell ? mShell->GetMillisecondClock() : 0;
     TavoApp::Init();
+    if (mProfileDriver)
+        mProfilesReady = mProfileDriver->Init();
+    if (mSaveGameDriver)
+        mSaveGameDriver->Init();
     StartupStep("ServiceLocator");
     mServiceHost.SetCommonDataCache(mServices.commonData);
     mServiceHost.SetPlayerDataCache(mServices.playerData);

@@ -15,6 +15,8 @@
 #include "TavoAppFramework/core/Event.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/core/Seam.h"
+#include "TavoAppFramework/files/ProfileDriver.h"
+#include "TavoAppFramework/files/SaveGameDriver.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "app/application/AppFeatureSlot.h"
 #include "app/application/AppRareGemOffers.h"
@@ -463,6 +465,11 @@ public:
     void CheckIfAppUpdated();
     // The offline leaderboard start-up made (null before).
     const OfflineLeaderboard* GetOfflineLeaderboard() const { return mOfflineLeaderboard.get(); }
+    // The framework's local player profiles and save games (null without a process file driver).
+    IProfileDriver* GetProfileDriver() const { return mProfileDriver.get(); }
+    ISaveGameDriver* GetSaveGameDriver() const { return mSaveGameDriver.get(); }
+    // What the profile driver's start-up answered: false while no profile factory is installed.
+    bool HasProfiles() const { return mProfilesReady; }
     // The data layer's tournament hooks: the feature made (once) at its start-up, the server's
     // switch, and the catalogue and progress asked for after a client configuration.
     void PrepareTournamentController();
@@ -692,6 +699,12 @@ private:
     std::string mSecondaryId;
     int64_t mLastSeenQuestTimestamp = 0;
     AppFeatureSlot<OfflineLeaderboard> mOfflineLeaderboard;
+    // Made with the application over the process's file driver; started with it. The game keeps
+    // its players in its own data files and installs no profile factory, so the profile list
+    // stays empty and no save game is written by it.
+    std::unique_ptr<FilesystemProfileDriver> mProfileDriver;
+    std::unique_ptr<FilesystemSaveGameDriver> mSaveGameDriver;
+    bool mProfilesReady = false;
     bool mContentReady = false;
     bool mFlameLoopPlaying = false, mFlameLoopStopped = false;
     bool mATTDenied = false;

@@ -49,6 +49,8 @@ void WinJXApp::Update()
     if (mGameCenter)
         mGameCenter->ResendPendingScores();
 
+    if (mSaveGameDriver)
+        mSaveGameDriver->Update();
     if (mReloadRestarter.Step())
         return;
 

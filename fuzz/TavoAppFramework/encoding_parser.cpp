@@ -1,7 +1,8 @@
 // fuzz-deps: tavo_files
 // Text files of any bytes through the encoding parser: the first byte forces a decoder (or
 // leaves detection on), the rest is the file. Every character must come out or the read must
-// stop with End or DecodeError; nothing may be read past the data.
+// stop with End or DecodeError; nothing may be read past the data. The same bytes given in memory
+// must read character for character as the file does.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -36,6 +37,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         parser.EndOfFile();
         parser.CloseFile();
+    }
+    // The same bytes handed over in memory read exactly as the file does, unless a carriage
+    // return stands among the first three: the archive's character reads, which the byte-order
+    // mark test goes through, skip those (the pak layer's text reading), the memory's do not.
+    bool returnInMark = false;
+    for (std::size_t i = 1; i < size && i <= 3; ++i)
+        returnInMark = returnInMark || data[i] == 13;
+    Tavo::EncodingParser file;
+    Tavo::EncodingParser memory;
+    if (data[0] < 5) {
+        file.SetEncodingType(data[0]);
+        memory.SetEncodingType(data[0]);
+    }
+    if (!returnInMark && file.OpenFile("fuzz.txt") && memory.OpenMemory(data + 1, size - 1)) {
+        if (file.GetEncodingType() != memory.GetEncodingType())
+            __builtin_trap();
+        for (std::size_t i = 0; i <= size; ++i) {
+            wchar_t a = 0, b = 0;
+            const Tavo::EncodingParser::GetCharResult ra = file.GetChar(&a);
+            const Tavo::EncodingParser::GetCharResult rb = memory.GetChar(&b);
+            if (ra != rb || (ra == Tavo::EncodingParser::Ok && a != b))
+                __builtin_trap();
+            if (ra != Tavo::EncodingParser::Ok)
+                break;
+        }
     }
     Tavo::SetPakInterface(nullptr);
     return 0;

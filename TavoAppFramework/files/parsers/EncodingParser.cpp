@@ -32,6 +32,22 @@ bool EncodingParser::OpenFile(const std::string& path) {
         mFile = PakFileOpen(path.c_str(), "rb");
     if (!mFile)
         return false;
+    DetectEncoding();
+    return true;
+}
+
+bool EncodingParser::OpenMemory(const uint8_t* data, uint64_t size)
+{
+    CloseFile();
+    mFile = new PakFileHandle();
+    mFile->mData = data;
+    mFile->mSize = data != nullptr ? size : 0;
+    DetectEncoding();
+    return true;
+}
+
+void EncodingParser::DetectEncoding()
+{
     if (!mEncodingForced) {
         PakFileSeek(mFile, 0, SEEK_END);
         std::uint64_t size = PakFileTell(mFile);
@@ -54,7 +70,6 @@ bool EncodingParser::OpenFile(const std::string& path) {
         }
     }
     mAtFirstChar = true;
-    return true;
 }
 
 bool EncodingParser::CloseFile() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     // Types outside 0..4 change nothing.
     virtual void SetEncodingType(int type);
     virtual bool OpenFile(const std::string& path);
+    // Reads bytes already in memory as OpenFile reads a file, with the same encoding detection
+    // (the text of a file another reader fetched). The bytes must stay until CloseFile.
+    bool OpenMemory(const uint8_t* data, uint64_t size);
     // False when no file is open.
     virtual bool CloseFile();
     // False while pushed-back characters remain; true without a file.
@@ -59,6 +63,8 @@ public:
     int GetEncodingType() const { return mEncoding; }
 
 private:
+    // Picks the decoder from the open file's byte-order mark, unless one was forced.
+    void DetectEncoding();
     // Each decoder delivers one character or fails; on failure *error tells a malformed
     // sequence (true) from the end of the data (false).
     bool DecodeAscii(wchar_t& out, bool& error);

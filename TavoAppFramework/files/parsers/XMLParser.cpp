@@ -114,6 +114,14 @@ bool XMLParser::OpenFile(const std::string& path)
     return true;
 }
 
+bool XMLParser::OpenBytes(const std::string& name, const uint8_t* data, uint64_t size)
+{
+    OpenMemory(data, size);
+    mFileName = name;
+    ResetForSource();
+    return true;
+}
+
 void XMLParser::SetStringSource(const std::wstring& text)
 {
     ResetForSource();

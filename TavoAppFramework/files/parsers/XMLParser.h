@@ -52,6 +52,9 @@ public:
     XMLParser() = default;
 
     bool OpenFile(const std::string& path) override;
+    // The bytes of a file another reader fetched, read as OpenFile reads the file itself
+    // (`name` stands for the path). The bytes must stay until the document is read.
+    bool OpenBytes(const std::string& name, const uint8_t* data, uint64_t size);
     void SetStringSource(const std::wstring& text) override;
     // True when an item was read; false at the end of the document (HasError
     // false) or on an error.

@@ -1,22 +1,27 @@
 #include "app/application/parts/OfflineLeaderboard.h"
 
-#include <cstdlib>
+#include <cwchar>
 #include <limits>
-#include <tinyxml2.h>
 
 #include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/files/parsers/XMLParser.h"
 
 namespace Tavo {
 
 namespace {
 
-int64_t LeaderboardAttributeNumber(const tinyxml2::XMLElement& element, const char* name)
+// An attribute's number: base-10 digits after optional blanks and a sign, read as far as they go
+// (none: 0); beyond the 64-bit range the nearest end of it.
+int64_t LeaderboardAttributeNumber(const XMLItem& item, const wchar_t* name)
 {
-    const char* text = element.Attribute(name);
-    if (!text)
-        return 0;
-    const long long value = std::strtoll(text, nullptr, 10);  // clamps on overflow
-    return static_cast<int64_t>(value);
+    const std::wstring text = item.GetAttribute(name);
+    return static_cast<int64_t>(std::wcstoll(text.c_str(), nullptr, 10));
+}
+
+// An attribute's text narrowed to bytes (the low byte of each character).
+std::string LeaderboardAttributeText(const XMLItem& item, const wchar_t* name)
+{
+    return WideToNarrowString(item.GetAttribute(name));
 }
 
 int32_t LeaderboardClampToInt32(int64_t value)
@@ -53,43 +58,39 @@ void OfflineLeaderboard::Clear()
 bool OfflineLeaderboard::LoadFromText(const std::string& text, const std::function<uint32_t()>& random)
 {
     Clear();
-    tinyxml2::XMLDocument document;
-    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
-        return false;
-    // Document order, without recursion: the file's nesting depth is not ours to trust.
-    const tinyxml2::XMLNode* node = document.FirstChild();
-    while (node) {
-        if (const tinyxml2::XMLElement* element = node->ToElement()) {
-            const std::string name = element->Name();
-            if (name == "Entry") {
-                OfflineBot bot;
-                const char* id = element->Attribute("id");
-                bot.id = LowercaseString(id ? id : "");
-                const char* display = element->Attribute("name");
-                bot.name = display ? display : "";
-                const int64_t minScore = LeaderboardAttributeNumber(*element, "minScore");
-                const int64_t maxScore = LeaderboardAttributeNumber(*element, "maxScore");
-                bot.score = minScore;
-                bot.minScore = minScore;
-                if (maxScore != minScore)
-                    bot.score = LeaderboardDrawScore(minScore, maxScore, random ? random() & 0x7fffffffu : 0);
-                mBots.push_back(std::move(bot));
-            } else if (name == "HSRange") {
-                OfflineScoreRange range;
-                range.lowerScore = LeaderboardClampToInt32(LeaderboardAttributeNumber(*element, "lowerScore"));
-                range.upperScore = LeaderboardClampToInt32(LeaderboardAttributeNumber(*element, "upperScore"));
-                range.botIndex = LeaderboardClampToInt32(LeaderboardAttributeNumber(*element, "botId"));
-                mRanges.push_back(range);
-            }
-        }
-        if (node->FirstChild()) {
-            node = node->FirstChild();
+    // The framework's XML reader, over the file's bytes as it reads a file: one byte a character
+    // unless a byte-order mark says otherwise. Every start tag in document order counts, nested
+    // or not; the reader keeps no tree, so no depth of the file's costs more than its length.
+    XMLParser parser;
+    parser.OpenBytes(kFileName, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    XMLItem item;
+    while (parser.NextElement(item)) {
+        if (item.mKind != XMLItem::ItemStart)
             continue;
+        if (item.mValue == L"Entry") {
+            OfflineBot bot;
+            bot.id = LowercaseString(LeaderboardAttributeText(item, L"id"));
+            bot.name = LeaderboardAttributeText(item, L"name");
+            const int64_t minScore = LeaderboardAttributeNumber(item, L"minScore");
+            const int64_t maxScore = LeaderboardAttributeNumber(item, L"maxScore");
+            bot.score = minScore;
+            bot.minScore = minScore;
+            if (maxScore != minScore)
+                bot.score = LeaderboardDrawScore(minScore, maxScore, random ? random() & 0x7fffffffu : 0);
+            mBots.push_back(std::move(bot));
+        } else if (item.mValue == L"HSRange") {
+            OfflineScoreRange range;
+            range.lowerScore = LeaderboardClampToInt32(LeaderboardAttributeNumber(item, L"lowerScore"));
+            range.upperScore = LeaderboardClampToInt32(LeaderboardAttributeNumber(item, L"upperScore"));
+            range.botIndex = LeaderboardClampToInt32(LeaderboardAttributeNumber(item, L"botId"));
+            mRanges.push_back(range);
         }
-        while (node && !node->NextSibling())
-            node = node->Parent();
-        if (node)
-            node = node->NextSibling();
+    }
+    // A damaged file gives no opponents at all rather than the part of them before the damage,
+    // whose ranges could point past the bots that were read.
+    if (parser.HasError()) {
+        Clear();
+        return false;
     }
     return true;
 }

@@ -23,18 +23,20 @@ struct OfflineScoreRange {
     int32_t botIndex = 0;
 };
 
-// The offline leaderboard file: "Entry" elements (id, name, minScore,
-// maxScore) and "HSRange" elements (lowerScore, upperScore, botId), in any
-// nesting; other elements are ignored. Absent attributes read as empty or 0,
-// and numbers are clamped to their field's range.
+// The offline leaderboard file, read with the framework's XML reader (so only
+// the double quote quotes an attribute value, and its entities are the
+// reader's): "Entry" elements (id, name, minScore, maxScore) and "HSRange"
+// elements (lowerScore, upperScore, botId), in any nesting; other elements are
+// ignored. Absent attributes read as empty or 0, texts keep the low byte of
+// each character, and numbers are clamped to their field's range.
 class OfflineLeaderboard {
 public:
     static constexpr const char* kFileName = "OfflineLeaderboard.xml";
     static constexpr std::size_t kBotsShown = 10;
     static constexpr uint32_t kRangesFromScore = 1500;
 
-    // Empties both lists, then reads the text. False (lists empty) when the
-    // text is not well-formed XML. `random` gives non-negative 31-bit values;
+    // Empties both lists, then reads the file's bytes. False (lists empty)
+    // when the reader stops at an error. `random` gives non-negative 31-bit values;
     // one is drawn for each bot whose maximum differs from its minimum.
     bool LoadFromText(const std::string& text, const std::function<uint32_t()>& random);
     void Clear();

@@ -81,6 +81,14 @@ TEST(EncodingParser, DetectsAndDecodes) {
         EXPECT_EQ(ReadAll(p), c.chars) << c.name;
         EXPECT_TRUE(p.CloseFile());
         EXPECT_FALSE(p.CloseFile());
+        // The same bytes fetched by another reader decode as the file does.
+        Parser m;
+        if (c.forced >= 0)
+            m.SetEncodingType(c.forced);
+        ASSERT_TRUE(m.OpenMemory(c.bytes.data(), c.bytes.size())) << c.name;
+        EXPECT_EQ(m.GetEncodingType(), c.detected) << c.name << " from memory";
+        EXPECT_EQ(ReadAll(m), c.chars) << c.name << " from memory";
+        EXPECT_TRUE(m.CloseFile());
     }
 }
 

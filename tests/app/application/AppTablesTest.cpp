@@ -432,12 +432,69 @@ TEST(AppTables, OfflineBotsFromAnXmlFile)
     // Ten at most; no default range above 1500 writes nothing; broken XML leaves both lists empty.
     std::string many = "<r>";
     for (int i = 0; i < 14; ++i)
-        many += "<Entry id='b" + std::to_string(i) + "' minScore='5' maxScore='5'/>";
+        many += "<Entry id=\"b" + std::to_string(i) + "\" minScore=\"5\" maxScore=\"5\"/>";
     ASSERT_TRUE(board.LoadFromText(many + "</r>", {}));
     EXPECT_EQ(board.SelectBots(100).size(), 10u);
     EXPECT_TRUE(board.SelectBots(1500).empty());
     EXPECT_FALSE(board.LoadFromText("<r><Entry id='a'></r>", {}));
     EXPECT_TRUE(board.GetBots().empty());
+}
+
+// The file is read by the framework's XML reader, byte by byte unless a byte-order mark says
+// otherwise: its quoting, entities and comments decide what a bot is called.
+TEST(AppTables, OfflineBotsAreReadWithTheFrameworksXmlRules)
+{
+    struct Case {
+        const char* what;
+        std::string xml;
+        bool read;
+        std::vector<std::string> ids, names;
+        std::vector<int64_t> scores;
+    };
+    const Case cases[] = {
+        {"a no-break entity is a plain space",
+         R"(<r><Entry id="A" name="Big&nbsp;Al" minScore="10" maxScore="10"/></r>)",
+         true,
+         {"a"},
+         {"Big Al"},
+         {10}},
+        {"a character reference keeps its low byte",
+         R"(<Entry id="z" name="Zo&#235;" minScore="1" maxScore="1"/>)",
+         true,
+         {"z"},
+         {"Zo\xEB"},
+         {1}},
+        {"an unknown entity is one ampersand", R"(<Entry id="q" name="R&amp;D &who;"/>)", true, {"q"}, {"R&D &"}, {0}},
+        {"text without a mark is bytes", "<Entry id=\"u\" name=\"\xC3\xA9\"/>", true, {"u"}, {"\xC3\xA9"}, {0}},
+        {"a UTF-8 mark decodes the text",
+         "\xEF\xBB\xBF<Entry id=\"u\" name=\"\xC3\xA9\"/>",
+         true,
+         {"u"},
+         {"\xE9"},
+         {0}},
+        {"only the double quote quotes", "<Entry id='s' minScore='7' maxScore='7'/>", true, {"'s'"}, {""}, {0}},
+        {"a commented bot is none",
+         R"(<r><!-- <Entry id="gone"/> --><Entry id="kept"/></r>)",
+         true,
+         {"kept"},
+         {""},
+         {0}},
+        {"a damaged end drops the bots before it", R"(<r><Entry id="a"/></q>)", false, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        Tavo::OfflineLeaderboard board;
+        EXPECT_EQ(board.LoadFromText(c.xml, [] { return 0u; }), c.read) << c.what;
+        std::vector<std::string> ids, names;
+        std::vector<int64_t> scores;
+        for (const Tavo::OfflineBot& bot : board.GetBots()) {
+            ids.push_back(bot.id);
+            names.push_back(bot.name);
+            scores.push_back(bot.score);
+        }
+        EXPECT_EQ(ids, c.ids) << c.what;
+        EXPECT_EQ(names, c.names) << c.what;
+        EXPECT_EQ(scores, c.scores) << c.what;
+    }
 }
 
 class MapFiles : public IFileUtils {

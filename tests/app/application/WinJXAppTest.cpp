@@ -16,6 +16,7 @@
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "TavoAppFramework/effects/particles/PIEffect.h"
+#include "TavoAppFramework/files/FileDriver.h"
 #include "game/ads/controller/AdController.h"
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 #include "TavoAppFramework/widgets/debug/CheatManager.h"
@@ -138,6 +139,50 @@ TEST_F(WinJXAppTest, MissingUIDataLeavesTheStartUpGoingOn)
     EXPECT_LT(JournalIndex(rig.journal, "resources.LoadUIData 320x480"), JournalIndex(rig.journal, "step OfflineLeaderboard"));
     EXPECT_NE(JournalIndex(rig.journal, "resources.LoadUIData 320x480"), -1L);
     EXPECT_TRUE(rig.app->IsInitialised());
+}
+
+// The application makes the framework's profile and save-game drivers over the process's file
+// driver and starts them with itself: no profile factory is installed, so the profile list stays
+// empty, and a save game lands under the Documents folder's folder of its profile.
+TEST_F(WinJXAppTest, TheProfileAndSaveGameDriversStartWithTheApplicationOverItsFileDriver)
+{
+    {
+        // Without a process file driver there are neither.
+        AppRig bare(mRoot.string());
+        EXPECT_EQ(bare.app->GetProfileDriver(), nullptr);
+        EXPECT_EQ(bare.app->GetSaveGameDriver(), nullptr);
+    }
+    Tavo::DiskFileDriver files(Tavo::AppFolderLayout::UnderRoot((mRoot / "files").string()));
+    ASSERT_TRUE(files.Init());
+    struct ProcessFiles {
+        explicit ProcessFiles(Tavo::IFileDriver* driver) { Tavo::SetFileDriver(driver); }
+        ~ProcessFiles() { Tavo::SetFileDriver(nullptr); }
+    } processFiles(&files);
+    {
+        AppRig rig(mRoot.string());
+        ASSERT_TRUE(rig.app->Run());
+        rig.app->Init();
+        Tavo::IProfileDriver* profiles = rig.app->GetProfileDriver();
+        Tavo::ISaveGameDriver* saves = rig.app->GetSaveGameDriver();
+        ASSERT_NE(profiles, nullptr);
+        ASSERT_NE(saves, nullptr);
+        EXPECT_FALSE(rig.app->HasProfiles());
+        EXPECT_EQ(profiles->GetProfileCount(), 0);
+        EXPECT_EQ(profiles->GetFirstProfile(), nullptr);
+        rig.app->Update();
+
+        Tavo::ProfileRecord player;
+        player.mId = 3;
+        std::unique_ptr<Tavo::ISaveGameContext> context = saves->CreateContext(&player, "A");
+        ASSERT_TRUE(saves->SaveGame(*context, "B", {1, 2, 3}));
+        const std::filesystem::path saved = std::filesystem::path(files.GetDocumentsPath()) / "userdata/user3/A/B";
+        EXPECT_EQ(std::filesystem::file_size(saved), 3u);
+        std::unique_ptr<Tavo::ISaveGameContext> again = saves->CreateContext(&player, "A");
+        ASSERT_TRUE(saves->LoadGame(*again, "B"));
+        EXPECT_EQ(again->GetData(), (std::vector<uint8_t>{1, 2, 3}));
+        // The index of profiles is never written while there is no factory.
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(files.GetDocumentsPath()) / "userdata/users.dat"));
+    }
 }
 
 TEST_F(WinJXAppTest, HeadlessStartRunsTheStepsInOrderAndReachesTheMenu)
@@ -1423,8 +1468,8 @@ TEST(WinJXAppOfflineOpponentsTest, TheOfflineOpponentsReplaceThePlayersOtherReco
     {
         AppTest::AppRig rig(root.string(), true, nullptr, [](Tavo::AppPlatform&, Tavo::WinJXAppServices& services) {
             services.readOfflineLeaderboard = [](std::string& text) {
-                text = "<r><Entry id='BotA' name='Bot A' minScore='900' maxScore='900'/>"
-                       "<Entry id='BotB' name='Bot B' minScore='700' maxScore='700'/></r>";
+                text = R"(<r><Entry id="BotA" name="Bot A" minScore="900" maxScore="900"/>)"
+                       R"(<Entry id="BotB" name="Bot B" minScore="700" maxScore="700"/></r>)";
                 return true;
             };
         });
