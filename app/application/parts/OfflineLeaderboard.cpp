@@ -1,22 +1,27 @@
 #include "app/application/parts/OfflineLeaderboard.h"
 
-#include <cstdlib>
+#include <cstddef>
+#include <cwchar>
 #include <limits>
-#include <tinyxml2.h>
 
 #include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/files/parsers/XMLParser.h"
 
 namespace Tavo {
 
 namespace {
 
-int64_t LeaderboardAttributeNumber(const tinyxml2::XMLElement& element, const char* name)
+// The reader copies its path of open elements into every item: elements nested deeper than this
+// (as that path spells them) make the file a damaged one.
+constexpr std::size_t kMaxElementPath = 1024;
+
+// A base-10 number as the reader gives it ("12abc" reads 12, no digits 0); out of range clamps.
+int64_t LeaderboardAttributeNumber(const XMLItem& item, const wchar_t* name)
 {
-    const char* text = element.Attribute(name);
-    if (!text)
+    const auto found = item.mAttributes.find(name);
+    if (found == item.mAttributes.end())
         return 0;
-    const long long value = std::strtoll(text, nullptr, 10);  // clamps on overflow
-    return static_cast<int64_t>(value);
+    return static_cast<int64_t>(std::wcstoll(found->second.c_str(), nullptr, 10));
 }
 
 int32_t LeaderboardClampToInt32(int64_t value)
@@ -53,43 +58,41 @@ void OfflineLeaderboard::Clear()
 bool OfflineLeaderboard::LoadFromText(const std::string& text, const std::function<uint32_t()>& random)
 {
     Clear();
-    tinyxml2::XMLDocument document;
-    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
-        return false;
-    // Document order, without recursion: the file's nesting depth is not ours to trust.
-    const tinyxml2::XMLNode* node = document.FirstChild();
-    while (node) {
-        if (const tinyxml2::XMLElement* element = node->ToElement()) {
-            const std::string name = element->Name();
-            if (name == "Entry") {
-                OfflineBot bot;
-                const char* id = element->Attribute("id");
-                bot.id = LowercaseString(id ? id : "");
-                const char* display = element->Attribute("name");
-                bot.name = display ? display : "";
-                const int64_t minScore = LeaderboardAttributeNumber(*element, "minScore");
-                const int64_t maxScore = LeaderboardAttributeNumber(*element, "maxScore");
-                bot.score = minScore;
-                bot.minScore = minScore;
-                if (maxScore != minScore)
-                    bot.score = LeaderboardDrawScore(minScore, maxScore, random ? random() & 0x7fffffffu : 0);
-                mBots.push_back(std::move(bot));
-            } else if (name == "HSRange") {
-                OfflineScoreRange range;
-                range.lowerScore = LeaderboardClampToInt32(LeaderboardAttributeNumber(*element, "lowerScore"));
-                range.upperScore = LeaderboardClampToInt32(LeaderboardAttributeNumber(*element, "upperScore"));
-                range.botIndex = LeaderboardClampToInt32(LeaderboardAttributeNumber(*element, "botId"));
-                mRanges.push_back(range);
-            }
+    // The framework's reader, one byte per character as it reads a file without a byte-order
+    // mark: names keep their bytes.
+    XMLParser reader;
+    reader.SetStringSource(NarrowToWideString(text));
+    XMLItem item;
+    while (reader.NextElement(item)) {
+        if (item.mSection.size() > kMaxElementPath) {
+            Clear();
+            return false;
         }
-        if (node->FirstChild()) {
-            node = node->FirstChild();
+        if (item.mKind != XMLItem::ItemStart)
             continue;
+        if (item.mValue == L"Entry") {
+            OfflineBot bot;
+            bot.id = LowercaseString(WideToNarrowString(item.GetAttribute(L"id")));
+            bot.name = WideToNarrowString(item.GetAttribute(L"name"));
+            const int64_t minScore = LeaderboardAttributeNumber(item, L"minScore");
+            const int64_t maxScore = LeaderboardAttributeNumber(item, L"maxScore");
+            bot.score = minScore;
+            bot.minScore = minScore;
+            if (maxScore != minScore)
+                bot.score = LeaderboardDrawScore(minScore, maxScore, random ? random() & 0x7fffffffu : 0);
+            mBots.push_back(std::move(bot));
+        } else if (item.mValue == L"HSRange") {
+            OfflineScoreRange range;
+            range.lowerScore = LeaderboardClampToInt32(LeaderboardAttributeNumber(item, L"lowerScore"));
+            range.upperScore = LeaderboardClampToInt32(LeaderboardAttributeNumber(item, L"upperScore"));
+            range.botIndex = LeaderboardClampToInt32(LeaderboardAttributeNumber(item, L"botId"));
+            mRanges.push_back(range);
         }
-        while (node && !node->NextSibling())
-            node = node->Parent();
-        if (node)
-            node = node->NextSibling();
+    }
+    // A file the reader stopped in is a damaged one: no half of it is used.
+    if (reader.HasError()) {
+        Clear();
+        return false;
     }
     return true;
 }

@@ -432,11 +432,11 @@ TEST(AppTables, OfflineBotsFromAnXmlFile)
     // Ten at most; no default range above 1500 writes nothing; broken XML leaves both lists empty.
     std::string many = "<r>";
     for (int i = 0; i < 14; ++i)
-        many += "<Entry id='b" + std::to_string(i) + "' minScore='5' maxScore='5'/>";
+        many += "<Entry id=\"b" + std::to_string(i) + "\" minScore=\"5\" maxScore=\"5\"/>";
     ASSERT_TRUE(board.LoadFromText(many + "</r>", {}));
     EXPECT_EQ(board.SelectBots(100).size(), 10u);
     EXPECT_TRUE(board.SelectBots(1500).empty());
-    EXPECT_FALSE(board.LoadFromText("<r><Entry id='a'></r>", {}));
+    EXPECT_FALSE(board.LoadFromText("<r><Entry id=\"a\"></r>", {}));
     EXPECT_TRUE(board.GetBots().empty());
 }
 
