@@ -300,6 +300,17 @@ bool LinuxAppResources::ReadBundleFile(const std::string& path, Buffer& buffer)
     return true;
 }
 
+bool LinuxAppResources::ReadBesideBundle(const std::string& name, std::string& text, std::size_t maxBytes) const
+{
+    if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos)
+        return false;
+    std::string bytes;
+    if (ReadKeptFile(mBundleFolder + name, bytes, maxBytes) != KeptFileRead::Read)
+        return false;
+    text = std::move(bytes);
+    return true;
+}
+
 bool LinuxAppResources::FileExists(const std::string& path) const
 {
     if (mStarted && mStreams && mStreams->GetGroupForFile(path, false, false) != RSB::kNoGroup)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -55,6 +56,9 @@ public:
     // loaded on demand; false when the bundle holds no such file. The engine's file loads (sprite
     // sheets, layouts' data) find what the application's disk reader cannot.
     bool ReadBundleFile(const std::string& path, Buffer& buffer);
+    // A plain file lying beside the bundle (a name inside the bundle folder), read whole before
+    // the bundle is open; false when it is absent, not a plain file or larger than `maxBytes`.
+    bool ReadBesideBundle(const std::string& name, std::string& text, std::size_t maxBytes) const;
 
     bool IsStarted() const { return mStarted; }
     const std::string& GetError() const { return mError; }

@@ -1,5 +1,6 @@
 #include "app/program/ProgramApplication.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,9 +122,12 @@ WinJXAppServices MakeApplicationServices(const ApplicationParts& parts)
         const Tavo::MessageCenterManager* center = Tavo::GetRunningMessageCenter();
         return center && center->GetConfig() ? center->GetConfig()->GetTotalUnreadCount() : 0;
     };
-    // The offline leaderboard's bots come with the resource packs.
-    game.readOfflineLeaderboard = [readPackFile = parts.readPackFile](std::string& text) {
-        return readPackFile(Tavo::OfflineLeaderboard::kFileName, text);
+    // The offline leaderboard's bots come with the resources, in a file beside the bundle: it is
+    // read before the bundle is open. A file larger than any the resources would ship is none.
+    game.readOfflineLeaderboard = [resources = parts.resources](std::string& text) {
+        constexpr std::size_t kMaxOfflineLeaderboardBytes = 1u << 20;
+        return resources != nullptr &&
+               resources->ReadBesideBundle(Tavo::OfflineLeaderboard::kFileName, text, kMaxOfflineLeaderboardBytes);
     };
     // A gift link's inner address ("target_url") is followed only onto the game's own hosts.
     game.giftHosts = Tavo::ProgramLinks::Defaults().allowedHosts;

@@ -40,8 +40,6 @@ struct ApplicationParts {
     ProgramAds* ads = nullptr;
     LinuxAppServices* platform = nullptr;
     LinuxAppResources* resources = nullptr;
-    // Reads a file of the resource packs.
-    std::function<bool(const std::string& path, std::string& text)> readPackFile;
 };
 
 WinJXAppServices MakeApplicationServices(const ApplicationParts& parts);

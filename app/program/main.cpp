@@ -915,7 +915,6 @@ bool GameProgram::StartFeatures()
     appParts.ads = ads.get();
     appParts.platform = &services;
     appParts.resources = &resources;
-    appParts.readPackFile = s.readPackFile;
     Tavo::WinJXAppServices game = Tavo::MakeApplicationServices(appParts);
     Tavo::SetApplicationFeatures(game);
     s.app.emplace(std::move(mPlatform), std::move(game));

@@ -20,6 +20,7 @@
 #include "engine/platform/AssetPathResolver.h"
 #include "tools/assets/DailyChallengeScene.h"
 #include "tools/assets/DefaultFtueFlows.h"
+#include "tools/assets/DefaultOfflineLeaderboard.h"
 #include "tools/assets/DefaultRareGemContent.h"
 #include "tools/assets/GemArt.h"
 #include "tools/assets/MessageCenterScene.h"
@@ -2128,8 +2129,11 @@ bool WriteCatalogue(const std::string& inputFolder, const std::string& bundleFol
     const std::vector<uint8_t> manifest = MakeManifest(assets);
     const std::string uiData = MakeUiData(assets);
     const std::string groups = MakeGroupList(assets);
+    // The offline leaderboard is read before the bundle is open: a file of its own beside it.
+    const std::string& offline = DefaultOfflineLeaderboard();
     return write(bundleFolder, kManifestPath, manifest.data(), manifest.size()) &&
            write(bundleFolder, kUiDataPath, uiData.data(), uiData.size()) &&
+           write(bundleFolder, kOfflineLeaderboardPath, offline.data(), offline.size()) &&
            write(inputFolder, "groups.txt", groups.data(), groups.size());
 }
 

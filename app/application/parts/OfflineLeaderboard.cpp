@@ -1,5 +1,6 @@
 #include "app/application/parts/OfflineLeaderboard.h"
 
+#include <cstddef>
 #include <cwchar>
 #include <limits>
 
@@ -9,6 +10,10 @@
 namespace Tavo {
 
 namespace {
+
+// The reader copies its path of open elements into every item: elements nested deeper than this
+// (as that path spells them) make the file a damaged one.
+constexpr std::size_t kMaxElementPath = 1024;
 
 // An attribute's number: base-10 digits after optional blanks and a sign, read as far as they go
 // (none: 0); beyond the 64-bit range the nearest end of it.
@@ -60,11 +65,15 @@ bool OfflineLeaderboard::LoadFromText(const std::string& text, const std::functi
     Clear();
     // The framework's XML reader, over the file's bytes as it reads a file: one byte a character
     // unless a byte-order mark says otherwise. Every start tag in document order counts, nested
-    // or not; the reader keeps no tree, so no depth of the file's costs more than its length.
+    // or not; the reader keeps no tree, only the path of open elements each item copies.
     XMLParser parser;
     parser.OpenBytes(kFileName, reinterpret_cast<const uint8_t*>(text.data()), text.size());
     XMLItem item;
     while (parser.NextElement(item)) {
+        if (item.mSection.size() > kMaxElementPath) {
+            Clear();
+            return false;
+        }
         if (item.mKind != XMLItem::ItemStart)
             continue;
         if (item.mValue == L"Entry") {

@@ -150,27 +150,38 @@ void MakeProgramOfflineLeaderboard(WinJXApp& app, AppFeatureSlot<OfflineLeaderbo
 {
     auto leaderboard = std::make_unique<OfflineLeaderboard>();
     std::string text;
-    if (app.GetServices().readOfflineLeaderboard(text))
-        leaderboard->LoadFromText(text, [] { return Rand(); });
+    if (app.GetServices().readOfflineLeaderboard(text) && !leaderboard->LoadFromText(text, [] { return Rand(); }))
+        ConnectionLog::LogInfo(__LINE__, "OfflineLeaderboard", "the offline leaderboard file is damaged: no bots");
     offline.Set(std::move(leaderboard));
 }
 
 void PlaceAmongOfflineOpponents(const WinJXApp& app, PlayerDataCache& player)
 {
+    // The player's own record and the social login's placeholder stay; the other players were
+    // last week's or another account's.
+    player.ClearOtherUsers(true);
     const OfflineLeaderboard* offline = app.GetOfflineLeaderboard();
-    PlayerRecord* current = UserTracker(player).GetCurrentUser();
-    if (offline == nullptr || current == nullptr)
+    // The bots stand in only for a game server out of reach: a player who reaches it sees the
+    // players it answers with (none for a guest), never made-up ones beside them.
+    if (offline == nullptr || app.IsNetworkReachable())
         return;
-    PlayerRecord own = *current;
-    player.mRecords.clear();
-    player.mRecords.push_back(std::move(own));
-    const uint32_t lastWeek = static_cast<uint32_t>(
-        std::clamp<int64_t>(player.mRecords.front().mHighScoreLastWeek, 0, std::numeric_limits<uint32_t>::max()));
+    const UserTracker users(player);
+    const PlayerRecord* current = users.GetCurrentUser();
+    const uint32_t lastWeek = current == nullptr
+                                  ? 0u
+                                  : static_cast<uint32_t>(std::clamp<int64_t>(current->mHighScoreLastWeek, 0,
+                                                                              std::numeric_limits<uint32_t>::max()));
     for (std::size_t index : offline->SelectBots(lastWeek)) {
         const OfflineBot& bot = offline->GetBots()[index];
-        PlayerRecord& record = player.mRecords.emplace_back(bot.id);
-        record.mName = bot.name;
-        record.mHighScore = bot.score;
+        // A bot is never the player: a file naming the player's own id (or none) changes no record.
+        if (bot.id.empty() || bot.id == users.GetUserId())
+            continue;
+        PlayerRecord* record = users.FindOrAddUser(bot.id, true);
+        if (record == nullptr)
+            continue;
+        record->mName = bot.name;
+        record->mHighScore = bot.score;
+        record->mUnlockScore = bot.minScore;
     }
 }
 

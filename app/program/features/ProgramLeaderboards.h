@@ -17,14 +17,16 @@ class WinJXApp;
 // the slot holds the screens' services alone.
 void MakeProgramLeaderboards(WinJXApp& app, AppFeatureSlot<WeeklyLeaderboardHost>& weekly);
 
-// The offline leaderboard's bots from the resource packs, made at the application's
-// "OfflineLeaderboard" step (an empty leaderboard when the packs hold none).
+// The offline leaderboard's bots from the file shipped beside the bundle, made at the
+// application's "OfflineLeaderboard" step (an empty leaderboard when there is none or it is
+// damaged).
 void MakeProgramOfflineLeaderboard(WinJXApp& app, AppFeatureSlot<OfflineLeaderboard>& offline);
 
-// The player's records down to the current player's, with the offline leaderboard's bots around
-// it, chosen by last week's high score (a player whose data could not be loaded, the weekly step
-// of a player without a social login). Without an offline leaderboard the records stay as they
-// are.
+// The player's records down to the current player's and the social login's placeholder, then,
+// while the game server cannot be reached, up to ten of the offline leaderboard's bots chosen by
+// the player's last weekly high score (a player whose data could not be loaded, the weekly step
+// of a player without a social login). Each bot's record takes its name, its drawn score as the
+// high score and its lowest score as the unlock score.
 void PlaceAmongOfflineOpponents(const WinJXApp& app, PlayerDataCache& player);
 
 }  // namespace Tavo

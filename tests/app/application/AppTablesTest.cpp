@@ -436,7 +436,7 @@ TEST(AppTables, OfflineBotsFromAnXmlFile)
     ASSERT_TRUE(board.LoadFromText(many + "</r>", {}));
     EXPECT_EQ(board.SelectBots(100).size(), 10u);
     EXPECT_TRUE(board.SelectBots(1500).empty());
-    EXPECT_FALSE(board.LoadFromText("<r><Entry id='a'></r>", {}));
+    EXPECT_FALSE(board.LoadFromText("<r><Entry id=\"a\"></r>", {}));
     EXPECT_TRUE(board.GetBots().empty());
 }
 

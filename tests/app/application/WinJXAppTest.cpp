@@ -49,6 +49,7 @@
 #include "tests/game/ads/AdsFakes.h"
 #include "tests/app/application/AppGameFakes.h"
 #include "tests/support/UsageAnswerScope.h"
+#include "tools/assets/DefaultOfflineLeaderboard.h"
 
 namespace {
 
@@ -1459,7 +1460,9 @@ TEST_F(WinJXAppTest, TheServersTimeOnTheApplicationsClockIsTheTimeEveryFeatureRe
 namespace {
 
 // A player whose data could not be loaded, and the weekly step of a player without a social
-// login: the records come down to the player's own, with the offline bots of last week's score.
+// login: the records come down to the player's own and the social login's placeholder, with the
+// offline bots of last week's score while the game server cannot be reached, and none beside them
+// while it can.
 TEST(WinJXAppOfflineOpponentsTest, TheOfflineOpponentsReplaceThePlayersOtherRecords)
 {
     const std::filesystem::path root =
@@ -1468,27 +1471,43 @@ TEST(WinJXAppOfflineOpponentsTest, TheOfflineOpponentsReplaceThePlayersOtherReco
     {
         AppTest::AppRig rig(root.string(), true, nullptr, [](Tavo::AppPlatform&, Tavo::WinJXAppServices& services) {
             services.readOfflineLeaderboard = [](std::string& text) {
-                text = R"(<r><Entry id="BotA" name="Bot A" minScore="900" maxScore="900"/>)"
-                       R"(<Entry id="BotB" name="Bot B" minScore="700" maxScore="700"/></r>)";
+                text = Tavo::DefaultAssets::WriteOfflineLeaderboardXml(
+                    {{"BotA", "Bot A", 900, 900}, {"BotB", "Bot B", 700, 700}, {"", "Nobody", 5, 5}}, {});
                 return true;
             };
         });
         ASSERT_TRUE(rig.app->Run());
         rig.app->Init();
-        Tavo::PlayerDataCache player{nullptr};
-        player.mRecords.clear();
-        Tavo::PlayerRecord& own = player.mRecords.emplace_back(player.GetCurrentUserId());
-        own.mName = "Velinor";
-        own.mHighScoreLastWeek = 1200;
-        player.mRecords.emplace_back("a-friend");
-        Tavo::PlaceAmongOfflineOpponents(*rig.app, player);
-        ASSERT_EQ(player.mRecords.size(), 3u);
-        EXPECT_EQ(player.mRecords[0].mId, player.GetCurrentUserId());
-        EXPECT_EQ(player.mRecords[0].mName, "Velinor");
-        EXPECT_EQ(player.mRecords[1].mId, "bota");
-        EXPECT_EQ(player.mRecords[1].mName, "Bot A");
-        EXPECT_EQ(player.mRecords[1].mHighScore, 900);
-        EXPECT_EQ(player.mRecords[2].mId, "botb");
+        struct Case {
+            bool reachable;
+            std::vector<std::string> ids;
+        };
+        const Case cases[] = {{false, {"_DEFAULTUSER_", "FBLOGIN", "bota", "botb"}},
+                              {true, {"_DEFAULTUSER_", "FBLOGIN"}}};
+        for (const Case& c : cases) {
+            rig.reachable = c.reachable;
+            Tavo::PlayerDataCache player{nullptr};
+            player.mRecords.clear();
+            player.mRecords.emplace_back("a-friend");
+            Tavo::PlayerRecord& own = player.mRecords.emplace_back(player.GetCurrentUserId());
+            own.mName = "Velinor";
+            own.mHighScoreLastWeek = 1200;
+            player.mRecords.emplace_back("FBLOGIN");
+            player.mRecords.emplace_back("bota").mName = "last week's";
+            Tavo::PlaceAmongOfflineOpponents(*rig.app, player);
+            std::vector<std::string> ids;
+            for (const Tavo::PlayerRecord& record : player.mRecords)
+                ids.push_back(record.mId);
+            ASSERT_EQ(ids, c.ids) << c.reachable;
+            EXPECT_EQ(player.mRecords[0].mName, "Velinor");
+            if (c.reachable)
+                continue;
+            EXPECT_EQ(player.mRecords[2].mName, "Bot A");
+            EXPECT_EQ(player.mRecords[2].mHighScore, 900);
+            EXPECT_EQ(player.mRecords[2].mUnlockScore, 900);
+            EXPECT_EQ(player.mRecords[3].mName, "Bot B");
+            EXPECT_EQ(player.mRecords[3].mHighScore, 700);
+        }
     }
     std::filesystem::remove_all(root);
 }
