@@ -51,15 +51,18 @@ public:
 
     // ---- loading ----
     bool LoadEffect(const std::string& path);
-    // The load's stages (1 to 15) as breadcrumbs for a crash report: "<stage> - ReadValue from
-    // <name>" goes to the sink the application set (none: dropped).
     // Writes a texture picture as PNG: base + "_<index>_" + name + ".png", with the base
     // saveBaseName up to its first '.'. Returns the written stem without its folder, or an empty
     // text when nothing was written (no image, a name that is not a plain file name, or a failed
     // write).
     virtual std::string SaveTextureImage(const std::string& name, std::int32_t index, MemoryImage* image);
+    // The load's breadcrumbs for a crash report go to the sink the application set (none:
+    // dropped): "LoadEffect from <path>" as a load begins, "ReadString <text>" for every
+    // non-empty text of the file, and its stages (1 to 15) as "<stage> - ReadValue from <name>".
+    // Control bytes of the text are shown as spaces.
     static void SetLoadStageSink(std::function<void(const std::string& line)> sink);
     static void LogLoadStage(const std::string& name, std::int32_t stage);
+    static void LogLoadLine(const std::string& line);
     // Loads from bytes already in memory; path decides the form and names embedded images.
     bool LoadEffectFromMemory(const std::string& path, const std::vector<std::uint8_t>& bytes);
     const std::string& GetError() const { return error; }

@@ -151,7 +151,12 @@ std::string PIEffect::ReadString()
     std::string text(n, '\0');
     if (n != 0)
         ReadBytes(text.data(), n);
-    return readFailed ? std::string() : text;
+    if (readFailed)
+        return std::string();
+    // Every text of the file leaves a breadcrumb, so a crash report shows how far a load got.
+    if (n != 0)
+        LogLoadLine("ReadString " + text);
+    return text;
 }
 
 std::string PIEffect::ReadClassTag()
@@ -319,8 +324,23 @@ void PIEffect::SetLoadStageSink(std::function<void(const std::string& line)> sin
 
 void PIEffect::LogLoadStage(const std::string& name, std::int32_t stage)
 {
+    LogLoadLine(std::to_string(stage) + " - ReadValue from " + name);
+}
+
+void PIEffect::LogLoadLine(const std::string& line)
+{
     const std::function<void(const std::string&)>& sink = LoadStageSink();
-    if (sink) sink(std::to_string(stage) + " - ReadValue from " + name);
+    if (!sink)
+        return;
+    // The text comes from the file: a line break or other control byte in it must not start
+    // a line of its own in the log the breadcrumb lands in.
+    std::string shown = line;
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            c = ' ';
+    }
+    sink(shown);
 }
 
 void PIEffect::Breadcrumb(int step)
@@ -377,7 +397,9 @@ bool PIEffect::LoadEffectFromMemory(const std::string& path, const std::vector<s
     version = 0;
     fileName = path;
     fileData.SetData(bytes);
-    BeginReading(PIEffectPathIsCompact(path));
+    const bool compact = PIEffectPathIsCompact(path);
+    LogLoadLine("LoadEffect from " + path);
+    BeginReading(compact);
     loaded = ParseLoadedData();
     if (!loaded) {
         // A failed effect keeps no half-built run-time state: nothing plays or draws it.

@@ -1007,8 +1007,10 @@ void PIEffect::ComputeParticleTransform(LayerInstance& s, EmitterInstance& e, Pa
         float cellH = p.cell ? p.cell->sizeY : 0.0f;
         gx *= cellW;
         gy *= cellH;
+        // The frame turned with the emitter: a type bound to the emitter or following its
+        // rotation moves in it.
         EffectPoint C = {1, 0}, D = {0, 1}, H = {0, 0};
-        if (pt->flag1) {
+        if (pt->usesEmitterRotation) {
             if (l != 0.0f) {
                 C = {std::cos(l), std::sin(l)};
                 D = {-std::sin(l), std::cos(l)};

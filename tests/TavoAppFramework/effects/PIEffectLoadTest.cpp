@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,13 +57,29 @@ TEST(PIEffectLoad, TheLoadsStagesLeaveBreadcrumbsWhenASinkIsSet)
     std::vector<std::string> lines;
     Tavo::PIEffect::SetLoadStageSink([&lines](const std::string& line) { lines.push_back(line); });
     WEffect fx = TavoTest::SimpleEffect(20.0f, 2.0f);
+    // A text of the file with line breaks in it stays on its breadcrumb's one line.
+    fx.layers[0].emitters[0].name = "Sparks\nforged";
     TableImageEffect effect;
     effect.images["spark.png"] = TavoTest::SolidImage(64, 64, 0xFFFFFFFFu);
     const bool loaded = LoadWritten(effect, fx);
     Tavo::PIEffect::SetLoadStageSink(nullptr);
     ASSERT_TRUE(loaded) << effect.GetError();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front().substr(lines.front().find(' ')), " - ReadValue from " + effect.fileName);
+    ASSERT_GE(lines.size(), 6u);
+    // The load's start names the file; then every text the file holds, in file order (an empty
+    // one leaves none), the stages among them.
+    EXPECT_EQ(lines[0], "LoadEffect from " + effect.fileName);
+    EXPECT_EQ(lines[1], "ReadString effect");
+    EXPECT_EQ(lines[2], "ReadString Rand: 1234");
+    EXPECT_EQ(lines[3], "ReadString tex");
+    EXPECT_EQ(lines[4], "ReadString spark.png");
+    const auto at = [&lines](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
+    EXPECT_LT(at("ReadString Sparks forged"), at("1 - ReadValue from " + effect.fileName));
+    EXPECT_LT(at("1 - ReadValue from " + effect.fileName), static_cast<std::ptrdiff_t>(lines.size()));
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "ReadString "), 0);
     std::vector<std::string> direct;
     Tavo::PIEffect::SetLoadStageSink([&direct](const std::string& line) { direct.push_back(line); });
     Tavo::PIEffect::LogLoadStage("fire.vpf", 3);

@@ -311,4 +311,33 @@ TEST(PIEffectRun, EmitterParticlesCarryTheirOwnParticles)
               effect.emitterParticlePool.GetBlockCount() * effect.emitterParticlePool.GetPerBlock());
 }
 
+TEST(PIEffectRun, AParticleThatFollowsItsEmittersRotationIsPlacedInTheEmittersTurnedFrame)
+{
+    // A type that follows the emitter's rotation fully, but is not bound to its emission point:
+    // born under an emitter turned by 90 degrees it moves along the turned direction, and its
+    // placement turns that motion back by the emitter's angle, as a type that is bound to the
+    // emitter is placed.
+    WEffect fx = TavoTest::SimpleEffect(200.0f, 5.0f);
+    TavoTest::WParticleType& type = fx.emitterTypes[0].types[0];
+    type.attachedToEmitter = true;
+    type.attachAmount = 1.0f;
+    fx.layers[0].emitters[0].curves[Tavo::EC_Angle] = WCurve::Constant(90.0f);
+    fx.layers[0].emitters[0].curves[Tavo::EC_Activity] = WCurve{{0.0f, 1.0f}, {0.0002f, 0.0f}};
+    AddIdleForce(fx);
+    TableImageEffect effect;
+    ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+    for (int i = 0; i < 10; ++i)
+        effect.Update();
+    ASSERT_EQ(effect.CountParticles(), 1);
+    Tavo::LayerInstance& layer = effect.layerInstances[0];
+    Tavo::EmitterInstance& emitter = layer.emitters[0];
+    Tavo::Particle& p = *FirstParticle(effect);
+    // Its motion is along the turned emitter: straight up from the emitter at (50, 50).
+    EXPECT_NEAR(p.position.x, 0.0f, 1e-3f);
+    ASSERT_LT(p.position.y, -1.0f);
+    effect.ComputeParticleTransform(layer, emitter, emitter.particles, p);
+    EXPECT_NEAR(p.transform.tx, 50.0f + p.position.x, 1e-3f);
+    EXPECT_NEAR(p.transform.ty, 50.0f + p.position.y, 1e-3f);
+}
+
 }  // namespace PIEffectRunTesting

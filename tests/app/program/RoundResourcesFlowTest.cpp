@@ -1,12 +1,15 @@
 // A round's start as the program does it, under Xvfb against the local game server: the round's
 // resource groups load from the packed bundle through the process's file driver and pak layer,
 // their particle effects and animations included, with no loading error in the support log. The
-// board's effects come from them: a star gem made by a swipe sparkles with its particles.
+// board's effects come from them: a star gem made by a swipe sparkles with its particles. For a
+// player who shares usage data, every effect's load leaves its breadcrumbs in the crash report.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ProgramFlowFixture.h"
 
@@ -16,6 +19,29 @@ class RoundResourcesFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     RoundResourcesFlowTest() : ProgramFlowTest("roundresourcesflow") {}
 };
+
+// A player who shares usage data: the program's crash reports collect its breadcrumbs.
+class SharedUsageRoundResourcesFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    SharedUsageRoundResourcesFlowTest() : ProgramFlowTest("roundcrumbsflow")
+    {
+        mProfileFlags = TavoProgramTest::kUsageSharingAccepted;
+    }
+};
+
+// The crash-report lines of a support log: the text after each CrashLog line's " - ".
+std::vector<std::string> CrashLogLines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const size_t category = line.find("CrashLog ");
+        const size_t text = line.find(" - ", category == std::string::npos ? 0 : category);
+        if (category != std::string::npos && text != std::string::npos)
+            lines.push_back(line.substr(text + 3));
+    }
+    return lines;
+}
 
 size_t CountOf(const std::string& text, const std::string& part)
 {
@@ -62,6 +88,9 @@ TEST_F(RoundResourcesFlowTest, TheRoundsStartLoadsItsEffectsGroupAndAStarGemSpar
         EXPECT_EQ(log.find(failure), std::string::npos) << log.substr(log.find(failure), 300);
         EXPECT_EQ(out.find(failure), std::string::npos) << failure;
     }
+    // A player who has not answered the usage-sharing question gives no crash reports: the
+    // effects' loads leave no breadcrumb in the log.
+    EXPECT_EQ(log.find("LoadEffect from"), std::string::npos);
     // The round's groups, the particle effects' and animations' among them, count as loaded,
     // each loaded once.
     for (const char* group : {"EXP_GAMECORE", "EXP_GAMECOREGEMS"})
@@ -90,6 +119,44 @@ TEST_F(RoundResourcesFlowTest, TheRoundsStartLoadsItsEffectsGroupAndAStarGemSpar
     EXPECT_LE(sparkle.bottom, 215 + 549 + 40);
     EXPECT_LE(sparkle.right - sparkle.left, 2 * 549 / 8) << "the moving pixels are not around one gem";
     EXPECT_LE(sparkle.bottom - sparkle.top, 2 * 549 / 8) << "the moving pixels are not around one gem";
+}
+
+TEST_F(SharedUsageRoundResourcesFlowTest, TheRoundsEffectLoadsLeaveTheirBreadcrumbsInTheCrashReport)
+{
+    // The round's start loads its particle effects: each load says which file it reads, then
+    // every text of the file as it is read, its stages among them, so a crash report shows how
+    // far a load got.
+    const std::string script = TavoProgramTest::kClosePromotion +
+                               "idle\nframes 20\ntap 320 660\nwait BoostLoadOutView\n"
+                               "frames 30\ntap 470 885\nwait GameUI\nframes 20\n";
+    ASSERT_EQ(RunProgram(script, "--seed 1"), "");
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    ASSERT_NE(log.find("round rules: "), std::string::npos) << "the round did not start";
+    const std::vector<std::string> crumbs = CrashLogLines(log);
+    // The star gem's sparkles: eight coloured layers of a glow and stars, then a layer on top.
+    const auto start = std::find_if(crumbs.begin(), crumbs.end(), [](const std::string& line) {
+        return line.rfind("LoadEffect from ", 0) == 0 && line.find("stargem.vpf") != std::string::npos;
+    });
+    ASSERT_NE(start, crumbs.end()) << log;
+    const std::string path = start->substr(std::string("LoadEffect from ").size());
+    const auto next = std::find_if(start + 1, crumbs.end(),
+                                   [](const std::string& line) { return line.rfind("LoadEffect from ", 0) == 0; });
+    const std::vector<std::string> load(start + 1, next);
+    const auto count = [&load](const std::string& line) { return std::count(load.begin(), load.end(), line); };
+    EXPECT_EQ(count("ReadString sparkle.png"), 1) << "the texture's picture";
+    EXPECT_EQ(count("ReadString Glow"), 8);
+    EXPECT_EQ(count("ReadString Stars"), 8);
+    EXPECT_EQ(count("ReadString Top"), 1);
+    EXPECT_EQ(count("ReadString Sparks"), 1);
+    // Each emitter's curves and each layer's curve are stages of the load.
+    EXPECT_EQ(count("1 - ReadValue from " + path), 17);
+    EXPECT_EQ(count("8 - ReadValue from " + path), 9);
+    // A layer's name comes before its emitters' stages.
+    const auto at = [&load](const std::string& line) {
+        return std::find(load.begin(), load.end(), line) - load.begin();
+    };
+    EXPECT_LT(at("ReadString Top"), at("ReadString Sparks"));
+    EXPECT_LT(at("ReadString Glow"), at("1 - ReadValue from " + path));
 }
 
 } // namespace
