@@ -1,7 +1,8 @@
 // fuzz-deps: krusp_content
-// Arbitrary bytes as downloaded group digest lists and as the built-in digest
-// list: the lines are split as the content files are, parsed, and read into the
-// files to download and those present. Every entry that comes out must have a
+// Arbitrary bytes as downloaded group digest lists, as the built-in digest
+// list and as the built-in list of served folders: the lines are split as the
+// content files are, parsed, and read into the files to download and those
+// present. Every entry that comes out must have a
 // name that stays inside the content folder, and a parsed line must hold what
 // the line format allows.
 #include <cstddef>
@@ -73,5 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     DigestLinesCheck(reader.GetCount() >= static_cast<int>(reader.GetDownloadList().size()));
+    // The same lines as the build's list of served folders: each folder kept is no rare gem's
+    // and its list stays inside the download folder.
+    const std::vector<std::string> served = Tavo::Content::SharedServedFolders(lines);
+    DigestLinesCheck(served.size() <= Tavo::Content::kMaxServedFolders);
+    for (const std::string& folder : served) {
+        DigestLinesCheck(!folder.empty() && folder.back() == '/');
+        DigestLinesCheck(Tavo::Content::IsSafeContentName(folder + "SHA1"));
+        DigestLinesCheck(folder.rfind("dudu/", 0) != 0);
+    }
     return 0;
 }

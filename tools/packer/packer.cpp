@@ -8,7 +8,8 @@
 // it only once it has downloaded it.
 // Beside the bundle the packer writes "SHA1.baked": one digest line per group
 // file it shipped ("SHA1(<group>.rsg)= <hex>"), so that the program counts a
-// group the content server lists with the same bytes as present already.
+// group the content server lists with the same bytes as present already, and
+// "SHA1.served": the remote folder of each served group, one a line.
 // The group list has one statement per line ('#' starts a comment):
 //
 //   pool <name> <slots> [<slot bytes>] [keep]   slot bytes 0 or absent: fitted to its groups
@@ -315,6 +316,18 @@ int main(int argc, char** argv)
         baked << "SHA1(" << name << ")= " << Tavo::SHA1HexOfFile(folder + name) << "\n";
     if (!baked.flush()) {
         std::fprintf(stderr, "rsb_packer: cannot write %sSHA1.baked\n", folder.c_str());
+        return 1;
+    }
+    // And the remote folders of the served groups, one a line in name order: the program asks
+    // for their lists without waiting for the server's digests list to name them.
+    std::set<std::string> remotes;
+    for (const auto& [group, remote] : state.served)
+        remotes.insert(remote);
+    std::ofstream servedList(folder + "SHA1.served", std::ios::binary | std::ios::trunc);
+    for (const std::string& remote : remotes)
+        servedList << remote << "\n";
+    if (!servedList.flush()) {
+        std::fprintf(stderr, "rsb_packer: cannot write %sSHA1.served\n", folder.c_str());
         return 1;
     }
     std::printf("rsb_packer: %u groups into %s%s\n", state.writer.GetGroupCount(), folder.c_str(), bundle.c_str());

@@ -140,6 +140,11 @@ void ContentAgentLogic::StartCheck()
                     named.push_back(HashListing{folder + "SHA1", std::string(), folder});
             }
         }
+        // So do those of the other groups the build packed to be served (shared ones, finishers):
+        // otherwise only the digests list, or a configuration that comes later, names them, and
+        // their files would wait three replies in a row.
+        for (const std::string& folder : mSharedServedFolders)
+            named.push_back(HashListing{folder + "SHA1", std::string(), folder});
         mGroups->Prefetch(mWorkFolder, named);
     }
 }

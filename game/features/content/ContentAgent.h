@@ -151,6 +151,10 @@ public:
     // The prompt's answer ("DATA_PROCEED", "DATA_CANCEL").
     void OnPromptAnswer(const std::string& button);
 
+    // The folders (with their "/") of the groups the build packed to be served, other than the
+    // rare gems', whose lists each check asks for beside the digests list.
+    void SetSharedServedFolders(std::vector<std::string> folders) { mSharedServedFolders = std::move(folders); }
+
     const std::string& GetWorkFolder() const { return mWorkFolder; }
     int32_t GetTotalFiles() const { return mTotalFiles; }
     int32_t GetFilesDone() const { return mFilesDone; }
@@ -198,6 +202,7 @@ private:
     ::NetworkStatusTracker* mTracker = nullptr;
     bool mNewFiles = false;
     std::string mWorkFolder;
+    std::vector<std::string> mSharedServedFolders;
     std::string mCurrentFile;
     int32_t mTotalFiles = 0;
     int32_t mFilesDone = 0;

@@ -52,9 +52,15 @@ std::unique_ptr<ContentAgentLogic> CreateContentAgent(IAppDriver* driver, std::s
     std::unique_ptr<ResourceUpdater> resources = ResourceUpdaterLogic::Create(queue, cached, files);
     auto requests = std::make_unique<ContentUpdateRequestQueue>(
         "SHA1", [registry](const std::string& key, const std::string& value) { registry->SetString(key, value); });
-    return std::make_unique<ContentAgentLogic>(std::move(master), std::move(list), std::move(groups),
-                                               std::move(resources), std::move(requests), files, cached,
-                                               settings.agent);
+    auto agent =
+        std::make_unique<ContentAgentLogic>(std::move(master), std::move(list), std::move(groups), std::move(resources),
+                                            std::move(requests), files, cached, settings.agent);
+    if (!bundle.empty()) {
+        std::vector<std::string> served;
+        files->ReadLines(bundle + "SHA1.served", served);
+        agent->SetSharedServedFolders(SharedServedFolders(served));
+    }
+    return agent;
 }
 
 std::unique_ptr<KruspContentDownloaderLogic> CreateContentSystem(IAppDriver* driver,

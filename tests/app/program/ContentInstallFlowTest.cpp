@@ -311,9 +311,10 @@ TEST_F(ContentInstallFlowTest, TheGemsGroupsDownloadSideBySideAndABrokenOneResum
 }
 
 // Behind replies two seconds late the check's replies come in as few rounds as what each request
-// depends on allows: the digests list and the list of the gem the catalogue names beside the
-// master digest; the gem's files while the lists of the groups only the digests list names are
-// on their way; the files of all groups side by side.
+// depends on allows: the digests list, the list of the gem the catalogue names and that of the
+// shared group the build serves beside the master digest; the gem's files while the shared
+// group's list may still be on its way; the files of all groups side by side: the content is in
+// within two rounds of the check's first request.
 TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateTheDigestsListAndTheFilesOfAGroupTravelSideBySide)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -360,22 +361,26 @@ TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateTheDigestsListAndTheFi
     const TavoServer::ServedSpan* list = firstOf("/SHA1S_LIST");
     ASSERT_TRUE(master && list);
     EXPECT_LT(list->arrived, master->answered) << "the digests list waited for the master digest";
-    // The gem's list went out beside them, its files before the shared group's list was answered.
+    // The gem's list and the shared group's went out beside them; the files of both were asked
+    // for within a round of the digests list's reply (not a round after the shared list's).
     const TavoServer::ServedSpan* gemList =
         firstOf("/dudu/" + std::string(Tavo::DefaultAssets::kServedRareGem) + "/SHA1");
     const TavoServer::ServedSpan* sharedList = firstOf("/global_ui/SHA1");
     ASSERT_TRUE(gemList && sharedList);
     EXPECT_LT(gemList->arrived, list->answered) << "the gem's list waited for the digests list";
-    const auto gemFile = std::find_if(files.begin(), files.end(), [](const TavoServer::ServedSpan& span) {
-        return span.path.find("/dudu/" + std::string(Tavo::DefaultAssets::kServedRareGem) + "/") != std::string::npos;
-    });
-    ASSERT_NE(gemFile, files.end());
-    EXPECT_LT(gemFile->arrived, sharedList->answered) << "the gem's files waited for the shared group's list";
-    // From the check's first request to its last file's reply: the three rounds the shared
-    // group needs (the digests list, its list, its file), never the five of one step at a time
-    // (a bound with a round to spare for a loaded machine).
+    EXPECT_LT(sharedList->arrived, list->answered) << "the shared group's list waited for the digests list";
+    for (const char* folder : {"/global_ui/", "/dudu/"}) {
+        const auto file = std::find_if(files.begin(), files.end(), [folder](const TavoServer::ServedSpan& span) {
+            return span.path.find(folder) != std::string::npos;
+        });
+        ASSERT_NE(file, files.end()) << folder;
+        EXPECT_LT(file->arrived, list->answered + kLate) << folder << " files waited a round more";
+    }
+    // From the check's first request to its last file's reply: the two rounds every group needs
+    // (the lists, then the files), never the three of waiting for the digests list to name the
+    // shared group (a bound with a round to spare for a loaded machine: under 6 s).
     const auto checkStart = std::min(master->arrived, list->arrived);
-    EXPECT_LT(last - checkStart, kLate * 4) << "the content check took more than three rounds";
+    EXPECT_LT(last - checkStart, kLate * 3) << "the content check took more than two rounds";
     const auto start = std::min_element(spans.begin(), spans.end(), [](const auto& a, const auto& b) {
                            return a.arrived < b.arrived;
                        })->arrived;

@@ -142,8 +142,8 @@ TEST_F(ProgramServerTest, TheFirstStartFetchesTheDigestListsAndDownloadsTheServe
         return count("/SHA1S_LIST") >= 1 && count("/global_ui/SHA1") >= 1 && count("/global_ui/GLOBAL_UI_2X.rsg.dat") >= 1;
     });
     // The master digest and the digests list go out together, beside the lists of the groups the
-    // replies already named, before any group's file; the shared group is named only by the
-    // digests list, so its list follows it.
+    // check already knows, before any group's file: the shared group's list among them, since the
+    // build names where it serves that group.
     const auto firstOf = [&paths](const auto& matches) {
         return std::find_if(paths.begin(), paths.end(), matches) - paths.begin();
     };
@@ -159,7 +159,7 @@ TEST_F(ProgramServerTest, TheFirstStartFetchesTheDigestListsAndDownloadsTheServe
     ASSERT_LT(master, static_cast<std::ptrdiff_t>(paths.size())) << "no master digest";
     EXPECT_LT(master, firstFile);
     EXPECT_LT(digests, firstFile);
-    EXPECT_LT(digests, sharedList);
+    EXPECT_LT(sharedList, firstFile);
     EXPECT_GE(count("/SHA1S_LIST"), 1);
     EXPECT_GE(count("/global_ui/SHA1"), 1);
     EXPECT_EQ(count("/global_ui/GLOBAL_UI_2X.rsg.dat"), 1);

@@ -106,6 +106,24 @@ const HashListing* BakedInContentDigest::Find(const std::string& name) const
     return found == mEntries.end() ? nullptr : &found->second;
 }
 
+std::vector<std::string> SharedServedFolders(const std::vector<std::string>& lines)
+{
+    constexpr std::size_t kMaxFolderLength = 512;
+    std::vector<std::string> folders;
+    for (const std::string& line : lines) {
+        if (folders.size() >= kMaxServedFolders)
+            break;
+        if (line.empty() || line.size() > kMaxFolderLength || line.find_first_of(" \t\r\n") != std::string::npos)
+            continue;
+        const std::string folder = line + "/";
+        if (!IsSafeContentName(folder + "SHA1") || folder.rfind("dudu/", 0) == 0)
+            continue;
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    return folders;
+}
+
 GroupDownloadPolicy::GroupDownloadPolicy(int deviceScale)
     : mDeviceScale(deviceScale),
       mPattern("(_([1-9])x|([1-9])x_|_x([1-9])|x([1-9])_).*\\.[a-zA-Z]+$", std::regex::ECMAScript | std::regex::icase)

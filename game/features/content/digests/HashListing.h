@@ -89,6 +89,15 @@ private:
     std::map<std::string, HashListing> mEntries;
 };
 
+// The groups the build packed to be served rather than shipped ("SHA1.served" beside the bundle:
+// one remote folder a line, as the packer put them). Their lists can be asked for before the
+// digests list names them, which a fresh start otherwise waits a reply for. A rare gem's folder
+// ("dudu/...") is left out: a check takes only the gems the configuration names, and asks for
+// their lists by name. Each comes back with its "/"; a folder whose list could leave the download
+// folder, and lines past kMaxServedFolders, are left out.
+constexpr std::size_t kMaxServedFolders = 64;
+std::vector<std::string> SharedServedFolders(const std::vector<std::string>& lines);
+
 class DownloadPolicy {
 public:
     virtual ~DownloadPolicy() = default;

@@ -79,9 +79,11 @@ public:
     static constexpr const char* kAssetsFolder = "game_assets/";
     static constexpr const char* kChannel = "downloadablecontent";
     // The content files in transfer at once: enough to hide a slow server's latency behind the
-    // other files of the check, few enough not to crowd out the game's own requests. The channel
-    // carries a few more, so that the digest lists of groups named late never wait behind files.
-    static constexpr int kTransfersInFlight = 6;
+    // other files of the check (a fresh start's files, nine with the default content, go out in
+    // one round rather than two), few enough not to crowd out the game's own requests, which
+    // travel on channels of their own. The channel carries a few more, so that the digest lists
+    // of groups named late never wait behind files.
+    static constexpr int kTransfersInFlight = 10;
     static constexpr int kChannelTransfers = kTransfersInFlight + 4;
 
     // `service` null: the process-wide network service. The content channel gets its transfers.

@@ -266,39 +266,40 @@ TEST(ContentDownloadAgents, CachedAgentReportsPresentFilesAndFetchesTheRestAFewA
     // Before any check every name is new.
     EXPECT_TRUE(agent.IsNewDownload("b.pak"));
     std::list<Tavo::DownloadItem> items;
-    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h", "i"})
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m"})
         items.push_back({std::string(name) + ".pak", "/c/" + std::string(name) + ".pak", nullptr});
     agent.DownloadAll(items);
     EXPECT_FALSE(agent.IsReady());
     EXPECT_TRUE(service.sent.empty());
     queue->RunAll();
-    // The present file is reported first, then the first six missing ones travel side by side.
+    // The present file is reported first, then the first ten missing ones travel side by side.
     EXPECT_EQ(heard.log, std::vector<std::string>{"done /c/b.pak"});
-    static_assert(Tavo::ResumableDownloadAgent::kTransfersInFlight == 6);
-    EXPECT_EQ(targets(),
-              (std::vector<std::string>{"/c/a.pak", "/c/c.pak", "/c/d.pak", "/c/e.pak", "/c/f.pak", "/c/g.pak"}));
-    EXPECT_EQ(agent.GetQueuedCount(), 8u);
+    static_assert(Tavo::ResumableDownloadAgent::kTransfersInFlight == 10);
+    EXPECT_EQ(targets(), (std::vector<std::string>{"/c/a.pak", "/c/c.pak", "/c/d.pak", "/c/e.pak", "/c/f.pak",
+                                                   "/c/g.pak", "/c/h.pak", "/c/i.pak", "/c/j.pak", "/c/k.pak"}));
+    EXPECT_EQ(agent.GetQueuedCount(), 12u);
     EXPECT_FALSE(agent.IsNewDownload("b.pak"));
     EXPECT_FALSE(agent.IsNewDownload(""));
     EXPECT_TRUE(agent.IsNewDownload("a.pak"));
 
     // A transfer that ends (in any order) makes room for the next file.
     service.Finish(1);
-    EXPECT_EQ(targets().back(), "/c/h.pak");
+    EXPECT_EQ(targets().back(), "/c/l.pak");
     // Paused: the files in transfer complete, the next waits for Resume.
     agent.Pause();
     service.sent[0].listener->ServiceRequestProgress(1, 2, service.sent[0].userValue);
     service.Finish(0);
     service.Finish(2);
-    EXPECT_EQ(service.sent.size(), 7u);
+    EXPECT_EQ(service.sent.size(), 11u);
     agent.Resume();
-    ASSERT_EQ(service.sent.size(), 8u);
-    EXPECT_EQ(service.sent[7].target, "/c/i.pak");
-    for (std::size_t n : {3u, 4u, 5u, 6u, 7u})
+    ASSERT_EQ(service.sent.size(), 12u);
+    EXPECT_EQ(service.sent[11].target, "/c/m.pak");
+    for (std::size_t n = 3; n < 12; ++n)
         service.Finish(n);
     EXPECT_EQ(heard.log, (std::vector<std::string>{"done /c/b.pak", "done /c/c.pak", "progress 1/2", "done /c/a.pak",
                                                    "done /c/d.pak", "done /c/e.pak", "done /c/f.pak", "done /c/g.pak",
-                                                   "done /c/h.pak", "done /c/i.pak"}));
+                                                   "done /c/h.pak", "done /c/i.pak", "done /c/j.pak", "done /c/k.pak",
+                                                   "done /c/l.pak", "done /c/m.pak"}));
     EXPECT_EQ(agent.GetQueuedCount(), 0u);
     EXPECT_FALSE(agent.IsDownloading());
 
@@ -319,25 +320,29 @@ TEST(ContentDownloadAgents, CachedAgentStartsNothingNewAfterAFailedTransfer)
                                     files);
     Heard heard;
     heard.Listen(agent);
+    // Two files more than travel at once: "a", "b", then "n2" and on.
+    constexpr std::size_t kInFlight = Tavo::ResumableDownloadAgent::kTransfersInFlight;
     std::list<Tavo::DownloadItem> items;
-    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h"})
-        items.push_back({std::string(name) + ".pak", "/c/" + std::string(name) + ".pak", nullptr});
+    for (std::size_t n = 0; n < kInFlight + 2; ++n) {
+        const std::string name = n == 0 ? "a" : n == 1 ? "b" : "n" + std::to_string(n);
+        items.push_back({name + ".pak", "/c/" + name + ".pak", nullptr});
+    }
     agent.DownloadAll(items);
     queue->RunAll();
-    ASSERT_EQ(service.sent.size(), 6u);
+    ASSERT_EQ(service.sent.size(), kInFlight);
     Tavo::StructuredData error;
     Tavo::NetworkServiceManager::MakeErrorData(error, "http://x/b.pak", "E404");
     service.sent[1].listener->ServiceRequestFailed(error, service.sent[1].userValue);
     // The owner heard of it and decides; the others in transfer still land, nothing new starts.
     EXPECT_EQ(heard.log.back(), "failed http://x/b.pak E404");
     service.Finish(0);
-    EXPECT_EQ(service.sent.size(), 6u);
+    EXPECT_EQ(service.sent.size(), kInFlight);
     EXPECT_EQ(heard.log.back(), "done /c/a.pak");
     // A new list starts afresh.
     agent.DownloadAll({{"b.pak", "/c/b.pak", nullptr}});
     queue->RunAll();
-    ASSERT_EQ(service.sent.size(), 7u);
-    EXPECT_EQ(service.sent[6].target, "/c/b.pak");
+    ASSERT_EQ(service.sent.size(), kInFlight + 1);
+    EXPECT_EQ(service.sent[kInFlight].target, "/c/b.pak");
 }
 
 TEST(ContentDownloadAgents, CachedAgentDropsChecksItNoLongerWaitsFor)

@@ -342,6 +342,38 @@ TEST_F(ContentUpdateTest, ANamedGroupsListIsTakenOnlyWithTheDigestTheDigestsList
     EXPECT_TRUE(fs::exists(files->GetContentFolder() + "GLOBAL_UI_2X.rsg"));
 }
 
+// The build names where it packed the groups it serves ("SHA1.served" beside the bundle): the
+// list of a shared one goes out beside the digests list, before anything names it, and is taken
+// when the digests list vouches for it (never asked for again). A rare gem's folder there is not
+// asked for unless the check names the gem, and a folder that could leave the content tree never.
+TEST_F(ContentUpdateTest, TheListOfASharedGroupTheBuildServesGoesOutBesideTheDigestsList)
+{
+    fs::create_directories(root + "bundle");
+    std::ofstream(root + "bundle/SHA1.served", std::ios::binary) << "dudu/unnamed\nglobal_ui\n../outside\n";
+    server->Server().SetReplyDelay(200);
+    Launch();
+    downloader->SetInstallAllowed(true);
+    downloader->SetGroupPriorities(0, {"zuvevadod"});
+    ASSERT_TRUE(RunCheck());
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(states.back(), ContentCheckState::kReady);
+    EXPECT_EQ(Requests("/game_assets/v1700000000/global_ui/SHA1"), 1u);
+    EXPECT_EQ(Requests("/game_assets/v1700000000/dudu/unnamed/SHA1"), 0u);
+    EXPECT_EQ(Requests("/outside/SHA1"), 0u);
+    const auto spans = server->Server().GetServedSpans();
+    const auto span = [&spans](const std::string& end) {
+        return std::find_if(spans.begin(), spans.end(), [&end](const TavoServer::ServedSpan& one) {
+            return one.path.size() >= end.size() &&
+                   one.path.compare(one.path.size() - end.size(), end.size(), end) == 0;
+        });
+    };
+    const auto digests = span("/v1700000000/SHA1S_LIST"), shared = span("/v1700000000/global_ui/SHA1");
+    ASSERT_NE(digests, spans.end());
+    ASSERT_NE(shared, spans.end());
+    EXPECT_LT(shared->arrived, digests->answered) << "the shared group's list waited for the digests list";
+    EXPECT_TRUE(fs::exists(files->GetContentFolder() + "GLOBAL_UI_2X.rsg"));
+}
+
 // An install without a restart is told (message 33) only once the group trackers have loaded
 // what it brought: a screen waiting for a gem's content checks again on the message.
 TEST_F(ContentUpdateTest, AnInstallIsToldOnlyAfterTheTrackersLoadedItsItems)

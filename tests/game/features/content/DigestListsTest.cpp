@@ -98,6 +98,27 @@ TEST(DigestLists, BuiltInDigestKeepsTheLastLineOfANameAndMatchesExactly)
     EXPECT_EQ(none.Size(), 0u);
 }
 
+// The served folders the build lists: each once and with its "/"; a rare gem's, blanks, and
+// folders that could leave the tree are left out.
+TEST(DigestLists, TheSharedServedFoldersAreTheSafeOnesOutsideTheRareGems)
+{
+    const struct {
+        std::vector<std::string> lines;
+        std::vector<std::string> folders;
+    } cases[] = {
+        {{"global_ui"}, {"global_ui/"}},
+        {{"global_ui", "shared/art", "global_ui"}, {"global_ui/", "shared/art/"}},
+        {{"dudu/vorelin", "finishers/finisher_lumen", "global_ui"}, {"finishers/finisher_lumen/", "global_ui/"}},
+        {{"", "/abs", "../up", "a/../b", "a//b", "with blank", "back\\slash", "tab\there"}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Tavo::Content::SharedServedFolders(c.lines), c.folders) << c.lines.size();
+    std::vector<std::string> many;
+    for (int i = 0; i < 100; ++i)
+        many.push_back("group" + std::to_string(i));
+    EXPECT_EQ(Tavo::Content::SharedServedFolders(many).size(), Tavo::Content::kMaxServedFolders);
+}
+
 TEST(DigestLists, ScalePolicyTakesThisDevicesVariants)
 {
     GroupDownloadPolicy policy(3);
