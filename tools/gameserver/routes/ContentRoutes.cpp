@@ -208,17 +208,24 @@ ServerReply ContentFile(LocalRequest& r)
     return ServerReply::Bytes(bytes, "application/octet-stream");
 }
 
-// A rare gem's inventory picture, "<version>/inventory/<gem>_2x.png": drawn for a gem the
-// configuration defines (the game ships the pictures of its own gems).
-ServerReply InventoryPicture(LocalRequest& r)
+// The name in a picture's path ".../<name>_2x.png"; empty for any other path.
+std::string ServedPictureName(const std::string& path)
 {
-    const std::string& path = r.request.path;
     const std::size_t slash = path.rfind('/');
     const std::string suffix = "_2x.png";
     const std::string file = slash == std::string::npos ? std::string() : path.substr(slash + 1);
     if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::string();
+    return file.substr(0, file.size() - suffix.size());
+}
+
+// A rare gem's inventory picture, "<version>/inventory/<gem>_2x.png": drawn for a gem the
+// configuration defines (the game ships the pictures of its own gems).
+ServerReply InventoryPicture(LocalRequest& r)
+{
+    const std::string gem = ServedPictureName(r.request.path);
+    if (gem.empty())
         return ServerReply::Status(404);
-    const std::string gem = file.substr(0, file.size() - suffix.size());
     const Json::Value config = r.game.ReadData("config.json");
     for (const Json::Value& menu : config["rare_gem_menu"])
         for (const Json::Value& entry : menu["rare_dudu"])
@@ -231,13 +238,9 @@ ServerReply InventoryPicture(LocalRequest& r)
 // served boost configuration holds (the game shows it while that boost's own art is not there).
 ServerReply BoostPicture(LocalRequest& r)
 {
-    const std::string& path = r.request.path;
-    const std::size_t slash = path.rfind('/');
-    const std::string suffix = "_2x.png";
-    const std::string file = slash == std::string::npos ? std::string() : path.substr(slash + 1);
-    if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+    const std::string boost = ServedPictureName(r.request.path);
+    if (boost.empty())
         return ServerReply::Status(404);
-    const std::string boost = file.substr(0, file.size() - suffix.size());
     const Json::Value boosts = r.game.ReadData("boosts.json");
     for (const Json::Value& config : boosts["configs"])
         if (config["Root"]["Id"]["String"]["value"].asString() == boost)
