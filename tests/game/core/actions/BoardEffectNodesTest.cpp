@@ -276,8 +276,9 @@ TEST_F(BoardEffectTest, AMatchOnTheCellsRaisesTheMultiplierOnItsTick)
         while (node->IsApplied() && ticks < 200) {
             Tick();
             ++ticks;
-            if (node->IsApplied())
+            if (node->IsApplied()) {
                 EXPECT_EQ(gems->GetMultiplier(), c.before) << "tick " << ticks;
+            }
         }
         ASSERT_FALSE(node->IsApplied()) << "the swap's line used the cells";
         EXPECT_EQ(gems->GetMultiplier(), c.after);
