@@ -1,6 +1,7 @@
 #include "game/core/actions/ActionModifyCellPropertiesNode.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/core/matching/Match.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/core/scoring/ScoreData.h"
+#include "game/core/specials/MultiplierGemLogic.h"
 
 namespace KruspCore {
 
@@ -144,9 +146,35 @@ ProcessableNode* ActionModifyCellPropertiesNode::Execute() {
             boost->NotifyFeedbackListeners(BoostFeedbackQueue{record});
         }
         logic->RecordBoostEvent(GetOwnerName(), minColumn, maxRow, cellScore, cellMultiplier, cellDeltaMultiplier);
+        m_cellMultiplier = cellMultiplier;
+        m_cellMultiplierStep = cellDeltaMultiplier;
         m_applied = true;
     }
     return KeepResult(std::make_unique<StringDataTypeNode>());
+}
+
+int ActionModifyCellPropertiesNode::RaisedMultiplier(int value, int step, int current)
+{
+    if (step == 0 || current < value)
+        return value;
+    const auto unsignedStep = static_cast<uint32_t>(step);
+    const uint32_t k = (static_cast<uint32_t>(current) - static_cast<uint32_t>(value)) / unsignedStep + 1;
+    return static_cast<int>(static_cast<uint32_t>(value) + unsignedStep * k);
+}
+
+void ActionModifyCellPropertiesNode::AwardMultiplier()
+{
+    KruspLogic* logic = GetLogic();
+    MultiplierGemLogic* gems = logic->GetMultiplierGemLogic();
+    if (gems == nullptr)
+        return;
+    const int current = gems->GetMultiplier();
+    const int value = RaisedMultiplier(m_cellMultiplier, m_cellMultiplierStep, current);
+    // SetMultiplier refuses while the last hurrah runs.
+    const bool raised = current < value && gems->SetMultiplier(value);
+    if (BoostV2Logic* boosts = logic->GetBoostLogic()) {
+        boosts->NotifyMultiplierAwarded(GetOwnerName(), value, raised ? value - current : 0);
+    }
 }
 
 void ActionModifyCellPropertiesNode::EndEffect(int flag) {
@@ -188,6 +216,7 @@ void ActionModifyCellPropertiesNode::OnScoreData(ScoreData* data) {
         return;
     }
     m_matched->Process();
+    AwardMultiplier();
     EndEffect(1);
     m_swapSeen = true;
 }

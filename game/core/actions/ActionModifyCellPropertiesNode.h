@@ -21,6 +21,11 @@ class KruspScoreKeeper;
 // hurrah begins (the views hear 0). The first application of a pattern is recorded (replay code 5)
 // for the views of a replay.
 //
+// The match that uses the cells also raises the round's multiplier to the cells' multiplier, on
+// that same rules tick: "mult", stepped up by "deltaMult" past the multiplier the round has then
+// (RaisedMultiplier). The views hear the award and only animate it; the raise never waits for an
+// animation, so a round scores the same at any frame rate and in its replay.
+//
 // A pattern input that yields nothing (a value another script has not computed yet) is tried again
 // on every clock change until it does.
 class ActionModifyCellPropertiesNode : public ActionNode,
@@ -49,6 +54,11 @@ public:
     void OnSwapCompleted(SwapData* swap) override;
     void OnTimeChange(int remaining) override;
 
+    // The cells' multiplier `value` stepped past `current`: value + step x k for the least k >= 1
+    // that passes it, when current >= value and step is not 0 (the arithmetic is on unsigned
+    // 32-bit values); otherwise value.
+    static int RaisedMultiplier(int value, int step, int current);
+
     bool IsApplied() const { return m_applied; }
     bool IsManual() const { return m_manual; }
     bool IsRegistered() const { return m_registered; }
@@ -60,6 +70,8 @@ private:
     // Clears every cell modifier and tells the views (flag 1: a match used them).
     void EndEffect(int flag);
     const CellModifier* ModifierFor(int score, int multiplier);
+    // Raises the round's multiplier for a match on the cells and tells the views.
+    void AwardMultiplier();
 
     ProcessableNode* m_matched = nullptr;
     bool m_applied = false;
@@ -68,6 +80,9 @@ private:
     bool m_swapSeen = false;
     bool m_pending = false;
     bool m_timerRegistered = false;
+    // The applied cells' "mult" and "deltaMult".
+    int m_cellMultiplier = 0;
+    int m_cellMultiplierStep = 0;
     KruspScoreKeeper* m_keeper = nullptr;
     // Stable storage for the pairs the score keeper points to.
     std::deque<CellModifier> m_modifiers;

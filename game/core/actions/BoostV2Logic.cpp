@@ -137,6 +137,12 @@ void BoostV2Logic::NotifyCellProperties(const std::string& boost, int value) {
     for (IBoostV2Handler* handler : m_handlers) handler->OnBoostMatchFeedback(boost, value);
 }
 
+void BoostV2Logic::NotifyMultiplierAwarded(const std::string& boost, int value, int raise)
+{
+    for (IBoostV2Handler* handler : m_handlers)
+        handler->OnBoostMultiplierAwarded(boost, value, raise);
+}
+
 void BoostV2Logic::NotifyUIStateChange(const std::string& boost, bool overrideState, const std::string& state,
                                        const std::string& infoType, const std::string& progressType, int value,
                                        float amount) {

@@ -43,6 +43,9 @@ public:
     void NotifyBoostEvent(const std::string& boost, int a, int b, int c, int d, int e);
     // The end of a boost's cell properties (1 when a match used them), to every handler.
     void NotifyCellProperties(const std::string& boost, int value);
+    // A match on a boost's cells raised the round's multiplier to `value` (by `raise`, 0 when it
+    // was high enough already or the raise was refused), to every handler.
+    void NotifyMultiplierAwarded(const std::string& boost, int value, int raise);
     void NotifyUIStateChange(const std::string& boost, bool overrideState, const std::string& state,
                              const std::string& infoType, const std::string& progressType, int value, float amount);
 

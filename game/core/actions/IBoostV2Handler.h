@@ -54,6 +54,15 @@ public:
         (void)boostId;
         (void)value;
     }
+    // A match on the boost's cells raised the round's multiplier to `value`, `raise` above what it
+    // was (0 when nothing changed). The raise is made on the rules tick of the match; a view that
+    // animates it holds the raise back from what it shows until its animation lands.
+    virtual void OnBoostMultiplierAwarded(const std::string& boostId, int value, int raise)
+    {
+        (void)boostId;
+        (void)value;
+        (void)raise;
+    }
     // A script asks the boost's views to change state.
     virtual void OnBoostForceUIState(const std::string& boostId, bool overrideState, const std::string& state,
                                      const std::string& infoType, const std::string& progressType, int value,

@@ -150,6 +150,12 @@ void CLInGameBoostConsole::OnBoostMatchFeedback(const std::string& boostId, int 
         m_hud->PlayZidozOziMatch(value != 0);
 }
 
+void CLInGameBoostConsole::OnBoostMultiplierAwarded(const std::string& boostId, int value, int raise)
+{
+    if (m_hud != nullptr && FindSlotView(boostId) != nullptr)
+        m_hud->OnZidozOziAwarded(value, raise);
+}
+
 void CLInGameBoostConsole::OnBoostForceUIState(const std::string& boostId, bool overrideState,
                                                const std::string& state, const std::string& infoType,
                                                const std::string& progressType, int value, float amount)

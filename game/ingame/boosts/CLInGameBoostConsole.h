@@ -73,6 +73,7 @@ public:
     void OnMultiplierChanged(int multiplier) override;
     void OnBoostCellFeedback(const std::string& boostId, int a, int b, int c, int d, int e) override;
     void OnBoostMatchFeedback(const std::string& boostId, int value) override;
+    void OnBoostMultiplierAwarded(const std::string& boostId, int value, int raise) override;
     void OnBoostForceUIState(const std::string& boostId, bool overrideState, const std::string& state,
                              const std::string& infoType, const std::string& progressType, int value,
                              float amount) override;

@@ -12,6 +12,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "game/core/actions/ActionModifyCellPropertiesNode.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/SwapData.h"
 #include "game/core/clock/BlazingSpeedLogic.h"
@@ -139,6 +140,8 @@ void CSInGameUI::LoadMembers()
 {
     m_zidozOziValue = 0;
     m_zidozOziStep = 0;
+    m_heldMultiplierRaise = 0;
+    m_unflownMultiplierRaise = 0;
     CocosView* view = GetOwnerView();
     auto* data = view ? CocosViewDataAs<Tavo::InGameHudViewData>(view->userData) : nullptr;
     m_host = data ? data->host : nullptr;
@@ -659,7 +662,8 @@ void CSInGameUI::UpdateMultiplier(int32_t delta)
     // The rules engine keeps no pending increase of its own; a boost hands its increase in here.
     (void)logic;
     if (delta <= 0) delta = 0;
-    const int32_t shown = board ? board->GetDisplayedMultiplier() : 1;
+    // A bulls-eye raise shows once its value has flown to the counter.
+    const int32_t shown = (board ? board->GetDisplayedMultiplier() : 1) - m_heldMultiplierRaise;
     if (delta >= 1) {
         if (m_multiplierInflated) m_multiplierInflated->setString(MultiplierLabel(shown + delta));
         if (m_multiplierDelta) m_multiplierDelta->setString(MultiplierLabel(delta));
@@ -676,15 +680,12 @@ void CSInGameUI::UpdateMultiplier(int32_t delta)
 
 void CSInGameUI::UpdateZidozOziValue()
 {
+    // The value the frame would give now; the engine works out the same on the tick of the match.
     KruspCore::KruspLogic* logic = Logic();
     if (m_zidozOziFrame && m_zidozOziFrame->isVisible() && m_zidozOziStep != 0 && logic &&
         logic->GetMultiplierGemLogic()) {
-        const int32_t current = logic->GetMultiplierGemLogic()->GetMultiplier();
-        if (current >= m_zidozOziValue) {
-            const auto step = static_cast<uint32_t>(m_zidozOziStep);
-            const uint32_t k = (static_cast<uint32_t>(current) - static_cast<uint32_t>(m_zidozOziValue)) / step + 1;
-            m_zidozOziValue = static_cast<int32_t>(static_cast<uint32_t>(m_zidozOziValue) + step * k);
-        }
+        m_zidozOziValue = KruspCore::ActionModifyCellPropertiesNode::RaisedMultiplier(
+            m_zidozOziValue, m_zidozOziStep, logic->GetMultiplierGemLogic()->GetMultiplier());
     }
     if (m_zidozOziText) m_zidozOziText->setString(MultiplierLabel(m_zidozOziValue));
 }
@@ -701,6 +702,9 @@ cocos2d::Vec2 CSInGameUI::GetCellPosition(int32_t column, int32_t row) const
 void CSInGameUI::PlayZidozOziIntro(int32_t column, int32_t row, int32_t ignored, int32_t value, int32_t step)
 {
     (void)ignored;
+    // A raise whose frame was replaced before its value took off is shown at once.
+    ReleaseMultiplierRaise(m_unflownMultiplierRaise);
+    m_unflownMultiplierRaise = 0;
     m_zidozOziStep = step;
     m_zidozOziValue = value;
     if (m_zidozOziFrame) {
@@ -725,6 +729,25 @@ void CSInGameUI::PlayZidozOziMatch(bool match)
         OnGemFrameLayoutAnimationMatchIntroEnd("animation_Match");
 }
 
+void CSInGameUI::OnZidozOziAwarded(int32_t value, int32_t raise)
+{
+    // The engine's value is final: the frame stops stepping and shows it.
+    m_zidozOziValue = value;
+    m_zidozOziStep = 0;
+    if (m_zidozOziText)
+        m_zidozOziText->setString(MultiplierLabel(m_zidozOziValue));
+    if (raise > 0) {
+        m_heldMultiplierRaise += raise;
+        m_unflownMultiplierRaise += raise;
+    }
+    UpdateMultiplier(0);
+}
+
+void CSInGameUI::ReleaseMultiplierRaise(int32_t raise)
+{
+    m_heldMultiplierRaise = std::max(0, m_heldMultiplierRaise - raise);
+}
+
 void CSInGameUI::OnGemFrameLayoutAnimationMatchIntroEnd(const std::string& animation)
 {
     if (animation == "animation_Intro") {
@@ -738,12 +761,14 @@ void CSInGameUI::OnGemFrameLayoutAnimationMatchIntroEnd(const std::string& anima
     if (!Tavo::PlayTimelineAnimation(m_zidozOziTimeline, m_zidozOziLayer, "animation_Outro", false, hideFrame))
         hideFrame("animation_Outro");
 
-    // The frame's value flies to the multiplier and raises it on arrival.
-    auto arrive = [this]() {
-        KruspCore::KruspLogic* logic = Logic();
-        KruspCore::MultiplierGemLogic* multiplier = logic ? logic->GetMultiplierGemLogic() : nullptr;
-        if (multiplier && multiplier->GetMultiplier() < m_zidozOziValue) multiplier->SetMultiplier(m_zidozOziValue);
+    // The frame's value flies to the counter, which shows the engine's raise on arrival. The engine
+    // raised the multiplier on the tick of the match already: the flight is only its picture.
+    const int32_t raise = m_unflownMultiplierRaise;
+    m_unflownMultiplierRaise = 0;
+    auto arrive = [this, raise]() {
+        ReleaseMultiplierRaise(raise);
         m_zidozOziValue = 0;
+        UpdateMultiplier(0);
     };
     if (!m_zidozOziText || !m_multiplierText || !getParent()) {
         arrive();

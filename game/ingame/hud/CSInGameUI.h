@@ -122,6 +122,10 @@ public:
     void UpdateZidozOziValue();
     void PlayZidozOziIntro(int32_t column, int32_t row, int32_t ignored, int32_t value, int32_t step);
     void PlayZidozOziMatch(bool match);
+    // The rules engine raised the multiplier for a match on the frame's cells (by `raise`): the
+    // frame shows `value` from now on, and the multiplier counter holds the raise back until the
+    // value has flown to it.
+    void OnZidozOziAwarded(int32_t value, int32_t raise);
     void OnGemFrameLayoutAnimationMatchIntroEnd(const std::string& animation);
     cocos2d::Vec2 GetCellPosition(int32_t column, int32_t row) const;
     void SetBlazeGlow(bool on);
@@ -152,6 +156,8 @@ public:
     const Tavo::HudBoardPoints& GetBoardPoints() const { return m_boardPoints; }
     int32_t GetZidozOziValue() const { return m_zidozOziValue; }
     int32_t GetZidozOziStep() const { return m_zidozOziStep; }
+    // The part of the engine's multiplier the counter does not show yet.
+    int32_t GetHeldMultiplierRaise() const { return m_heldMultiplierRaise; }
     bool IsUpdating() const { return m_updating; }
     cocos2d::ui::Button* GetPauseButton() const { return m_pauseButton; }
     cocos2d::ui::Button* GetHintButton() const { return m_hintButton; }
@@ -177,12 +183,17 @@ private:
     bool IsReplay() const;
     void SetPauseEnabled(bool enabled);
     float BlazingSpeedProgress() const;
+    void ReleaseMultiplierRaise(int32_t raise);
 
     Tavo::IInGameHudHost* m_host = nullptr;
     bool m_attachedToLogic = false;
     bool m_updating = false;
     int32_t m_zidozOziValue = 0;
     int32_t m_zidozOziStep = 0;
+    // Raises the engine made that the counter holds back: all of them, and the one awarded for the
+    // frame whose value has not started flying yet.
+    int32_t m_heldMultiplierRaise = 0;
+    int32_t m_unflownMultiplierRaise = 0;
     std::map<int32_t, cocos2d::Color4B> m_savedColours;
     Tavo::BoardSquare m_square;
     Tavo::TRect<int> m_boardRect;

@@ -101,6 +101,10 @@ public:
     void OnBoostMatchFeedback(const std::string& id, int value) override {
         calls.push_back("cellend:" + id + ":" + std::to_string(value));
     }
+    void OnBoostMultiplierAwarded(const std::string& id, int value, int raise) override
+    {
+        calls.push_back("award:" + id + ":" + std::to_string(value) + ":" + std::to_string(raise));
+    }
     void OnBoostForceUIState(const std::string& id, bool overrideState, const std::string& state,
                              const std::string& infoType, const std::string& progressType, int, float) override {
         calls.push_back("ui:" + id + ":" + (overrideState ? "1" : "0") + ":" + state + ":" + infoType + ":" +

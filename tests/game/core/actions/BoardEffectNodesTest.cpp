@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "game/core/random/KruspRandom.h"
 #include "game/core/replay/ReplayData.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
+#include "game/core/specials/MultiplierGemLogic.h"
 
 namespace KruspTest {
 namespace board_effect_nodes_test {
@@ -233,6 +235,58 @@ TEST_F(BoardEffectTest, CellPropertiesMarkThePatternsCellsOnce) {
     EXPECT_FALSE(keeper->HasCellModifier("2x5"));
     EXPECT_FALSE(node->IsApplied());
     EXPECT_EQ(console.calls.back(), "cellend:Booster:0");
+}
+
+TEST(CellMultiplierTest, TheCellsMultiplierStepsPastTheRoundsMultiplier)
+{
+    struct Case {
+        int value, step, current, raised;
+    } cases[] = {{5, 5, 12, 15}, {5, 5, 4, 5}, {5, 5, 5, 10}, {5, 0, 12, 5}, {6, 3, 1, 6}, {6, 3, 8, 9}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ActionModifyCellPropertiesNode::RaisedMultiplier(c.value, c.step, c.current), c.raised)
+            << c.value << " " << c.step << " " << c.current;
+    }
+}
+
+// The match on the cells raises the round's multiplier on its own tick, with no view to wait for;
+// the views hear the award before the end of the effect.
+TEST_F(BoardEffectTest, AMatchOnTheCellsRaisesTheMultiplierOnItsTick)
+{
+    struct Case {
+        int before, mult, step, awarded, after, raise;
+    } cases[] = {{1, 6, 3, 6, 6, 5}, {7, 6, 3, 9, 9, 2}, {10, 6, 0, 6, 10, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        StartRound();
+        // Row 0 reads R R B R: swapping (0,3) into (0,2) makes a line of three reds.
+        Lay(std::string("RRBRPRGB") + (kQuietBoard + 8));
+        engine->Resume();
+        view.calls.clear();
+        console.calls.clear();
+        MultiplierGemLogic* gems = engine->GetMultiplierGemLogic();
+        ASSERT_TRUE(gems->SetMultiplier(c.before));
+        auto node = Make<ActionModifyCellPropertiesNode>(
+            {in.Text("pattern", PatternWith({{0, 0}, {1, 0}, {2, 0}})), in.Number("draw", 1.0f),
+             in.Number("mult", static_cast<float>(c.mult)), in.Number("deltaMult", static_cast<float>(c.step)),
+             in.Number("matched", 1.0f)});
+        node->Process();
+        ASSERT_TRUE(node->IsApplied());
+        ASSERT_TRUE(engine->RequestSwap(At(0, 3), 0, 2));
+        int ticks = 0;
+        while (node->IsApplied() && ticks < 200) {
+            Tick();
+            ++ticks;
+            if (node->IsApplied()) {
+                EXPECT_EQ(gems->GetMultiplier(), c.before) << "tick " << ticks;
+            }
+        }
+        ASSERT_FALSE(node->IsApplied()) << "the swap's line used the cells";
+        EXPECT_EQ(gems->GetMultiplier(), c.after);
+        const std::string award = "award:Booster:" + std::to_string(c.awarded) + ":" + std::to_string(c.raise);
+        const auto awarded = std::find(console.calls.begin(), console.calls.end(), award);
+        ASSERT_NE(awarded, console.calls.end()) << award;
+        EXPECT_EQ(std::find(awarded, console.calls.end(), "cellend:Booster:1") - awarded, 1);
+    }
 }
 
 TEST_F(BoardEffectTest, APatternWithoutMarksStillRecordsItsDraw) {
