@@ -277,6 +277,11 @@ void CLInGameBoostView::AttachBoost()
     m_boostAttached = true;
     if (m_conditionsPanel) m_conditionsPanel->setVisible(true);
     if (m_button) m_button->addClickEventListener([this](cocos2d::Ref*) { AddButtonListeners(); });
+    // A slot given another boost attaches again: the timelines of the one before go first.
+    Tavo::ReleaseTimeline(m_timerTimeline);
+    Tavo::ReleaseTimeline(m_conditionsTimeline);
+    Tavo::ReleaseTimeline(m_slotTimeline);
+    Tavo::ReleaseTimeline(m_crossTimeline);
     m_timerTimeline = Tavo::CreateRetainedTimeline("Common/Layer_ClockTick.csb");
     Tavo::PlayTimelineAnimation(m_timerTimeline, m_timerNode, "animation_TimerTicking", true);
     m_conditionsTimeline = Tavo::CreateRetainedTimeline("Scene_Game/Layer_Conditions.csb");

@@ -212,4 +212,22 @@ TEST_F(BullsEyeTimingTest, TheRoundScoresTheSameAtEveryFrameTiming)
     }
 }
 
+TEST_F(BullsEyeTimingTest, ASlotGivenAnotherBoostLetsGoOfTheTimelinesOfTheOneBefore)
+{
+    // The leak checker at the end of the run finds the first boost's timelines if the second
+    // attach made new ones over them.
+    ASSERT_NE(console, nullptr);
+    CLInGameBoostView* view = console->GetSlotView(0);
+    ASSERT_NE(view, nullptr);
+    KruspCore::KruspLogic& engine = KruspCore::KruspLogic::GetInstance();
+    Tavo::BoostV2InGame other{&engine};
+    other.SetId("Other");
+    view->Configure("Booster", &boost, &engine);
+    view->Configure("Other", &other, &engine);
+    view->Configure("Booster", &boost, &engine);
+    Frames(2);
+    view->Configure("", nullptr, nullptr);
+    EXPECT_TRUE(view->isVisible());
+}
+
 }  // namespace bulls_eye_timing_test
