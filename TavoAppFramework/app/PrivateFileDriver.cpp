@@ -35,4 +35,10 @@ std::unique_ptr<IRegistryStore> CreatePrivateValueStore(const std::string& folde
     return driver ? driver->CreateValueStore(folder) : nullptr;
 }
 
+std::unique_ptr<IPrivateFileStream> OpenPrivateStream(const std::string& path, const PrivateStreamOptions& options)
+{
+    IPrivateFileDriver* driver = GetPrivateFileDriver();
+    return driver ? driver->OpenStream(path, options) : nullptr;
+}
+
 }  // namespace Tavo

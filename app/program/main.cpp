@@ -46,6 +46,7 @@
 #include "platform/linux/video/GameView.h"
 #include "platform/linux/shell/LinuxAppDelegate.h"
 #include "platform/linux/shell/LinuxDiagDriver.h"
+#include "platform/linux/shell/LinuxMachineDriver.h"
 #include "platform/linux/net/LinuxNetworkProbe.h"
 #include "platform/linux/net/LinuxSocketDriver.h"
 #include "platform/linux/files/LinuxPrivateFileDriver.h"
@@ -322,6 +323,7 @@ private:
     Tavo::LinuxPrivateFileDriver mPrivateFiles;
     Tavo::LinuxNetworkProbe mNetworkProbe;
     Tavo::LinuxSocketDriver mSocketDriver;
+    Tavo::LinuxMachineDriver mMachineDriver;
     AtEnd mSdkDriverScope;
     bool mHaveDisplay = false;
     std::unique_ptr<Tavo::GameView> mView;
@@ -419,15 +421,17 @@ bool GameProgram::StartDrivers()
     Tavo::BackgroundFileWriter::Install(&saves);
     // The start-up is the first frame: what it saves is written once it has ended, in one batch.
     saves.BeginFrame();
-    // The SDKs keep their private files, read the network and open their long-lived
-    // connections through these, as the game does.
+    // The SDKs keep their private files, read the network, open their long-lived connections
+    // and ask about the machine through these, as the game and the services do.
     Tavo::SetPrivateFileDriver(&mPrivateFiles);
     Tavo::SetNetworkProbe(&mNetworkProbe);
     Tavo::SetSocketDriver(&mSocketDriver);
+    Tavo::SetMachineDriver(&mMachineDriver);
     mSdkDriverScope.run = [] {
         Tavo::SetPrivateFileDriver(nullptr);
         Tavo::SetNetworkProbe(nullptr);
         Tavo::SetSocketDriver(nullptr);
+        Tavo::SetMachineDriver(nullptr);
     };
 
     mHaveDisplay = Tavo::StartLinuxVideo(options.headless);

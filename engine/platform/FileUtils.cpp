@@ -1,8 +1,7 @@
 #include "engine/platform/FileUtils.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
+#include <filesystem>
 
 #include "TavoAppFramework/core/storage/FileStore.h"
 
@@ -42,8 +41,9 @@ void FileUtils::addSearchPath(const std::string& path, bool front)
 
 bool FileUtils::existsOnDisk(const std::string& path)
 {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    // A link counts as what it leads to.
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name)

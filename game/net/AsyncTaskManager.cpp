@@ -4,10 +4,7 @@
 #include <chrono>
 #include <vector>
 
-#if defined(__linux__)
-#include <pthread.h>
-#endif
-
+#include "TavoAppFramework/app/MachineDriver.h"
 #include "game/net/NetworkServiceManager.h"
 
 namespace Tavo {
@@ -318,11 +315,7 @@ void AsyncTaskManager::RemoveQueue(AsyncTaskQueue* queue)
 
 void AsyncTaskManager::WorkerLoop()
 {
-#if defined(__linux__)
-    // Thread names are limited to 15 characters here.
-    std::string shortName = std::string(kWorkerThreadName).substr(0, 15);
-    pthread_setname_np(pthread_self(), shortName.c_str());
-#endif
+    Tavo::NameCurrentThread(kWorkerThreadName);
     for (;;) {
         {
             std::lock_guard<std::mutex> wake(mWakeMutex);

@@ -1,14 +1,15 @@
 #include "services/linux/SocialDriver.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <sys/random.h>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/HttpDriver.h"
+#include "TavoAppFramework/app/MachineDriver.h"
 #include "TavoAppFramework/app/TavoURL.h"
 #include "TavoAppFramework/core/HexFormat.h"
 #include "TavoAppFramework/core/hashing/SHA256.h"
@@ -72,13 +73,8 @@ const StructuredData::Node* SuccessRoot(const std::string& body, StructuredData&
 std::string RandomHex(std::size_t count)
 {
     std::vector<std::uint8_t> bytes(count);
-    std::size_t got = 0;
-    while (got < count) {
-        const ssize_t read = getrandom(bytes.data() + got, count - got, 0);
-        if (read <= 0)
-            return std::string();
-        got += static_cast<std::size_t>(read);
-    }
+    if (!FillSecureRandom(bytes.data(), count))
+        return std::string();
     return HexOfBytes(bytes.data(), bytes.size());
 }
 
@@ -650,7 +646,7 @@ void LinuxSocialDriver::Finished(bool ok, long status, const std::string& body, 
                          tree.GetRoot()->GetMemberInt64("error_code", 0) == kSessionRefused;
     if (keptSession && refused) {
         ConnectionLog::LogInfo(__LINE__, "Social", "the kept session was refused: logged out");
-        ::unlink(mServer.sessionFile.c_str());
+        std::remove(mServer.sessionFile.c_str());
         mAccount = SocialAccountReply();
         ChangeState(kSocialSessionExpired);
         return;
@@ -709,7 +705,7 @@ void LinuxSocialDriver::ProfileFinished(bool ok, long status, const std::string&
     mFriends.reset();
     mFriendsLoaded = false;
     if (!mServer.sessionFile.empty())
-        ::unlink(mServer.sessionFile.c_str());
+        std::remove(mServer.sessionFile.c_str());
     mAccount = SocialAccountReply();
     mUserData.reset();
     ChangeState(kSocialSessionLost);
@@ -783,7 +779,7 @@ void LinuxSocialDriver::CloseSession()
             SendSignOut();
     }
     if (!mServer.sessionFile.empty())
-        ::unlink(mServer.sessionFile.c_str());
+        std::remove(mServer.sessionFile.c_str());
     if (mServer.keepActiveUser)
         mServer.keepActiveUser(std::string());
     mAccount = SocialAccountReply();

@@ -6,7 +6,8 @@ files, value stores, keychain items and HTTP driver alike); no shipped file incl
 the tools, the tests or the other folders that ship nothing, and a tool none of the tests'; a folder
 of more than 20 sources declares its topic order or is listed as one still without; a topic folder (its sub-folders with it) may not include one listed after it; two files
 may not include each other; a system header the OS layer lists as its own (the sockets') is
-included outside it only by the folders that ship nothing. Runs every case and exits 1 when one went wrong."""
+included outside it only by the folders that ship nothing; the folders the OS layer names (the
+SDKs, the game, the engine, the services) include none of the OS's headers it lists. Runs every case and exits 1 when one went wrong."""
 import os
 import subprocess
 import sys
@@ -42,11 +43,22 @@ OS_SYSTEM_HEADERS = """# Layers above this one:
 #   netinet/* arpa/*
 """
 
+OS_REFUSED_HEADERS = """# Layers above this one:
+#   game sdk
+# System headers no other shipped folder includes:
+#   sys/socket.h
+# Folders that reach the OS's headers only through the framework's drivers:
+#   sdk game engine services
+# The OS's headers those folders refuse:
+#   unistd.h fcntl.h sys/* pthread.h
+#   dirent.h dlfcn.h signal.h
+"""
+
 SDK = """# Layers below reached only through the framework's interfaces:
 #   platform/linux
 """
 
-# (name, files, expected exit status, text the report must hold)
+# (name, files, expected exit status, text the report must hold or a test of the report)
 CASES = [
     ("a listed driver interface", {"platform/CMakeLists.txt": PLATFORM_LIST,
                                    "platform/Driver.cpp": '#include "game/data/PlatformServices.h"\n',
@@ -189,6 +201,41 @@ CASES = [
         ("a benchmark's server", "bench/reply.cpp", "sys/socket.h", 0, ""),
         ("an SDK on a header not listed", "sdk/net/Clock.cpp", "sys/time.h", 0, ""),
     )
+] + [
+    # The files, threads and machine of the OS are the OS layer's too: the SDKs, the game, the
+    # engine and the services reach them through the framework's drivers; the framework, the
+    # program's assembly and the folders that ship nothing are not named, and keep theirs.
+    (name, {"CMakeLists.txt": UNSHIPPED, "platform/linux/CMakeLists.txt": OS_REFUSED_HEADERS,
+            path: f"#include <cstdio>\n#include <{header}>\n"}, status, report)
+    for name, path, header, status, report in (
+        ("an SDK writing its log with the file calls", "sdk/torvin/base/Log.cpp", "fcntl.h", 1,
+         "sdk/torvin/base/Log.cpp: includes <fcntl.h>, an OS header (reach the OS through the framework's "
+         "driver interfaces, which platform/linux/ implements)"),
+        ("an SDK reading the kernel's names (a pattern)", "sdk/push/Config.cpp", "sys/utsname.h", 1,
+         "sdk/push/Config.cpp: includes <sys/utsname.h>, an OS header"),
+        ("the game naming its thread", "game/net/Tasks.cpp", "pthread.h", 1, "game/net/Tasks.cpp: includes <pthread.h>"),
+        ("the engine testing a file", "engine/platform/Files.h", "sys/stat.h", 1,
+         "engine/platform/Files.h: includes <sys/stat.h>"),
+        ("the services drawing random bytes", "services/linux/Social.cpp", "sys/random.h", 1,
+         "services/linux/Social.cpp: includes <sys/random.h>"),
+        ("the game listing a folder", "game/data/Folder.cpp", "dirent.h", 1, "includes <dirent.h>"),
+        ("an SDK loading a library", "sdk/ads/Loader.cpp", "dlfcn.h", 1, "includes <dlfcn.h>"),
+        ("the game catching a signal", "game/app/Quit.cpp", "signal.h", 1, "includes <signal.h>"),
+        ("the OS layer on its own headers", "platform/linux/files/File.cpp", "unistd.h", 0, ""),
+        ("the framework, not named", "TavoAppFramework/files/Driver.cpp", "dirent.h", 0, ""),
+        ("the program's assembly, not named", "app/program/main.cpp", "signal.h", 0, ""),
+        ("a test", "tests/sdk/Scratch.cpp", "unistd.h", 0, ""),
+        ("a tool", "tools/gameserver/Main.cpp", "sys/stat.h", 0, ""),
+        ("an SDK on a standard header", "sdk/net/Clock.cpp", "chrono", 0, ""),
+        ("a folder named like a refused one", "sdkx/Tool.cpp", "unistd.h", 0, ""),
+    )
+] + [
+    # A header both rules refuse is reported once, by the sockets' rule.
+    ("an SDK on a socket header, reported once",
+     {"CMakeLists.txt": UNSHIPPED, "platform/linux/CMakeLists.txt": OS_REFUSED_HEADERS,
+      "sdk/net/Socket.cpp": "#include <sys/socket.h>\n"}, 1,
+     lambda report: report.count("sdk/net/Socket.cpp") == 1 and
+     "sdk/net/Socket.cpp: includes <sys/socket.h>, a system header only platform/linux/ includes" in report),
 ]
 
 
@@ -208,7 +255,9 @@ def main():
     failed = 0
     for name, files, status, text in CASES:
         got, report = run_case(files)
-        if got != status or text not in report:
+        # The expected text is held by the report, or a test of the whole report.
+        holds = text(report) if callable(text) else text in report
+        if got != status or not holds:
             print(f"FAIL {name}: exit {got} (expected {status}), report: {report!r}")
             failed = 1
         else:

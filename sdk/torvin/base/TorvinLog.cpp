@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "TavoAppFramework/app/PrivateFileDriver.h"
 #include "TavoAppFramework/core/LogScrub.h"
@@ -96,9 +93,9 @@ void TorvinLogImpl::writeLineLocked(int64_t level, const std::string& message)
         mSink(line);
     else
         std::fprintf(stderr, "%s\n", line.c_str());
-    if (mFile >= 0) {
+    if (mFile) {
         const std::string fileLine = line + "\n";
-        if (::write(mFile, fileLine.data(), fileLine.size()) != static_cast<ssize_t>(fileLine.size()))
+        if (!mFile->Write(fileLine.data(), fileLine.size()))
             std::fprintf(stderr, "TVN LOG> Failed to write to log file: %s\n", mFilePath.c_str());
     }
 }
@@ -139,9 +136,8 @@ void TorvinLogImpl::connectToCore(const TorvinLogSettings& settings, int configu
     mThreshold = settings.hasLevel ? settings.level : DefaultLogLevel(configuration);
     mMessageLengthLimit = mThreshold > kTorvinLogVerbose ? settings.messageLengthLimit : 0;
     mMaxFileSizeBytes = (settings.maxFileSizeKiB < 1 ? 1024 : settings.maxFileSizeKiB) * 1024;
-    if (mFile >= 0) {
-        ::close(mFile);
-        mFile = -1;
+    if (mFile) {
+        mFile.reset();
         mFilePath.clear();
     }
     if (!settings.fileName.empty() && settings.fileName.find('/') == std::string::npos && settings.fileName != "." &&
@@ -149,8 +145,11 @@ void TorvinLogImpl::connectToCore(const TorvinLogSettings& settings, int configu
         Tavo::MakePrivateFolderThroughDriver(settings.documentsFolder)) {
         const std::string path = settings.documentsFolder + "/" + settings.fileName;
         // The log holds the SDK's diagnostics: private to the user, and never a link elsewhere.
-        mFile = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (mFile >= 0)
+        Tavo::PrivateStreamOptions options;
+        options.mode = Tavo::PrivateStreamOptions::Append;
+        options.followLink = false;
+        mFile = Tavo::OpenPrivateStream(path, options);
+        if (mFile)
             mFilePath = path;
         else
             std::fprintf(stderr, "TVN LOG> Cannot create a log file at path %s\n", path.c_str());
@@ -171,19 +170,16 @@ void TorvinLogImpl::disconnectFromCore()
 void TorvinLogImpl::checkFileSize()
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
-    if (mFile < 0)
+    if (!mFile)
         return;
-    struct stat info {};
-    if (::fstat(mFile, &info) == 0 && info.st_size > mMaxFileSizeBytes && ::ftruncate(mFile, 0) != 0)
+    if (mFile->Size() > mMaxFileSizeBytes && !mFile->Truncate())
         std::fprintf(stderr, "TVN LOG> Failed to empty the log file\n");
 }
 
 void TorvinLogImpl::resetForTesting()
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
-    if (mFile >= 0)
-        ::close(mFile);
-    mFile = -1;
+    mFile.reset();
     mFilePath.clear();
     mThreshold = kTorvinLogAll;
     mMessageLengthLimit = 0;

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "TavoAppFramework/app/PrivateFileDriver.h"
 
 namespace QZ::Torvin {
 
@@ -84,7 +87,7 @@ private:
     Callback mCallback;
     Sink mSink;
     std::string mFilePath;
-    int mFile = -1;
+    std::unique_ptr<Tavo::IPrivateFileStream> mFile;
     int64_t mMaxFileSizeBytes = 1024 * 1024;
 };
 

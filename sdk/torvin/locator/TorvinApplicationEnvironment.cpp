@@ -9,13 +9,12 @@
 #include <regex>
 #include <set>
 #include <thread>
-#include <sys/utsname.h>
-#include <unistd.h>
 #include <json/reader.h>
 #include <json/writer.h>
 #include <openssl/rand.h>
 #include <unicode/uloc.h>
 
+#include "TavoAppFramework/app/MachineDriver.h"
 #include "TavoAppFramework/app/PrivateFileDriver.h"
 #include "sdk/torvin/base/TorvinBaseCore.h"
 #include "sdk/torvin/base/TorvinRunLoop.h"
@@ -92,16 +91,15 @@ TorvinApplicationEnvironment::~TorvinApplicationEnvironment()
 
 void TorvinApplicationEnvironment::collectParameters(int displayWidth, int displayHeight)
 {
-    struct utsname name {};
-    const bool haveName = ::uname(&name) == 0;
+    Tavo::MachineNames name;
+    const bool haveName = Tavo::GetMachineNames(name);
     const std::string machine = haveName ? name.machine : "";
     // The processor's top clock as the kernel reports it (kHz), in Hz; "0" where it doesn't.
     uint64_t frequency = 0;
     const std::string khz = FirstLineOf("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
     if (!khz.empty() && khz.find_first_not_of("0123456789") == std::string::npos && khz.size() < 12)
         frequency = std::min<uint64_t>(std::stoull(khz) * 1000u, UINT32_MAX);
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const std::uint64_t memory = Tavo::GetPhysicalMemoryBytes();
     const std::string locale = getStandardDeviceLocale();
     const std::size_t separator = locale.find('_');
     std::string model = FirstLineOf("/sys/class/dmi/id/product_name");
@@ -110,7 +108,7 @@ void TorvinApplicationEnvironment::collectParameters(int displayWidth, int displ
     std::map<std::string, std::string> parameters;
     parameters["idfa"] = "";
     parameters["idfv"] = getIdentifierForVendor();
-    parameters["systemName"] = haveName ? name.sysname : "Linux";
+    parameters["systemName"] = haveName ? name.system : "Linux";
     parameters["systemVersion"] = haveName ? name.release : "";
     parameters["cpuCoreCount"] = std::to_string(std::thread::hardware_concurrency());
     parameters["cpuFrequency"] = std::to_string(frequency);
@@ -125,9 +123,8 @@ void TorvinApplicationEnvironment::collectParameters(int displayWidth, int displ
     parameters["deviceModel"] = model.empty() ? machine : model;
     parameters["deviceProduct"] = machine;
     parameters["deviceManufacturer"] = maker;
-    parameters["deviceMemory"] =
-        std::to_string(pages > 0 && pageSize > 0 ? static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize) : 0ull);
-    parameters["deviceCodename"] = haveName ? name.sysname : "Linux";
+    parameters["deviceMemory"] = std::to_string(memory);
+    parameters["deviceCodename"] = haveName ? name.system : "Linux";
     parameters["deviceAbis"] = machine;
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     mParameters = std::move(parameters);
@@ -527,8 +524,8 @@ std::string TorvinApplicationEnvironment::getStandardDeviceLocale()
 
 std::string TorvinApplicationEnvironment::getDeviceString() const
 {
-    struct utsname name {};
-    return ::uname(&name) == 0 ? std::string(name.machine) : std::string();
+    Tavo::MachineNames name;
+    return Tavo::GetMachineNames(name) ? name.machine : std::string();
 }
 
 void TorvinApplicationEnvironment::setPlayerId(const std::string& value, const std::string& key)

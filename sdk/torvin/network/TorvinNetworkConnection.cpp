@@ -3,8 +3,6 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "TavoAppFramework/app/PrivateFileDriver.h"
 #include "sdk/torvin/network/TorvinNetwork.h"
@@ -42,11 +40,7 @@ TorvinNetworkConnection::TorvinNetworkConnection(TorvinNetworkImpl* manager, std
     mResponse.url = mRequest->url();
 }
 
-TorvinNetworkConnection::~TorvinNetworkConnection()
-{
-    if (mFile)
-        std::fclose(mFile);
-}
+TorvinNetworkConnection::~TorvinNetworkConnection() = default;
 
 std::string TorvinNetworkConnection::loggableUrl(const std::string& url)
 {
@@ -276,13 +270,13 @@ void TorvinNetworkConnection::OnTransactionResponse(Tavo::IHttpTransaction* tran
         const std::filesystem::path target(mRequest->targetFilePath());
         mTempPath = (target.parent_path() / ("." + target.filename().string() + ".part")).string();
         const std::string folder = target.parent_path().string();
-        const int fd = folder.empty() || Tavo::MakePrivateFolderThroughDriver(folder)
-                           ? ::open(mTempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600)
-                           : -1;
-        mFile = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        Tavo::PrivateStreamOptions options;
+        options.mode = Tavo::PrivateStreamOptions::Replace;
+        options.followLink = false;
+        mFile = folder.empty() || Tavo::MakePrivateFolderThroughDriver(folder)
+                    ? Tavo::OpenPrivateStream(mTempPath, options)
+                    : nullptr;
         if (!mFile) {
-            if (fd >= 0)
-                ::close(fd);
             failWithError(TorvinError::errorWithErrorCode(kTorvinErrorUnexpected,
                                                           "Cannot create file handle for file " + mRequest->targetFilePath()));
         }
@@ -293,7 +287,7 @@ bool TorvinNetworkConnection::writeBlock(bool all)
 {
     if (!mFile || mPendingFileBytes.empty() || (!all && mPendingFileBytes.size() < kFileBlock))
         return true;
-    const bool ok = std::fwrite(mPendingFileBytes.data(), 1, mPendingFileBytes.size(), mFile) == mPendingFileBytes.size();
+    const bool ok = mFile->Write(mPendingFileBytes.data(), mPendingFileBytes.size());
     mPendingFileBytes.clear();
     return ok;
 }
@@ -338,8 +332,8 @@ void TorvinNetworkConnection::OnTransactionComplete(Tavo::IHttpTransaction* tran
     const long status = transaction->GetStatusCode();
     if (mFile) {
         const bool written = writeBlock(true);
-        const bool closed = std::fclose(mFile) == 0;
-        mFile = nullptr;
+        const bool closed = mFile->Close();
+        mFile.reset();
         std::error_code error;
         if (!written || !closed) {
             std::filesystem::remove(mTempPath, error);
@@ -413,8 +407,7 @@ void TorvinNetworkConnection::finishWithError(const TorvinError& error)
 void TorvinNetworkConnection::releaseTransaction()
 {
     if (mFile) {
-        std::fclose(mFile);
-        mFile = nullptr;
+        mFile.reset();
         std::error_code error;
         std::filesystem::remove(mTempPath, error);
     }

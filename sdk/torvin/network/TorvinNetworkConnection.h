@@ -11,6 +11,7 @@
 #include <string>
 
 #include "TavoAppFramework/app/HttpDriver.h"
+#include "TavoAppFramework/app/PrivateFileDriver.h"
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/base/TorvinRunLoop.h"
 #include "sdk/torvin/network/TorvinHttpRecords.h"
@@ -109,7 +110,7 @@ private:
     Callback mProgressCallback;
     Tavo::IHttpTransaction* mTransaction = nullptr;
     std::optional<TorvinRunLoop::TimerId> mWatchdog;
-    std::FILE* mFile = nullptr;
+    std::unique_ptr<Tavo::IPrivateFileStream> mFile;
     std::string mTempPath;
     std::string mPendingFileBytes;
     std::shared_ptr<TorvinConnectionTelemetry> mTelemetry;

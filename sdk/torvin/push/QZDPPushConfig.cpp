@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sys/utsname.h>
 
+#include "TavoAppFramework/app/MachineDriver.h"
 #include "sdk/torvin/base/TorvinApplicationEnvironment.h"
 #include "sdk/torvin/base/TorvinUtility.h"
 
@@ -26,8 +26,8 @@ std::string DeviceTimeZone()
 
 QZDPPushConfig::QZDPPushConfig()
 {
-    struct utsname name {};
-    const bool haveName = ::uname(&name) == 0;
+    Tavo::MachineNames name;
+    const bool haveName = Tavo::GetMachineNames(name);
     deviceType = "LINUX";
     operatingSystem = haveName ? std::string(name.release) : std::string();
     manufacturer = "unknown";

@@ -5,8 +5,7 @@
 #include <ctime>
 #include <random>
 
-#include <sys/utsname.h>
-
+#include "TavoAppFramework/app/MachineDriver.h"
 #include "sdk/torvin/base/TorvinBaseCore.h"
 #include "sdk/torvin/base/TorvinUtility.h"
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
@@ -281,8 +280,8 @@ Json::Value TorvinTrackingCorvaneImpl::generateSessionInfoDictionary(const std::
     if (localtime_r(&now, &local))
         std::strftime(zone, sizeof zone, "%Z", &local);
     info["timezone"] = zone;
-    struct utsname system{};
-    info["firmwareVer"] = ::uname(&system) == 0 ? std::string(system.release) : std::string();
+    Tavo::MachineNames system;
+    info["firmwareVer"] = Tavo::GetMachineNames(system) ? system.release : std::string();
     info["sellId"] = corvane ? SafeText(corvane->getSellId()) : std::string();
     info["buildId"] = application ? application->getApplicationVersion() : std::string();
     info["sdkVer"] = TorvinBase::kVersion;

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <sys/utsname.h>
 #include <thread>
-#include <unistd.h>
+
+#include "TavoAppFramework/app/MachineDriver.h"
 
 namespace vokanalytics {
 
@@ -152,18 +152,16 @@ Json VokAnalyticsFactory::defaultRuntimeConfig(VokAnalyticsDefaults& defaults, V
     const std::int64_t lastLaunch = defaults.getNumber("LAST_LAUNCH_TIMESTAMP").value_or(0);
     defaults.setNumber("LAST_LAUNCH_TIMESTAMP", now);
 
-    utsname name{};
-    if (::uname(&name) == 0) {
+    Tavo::MachineNames name;
+    if (Tavo::GetMachineNames(name)) {
         setStringIfNotEmpty(runtime, "osVersion", name.release);
         setStringIfNotEmpty(runtime, "deviceModel", name.machine);
         setStringIfNotEmpty(runtime, "deviceCPU", name.machine);
     }
     runtime["deviceManufacturer"] = "Linux";
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages > 0 && pageSize > 0) {
+    if (const std::uint64_t memory = Tavo::GetPhysicalMemoryBytes(); memory > 0) {
         char ram[32];
-        std::snprintf(ram, sizeof ram, "%.0f", static_cast<double>(pages) * static_cast<double>(pageSize) / 1048576.0);
+        std::snprintf(ram, sizeof ram, "%.0f", static_cast<double>(memory) / 1048576.0);
         runtime["deviceRAM"] = ram;
     }
     runtime["deviceCPUCores"] = std::to_string(std::max(1u, std::thread::hardware_concurrency()));

@@ -3,9 +3,10 @@
 #include "sdk/vokanalytics/core/AnalyticsUtils.h"
 #include "sdk/vokanalytics/logic/AnalyticsLogic.h"
 
+#include "TavoAppFramework/app/MachineDriver.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 namespace vokanalytics {
 
@@ -26,7 +27,7 @@ double VokPerformance::currentMemoryMB()
     std::fclose(file);
     if (read != 2)
         return 0;
-    const double bytes = static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+    const double bytes = static_cast<double>(resident) * static_cast<double>(Tavo::GetMemoryPageSize());
     return static_cast<double>(static_cast<float>(bytes) / 1024.0f / 1024.0f);
 }
 

@@ -1,20 +1,16 @@
 #include "sdk/vokanalytics/upload/Recorder.h"
 
 #include "sdk/vokanalytics/core/AnalyticsUtils.h"
+#include "TavoAppFramework/app/PrivateFileDriver.h"
 #include "TavoAppFramework/core/storage/FileStore.h"
 #include "TavoAppFramework/core/storage/FileSync.h"
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <fcntl.h>
-#include <fstream>
 #include <future>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vokanalytics {
 
@@ -24,18 +20,12 @@ constexpr const char* kCacheName = "records.dat";
 // Far above any storage limit the settings give: a larger file is not the cache's.
 constexpr std::size_t kMaxCacheFileBytes = 256u << 20;
 
-bool writeAll(int fd, const std::string& bytes)
+// The cache's files are the user's alone (mode 0600), written at once.
+std::unique_ptr<Tavo::IPrivateFileStream> openCacheFile(const std::string& path, Tavo::PrivateStreamOptions::Mode mode)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    Tavo::PrivateStreamOptions options;
+    options.mode = mode;
+    return Tavo::OpenPrivateStream(path, options);
 }
 
 std::uint64_t sizeOf(const StoredRecord& record)
@@ -55,7 +45,7 @@ VokAnalyticsRecorder::VokAnalyticsRecorder(std::shared_ptr<vokcentralservices::I
 {
     if (mSettings.batchSize == 0)
         mSettings.batchSize = 1;
-    ::mkdir(mSettings.folder.c_str(), 0700);
+    Tavo::MakePrivateFolderThroughDriver(mSettings.folder);
     load();
     mWorker.start();
 }
@@ -106,9 +96,8 @@ void VokAnalyticsRecorder::load()
     if (!clean) {
         // Keep the damaged file aside before the good entries replace it.
         const std::string aside = cachePath() + ".damaged";
-        std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-        out << text;
-        ::chmod(aside.c_str(), 0600);
+        if (auto out = openCacheFile(aside, Tavo::PrivateStreamOptions::Replace))
+            out->Write(text.data(), text.size());
         logLine("[VKA] Record cache damaged: kept " + std::to_string(mRecords.size()) +
                 " records, the rest set aside");
         rewrite();
@@ -119,25 +108,25 @@ void VokAnalyticsRecorder::rewrite()
 {
     const std::string path = cachePath();
     const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
+    auto out = openCacheFile(temp, Tavo::PrivateStreamOptions::Replace);
+    if (!out)
         return;
-    const bool ok = writeAll(fd, RecordCache::serialise(mRecords)) && Tavo::SyncFileDescriptor(fd);
-    ::close(fd);
-    if (!ok || !Tavo::MoveFolderOutOfFilePlace(path) || ::rename(temp.c_str(), path.c_str()) != 0)
-        ::unlink(temp.c_str());
+    const std::string bytes = RecordCache::serialise(mRecords);
+    const bool ok = out->Write(bytes.data(), bytes.size()) && out->Sync();
+    out->Close();
+    if (!ok || !Tavo::MoveFolderOutOfFilePlace(path) || std::rename(temp.c_str(), path.c_str()) != 0)
+        std::remove(temp.c_str());
 }
 
 void VokAnalyticsRecorder::append(const StoredRecord& record)
 {
     const std::string path = cachePath();
-    struct stat info {};
-    const bool fresh = ::stat(path.c_str(), &info) != 0 || info.st_size == 0;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0)
+    auto out = openCacheFile(path, Tavo::PrivateStreamOptions::Append);
+    if (!out)
         return;
-    writeAll(fd, (fresh ? RecordCache::header() : std::string()) + RecordCache::entry(record));
-    ::close(fd);
+    // A new or empty cache starts with its header.
+    const std::string bytes = (out->Size() == 0 ? RecordCache::header() : std::string()) + RecordCache::entry(record);
+    out->Write(bytes.data(), bytes.size());
 }
 
 void VokAnalyticsRecorder::trimToLimit()

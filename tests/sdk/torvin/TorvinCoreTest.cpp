@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -260,6 +263,56 @@ TEST(TorvinLogTest, LinesAreCachedUntilConnectedThenFilteredAndCut)
     EXPECT_EQ(lines[2].size(), 1000u + std::string("... and 512 chars more").size());
     EXPECT_NE(lines[2].find("... and 512 chars more"), std::string::npos);
     EXPECT_EQ(callbacks.size(), 2u);
+    log.resetForTesting();
+}
+
+// The log file is the user's alone and written line by line; one over its limit starts empty
+// at the next connection, and a link in its place is not followed.
+TEST(TorvinLogTest, TheLogFileIsPrivateWrittenAtOnceAndEmptiedOverItsLimit)
+{
+    TorvinLogImpl& log = TorvinLogImpl::getComponent();
+    TorvinTest::ScratchFolder scratch;
+    const std::string folder = scratch.Path() + "/documents";
+    const std::string path = folder + "/torvin.log";
+    const auto contents = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    TorvinLogSettings settings;
+    settings.hasLevel = true;
+    settings.level = kTorvinLogInfo;
+    settings.fileName = "torvin.log";
+    settings.documentsFolder = folder;
+    settings.maxFileSizeKiB = 1;
+
+    log.resetForTesting();
+    log.setSystemSink([](const std::string&) {});
+    log.connectToCore(settings, 3);
+    ASSERT_EQ(log.getLogFilePath(), path);
+    TorvinWrite(kTorvinLogInfo, "T", "first");
+    EXPECT_EQ(contents(), "TVN_INFO>T> first\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // Under the limit the next connection appends.
+    log.connectToCore(settings, 3);
+    TorvinWrite(kTorvinLogInfo, "T", "second");
+    EXPECT_EQ(contents(), "TVN_INFO>T> first\nTVN_INFO>T> second\n");
+    // Over it (1 KiB) the file starts empty.
+    TorvinWrite(kTorvinLogInfo, "T", std::string(900, 'x'));
+    TorvinWrite(kTorvinLogInfo, "T", std::string(900, 'y'));
+    log.connectToCore(settings, 3);
+    TorvinWrite(kTorvinLogInfo, "T", "third");
+    EXPECT_EQ(contents(), "TVN_INFO>T> third\n");
+
+    const std::string outside = scratch.Path() + "/outside.txt";
+    std::ofstream(outside) << "not the log's";
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(outside, path);
+    log.connectToCore(settings, 3);
+    EXPECT_TRUE(log.getLogFilePath().empty());
+    TorvinWrite(kTorvinLogInfo, "T", "fourth");
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "not the log's");
     log.resetForTesting();
 }
 

@@ -5,7 +5,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <set>
 
 namespace vokanalytics::test {
@@ -178,6 +181,14 @@ TEST_F(RecorderFixture, ADamagedCacheKeepsItsGoodEntriesAndSetsTheRestAside)
     ASSERT_EQ(recorder->keptRecords().size(), 1u);
     EXPECT_EQ(recorder->keptRecords()[0].refusals, 1);
     EXPECT_TRUE(std::filesystem::exists(scratch.sub("records") + "/records.dat.damaged"));
+    // The damaged bytes set aside, and the rewritten cache, are the user's alone.
+    std::ifstream aside(scratch.sub("records") + "/records.dat.damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), std::istreambuf_iterator<char>()), text);
+    const auto privateFile = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    for (const char* name : {"/records.dat.damaged", "/records.dat"})
+        EXPECT_EQ(std::filesystem::status(scratch.sub("records") + name).permissions() & std::filesystem::perms::all,
+                  privateFile)
+            << name;
 }
 
 TEST(RecordCacheTest, EntriesRoundTripAndBadOnesStopTheReading)
