@@ -202,9 +202,9 @@ const std::map<std::string, std::string>& DefaultDataFiles()
         // loadout holds (their checksums are those of the default boosts; a change of them, or of
         // the rules' logic version, needs a new recording).
         {"rivalround.json", R"({"replay": {"replay_asset_dependency":
-  {"boosts_data": [{"checksum": "6ec8baecdce0ae7c52c59bd2234e1dec", "level": 1, "name": "Scrambler"},
-  {"checksum": "c1f1e1bc552e3d21426ef60d3ed86739", "level": 1, "name": "Detonator"},
-  {"checksum": "0552d5c7d8caf97885b16f43feaa7128", "level": 1, "name": "ExtraTime"}], "logic_version": 11,
+  {"boosts_data": [{"checksum": "f5c71b54588f4d78fa9c22c7712263bc", "level": 1, "name": "Scrambler"},
+  {"checksum": "2d247fdaff9f41c4d5f21eea6fbd4a8e", "level": 1, "name": "Detonator"},
+  {"checksum": "cc064968bcc4ea8f3730ef03052056cf", "level": 1, "name": "ExtraTime"}], "logic_version": 11,
   "raregem_data": {"character_asset_checksum": "", "character_asset_name": "",
   "character_config_checksum": "", "character_config_name": "", "checksum": "", "name": ""},
   "rozazi_data": {"asset_checksum": "", "asset_name": "", "config_checksum": "", "config_name": ""},

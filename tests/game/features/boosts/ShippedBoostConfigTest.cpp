@@ -1,7 +1,7 @@
 // The boost configuration the program ships, as the boost manager reads it: the loadout's five
 // fixed boosts are the classic ones the tutorial hands out, and the round the local server's data
-// recorded for the weekly rivals names these boosts by the checksums the shipped configuration
-// gives them (a change of a boost's configuration needs the recording's checksums anew, or the
+// recorded for the weekly rivals names these boosts by the checksums the server's copy of that
+// configuration gives them (a change of a boost's configuration needs the recording's checksums anew, or the
 // rivals' replays no longer play).
 
 #include <gtest/gtest.h>
@@ -20,8 +20,12 @@ protected:
     ShippedBoostConfigTest()
     {
         Tavo::BoostManagerServices services;
+        // As the local server serves it: read and written again, its members in name order.
         services.readShippedConfig = [](Tavo::Buffer& out) {
-            const std::string& document = Tavo::DefaultAssets::DefaultBoostConfig();
+            Json::Value served;
+            if (!TavoServer::ParseJson(Tavo::DefaultAssets::DefaultBoostConfig(), served))
+                return false;
+            const std::string document = TavoServer::WriteJson(served);
             out.SetDataBytes(document.data(), document.size());
             return true;
         };
