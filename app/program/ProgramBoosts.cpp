@@ -13,7 +13,9 @@
 #include "game/core/actions/ParameterNodes.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/features/boosts/BoostManager.h"
+#include "game/features/boosts/BoostMenu.h"
 #include "game/features/boosts/BoostServices.h"
+#include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/ingame/boosts/CLInGameBoostConsole.h"
 
@@ -42,7 +44,10 @@ ProgramBoosts::ProgramBoosts(KruspCore::KruspLogic& engine, BoostManager& boosts
     // A new player's first loadout (the loadout screen usually filled it already); an emptied
     // loadout stays empty.
     TourFeature* tournaments = TourFeature::GetInstance();
-    mManager.SeedFirstLoadout(tournaments != nullptr && tournaments->GetController().IsInTournamentMode());
+    const IBoostTutorial* tutorial = GetBoostScreenServices().tutorial();
+    mManager.SeedFirstLoadout(
+        tournaments != nullptr && tournaments->GetController().IsInTournamentMode(),
+        [tutorial](const boostV2::BoostConfig& config) { return IsHeldByTutorial(config, tutorial); });
 }
 
 ProgramBoosts::~ProgramBoosts()

@@ -1,7 +1,8 @@
 // The boost configuration the default resources ship: the boosts the program offers, in the
 // server's document form, used until a configuration reply has been cached. Each of the loadout's
 // fixed places ("Scrambler", "ExtraTime", "Mystery", "Detonator", "Multiplier") has its boost, by
-// the same id.
+// the same id. These five are the classic boosts, which the tutorial unlocks for a new player one
+// at a time.
 
 #include "tools/assets/DefaultBoostConfig.h"
 
@@ -17,6 +18,7 @@ const std::string& DefaultBoostConfig()
     "Name": {"String": {"value": "Scrambler"}},
     "Description": {"String": {"value": "Shuffles the gems on the board."}},
     "Order": {"Number": {"value": 1}},
+    "Classic": {"Array": {"value": []}},
     "Parameters": {"Array": {"value": [
       {"Parameter": {"name": "usageCount", "value": 3, "unit": {"String": {"value": "uses"}},
                      "displayName": {"String": {"value": "Uses"}}, "primary": {"Bool": {"value": true}}}},
@@ -42,6 +44,7 @@ const std::string& DefaultBoostConfig()
     "Name": {"String": {"value": "Detonator"}},
     "Description": {"String": {"value": "Sets off every special gem on the board."}},
     "Order": {"Number": {"value": 2}},
+    "Classic": {"Array": {"value": []}},
     "Parameters": {"Array": {"value": [
       {"Parameter": {"name": "usageCount", "value": 1, "unit": {"String": {"value": "uses"}},
                      "displayName": {"String": {"value": "Uses"}}, "primary": {"Bool": {"value": true}}}},
@@ -64,6 +67,7 @@ const std::string& DefaultBoostConfig()
     "Name": {"String": {"value": "Extra Time"}},
     "Description": {"String": {"value": "Five more seconds once the clock runs out."}},
     "Order": {"Number": {"value": 3}},
+    "Classic": {"Array": {"value": []}},
     "Parameters": {"Array": {"value": [
       {"Parameter": {"name": "usageCount", "value": 1, "unit": {"String": {"value": "uses"}},
                      "displayName": {"String": {"value": "Uses"}}, "primary": {"Bool": {"value": true}}}},
@@ -86,6 +90,7 @@ const std::string& DefaultBoostConfig()
     "Name": {"String": {"value": "Multiplier"}},
     "Description": {"String": {"value": "Raises the multiplier by one for the rest of the round."}},
     "Order": {"Number": {"value": 4}},
+    "Classic": {"Array": {"value": []}},
     "Parameters": {"Array": {"value": [
       {"Parameter": {"name": "usageCount", "value": 1, "unit": {"String": {"value": "uses"}},
                      "displayName": {"String": {"value": "Uses"}}, "primary": {"Bool": {"value": true}}}},
@@ -108,6 +113,7 @@ const std::string& DefaultBoostConfig()
     "Name": {"String": {"value": "Mystery"}},
     "Description": {"String": {"value": "Turns a random gem into a flame gem."}},
     "Order": {"Number": {"value": 5}},
+    "Classic": {"Array": {"value": []}},
     "Parameters": {"Array": {"value": [
       {"Parameter": {"name": "usageCount", "value": 2, "unit": {"String": {"value": "uses"}},
                      "displayName": {"String": {"value": "Uses"}}, "primary": {"Bool": {"value": true}}}},

@@ -2,7 +2,8 @@
 // "BlazingSpeedGame") are started by the game itself and carry their step looks in the persistent
 // file; the files of the two user types list the flows that start at screens once the player has
 // played enough rounds. Flows of features that wait for something (tournaments, the quest board,
-// an upgrade in diamonds) do not block the ones after them.
+// an upgrade in diamonds) do not block the ones after them. The last two classic boosts come after
+// the diamonds' lesson, which a load-out forces once its rounds are played.
 
 #include "tools/assets/DefaultFtueFlows.h"
 
@@ -47,6 +48,8 @@ const std::string kQuestSteps = R"([
 
 const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
 {
+    // The files are JSON text pieced together; the formatter would break the pieces apart.
+    // clang-format off
     static const std::vector<std::pair<std::string, std::string>> files = {
         {"FTUE_NewUser.json", R"({
   "Flows": [
@@ -66,6 +69,8 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
      "requiresNetwork": true},
     {"name": "Boost_Upgrade_Currency2_Intro", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 4,
      "forceCompleteAfterGames": 6, "isBlocking": false},
+    {"name": "Boost_4_Unlock", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 6, "isBlocking": false},
+    {"name": "Boost_5_Unlock", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 7, "isBlocking": false},
     {"name": "Tournaments_Unlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 5, "isBlocking": false,
      "requiresNetwork": true},
     {"name": "VKQ_Unlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 6, "isBlocking": false,
@@ -105,6 +110,12 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
       {"message": "A new boost: Mystery!", "posY": 45, "targetOpacity": "DARK", "boxType": "NONE"}],
     "Boost_3_Equip": [
       {"message": "Tap Mystery for a surprise!", "posY": 60, "targetOpacity": "DARK", "boxType": "NONE"}],
+    "Boost_4_Unlock": [
+      {"message": "A new boost: Detonator! Tap it to unlock it.", "posY": 45, "targetOpacity": "DARK",
+       "boxType": "NONE"}],
+    "Boost_5_Unlock": [
+      {"message": "A new boost: Multiplier! Tap it to unlock it.", "posY": 45, "targetOpacity": "DARK",
+       "boxType": "NONE"}],
     "Boost_Upgrade_Reward": [
       {"message": "Here are 3,000 shards to upgrade your boosts!", "posY": 45, "targetOpacity": "DARK",
        "boxType": "REWARD"}],
@@ -190,6 +201,7 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
   ]
 })"},
     };
+    // clang-format on
     return files;
 }
 

@@ -202,9 +202,9 @@ const std::map<std::string, std::string>& DefaultDataFiles()
         // loadout holds (their checksums are those of the default boosts; a change of them, or of
         // the rules' logic version, needs a new recording).
         {"rivalround.json", R"({"replay": {"replay_asset_dependency":
-  {"boosts_data": [{"checksum": "31525b14a1610c2855b997483a80b5cf", "level": 1, "name": "Scrambler"},
-  {"checksum": "1ce64a223c1d3af3c56efba5891eff4c", "level": 1, "name": "Detonator"},
-  {"checksum": "94947186dab7332faec8bae2de345a82", "level": 1, "name": "ExtraTime"}], "logic_version": 11,
+  {"boosts_data": [{"checksum": "f5c71b54588f4d78fa9c22c7712263bc", "level": 1, "name": "Scrambler"},
+  {"checksum": "2d247fdaff9f41c4d5f21eea6fbd4a8e", "level": 1, "name": "Detonator"},
+  {"checksum": "cc064968bcc4ea8f3730ef03052056cf", "level": 1, "name": "ExtraTime"}], "logic_version": 11,
   "raregem_data": {"character_asset_checksum": "", "character_asset_name": "",
   "character_config_checksum": "", "character_config_name": "", "checksum": "", "name": ""},
   "rozazi_data": {"asset_checksum": "", "asset_name": "", "config_checksum": "", "config_name": ""},

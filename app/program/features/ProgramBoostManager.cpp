@@ -21,9 +21,11 @@
 #include "game/data/sync/ContentState.h"
 #include "game/features/boosts/BoostAssets.h"
 #include "game/features/boosts/BoostManager.h"
+#include "game/features/boosts/BoostMenu.h"
 #include "game/features/boosts/BoostServices.h"
 #include "game/features/boosts/InventoryItems.h"
 #include "game/features/boosts/screens/BoostScreens.h"
+#include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/tournaments/TourEpoch.h"
 #include "game/features/tournaments/TourFeature.h"
@@ -141,6 +143,39 @@ private:
     WinJXApp& mApp;
 };
 
+// The tutorial's hold on the classic boosts, read from the running tutorial: a boost waits for the
+// flow that unlocks it, counting the rounds that flow waits for. The rounds are the tutorial's own
+// count, the one that starts the flow: a card counting other rounds could read "ready" while its
+// flow still waits, and its unlock would then lead nowhere.
+class AppBoostTutorial final : public IBoostTutorial {
+public:
+    bool IsFlowCompleted(const std::string& boostId) const override
+    {
+        FTUEManager* ftue = FTUEManager::GetInstance();
+        return ftue == nullptr || ftue->IsBoostFlowCompleted(boostId);
+    }
+    bool HasBoostRewardFlag() const override
+    {
+        const FTUEManager* ftue = FTUEManager::GetInstance();
+        return ftue != nullptr && ftue->boostUpgradeRewardGranted;
+    }
+    bool IsBoostAnnounced(const std::string& boostId) const override
+    {
+        const FTUEManager* ftue = FTUEManager::GetInstance();
+        return ftue != nullptr && ftue->WasBoostCardOpened(boostId);
+    }
+    int32_t GetGamesToUnlock(const std::string& boostId) const override
+    {
+        FTUEManager* ftue = FTUEManager::GetInstance();
+        return ftue ? ftue->GetBoostFlowMinGames(boostId) : 0;
+    }
+    int32_t GetGamesPlayed() const override
+    {
+        FTUEManager* ftue = FTUEManager::GetInstance();
+        return ftue ? ftue->GetTutorialRoundsPlayed() : 0;
+    }
+};
+
 // What the boosts' making owns: the inventory sync manager it made where none was there for the
 // player data, the boost player over that data, the popups, the inventory cards' host, the art,
 // and the play session in which the loadout was last shown. The art and the host go first.
@@ -151,6 +186,7 @@ struct BoostParts final : AppFeatureParts {
     std::unique_ptr<IInventoryItemHost> itemHost;
     std::unique_ptr<IBoostArtResources> art;
     std::optional<std::string> loadoutShownSession;
+    AppBoostTutorial tutorial;
 };
 
 } // namespace
@@ -215,6 +251,10 @@ void MakeProgramBoostManager(WinJXApp& app, AppFeatureSlot<AppFeatureParts>& boo
     screens = BoostScreenServices();
     screens.inventory = [inventory] { return inventory; };
     screens.itemHost = parts->itemHost.get();
+    // Without a running tutorial (a start that skips it) no boost is held.
+    screens.tutorial = [tutorial = &parts->tutorial]() -> const IBoostTutorial* {
+        return FTUEManager::GetInstance() ? tutorial : nullptr;
+    };
     screens.isRareGemAvailable = app.GetServices().isRareGemAvailable;
     screens.isNetworkAvailable = app.GetServices().isNetworkReachable;
     screens.showNoNetworkPopup = [](const std::string& message) {

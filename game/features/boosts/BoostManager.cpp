@@ -351,7 +351,7 @@ void BoostManager::EquipBoostAtSlot(const std::string& id, int32_t slot)
     SendSlotChanged(slot, id);
 }
 
-void BoostManager::SeedFirstLoadout(bool contest)
+void BoostManager::SeedFirstLoadout(bool contest, const std::function<bool(const boostV2::BoostConfig&)>& held)
 {
     IBoostPlayer* player = Player();
     if (contest || player == nullptr || player->IsLoadoutSeeded() || mConfigs.empty())
@@ -361,7 +361,7 @@ void BoostManager::SeedFirstLoadout(bool contest)
         return;
     std::vector<const boostV2::BoostConfig*> offered;
     for (const auto& entry : mConfigs)
-        if (IsBoostOwned(entry.first))
+        if (IsBoostOwned(entry.first) && !(held && held(*entry.second)))
             offered.push_back(entry.second.get());
     std::stable_sort(offered.begin(), offered.end(), [](const auto* a, const auto* b) { return a->order < b->order; });
     for (size_t slot = 0; slot < offered.size() && slot < static_cast<size_t>(kSlotCount); ++slot)

@@ -172,7 +172,8 @@ public:
     // A new player's first loadout, once: the configured boosts the player owns by their order, as
     // many as there are slots, when the loadout is empty. Nothing in a contest (its loadout is the player's as
     // its rules allowed it), before a configuration was read or once the player had a loadout.
-    void SeedFirstLoadout(bool contest);
+    // A boost `held` names (one the tutorial has not handed out yet) is left out.
+    void SeedFirstLoadout(bool contest, const std::function<bool(const boostV2::BoostConfig&)>& held = {});
     int32_t UnequipBoost(const std::string& id);
     void UnequipAll();
     // The game-mode id the loadout was chosen for: the contest's id, empty for the normal game.

@@ -45,6 +45,14 @@ int32_t ConfiguredInteger(const boostV2::Parameter& parameter)
 
 } // namespace
 
+bool IsHeldByTutorial(const boostV2::BoostConfig& config, const IBoostTutorial* tutorial)
+{
+    if (!config.classic || tutorial == nullptr)
+        return false;
+    return !tutorial->IsFlowCompleted(config.id) ||
+           (tutorial->HasBoostRewardFlag() && !tutorial->IsBoostAnnounced(config.id));
+}
+
 void BoostMenuElement::Fill(const boostV2::BoostConfig* config, const BoostManager& boosts, const BoostAssets& art,
                             const IBoostTutorial* tutorial)
 {
@@ -63,11 +71,7 @@ void BoostMenuElement::Fill(const boostV2::BoostConfig* config, const BoostManag
     equippedImagePath = BoostAssets::GetEquippedImagePath(id);
     classic = config->classic;
 
-    if (classic && tutorial != nullptr) {
-        tutorialLocked = !tutorial->IsFlowCompleted(id);
-        if (tutorial->HasBoostRewardFlag() && !tutorial->IsBoostAnnounced(id))
-            tutorialLocked = true;
-    }
+    tutorialLocked = IsHeldByTutorial(*config, tutorial);
     locked = level < 1;
     if (locked && !tutorialLocked) {
         if (config->unlock && config->unlock->skill) {

@@ -32,6 +32,10 @@ public:
     virtual int32_t GetGamesPlayed() const = 0;
 };
 
+// Whether the tutorial holds the boost back: a classic boost whose tutorial flow is still to come,
+// or, once the tutorial has granted its boost-upgrade reward, one not announced to it since.
+bool IsHeldByTutorial(const boostV2::BoostConfig& config, const IBoostTutorial* tutorial);
+
 class BoostMenuElement {
 public:
     BoostMenuElement() = default;

@@ -163,8 +163,8 @@ protected:
 };
 
 // The new player: the consent questions with the age, the tutorial's two rounds and the main
-// menu's first step; the server's promotion, closed; the free coins of a rewarded ad; a round with the
-// offered rare gem and a boost, paused and resumed, ended with the offered finisher, to its
+// menu's first step; the server's promotion, closed; the free coins of a rewarded ad; a round (its
+// boosts still held by the tutorial), paused and resumed, ended with the offered finisher, to its
 // results; the quest board's introduction, its board, the chest its first page opens, and a task
 // of the next page.
 Script NewPlayer(const fs::path& folder)
@@ -196,9 +196,11 @@ Script NewPlayer(const fs::path& folder)
     // The top bar's FREE: WATCH, then BANK IT.
     s("tapuntil OfferWallPopup 50 135\nframes 30\ntap 200 630\nframes 120").Texts("watched")("tap 440 630\nwait MainMenu\nframes 60");
     // Play (a new player is offered no rare gem before the rare gems' and the item box's flows),
-    // the loadout's Detonator and its Use, the loadout's Play.
+    // the loadout's Detonator, which opens held until its lesson (the tutorial hands the boosts
+    // out one by one), a tap beside it, the loadout's Play.
     s("tap 320 660");
-    s("wait BoostLoadOutView\nframes 30\ntap 536 523\nframes 20\ntap 210 540\nframes 20\ntap 470 885");
+    s("wait BoostLoadOutView\nframes 30\ntap 536 523\nframes 20")
+        .Texts("heldboost")("tap 320 60\nframes 20\ntap 470 885");
     // The round: strokes over the board, with the pause screen halfway (its two sliders and two
     // switches, then RESUME); the finisher offer's Use; taps until the results come.
     s("wait GameUI\nframes 300").Seams("round").Strokes({0, 1, 2});
@@ -345,8 +347,9 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     EXPECT_EQ(FirstText(newPlayer.Read("pause"), "Text_Paused"), "PAUSED");
     EXPECT_EQ(FirstText(newPlayer.Read("finisher"), "Text_Use"), "Use");
     EXPECT_GT(TavoProgramTest::AmountIn(FirstText(newPlayer.Read("results"), "Text_Score")), 0);
-    for (const char* line : {"round boosts: Detonator", "finisher offered: finisher-default, taken",
-                             "round booked: completed"})
+    EXPECT_TRUE(ShowsText(newPlayer.Read("heldboost"), "Text_UnlockConditions", "Play 6 games to unlock this boost"));
+    for (const char* line :
+         {"round boosts: none", "finisher offered: finisher-default, taken", "round booked: completed"})
         EXPECT_NE(newLog.find(line), std::string::npos) << line;
     EXPECT_TRUE(ShowsText(newPlayer.Read("questintro"), "Text_Title", "KRUSP QUEST"));
     EXPECT_TRUE(ShowsText(newPlayer.Read("chest"), "Amount", "100"));

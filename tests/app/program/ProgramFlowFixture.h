@@ -241,8 +241,12 @@ inline constexpr const char* kRareGemLessonLoadout =
     "tap 320 498\nframes 60\ntap 60 80\nwait Inventory\nframes 60\ntap 125 192\nwait BoostLoadOutView\nframes 30\n";
 // A main-menu flow's single message box: its OK.
 inline constexpr const char* kFlowOk = "tap 320 546\nframes 60\n";
+// The load-out's unlock of a boost the tutorial held, shown over the whole screen: a tap on it
+// leads to the boost's opened card.
+inline constexpr const char* kDismissBoostUnlock = "frames 60\ntap 320 300\nframes 60\n";
 // The fourth to sixth rounds, each with its boost lesson: the load-out points at a boost's card
-// (the first equip slot too for the first boost), whose USE equips it; the round then waits, its
+// (the first equip slot too for the first boost), held by the tutorial until then: a tap on it
+// shows its unlock, a tap on that opens the card, whose USE equips it; the round then waits, its
 // clock stopped, for a tap on the boost's slot in the round's console. The fifth and sixth are
 // offered a rare gem first (NO THANKS).
 inline std::string BoostLessonRound(int round)
@@ -256,8 +260,8 @@ inline std::string BoostLessonRound(int round)
     const Step& step = kSteps[round - 4];
     return std::string("tap 320 660\n") + (round > 4 ? "wait HarvestView\nframes 20\ntap 440 690\n" : "") +
            "wait BoostLoadOutView\nframes 60\n" + (round == 4 ? "tap 320 498\nframes 60\n" : "") + step.cardTap +
-           "frames 60\ntap 210 540\nframes 60\ntap 470 885\nwait GameUI\nframes 320\n" + step.slotTap + "frames 60\n" +
-           kStrokeToTheEnd;
+           kDismissBoostUnlock + "tap 210 540\nframes 60\ntap 470 885\nwait GameUI\nframes 320\n" + step.slotTap +
+           "frames 60\n" + kStrokeToTheEnd;
 }
 
 // The default player's nickname in the data folder (the one the tournaments' first entry asks

@@ -20,6 +20,7 @@ class ImageView;
 
 namespace Tavo {
 
+class IBoostTutorial;
 class IInventoryItemHost;
 class InventorySyncManager;
 
@@ -96,6 +97,9 @@ struct BoostScreenServices {
     Tavo::Seam<bool()> takeFirstLoadoutShowing{"BoostScreenServices::takeFirstLoadoutShowing"};
     Tavo::Seam<int32_t()> playerRank{"BoostScreenServices::playerRank"};
     Tavo::Seam<std::vector<std::pair<int32_t, uint32_t>>()> playerMedals{"BoostScreenServices::playerMedals"};
+    // The tutorial's hold on the classic boosts (their cards locked until its flow unlocks them);
+    // null while no tutorial runs.
+    Tavo::Seam<const IBoostTutorial*()> tutorial{"BoostScreenServices::tutorial"};
 };
 
 BoostScreenServices& GetBoostScreenServices();

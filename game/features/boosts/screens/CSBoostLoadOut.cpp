@@ -199,7 +199,11 @@ void CSBoostLoadOut::AttachToScene()
         if (cocos2d::Node* node = getChildByName(name))
             node->setVisible(false);
     Tavo::BoostManager::GetInstance().LoadCachedConfig();
-    Tavo::BoostManager::GetInstance().SeedFirstLoadout(contest);
+    // The first loadout holds no boost the tutorial has yet to hand out.
+    const Tavo::IBoostTutorial* tutorial = Tavo::GetBoostScreenServices().tutorial();
+    Tavo::BoostManager::GetInstance().SeedFirstLoadout(contest, [tutorial](const Tavo::boostV2::BoostConfig& config) {
+        return Tavo::IsHeldByTutorial(config, tutorial);
+    });
     RefreshRareGemPanel();
     RebuildBoostList(true);
     UpdateContextualText();
@@ -443,9 +447,10 @@ void CSBoostLoadOut::RebuildBoostList(bool refreshCards)
     Tavo::BoostAssets& art = Tavo::BoostAssets::GetInstance();
     art.LoadMenuArt(boosts);
     mElements.clear();
+    const Tavo::IBoostTutorial* tutorial = Tavo::GetBoostScreenServices().tutorial();
     for (const Tavo::boostV2::BoostConfig* config : GetOrderedBoostConfigs()) {
         Tavo::BoostMenuElement element;
-        element.Fill(config, boosts, art, nullptr);
+        element.Fill(config, boosts, art, tutorial);
         mElements.push_back(std::move(element));
     }
     LayoutBoostGrid();

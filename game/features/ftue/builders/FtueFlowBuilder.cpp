@@ -549,10 +549,13 @@ std::unique_ptr<FTUEFlow> FTUEManager::CreateFTUEFlowForFlowName(const std::stri
             panel();
         });
     } else if (NameIs(n, {"Boost_4_Unlock", "Boost_5_Unlock"})) {
+        // The boost's card on the load-out (the grid's cards have no names to find them by): the
+        // Detonator's with the arrow on its left, the Multiplier's on its right. A tap on it opens
+        // the boost's unlock.
         const bool fourth = n == "Boost_4_Unlock";
         w.Step("BoostLoadOutView", FtueMessage::kBoostAnimationEnded, FTUE_STEP_BLOCK_ON_TAP_B, 0, 0,
-               w.Target("BoostLoadOutView", fourth ? "Detonator" : "Multiplier",
-                        fourth ? FTUE_ARROW_LEFT : FTUE_ARROW_RIGHT));
+               AddNumbered(&Screens(), flow.get(), "BoostLoadOutView", fourth ? 4 : 2,
+                           fourth ? FTUE_ARROW_LEFT : FTUE_ARROW_RIGHT));
     } else if (n == "Daily_Challenge_Unlocked") {
         w.Step({}, 0, FTUE_STEP_BLOCK_ON_TAP_B, 0, 0, w.Target("MainMenu", "Btn_DC", FTUE_ARROW_NONE));
     } else if (n == "Events_Unlocked") {

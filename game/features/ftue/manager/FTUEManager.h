@@ -89,7 +89,12 @@ public:
     std::vector<std::string> GetPendingRareGemIds();
     std::string GetFlowForBoost(const std::string& boostName);
     bool IsBoostFlowCompleted(const std::string& boostName);
+    // The rounds the flow that unlocks the boost waits for (its minGamesRequired); 0 without one.
+    int32_t GetBoostFlowMinGames(const std::string& boostName);
     bool WasBoostCardOpened(const std::string& boostName) const;
+    // The rounds counted for the tutorial's flows ("gamesPlayedFTUE"), the count their
+    // minGamesRequired is compared with.
+    int32_t GetTutorialRoundsPlayed();
     // The rounds the player still has to play before the flow that sets the profile's unlock flag
     // (FtueKey::kDailySpin, kDailyChallenge, kEvents, kTournaments, kHarvestAndInventory) may
     // start: 0 once it may start at its next trigger, -1 when no pending flow of the active

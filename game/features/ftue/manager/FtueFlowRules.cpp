@@ -272,6 +272,14 @@ bool FTUEManager::IsBoostFlowCompleted(const std::string& boostName)
     return flow.empty() || GetFlowFlag(flow) == '1';
 }
 
+int32_t FTUEManager::GetBoostFlowMinGames(const std::string& boostName)
+{
+    const int32_t index = IndexOfFlow(GetFlowForBoost(boostName));
+    return index < 0 ? 0 : m_flowInfos[m_userType][static_cast<size_t>(index)]->minGamesRequired;
+}
+
+int32_t FTUEManager::GetTutorialRoundsPlayed() { return m_host.GetProfileInt(FtueKey::kGamesPlayed, 0); }
+
 int32_t FTUEManager::GetRoundsToUnlock(const std::string& unlockFlag)
 {
     if (m_userType < 0) return -1;

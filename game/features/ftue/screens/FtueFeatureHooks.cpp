@@ -366,7 +366,8 @@ void FtueScreenActions::PlayCurrencyTrail(int32_t particles, int32_t currency)
     auto* loadOut = ViewAs<CSBoostLoadOut>("BoostLoadOutView");
     if (!loadOut || loadOut->GetRewardTrail())
         return;
-    loadOut->PlayRewardTrail(particles, currency, NamedWidget(ViewRoot("BoostLoadOutView"), "Panel_OpenCard"));
+    // From the load-out's trail spawner, its tutorial target 11 (none without it).
+    loadOut->PlayRewardTrail(particles, currency, loadOut->GetFTUETarget(11));
 }
 
 void FtueScreenActions::RefreshLoadOut(bool /*rareGemButton*/)

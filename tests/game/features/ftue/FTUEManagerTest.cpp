@@ -58,7 +58,7 @@ TEST_F(FTUEManagerTest, FirstStartMakesANewPlayer)
     EXPECT_EQ(manager->GetUserType(), Tavo::kFtueNewUser);
     EXPECT_EQ(Flags(), std::string(23, '0'));
     EXPECT_TRUE(host.bools[Key::kIsNewUser]);
-    EXPECT_EQ(manager->GetMaxFtueGames(), 6);
+    EXPECT_EQ(manager->GetMaxFtueGames(), 7);                       // the Multiplier's lesson, after seven rounds
     EXPECT_EQ(manager->GetStepConfigs("SandboxGame")->size(), 7u);  // from the persistent file
     EXPECT_TRUE(manager->HasIncompleteFlows());
 }

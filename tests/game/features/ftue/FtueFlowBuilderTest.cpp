@@ -267,6 +267,35 @@ TEST_F(FtueFlowBuilderTest, RareGemAndFirstBoostFlowsGrantPickAndPauseTheRound)
     EXPECT_EQ(m.GetController()->GetFlow(), nullptr);
 }
 
+// The last two classic boosts are each pointed out on the load-out once its intro has played:
+// the Detonator's card (the load-out's target 4) with the arrow on its left, the Multiplier's
+// (target 2) on its right; a tap ends the flow.
+TEST_F(FtueFlowBuilderTest, TheLastClassicBoostsArePointedOutOnTheLoadOutAfterItsIntro)
+{
+    const struct {
+        const char* flow;
+        int32_t target;
+        Tavo::FTUE_ARROW arrow;
+    } cases[] = {{"Boost_4_Unlock", 4, Tavo::FTUE_ARROW_LEFT}, {"Boost_5_Unlock", 2, Tavo::FTUE_ARROW_RIGHT}};
+    FTUEManager& m = Manager();
+    for (int32_t i = 0; i < 5; ++i)
+        screens.targets["BoostLoadOutView#" + std::to_string(i)] = FtueTest::FakeWidget(10 + i);
+    for (const auto& c : cases) {
+        EXPECT_EQ(Steps(c.flow).size(), 1u) << c.flow;
+        auto flow = m.CreateFTUEFlowForFlowName(c.flow);
+        EXPECT_EQ(flow->GetCurrentStep()->GetViewName(), "BoostLoadOutView");
+        EXPECT_EQ(flow->GetCurrentStep()->GetBlockOn(), Tavo::FTUE_STEP_BLOCK_ON_TAP_B);
+        m.GetController()->StartFlow(flow.get());
+        EXPECT_TRUE(flow->GetTargets().empty()) << c.flow << ": shown before the intro ended";
+        dispatcher.Send(FtueMessage::kBoostAnimationEnded);
+        ASSERT_EQ(flow->GetTargets().size(), 1u) << c.flow;
+        EXPECT_EQ(flow->GetTargets()[0].widget, FtueTest::FakeWidget(10 + static_cast<uintptr_t>(c.target))) << c.flow;
+        EXPECT_EQ(flow->GetTargets()[0].arrow, c.arrow) << c.flow;
+        m.GetController()->OnTap();
+        EXPECT_EQ(m.GetController()->GetFlow(), nullptr) << c.flow;
+    }
+}
+
 TEST(FtueMessageFormatTest, TheNumberTakesTheFirstIntegerConversionOnly)
 {
     EXPECT_EQ(Tavo::FormatFtueCount("%d spins", 10, 128), "10 spins");
