@@ -192,6 +192,15 @@ void ShowBoostUpgradeShards(FTUEManager* m, IFtueFlowScreens* s)
     m->Dispatcher().Send(FtueMessage::kCurrencyDisplayChanged, &display);
 }
 
+// Adds a screen's numbered target as a widget target when the screen has it.
+FtueStepFunction AddNumbered(IFtueFlowScreens* s, FTUEFlow* f, const char* view, int32_t index, FTUE_ARROW arrow)
+{
+    const std::string name = view;
+    return [s, f, name, index, arrow] {
+        if (cocos2d::ui::Widget* widget = s->GetTargetWidget(name, index)) f->AddTarget(widget, arrow);
+    };
+}
+
 void BuildBoostUpgradeReward(FTUEManager& manager, FlowWriter& w)
 {
     FTUEManager* m = &manager;
@@ -210,12 +219,17 @@ void BuildAllClassicBoostsUnlocked(FTUEManager& manager, FTUEFlow& flow, FlowWri
 {
     FTUEManager* m = &manager;
     IFtueFlowScreens* s = &manager.Screens();
-    FTUEFlow* f = &flow;
     flow.AddCancelView("MainMenu");
-    w.Step("BoostLoadOutView", FtueMessage::kBoostAnimationEnded, FTUE_STEP_BLOCK_ON_TAP_A, 0, 0, [m, f] {
+    // The load-out's grid cards have no names to find them by: they are its numbered targets, 1
+    // the ExtraTime, 2 the Multiplier, 3 the Mystery and 4 the Detonator. The slots are emptied
+    // first and shown so afterwards (refreshing them leaves the grid's cards as they are).
+    std::vector<FtueStepFunction> cards;
+    for (int32_t target = 1; target <= 4; ++target)
+        cards.push_back(AddNumbered(s, &flow, "BoostLoadOutView", target, FTUE_ARROW_NONE));
+    w.Step("BoostLoadOutView", FtueMessage::kBoostAnimationEnded, FTUE_STEP_BLOCK_ON_TAP_A, 0, 0, [m, s, cards] {
         m->Host().ClearEquippedBoosts();
-        for (const char* boost : {"ExtraTime", "Multiplier", "Mystery", "Detonator"})
-            f->AddTarget("BoostLoadOutView", boost, FTUE_ARROW_NONE);
+        for (const FtueStepFunction& card : cards) card();
+        s->RefreshLoadOut(false);
     });
     w.Step("BoostLoadOutView", 0, FTUE_STEP_BLOCK_ON_TAP_A, 0, 1);
     w.Step({}, 0, FTUE_STEP_BLOCK_ON_NONE, 0, -1, [m, s] {
@@ -225,15 +239,6 @@ void BuildAllClassicBoostsUnlocked(FTUEManager& manager, FTUEFlow& flow, FlowWri
 }
 
 // ---- rare dudu and the first boosts ------------------------------------------------------------
-
-// Adds a screen's numbered target as a widget target when the screen has it.
-FtueStepFunction AddNumbered(IFtueFlowScreens* s, FTUEFlow* f, const char* view, int32_t index, FTUE_ARROW arrow)
-{
-    const std::string name = view;
-    return [s, f, name, index, arrow] {
-        if (cocos2d::ui::Widget* widget = s->GetTargetWidget(name, index)) f->AddTarget(widget, arrow);
-    };
-}
 
 // The tutorial gem granted on a temporary inventory, picked in the inventory popup, then the play
 // button (new players) or the first boost (returning players, whose flow goes on with it).

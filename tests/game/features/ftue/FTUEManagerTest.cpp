@@ -339,9 +339,9 @@ TEST_F(FTUEManagerTest, ReturningPlayerFlowsPointAtWhatIsNew)
         {"QuickPlay_Existing", 1, "", {"MainMenu/Btn_Play"}},
         {"LandingPageButtons_Existing", 4, "BoostLoadOutView", {"MainMenu/Btn_Inventory"}},
         {"SpinBoard_Existing", 1, "SpinBoard", {"MainMenu/Panel_DailySpin"}},
-        {"AllClassicBoostsUnlocked_Existing", 3, "MainMenu",
-         {"BoostLoadOutView/ExtraTime", "BoostLoadOutView/Multiplier", "BoostLoadOutView/Mystery",
-          "BoostLoadOutView/Detonator"}},
+        // Its targets are the load-out's cards, found by their number: none without a load-out
+        // (the builder's test shows them found).
+        {"AllClassicBoostsUnlocked_Existing", 3, "MainMenu", {}},
     };
     for (const Case& c : cases) {
         const auto flow = manager->CreateFTUEFlowForFlowName(c.name);

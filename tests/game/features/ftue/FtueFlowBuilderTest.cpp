@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/features/boosts/screens/CSBoostLoadOut.h"
 #include "game/features/ftue/builders/FtueMessageFormat.h"
 #include "game/features/ftue/flows/FtueMessages.h"
 #include "game/features/ftue/manager/FTUEManager.h"
@@ -294,6 +296,36 @@ TEST_F(FtueFlowBuilderTest, TheLastClassicBoostsArePointedOutOnTheLoadOutAfterIt
         m.GetController()->OnTap();
         EXPECT_EQ(m.GetController()->GetFlow(), nullptr) << c.flow;
     }
+}
+
+// A returning player's load-out, once its intro has played, empties the slots and highlights the
+// classic boosts' cards: the load-out's numbered targets, as the load-out numbers its boosts (its
+// grid cards carry no widget names, so nothing is found by a boost's name), in the order ExtraTime,
+// Multiplier, Mystery, Detonator, without arrows; the slots are then shown empty.
+TEST_F(FtueFlowBuilderTest, TheReturningPlayersClassicBoostsAreTheLoadOutsCards)
+{
+    FTUEManager& m = Manager();
+    std::map<std::string, cocos2d::ui::Widget*> cards;
+    for (int32_t i = 0; i < 5; ++i) {
+        cocos2d::ui::Widget* card = FtueTest::FakeWidget(30 + static_cast<uintptr_t>(i));
+        screens.targets["BoostLoadOutView#" + std::to_string(i)] = card;
+        cards[CSBoostLoadOut::GetFTUETargetName(i)] = card;
+    }
+    auto flow = m.CreateFTUEFlowForFlowName("AllClassicBoostsUnlocked_Existing");
+    EXPECT_TRUE(flow->IsCancelView("MainMenu"));
+    ASSERT_EQ(flow->GetCurrentStep()->GetViewName(), "BoostLoadOutView");
+    m.GetController()->StartFlow(flow.get());
+    EXPECT_TRUE(views.overlay.clones.empty()) << "shown before the intro ended";
+    dispatcher.Send(FtueMessage::kBoostAnimationEnded);
+    std::vector<std::pair<cocos2d::ui::Widget*, Tavo::FTUE_ARROW>> expected;
+    for (const char* boost : {"ExtraTime", "Multiplier", "Mystery", "Detonator"})
+        expected.emplace_back(cards.at(boost), Tavo::FTUE_ARROW_NONE);
+    EXPECT_EQ(views.overlay.clones, expected);
+    EXPECT_EQ(host.actions, (std::vector<std::string>{"unequip all"}));
+    EXPECT_EQ(screens.calls, (std::vector<std::string>{"load-out refreshed"}));
+    m.GetController()->OnTap();
+    m.GetController()->OnTap();
+    EXPECT_EQ(m.GetController()->GetFlow(), nullptr);
 }
 
 TEST(FtueMessageFormatTest, TheNumberTakesTheFirstIntegerConversionOnly)

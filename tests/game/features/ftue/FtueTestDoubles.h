@@ -78,6 +78,7 @@ public:
     void UseTemporaryInventory(bool use) override { actions.push_back(use ? "temporary on" : "temporary off"); }
     void EquipTutorialRareGem(const std::string& gem) override { actions.push_back("equip " + gem); }
     void UnequipBoost(const std::string& boost) override { actions.push_back("unequip " + boost); }
+    void ClearEquippedBoosts() override { actions.push_back("unequip all"); }
     void EarnCurrency(int32_t currency, int64_t amount, const std::string&) override { earned[currency] += amount; }
     int64_t GetDisplayedCurrency(int32_t currency) override { return earned[currency]; }
     std::string GetNextRoundRareGem() override { return nextRoundGem; }
@@ -179,7 +180,7 @@ public:
     void SetWidgetVisible(const std::string&, const std::string&, bool) override {}
     void PlaySound(const std::string&) override {}
     cocos2d::ui::Widget* GetInventoryGrantWidget(const std::string&) override { return nullptr; }
-    void RefreshLoadOut(bool) override {}
+    void RefreshLoadOut(bool) override { calls.push_back("load-out refreshed"); }
     bool IsPlayEnabled() override { return false; }
     void ScrollMainMenuToPage(int32_t) override {}
     std::string GetPlayModeLayout() override { return {}; }
