@@ -22,6 +22,7 @@ class ActionTimeline;
 
 namespace Tavo {
 class InventoryItem;
+class KruspImageView;
 }
 
 class CLInventoryItem : public cocos2d::ui::Widget,
@@ -62,6 +63,7 @@ private:
     cocos2d::ui::Text* mUseCount = nullptr;
     cocos2d::ui::Text* mUseNow = nullptr;
     cocos2d::ui::ImageView* mIcon = nullptr;
+    std::unique_ptr<Tavo::KruspImageView> mIconView;
     cocos2d::ui::Layout* mCard = nullptr;
     cocos2d::ui::ImageView* mMail = nullptr;
     cocos2d::ui::ImageView* mCountBackground = nullptr;
