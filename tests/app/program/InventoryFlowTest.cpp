@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ProgramFlowFixture.h"
 #include "tools/assets/DefaultRareGemContent.h"
@@ -57,9 +58,9 @@ TEST_F(InventoryFlowTest, RefreshFetchesTheClientConfigurationAgain)
 }
 
 // The server grants every player its served gem, which the game ships no card picture for: its
-// card shows the picture the assets address serves for the gem, fetched once; the next start
-// draws it from the device's cache without asking again.
-TEST_F(InventoryFlowTest, AServerGemsCardShowsItsPictureFetchedOnceAndThenFromTheCache)
+// card shows the picture the assets address serves for the gem once it has been fetched, and a
+// start that finds it on the device draws it from there without asking again.
+TEST_F(InventoryFlowTest, AServerGemsCardShowsItsPictureFetchedAndThenFromTheCache)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string gem = Tavo::DefaultAssets::kServedRareGem;
@@ -70,25 +71,47 @@ TEST_F(InventoryFlowTest, AServerGemsCardShowsItsPictureFetchedOnceAndThenFromTh
     std::ofstream(defaults) << TavoServer::WriteJson(player);
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"harvestAndInventoryUnlocked"});
     const auto pictureRequests = [this, &gem] {
-        const auto requests = mLocal.Server().GetRequests();
-        return std::count_if(requests.begin(), requests.end(), [&gem](const TavoServer::ServerRequest& request) {
-            return request.path.find("/inventory/" + gem + "_2x.png") != std::string::npos;
-        });
+        std::vector<std::string> paths;
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
+            if (request.path.find("/inventory/" + gem + "_2x.png") != std::string::npos)
+                paths.push_back(request.path);
+        return paths;
     };
     const auto servedPixels = [this](const std::string& shot) {
         TavoProgramTest::Screenshot picture;
         if (!TavoProgramTest::ReadScreenshot(At(shot), picture))
             return -1;
-        return TavoProgramTest::CountNearColour(picture, TavoServer::kServedGemPictureColour);
+        // The card draws its icon a little see-through over its plate.
+        return TavoProgramTest::CountPixels(picture, 0, 0, picture.width, picture.height, [](uint32_t p) {
+            return TavoProgramTest::NearColour(p, TavoServer::kServedGemPictureColour, 24);
+        });
     };
-    const std::string toInventory = "frames 60\ntap 90 830\nwait Inventory\nidle\nframes 30\n";
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + toInventory + "shot " + At("first.png") + "\n"), "");
-    EXPECT_EQ(pictureRequests(), 1);
-    ASSERT_EQ(RunProgram("wait MainMenu\n" + toInventory + "shot " + At("second.png") + "\n"), "");
-    EXPECT_EQ(pictureRequests(), 1) << "the second start read its cache";
-    // The served disc on the card's 100-pixel icon, in both runs.
-    EXPECT_GT(servedPixels("first.png"), 3000);
-    EXPECT_GT(servedPixels("second.png"), 3000);
+    // A new player's item box asks for the gem's picture.
+    const std::string toInventory = "frames 60\ntap 90 830\nwait Inventory\n";
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + toInventory + "idle\nframes 30\n"), "");
+    const std::vector<std::string> asked = pictureRequests();
+    ASSERT_EQ(asked.size(), 1u);
+    // Where the device keeps it; taken away, the next start fetches it again, and the card shows it
+    // once it is there.
+    Tavo::LinuxUserFolders folders("vantrelle-krusp", At("data"));
+    ASSERT_TRUE(folders.Init());
+    const std::string url = "http://127.0.0.1:" + std::to_string(mLocal.Server().GetPort()) + asked[0];
+    const std::string cached =
+        (std::filesystem::path(folders.GetCachesFolder()) / "pics" / (Tavo::SHA1HexOfString(url) + ".tga")).string();
+    ASSERT_TRUE(std::filesystem::remove(cached)) << cached;
+    // Each later start opens the item box once the start's requests are answered (the pictures'
+    // address follows the client version the server names).
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\n" + toInventory + "waitfile " + cached + "\nframes 30\nshot " +
+                         At("fetched.png") + "\n"),
+              "");
+    EXPECT_EQ(pictureRequests().size(), 2u);
+    // The start after that draws it from the cache without asking.
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\n" + toInventory + "idle\nframes 30\nshot " + At("cached.png") + "\n"),
+              "");
+    EXPECT_EQ(pictureRequests().size(), 2u) << "the last start read its cache";
+    // The served disc on the card's 100-pixel icon, both times.
+    EXPECT_GT(servedPixels("fetched.png"), 3000);
+    EXPECT_GT(servedPixels("cached.png"), 3000);
 }
 
 } // namespace

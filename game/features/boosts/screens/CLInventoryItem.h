@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/ui/Widget.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
 
@@ -22,7 +23,6 @@ class ActionTimeline;
 
 namespace Tavo {
 class InventoryItem;
-class KruspImageView;
 }
 
 class CLInventoryItem : public cocos2d::ui::Widget,

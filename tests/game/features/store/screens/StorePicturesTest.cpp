@@ -30,26 +30,32 @@ protected:
         cocos2d::FileUtils::getInstance()->addSearchPath(assets.string());
         for (const auto& entry : pictures_fs::recursive_directory_iterator(assets)) {
             const std::string extension = entry.path().extension().string();
-            if (!entry.is_regular_file() || (extension != ".json" && extension != ".plist")) continue;
+            if (!entry.is_regular_file() || (extension != ".json" && extension != ".plist"))
+                continue;
             std::ifstream in(entry.path(), std::ios::binary);
             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (text.rfind("{\"frames\"", 0) != 0) continue;
+            if (text.rfind("{\"frames\"", 0) != 0)
+                continue;
             const std::string sheet = pictures_fs::relative(entry.path(), assets).generic_string();
-            if (cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet)) sheets.push_back(sheet);
+            if (cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet))
+                sheets.push_back(sheet);
         }
     }
     void TearDown() override
     {
-        for (const std::string& sheet : sheets) cocos2d::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
+        for (const std::string& sheet : sheets)
+            cocos2d::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
         StoreScreensTest::TearDown();
     }
     // The image views of that name below a view's root, depth first.
     static void Collect(cocos2d::Node* node, const std::string& name, std::vector<cocos2d::ui::ImageView*>& out)
     {
-        if (!node) return;
+        if (!node)
+            return;
         if (auto* image = dynamic_cast<cocos2d::ui::ImageView*>(node); image && node->getName() == name)
             out.push_back(image);
-        for (cocos2d::Node* child : node->getChildren()) Collect(child, name, out);
+        for (cocos2d::Node* child : node->getChildren())
+            Collect(child, name, out);
     }
 
     std::vector<std::string> sheets;
@@ -100,7 +106,8 @@ TEST_F(StorePicturesTest, EachPopupsRunTimePicturesHoldTheirPictures)
             ASSERT_FALSE(images.empty()) << name;
             int shown = 0;
             for (cocos2d::ui::ImageView* image : images) {
-                if (!image->isVisible()) continue;
+                if (!image->isVisible())
+                    continue;
                 ++shown;
                 EXPECT_FALSE(image->getTextureFile().empty()) << name << " shows no picture";
             }
