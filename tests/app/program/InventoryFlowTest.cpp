@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -81,9 +83,24 @@ TEST_F(InventoryFlowTest, AServerGemsCardShowsItsPictureFetchedAndThenFromTheCac
         TavoProgramTest::Screenshot picture;
         if (!TavoProgramTest::ReadScreenshot(At(shot), picture))
             return -1;
-        // The card draws its icon a little see-through over its plate.
-        return TavoProgramTest::CountPixels(picture, 0, 0, picture.width, picture.height, [](uint32_t p) {
-            return TavoProgramTest::NearColour(p, TavoServer::kServedGemPictureColour, 24);
+        // A granted gem's card glows: its icon's opacity runs down to 200 and back up to full
+        // while the box is shown, so the served colour is blended over the card's plate by a
+        // share that depends on when the shot falls. A pixel counts when it is that blend at some
+        // opacity of the glow (worked out from its red, the channel the two differ in most).
+        constexpr uint32_t kCardPlate = 0x5A50AA;
+        constexpr double kLeastGlow = 200.0 / 255.0;
+        const auto channel = [](uint32_t colour, int shift) { return static_cast<double>(colour >> shift & 0xFF); };
+        return TavoProgramTest::CountPixels(picture, 0, 0, picture.width, picture.height, [&](uint32_t p) {
+            const uint32_t served = TavoServer::kServedGemPictureColour;
+            const double share = std::clamp((channel(p, 16) - channel(kCardPlate, 16)) /
+                                                (channel(served, 16) - channel(kCardPlate, 16)),
+                                            kLeastGlow, 1.0);
+            uint32_t blend = 0;
+            for (int shift : {16, 8, 0})
+                blend |= static_cast<uint32_t>(std::lround(share * channel(served, shift) +
+                                                           (1.0 - share) * channel(kCardPlate, shift)))
+                         << shift;
+            return TavoProgramTest::NearColour(p, blend, 12);
         });
     };
     // A new player's item box asks for the gem's picture.
