@@ -727,9 +727,9 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     // And the tournament cards' backers and the leaders' position tags in a row of their own, and
     // the player ranks' badges in a last one.
     const int backerWidth = 160, backerHeight = 64, positionTag = 64, rankBadge = 64;
-    Canvas menuArt(medal * static_cast<int>(medals.size()), medal + backdropHeight + storePicture + medal + currencyIcon +
-                                                                kSpinTileFrameSize + codePicture + backerHeight + rankBadge +
-                                                                kChestBoxHeight);
+    Canvas menuArt(medal * static_cast<int>(medals.size()),
+                   medal + backdropHeight + storePicture + medal + currencyIcon + kSpinTileFrameSize + codePicture +
+                       backerHeight + rankBadge + kChestBoxHeight + kDecorPicture);
     std::vector<std::pair<std::string, std::array<int, 4>>> menuFrames;
     for (std::size_t m = 0; m < medals.size(); ++m) {
         const bool millions = medals[m].back() == 'm';
@@ -1150,6 +1150,134 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
                 {std::string("Scene_Mainmenu/N_Btn_VKQ_") + (set == 1 ? "Check" : "") + looks[look] + ".png",
                  {x, y, questWidth, questHeight}});
         }
+    // The small pictures the layouts name in a last row, each drawn as what it stands for: the
+    // currency trail's glint (a four-pointed sparkle), the rank-up burst (rays from a bright
+    // middle), the free-coins box (a gold box with a red ribbon and bow), the store pages' loader
+    // (a ring with a gap), the inventory card's mail mark (an envelope), the toaster's check mark,
+    // the daily challenge button's glow, the quest pages' edge shades, the gem reward's exclusive
+    // tag, the boost card's contest marker (a cup) and the gem offer's limited-time tag.
+    const int decorY = chestY + kChestBoxHeight, d = kDecorPicture;
+    int decorX = 0;
+    const auto nextDecor = [&decorX](int width = kDecorPicture) {
+        const int x = decorX;
+        decorX += width + 4;
+        return x;
+    };
+    {
+        const int x = nextDecor();
+        GemArt::DrawShape(menuArt, x, decorY, d, d, GemArt::Polygon(4, 0.98f, 0.2f, -1.5708f), [](float u, float v) {
+            const float r = std::min(1.0f, std::sqrt(u * u + v * v));
+            return (static_cast<uint32_t>((1.0f - 0.6f * r) * 255.0f) << 24) | 0x00FFFAD2u;
+        });
+        GemArt::DrawShape(menuArt, x, decorY, d, d, GemArt::Circle(0.18f), solid(0xFFFFFFFFu));
+        menuFrames.push_back({kGlintFrame, {x, decorY, d, d}});
+    }
+    {
+        const int x = nextDecor();
+        GemArt::DrawShape(
+            menuArt, x, decorY, d, d,
+            [](float u, float v) {
+                const float r = std::sqrt(u * u + v * v);
+                const float turn = std::atan2(v, u) / 6.2831853f * 12.0f;
+                return r < 0.98f && (r < 0.3f || std::abs(turn - std::round(turn)) < 0.2f);
+            },
+            [](float u, float v) {
+                const float r = std::min(1.0f, std::sqrt(u * u + v * v));
+                return (static_cast<uint32_t>((1.0f - 0.8f * r) * 255.0f) << 24) | 0x00F8D860u;
+            });
+        menuFrames.push_back({kRankUpBurstFrame, {x, decorY, d, d}});
+    }
+    {
+        const int x = nextDecor();
+        GemArt::DrawShape(menuArt, x, decorY, d, d, GemArt::Rectangle(-0.8f, -0.2f, 0.8f, 0.9f), solid(0xFFE0A830u));
+        GemArt::DrawShape(menuArt, x, decorY, d, d, GemArt::Rectangle(-0.9f, -0.42f, 0.9f, -0.2f), solid(0xFFF0C040u));
+        GemArt::DrawShape(menuArt, x, decorY, d, d, GemArt::Rectangle(-0.12f, -0.42f, 0.12f, 0.9f), solid(0xFFD03038u));
+        GemArt::DrawShape(menuArt, x, decorY, d, d, GemArt::Circle(0.22f, -0.22f, -0.6f), solid(0xFFD03038u));
+        GemArt::DrawShape(menuArt, x, decorY, d, d, GemArt::Circle(0.22f, 0.22f, -0.6f), solid(0xFFD03038u));
+        menuFrames.push_back({kGachaBoxFrame, {x, decorY, d, d}});
+    }
+    {
+        const int x = nextDecor();
+        GemArt::DrawShape(
+            menuArt, x, decorY, d, d,
+            [](float u, float v) {
+                const float r = std::sqrt(u * u + v * v);
+                return r > 0.6f && r < 0.95f && !(u > 0.0f && v < 0.0f && u > -v * 0.4f);
+            },
+            [](float u, float v) {
+                // Brighter towards the ring's leading end.
+                const float along = (std::atan2(v, u) + 3.1415927f) / 6.2831853f;
+                return (static_cast<uint32_t>((0.35f + 0.65f * along) * 255.0f) << 24) | 0x00F0C040u;
+            });
+        menuFrames.push_back({kStoreLoaderFrame, {x, decorY, d, d}});
+    }
+    {
+        const int x = nextDecor();
+        const int h = d * 3 / 4;
+        GemArt::DrawShape(menuArt, x, decorY, d, h, GemArt::Rectangle(-0.95f, -0.9f, 0.95f, 0.9f), solid(0xFFF0C040u));
+        GemArt::DrawShape(
+            menuArt, x, decorY, d, h,
+            [](float u, float v) {
+                const bool flap = std::abs(v - (-0.9f + (1.0f - std::abs(u)) * 1.1f)) < 0.12f;
+                return std::abs(u) < 0.95f && v > -0.9f && v < 0.9f && flap;
+            },
+            solid(0xFF906010u));
+        menuFrames.push_back({kMailItemFrame, {x, decorY, d, h}});
+    }
+    {
+        const int x = nextDecor();
+        GemArt::DrawShape(menuArt, x, decorY, d, d, GemArt::Circle(0.95f), solid(0xFF2EA85Au));
+        GemArt::DrawShape(menuArt, x, decorY, d, d, check, solid(0xFFF8F8F8u));
+        menuFrames.push_back({kToasterCheckMarkFrame, {x, decorY, d, d}});
+    }
+    {
+        const int x = nextDecor(d * 3 / 2);
+        GemArt::DrawShape(menuArt, x, decorY, d * 3 / 2, d, GemArt::Circle(1.0f), [](float u, float v) {
+            const float fade = 1.0f - std::min(1.0f, std::sqrt(u * u + v * v));
+            return (static_cast<uint32_t>(fade * 230.0f) << 24) | 0x00F8D048u;
+        });
+        menuFrames.push_back({kDailyChallengeGlowFrame, {x, decorY, d * 3 / 2, d}});
+    }
+    for (int edge = 0; edge < 2; ++edge) {
+        // White, for the layout's tint: opaque at the page's edge, clear towards its middle.
+        const int x = nextDecor(d / 2);
+        GemArt::DrawShape(menuArt, x, decorY, d / 2, d, everywhere, [edge](float, float v) {
+            const float cover = edge == 0 ? (1.0f - v) / 2.0f : (1.0f + v) / 2.0f;
+            return (static_cast<uint32_t>(cover * 255.0f) << 24) | 0x00FFFFFFu;
+        });
+        menuFrames.push_back({edge == 0 ? kQuestTopShadeFrame : kQuestBottomShadeFrame, {x, decorY, d / 2, d}});
+    }
+    {
+        const int x = nextDecor(), h = d / 2;
+        GemArt::DrawShape(
+            menuArt, x, decorY, d, h,
+            [](float u, float v) { return std::abs(v) < 0.9f && u < 0.95f - std::abs(v) * 0.3f && u > -0.95f; },
+            solid(0xFFD03038u));
+        GemArt::DrawShape(menuArt, x, decorY, d, h, GemArt::Rectangle(-0.7f, -0.15f, 0.6f, 0.15f), solid(0xFFF8F8F8u));
+        menuFrames.push_back({kExclusiveTagFrame, {x, decorY, d, h}});
+    }
+    {
+        const int x = nextDecor();
+        GemArt::DrawShape(
+            menuArt, x, decorY, d, d,
+            [](float u, float v) {
+                return v < 0.1f && v > -0.85f && u * u + (v + 0.85f) * (v + 0.85f) * 0.4f < 0.5f && std::abs(u) < 0.6f;
+            },
+            solid(0xFFF0C040u));
+        GemArt::DrawShape(menuArt, x, decorY, d, d, GemArt::Rectangle(-0.1f, 0.05f, 0.1f, 0.6f), solid(0xFFD0A030u));
+        GemArt::DrawShape(menuArt, x, decorY, d, d, GemArt::Rectangle(-0.45f, 0.6f, 0.45f, 0.85f), solid(0xFFB07818u));
+        menuFrames.push_back({kContestMarkerFrame, {x, decorY, d, d}});
+    }
+    {
+        const int x = nextDecor(), h = d / 2;
+        GemArt::DrawShape(menuArt, x, decorY, d, h, GemArt::Rectangle(-0.95f, -0.85f, 0.95f, 0.85f),
+                          solid(0xFFD03038u));
+        GemArt::DrawShape(menuArt, x, decorY, d, h, GemArt::Circle(0.55f, -0.55f, 0.0f), solid(0xFFF8F8F8u));
+        GemArt::DrawShape(menuArt, x, decorY, d, h, GemArt::Rectangle(-0.58f, -0.45f, -0.52f, 0.05f),
+                          solid(0xFFD03038u));
+        GemArt::DrawShape(menuArt, x, decorY, d, h, GemArt::Rectangle(0.0f, -0.2f, 0.8f, 0.2f), solid(0xFFF8F8F8u));
+        menuFrames.push_back({kLimitedTimeTagFrame, {x, decorY, d, h}});
+    }
     const std::string menuPicture = DefaultAssetsPathWithoutExtension(kMenuArtSheet) + ".png";
     out.Picture(kBoardGroup, menuPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", menuPicture),
                 menuArt);

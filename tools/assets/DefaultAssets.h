@@ -124,6 +124,24 @@ constexpr uint32_t kCharacterMeterFillColour = 0xFF40E0F0u;
 constexpr const char* kSpeedMeterBackFrame = "Scene_Game/SpeedMeter_Back.png";
 constexpr const char* kSpeedMeterFillFrame = "Scene_Game/SpeedMeter_Fill.png";
 constexpr const char* kSpeedMeterProgressFrame = "Scene_Game/SpeedMeter_Progress.png";
+// The small pictures the layouts name, in a last row of the menu pictures (kDecorPicture high):
+// the currency trail's glint, the rank-up burst, the free-coins box, the store pages' loader, the
+// inventory card's mail mark, the toaster's check mark, the daily challenge button's glow, the
+// quest pages' edge shades (white, for the layout's tint), the gem reward's exclusive tag, the
+// boost card's contest marker and the gem offer's limited-time tag.
+constexpr int kDecorPicture = 96;
+constexpr const char* kGlintFrame = "Common/Glint.png";
+constexpr const char* kRankUpBurstFrame = "Scene_PostGame/RankUpBurst.png";
+constexpr const char* kGachaBoxFrame = "Scene_Store/GachaBox.png";
+constexpr const char* kStoreLoaderFrame = "Scene_Store/Loader.png";
+constexpr const char* kMailItemFrame = "Scene_Inventory/MailItem.png";
+constexpr const char* kToasterCheckMarkFrame = "Scene_Toaster/CheckMark.png";
+constexpr const char* kDailyChallengeGlowFrame = "Scene_Mainmenu/DailyChallengeGlow.png";
+constexpr const char* kQuestTopShadeFrame = "Scene_VKQ/Shade_Top.png";
+constexpr const char* kQuestBottomShadeFrame = "Scene_VKQ/Shade_Bottom.png";
+constexpr const char* kExclusiveTagFrame = "Scene_Store/ExclusiveTag.png";
+constexpr const char* kContestMarkerFrame = "Scene_Boost/ContestMarker.png";
+constexpr const char* kLimitedTimeTagFrame = "Scene_Harvest/LTO_Tag.png";
 const std::vector<std::string>& StarMedalNames();
 constexpr int kStarMedalSize = 80;
 // The results card's pictures in the menu pictures, one row of medal-sized squares: each built-in

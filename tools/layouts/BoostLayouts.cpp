@@ -34,7 +34,7 @@ LayoutNode InventoryCard(const std::string& name, double x, double y)
     card.Add(std::move(icon));
     card.Add(TintedImage("Image_CountBG", 150, 175, 50, 40, kInventoryPlate));
     card.Add(Label("Text_UseCount", "", 150, 175, 40));
-    card.Add(TintedImage("Image_MailItem", 30, 175, 36, 28, kInventoryGold));
+    card.Add(FrameImage("Image_MailItem", 30, 175, 36, 28, "Scene_Inventory/MailItem.png"));
     card.Add(Label("Text_CoinAmount", "", 90, 25, 22));
     return card;
 }
@@ -131,7 +131,7 @@ LayoutNode BoostCardNode(const std::string& name, double x, double y)
     card.Add(Bar("ProgressBar", 75, 50, 120, 14));
     card.Add(Label("Text_UnlockProgress", "", 75, 50, 18));
     card.Add(ReadyToUpgradeNode("FileNode_ReadyToUpgrade", 75, 180).Set("visible", false));
-    card.Add(Image("Image_Equip", 130, 180, 30, 30, kInventoryGold));
+    card.Add(FrameImage("Image_Equip", 130, 180, 30, 30, "Scene_Boost/ContestMarker.png"));
     return card;
 }
 

@@ -196,7 +196,7 @@ Layout CurrencyTrailEffect()
     Layout layout{"Common/Layer_ParticleForCurrencyTrail.csb",
                   Screen("Layout", "Layer_ParticleForCurrencyTrail", "CLCurrencyTrailParticle"), 0, {}, {}};
     layout.root.Set("size", Numbers{50, 50});
-    layout.root.Add(TintedImage("Image_Glint", 25, 25, 50, 50, Numbers{255, 250, 210}));
+    layout.root.Add(FrameImage("Image_Glint", 25, 25, 50, 50, "Common/Glint.png"));
     return layout;
 }
 

@@ -329,7 +329,8 @@ Layout RankLayer()
 Layout RankUpParticle()
 {
     Layout layout = BoardLayout("Scene_PostGame/Layer_RankUpParticle.csb", "RankUpParticle", "CLRankUpParticle", 160, 160);
-    layout.root.Add(TintedImage("Image_Burst", 80, 80, 160, 160, kBoardGold).Set("opacity", 120.0));
+    layout.root.Add(
+        FrameImage("Image_Burst", 80, 80, 160, 160, "Scene_PostGame/RankUpBurst.png").Set("opacity", 120.0));
     return layout;
 }
 

@@ -30,7 +30,7 @@ Layout ToasterScene()
     banner.Add(TintedImage("Image_Backer_Green", 280, 55, 560, 110, kMenuGreen));
     banner.Add(Image("Image_FeatureIcon", 50, 55, 70, 70, kMenuGold));
     banner.Add(Image("Image_TaskIcon", 510, 55, 50, 50, kMenuGold));
-    banner.Add(Image("Image_CheckMark", 510, 85, 30, 30, Numbers{255, 255, 255}));
+    banner.Add(FrameImage("Image_CheckMark", 510, 85, 30, 30, "Scene_Toaster/CheckMark.png"));
     banner.Add(Label("Text_Header", "", 280, 80, 24));
     banner.Add(Label("Text_Header_CenterAligned", "", 280, 55, 26));
     banner.Add(Label("Text_TaskCount", "", 510, 20, 18));
@@ -152,7 +152,7 @@ Layout MainMenu()
     spin.Add(FeatureButton("Btn_DS", "SPIN", 70, 50));
     layout.root.Add(std::move(spin));
     LayoutNode challenge = Area("Panel_DailyChallenge", 400, 130, 140, 100);
-    challenge.Add(Image("Image_Glow", 70, 50, 140, 100, kMenuGold));
+    challenge.Add(FrameImage("Image_Glow", 70, 50, 140, 100, "Scene_Mainmenu/DailyChallengeGlow.png"));
     challenge.Add(FeatureButton("Btn_DC", "DAILY", 70, 50));
     challenge.Add(Panel("Panel_Free", 90, 70, 50, 30, kMenuGreen).Add(Label("Text_Free", "FREE", 25, 15, 14)));
     layout.root.Add(std::move(challenge));

@@ -73,8 +73,15 @@ Layout QuestPage()
     layout.root.Add(Panel("Panel_PageBack", 0, 0, 640, kQuestPageHeight, kQuestPageEven));
     layout.root.Add(Panel("Panel_PageStripe", 0, 0, 30, kQuestPageHeight, kQuestPageOdd));
     // The column fades out at its very top and bottom; the scene hides the bands between pages.
-    layout.root.Add(Image("Image_TopGradient", 320, kQuestPageHeight - 20, 640, 40, kQuestBack).Set("opacity", 150.0));
-    layout.root.Add(Image("Image_BottomGradient", 320, 20, 640, 40, kQuestBack).Set("opacity", 150.0));
+    // The page's edges fade into the board: white shades the layout tints.
+    layout.root.Add(Image("Image_TopGradient", 320, kQuestPageHeight - 20, 640, 40, kQuestBack)
+                        .Set("image", std::string("Scene_VKQ/Shade_Top.png"))
+                        .Set("textureType", std::string("frame"))
+                        .Set("opacity", 150.0));
+    layout.root.Add(Image("Image_BottomGradient", 320, 20, 640, 40, kQuestBack)
+                        .Set("image", std::string("Scene_VKQ/Shade_Bottom.png"))
+                        .Set("textureType", std::string("frame"))
+                        .Set("opacity", 150.0));
     const double three[] = {600, 450, 300};
     const double four[] = {660, 530, 400, 270};
     for (int i = 0; i < 3; ++i)

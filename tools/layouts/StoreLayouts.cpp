@@ -105,7 +105,7 @@ LayoutNode StorePage(const std::string& panel, const std::string& help)
     page.Add(Area("Layer_Feature_Item", 320, 410, 600, 150));
     page.Add(Area("Layer_Item", 320, 410, 600, 150));
     page.Add(TintedImage("Panel_Scrim", 320, 410, 600, 560, kStoreBack).Set("opacity", 160.0));
-    page.Add(TintedImage("Loader", 320, 410, 60, 60, kStoreGold));
+    page.Add(FrameImage("Loader", 320, 410, 60, 60, "Scene_Store/Loader.png"));
     page.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 65, 200, 70, kStoreRed));
     page.Add(ButtonNode(help, "Text_" + help, "?", 570, 65, 60, 60, kStorePlate));
     return page;
@@ -204,7 +204,8 @@ Layout FreeCoinsPopup()
     layout.root.Add(Label("Text_FreeCoinsTitle", "FREE COINS", 320, 660, 40));
     // Rays turning behind the box: a square's quarter turn loops without a seam.
     layout.root.Add(Panel("Image_OfferRays", 320, 520, 170, 170, kStoreShine, 90).Set("anchor", Numbers{0.5, 0.5}));
-    layout.root.Add(TintedImage("Btn_Gacha_Box_close", 320, 520, 140, 140, kStoreGold).Set("touchEnabled", true));
+    layout.root.Add(
+        FrameImage("Btn_Gacha_Box_close", 320, 520, 140, 140, "Scene_Store/GachaBox.png").Set("touchEnabled", true));
     layout.root.Add(Label("Txt_CoinsEarned", "", 320, 430, 34));
     layout.root.Add(ButtonNode("Btn_WatchAd", "Text_WatchAd", "WATCH", 200, 330, 180, 70, kStoreGreen));
     layout.root.Add(ButtonNode("Btn_BankIt", "Text_BankIt", "BANK IT", 440, 330, 180, 70, kStoreGold));
@@ -300,7 +301,7 @@ Layout RareGemReward()
     layout.root.Add(Panel("Panel_GemPlate", 0, 0, 110, 110, kStoreBack));
     layout.root.Add(Image("GemImage", 55, 65, 60, 60, kStorePink));
     layout.root.Add(Label("GemCountText", "", 55, 18, 20));
-    layout.root.Add(Image("ExclusiveTag", 90, 95, 30, 16, kStoreRed));
+    layout.root.Add(FrameImage("ExclusiveTag", 90, 95, 30, 16, "Scene_Store/ExclusiveTag.png"));
     return layout;
 }
 
@@ -439,7 +440,7 @@ Layout HarvestViewPopup()
     // tints its picture).
     holder.Add(Image("Gem_Image", 80, 80, 140, 140, Numbers{255, 255, 255}));
     layout.root.Add(std::move(holder));
-    layout.root.Add(Image("LTO_Image", 520, 760, 80, 40, kStoreRed));
+    layout.root.Add(FrameImage("LTO_Image", 520, 760, 80, 40, "Scene_Harvest/LTO_Tag.png"));
     layout.root.Add(Label("Text_GemName", "", 320, 530, 34));
     layout.root.Add(Label("Text_GemInfo", "", 320, 480, 20));
     layout.root.Add(HarvestPrice("Panel_Base_Price", 110, 390, kStoreBack));

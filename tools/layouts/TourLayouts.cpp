@@ -455,7 +455,7 @@ Layout TourLeaderboardRewardCell()
     Layout layout = TourCellLayout("Scene_Tournament_Info_LB/Layer_Tournament_LB_Reward.csb", "TourLBReward",
                                    "CLTourLeaderboardReward", 20, 120, 60);
     LayoutNode rewards = Area("Panel_Tournament_Rewards", 60, 30, 120, 60);
-    LayoutNode background = Image("Reward_BG_Image", 60, 30, 116, 56, kTourPlate);
+    LayoutNode background = TintedImage("Reward_BG_Image", 60, 30, 116, 56, kTourPlate);
     background.Add(Label("Addition_Text", "+", 52, 28, 20));
     rewards.Add(std::move(background));
     layout.root.Add(std::move(rewards));

@@ -8,6 +8,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/ui/ImageView.h"
+#include "game/screens/common/ArtFrameNames.h"
 
 namespace Tavo {
 
@@ -54,6 +55,22 @@ void ShowPlayerPictureOverDefault(KruspImageView& view, const std::string& pictu
 {
     ShowDefaultPlayerPicture(view);
     ShowPlayerPicture(view, picture);
+}
+
+void ShowRareGemPicture(KruspImageView& view, const std::string& gem)
+{
+    cocos2d::ui::ImageView* image = view.GetImageView();
+    if (!image || gem.empty())
+        return;
+    const cocos2d::Size size = image->getContentSize();
+    image->ignoreContentAdaptWithSize(false);
+    image->setContentSize(size);
+    image->setColor(cocos2d::Color3B(255, 255, 255));
+    const std::string frame = ArtFrameNames::RareGemIconFrame(gem);
+    if (cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame))
+        view.LoadTexture(frame, kTextureSourceFrame);
+    else
+        view.SetImage(KruspImageCache::GetImageEntry(kGemPictureGroup, gem, false, false));
 }
 
 void InstallEngineSpriteSheetServices()

@@ -32,6 +32,13 @@ void ShowPlayerPicture(KruspImageView& view, const std::string& picture);
 // Both: the default picture now, the player's own when it has come.
 void ShowPlayerPictureOverDefault(KruspImageView& view, const std::string& picture);
 
+// A rare gem's picture on a view, at the view's size and in the picture's own colours: the menu
+// sheet's picture of a gem the game ships one for, else the gem's entry in the rare gems' picture
+// group, which shows the picture downloaded for the gem once it has come (a gem the server
+// defines brings its picture that way). An empty gem changes nothing.
+inline constexpr int kGemPictureGroup = 0;
+void ShowRareGemPicture(KruspImageView& view, const std::string& gem);
+
 // Points the downloadable pictures at the engine's sprite-frame cache (add, remove, loaded,
 // frame lookup). The application calls it once at start-up; tests call it to use the engine.
 void InstallEngineSpriteSheetServices();

@@ -1,14 +1,21 @@
 // The item box as the program shows it, under Xvfb against the local game server: its REFRESH
-// asks the server for a new client configuration.
+// asks the server for a new client configuration, and the card of a gem the server defines shows
+// the gem's picture downloaded from the assets address.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "ProgramFlowFixture.h"
+#include "tools/assets/DefaultRareGemContent.h"
 #include "tools/gameserver/GameServer.h"
+#include "tools/gameserver/LocalRoutes.h"
 
 namespace {
 
@@ -50,6 +57,81 @@ TEST_F(InventoryFlowTest, RefreshFetchesTheClientConfigurationAgain)
     const long without = ConfigRequestsOfARun(false);
     const long once = ConfigRequestsOfARun(true);
     EXPECT_EQ(once, without + 1) << "REFRESH reached the server";
+}
+
+// The server grants every player its served gem, which the game ships no card picture for: its
+// card shows the picture the assets address serves for the gem once it has been fetched, and a
+// start that finds it on the device draws it from there without asking again.
+TEST_F(InventoryFlowTest, AServerGemsCardShowsItsPictureFetchedAndThenFromTheCache)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string gem = Tavo::DefaultAssets::kServedRareGem;
+    const std::filesystem::path defaults = mDir / "server" / "data" / "player_defaults.json";
+    Json::Value player;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(defaults), player));
+    player["uberGemGrants"][gem] = 1;
+    std::ofstream(defaults) << TavoServer::WriteJson(player);
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"harvestAndInventoryUnlocked"});
+    const auto pictureRequests = [this, &gem] {
+        std::vector<std::string> paths;
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
+            if (request.path.find("/inventory/" + gem + "_2x.png") != std::string::npos)
+                paths.push_back(request.path);
+        return paths;
+    };
+    const auto servedPixels = [this](const std::string& shot) {
+        TavoProgramTest::Screenshot picture;
+        if (!TavoProgramTest::ReadScreenshot(At(shot), picture))
+            return -1;
+        // A granted gem's card glows: its icon's opacity runs down to 200 and back up to full
+        // while the box is shown, so the served colour is blended over the card's plate by a
+        // share that depends on when the shot falls. A pixel counts when it is that blend at some
+        // opacity of the glow (worked out from its red, the channel the two differ in most).
+        constexpr uint32_t kCardPlate = 0x5A50AA;
+        constexpr double kLeastGlow = 200.0 / 255.0;
+        const auto channel = [](uint32_t colour, int shift) { return static_cast<double>(colour >> shift & 0xFF); };
+        return TavoProgramTest::CountPixels(picture, 0, 0, picture.width, picture.height, [&](uint32_t p) {
+            const uint32_t served = TavoServer::kServedGemPictureColour;
+            const double share = std::clamp((channel(p, 16) - channel(kCardPlate, 16)) /
+                                                (channel(served, 16) - channel(kCardPlate, 16)),
+                                            kLeastGlow, 1.0);
+            uint32_t blend = 0;
+            for (int shift : {16, 8, 0})
+                blend |= static_cast<uint32_t>(std::lround(share * channel(served, shift) +
+                                                           (1.0 - share) * channel(kCardPlate, shift)))
+                         << shift;
+            return TavoProgramTest::NearColour(p, blend, 12);
+        });
+    };
+    // A new player's item box asks for the gem's picture.
+    const std::string toInventory = "frames 60\ntap 90 830\nwait Inventory\n";
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + toInventory + "idle\nframes 30\n"), "");
+    // (The start may ask again once the server has named its client version, which the address
+    // follows.)
+    const std::vector<std::string> asked = pictureRequests();
+    ASSERT_FALSE(asked.empty());
+    // Where the device keeps it; taken away, the next start fetches it again, and the card shows it
+    // once it is there.
+    Tavo::LinuxUserFolders folders("vantrelle-krusp", At("data"));
+    ASSERT_TRUE(folders.Init());
+    const std::string url = "http://127.0.0.1:" + std::to_string(mLocal.Server().GetPort()) + asked.back();
+    const std::string cached =
+        (std::filesystem::path(folders.GetCachesFolder()) / "pics" / (Tavo::SHA1HexOfString(url) + ".tga")).string();
+    std::filesystem::remove(cached);  // (a fetch the quit cut short left none)
+    // Each later start opens the item box once the start's requests are answered (the pictures'
+    // address follows the client version the server names).
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\n" + toInventory + "waitfile " + cached + "\nidle\nframes 30\nshot " +
+                         At("fetched.png") + "\n"),
+              "");
+    const size_t fetched = pictureRequests().size();
+    EXPECT_GT(fetched, asked.size());
+    // The start after that draws it from the cache without asking.
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\n" + toInventory + "idle\nframes 30\nshot " + At("cached.png") + "\n"),
+              "");
+    EXPECT_EQ(pictureRequests().size(), fetched) << "the last start read its cache";
+    // The served disc on the card's 100-pixel icon, both times.
+    EXPECT_GT(servedPixels("fetched.png"), 3000);
+    EXPECT_GT(servedPixels("cached.png"), 3000);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
-#include "engine/2d/SpriteFrameCache.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -10,8 +9,8 @@
 #include "game/features/boosts/InventoryItems.h"
 #include "game/features/boosts/screens/BoostScreens.h"
 #include "game/ingame/hud/HudSupport.h"
-#include "game/screens/common/ArtFrameNames.h"
 #include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosSceneManager.h"
 
 CLInventoryItem::~CLInventoryItem()
@@ -60,6 +59,7 @@ void CLInventoryItem::OnViewUnloaded()
     if (mTimeline)
         stopAction(mTimeline);
     Tavo::ReleaseTimeline(mTimeline);
+    mIconView.reset();
     delete mItem;
     mItem = nullptr;
 }
@@ -75,8 +75,7 @@ void CLInventoryItem::SetItem(Tavo::InventoryItem* item, const std::string& icon
     if (item != mItem)
         delete mItem;
     mItem = item;
-    // The gem's picture is named by the key; the card shows the key's name until the picture
-    // service has it.
+    // The gem's picture is named by the key.
     mIconKey = item ? iconKey : std::string();
     if (item)
         setVisible(true);
@@ -129,16 +128,11 @@ void CLInventoryItem::ShowGemIcon()
 {
     if (!mIcon || mIconKey.empty())
         return;
-    // The gem's picture of the menu sheet, in its own colours and at the card's icon size; a gem
-    // the sheet has no picture of keeps the layout's look.
-    const std::string frame = Tavo::ArtFrameNames::RareGemIconFrame(mIconKey);
-    if (!cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame))
-        return;
-    const cocos2d::Size size = mIcon->getContentSize();
-    mIcon->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
-    mIcon->ignoreContentAdaptWithSize(false);
-    mIcon->setContentSize(size);
-    mIcon->setColor(cocos2d::Color3B(255, 255, 255));
+    // One binding for the card's life: a downloaded picture arriving after the card was refilled
+    // must land on the gem the card shows now, which the binding follows.
+    if (!mIconView || mIconView->GetImageView() != mIcon)
+        mIconView = std::make_unique<Tavo::KruspImageView>(mIcon);
+    Tavo::ShowRareGemPicture(*mIconView, mIconKey);
 }
 
 void CLInventoryItem::OnCardClicked()

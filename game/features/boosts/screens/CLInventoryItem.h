@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/ui/Widget.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
 
@@ -62,6 +63,7 @@ private:
     cocos2d::ui::Text* mUseCount = nullptr;
     cocos2d::ui::Text* mUseNow = nullptr;
     cocos2d::ui::ImageView* mIcon = nullptr;
+    std::unique_ptr<Tavo::KruspImageView> mIconView;
     cocos2d::ui::Layout* mCard = nullptr;
     cocos2d::ui::ImageView* mMail = nullptr;
     cocos2d::ui::ImageView* mCountBackground = nullptr;

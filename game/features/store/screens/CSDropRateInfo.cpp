@@ -12,6 +12,7 @@
 #include "game/features/store/RewardElement.h"
 #include "game/features/store/screens/ProductBuyButton.h"
 #include "game/features/store/screens/RewardItems.h"
+#include "game/features/store/screens/StoreDialogElement.h"
 #include "game/features/store/screens/StoreItemPurchasePopup.h"
 #include "game/features/store/screens/StoreScreens.h"
 #include "game/screens/common/CocosSceneUtils.h"
@@ -156,6 +157,8 @@ void CSDropRateInfo::LoadMembers()
 {
     m_close = DropChild<cocos2d::ui::Button>(this, "ButtonClose");
     m_image = DropChild<cocos2d::ui::ImageView>(this, "ProductImage");
+    if (!m_picture || m_picture->GetImageView() != m_image)
+        m_picture = m_image ? std::make_unique<KruspImageView>(m_image) : nullptr;
     m_title = DropChild<cocos2d::ui::Text>(this, "ProductTitle");
     m_currencyPanel = getChildByName("Panel_CurrencyReward");
     m_currencyTemplate = m_currencyPanel ? m_currencyPanel->getChildByName("FileNode_LayerCurrencyReward") : nullptr;
@@ -223,6 +226,8 @@ void CSDropRateInfo::ShowProduct(const ProductInfo& product)
     Clear();
     m_product = product.Clone();
     if (m_title) m_title->setString(m_product->GetTitle());
+    if (m_picture)
+        StoreDialogElement::ShowProductPicture(*m_picture, *m_product);
     if (m_buyButton) m_buyButton->SetProduct(m_product->Clone());
     FillCurrencyColumns();
     FillTables();

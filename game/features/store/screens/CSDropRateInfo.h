@@ -8,6 +8,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "engine/ui/Widget.h"
 #include "game/features/store/LootBoxDropRates.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
 
@@ -113,6 +114,8 @@ private:
 
     cocos2d::ui::Button* m_close = nullptr;
     cocos2d::ui::ImageView* m_image = nullptr;
+    // The product's picture on the image.
+    std::unique_ptr<KruspImageView> m_picture;
     cocos2d::ui::Text* m_title = nullptr;
     cocos2d::Node* m_currencyPanel = nullptr;
     cocos2d::Node* m_currencyTemplate = nullptr;

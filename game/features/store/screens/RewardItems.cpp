@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
@@ -117,6 +118,22 @@ std::string CurrencyRewardSmallUIItem::GetAmountText() const
     return m_amount ? m_amount->getString() : std::string();
 }
 
+namespace {
+
+// The gem's picture on a reward's image view, through one binding per view (a picture arriving
+// late lands on the gem shown last).
+void ShowRewardGemPicture(cocos2d::ui::ImageView* image, std::unique_ptr<KruspImageView>& picture,
+                          const std::string& gem)
+{
+    if (!image)
+        return;
+    if (!picture || picture->GetImageView() != image)
+        picture = std::make_unique<KruspImageView>(image);
+    ShowRareGemPicture(*picture, gem);
+}
+
+}  // namespace
+
 bool GemRewardUIItem::HandleMessage(int32_t, void*)
 {
     return true;
@@ -135,6 +152,7 @@ void GemRewardUIItem::SetReward(const std::string& gemName, int32_t count, bool 
 {
     m_gemName = gemName;
     if (m_image) m_image->setVisible(true);
+    ShowRewardGemPicture(m_image, m_picture, gemName);
     if (m_count) m_count->setString(std::to_string(count));
     if (m_exclusiveTag) m_exclusiveTag->setVisible(exclusive);
 }
@@ -170,6 +188,7 @@ void CLLootBoxUIItem::SetRareGem(const std::string& gemName, const std::string& 
 {
     m_gemName = gemName;
     if (m_image) m_image->setVisible(true);
+    ShowRewardGemPicture(m_image, m_picture, gemName);
     if (m_weight) m_weight->setString(percentText);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "engine/ui/Widget.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
 
@@ -110,6 +112,8 @@ private:
 
     cocos2d::ui::Text* m_count = nullptr;
     cocos2d::ui::ImageView* m_image = nullptr;
+    // The gem's picture on the image.
+    std::unique_ptr<KruspImageView> m_picture;
     cocos2d::ui::ImageView* m_exclusiveTag = nullptr;
     std::string m_gemName;
 };
@@ -137,6 +141,8 @@ private:
 
     cocos2d::ui::Text* m_weight = nullptr;
     cocos2d::ui::ImageView* m_image = nullptr;
+    // The gem's picture on the image.
+    std::unique_ptr<KruspImageView> m_picture;
     std::string m_gemName;
 };
 

@@ -147,6 +147,14 @@ int32_t StoreDialogElement::DisplayModeFor(ProductInfo& product)
     return ad->CanWatchAd() ? kFreeWatchAd : kFreeUnavailable;
 }
 
+void StoreDialogElement::ShowProductPicture(KruspImageView& view, const ProductInfo& product)
+{
+    const std::string type = product.GetProductType();
+    view.LoadTexture("Scene_Store/" + type + ".png", 1);
+    if (!product.GetImage().empty())
+        view.SetImage(KruspImageCache::GetImageEntry(ImageGroupFor(type), product.GetImage(), false, true));
+}
+
 int StoreDialogElement::ImageGroupFor(const std::string& productType)
 {
     if (productType == "chest") return 5;
@@ -173,13 +181,8 @@ void StoreDialogElement::Refresh()
     if (m_labelPanel) m_labelPanel->setVisible(!label.empty() && label != "free");
     for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (m_labelText) m_labelText->setString(label);
-    // The type's own picture, replaced by the product's downloaded one once that is ready.
-    const std::string type = m_product->GetProductType();
-    if (m_productImage) {
-        m_productImage->LoadTexture("Scene_Store/" + type + ".png", 1);
-        if (!m_product->GetImage().empty())
-            m_productImage->SetImage(KruspImageCache::GetImageEntry(ImageGroupFor(type), m_product->GetImage(), false, true));
-    }
+    if (m_productImage)
+        ShowProductPicture(*m_productImage, *m_product);
     if (m_offerBackground && !m_product->GetBgImage().empty())
         if (auto entry = KruspImageCache::GetImageEntry(ImageGroupFor(""), m_product->GetBgImage(), false, true)) {
             m_offerBackground->SetImage(entry);

@@ -1,9 +1,11 @@
 #include "game/features/store/screens/StoreItemPurchasePopup.h"
 
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/screens/ProductBuyButton.h"
+#include "game/features/store/screens/StoreDialogElement.h"
 #include "game/features/store/screens/StoreScreens.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
@@ -29,6 +31,9 @@ void StoreItemPurchasePopup::LoadMembers()
     m_close = dynamic_cast<cocos2d::ui::Button*>(getChildByName("ButtonClose"));
     m_title = dynamic_cast<cocos2d::ui::Text*>(getChildByName("ProductTitle"));
     m_description = dynamic_cast<cocos2d::ui::Text*>(getChildByName("ProductDescription"));
+    auto* picture = dynamic_cast<cocos2d::ui::ImageView*>(getChildByName("ProductImage"));
+    if (!m_picture || m_picture->GetImageView() != picture)
+        m_picture = picture ? std::make_unique<KruspImageView>(picture) : nullptr;
     if (m_buyButton) {
         m_buyButton->AddBuyListener(this, [this](ProductInfo* p) { HandToStore(StoreMessages::kBuyProduct, p); });
         m_buyButton->AddWatchAdListener(this,
@@ -60,6 +65,8 @@ void StoreItemPurchasePopup::Refresh()
     if (!m_product) return;
     if (m_buyButton) m_buyButton->SetProduct(m_product->Clone());
     if (m_title) m_title->setString(m_product->GetTitle());
+    if (m_picture)
+        StoreDialogElement::ShowProductPicture(*m_picture, *m_product);
     const std::string second = m_product->GetDescription2();
     if (m_description) m_description->setString(second.empty() ? m_product->GetDescription() : second);
 }

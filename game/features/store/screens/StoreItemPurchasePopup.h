@@ -5,6 +5,7 @@
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "engine/ui/Widget.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/CocosViewData.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
@@ -64,6 +65,8 @@ private:
     cocos2d::ui::Button* m_close = nullptr;
     cocos2d::ui::Text* m_title = nullptr;
     cocos2d::ui::Text* m_description = nullptr;
+    // The product's picture ("ProductImage").
+    std::unique_ptr<KruspImageView> m_picture;
 };
 
 }  // namespace Tavo
