@@ -92,13 +92,13 @@ TEST_F(InventoryFlowTest, AServerGemsCardShowsItsPictureFetchedAndThenFromTheCac
         const auto channel = [](uint32_t colour, int shift) { return static_cast<double>(colour >> shift & 0xFF); };
         return TavoProgramTest::CountPixels(picture, 0, 0, picture.width, picture.height, [&](uint32_t p) {
             const uint32_t served = TavoServer::kServedGemPictureColour;
-            const double share = std::clamp((channel(p, 16) - channel(kCardPlate, 16)) /
-                                                (channel(served, 16) - channel(kCardPlate, 16)),
-                                            kLeastGlow, 1.0);
+            const double share =
+                std::clamp((channel(p, 16) - channel(kCardPlate, 16)) / (channel(served, 16) - channel(kCardPlate, 16)),
+                           kLeastGlow, 1.0);
             uint32_t blend = 0;
             for (int shift : {16, 8, 0})
-                blend |= static_cast<uint32_t>(std::lround(share * channel(served, shift) +
-                                                           (1.0 - share) * channel(kCardPlate, shift)))
+                blend |= static_cast<uint32_t>(
+                             std::lround(share * channel(served, shift) + (1.0 - share) * channel(kCardPlate, shift)))
                          << shift;
             return TavoProgramTest::NearColour(p, blend, 12);
         });

@@ -197,7 +197,8 @@ FtueStepFunction AddNumbered(IFtueFlowScreens* s, FTUEFlow* f, const char* view,
 {
     const std::string name = view;
     return [s, f, name, index, arrow] {
-        if (cocos2d::ui::Widget* widget = s->GetTargetWidget(name, index)) f->AddTarget(widget, arrow);
+        if (cocos2d::ui::Widget* widget = s->GetTargetWidget(name, index))
+            f->AddTarget(widget, arrow);
     };
 }
 
@@ -228,7 +229,8 @@ void BuildAllClassicBoostsUnlocked(FTUEManager& manager, FTUEFlow& flow, FlowWri
         cards.push_back(AddNumbered(s, &flow, "BoostLoadOutView", target, FTUE_ARROW_NONE));
     w.Step("BoostLoadOutView", FtueMessage::kBoostAnimationEnded, FTUE_STEP_BLOCK_ON_TAP_A, 0, 0, [m, s, cards] {
         m->Host().ClearEquippedBoosts();
-        for (const FtueStepFunction& card : cards) card();
+        for (const FtueStepFunction& card : cards)
+            card();
         s->RefreshLoadOut(false);
     });
     w.Step("BoostLoadOutView", 0, FTUE_STEP_BLOCK_ON_TAP_A, 0, 1);
