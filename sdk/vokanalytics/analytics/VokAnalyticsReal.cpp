@@ -315,20 +315,26 @@ void VokAnalyticsReal::requestGeolocation()
     if (mGeoURL.empty() || !usageSharingGiven() || !mHost.platform)
         return;
     std::string url = mGeoURL;
-    const std::pair<const char*, std::string> pairs[] = {{"s", mAnalyticsDeviceIdentifier},
-                                                         {"playerId", mLogic->userIdentifier()},
-                                                         {"gameName", mAnalyticsApplicationName},
-                                                         {"revId", mLogic->revID()},
+    // The game's names go in the address; the device's, the player's and the revenue ids go in
+    // headers, each only when known: an address is written to proxies' and servers' access logs.
+    const std::pair<const char*, std::string> names[] = {{"gameName", mAnalyticsApplicationName},
                                                          {"gameId", mPpsAppName}};
     bool first = true;
-    for (const auto& [key, value] : pairs) {
+    for (const auto& [key, value] : names) {
         if (value.empty())
             continue;
         url += (first ? "?" : "&") + vokcentralservices::urlEncode(key) + "=" + vokcentralservices::urlEncode(value);
         first = false;
     }
+    vokcentralservices::HeaderMap ids;
+    for (const auto& [header, value] :
+         {std::pair<const char*, std::string>{kGeoDeviceHeader, mAnalyticsDeviceIdentifier},
+          {kGeoPlayerHeader, mLogic->userIdentifier()},
+          {kGeoRevenueHeader, mLogic->revID()}})
+        if (!value.empty())
+            ids[header] = value;
     logLine("[VKA] publish get geolocation information");
-    mHost.platform->sendRequest(url, "GET", {}, "", 30000,
+    mHost.platform->sendRequest(url, "GET", ids, "", 30000,
                                 [](int status, std::vector<std::uint8_t> body, vokcentralservices::HeaderMap) {
                                     const std::optional<GeolocationReply> reply = readGeolocationReply(status, body);
                                     if (!reply) {

@@ -140,6 +140,10 @@ public:
     const std::string& sessionIDURL() const { return mSessionIDURL; }
     // One session-id request (the timer's step).
     void requestSessionID(bool discardResults);
+    // The geolocation request's headers that name the device, the player and the revenue id.
+    static constexpr const char* kGeoDeviceHeader = "X-Vok-Device-Id";
+    static constexpr const char* kGeoPlayerHeader = "X-Vok-Player-Id";
+    static constexpr const char* kGeoRevenueHeader = "X-Vok-Rev-Id";
 
 private:
     // The user let what describes them leave the device.

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cctype>
+
 #include "sdk/vokanalytics/analytics/Firebase.h"
 #include "sdk/vokanalytics/analytics/Interface.h"
 #include "sdk/vokanalytics/analytics/VokAnalyticsReal.h"
@@ -114,6 +117,20 @@ TEST_F(FlowFixture, NothingLeavesBeforeConsentThenTheGamesCallsBecomeRecordsOnTh
     EXPECT_EQ(levels, 1);
     // The geolocation and the identity record went too, once the user had answered.
     ASSERT_TRUE(eventually([&] { return analytics->getGeoLocation()->countryCode == "ZZ"; }));
+    // Its address names the game; the device's and the revenue ids went in headers.
+    for (const TavoServer::ServerRequest& request : server.server->Server().GetRequests()) {
+        if (request.path != "/analytics/geoservice/v2/publishdetailed")
+            continue;
+        EXPECT_EQ(request.rawQuery, "gameName=gems&gameId=app42");
+        const auto header = [&](const char* name) {
+            std::string lower = name;
+            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+            const auto found = request.headers.find(lower);
+            return found == request.headers.end() ? std::string() : found->second;
+        };
+        EXPECT_EQ(header(VokAnalyticsReal::kGeoDeviceHeader), deviceId);
+        EXPECT_EQ(header(VokAnalyticsReal::kGeoRevenueHeader), analytics->getRevenueIdentifier());
+    }
     ASSERT_TRUE(eventually([&] { return !server.logLines("analytics-cache.log").empty(); }));
 
     // Identifiers are never written to the log.
