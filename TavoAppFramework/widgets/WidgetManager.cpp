@@ -188,8 +188,13 @@ void WidgetManager::TouchEnded(TouchRecord* touch) {
 
 void WidgetManager::CancelTouchCapture() {
     mDownCount = 0;
+    // No end of this touch will come: the widget must not go on looking, and acting, held (a
+    // scroll widget held stands still, pulled past its end, until the next touch).
+    mDownButtons &= ~1;
     if (Widget* w = mPressedWidget) {
-        mPressedWidget = nullptr;
+        if (mDownButtons == 0)
+            mPressedWidget = nullptr;
+        w->mPressed = false;
         w->TouchesCancelled();
     }
 }

@@ -89,6 +89,28 @@ TEST_F(UIScrollWidgetTest, ElasticPullAndReturn) {
     EXPECT_FLOAT_EQ(scroll.offset.y, 0.0f);
 }
 
+TEST_F(UIScrollWidgetTest, AWindowLosingTheFocusMidDragLetsTheContentSpringBack)
+{
+    Tavo::WidgetManager manager;
+    manager.SetScreenRects(Tavo::TRect<int>(0, 0, 100, 200), Tavo::TRect<int>(0, 0, 100, 200));
+    manager.AddWidget(&scroll);
+    Tavo::TouchRecord t = At(10, 100, 1.0);
+    manager.TouchBegan(&t);
+    t = At(10, 140, 1.1);
+    manager.TouchMoved(&t);  // pulled 20 past the top
+    ASSERT_FLOAT_EQ(scroll.offset.y, 20.0f);
+    manager.CancelTouchCapture();
+    EXPECT_FALSE(scroll.mPressed);
+    EXPECT_EQ(manager.mPressedWidget, nullptr);
+    manager.UpdateFrame();
+    EXPECT_FLOAT_EQ(scroll.offset.y, 18.0f);
+    // The end of the cancelled touch, should it still come, changes nothing.
+    t = At(10, 140, 1.2);
+    manager.TouchEnded(&t);
+    EXPECT_FALSE(scroll.dragging);
+    manager.RemoveWidget(&scroll);
+}
+
 TEST_F(UIScrollWidgetTest, MomentumDecaysAndSameTimeSamplesKeepTheVelocity) {
     Tavo::TouchRecord t = At(10, 150, 1.0);
     scroll.TouchBegan(&t);
