@@ -685,6 +685,8 @@ private:
     std::string mPendingBoostName;
     bool mAppUpdated = false;
     bool mFrameworkInputBlocked = false;
+    // Whether the framework's screen took the touches at the last update step.
+    bool mFrameworkWasInFront = false;
     bool mSeenTutorial = false;
     bool mTutorialRound = false;
     bool mHasFocus = true;

@@ -77,6 +77,12 @@ void WinJXApp::Update()
         mServices.data->Update();
     if (mUpdateHoldCounter > 0)
         --mUpdateHoldCounter;
+    // A popup or a block coming over the framework's screen takes its touches from then on: the
+    // release of a press the screen holds would never reach it, and its button would stay held.
+    const bool frameworkInFront = IsFrameworkUIInFront();
+    if (mFrameworkWasInFront && !frameworkInFront && mCurrentScreen)
+        mCurrentScreen->CancelTouches();
+    mFrameworkWasInFront = frameworkInFront;
     if (mCurrentScreen)
         mCurrentScreen->Update();
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())

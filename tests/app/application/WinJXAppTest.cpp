@@ -498,6 +498,27 @@ TEST_F(WinJXAppTest, ALostFocusCancelsThePressesOfTheScreenAndTheDialogs)
     EXPECT_TRUE(JournalHas(rig->journal, "screens.CancelTouches"));
 }
 
+// A popup coming over the screen takes the release of a press the screen holds: the screen gives
+// the press up once, when the popup comes, not at every step it stays.
+TEST_F(WinJXAppTest, APopupOverTheScreenCancelsItsPressOnce)
+{
+    auto rig = Start();
+    Tavo::WinJXApp& app = *rig->app;
+    app.SetGameState(Tavo::kStateStats);
+    app.Update();
+    const auto cancels = [&] {
+        return std::count(rig->journal.begin(), rig->journal.end(), std::string("StatsScreen.CancelTouches"));
+    };
+    EXPECT_EQ(cancels(), 0);
+    rig->screens.hasPopup = true;
+    app.Update();
+    app.Update();
+    EXPECT_EQ(cancels(), 1);
+    rig->screens.hasPopup = false;
+    app.Update();
+    EXPECT_EQ(cancels(), 1);
+}
+
 // The bundle's loads stream a step each frame; the round's groups are queued while the loadout
 // shows, and the bundle's GPU resources follow the focus.
 TEST_F(WinJXAppTest, TheResourcesStreamEachFrameAndFollowTheFocus)
