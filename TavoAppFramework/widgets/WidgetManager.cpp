@@ -199,6 +199,22 @@ void WidgetManager::CancelTouchCapture() {
     }
 }
 
+void WidgetManager::SwipeGesture(int direction, WidgetPoint* at)
+{
+    *at = DeviceToDesign(at->x, at->y);
+    mLastInputTick = mUpdateCount;
+    if (Widget* w = GetWidgetAt(at->x, at->y, nullptr, nullptr))
+        w->Swipe(direction, *at);
+}
+
+void WidgetManager::PinchGesture(WidgetPoint* at, int touchDistanceSquared, float scaleChange)
+{
+    *at = DeviceToDesign(at->x, at->y);
+    mLastInputTick = mUpdateCount;
+    if (Widget* w = GetWidgetAt(at->x, at->y, nullptr, nullptr))
+        w->Pinch(*at, touchDistanceSquared, scaleChange);
+}
+
 bool WidgetManager::KeyDown(int key) {
     mLastInputTick = mUpdateCount;
     if (key >= 0 && key < kKeyCount)

@@ -45,6 +45,21 @@ public:
     void TouchMoved(TouchRecord* touch);
     void TouchEnded(TouchRecord* touch);
     void CancelTouchCapture();
+    // Gestures: `at` is device pixels on entry and is rewritten in design coordinates, which the
+    // enabled widget under it is handed (not its local ones). Direction 0 up, 1 down, 2 left, 3 right.
+    void SwipeGesture(int direction, WidgetPoint* at);
+    void PinchGesture(WidgetPoint* at, int touchDistanceSquared, float scaleChange);
+    // The same at a device point the caller keeps.
+    void SwipeGesture(int direction, int x, int y)
+    {
+        WidgetPoint at{x, y};
+        SwipeGesture(direction, &at);
+    }
+    void PinchGesture(int x, int y, int touchDistanceSquared, float scaleChange)
+    {
+        WidgetPoint at{x, y};
+        PinchGesture(&at, touchDistanceSquared, scaleChange);
+    }
     bool KeyDown(int key);
     // Releases the key in the table IsKeyDown reads (shift and control held over other keys).
     bool KeyUp(int key);

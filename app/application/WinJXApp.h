@@ -425,6 +425,10 @@ public:
     void OnTouchEnded(const TouchRecord& touch) override;
     void OnTouchMoved(const TouchRecord& touch) override;
     void OnTouchesCancelled() override;
+    // A gesture goes where the touches it was made of went: the open dialogs, and the framework's
+    // screen while it takes the touches.
+    void OnSwipe(int32_t direction, int32_t x, int32_t y) override;
+    void OnPinch(int32_t x, int32_t y, int32_t distanceSquared, float scaleChange) override;
     void OnKeyChar(int32_t character) override;
     bool TakeTypedCharacter(int32_t character) override;
     // True for Return, "." and letters or digits.

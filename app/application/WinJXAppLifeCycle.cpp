@@ -303,6 +303,32 @@ void WinJXApp::OnTouchesCancelled()
         TavoApp::OnTouchesCancelled();
 }
 
+void WinJXApp::OnSwipe(int32_t direction, int32_t x, int32_t y)
+{
+    if (IsTouchLocked())
+        return;
+    if (mServices.screens)
+        mServices.screens->Swipe(direction, x, y);
+    if (IsFrameworkUIInFront()) {
+        TavoApp::OnSwipe(direction, x, y);
+        if (mCurrentScreen)
+            mCurrentScreen->Swipe(direction, x, y);
+    }
+}
+
+void WinJXApp::OnPinch(int32_t x, int32_t y, int32_t distanceSquared, float scaleChange)
+{
+    if (IsTouchLocked())
+        return;
+    if (mServices.screens)
+        mServices.screens->Pinch(x, y, distanceSquared, scaleChange);
+    if (IsFrameworkUIInFront()) {
+        TavoApp::OnPinch(x, y, distanceSquared, scaleChange);
+        if (mCurrentScreen)
+            mCurrentScreen->Pinch(x, y, distanceSquared, scaleChange);
+    }
+}
+
 void WinJXApp::OnKeyChar(int32_t character)
 {
     HandleKeyChar(character);

@@ -181,6 +181,13 @@ void ProgramDialogHost::TouchEnded(const TouchRecord& touch)
     mWidgets.TouchEnded(&copy);
 }
 
+void ProgramDialogHost::Swipe(int32_t direction, int32_t x, int32_t y) { mWidgets.SwipeGesture(direction, x, y); }
+
+void ProgramDialogHost::Pinch(int32_t x, int32_t y, int32_t distanceSquared, float scaleChange)
+{
+    mWidgets.PinchGesture(x, y, distanceSquared, scaleChange);
+}
+
 void ProgramDialogHost::CancelTouches()
 {
     mWidgets.CancelTouchCapture();

@@ -53,6 +53,8 @@ public:
     void TouchBegan(const TouchRecord& touch);
     void TouchMoved(const TouchRecord& touch);
     void TouchEnded(const TouchRecord& touch);
+    void Swipe(int32_t direction, int32_t x, int32_t y);
+    void Pinch(int32_t x, int32_t y, int32_t distanceSquared, float scaleChange);
     // The press an open dialog holds is given up (the window lost the focus).
     void CancelTouches();
     // The visible texts of the open dialogs, one "<element name> <text>" a line, parents first; a

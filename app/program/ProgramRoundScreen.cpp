@@ -747,6 +747,26 @@ void ProgramRoundScreen::TouchEnded(const TouchRecord& touch)
     mWidgets.TouchEnded(&board);
 }
 
+bool ProgramRoundScreen::BoardTakesGestures() const
+{
+    // As the touches: the pause screen or a finisher's offer over the board takes them.
+    return !HudCalls::IsGamePaused() && !ProgramFinishers::Get().IsPopupShown();
+}
+
+void ProgramRoundScreen::Swipe(int32_t direction, int32_t x, int32_t y)
+{
+    if (!BoardTakesGestures())
+        return;
+    mWidgets.SwipeGesture(direction, x, y);
+}
+
+void ProgramRoundScreen::Pinch(int32_t x, int32_t y, int32_t distanceSquared, float scaleChange)
+{
+    if (!BoardTakesGestures())
+        return;
+    mWidgets.PinchGesture(x, y, distanceSquared, scaleChange);
+}
+
 void ProgramRoundScreen::CancelTouches()
 {
     // The board gives up the swap its press began; the display's buttons follow the engine's

@@ -153,6 +153,8 @@ public:
     void TouchBegan(const TouchRecord& touch) override;
     void TouchMoved(const TouchRecord& touch) override;
     void TouchEnded(const TouchRecord& touch) override;
+    void Swipe(int32_t direction, int32_t x, int32_t y) override;
+    void Pinch(int32_t x, int32_t y, int32_t distanceSquared, float scaleChange) override;
     void CancelTouches() override;
 
     GameScreen* GetScreen() const { return mScreen.get(); }
@@ -163,6 +165,7 @@ public:
     ProgramBoosts* GetBoosts() const { return mBoosts.get(); }
 
 private:
+    bool BoardTakesGestures() const;
     // Writes the board's place and cell colours to the support log once the board is at rest.
     void LogBoardAtRest();
     // Hands a touch to the engine view (y up, in frame points) with the given phase.

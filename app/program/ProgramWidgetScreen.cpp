@@ -56,6 +56,18 @@ void ProgramWidgetScreen::TouchEnded(const TouchRecord& touch)
     mWidgets.TouchEnded(&copy);
 }
 
+void ProgramWidgetScreen::Swipe(int32_t direction, int32_t x, int32_t y)
+{
+    if (TakesTouches())
+        mWidgets.SwipeGesture(direction, x, y);
+}
+
+void ProgramWidgetScreen::Pinch(int32_t x, int32_t y, int32_t distanceSquared, float scaleChange)
+{
+    if (TakesTouches())
+        mWidgets.PinchGesture(x, y, distanceSquared, scaleChange);
+}
+
 void ProgramWidgetScreen::CancelTouches()
 {
     mWidgets.CancelTouchCapture();

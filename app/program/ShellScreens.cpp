@@ -603,6 +603,19 @@ void ShellScreens::TouchMoved(const TouchRecord& touch)
     ForwardTouch(kForwardMoved, touch);
 }
 
+void ShellScreens::Swipe(int32_t direction, int32_t x, int32_t y)
+{
+    // As with the touches, an open dialog takes the gesture; the engine's screens have none.
+    if (mDialogs->IsShowing())
+        mDialogs->Swipe(direction, x, y);
+}
+
+void ShellScreens::Pinch(int32_t x, int32_t y, int32_t distanceSquared, float scaleChange)
+{
+    if (mDialogs->IsShowing())
+        mDialogs->Pinch(x, y, distanceSquared, scaleChange);
+}
+
 void ShellScreens::CancelTouches()
 {
     mDialogs->CancelTouches();

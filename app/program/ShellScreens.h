@@ -182,6 +182,8 @@ public:
     bool HandleMessage(int32_t messageId, void* payload) override;
     // A move of a touch reaches them where its press and release do.
     void TouchMoved(const TouchRecord& touch) override;
+    void Swipe(int32_t direction, int32_t x, int32_t y) override;
+    void Pinch(int32_t x, int32_t y, int32_t distanceSquared, float scaleChange) override;
     void CancelTouches() override;
 
 private:

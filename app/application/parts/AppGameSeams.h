@@ -92,6 +92,13 @@ public:
     // A touch moved: the engine's screens follow it (sliders, lists, pages) wherever they take
     // touches. Without an override, nothing follows.
     virtual void TouchMoved(const TouchRecord& touch) { (void)touch; }
+    // A swipe or a pinch the platform made of touches (view pixels): it goes to the open dialogs,
+    // which take the touches too. Without an override, nobody hears it.
+    virtual void Swipe(int32_t direction, int32_t x, int32_t y) { (void)direction, (void)x, (void)y; }
+    virtual void Pinch(int32_t x, int32_t y, int32_t distanceSquared, float scaleChange)
+    {
+        (void)x, (void)y, (void)distanceSquared, (void)scaleChange;
+    }
     // The window lost the input focus: a press the open dialogs hold is given up, so its release
     // after the return clicks nothing.
     virtual void CancelTouches() = 0;
@@ -112,6 +119,12 @@ public:
     virtual void TouchBegan(const TouchRecord& touch) { (void)touch; }
     virtual void TouchMoved(const TouchRecord& touch) { (void)touch; }
     virtual void TouchEnded(const TouchRecord& touch) { (void)touch; }
+    // Gestures the platform made of the touches the screen takes (view pixels).
+    virtual void Swipe(int32_t direction, int32_t x, int32_t y) { (void)direction, (void)x, (void)y; }
+    virtual void Pinch(int32_t x, int32_t y, int32_t distanceSquared, float scaleChange)
+    {
+        (void)x, (void)y, (void)distanceSquared, (void)scaleChange;
+    }
     // The window lost the input focus: a press the screen's widgets hold is given up. A screen
     // that takes no touches holds none.
     virtual void CancelTouches() {}

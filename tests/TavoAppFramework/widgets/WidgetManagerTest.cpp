@@ -61,8 +61,7 @@ TEST(WidgetManagerTest, InputDrawingAndModalLayers) {
              s.Began(80, 10);        // design (-8, 10): outside every widget
              s.Ended(80, 10);
          },
-         {"field:GotFocus", "field:TouchBegan 10,10", "field:TouchEnded 10,10 hovered",
-          "field:MouseUp 10,10 b0 c1"}},
+         {"field:GotFocus", "field:TouchBegan 10,10", "field:TouchEnded 10,10 hovered", "field:MouseUp 10,10 b0 c1"}},
         {"the screen is drawn translated by the offset",
          [](ManagerScene& s) {
              s.button.mNoDraw = true;
@@ -70,7 +69,10 @@ TEST(WidgetManagerTest, InputDrawingAndModalLayers) {
          },
          {"back:Draw 88,0", "field:Draw 288,0"}},
         {"press, release inside: a click",
-         [](ManagerScene& s) { s.Began(88 + 20, 20); s.Ended(88 + 20, 20); },
+         [](ManagerScene& s) {
+             s.Began(88 + 20, 20);
+             s.Ended(88 + 20, 20);
+         },
          {"press 7", "depress 7"}},
         {"press, drag off, release: a press with no depress",
          [](ManagerScene& s) {
@@ -110,8 +112,8 @@ TEST(WidgetManagerTest, InputDrawingAndModalLayers) {
              s.manager.KeyChar(L'b');
              s.manager.RemoveWidget(&s.modal);
          },
-         {"field:GotFocus", "field:TouchBegan 10,10", "field:TouchEnded 10,10 hovered",
-          "field:MouseUp 10,10 b0 c1", "field:LostFocus", "field:GotFocus", "field:KeyChar 98"}},
+         {"field:GotFocus", "field:TouchBegan 10,10", "field:TouchEnded 10,10 hovered", "field:MouseUp 10,10 b0 c1",
+          "field:LostFocus", "field:GotFocus", "field:KeyChar 98"}},
         {"overlays are drawn after every top-level widget, by priority then request",
          [](ManagerScene& s) {
              s.button.mNoDraw = true;
@@ -119,8 +121,7 @@ TEST(WidgetManagerTest, InputDrawingAndModalLayers) {
              s.back.mOverlays = {1};
              s.manager.DrawScreen(s.gfx.g.get());
          },
-         {"back:Draw 88,0", "field:Draw 288,0", "back:Overlay 1", "field:Overlay 1",
-          "field:Overlay 3"}},
+         {"back:Draw 88,0", "field:Draw 288,0", "back:Overlay 1", "field:Overlay 1", "field:Overlay 3"}},
         {"a control-tab is swallowed",
          [](ManagerScene& s) {
              s.manager.SetFocus(&s.field);
@@ -129,6 +130,22 @@ TEST(WidgetManagerTest, InputDrawingAndModalLayers) {
              s.manager.KeyChar(L'x');
          },
          {"field:GotFocus", "field:KeyChar 120"}},
+        {"gestures reach the enabled widget under them, in design coordinates",
+         [](ManagerScene& s) {
+             Tavo::WidgetPoint at{88 + 210, 10};
+             s.manager.SwipeGesture(2, &at);
+             s.log.push_back("at " + std::to_string(at.x) + "," + std::to_string(at.y));
+             at = {88 + 250, 20};
+             s.manager.PinchGesture(&at, 400, 0.5f);
+             at = {80, 10};  // design (-8, 10): outside every widget
+             s.manager.SwipeGesture(0, &at);
+             s.field.SetDisabled(true);
+             at = {88 + 210, 10};
+             s.manager.SwipeGesture(1, &at);
+             at = {88 + 210, 10};
+             s.manager.PinchGesture(&at, 400, 2.0f);
+         },
+         {"field:Swipe 2 210,10", "at 210,10", "field:Pinch 250,20 400 0.500000"}},
         {"disabling the pressed widget releases it once",
          [](ManagerScene& s) {
              s.Began(88 + 210, 10);

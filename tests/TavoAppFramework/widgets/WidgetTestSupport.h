@@ -52,6 +52,15 @@ public:
     void GotFocus() override { Widget::GotFocus(); Add("GotFocus"); }
     void LostFocus() override { Widget::LostFocus(); Add("LostFocus"); }
     void KeyChar(wchar_t ch) override { Add("KeyChar " + std::to_string(int(ch))); }
+    void Swipe(int direction, const Tavo::WidgetPoint& at) override
+    {
+        Add("Swipe " + std::to_string(direction) + " " + std::to_string(at.x) + "," + std::to_string(at.y));
+    }
+    void Pinch(const Tavo::WidgetPoint& at, int distanceSquared, float scaleChange) override
+    {
+        Add("Pinch " + std::to_string(at.x) + "," + std::to_string(at.y) + " " + std::to_string(distanceSquared) + " " +
+            std::to_string(scaleChange));
+    }
     void Update() override { Widget::Update(); if (mLogUpdates) Add("Update"); }
 
     EventLog* mLog;

@@ -149,6 +149,14 @@ public:
     void DrawFrame(bool) override {}
     void TouchMoved(const Tavo::TouchRecord&) override { ++touchMoves; }
     void CancelTouches() override { mJournal.push_back("screens.CancelTouches"); }
+    void Swipe(int32_t direction, int32_t, int32_t) override
+    {
+        mJournal.push_back("screens.Swipe " + std::to_string(direction));
+    }
+    void Pinch(int32_t, int32_t, int32_t distanceSquared, float) override
+    {
+        mJournal.push_back("screens.Pinch " + std::to_string(distanceSquared));
+    }
     std::function<void()> loaderDone;
     int touchMoves = 0;
 
@@ -162,6 +170,14 @@ public:
     ~FakeScreen() override { mJournal.push_back("deleted " + mName); }
     bool OnBackButton() override { return true; }
     void CancelTouches() override { mJournal.push_back(mName + ".CancelTouches"); }
+    void Swipe(int32_t direction, int32_t, int32_t) override
+    {
+        mJournal.push_back(mName + ".Swipe " + std::to_string(direction));
+    }
+    void Pinch(int32_t, int32_t, int32_t distanceSquared, float) override
+    {
+        mJournal.push_back(mName + ".Pinch " + std::to_string(distanceSquared));
+    }
 
 private:
     Journal& mJournal;

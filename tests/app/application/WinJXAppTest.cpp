@@ -519,6 +519,26 @@ TEST_F(WinJXAppTest, APopupOverTheScreenCancelsItsPressOnce)
     EXPECT_EQ(cancels(), 1);
 }
 
+// A swipe or a pinch goes where its touches went: to the dialogs, and to the screen while no
+// popup is over it.
+TEST_F(WinJXAppTest, GesturesGoWhereTheirTouchesWent)
+{
+    auto rig = Start();
+    Tavo::WinJXApp& app = *rig->app;
+    app.SetGameState(Tavo::kStateStats);
+    for (const bool popup : {false, true}) {
+        SCOPED_TRACE(popup ? "under a popup" : "in front");
+        rig->screens.hasPopup = popup;
+        rig->journal.clear();
+        app.OnSwipe(Tavo::kSwipeLeft, 10, 20);
+        app.OnPinch(10, 20, 900, 1.5f);
+        EXPECT_EQ(JournalHas(rig->journal, "StatsScreen.Swipe 2"), !popup);
+        EXPECT_EQ(JournalHas(rig->journal, "StatsScreen.Pinch 900"), !popup);
+        EXPECT_TRUE(JournalHas(rig->journal, "screens.Swipe 2"));
+        EXPECT_TRUE(JournalHas(rig->journal, "screens.Pinch 900"));
+    }
+}
+
 // The bundle's loads stream a step each frame; the round's groups are queued while the loadout
 // shows, and the bundle's GPU resources follow the focus.
 TEST_F(WinJXAppTest, TheResourcesStreamEachFrameAndFollowTheFocus)

@@ -80,6 +80,48 @@ TEST(ProgramWidgetTouchesTest, APressCancelledBeforeItsReleaseClicksNothing)
     }
 }
 
+// A widget that hears the gestures made over it.
+struct GestureLog : Tavo::Widget {
+    std::vector<std::string> heard;
+    void Swipe(int direction, const Tavo::WidgetPoint& at) override
+    {
+        heard.push_back("swipe " + std::to_string(direction) + " " + std::to_string(at.x) + "," + std::to_string(at.y));
+    }
+    void Pinch(const Tavo::WidgetPoint& at, int distanceSquared, float) override
+    {
+        heard.push_back("pinch " + std::to_string(at.x) + "," + std::to_string(at.y) + " " +
+                        std::to_string(distanceSquared));
+    }
+};
+
+TEST(ProgramWidgetTouchesTest, AGestureReachesTheWidgetUnderIt)
+{
+    Tavo::ProgramDialogHost dialogs(200, 200);
+    TestPage page;
+    struct GestureHost {
+        const char* name;
+        Tavo::WidgetManager& widgets;
+        std::function<void(int, int, int)> swipe;
+        std::function<void(int, int, int)> pinch;
+    };
+    const GestureHost hosts[] = {
+        {"the dialog host", *dialogs.GetWidgetManager(), [&](int d, int x, int y) { dialogs.Swipe(d, x, y); },
+         [&](int x, int y, int d2) { dialogs.Pinch(x, y, d2, 1.5f); }},
+        {"a widget page", page.Widgets(), [&](int d, int x, int y) { page.Swipe(d, x, y); },
+         [&](int x, int y, int d2) { page.Pinch(x, y, d2, 1.5f); }},
+    };
+    for (const GestureHost& host : hosts) {
+        GestureLog target;
+        target.Resize(50, 50, 60, 40);
+        host.widgets.AddWidget(&target);
+        host.swipe(Tavo::kSwipeLeft, 70, 60);
+        host.pinch(80, 70, 400);
+        host.swipe(Tavo::kSwipeUp, 10, 10);  // over nothing
+        EXPECT_EQ(target.heard, (std::vector<std::string>{"swipe 2 70,60", "pinch 80,70 400"})) << host.name;
+        host.widgets.RemoveWidget(&target);
+    }
+}
+
 } // namespace
 
 TEST(ProgramWidgetTouchesTest, AUIButtonsPressPlaysItsSoundOnTheApplicationsSound)
