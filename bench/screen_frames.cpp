@@ -12,11 +12,11 @@
 // finisher's offer in its last seconds, a round's results, the round's pause screen and the
 // generic notice over it (its question before leaving a round), the harvest view (the rare
 // gem's offer before a first round), the limited-time offer's store, a chest's opening sequence
-// (closed, then open), the spin board's how-to-play page, and, on server data of their own, the
-// out-of-currency popup over a round's finisher offer, a chest's drop rates, a contest's rules
-// popup and the in-house interstitial over the menu. Each is measured by the program itself (its
-// input script's "measure" step, every frame finished on the GPU) against the local game server,
-// headless, with the GL driver on the calling thread. Beside them, in the same run and on the
+// (closed, then open), the spin board's how-to-play page, the social login's offer, and, on
+// server data of their own, the out-of-currency popup over a round's finisher offer, a chest's
+// drop rates, a contest's rules popup and the in-house interstitial over the menu. Each is
+// measured by the program itself (its input script's "measure" step, every frame finished on the
+// GPU) against the local game server, headless, with the GL driver on the calling thread. Beside them, in the same run and on the
 // same core, the reference: full-screen blended layers (1, 2 and 4 a frame) drawn by the GL
 // device, the cost a screen pays for every screenful of blended pixels it draws.
 //
@@ -293,6 +293,10 @@ void MeasureScreens()
         "wait MainMenu\nidle\nframes 30\ntap 297 40\nwait Store\nframes 30\ntap 245 230\nframes 40\ntap 515 360\n"
         "wait ChestInfo\nframes 30\ntap 320 740\nwait ChestOpeningSequence\nframes 30\nmeasure 120 chestclosed\n"
         "tap 320 440\nframes 120\nmeasure 120 chestopen\n",
+        // The offer of the social login from the settings' LOG IN: a view over the menu, neither
+        // a popup nor a scene, so no wait names it; the tap shows it at once.
+        "wait MainMenu\nidle\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 60\ntap 430 650\nframes 30\n"
+        "measure 120 socialconnect\n",
         // The settings' pages and popups, the account's deletion last (nothing runs after it):
         // how to play, the brightness, the help page and its credits, the legal page, its usage
         // sharing question, the deletion's question and its outcome.
@@ -500,6 +504,10 @@ BENCHMARK_CAPTURE(BM_Screen, InHouseInterstitial, "interstitial")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, SpinBoardHowToPlay, "spinhowto")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, SocialConnect, "socialconnect")
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
