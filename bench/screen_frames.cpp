@@ -1,4 +1,4 @@
-// bench-deps: tavo_gles2 tavo_platform_linux krusp_data krusp_meta
+// bench-deps: tavo_gles2 tavo_platform_linux krusp_data krusp_meta tavo_gameserver_core
 // Frame times of the program's own screens on one software core, the screens and popups a
 // player opens with the local server's default data: a new player's first start (the terms'
 // question, the birth month's picker, the tutorial's welcome, the free coins popup), the
@@ -10,10 +10,13 @@
 // nickname entry, the weekly leaderboard, a row's details and the statistics, the item box, the
 // spin board and its reward popup, the message center, the round's loadout, a busy round, the
 // finisher's offer in its last seconds, a round's results, the round's pause screen and the
-// generic notice over it (its question before leaving a round), and the harvest view (the rare
-// gem's offer before a first round). Each is measured by the program itself (its input script's
-// "measure" step, every frame finished on the GPU) against the local game server,
-// headless, with the GL driver on the calling thread. Beside them, in the same run and on the
+// generic notice over it (its question before leaving a round), the harvest view (the rare
+// gem's offer before a first round), the limited-time offer's store, a chest's opening sequence
+// (closed, then open), the spin board's how-to-play page, the social login's offer, and, on
+// server data of their own, the out-of-currency popup over a round's finisher offer, a chest's
+// drop rates, a contest's rules popup and the in-house interstitial over the menu. Each is
+// measured by the program itself (its input script's "measure" step, every frame finished on the
+// GPU) against the local game server, headless, with the GL driver on the calling thread. Beside them, in the same run and on the
 // same core, the reference: full-screen blended layers (1, 2 and 4 a frame) drawn by the GL
 // device, the cost a screen pays for every screenful of blended pixels it draws.
 //
@@ -53,10 +56,13 @@
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "platform/linux/video/EglContext.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/UserTracker.h"
 #include "game/features/meta/GameProfileSection.h"
 #include "game/features/meta/GameProfileSetting.h"
+#include "game/net/UsageConsent.h"
 #include "platform/linux/video/EglViewHost.h"
 #include "platform/linux/files/LinuxUserFolders.h"
+#include "tools/gameserver/LocalGame.h"
 
 namespace {
 
@@ -115,7 +121,7 @@ std::string RoundScript()
 const std::vector<const char*> kReturningPlayer = {"harvestAndInventoryUnlocked", "dailyspinunlocked",
                                                    "dailychallengeunlocked", "tournamentsunlocked"};
 
-bool WriteReturningPlayer(const std::string& dataDir, const std::vector<const char*>& flags)
+bool WriteReturningPlayer(const std::string& dataDir, const std::vector<const char*>& flags, const std::string& name)
 {
     Tavo::LinuxUserFolders folders("vantrelle-krusp", dataDir);
     if (!folders.Init())
@@ -133,6 +139,10 @@ bool WriteReturningPlayer(const std::string& dataDir, const std::vector<const ch
     player.Load(player.GetCurrentUserId());
     for (const char* flag : flags)
         profile.SetFlag(flag, true);
+    if (!name.empty()) {
+        const Tavo::UserTracker users(player);
+        users.FindOrAddUser(users.GetUserId(), true)->mName = name;
+    }
     return player.Save();
 }
 
@@ -141,6 +151,8 @@ bool WriteReturningPlayer(const std::string& dataDir, const std::vector<const ch
 struct RunStyle {
     std::vector<const char*> flags = kReturningPlayer;
     bool firstStart = false;
+    // The player's nickname; without one, a contest's JOIN asks for it first.
+    std::string name;
     // Files the local server reads in place of its default data, by name.
     std::map<std::string, std::string> serverData;
 };
@@ -159,7 +171,7 @@ std::string RunScripts(const std::string& name, const std::vector<std::string>& 
     for (const auto& [file, text] : style.serverData)
         std::ofstream(folder / "server" / "data" / file) << text;
     const std::string portFile = (folder / "port").string();
-    if (!WriteReturningPlayer((folder / "data").string(), flags))
+    if (!WriteReturningPlayer((folder / "data").string(), flags, style.name))
         return "the player's file could not be written";
     const pid_t server = fork();
     if (server == 0) {
@@ -212,6 +224,15 @@ std::string RunScripts(const std::string& name, const std::vector<std::string>& 
     return error;
 }
 
+// A data file of the local server's defaults with one piece of its text replaced.
+std::string DefaultDataWith(const std::string& name, const std::string& was, const std::string& now)
+{
+    std::string text = TavoServer::LocalGame::DefaultDataFile(name);
+    if (const size_t at = text.find(was); at != std::string::npos)
+        text.replace(at, was.size(), now);
+    return text;
+}
+
 void MeasureScreens()
 {
     // Runs on one data folder: the menus (the spin board last, as nothing leads back from it),
@@ -262,6 +283,20 @@ void MeasureScreens()
         "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\ntap 470 885\nwait GameUI\n"
         "frames 200\ntapuntil PauseMenu 590 120\nframes 30\nmeasure 120 pause\ntap 320 685\n"
         "wait GenericPopup\nframes 30\nmeasure 120 notice\n",
+        // The spin board's how-to-play page, its "?" in the top left corner.
+        "wait MainMenu\nidle\nframes 30\ntapuntil SpinBoard 240 830\nframes 60\ntap 40 40\nwait SpinBoardHowToPlay\n"
+        "frames 30\nmeasure 120 spinhowto\n",
+        // The limited-time offer's store from the menu's counting-down button.
+        "wait MainMenu\nidle\nframes 30\ntap 85 660\nwait LTOStore\nframes 40\nmeasure 120 ltostore\n",
+        // A chest bought from its contents popup: its opening sequence with the chest closed, then
+        // open on its rewards once tapped.
+        "wait MainMenu\nidle\nframes 30\ntap 297 40\nwait Store\nframes 30\ntap 245 230\nframes 40\ntap 515 360\n"
+        "wait ChestInfo\nframes 30\ntap 320 740\nwait ChestOpeningSequence\nframes 30\nmeasure 120 chestclosed\n"
+        "tap 320 440\nframes 120\nmeasure 120 chestopen\n",
+        // The offer of the social login from the settings' LOG IN: a view over the menu, neither
+        // a popup nor a scene, so no wait names it; the tap shows it at once.
+        "wait MainMenu\nidle\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 60\ntap 430 650\nframes 30\n"
+        "measure 120 socialconnect\n",
         // The settings' pages and popups, the account's deletion last (nothing runs after it):
         // how to play, the brightness, the help page and its credits, the legal page, its usage
         // sharing question, the deletion's question and its outcome.
@@ -316,7 +351,50 @@ void MeasureScreens()
             g_times[label].draws = draws;
         }
     };
+    // Screens the default data never shows, on a data folder of their own: a finisher dearer than
+    // the wallet, whose Use opens the out-of-currency popup, and a chest whose cell shows its
+    // drop rates' button (under the cell's title, left of the picture's corner).
+    const std::string outOfCurrency =
+        "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nidle\nframes 20\n"
+        "tap 320 660\nwait BoostLoadOutView\nframes 30\ntap 470 885\nwait GameUI\nwait FinisherPopup\nframes 30\n"
+        "tap 220 640\nwait OutofCurrency\nframes 30\nmeasure 120 outofcurrency\n";
+    const std::string dropRates = "wait MainMenu\nidle\nframes 30\ntap 297 40\nwait Store\nframes 30\ntap 245 230\n"
+                                  "frames 40\ntap 160 310\nwait DropRateInfo\nframes 30\nmeasure 120 droprates\n";
+    RunStyle edited;
+    edited.serverData["finishers.json"] = DefaultDataWith("finishers.json", R"("cost": {"type": "coins", "value": 0})",
+                                                          R"("cost": {"type": "coins", "value": 5000})");
+    edited.serverData["products.json"] = DefaultDataWith("products.json", R"("sku": "treasure", "type": "chest",)",
+                                                         R"("sku": "treasure", "type": "chest", "showInfoIcon": "1",)");
+    // The main menu's in-house interstitial: every placement of the ad service filled with the
+    // game's own creative; the service asks with the player's targeting only once usage sharing is
+    // accepted. Whichever of it and the promotion comes first, the X at the same place closes the
+    // promotion.
+    const std::string interstitial =
+        "wait MainMenu\nidle\nframes 30\ntapuntil InterstitialPopup 560 160\nframes 30\nmeasure 120 interstitial\n";
+    RunStyle inHouse;
+    inHouse.flags.push_back(Tavo::kProfileUsageSharingAnswered);
+    inHouse.flags.push_back(Tavo::kProfileUsageSharing);
+    inHouse.serverData["mossel.json"] =
+        R"({"placements": {}, "default": {"ads": [{"provider": "mossel", "id": "house-1", "payload": {)"
+        R"("asset": "{server}/vtr/mobile/vokads/v1/creative?w=320&h=480&seed=3&format=png",)"
+        R"( "action": "opensettings"}}]}})";
+    // A contest whose rules ask for a rare gem the loadout lacks: its rules popup after the
+    // loadout's Play (the gem's offer passed by).
+    const std::string contestRules =
+        "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nidle\nframes 30\ntap 355 210\n"
+        "frames 60\nidle\nframes 30\ntapuntil TourInfoAndLB 320 355\nframes 40\ntap 320 825\nwait HarvestView\n"
+        "frames 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885\nwait InvalidTourCriteriaPopup\n"
+        "frames 30\nmeasure 120 contestrules\n";
+    RunStyle contest;
+    contest.flags = {"rgunlocked", "harvestAndInventoryUnlocked", "tournamentsunlocked"};
+    contest.name = "Velinor";
+    contest.serverData["tournaments.json"] =
+        DefaultDataWith("tournaments.json", R"("criteria": {"rgRequirement": "none", "maxBoosts": 0})",
+                        R"("criteria": {"rgRequirement": "SpecificRG", "rgName": "vozevor", "maxBoosts": 0})");
     const std::string errors[] = {RunScripts("screen-frames", scripts, figures),
+                                  RunScripts("screen-frames-contest", {contestRules}, figures, contest),
+                                  RunScripts("screen-frames-edited", {outOfCurrency, dropRates}, figures, edited),
+                                  RunScripts("screen-frames-inhouse", {interstitial}, figures, inHouse),
                                   RunScripts("screen-frames-harvest", {harvest}, figures, rareGems),
                                   RunScripts("screen-frames-first", {firstStart}, figures, newPlayer)};
     for (const std::string& error : errors)
@@ -410,6 +488,33 @@ BENCHMARK_CAPTURE(BM_Screen, PostDeletion, "postdeletion")
 BENCHMARK_CAPTURE(BM_Screen, TermsQuestion, "terms")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, BirthMonth, "birthmonth")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, TutorialWelcome, "welcome")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, LimitedTimeStore, "ltostore")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, ChestClosed, "chestclosed")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, ChestOpen, "chestopen")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, OutOfCurrency, "outofcurrency")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, DropRates, "droprates")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, InHouseInterstitial, "interstitial")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, SpinBoardHowToPlay, "spinhowto")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, SocialConnect, "socialconnect")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, ContestRules, "contestrules")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, HarvestViewRareGemOffer, "harvest")
     ->UseManualTime()
     ->Iterations(1)

@@ -824,13 +824,13 @@ void ShellScreens::DrawEngineLayer(int pass)
     director->drawScenePass(pass, false);
 }
 
-void ShellScreens::DrawPopupViews(bool withToaster)
+// A pass of its own for the popups' views, apart from the finisher's: the views' roots join it
+// only while they are drawn over a page, so their own pass (the regular one, as a view is built)
+// keeps drawing them everywhere else.
+constexpr int kPopupViewPass = 3;
+
+std::vector<std::pair<cocos2d::Node*, int>> ShellScreens::MovePopupViews(int pass, bool withToaster) const
 {
-    if (!mEngineStarted)
-        return;
-    // A pass of its own, apart from the finisher's: the views' roots join it only for this draw,
-    // so their own pass (the regular one, as a view is built) keeps drawing them everywhere else.
-    constexpr int kPopupViewPass = 3;
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
     std::vector<std::pair<cocos2d::Node*, int>> roots;
     // The toaster's view under the popups: over a screen of the program's own it is drawn only here.
@@ -841,17 +841,30 @@ void ShellScreens::DrawPopupViews(bool withToaster)
         CocosView* view = manager->GetView(name);
         if (!view || !view->root)
             continue;
-        const int pass = view->root->getRenderPass();
-        if (pass == cocos2d::Node::RENDER_PASS_INHERIT || pass == cocos2d::Node::RENDER_PASS_REGULAR) {
-            view->root->setRenderPass(kPopupViewPass);
-            roots.emplace_back(view->root, pass);
+        const int own = view->root->getRenderPass();
+        if (own == cocos2d::Node::RENDER_PASS_INHERIT || own == cocos2d::Node::RENDER_PASS_REGULAR) {
+            view->root->setRenderPass(pass);
+            roots.emplace_back(view->root, own);
         }
     }
+    return roots;
+}
+
+void ShellScreens::RestorePasses(const std::vector<std::pair<cocos2d::Node*, int>>& roots)
+{
+    for (const auto& [root, pass] : roots)
+        root->setRenderPass(pass);
+}
+
+void ShellScreens::DrawPopupViews(bool withToaster)
+{
+    if (!mEngineStarted)
+        return;
+    const std::vector<std::pair<cocos2d::Node*, int>> roots = MovePopupViews(kPopupViewPass, withToaster);
     if (roots.empty())
         return;
     DrawEngineLayer(kPopupViewPass);
-    for (const auto& [root, pass] : roots)
-        root->setRenderPass(pass);
+    RestorePasses(roots);
 }
 
 void ShellScreens::DrawFrame(bool covered)
@@ -914,7 +927,14 @@ void ShellScreens::DrawFrame(bool covered)
     // views' clocks and timelines run on, and nothing is drawn that the screen paints over.
     // A dialog that paints the whole view hides the scene the same way.
     mSceneCovered = covered || mDialogs->CoversView();
+    // The popups a finisher's offer opened (out of currency) are drawn by the round's screen over
+    // the board and the offer: the scene's own pass, which lies under the board, leaves them out
+    // rather than lay their backdrops twice.
+    std::vector<std::pair<cocos2d::Node*, int>> overTheBoard;
+    if (InRound() && ProgramFinishers::Get().IsPopupShown())
+        overTheBoard = MovePopupViews(kPopupViewPass, false);
     DrawEngineScene();
+    RestorePasses(overTheBoard);
     mSceneCovered = false;
     mDialogs->Update();
     if (covered)

@@ -17,6 +17,7 @@
 #include "app/program/ProgramRoundScreen.h"
 
 namespace cocos2d {
+class Node;
 class RenderDeviceBackend;
 }
 
@@ -200,6 +201,10 @@ private:
     bool InDailyChallenge() const;
     // Draws the engine's scene through the render device; false without one.
     bool DrawEngineScene();
+    // The popups' views (and the toaster's when `withToaster` and shown) that draw in the regular
+    // pass, moved to `pass`, each with the pass it had; RestorePasses puts them back.
+    std::vector<std::pair<cocos2d::Node*, int>> MovePopupViews(int pass, bool withToaster) const;
+    static void RestorePasses(const std::vector<std::pair<cocos2d::Node*, int>>& roots);
     // Points the engine's renderer at the render device's backend, discarding this frame's quads
     // when the frame is one nobody looks at.
     void UseScreenBackend() const;
