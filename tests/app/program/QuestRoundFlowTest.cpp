@@ -40,6 +40,19 @@ std::string OneRoundThenTheBoard()
 
 class QuestRoundFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
+    // The first of `count` texts "<name><i>.txt" after which the next shows `animation` playing
+    // on `node` further on; -1 when no two in a row do.
+    int FirstMovingPair(const std::string& name, int count, const std::string& node, const std::string& animation)
+    {
+        const auto frame = [&](int i) {
+            return TavoProgramTest::TimelineFrame(
+                TavoProgramTest::ReadScreenTexts(At(name + std::to_string(i) + ".txt")), node, animation);
+        };
+        for (int i = 0; i + 1 < count; ++i)
+            if (const int first = frame(i); first >= 0 && frame(i + 1) > first)
+                return i;
+        return -1;
+    }
     // The player accepted the usage-sharing question in an earlier run: the round's report goes
     // to the metrics.
     QuestRoundFlowTest() : ProgramFlowTest("questroundflow")
@@ -69,17 +82,7 @@ TEST_F(QuestRoundFlowTest, ARoundPlayedInTheProgramAdvancesTheQuestBoardsTasks)
 
     // The completed task's info layer played its completed look, and the panel changed between
     // two pictures of it a few frames apart.
-    int shown = -1;
-    for (int i = 0; i + 1 < kReplayShots && shown < 0; ++i) {
-        const int first = TavoProgramTest::TimelineFrame(
-            TavoProgramTest::ReadScreenTexts(At("replay" + std::to_string(i) + ".txt")), "Layer_VKQ_TaskInfo",
-            "animation_completed");
-        const int second = TavoProgramTest::TimelineFrame(
-            TavoProgramTest::ReadScreenTexts(At("replay" + std::to_string(i + 1) + ".txt")), "Layer_VKQ_TaskInfo",
-            "animation_completed");
-        if (first >= 0 && second > first)
-            shown = i;
-    }
+    const int shown = FirstMovingPair("replay", kReplayShots, "Layer_VKQ_TaskInfo", "animation_completed");
     ASSERT_GE(shown, 0) << "no two pictures in a row show the completed look playing";
     TavoProgramTest::Screenshot one, two;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("replay" + std::to_string(shown) + ".png"), one));
@@ -110,6 +113,26 @@ TEST_F(QuestRoundFlowTest, ARoundPlayedInTheProgramAdvancesTheQuestBoardsTasks)
     const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server/metrics.log", {"GamePlay", "WasGameCompleted"});
     EXPECT_NE(metrics.find("GamePlay"), std::string::npos);
     EXPECT_NE(metrics.find("WasGameCompleted"), std::string::npos);
+}
+
+// The board the main menu opens by itself for the first time unlocks its open page: each of the
+// page's task panels plays its unlock on itself, its lock going as the frames go.
+TEST_F(QuestRoundFlowTest, TheFirstOpenedBoardUnlocksItsPagesTasks)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    constexpr int kShots = 40;
+    std::string shots;
+    for (int i = 0; i < kShots; ++i)
+        shots += "texts " + At("open" + std::to_string(i) + ".txt") + "\nshot " +
+                 At("open" + std::to_string(i) + ".png") + "\nframes 2\n";
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait VKQScene\n" + shots), "");
+    // Two texts in a row with the unlock moving on, and the picture changed between them.
+    const int shown = FirstMovingPair("open", kShots, "Task", "animation_VKQunlock");
+    ASSERT_GE(shown, 0) << "no two texts in a row show a task unlocking";
+    TavoProgramTest::Screenshot one, two;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("open" + std::to_string(shown) + ".png"), one));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("open" + std::to_string(shown + 1) + ".png"), two));
+    EXPECT_GT(TavoProgramTest::ChangedPixels(one, two, 0, 0, one.width, one.height), 20);
 }
 
 // The page's chest shows the picture the server names for the page's reward: the board the main
