@@ -179,10 +179,14 @@ DcSceneNode Interstitial()
         const int y = 400 + 100 * i;
         const std::string name = kTierNames[i];
         const std::string lower = kTierLower[i];
-        children.push_back(Group(lower, 220, y, 200, 80,
-                                 {Block(name + "_Inactive", 220, y, 200, 80, Colours::kTierOff),
-                                  Block(name + "_Active", 220, y, 200, 80, Colours::kTierOn[i]),
-                                  Group("godrays_" + lower, 220, y, 200, 80), Group("sparkles", 220, y, 200, 80)}));
+        constexpr int w = kDailyChallengeTierWidth, h = kDailyChallengeTierHeight;
+        DcSceneNode rays = Group("godrays_" + lower, 220, y, w, h);
+        rays.properties +=
+            std::string(", \"VAM\": {\"ID\": \"") + kDailyChallengeGodraysAnim + "\", " + Bounds(0, 0, w, h) + "}";
+        children.push_back(Group(lower, 220, y, w, h,
+                                 {Block(name + "_Inactive", 220, y, w, h, Colours::kTierOff),
+                                  Block(name + "_Active", 220, y, w, h, Colours::kTierOn[i]), std::move(rays),
+                                  Group("sparkles", 220, y, w, h)}));
     }
     return Group("DC_Interstitial", 0, 0, 640, 960, std::move(children), false);
 }

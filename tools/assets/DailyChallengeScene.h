@@ -19,6 +19,14 @@ std::string MakeDailyChallengeScene();
 const std::vector<std::pair<std::string, std::string>>& DailyChallengeGemIcons();
 std::string DailyChallengeGemIconImage(const std::string& icon);
 
+// A reached category of the result reveal plays its god rays over its medal: this animation of
+// the global group, turning a square picture of the side given.
+constexpr const char* kDailyChallengeGodraysAnim = "VEXANIM_DC_GODRAYS";
+constexpr int kDailyChallengeGodraysSize = 160;
+// The reveal's category medals, each this wide and high.
+constexpr int kDailyChallengeTierWidth = 200;
+constexpr int kDailyChallengeTierHeight = 80;
+
 // The colours of the blocks, which the screen tests read back.
 struct DailyChallengeSceneColours {
     static constexpr int kBackground[3] = {24, 30, 54};

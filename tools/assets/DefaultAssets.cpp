@@ -422,6 +422,32 @@ std::vector<uint8_t> DefaultAssetsBurst(const std::string& image, int size, int 
     return w.bytes;
 }
 
+// One square picture turning about the middle of a `width` x `height` animation, `degrees` in
+// `frames` frames at 30 a second, over and over: a turn by the rays' own spacing looks seamless.
+std::vector<uint8_t> DefaultAssetsTurningPicture(const std::string& image, int size, int width, int height, int frames,
+                                                 float degrees)
+{
+    Tavo::AnimFileWriter w;
+    w.Header(6, width, height)
+        .I16(1)
+        .Image(image, -size / 2, -size / 2)
+        .I16(0)
+        .U8(1)
+        .Sprite("main", 30, frames, 0, frames);
+    for (int frame = 0; frame < frames; ++frame) {
+        const bool first = frame == 0;
+        w.U8(first ? 0x02 | 0x04 : 0x04);
+        if (first)
+            w.U8(1).AddImageObject(1, 0);
+        const double angle = degrees * std::numbers::pi / 180.0 * frame / frames;
+        const auto c = static_cast<int32_t>(std::cos(angle) * 65536.0),
+                   s = static_cast<int32_t>(std::sin(angle) * 65536.0);
+        w.U8(1).U16(0x1000u | 0x0800u | 1u).I32(c).I32(s).I32(-s).I32(c);
+        w.I32(width / 2 * 20).I32(height / 2 * 20);
+    }
+    return w.bytes;
+}
+
 // ---- sprite sheet ----
 
 std::string DefaultAssetsSheetJson(const std::vector<std::pair<std::string, std::array<int, 4>>>& frames, int width,
@@ -1816,6 +1842,24 @@ void DefaultAssetsDailyChallenge(CatalogueBuilder& out)
         out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/" + icon + ".png", AssetKind::Texture,
                     DailyChallengeGemIconImage(icon), picture);
     }
+    // A reached category of the result reveal: pale gold rays turning over its medal.
+    constexpr int kRays = kDailyChallengeGodraysSize;
+    Canvas rays(kRays, kRays);
+    GemArt::DrawShape(
+        rays, 0, 0, kRays, kRays,
+        [](float u, float v) {
+            const float turn = std::atan2(v, u) / 6.2831853f * 12.0f;
+            return std::sqrt(u * u + v * v) < 0.98f && std::abs(turn - std::round(turn)) < 0.22f;
+        },
+        [](float u, float v) {
+            const float r = std::min(1.0f, std::sqrt(u * u + v * v));
+            return static_cast<uint32_t>((1.0f - 0.7f * r) * 230.0f) << 24 | 0x00FFF0B0u;
+        });
+    out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/godrays.png", AssetKind::Texture, "", rays);
+    out.File(
+        "DAILYCHALLENGE_GLOBAL", "dailychallenge/godrays.vam", AssetKind::Animation, kDailyChallengeGodraysAnim,
+        "VexAnim",
+        DefaultAssetsTurningPicture("godrays", kRays, kDailyChallengeTierWidth, kDailyChallengeTierHeight, 30, 30.0f));
 }
 
 const std::vector<std::string>& ContentGroupNames()

@@ -17,10 +17,13 @@ const Numbers kFtueButton{60, 150, 80};
 const Numbers kFtueGrey{110, 110, 120};
 const Numbers kWelcomeBack{30, 50, 90};
 
-// The light stripe that sweeps across a message-box button; the sheen timeline moves it.
+// The light stripe that sweeps across a message-box button; the sheen timeline moves it. It is the
+// plain tile tinted white: an image view without a picture draws nothing.
 LayoutNode SheenStripe()
 {
-    return Image("Image_Sheen", -30, 25, 30, 70, Numbers{255, 255, 255}).Set("opacity", 0.0).Set("rotation", 20.0);
+    return TintedImage("Image_Sheen", -30, 25, 30, 70, Numbers{255, 255, 255})
+        .Set("opacity", 0.0)
+        .Set("rotation", 20.0);
 }
 
 // "Scene_FTUE/Layer_Sheen.csb": the sheen's timeline, run on a button's "LayerSheen" node; its

@@ -46,19 +46,25 @@ protected:
                      At("flight" + std::to_string(shot) + ".txt");
         return steps;
     }
-    // The default challenge, served with the rare gem `gem` as its gold tier's prize.
-    void ServeGoldPrizeGem(const std::string& gem)
+    // The default challenge, served with bronze's goal `bronzeGoal` (when above 0) and the rare gem
+    // `gem` (when named) as the prize of the tier `gemTier` (0 bronze to 2 gold).
+    void ServeChallenge(int bronzeGoal, int gemTier = 0, const std::string& gem = std::string())
     {
         Json::Value data;
         std::istringstream text(TavoServer::LocalGame::DefaultDataFile("dailychallenge.json"));
         ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &data, nullptr));
-        Json::Value prize;
-        prize["type"] = "rareGemGrant";
-        prize["value"] = gem;
-        data["challenges"][0]["config"]["starCatRewards"][2] = prize;
+        if (bronzeGoal > 0)
+            data["challenges"][0]["config"]["starCatGoals"][0] = bronzeGoal;
+        if (!gem.empty()) {
+            Json::Value prize;
+            prize["type"] = "rareGemGrant";
+            prize["value"] = gem;
+            data["challenges"][0]["config"]["starCatRewards"][gemTier] = prize;
+        }
         fs::create_directories(mDir / "server" / "data");
         std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
     }
+    void ServeGoldPrizeGem(const std::string& gem) { ServeChallenge(0, 2, gem); }
     // The coins in flight in a shot's texts, where the page says each is.
     std::vector<std::pair<int, int>> FlightCoins(int shot)
     {
@@ -80,12 +86,7 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Any score reaches bronze, whose coins the reveal pays out.
-    Json::Value data;
-    std::istringstream text(TavoServer::LocalGame::DefaultDataFile("dailychallenge.json"));
-    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &data, nullptr));
-    data["challenges"][0]["config"]["starCatGoals"][0] = 1;
-    fs::create_directories(mDir / "server" / "data");
-    std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
+    ServeChallenge(1);
     // DAILY at (400, 830) in the menu; the page's Play at (320, 850). The challenge's round lasts
     // 30 s (900 frames) before its end phase; two rows of strokes score it.
     const std::string failure = RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 400 830\nwait DailyChallenge\n"
@@ -207,6 +208,43 @@ TEST_F(DailyChallengeFlowTest, ARareGemPrizeShowsItsGemsIconOnItsBanner)
                            static_cast<uint32_t>(Colours::kPrizeCoins[1]) << 8 | static_cast<uint32_t>(Colours::kPrizeCoins[2]);
     EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(200, 600), coins)) << std::hex << shot.At(200, 600);
     EXPECT_FALSE(TavoProgramTest::NearColour(shot.At(178, 700), coins, 24)) << std::hex << shot.At(178, 700);
+}
+
+// A category the round reached lights in the result reveal with its god rays turning over its
+// medal. Bronze, which any score reaches here, pays a rare gem, so no coin burst falls over its
+// medal: what moves there is the rays.
+TEST_F(DailyChallengeFlowTest, AReachedCategoryOfTheRevealTurnsItsGodRays)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ServeChallenge(1, 0, "vozevor");
+    // The reveal holds its lit categories from some 15 to 125 frames after the page is back.
+    std::string shots;
+    for (int shot = 0; shot < 3; ++shot)
+        shots += "frames 4\nshot " + At("lit" + std::to_string(shot) + ".png") + "\ntexts " +
+                 At("lit" + std::to_string(shot) + ".txt") + "\n";
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                         "idle\nframes 30\ntap 400 830\nwait DailyChallenge\n"
+                         "frames 30\ntap 320 850\nwait GameUI\nframes 90\n" +
+                         TavoProgramTest::BoardRowStrokes(3, 4) + "wait DailyChallenge\nframes 56\n" + shots),
+              "");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("lit0.txt")), ".DC_Interstitial.rank_subheadline"),
+              "Star Cat Level: Bronze");
+    // Bronze's medal (220..420 across, 400..480 down): its rays are lighter and paler than the
+    // medal's own colour, and between two of the pictures they turned.
+    std::vector<TavoProgramTest::Screenshot> lit(3);
+    for (int shot = 0; shot < 3; ++shot)
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("lit" + std::to_string(shot) + ".png"), lit[shot]));
+    int light = 0;
+    for (int y = 402; y < 478; ++y)
+        for (int x = 222; x < 418; ++x) {
+            const uint32_t c = lit[0].At(x, y);
+            light += (c >> 8 & 0xFF) > 170 && (c & 0xFF) > 100 ? 1 : 0;
+        }
+    EXPECT_GT(light, 300) << "no rays over bronze's medal";
+    int changed = 0;
+    for (int shot = 0; shot + 1 < 3; ++shot)
+        changed = std::max(changed, TavoProgramTest::ChangedPixels(lit[shot], lit[shot + 1], 222, 402, 418, 478));
+    EXPECT_GT(changed, 20) << "the rays stood still";
 }
 
 // A prize of a gem the server defines shows that gem's inventory picture, which the page downloads

@@ -38,6 +38,20 @@ std::string OneRoundThenTheBoard()
            "wait MainMenu\nframes 150\ntap 575 203\nwait VKQScene\n";
 }
 
+// The first of `count` texts "<path><i>.txt" after which the next shows `animation` playing on
+// `node` further on; -1 when no two in a row do.
+int FirstMovingPair(const std::string& path, int count, const std::string& node, const std::string& animation)
+{
+    const auto frame = [&](int i) {
+        return TavoProgramTest::TimelineFrame(TavoProgramTest::ReadScreenTexts(path + std::to_string(i) + ".txt"), node,
+                                              animation);
+    };
+    for (int i = 0; i + 1 < count; ++i)
+        if (const int first = frame(i); first >= 0 && frame(i + 1) > first)
+            return i;
+    return -1;
+}
+
 class QuestRoundFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     // The player accepted the usage-sharing question in an earlier run: the round's report goes
@@ -69,17 +83,7 @@ TEST_F(QuestRoundFlowTest, ARoundPlayedInTheProgramAdvancesTheQuestBoardsTasks)
 
     // The completed task's info layer played its completed look, and the panel changed between
     // two pictures of it a few frames apart.
-    int shown = -1;
-    for (int i = 0; i + 1 < kReplayShots && shown < 0; ++i) {
-        const int first = TavoProgramTest::TimelineFrame(
-            TavoProgramTest::ReadScreenTexts(At("replay" + std::to_string(i) + ".txt")), "Layer_VKQ_TaskInfo",
-            "animation_completed");
-        const int second = TavoProgramTest::TimelineFrame(
-            TavoProgramTest::ReadScreenTexts(At("replay" + std::to_string(i + 1) + ".txt")), "Layer_VKQ_TaskInfo",
-            "animation_completed");
-        if (first >= 0 && second > first)
-            shown = i;
-    }
+    const int shown = FirstMovingPair(At("replay"), kReplayShots, "Layer_VKQ_TaskInfo", "animation_completed");
     ASSERT_GE(shown, 0) << "no two pictures in a row show the completed look playing";
     TavoProgramTest::Screenshot one, two;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("replay" + std::to_string(shown) + ".png"), one));
@@ -110,6 +114,26 @@ TEST_F(QuestRoundFlowTest, ARoundPlayedInTheProgramAdvancesTheQuestBoardsTasks)
     const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server/metrics.log", {"GamePlay", "WasGameCompleted"});
     EXPECT_NE(metrics.find("GamePlay"), std::string::npos);
     EXPECT_NE(metrics.find("WasGameCompleted"), std::string::npos);
+}
+
+// The board the main menu opens by itself for the first time unlocks its open page: each of the
+// page's task panels plays its unlock on itself, its lock going as the frames go.
+TEST_F(QuestRoundFlowTest, TheFirstOpenedBoardUnlocksItsPagesTasks)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    constexpr int kShots = 40;
+    std::string shots;
+    for (int i = 0; i < kShots; ++i)
+        shots += "texts " + At("open" + std::to_string(i) + ".txt") + "\nshot " +
+                 At("open" + std::to_string(i) + ".png") + "\nframes 2\n";
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait VKQScene\n" + shots), "");
+    // Two texts in a row with the unlock moving on, and the picture changed between them.
+    const int shown = FirstMovingPair(At("open"), kShots, "Task", "animation_VKQunlock");
+    ASSERT_GE(shown, 0) << "no two texts in a row show a task unlocking";
+    TavoProgramTest::Screenshot one, two;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("open" + std::to_string(shown) + ".png"), one));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("open" + std::to_string(shown + 1) + ".png"), two));
+    EXPECT_GT(TavoProgramTest::ChangedPixels(one, two, 0, 0, one.width, one.height), 20);
 }
 
 // The page's chest shows the picture the server names for the page's reward: the board the main
@@ -182,6 +206,23 @@ TEST_F(QuestChestFlowTest, ARoundCompletesTheTaskAndTheChestIsOpened)
     const std::string output = Output();
     EXPECT_EQ(output.find("is not available"), std::string::npos)
         << output.substr(output.find("is not available") - std::min<size_t>(output.find("is not available"), 300), 400);
+}
+
+// Once the chest's popup has closed, the page's chest plays its claimed look on itself.
+TEST_F(QuestChestFlowTest, TheClaimedChestPlaysItsClaimedLookOnceThePopupHasClosed)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    constexpr int kTexts = 40;
+    std::string texts;
+    for (int i = 0; i < kTexts; ++i)
+        texts += "texts " + At("claimed" + std::to_string(i) + ".txt") + "\nframes 2\n";
+    ASSERT_EQ(RunProgram(OneRoundThenTheBoard() +
+                         "wait ChestOpeningSequence\nframes 30\n"
+                         "tap 320 440\nframes 60\ntap 320 900\nwait VKQScene\n" +
+                         texts),
+              "");
+    EXPECT_GE(FirstMovingPair(At("claimed"), kTexts, "Chest", "animation_Reward_ClaimedMid"), 0)
+        << "no two texts in a row show the chest's claimed look playing";
 }
 
 // The chest's coins go home: the closing tap sends the opened chest's coin item on a trail into

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ProgramFlowFixture.h"
+#include "TimelineShots.h"
 
 namespace {
 
@@ -116,6 +117,48 @@ TEST_F(RoundResultsFlowTest, TheResultsShowTheRoundsBoostsRareGemAndOwnStatistic
 // The score to beat is the player's high score as kept across runs: a first start's round (the
 // seed's board with that gem opens with a match of three reds whose fall runs on) is a new high
 // score; after a restart a round of strokes across the board without the gem, far lower, is not.
+// The results come in steps: the intro, the small panel sliding in, then the panel expanding into
+// the big one, each a timeline playing on the screen one after the other; once the expand is over
+// the statistics wipe to their second page with its sound.
+TEST_F(RoundResultsFlowTest, TheResultsPlayTheirIntroSmallPanelAndExpandInTurnThenWipeTheStatistics)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    constexpr int kSteps = 150;
+    std::string steps;
+    for (int step = 0; step < kSteps; ++step)
+        steps += "texts " + At("end" + std::to_string(step) + ".txt") + "\nframes 1\n";
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                             "idle\ntap 320 660\nwait BoostLoadOutView\nframes 10\n"
+                             "tap 470 885\nwait GameUI\nframes 120\nswipe 148 249 148 318\nframes 90\nwait GameEnd\n" +
+                             steps + "frames 120\n",
+                         "--seed 7 --sound-log '" + At("sound.txt") + "'"),
+              "");
+    // For each step: the first text it played in and whether its frame moved on in the next text.
+    const char* const animations[] = {"animation_PostGame_Intro", "animation_PostGameSmallPanel",
+                                      "animation_PostGameExpand"};
+    int first[3] = {-1, -1, -1};
+    bool moved[3] = {false, false, false};
+    int previous[3] = {-1, -1, -1};
+    for (int step = 0; step < kSteps; ++step) {
+        const auto texts = TavoProgramTest::ReadScreenTexts(At("end" + std::to_string(step) + ".txt"));
+        for (int which = 0; which < 3; ++which) {
+            const int frame = TavoProgramTest::TimelineFrame(texts, "GameEnd", animations[which]);
+            if (frame >= 0 && first[which] < 0)
+                first[which] = step;
+            moved[which] = moved[which] || (frame >= 0 && previous[which] >= 0 && frame > previous[which]);
+            previous[which] = frame;
+        }
+    }
+    for (int which = 0; which < 3; ++which) {
+        EXPECT_GE(first[which], 0) << animations[which] << " never played";
+        EXPECT_TRUE(moved[which]) << animations[which] << " did not move on";
+    }
+    EXPECT_LT(first[0], first[1]);
+    EXPECT_LT(first[1], first[2]);
+    const std::string sounds = TavoProgramTest::FileText(mDir / "sound.txt");
+    EXPECT_NE(sounds.find("Play_SFX_New_PostgameScoreboardWipe"), std::string::npos) << sounds.substr(0, 2000);
+}
+
 TEST_F(RoundResultsFlowTest, ALowerRoundAfterARestartIsNoNewHighScore)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;

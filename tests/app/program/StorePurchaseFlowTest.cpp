@@ -19,6 +19,7 @@
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
 #include "tools/assets/DefaultAssets.h"
+#include "tools/assets/RareGemArt.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace {
@@ -297,6 +298,10 @@ TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRew
     // and opened.
     EXPECT_GT(CountColour(closed, Tavo::DefaultAssets::kChestBoxColour), 5000);
     EXPECT_GT(CountColour(opened, Tavo::DefaultAssets::kChestBoxColour), 5000);
+    // The granted gem's item draws the gem's picture: the Voz'e Vor's disc, which the closed
+    // chest's popup does not show.
+    EXPECT_EQ(CountColour(closed, Tavo::DefaultAssets::kVozeVorHeadColour), 0);
+    EXPECT_GT(CountColour(opened, Tavo::DefaultAssets::kVozeVorHeadColour), 1500);
 
     // The server took the 500 coins and granted 100 coins, 20 gold bars and the rare gem.
     const Json::Value record = TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [](const Json::Value& p) {

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 
 #include "ProgramFlowFixture.h"
 #include "ProgramTestSupport.h"
+#include "TimelineShots.h"
 
 namespace {
 
@@ -274,6 +276,39 @@ TEST_F(TutorialFlowTest, TheHintStepShowsAMoveAndTheRoundGoesOnOnceItIsMade)
     EXPECT_EQ(FirstText(play, "Text_FTUEMessage"), "Beat the clock: score all you can before time runs out!");
     EXPECT_EQ(FirstText(play, "Text_GameTime"), "0:30");
     EXPECT_NE(FirstText(ReadScreenTexts(at + "running.txt"), "Text_GameTime"), "0:30");
+}
+
+// A message box comes in and then its button sweeps its sheen, over and over: the hint lesson's
+// NEXT (the box's button at (320, 355)) shows the sheen's timeline moving on and its stripe
+// moving across the button.
+TEST_F(TutorialFlowTest, TheMessageBoxsButtonSweepsItsSheen)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string at = mDir.string() + "/";
+    std::string shots;
+    for (int shot = 0; shot < 3; ++shot)
+        shots += "frames 6\ntexts " + at + "sheen" + std::to_string(shot) + ".txt\nshot " + at + "sheen" +
+                 std::to_string(shot) + ".png\n";
+    ASSERT_EQ(Run(kFirstRoundScriptedSteps + shots, "--headless"), "");
+    int frames[3];
+    TavoProgramTest::Screenshot pictures[3];
+    for (int shot = 0; shot < 3; ++shot) {
+        const auto texts = TavoProgramTest::ReadScreenTexts(at + "sheen" + std::to_string(shot) + ".txt");
+        frames[shot] = TavoProgramTest::TimelineFrame(texts, "LayerSheen", "animation_Sheen");
+        EXPECT_GE(frames[shot], 0) << "no sheen in shot " << shot;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(at + "sheen" + std::to_string(shot) + ".png", pictures[shot]));
+    }
+    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(at + "sheen0.txt"), "Text_FTUEMessage"),
+              "Stuck? The hint button shows you a move.");
+    EXPECT_NE(frames[0], frames[1]);
+    int changed = 0;
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+            if (frames[a] != frames[b])
+                changed =
+                    std::max(changed, TavoProgramTest::ChangedPixels(pictures[a], pictures[b], 240, 330, 400, 380));
+    EXPECT_GT(changed, 20) << "the sheen's stripe stood still at frames " << frames[0] << ", " << frames[1] << ", "
+                           << frames[2];
 }
 
 // The tutorial's first round cannot be left or started again: its pause menu's MAIN MENU and

@@ -7,6 +7,7 @@
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/widgets/UIButton.h"
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UIText.h"
@@ -435,10 +436,14 @@ void DailyChallengeScreen::ShowInterstitialTier(int tier)
     UIBase* row = mLayout.InterstitialTier(tier);
     Show(mLayout.Element("." + name + "_Active", row), lit);
     Show(mLayout.Element("." + name + "_Inactive", row), !lit);
-    Show(mLayout.Element(".godrays_" + DailyChallengeLayout::TierName(tier, false), row), lit);
+    UIBase* rays = mLayout.Element(".godrays_" + DailyChallengeLayout::TierName(tier, false), row);
+    Show(rays, lit);
     Show(mLayout.Element(".sparkles", row), lit);
     if (!lit)
         return;
+    // A reached category's rays turn from their first frame.
+    if (auto* image = dynamic_cast<UIImage*>(rays); image && image->mAnimComponent.mAnim)
+        image->mAnimComponent.mAnim->Play(0, true);
     mControllerHost.PlaySound(FormatString("Play_DC_StarCat%d", tier).c_str());
     // Coins burst for a coin prize won in this very round.
     if (mController->GetRewardType(tier) != kDailyChallengeRewardRareGem && !mController->IsTierReachedBefore(tier))
