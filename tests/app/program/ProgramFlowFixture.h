@@ -159,8 +159,9 @@ inline void VisitPlayerProfile(const std::filesystem::path& dataDir,
     change(profile);
     if (changeData)
         changeData(player);
-    if (save)
+    if (save) {
         ASSERT_TRUE(player.Save());
+    }
 }
 inline void WritePlayerProfile(const std::filesystem::path& dataDir,
                                const std::function<void(Tavo::GameProfileSetting&)>& change)
