@@ -212,6 +212,12 @@ void ProgramRoundReports::CountTutorialGame()
     }
 }
 
+bool ProgramRoundReports::IsContentComplete() const
+{
+    const WinJXApp* app = WinJXApp::GetInstance();
+    return app != nullptr && app->IsContentReady();
+}
+
 bool ProgramRoundReports::IsDailyChallengeActive() const
 {
     const ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();

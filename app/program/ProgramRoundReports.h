@@ -83,6 +83,9 @@ public:
     // A counted round moves the tutorial on: the flows that wait for a number of rounds (the
     // spin board, the daily challenge, tournaments...) start once the player has played them.
     void CountTutorialGame() override;
+    // The application's content-complete flag: the round counts among the games since the
+    // content was complete, which the ad targeting reads.
+    bool IsContentComplete() const override;
     std::string GetCurrentTournamentId() const override;
     void UpdateOfflineLevel() override { mHooks.updateOfflineLevel(); }
     // The game-play report's sources: the application's environment, the metrics' device id,

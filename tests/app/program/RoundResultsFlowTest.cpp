@@ -142,11 +142,12 @@ TEST_F(RoundResultsFlowTest, ALowerRoundAfterARestartIsNoNewHighScore)
 // record's unlock score (the server in reach, no stand-in players), so the player moves up one
 // offline level, and no further until the weekly reset; the round's "GamePlay" report names the
 // environment, the device and its hardware and system as the session's start report does, and the
-// network as reachable.
+// network as reachable; the ad targeting counts it among the games since the content was complete.
 class RoundReportFlowTest : public RoundResultsFlowTest {
 protected:
     // The player accepted the usage-sharing question in an earlier run: the reports go out.
     RoundReportFlowTest() { mProfileFlags = TavoProgramTest::kUsageSharingAccepted; }
+    static constexpr const char* kMenuAds = "/ads/3/vtrkrusp/ios/en/MainMenu";
 };
 
 TEST_F(RoundReportFlowTest, AFinishedRoundLevelsThePlayerAndItsReportNamesTheDevice)
@@ -194,6 +195,16 @@ TEST_F(RoundReportFlowTest, AFinishedRoundLevelsThePlayerAndItsReportNamesTheDev
         << play;
     EXPECT_NE(start["HardwareVersion"].asString(), "") << start;
     EXPECT_EQ(play["RareGemVar4"].asString(), "1") << play;
+
+    // The main menu's ad request after the round counts it among the session's games and, the
+    // start's content update having finished, among the games since the content was complete.
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kMenuAds));
+    const auto adRequests = mLocal.Server().GetRequests(kMenuAds);
+    Json::Value body;
+    std::istringstream(adRequests.back().body) >> body;
+    const Json::Value& variables = body["game_variables"];
+    EXPECT_EQ(variables["gamesSinceSessionStart"].asString(), "1") << adRequests.back().body;
+    EXPECT_EQ(variables["gamesSinceDlcComplete"].asString(), "1") << adRequests.back().body;
 }
 
 // The board's announcements over its centre, read back from pictures of the round's first
