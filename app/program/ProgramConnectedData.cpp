@@ -2292,6 +2292,12 @@ bool ProgramConnectedData::ReleaseCachedConfigs()
     return true;
 }
 
+void ProgramConnectedData::UpdateOfflineLevel()
+{
+    if (ConnectedDataManager* manager = mParts ? mParts->manager.get() : nullptr)
+        manager->UpdateOfflineLevel();
+}
+
 // The task waits in its sequence until it is sent, and stays there until its reply is read.
 bool ProgramConnectedData::IsClientConfigQueued() const
 {

@@ -208,6 +208,8 @@ public:
     // Once per process, on the main menu after the client configuration failed: the manager is
     // let apply the cached configurations at the message the menu then sends; true when let now.
     bool ReleaseCachedConfigs();
+    // After a round: the manager's offline level (nothing before the manager is made).
+    void UpdateOfflineLevel();
     // The daily rival limit of the last client configuration (0 before one).
     int32_t GetRivalLimit() const;
     // The social driver with the session's friends; null before the manager is made.

@@ -35,6 +35,7 @@ ProgramRoundReports::Hooks MakeRoundReportHooks(ProgramConnectedData& connected)
         const GameProfileSetting* profile = connected.GetProfile();
         return profile != nullptr && profile->GetFlag(FtueKey::kEvents);
     };
+    hooks.updateOfflineLevel = [&connected] { connected.UpdateOfflineLevel(); };
     return hooks;
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/app/IPlatformShell.h"
 #include "TavoAppFramework/core/storage/BackgroundFileWriter.h"
 #include "app/application/WinJXApp.h"
 #include "game/core/api/KruspLogic.h"
@@ -211,6 +212,12 @@ void ProgramRoundReports::CountTutorialGame()
     }
 }
 
+bool ProgramRoundReports::IsContentComplete() const
+{
+    const WinJXApp* app = WinJXApp::GetInstance();
+    return app != nullptr && app->IsContentReady();
+}
+
 bool ProgramRoundReports::IsDailyChallengeActive() const
 {
     const ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
@@ -240,6 +247,42 @@ void ProgramRoundReports::ClearCurrentTourLeaderboard()
     leaderboard->ClearEntries();
     leaderboard->SetScorePostState(TourLeaderboard::kPostRequested, "");
     leaderboard->SetLoadState(TourLeaderboard::kNothingToShow);
+}
+
+std::string ProgramRoundReports::GetEnvironmentLabel() const
+{
+    const WinJXApp* app = WinJXApp::GetInstance();
+    return app != nullptr ? app->GetEnvironmentLabel() : std::string();
+}
+
+std::string ProgramRoundReports::GetDeviceId() const { return MetricsManager::GetInstance().GetDeviceId(); }
+
+bool ProgramRoundReports::IsNetworkAvailable() const
+{
+    const WinJXApp* app = WinJXApp::GetInstance();
+    return app != nullptr && app->IsNetworkReachable();
+}
+
+FinisherRecord ProgramRoundReports::GetFinisherRecord() const
+{
+    // The finisher code keeps no figures of its own beyond the one the round took: the harvest
+    // and the score before it stay 0, so the score boost reads as the whole score.
+    FinisherRecord record;
+    record.mName = ProgramFinishers::Get().GetRoundFinisher();
+    return record;
+}
+
+std::string ProgramRoundReports::GetHardwareModel() const
+{
+    WinJXApp* app = WinJXApp::GetInstance();
+    IAppPlatformServices* platform = app != nullptr ? app->GetServices().platform : nullptr;
+    return platform != nullptr ? platform->GetDeviceModel() : std::string();
+}
+
+std::string ProgramRoundReports::GetOsVersion() const
+{
+    WinJXApp* app = WinJXApp::GetInstance();
+    return app != nullptr && app->GetShell() != nullptr ? app->GetShell()->GetOSVersionString() : std::string();
 }
 
 ILastGameReplay* ProgramRoundReports::GetLastGameReplay()

@@ -31,6 +31,9 @@ public:
         // Whether the player's tutorial has unlocked the events: until it has, a round is a
         // tutorial round, as its report tells.
         Seam<bool()> eventsUnlocked{"ProgramRoundReports::Hooks::eventsUnlocked"};
+        // The connected-data manager's offline level: a player without a social login who has
+        // passed every record's unlock score moves up a level once.
+        Seam<void()> updateOfflineLevel{"ProgramRoundReports::Hooks::updateOfflineLevel"};
     };
 
     ProgramRoundReports(PlayerDataCache& player, CommonDataCache* common, Hooks hooks);
@@ -80,7 +83,19 @@ public:
     // A counted round moves the tutorial on: the flows that wait for a number of rounds (the
     // spin board, the daily challenge, tournaments...) start once the player has played them.
     void CountTutorialGame() override;
+    // The application's content-complete flag: the round counts among the games since the
+    // content was complete, which the ad targeting reads.
+    bool IsContentComplete() const override;
     std::string GetCurrentTournamentId() const override;
+    void UpdateOfflineLevel() override { mHooks.updateOfflineLevel(); }
+    // The game-play report's sources: the application's environment, the metrics' device id,
+    // the network as the application sees it, the round's finisher and the device's names.
+    std::string GetEnvironmentLabel() const override;
+    std::string GetDeviceId() const override;
+    bool IsNetworkAvailable() const override;
+    FinisherRecord GetFinisherRecord() const override;
+    std::string GetHardwareModel() const override;
+    std::string GetOsVersion() const override;
     // A tournament round's score changes the standing: its leaderboard is read again when shown.
     void ClearCurrentTourLeaderboard() override;
     // The file the round just wrote: a new best score and a tournament round carry its replay.

@@ -196,6 +196,13 @@ void ConnectedDataManager::SetTaskScheduleSyncDelay(int schedule, int32_t second
         ConnectionLog::LogError(0, "SetTaskScheduleSyncDelay", "schedule < SCHEDULED_TASK_COUNT");
         return;
     }
+    // The period counts from the last configuration fetch: a relaunch already planned under the
+    // old period moves by the change, so a server that shortens the period is asked again when it
+    // said, not one old period later.
+    if (schedule == 0 && mNextRelaunchTime != 0) {
+        const uint32_t change = static_cast<uint32_t>(seconds) - static_cast<uint32_t>(mSchedule[0]);
+        mNextRelaunchTime = static_cast<int32_t>(static_cast<uint32_t>(mNextRelaunchTime) + change);
+    }
     mSchedule[static_cast<size_t>(schedule)] = seconds;
 }
 

@@ -80,6 +80,28 @@ TEST_F(ClientConfigFlowTest, ARoundsReportCostsOneRequest)
     EXPECT_EQ(GameRequestsFrom(before), std::vector<std::string>{"iosUniversal/updateUserV2.php"});
 }
 
+// The server's sync delay sets when the program asks for its configuration again, counted from
+// the fetch that brought it: with a delay of 3 seconds, a run that stays at the main menu asks a
+// second time by itself (with the configured 1800, a run asks once, as the test above counts).
+// The script waits at the main menu until the test has seen the second request.
+TEST_F(ClientConfigFlowTest, TheServersSyncDelayBringsTheNextConfigurationRequest)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ChangeServerConfig([](Json::Value& config) { config["syncDelay"] = "3"; });
+    const std::string go = At("go");
+    std::string result;
+    std::thread run([&] { result = RunProgram(TavoProgramTest::kClosePromotion + "idle\nwaitfile " + go + "\n"); });
+    const bool first = TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/getConfigV2.php", 1, 600);
+    // Far more than the delay, far less than the default period.
+    const bool again =
+        first && TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/getConfigV2.php", 2, 120);
+    std::ofstream(go) << "go\n";
+    run.join();
+    ASSERT_EQ(result, "");
+    EXPECT_TRUE(again) << "the configuration was asked for "
+                       << mLocal.Server().CountRequests("iosUniversal/getConfigV2.php") << " time(s)";
+}
+
 // A second start after the server changed the player's wallet, the client id it gives and a
 // switch, its user reports failing: the currency panel shows the server's coins, the support log names the
 // client id, and the tournaments the switch closed say so in their lobby; the server keeps the

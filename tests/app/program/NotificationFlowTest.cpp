@@ -104,6 +104,37 @@ TEST_F(NotificationFlowTest, TheServersListIsScheduledAndEachLaunchKeepsOnlyItsC
     EXPECT_TRUE(KeptRewards().empty());
 }
 
+// The settings' notifications switch (its box at (460, 505) of the window): off, everything
+// scheduled is cancelled, and the next start schedules nothing of the server's list; on again,
+// the server's list is fetched and scheduled at once.
+TEST_F(NotificationFlowTest, TheSettingsSwitchCancelsTheScheduleAndSwitchedOnFetchesItAgain)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteServerNotifications(true);
+    const std::string route = "iosUniversal/localNotificationsV2.php";
+    const auto scheduled = [this] {
+        const Json::Value records = ScheduledNotifications();
+        return records.isArray() ? records.size() : 0u;
+    };
+    const std::string toSwitch = "tap 50 45\nwait SettingsMenu\nframes 20\ntap 460 505\nframes 30\nidle\n";
+    ASSERT_EQ(RunProgram(kFirstToTheMenu), "");
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), route));
+    ASSERT_EQ(scheduled(), 1u) << "the server's reminder";
+
+    ASSERT_EQ(RunProgram(kToTheMenu + toSwitch), "");
+    EXPECT_EQ(scheduled(), 0u) << "switched off";
+    // The next start still hears the server's list, and leaves it unscheduled.
+    ASSERT_EQ(RunProgram(kToTheMenu), "");
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), route, 3));
+    EXPECT_EQ(scheduled(), 0u) << "still off";
+
+    ASSERT_EQ(RunProgram(kToTheMenu + toSwitch + "frames 60\nidle\n"), "");
+    EXPECT_GE(mLocal.Server().CountRequests(route), 5u) << "the start's fetch and the switch's";
+    const Json::Value on = ScheduledNotifications();
+    ASSERT_TRUE(on.isArray());
+    ASSERT_EQ(on.size(), 1u) << on.toStyledString();
+    EXPECT_EQ(on[0]["userInfo"]["uid"].asString(), "42");
+}
 
 // A start from a rewarded notification, as a desktop notification's launcher makes it (the
 // program's --open-notification with the id of its scheduled record): the reward popup greets the

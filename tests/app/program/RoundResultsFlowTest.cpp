@@ -181,6 +181,75 @@ TEST_F(RoundResultsFlowTest, ALowerRoundAfterARestartIsNoNewHighScore)
     EXPECT_EQ(TavoProgramTest::FirstText(lower, "Text_NewHighScore"), "Your Score");
 }
 
+// A finished round is booked for the player and reported: a new player's first score passes every
+// record's unlock score (the server in reach, no stand-in players), so the player moves up one
+// offline level, and no further until the weekly reset; the round's "GamePlay" report names the
+// environment, the device and its hardware and system as the session's start report does, and the
+// network as reachable; the ad targeting counts it among the games since the content was complete.
+class RoundReportFlowTest : public RoundResultsFlowTest {
+protected:
+    // The player accepted the usage-sharing question in an earlier run: the reports go out.
+    RoundReportFlowTest() { mProfileFlags = TavoProgramTest::kUsageSharingAccepted; }
+    static constexpr const char* kMenuAds = "/ads/3/vtrkrusp/ios/en/MainMenu";
+};
+
+TEST_F(RoundReportFlowTest, AFinishedRoundLevelsThePlayerAndItsReportNamesTheDevice)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 320 660\n" +
+                         TavoProgramTest::RoundByStrokes(1, false) + "tap 450 840\nwait MainMenu\nidle\n"),
+              "");
+    int32_t level = -1;
+    bool levelled = false;
+    int64_t played = -1;
+    TavoProgramTest::VisitPlayerProfile(
+        mDir / "data", [](Tavo::GameProfileSetting&) {}, false,
+        [&](Tavo::PlayerDataCache& player) {
+            level = player.mCounters.mOfflineLevel;
+            levelled = player.mCounters.mAlreadyLeveled;
+            played = player.mCounters.mGamesPlayed;
+        });
+    ASSERT_EQ(played, 1);
+    EXPECT_EQ(level, 1) << "a round past the unlock scores moves the player up";
+    EXPECT_TRUE(levelled) << "until the weekly reset, no further level";
+
+    std::vector<Json::Value> plays, starts;
+    std::string log;
+    TavoProgramTest::WaitFor([&] {
+        log = TavoProgramTest::FileText(mDir / "server" / "metrics.log");
+        const auto ofType = [](const char* type) {
+            return [type](const Json::Value& report) { return report["MetricsType"].asString() == type; };
+        };
+        plays = TavoProgramTest::LoggedEntries(log, "payloads", ofType("GamePlay"));
+        starts = TavoProgramTest::LoggedEntries(log, "payloads", ofType("SessionStart"));
+        return !plays.empty() && !starts.empty();
+    });
+    ASSERT_EQ(plays.size(), 1u) << log.substr(0, 3000);
+    ASSERT_FALSE(starts.empty()) << log.substr(0, 3000);
+    const Json::Value& play = plays.back();
+    const Json::Value& start = starts.back();
+    EXPECT_TRUE(play["WasGameCompleted"].asBool()) << play;
+    EXPECT_NE(play["Environment"].asString(), "") << play;
+    EXPECT_EQ(play["Environment"], start["Environment"]) << play;
+    EXPECT_NE(play["DeviceID"].asString(), "") << play;
+    EXPECT_EQ(play["DeviceID"], start["DeviceID"]) << play;
+    EXPECT_EQ(play["PlatformInfo"].asString(),
+              "HW: " + start["HardwareVersion"].asString() + " : OS: " + start["OSVersion"].asString())
+        << play;
+    EXPECT_NE(start["HardwareVersion"].asString(), "") << start;
+    EXPECT_EQ(play["RareGemVar4"].asString(), "1") << play;
+
+    // The main menu's ad request after the round counts it among the session's games and, the
+    // start's content update having finished, among the games since the content was complete.
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kMenuAds));
+    const auto adRequests = mLocal.Server().GetRequests(kMenuAds);
+    Json::Value body;
+    std::istringstream(adRequests.back().body) >> body;
+    const Json::Value& variables = body["game_variables"];
+    EXPECT_EQ(variables["gamesSinceSessionStart"].asString(), "1") << adRequests.back().body;
+    EXPECT_EQ(variables["gamesSinceDlcComplete"].asString(), "1") << adRequests.back().body;
+}
+
 // The board's announcements over its centre, read back from pictures of the round's first
 // seconds: the round of one minute is announced ("1 MINUTE" on an orange banner) before it
 // starts, and the banner has gone a few seconds into the round, on a board no move has changed.

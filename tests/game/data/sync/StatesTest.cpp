@@ -450,6 +450,26 @@ TEST_F(StatesTest, UpdateRelaunchesAfterThePeriodAndNotDuringARound)
     EXPECT_EQ(Root()[0].rfind("DEFAULT_LAUNCH", 0), 0u);
 }
 
+// The configuration's sync delay counts from the fetch that brought it: a shorter one brings the
+// next fetch forward, a longer one puts it off.
+TEST_F(StatesTest, TheServersSyncDelayMovesThePlannedRelaunch)
+{
+    const int32_t fetched = static_cast<int32_t>(host.now);
+    manager->StartIndependentFetchConfig(true, true, nullptr, false, true);
+    ClearRoot();
+    manager->ApplySyncDelay(NetTest::FromJson(R"({"syncDelay":60})"));
+    EXPECT_EQ(manager->GetNextRelaunchTime(), fetched + 60);
+    manager->ApplySyncDelay(NetTest::FromJson(R"({"syncDelay":"3600"})"));
+    EXPECT_EQ(manager->GetNextRelaunchTime(), fetched + 3600);
+    host.now += 3600;
+    manager->Update();
+    EXPECT_TRUE(Root().empty());
+    host.now += 1;
+    manager->Update();
+    ASSERT_EQ(Root().size(), 1u);
+    EXPECT_EQ(Root()[0].rfind("DEFAULT_LAUNCH", 0), 0u);
+}
+
 TEST_F(StatesTest, SmallServices)
 {
     manager->HideFullScreenLoader();
