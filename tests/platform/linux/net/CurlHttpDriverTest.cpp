@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -413,6 +414,7 @@ TEST_F(CurlHttpDriverTest, ADriverEndsWithTransfersInFlight)
     // transfer is let go (none is underway any more), and no listener hears of it afterwards.
     RecordingHttpListener listeners[2];
     Tavo::IHttpTransaction* transactions[2];
+    const int64_t startedBefore = Tavo::CurlHttpDriver::TransfersStarted();
     {
         Tavo::CurlHttpDriver leaving(nullptr);
         for (int i = 0; i < 2; ++i) {
@@ -423,7 +425,13 @@ TEST_F(CurlHttpDriverTest, ADriverEndsWithTransfersInFlight)
         leaving.Update();
         // What a wait for them names when it gives up.
         EXPECT_EQ(Tavo::CurlHttpDriver::TransfersUnderway(), 2);
-        EXPECT_EQ(Tavo::CurlHttpDriver::DescribeUnderway(), "GET " + Url("/slow") + ", GET " + Url("/slow"));
+        EXPECT_EQ(Tavo::CurlHttpDriver::TransfersStarted() - startedBefore, 2);
+        // Each with how far it got: no reply yet from the held route.
+        const std::string progress =
+            R"( \(for [0-9]+\.[0-9] s, quiet [0-9]+\.[0-9] s, status 0, 0 bytes, port [0-9]+\))";
+        const std::string slow = "GET " + Url("/slow") + progress;
+        EXPECT_TRUE(std::regex_match(Tavo::CurlHttpDriver::DescribeUnderway(), std::regex(slow + ", " + slow)))
+            << Tavo::CurlHttpDriver::DescribeUnderway();
     }
     EXPECT_EQ(Tavo::CurlHttpDriver::DescribeUnderway(), "");
     for (int i = 0; i < 2; ++i) {
