@@ -482,8 +482,12 @@ void CurlHttpTransaction::Start()
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlHttpTransaction::HeaderCallback);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(e, CURLOPT_PRIVATE, this);
-    if (mTimeoutSeconds > 0)
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(mTimeoutSeconds));
+    // A connection that is not made in time is a stalled request too: a request without an
+    // inactivity time-out (a content download) gives it its kind's low-speed window, not curl's
+    // five minutes, so a server whose connections go unanswered frees the slot and the retry.
+    const int connectSeconds = mTimeoutSeconds > 0 ? mTimeoutSeconds : mLimits.lowSpeedSeconds;
+    if (connectSeconds > 0)
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectSeconds));
     ApplyMethodAndBody();
     if (mHasAuth) {
         // Sent to the request's own origin only: redirects never leave it.
