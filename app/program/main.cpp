@@ -83,6 +83,7 @@
 #include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/net/MetricsManager.h"
+#include "game/net/NetworkServiceManager.h"
 #include "game/net/TaskSequence.h"
 #include "game/screens/common/Loaders.h"
 #include "game/data/SessionData.h"
@@ -1045,8 +1046,12 @@ void GameProgram::Run()
     };
     options.run.describeBusy = [&app] {
         const Tavo::Content::KruspContentDownloaderLogic* content = app.GetContentDownloader();
+        // What the network service holds: a check waiting on a request that never went out (queued,
+        // deferred, or waiting to be sent again) or on file work shows there.
         return std::string(content != nullptr && content->IsInstallRunning() ? "a content install " : "") +
-               "the content check in state " + std::to_string(app.GetContentState());
+               "the content check in state " + std::to_string(app.GetContentState()) + "; the requests: " +
+               (Tavo::NetworkServiceManager::HasInstance() ? Tavo::NetworkServiceManager::GetInstance().DescribeWork()
+                                                           : std::string("no network service"));
     };
     options.run.describeScreen = [&screens] { return screens.DescribeScreen(); };
     options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };

@@ -396,6 +396,28 @@ int NetworkServiceManager::GetRunningCount(const std::string& name) const
     return running;
 }
 
+std::string NetworkServiceManager::DescribeWork()
+{
+    std::string text;
+    for (const NetworkChannel* channel : AllChannels()) {
+        int running = 0, ending = 0;
+        for (const auto& slot : channel->slots) {
+            if (slot->IsBusy())
+                ++running;
+            else if (!slot->IsFree())
+                ++ending;
+        }
+        if (running + ending == 0 && channel->queue.empty())
+            continue;
+        text += (text.empty() ? "" : ", ") + std::string("channel ") + channel->name + " " + std::to_string(running) +
+                " running, " + std::to_string(ending) + " ending, " + std::to_string(channel->queue.size()) + " queued";
+    }
+    text += (text.empty() ? "" : ", ") + std::to_string(mWaitingSends.size()) + " to send again, " +
+            std::to_string(GetDeferredSlotCount()) + " deferred, " +
+            std::to_string(mAsync ? mAsync->GetWorkerBacklog() : 0) + " with the worker";
+    return text;
+}
+
 size_t NetworkServiceManager::GetDeferredSlotCount() const
 {
     if (!HasInstance()) {

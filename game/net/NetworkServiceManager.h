@@ -203,6 +203,10 @@ public:
     IHttpDriver* GetHttpDriver() const { return mDriver; }
     // Deferred slots waiting for ProcessPendingSlots (the process-wide list).
     size_t GetDeferredSlotCount() const;
+    // What the service still has to do, for a wait that gave up on the program's requests:
+    // each channel with a request in a slot (running, or closing or deferred) or in its queue,
+    // the downloads waiting to be sent again, the deferred slots and the tasks the worker holds.
+    std::string DescribeWork();
 
     // ---- used by the resumable downloads -------------------------------------
     // Defers the slot: transaction released, state 2, on the

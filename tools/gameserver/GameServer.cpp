@@ -441,6 +441,37 @@ std::vector<ServedSpan> GameServer::GetServedSpans() const
     return mSpans;
 }
 
+std::vector<ServedSpan> GameServer::GetUnansweredSpans() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    std::vector<ServedSpan> spans;
+    for (const auto& [arrival, span] : mUnanswered)
+        spans.push_back(span);
+    return spans;
+}
+
+std::string GameServer::DescribeRecent(size_t recent) const
+{
+    const auto now = std::chrono::steady_clock::now();
+    const auto ago = [now](std::chrono::steady_clock::time_point then) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", std::chrono::duration<double>(now - then).count());
+        return std::string(text);
+    };
+    const auto named = [](const ServedSpan& span) {
+        return span.path + " (port " + std::to_string(span.peerPort) + ", arrived ";
+    };
+    std::string unanswered, answered;
+    for (const ServedSpan& span : GetUnansweredSpans())
+        unanswered += (unanswered.empty() ? "" : ", ") + named(span) + ago(span.arrived) + " s ago)";
+    const std::vector<ServedSpan> spans = GetServedSpans();
+    for (size_t i = spans.size() > recent ? spans.size() - recent : 0; i < spans.size(); ++i)
+        answered += (answered.empty() ? "" : ", ") + named(spans[i]) + ago(spans[i].arrived) + " s ago, answered " +
+                    ago(spans[i].answered) + " s ago)";
+    return "being answered: " + (unanswered.empty() ? std::string("none") : unanswered) +
+           "; the last answered: " + (answered.empty() ? std::string("none") : answered);
+}
+
 void GameServer::SetReplyDelay(int milliseconds)
 {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -488,16 +519,19 @@ bool GameServer::WaitOrStop(int milliseconds)
     return !mStopCondition.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return mStopping; });
 }
 
-ServerReply GameServer::Dispatch(ServerRequest& request)
+ServerReply GameServer::Dispatch(ServerRequest& request, int peerPort)
 {
     RouteHandler handler;
     ScriptedFailure failure;
     bool scripted = false;
     const auto arrived = std::chrono::steady_clock::now();
     int delay = 0;
+    uint64_t arrival = 0;
     {
         std::lock_guard<std::mutex> lock(mMutex);
         delay = mReplyDelay;
+        arrival = ++mArrivals;
+        mUnanswered[arrival] = ServedSpan{request.path, arrived, {}, peerPort};
         if (mKeepRequests)
             mRequests.push_back(request);
         ++mCounts[request.path];
@@ -564,8 +598,9 @@ ServerReply GameServer::Dispatch(ServerRequest& request)
     {
         std::lock_guard<std::mutex> lock(mMutex);
         --mActive[request.path];
+        mUnanswered.erase(arrival);
         if (mKeepRequests)
-            mSpans.push_back({request.path, arrived, std::chrono::steady_clock::now()});
+            mSpans.push_back({request.path, arrived, std::chrono::steady_clock::now(), peerPort});
     }
     {
         std::lock_guard<std::mutex> lock(mLogMutex);
@@ -615,7 +650,7 @@ bool GameServer::Start(int port)
         // Ranges are the routes' business: a download route answers them (or
         // ignores them on purpose); the library must not rewrite the reply.
         const_cast<httplib::Request&>(in).ranges.clear();
-        ServerReply reply = Dispatch(request);
+        ServerReply reply = Dispatch(request, in.remote_port);
         out.status = reply.status;
         for (const auto& [name, value] : reply.headers) {
             out.set_header(name, value);

@@ -99,11 +99,13 @@ struct ServerReply {
 
 using RouteHandler = std::function<ServerReply(const ServerRequest& request, GameServer& server)>;
 
-// When a request arrived and when its reply was ready, on the server's steady clock.
+// When a request arrived and when its reply was ready, on the server's steady clock, and the
+// client's port of the connection it came on.
 struct ServedSpan {
     std::string path;
     std::chrono::steady_clock::time_point arrived;
     std::chrono::steady_clock::time_point answered;
+    int peerPort = 0;
 };
 
 struct ScriptedFailure {
@@ -159,6 +161,12 @@ public:
     int GetMaxConcurrent(const std::string& path) const;
     // Every request answered so far (since ClearRequests), in the order they were answered.
     std::vector<ServedSpan> GetServedSpans() const;
+    // The requests being answered now, in arrival order (`answered` not set).
+    std::vector<ServedSpan> GetUnansweredSpans() const;
+    // What the server saw, for a test whose client waited in vain: the requests it is answering
+    // and the last `recent` it answered, each with its path, its connection's client port and how
+    // many seconds ago it arrived and was answered.
+    std::string DescribeRecent(size_t recent) const;
     // Every request waits this long before its route runs, as behind a slow network (0: none).
     void SetReplyDelay(int milliseconds);
 
@@ -183,7 +191,7 @@ public:
 
 private:
     struct Impl;
-    ServerReply Dispatch(ServerRequest& request);
+    ServerReply Dispatch(ServerRequest& request, int peerPort);
 
     std::unique_ptr<Impl> mImpl;
     int mPort = 0;
@@ -199,6 +207,9 @@ private:
     std::map<std::string, int> mActive;
     std::map<std::string, int> mMaxActive;
     std::vector<ServedSpan> mSpans;
+    // The requests being answered, by arrival number.
+    std::map<uint64_t, ServedSpan> mUnanswered;
+    uint64_t mArrivals = 0;
     int mReplyDelay = 0;
     std::string mChecksumSalt;
     std::mutex mLogMutex;

@@ -218,6 +218,22 @@ public:
     bool IsReleased() const { return mReleased; }
     void DetachDriver() { mDriver = nullptr; }
 
+    // How far the transfer has got by `now`, for a wait that names what it waited for: how long
+    // since it started and since anything came, the reply's status (0: none yet), the bytes
+    // received and the local port of its connection (0: none yet), which the server's view of
+    // its connections can be matched with. Under the driver's lock.
+    std::string DescribeProgress(std::chrono::steady_clock::time_point now) const
+    {
+        const auto seconds = [now](std::chrono::steady_clock::time_point since) {
+            return FormatString("%.1f", std::chrono::duration<double>(now - since).count());
+        };
+        long port = 0;
+        curl_easy_getinfo(mEasy, CURLINFO_LOCAL_PORT, &port);
+        return "for " + seconds(mStartedAt) + " s, quiet " + seconds(mLastActivity) + " s, status " +
+               std::to_string(mStatusCode) + ", " + std::to_string(mReceived) + " bytes, port " + std::to_string(port) +
+               (mPaused ? ", paused" : "");
+    }
+
     // Inactivity and total time-outs: true when the transaction has just failed by one.
     bool CheckTimeout(std::chrono::steady_clock::time_point now)
     {
@@ -466,8 +482,12 @@ void CurlHttpTransaction::Start()
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlHttpTransaction::HeaderCallback);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(e, CURLOPT_PRIVATE, this);
-    if (mTimeoutSeconds > 0)
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(mTimeoutSeconds));
+    // A connection that is not made in time is a stalled request too: a request without an
+    // inactivity time-out (a content download) gives it its kind's low-speed window, not curl's
+    // five minutes, so a server whose connections go unanswered frees the slot and the retry.
+    const int connectSeconds = mTimeoutSeconds > 0 ? mTimeoutSeconds : mLimits.lowSpeedSeconds;
+    if (connectSeconds > 0)
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectSeconds));
     ApplyMethodAndBody();
     if (mHasAuth) {
         // Sent to the request's own origin only: redirects never leave it.
@@ -580,12 +600,14 @@ std::string CurlHttpDriver::DescribeUnderway()
 {
     Registry& registry = Drivers();
     std::lock_guard<std::mutex> lock(registry.mutex);
+    const auto now = std::chrono::steady_clock::now();
     std::string text;
     for (const CurlHttpDriver* driver : registry.drivers) {
         Lock held(driver);
         for (const CurlHttpTransaction* transaction : driver->mRunning) {
             const std::string url = transaction->GetUrl();
-            text += (text.empty() ? "" : ", ") + transaction->GetMethod() + " " + url.substr(0, url.find('?'));
+            text += (text.empty() ? "" : ", ") + transaction->GetMethod() + " " + url.substr(0, url.find('?')) + " (" +
+                    transaction->DescribeProgress(now) + ")";
         }
     }
     return text;
@@ -716,8 +738,10 @@ bool CurlHttpDriver::StartTransfer(CurlHttpTransaction* transaction)
         return false;
     if (curl_multi_add_handle(mMulti, transaction->GetEasy()) != CURLM_OK)
         return false;
-    if (mRunning.insert(transaction).second)
+    if (mRunning.insert(transaction).second) {
         ++sTransfersUnderway;
+        ++sTransfersStarted;
+    }
     mWork.notify_all();
     return true;
 }

@@ -67,9 +67,13 @@ public:
     // Transfers started and not yet ended (answered, failed or stopped), over every driver of the
     // process: zero while none of its requests is on its way.
     static int TransfersUnderway() { return sTransfersUnderway.load(); }
-    // The transfers underway over every driver of the process, "METHOD address" each (the address
-    // without its query, which may carry a player's values), comma separated: what a wait for
-    // them names when it gives up.
+    // Transfers started so far over every driver of the process (a redirect's next leg counts
+    // too): a wait for quiet tells from two counts whether requests kept coming meanwhile.
+    static int64_t TransfersStarted() { return sTransfersStarted.load(); }
+    // The transfers underway over every driver of the process, "METHOD address (progress)" each
+    // (the address without its query, which may carry a player's values; the progress says how
+    // long it has run, how long nothing came, its status, its bytes and its connection's local
+    // port), comma separated: what a wait for them names when it gives up.
     static std::string DescribeUnderway();
     // Whether no driver of the process has been told by its monitor that the network is lost
     // (an undetermined network counts as there). From the thread that updates them.
@@ -106,6 +110,7 @@ private:
     static Registry& Drivers();
 
     static inline std::atomic<int> sTransfersUnderway{0};
+    static inline std::atomic<int64_t> sTransfersStarted{0};
     CURLM* mMulti = nullptr;
     std::unique_ptr<IReachabilityMonitor> mMonitor;
     NetworkStatus mStatus = NotDetermined;

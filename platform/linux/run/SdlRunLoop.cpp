@@ -236,18 +236,35 @@ void SdlRunLoop::StepScript()
             }))
             StepScript();
         break;
-    case InputStep::kIdle:
-        mIdleFrames = CurlHttpDriver::TransfersUnderway() > 0 || (mOptions.busy && mOptions.busy()) ? 0 : mIdleFrames + 1;
+    case InputStep::kIdle: {
+        if (mIdleWatch.startedBefore < 0)
+            mIdleWatch.startedBefore = CurlHttpDriver::TransfersStarted();
+        const bool working = mOptions.busy && mOptions.busy();
+        mIdleFrames = CurlHttpDriver::TransfersUnderway() > 0 || working ? 0 : mIdleFrames + 1;
+        ++mIdleWatch.frames;
+        mIdleWatch.busyFrames += working ? 1 : 0;
+        mIdleWatch.longestQuiet = std::max(mIdleWatch.longestQuiet, mIdleFrames);
         if (Waited(mIdleFrames >= InputScript::kIdleFrames, now, [&] {
                 const std::string underway = CurlHttpDriver::DescribeUnderway();
-                const std::string working =
-                    mOptions.busy && mOptions.busy() && mOptions.describeBusy ? mOptions.describeBusy() : std::string();
-                return "the input script waited in vain for the program's requests to be answered" +
+                const std::string work = mOptions.describeBusy ? mOptions.describeBusy() : std::string();
+                // Whether one request hung or requests kept coming: how the wait went.
+                const std::string watch =
+                    std::to_string(mIdleWatch.frames) + " frames, " +
+                    std::to_string(CurlHttpDriver::TransfersStarted() - mIdleWatch.startedBefore) +
+                    " transfers started, the longest quiet run " + std::to_string(mIdleWatch.longestQuiet) + " of " +
+                    std::to_string(InputScript::kIdleFrames) + " frames, " + std::to_string(mIdleWatch.busyFrames) +
+                    " frames held by the program's own work";
+                return "the input script waited in vain for the program's requests to be answered (" + watch + ")" +
                        (underway.empty() ? std::string() : " (underway: " + underway + ")") +
-                       (working.empty() ? std::string() : " (at work: " + working + ")") + ScreenDescription();
-            }))
+                       (work.empty() ? std::string()
+                                     : " (" + std::string(working ? "at work" : "idle") + ": " + work + ")") +
+                       ScreenDescription();
+            })) {
             mIdleFrames = 0;
+            mIdleWatch = IdleWatch();
+        }
         break;
+    }
     case InputStep::kOnline:
         Waited(CurlHttpDriver::AllReachable(), now,
                [&] { return "the input script waited in vain for the network to come back" + ScreenDescription(); });

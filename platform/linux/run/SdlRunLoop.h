@@ -40,8 +40,8 @@ struct RunOptions {
     // ends in more requests or in what the screen shows (a content install on its worker, which
     // the content check follows with another look at its lists): an "idle" step waits for it too.
     std::function<bool()> busy;
-    // Names that work while `busy` answers true, for the message of an "idle" step that waited
-    // in vain.
+    // Names that work (and what the program's requests wait on), for the message of an "idle"
+    // step that waited in vain.
     std::function<std::string()> describeBusy;
     // Says what holds the screen, for the message of a step that waited in vain.
     std::function<std::string()> describeScreen;
@@ -149,6 +149,15 @@ private:
     size_t mStep = 0;
     int mStepFrames = 0;
     int mIdleFrames = 0;  // frames in a row of an "idle" step without a request on its way
+    // What the current "idle" step has seen, for its message when it waits in vain: its frames,
+    // those the program's own work (`busy`) held, the longest quiet run, and the transfers
+    // started before it began.
+    struct IdleWatch {
+        int frames = 0;
+        int busyFrames = 0;
+        int longestQuiet = 0;
+        int64_t startedBefore = -1;
+    } mIdleWatch;
     double mWaitStart = -1.0;  // when the current "wait" step began; negative before it does
     bool mScriptTapDown = false;
     int mFramesAfterScript = 0;

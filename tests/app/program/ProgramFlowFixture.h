@@ -406,7 +406,15 @@ protected:
         for (const char* marker : {"TVN_FATAL", "Keychain read failed", "[eb] event bus error"})
             EXPECT_EQ(LinesWith(output, marker), std::vector<std::string>{}) << "printed by the run in " << folder.string();
         if (status == 0) return std::string();
-        return "status " + std::to_string(status) + ": " + output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
+        // A wait that gave up says what it waited for, the client's side of it; the server's side
+        // (what it was answering and had answered when the run ended) goes beside it.
+        std::string waited;
+        for (const std::string& line : LinesWith(output, "waited in vain"))
+            waited += line + "\n";
+        return "status " + std::to_string(status) + ": " +
+               output.substr(output.size() > 2000 ? output.size() - 2000 : 0) +
+               (waited.empty() ? std::string() : "\nthe wait: " + waited) +
+               "\nthe server: " + mLocal.Server().DescribeRecent(12);
     }
     // The lines of `text` that hold `marker` (the first 20).
     static std::vector<std::string> LinesWith(const std::string& text, const std::string& marker)

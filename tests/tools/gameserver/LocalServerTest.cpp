@@ -603,6 +603,21 @@ TEST_F(LocalServerTest, AHeldPathAnswersOnlyOnceReleasedOrStopped)
     ask("kruspV2/getQuests.php", other);
     EXPECT_EQ(other, 200) << "another path answers meanwhile";
     EXPECT_EQ(first, 0) << "the held request is not answered yet";
+    // What a test whose client waited in vain is told: the held request, with its connection's
+    // port, is being answered, and the other one was answered.
+    const std::string seen = server->DescribeRecent(4);
+    const std::vector<TavoServer::ServedSpan> unanswered = server->GetUnansweredSpans();
+    ASSERT_EQ(unanswered.size(), 1u) << seen;
+    EXPECT_GT(unanswered[0].peerPort, 0);
+    EXPECT_EQ(seen.rfind("being answered: " + TavoServer::GameServer::FullPath(held) + " (port " +
+                             std::to_string(unanswered[0].peerPort) + ", arrived ",
+                         0),
+              0u)
+        << seen;
+    EXPECT_NE(
+        seen.find("; the last answered: " + TavoServer::GameServer::FullPath("kruspV2/getQuests.php") + " (port "),
+        std::string::npos)
+        << seen;
     server->ReleaseReplies(held);
     waiting.join();
     EXPECT_EQ(first, 200);

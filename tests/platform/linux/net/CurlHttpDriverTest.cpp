@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -413,6 +414,7 @@ TEST_F(CurlHttpDriverTest, ADriverEndsWithTransfersInFlight)
     // transfer is let go (none is underway any more), and no listener hears of it afterwards.
     RecordingHttpListener listeners[2];
     Tavo::IHttpTransaction* transactions[2];
+    const int64_t startedBefore = Tavo::CurlHttpDriver::TransfersStarted();
     {
         Tavo::CurlHttpDriver leaving(nullptr);
         for (int i = 0; i < 2; ++i) {
@@ -423,7 +425,13 @@ TEST_F(CurlHttpDriverTest, ADriverEndsWithTransfersInFlight)
         leaving.Update();
         // What a wait for them names when it gives up.
         EXPECT_EQ(Tavo::CurlHttpDriver::TransfersUnderway(), 2);
-        EXPECT_EQ(Tavo::CurlHttpDriver::DescribeUnderway(), "GET " + Url("/slow") + ", GET " + Url("/slow"));
+        EXPECT_EQ(Tavo::CurlHttpDriver::TransfersStarted() - startedBefore, 2);
+        // Each with how far it got: no reply yet from the held route.
+        const std::string progress =
+            R"( \(for [0-9]+\.[0-9] s, quiet [0-9]+\.[0-9] s, status 0, 0 bytes, port [0-9]+\))";
+        const std::string slow = "GET " + Url("/slow") + progress;
+        EXPECT_TRUE(std::regex_match(Tavo::CurlHttpDriver::DescribeUnderway(), std::regex(slow + ", " + slow)))
+            << Tavo::CurlHttpDriver::DescribeUnderway();
     }
     EXPECT_EQ(Tavo::CurlHttpDriver::DescribeUnderway(), "");
     for (int i = 0; i < 2; ++i) {
@@ -552,6 +560,54 @@ TEST_F(CurlHttpDriverHostileTest, EveryRequestKindIsBoundedAndStaysOnItsHost)
     }
     // No header, no body: the other host has seen nothing at all.
     EXPECT_EQ(SeenByOtherHost(), "");
+}
+
+// A server whose connections go unanswered (its listening queue full, so the connection's opening
+// is never answered) ends a request that has no inactivity time-out of its own, a content
+// download, by its kind's low-speed window, long before its total time-out.
+TEST(CurlHttpDriverConnectTest, AConnectionNeverMadeEndsARequestWithoutAnInactivityTimeOut)
+{
+    const int listening = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listening, 0), 0);
+    ASSERT_EQ(::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    // Connections that fill the queue, never accepted: the next opening goes unanswered.
+    std::vector<int> queued;
+    for (int i = 0; i < 3; ++i) {
+        queued.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        ::connect(queued.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Tavo::CurlHttpDriver driver(nullptr, [](Tavo::HttpRequestKind kind) {
+        Tavo::HttpRequestLimits limits = Tavo::DefaultHttpRequestLimits(kind);
+        limits.lowSpeedSeconds = 1;
+        limits.totalSeconds = 60;
+        return limits;
+    });
+    RecordingHttpListener listener;
+    Tavo::IHttpTransaction* t =
+        driver.CreateTransaction("GET", "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/file", 2048);
+    t->SetListener(&listener);
+    t->SetRequestKind(Tavo::HttpRequestKind::ContentDownload);
+    t->SetTimeout(0);
+    t->Start();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!listener.done && std::chrono::steady_clock::now() < end) {
+        driver.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(listener.events, std::vector<std::string>{"error"});
+    // Curl's words for an opening that timed out, not for the whole request's time-out.
+    EXPECT_EQ(t->GetErrorCode(), 28);
+    EXPECT_NE(t->GetErrorMessage().find("Failed to connect"), std::string::npos) << t->GetErrorMessage();
+    t->Release();
+    for (int socket : queued)
+        ::close(socket);
+    ::close(listening);
 }
 
 TEST_F(CurlHttpDriverHostileTest, ATrickleEndsWithinTheTotalTimeOutAndTheRestIsSent)
