@@ -242,11 +242,12 @@ Layout BoostUpgrade()
     return layout;
 }
 
-// The sheen over the opened card's upgrade button: a pale strip, clear at rest.
+// The sheen over the opened card's upgrade button: a pale strip, clear at rest (the plain tile
+// tinted: an image view without a picture draws nothing).
 LayoutNode UpgradeSheenNode(const std::string& name, double x, double y)
 {
     LayoutNode node = Area(name, x, y, 180, 70);
-    node.Add(Image("Image_Sheen", -20, 35, 24, 70, Numbers{255, 255, 240}).Set("opacity", 0.0));
+    node.Add(TintedImage("Image_Sheen", -20, 35, 24, 70, Numbers{255, 255, 240}).Set("opacity", 0.0));
     return node;
 }
 

@@ -637,7 +637,8 @@ Layout TourRuleLine()
 LayoutNode ChooserSheenNode(const std::string& name, double x, double y)
 {
     LayoutNode node = Area(name, x, y, 200, 60);
-    node.Add(Image("Image_Sheen", -20, 30, 24, 60, Numbers{255, 255, 240}).Set("opacity", 0.0));
+    // The plain tile tinted: an image view without a picture draws nothing.
+    node.Add(TintedImage("Image_Sheen", -20, 30, 24, 60, Numbers{255, 255, 240}).Set("opacity", 0.0));
     return node;
 }
 

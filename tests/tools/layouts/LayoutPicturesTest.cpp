@@ -68,6 +68,10 @@ const std::vector<FilledAtRunTime> kFilledAtRunTime = {
      "game/features/liveops/screens/LiveOpsPopups.cpp"},
     {"Popup_GamePromo/Popup_GamePromo.csb", "AD_Placement", "game/features/liveops/screens/LiveOpsPopups.cpp"},
     {"Popup_Interstitial/Popup_Interstitial.csb", "Load_Image", "game/features/liveops/screens/LiveOpsPopups.cpp"},
+    {"Scene_PostGame/Layer_Rank.csb", "Image_Item_Swap", "game/features/leaderboards/screens/UserRank.cpp"},
+    {"Scene_SpinBoard/Layer_Reward.csb", "Image_Reward_Upgrade", "game/features/spinboard/screens/SpinBoardTiles.cpp"},
+    {"Tournament_Common/Layer_TournamentCost.csb", "Panel_Cost_Type_2/Image_Currency",
+     "game/features/tournaments/screens/TourCostWidgets.cpp"},
     {"Scene_Boost/Layer_BoostUpgrade.csb", "Icon_Boost", "game/features/boosts/screens/CLBoostUpgrade.cpp"},
     {"Scene_Boost/Layer_BoostUpgrade.csb", "Icon_Reward", "game/features/boosts/screens/CLBoostUpgrade.cpp"},
     {"Scene_Boost/Layer_Cards.csb", "Icon_Boost", "game/features/boosts/screens/CLBoostCard.cpp"},
@@ -229,9 +233,36 @@ protected:
         }
     }
 
+    // The nodes the layout's own timelines make visible or change the opacity of: one hidden at
+    // rest is shown while its animation runs.
+    static std::set<std::string> Revealed(const Tavo::StructuredData& tree)
+    {
+        std::set<std::string> revealed;
+        const auto* timelines = tree.Find("$.animation.timelines");
+        if (!timelines)
+            return revealed;
+        for (const auto* track = timelines->ChildrenBegin(); track != timelines->ChildrenEnd(); track = track->Next()) {
+            const std::string property = track->GetMemberString("property", "");
+            if (property == "opacity" || property == "visible")
+                revealed.insert(track->GetMemberString("node", ""));
+        }
+        return revealed;
+    }
+
+    // Shown at rest, or revealed by a timeline on it or on a node above it.
+    static bool ShownSometime(const cocos2d::Node& node, const cocos2d::Node& root,
+                              const std::set<std::string>& revealed)
+    {
+        for (const cocos2d::Node* at = &node; at; at = at == &root ? nullptr : at->getParent())
+            if ((!at->isVisible() || at->getOpacity() == 0) && !revealed.count(at->getName()))
+                return false;
+        return true;
+    }
+
     // Walks a layout's node data and the tree the loader made from it side by side.
     static void Walk(const Tavo::StructuredData::Node& data, cocos2d::Node& node, const cocos2d::Node& root,
-                     const std::string& path, const std::string& layout, std::vector<Blank>& blanks)
+                     const std::string& path, const std::string& layout, std::vector<Blank>& blanks,
+                     const std::set<std::string>& revealed)
     {
         const std::string type = data.GetMemberString("type", "");
         const auto names = [&data](const char* key) { return data.FindMember(key) != nullptr; };
@@ -241,6 +272,8 @@ protected:
                 add(std::string("names the picture \"") + data.GetMemberString("image", "") + "\", which is not drawn");
             else if (!names("image") && ShownInLayout(node, root))
                 add("is shown and names no picture");
+            else if (!names("image") && ShownSometime(node, root, revealed))
+                add("is shown by a timeline and names no picture");
         } else if (auto* button = dynamic_cast<cocos2d::ui::Button*>(&node)) {
             auto* plate = dynamic_cast<cocos2d::Sprite*>(button->getVirtualRenderer());
             if (names("normal") && (!plate || !plate->getTexture()))
@@ -267,7 +300,7 @@ protected:
                 ADD_FAILURE() << layout << ": " << path << "/" << name << " is not where the layout places it";
                 return;
             }
-            Walk(*child, *made.at(index), root, path.empty() ? name : path + "/" + name, layout, blanks);
+            Walk(*child, *made.at(index), root, path.empty() ? name : path + "/" + name, layout, blanks, revealed);
         }
     }
 
@@ -287,7 +320,7 @@ protected:
             ADD_FAILURE() << relative << " does not load";
             return blanks;
         }
-        Walk(*tree.Find("$.root"), *root.get(), *root.get(), "", relative, blanks);
+        Walk(*tree.Find("$.root"), *root.get(), *root.get(), "", relative, blanks, Revealed(tree));
         return blanks;
     }
 };
@@ -301,13 +334,18 @@ TEST_F(LayoutPicturesTest, AnImageThatNamesNoPictureOrAMissingOneIsBlank)
         "root": {"type": "Layout", "name": "Root", "children": [
             {"type": "ImageView", "name": "Tint", "color": [200, 40, 40]},
             {"type": "ImageView", "name": "Later", "visible": false},
+            {"type": "ImageView", "name": "Flash", "opacity": 0},
             {"type": "Layout", "name": "Row", "children": [
                 {"type": "Sprite", "name": "Lost", "image": "Nowhere/Lost.png", "textureType": "frame"}]},
-            {"type": "Button", "name": "Plate", "normal": "Nowhere/Plate.png"}]}})";
+            {"type": "Button", "name": "Plate", "normal": "Nowhere/Plate.png"}]},
+        "animation": {"duration": 9, "animations": [{"name": "Flash", "start": 0, "end": 9}],
+            "timelines": [{"node": "Flash", "property": "opacity", "frames": [{"frame": 0, "value": 0},
+                {"frame": 5, "value": 255}, {"frame": 9, "value": 0}]}]}})";
     std::vector<std::string> blank;
     for (const Blank& b : Blanks(layout, "Test/Layer_Blank.csb"))
         blank.push_back(b.node);
-    EXPECT_EQ(blank, (std::vector<std::string>{"Tint", "Row/Lost", "Plate"}));
+    // "Later" stays hidden; "Flash" is hidden at rest and shown by its timeline.
+    EXPECT_EQ(blank, (std::vector<std::string>{"Tint", "Flash", "Row/Lost", "Plate"}));
 }
 
 TEST_F(LayoutPicturesTest, EveryPictureOfEveryLayoutIsDrawn)
