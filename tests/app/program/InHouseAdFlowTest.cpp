@@ -59,13 +59,18 @@ protected:
     TavoServer::RouteHandler mPlacement;
 };
 
+// The promotion closed by its X. The ad waiting behind it may come in front on the very frame it
+// closes (its reply comes in real time, the script's frames in their own: a loaded machine answers
+// it while the promotion is still up), so no step waits for the bare main menu in between.
+const std::string kCloseThePromotion = "wait FeaturePromoPopup\nframes 10\ntap 560 160\n";
+
 TEST_F(InHouseAdFlowTest, TheServersCreativeIsShownOverTheMainMenuAndClosed)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The popup's close button at (560, 160) in the window.
     ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "wait InterstitialPopup\nframes 20\ntexts " + At("ad.txt") +
-                         "\nshot " + At("ad.png") + "\ntap 560 160\nframes 40\ntexts " + At("closed.txt") + "\n"),
+    ASSERT_EQ(RunProgram(kCloseThePromotion + "wait InterstitialPopup\nframes 20\ntexts " + At("ad.txt") + "\nshot " +
+                         At("ad.png") + "\ntap 560 160\nframes 40\ntexts " + At("closed.txt") + "\n"),
               "");
     std::size_t placements = 0;
     for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests()) {
@@ -104,8 +109,7 @@ TEST_F(InHouseAdFlowTest, TheCreativesEventsCarryTheBuildTheWalletAndTheIds)
     std::ofstream(mDir / "server" / "data" / "throttles.json") << TavoServer::WriteJson(throttles);
     // The terms accepted, no age given, the promotion closed; the creative closed by its X.
     ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\ntap 430 640\n" +
-                             TavoProgramTest::kClosePromotion +
-                             "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\nidle\n",
+                             kCloseThePromotion + "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\nidle\n",
                          "--ask-consent --no-web-engine"),
               "");
     const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"\"3724\""});
@@ -141,7 +145,7 @@ TEST_F(InHouseAdFlowTest, EachServedKindIsShownClosedAndTheMusicComesBackAfterIt
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The mediation interstitial needs the ads SDK, which runs once the consent page is answered
     // (the terms accepted, the age not given).
-    const std::string withSdk = TavoProgramTest::kConsentPageAcceptedNoAge + TavoProgramTest::kClosePromotion;
+    const std::string withSdk = TavoProgramTest::kConsentPageAcceptedNoAge + kCloseThePromotion;
     struct Case {
         const char* kind;
         const char* reply;     // the ad-serving service's answer to every placement
@@ -156,7 +160,7 @@ TEST_F(InHouseAdFlowTest, EachServedKindIsShownClosedAndTheMusicComesBackAfterIt
          R"({"ads": [{"provider": "mossel", "id": "house-1", "payload": {)"
          R"("asset": "{server}/vtr/mobile/vokads/v1/creative?w=320&h=480&seed=3&format=png",)"
          R"( "action": "opensettings"}}]})",
-         TavoProgramTest::kClosePromotion, "", "InterstitialPopup", "tap 560 160\n", 100, 180, 150, 180},
+         kCloseThePromotion, "", "InterstitialPopup", "tap 560 160\n", 100, 180, 150, 180},
         {"google_dfp", R"({"ads": [{"provider": "google_dfp", "id": "dfp-1", "payload": {"ad_unit_id": "any-unit"}}]})",
          withSdk, "--ask-consent ", "WebPage", "", 4, 4, 90, 4},
     };
@@ -225,10 +229,11 @@ TEST_F(InHouseAdFlowTest, TheDailyChallengePageShowsItsOwnPlacementsCreative)
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", mProfileFlags);
     // DAILY at (400, 830) in the menu.
     ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+    ASSERT_EQ(RunProgram(kCloseThePromotion +
                          "wait InterstitialPopup\nframes 20\ntap 560 160\nwait MainMenu\nframes 40\ntap 400 830\n"
-                         "wait DailyChallenge\nwait InterstitialPopup\nframes 20\nshot " + At("ad.png") +
-                         "\ntap 560 160\nframes 40\nshot " + At("closed.png") + "\ntexts " + At("closed.txt") + "\n"),
+                         "wait DailyChallenge\nwait InterstitialPopup\nframes 20\nshot " +
+                         At("ad.png") + "\ntap 560 160\nframes 40\nshot " + At("closed.png") + "\ntexts " +
+                         At("closed.txt") + "\n"),
               "");
     std::size_t pagePlacements = 0;
     for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())

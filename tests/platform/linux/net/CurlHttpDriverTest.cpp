@@ -601,9 +601,13 @@ TEST(CurlHttpDriverConnectTest, AConnectionNeverMadeEndsARequestWithoutAnInactiv
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(listener.events, std::vector<std::string>{"error"});
-    // Curl's words for an opening that timed out, not for the whole request's time-out.
+    // Curl's words for an opening that timed out (it words it two ways, by the phase the timer
+    // caught), not for the whole request's time-out ("Operation timed out").
     EXPECT_EQ(t->GetErrorCode(), 28);
-    EXPECT_NE(t->GetErrorMessage().find("Failed to connect"), std::string::npos) << t->GetErrorMessage();
+    const std::string message = t->GetErrorMessage();
+    EXPECT_TRUE(message.find("Failed to connect") != std::string::npos ||
+                message.find("Connection timeout") != std::string::npos)
+        << message;
     t->Release();
     for (int socket : queued)
         ::close(socket);
