@@ -400,6 +400,7 @@ void ContentGroupListUpdater::Start(const std::string& folder, const HashListing
     mAwaited.clear();
     mPending = 0;
     mReported = 0;
+    mReads.clear();
     ++*mRun;
     mFolder = folder;
     std::vector<std::pair<std::string, HashListing>> fetch;
@@ -467,6 +468,7 @@ void ContentGroupListUpdater::Cancel()
     mUnread.clear();
     mPending = 0;
     mReported = 0;
+    mReads.clear();
     ++*mRun;
 }
 
@@ -560,23 +562,38 @@ void ContentGroupListUpdater::ReadLists(const std::map<std::string, std::string>
 {
     auto job = std::make_shared<ContentGroupListReader>(*mReader);
     job->Set(mFolder, lists);
+    auto read = std::make_shared<ListRead>(ListRead{job, more, false});
+    mReads.push_back(read);
     const auto current = RunGuard(mRun);
     mQueue->Enqueue([job] { job->Process(); },
-                    [this, job, current, more] {
+                    [this, read, current] {
                         if (!current())
                             return;
-                        const bool empty = job->GetDownloadList().empty() && job->GetPresentList().empty();
-                        if (empty && more)
-                            return;
-                        if (empty && mReported == 0) {
-                            mNothingToDownloadEvent.Fire();
-                            return;
+                        read->done = true;
+                        // The reads are told in the order they were asked for, however their
+                        // workers finish: the last one (no more to come) told before an earlier one
+                        // would leave the check waiting for groups that never come.
+                        while (!mReads.empty() && mReads.front()->done) {
+                            const std::shared_ptr<ListRead> next = mReads.front();
+                            mReads.pop_front();
+                            Report(*next->job, next->more);
                         }
-                        ++mReported;
-                        mMoreToCome = more;
-                        mGroupsReadyEvent.Fire(job->GetDownloadList(), job->GetPresentList(), job->GetCount());
-                        mMoreToCome = false;
                     });
+}
+
+void ContentGroupListUpdater::Report(const ContentGroupListReader& job, bool more)
+{
+    const bool empty = job.GetDownloadList().empty() && job.GetPresentList().empty();
+    if (empty && more)
+        return;
+    if (empty && mReported == 0) {
+        mNothingToDownloadEvent.Fire();
+        return;
+    }
+    ++mReported;
+    mMoreToCome = more;
+    mGroupsReadyEvent.Fire(job.GetDownloadList(), job.GetPresentList(), job.GetCount());
+    mMoreToCome = false;
 }
 
 } // namespace Tavo::Content

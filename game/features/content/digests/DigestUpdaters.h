@@ -9,6 +9,7 @@
 // is reported back on the main thread. A cancelled run's late answer is dropped.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -206,6 +207,7 @@ private:
     void DropEarly();
     void Listen();
     void ReadLists(const std::map<std::string, std::string>& lists, bool more);
+    void Report(const ContentGroupListReader& job, bool more);
 
     std::shared_ptr<DownloadAgent> mAgent;
     std::shared_ptr<BackgroundTaskQueue> mQueue;
@@ -224,6 +226,13 @@ private:
     // The groups the reports of this check have brought so far.
     int mReported = 0;
     bool mMoreToCome = false;
+    // The reads of this check's lists asked for and not yet told, in the order they were asked.
+    struct ListRead {
+        std::shared_ptr<ContentGroupListReader> job;
+        bool more;
+        bool done;
+    };
+    std::deque<std::shared_ptr<ListRead>> mReads;
     std::shared_ptr<uint64_t> mRun;
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/features/content/ContentGroupDownload.h"
+#include "game/features/content/ContentSystem.h"
 #include "game/features/content/digests/DigestUpdaters.h"
 #include "game/features/content/digests/HashListing.h"
 #include "game/features/content/download/ContentFileUtils.h"
@@ -216,3 +217,80 @@ TEST(MasterDigestUpdate, OnlyADigestThatParsesReplacesTheOneKept)
 }
 
 } // namespace
+
+namespace {
+
+// Runs the work at once and keeps each report for the test to give, in whatever order.
+class HeldReports : public Tavo::BackgroundTaskQueue {
+public:
+    std::vector<std::function<void()>> reports;
+    void Enqueue(std::function<void()> work, std::function<void()> done) override
+    {
+        work();
+        reports.push_back(std::move(done));
+    }
+    void Update() override {}
+};
+
+struct EveryFile : Tavo::Content::DownloadPolicy {
+    bool ShouldDownload(const std::string&, const std::string&) override { return true; }
+};
+
+}  // namespace
+
+// A phased check reads the lists it had at once and, later, the rest; the two reads run on workers
+// that may end in either order, and the check hears them in the order they were asked for: the
+// first with more to come, the last without. Heard the other way round, the check took the last
+// read's files as the whole check and then waited for more groups that never came.
+TEST(ContentGroupListUpdate, APhasedChecksReadsAreHeardInTheOrderTheyWereAsked)
+{
+    const fs::path folder = fs::temp_directory_path() / ("group-lists-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "lists");
+    const std::string download = folder.string() + "/";
+    auto files = std::make_shared<Tavo::FileUtilsTavo>(download + "content/", download, download, std::string());
+    auto parser = std::make_shared<Tavo::Content::HashListingParser>();
+    auto baked = std::make_shared<Tavo::Content::BakedInContentDigest>(*parser, std::vector<std::string>{});
+    auto agent = std::make_shared<RecordingAgent>();
+    auto early = std::make_shared<RecordingAgent>();
+    auto queue = std::make_shared<HeldReports>();
+    auto updater =
+        Tavo::Content::CreateListingEvent(queue, agent, files, parser, std::make_shared<EveryFile>(), baked, 7, early);
+    struct Heard {
+        Tavo::Content::ContentGroupListUpdater* updater;
+        std::vector<std::string> reads;
+        void Ready(const HashListings& download, const HashListings&, int)
+        {
+            std::string names;
+            for (const HashListing& entry : download)
+                names += entry.mName;
+            reads.push_back(names + (updater->MoreToCome() ? " more" : " last"));
+        }
+    } heard{updater.get(), {}};
+    updater->mGroupsReadyEvent.Add(
+        Tavo::Delegate3<const HashListings&, const HashListings&, int>(&heard, &Heard::Ready));
+
+    // The first group's list was asked for beside the digests list and has come.
+    updater->Prefetch(download, {{"first", "", "/"}});
+    ASSERT_EQ(early->items.size(), 1u);
+    std::ofstream(early->items[0].targetPath, std::ios::binary)
+        << "SHA1(a.rsg)= 0123456789abcdef0123456789abcdef01234567\n";
+    early->Complete(0);
+    const std::string firstDigest = files->GetFileSha1(early->items[0].targetPath);
+    ASSERT_FALSE(firstDigest.empty());
+    updater->Start(download + "lists/", {{"first", firstDigest, "/"}, {"second", "", "/"}}, true);
+    ASSERT_EQ(queue->reports.size(), 1u) << "the list at hand is read at once";
+    ASSERT_EQ(agent->items.size(), 1u);
+    std::ofstream(agent->items[0].targetPath, std::ios::binary)
+        << "SHA1(b.rsg)= fedcba9876543210fedcba9876543210fedcba98\n";
+    agent->Complete(0);
+    ASSERT_EQ(queue->reports.size(), 2u) << "the rest is read once it has all come";
+
+    // The last read's worker ends first.
+    queue->reports[1]();
+    EXPECT_TRUE(heard.reads.empty()) << heard.reads.front();
+    queue->reports[0]();
+    EXPECT_EQ(heard.reads, (std::vector<std::string>{"a.rsg more", "b.rsg last"}));
+    updater.reset();
+    fs::remove_all(folder);
+}
