@@ -121,10 +121,15 @@ void ConnectionLog::WriteHeader(FILE* file)
 
 void ConnectionLog::Flush()
 {
+    WriteOut();
+    ++LogState().tick;
+}
+
+void ConnectionLog::WriteOut()
+{
     SupportLogState& s = LogState();
     if (s.file)
         std::fflush(s.file);
-    ++s.tick;
 }
 
 void ConnectionLog::Close()

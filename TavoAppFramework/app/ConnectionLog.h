@@ -30,7 +30,12 @@ public:
     // Fills the paths, truncates the first file and writes the header.
     static void Open();
     static void WriteHeader(FILE* file);
+    // Writes the buffered lines out and counts one update step: called once
+    // per step by the application.
     static void Flush();
+    // Writes the buffered lines out without counting a step, for a reader of
+    // the file during the run: the tick stays the number of update steps.
+    static void WriteOut();
     static void Close();
     static void MailLog();
     static void SendSupportMail();

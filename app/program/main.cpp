@@ -1032,7 +1032,8 @@ void GameProgram::Run()
         return page && !page->isCovered() && page->isPainted() ? page->document() : std::string();
     };
     options.run.logHas = [](const std::string& text) {
-        Tavo::ConnectionLog::Flush();
+        // Looking at the log is no update step: its lines keep the tick of the step they came from.
+        Tavo::ConnectionLog::WriteOut();
         return Tavo::ConnectionLog::ReadWholeFile(Tavo::ConnectionLog::GetPath(0)).find(text) != std::string::npos;
     };
     // A content check that is fetching its lists or files (the menu's download arrow shows) is on

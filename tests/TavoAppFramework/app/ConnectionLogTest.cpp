@@ -86,10 +86,9 @@ TEST_F(ConnectionLogTest, TheFileGetsAHeaderThenLinesWithTheTickOfTheUpdateStep)
     const std::size_t firstLine = text.find('\n');
     ASSERT_NE(firstLine, std::string::npos);
     EXPECT_EQ(firstLine, std::string("2026/12/17-11:37:17").size());
-    EXPECT_EQ(text.substr(firstLine + 1),
-              "BUILD VERSION:\nVantrelle Krusp 4321\n"
-              "\t               Start           0 00:00:0.000 - before any step\n"
-              "ERROR: \t                Step           1 00:00:1.500 - after one step\n");
+    EXPECT_EQ(text.substr(firstLine + 1), "BUILD VERSION:\nVantrelle Krusp 4321\n"
+                                          "\t               Start           0 00:00:0.000 - before any step\n"
+                                          "ERROR: \t                Step           1 00:00:1.500 - after one step\n");
 }
 
 TEST_F(ConnectionLogTest, MailingSendsTheLogsAndReopensBelowTheOldLines)
@@ -128,6 +127,24 @@ TEST_F(ConnectionLogTest, MailingSendsTheLogsAndReopensBelowTheOldLines)
     EXPECT_LT(log1.rfind("BUILD VERSION:"), log1.find("new line"));
 }
 
+TEST_F(ConnectionLogTest, ReadingTheFileMidRunShowsTheLinesAndCountsNoStep)
+{
+    Tavo::ConnectionLog::Open();
+    Tavo::ConnectionLog::Flush();
+    Tavo::ConnectionLog::LogInfo(__LINE__, "Wait", "looked for");
+    // A reader looks at the file on every frame it waits; the steps are what the lines count.
+    for (int look = 0; look < 3; ++look) {
+        Tavo::ConnectionLog::WriteOut();
+        EXPECT_NE(Tavo::ConnectionLog::ReadWholeFile(mFolder + "/L1_VexLog.txt").find("looked for"), std::string::npos);
+    }
+    Tavo::ConnectionLog::LogInfo(__LINE__, "Next", "same step");
+    Tavo::ConnectionLog::Close();
+    EXPECT_EQ(Tavo::ConnectionLog::GetTickCount(), 1);
+    EXPECT_NE(SupportLogFileText(mFolder + "/L1_VexLog.txt")
+                  .find(Tavo::ConnectionLog::FormatLine("", "Next", "same step", 1, 0)),
+              std::string::npos);
+}
+
 TEST_F(ConnectionLogTest, LinesBeforeOpenAreDroppedButTheTickRuns)
 {
     Tavo::ConnectionLog::LogInfo(__LINE__, "Early", "lost");
@@ -161,4 +178,4 @@ TEST_F(ConnectionLogTest, ANewFolderMovesTheLogAndNoFolderWritesNothing)
     EXPECT_FALSE(std::filesystem::exists("L1_VexLog.txt"));
 }
 
-} // namespace
+}  // namespace
