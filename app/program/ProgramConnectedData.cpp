@@ -2173,8 +2173,26 @@ bool ProgramConnectedData::IsConsentGiven(int32_t kind)
 
 void ProgramConnectedData::SetupForUser(const std::string& id, bool flag)
 {
-    if (mParts && mParts->manager)
+    if (mParts && mParts->manager) {
         mParts->manager->SetupForUser(id, flag);
+        mUserSetUp = true;
+    }
+}
+
+std::string ProgramConnectedData::GetPendingLaunchUrl() const
+{
+    return mParts ? mParts->player.mCounters.mPendingUrl : std::string();
+}
+
+void ProgramConnectedData::SetPendingLaunchUrl(const std::string& url)
+{
+    if (!mParts || mParts->player.mCounters.mPendingUrl == url)
+        return;
+    // Before the player's data is loaded the link waits in memory; the load keeps it unless the
+    // player's file already holds an earlier one.
+    mParts->player.mCounters.mPendingUrl = url;
+    if (mUserSetUp && !mParts->player.Save())
+        ConnectionLog::LogInfo(__LINE__, "ConnectedData", "the pending link could not be saved");
 }
 
 void ProgramConnectedData::OnFocusGained()

@@ -137,8 +137,11 @@ public:
     bool IsLimitedLogin() const override;
     std::string GetAccessToken() const override;
     std::string GetDeviceId() const override;
-    std::string GetPendingLaunchUrl() const override { return mPendingLaunchUrl; }
-    void SetPendingLaunchUrl(const std::string& url) override { mPendingLaunchUrl = url; }
+    // The link the program was opened with and has not acted on yet, kept in the player's data so
+    // that one postponed (a login on its way) or not reached (the program ended before the main
+    // menu was free) is still acted on at the next start.
+    std::string GetPendingLaunchUrl() const override;
+    void SetPendingLaunchUrl(const std::string& url) override;
     bool IsFeatureUnlocked(const std::string& step) const override;
     bool HasPendingUserReport() const override;
     bool IsClientConfigQueued() const override;
@@ -236,7 +239,9 @@ private:
     int mLoopbackPort = 0;
     std::shared_ptr<URLManager> mUrls;
     std::unique_ptr<Parts> mParts;
-    std::string mPendingLaunchUrl;
+    // The player's data has been loaded: only then may a change of the pending link be saved (a
+    // save before would write the defaults over the player's file).
+    bool mUserSetUp = false;
     // The gem of the share request queued last.
     std::string mShareGem;
     IGiftHost* mGiftHost = nullptr;

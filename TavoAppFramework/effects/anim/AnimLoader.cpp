@@ -5,29 +5,12 @@
 #include "TavoAppFramework/core/PathUtils.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/effects/anim/AnimPlayer.h"
+#include "TavoAppFramework/files/RemappedName.h"
 #include "TavoAppFramework/graphics/Image.h"
 
 namespace Tavo {
 
 namespace {
-
-// Builds the remapped name from the matched range [b, c) of name and the target.
-std::string AnimReplaceMatched(const std::string& name, std::size_t b, std::size_t c,
-                               const std::string& target) {
-    if (target.empty())
-        return std::string();
-    const bool lead = target.front() == '*';
-    const bool trail = target.size() > 1 && target.back() == '*';
-    if (target == "*")
-        return name.substr(0, b) + name.substr(c);
-    if (lead && trail)
-        return name.substr(0, b) + target.substr(1, target.size() - 2) + name.substr(c);
-    if (lead)
-        return name.substr(0, b) + target.substr(1);
-    if (target.back() == '*')
-        return target.substr(0, target.size() - 1) + name.substr(c);
-    return target;
-}
 
 // Finds pattern in name ignoring case: the matched range, or false.
 bool AnimMatchPattern(const std::string& name, const std::string& pattern, std::size_t& b, std::size_t& c) {
@@ -80,7 +63,7 @@ std::string AnimRemapName(const AnimRemapRules& rules, const std::string& name) 
         const bool wild = from.front() == '*' || from.back() == '*';
         if (wild) {
             if (AnimMatchPattern(name, from, b, c))
-                return AnimReplaceMatched(name, b, c, to);
+                return BuildRemappedName(name, static_cast<int>(b), static_cast<int>(c), to);
             continue;
         }
         if (LowercaseString(name) != LowercaseString(from))

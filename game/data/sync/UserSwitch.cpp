@@ -169,7 +169,10 @@ void ConnectedDataManager::SetupForUser(std::string userId, bool keepLoadedState
             now.mHasAppleSignedIn = hasApple;
             mPlayerData->SetAppleUserId(appleId);
         }
-        now.mPendingUrl = carried.pendingUrl;
+        // A link still to be acted on goes along to the player now current; one his own file kept
+        // from an earlier start came first and stays.
+        if (now.mPendingUrl.empty())
+            now.mPendingUrl = carried.pendingUrl;
     }
 
     ApplyStatsSetting();

@@ -103,6 +103,33 @@ TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsThe
     EXPECT_EQ(mLocal.Server().CountRequests(kGiftPath), 2u);
 }
 
+// A link the program was opened with and could not act on before it ended (the consent questions
+// stood over the main menu to the end) is kept in the player's data: the next start, opened
+// without it, redeems it at the main menu.
+TEST_F(GiftLinkFlowTest, ALinkNotActedOnBeforeTheProgramEndsIsRedeemedAtTheNextStart)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked, std::string("--ask-consent --no-web-engine ") + kGiftLink), "");
+    EXPECT_EQ(mLocal.Server().CountRequests(kGiftPath), 0u) << "the link was acted on under the consent questions";
+    std::string kept;
+    TavoProgramTest::VisitPlayerProfile(
+        mDir / "data", [](Tavo::GameProfileSetting&) {}, false,
+        [&kept](Tavo::PlayerDataCache& player) { kept = player.mCounters.mPendingUrl; });
+    EXPECT_EQ(kept, "vantrellekrusp://open?zgift=local-coins");
+
+    HoldPromotionPictureUntil(At("kept.txt"));
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("kept.txt") + "\ntap 320 570\n" +
+                         TavoProgramTest::kClosePromotion + "frames 30\n"),
+              "");
+    const auto shown = ReadScreenTexts(At("kept.txt"));
+    EXPECT_TRUE(GiftDialogShows(shown, "Congratulations, you just got 250 coins!")) << GiftScreenTexts(shown);
+    EXPECT_TRUE(GiftedPlayer(1).isObject()) << "no player redeemed the kept link";
+    TavoProgramTest::VisitPlayerProfile(
+        mDir / "data", [](Tavo::GameProfileSetting&) {}, false,
+        [&kept](Tavo::PlayerDataCache& player) { kept = player.mCounters.mPendingUrl; });
+    EXPECT_EQ(kept, "") << "the redeemed link is still kept";
+}
+
 // The rare-gem gift: its dialog's OK offers the gifted gem, free, and Activate goes on to the
 // loadout; the next start's same link is used up, and its error dialog forgets a gem named to be
 // offered next. The gem's content is installed by a start

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "ProgramFlowFixture.h"
@@ -115,6 +116,44 @@ TEST_F(IronSourceAdFlowTest, ARewardedPlacementPaysUntilItsCapAndItsImpressionRe
         EXPECT_EQ(FirstText(ReadScreenTexts(At(folder + "/restarted.txt")), "Text_FreeCoins"), "<none>");
         EXPECT_EQ(WaitForState([](const Json::Value&) { return true; })["shown"]["free_coins"].asInt64(), 1);
     }
+}
+
+// The ads SDK's own frequency cap, from the frequency rules the services' tags send: the ad server
+// would show the free coins' placement any number of times, the rules cap it at one counted ad. The
+// count is kept on the device, so the next start keeps the offer away too.
+TEST_F(IronSourceAdFlowTest, TheTagsFrequencyRulesCapAPlacementTheAdServerWouldShowAgain)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    Json::Value tags;
+    std::istringstream text(TavoServer::LocalGame::DefaultDataFile("tags.json"));
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &tags, nullptr));
+    tags["SDK_CONFIG_VOKADS_RULES"]["set"]["frequency"]["rewardedInterstitial"]["free_coins"]["cap"] = 1;
+    fs::create_directories(mDir / "server" / "data");
+    std::ofstream(mDir / "server" / "data" / "tags.json") << Json::writeString(Json::StreamWriterBuilder(), tags);
+    std::ofstream(mDir / "server" / "data" / "ads.json")
+        << R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.02,)"
+           R"( "show": {"result": "complete", "reward": {"amount": 250, "label": "coins"}}},)"
+           R"( "placements": {"free_coins": {}, "DefaultInterstitial": {}}})";
+    const std::string script = TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n" +
+                               TavoProgramTest::kTapNotNow + TavoProgramTest::kClosePromotion +
+                               "idle\n"
+                               "tapuntil OfferWallPopup 50 135\n"  // the top bar's FREE, once an ad is ready
+                               "frames 30\ntap 200 630\n"          // WATCH
+                               "frames 120\ntexts " +
+                               At("watched.txt") +
+                               "\ntap 440 630\n"  // BANK IT
+                               "wait MainMenu\nframes 240\ntexts " +
+                               At("capped.txt") + "\n";
+    ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("watched.txt")), "Txt_CoinsEarned"), "250");
+    const Json::Value state =
+        WaitForState([](const Json::Value& s) { return s["shown"]["free_coins"].asInt64() >= 1; });
+    EXPECT_EQ(state["shown"]["free_coins"].asInt64(), 1);
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("capped.txt")), "Text_FreeCoins"), "<none>");
+
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 360\ntexts " + At("restarted.txt") + "\n"), "");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("restarted.txt")), "Text_FreeCoins"), "<none>");
+    EXPECT_EQ(WaitForState([](const Json::Value&) { return true; })["shown"]["free_coins"].asInt64(), 1);
 }
 
 TEST_F(IronSourceAdFlowTest, TheMediationInterstitialIsShownByItsPlacementName)

@@ -344,6 +344,36 @@ TEST_F(StatesTest, LoggingOutKeepsDeviceProgressButDropsThePendingUrl)
     EXPECT_EQ(player.live.counters.mPendingUrl, "");
 }
 
+// A link still to be acted on survives the load of the player's file: one that arrived before the
+// load goes along, one the file kept from an earlier start stays, and of both the earlier (the
+// file's) wins; the player left behind keeps none.
+TEST_F(StatesTest, ALoadKeepsTheFilesPendingUrlElseTakesTheOneCarried)
+{
+    struct Case {
+        const char* name;
+        const char* carried;
+        const char* inFile;
+        const char* pending;
+    };
+    const Case cases[] = {{"only carried", "krusp://new", "", "krusp://new"},
+                          {"only in the file", "", "krusp://kept", "krusp://kept"},
+                          {"both", "krusp://new", "krusp://kept", "krusp://kept"},
+                          {"neither", "", "", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.files.clear();
+        player.currentUser = "_DEFAULTUSER_";
+        player.live = {};
+        player.live.counters.mPendingUrl = c.carried;
+        player.files["fb-3"].counters.mPendingUrl = c.inFile;
+        manager->SetupForUser("fb-3", false);
+        ASSERT_EQ(player.currentUser, "fb-3");
+        EXPECT_EQ(player.live.counters.mPendingUrl, c.pending);
+        if (player.files.count("_DEFAULTUSER_"))
+            EXPECT_EQ(player.files["_DEFAULTUSER_"].counters.mPendingUrl, "");
+    }
+}
+
 TEST_F(StatesTest, AFailedLoadOfTheDefaultUserGetsMedalsAndOpponents)
 {
     manager->SetupForUser("_DEFAULTUSER_", false);
