@@ -3,6 +3,8 @@
 #include "app/application/parts/CrashReport.h"
 #include "app/application/parts/WeeklyLeaderboardHost.h"
 #include "app/application/WinJXApp.h"
+#include "game/features/boosts/BoostAssets.h"
+#include "game/features/boosts/BoostManager.h"
 
 namespace Tavo {
 
@@ -95,6 +97,7 @@ void WinJXApp::EnterGameState(int32_t state)
                                                "EXP_RAREGEM_VOZEVOR_3X", "EXP_RAREGEM_PHOENIX",
                                                "EXP_RAREGEM_ZIROROVOR", "EXP_RAREGEM_PHOENIX_3X"});
         UnloadGameResourceGroups();
+        BoostAssets::GetInstance().UnloadEquippedGameArt(BoostManager::GetInstance());
         if (screens) screens->PushScene("GameEnd");
         break;
     case kStateStats:

@@ -12,6 +12,7 @@
 #include "game/core/actions/BoostV2Logic.h"
 #include "game/core/actions/ParameterNodes.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/features/boosts/BoostAssets.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/BoostMenu.h"
 #include "game/features/boosts/BoostServices.h"
@@ -62,6 +63,9 @@ void ProgramBoosts::FireLog::OnBoostActivated(const std::string& boostId)
 
 void ProgramBoosts::ListenToBoosts()
 {
+    // The slots draw each boost's looks from its own game package, loaded now that the in-round
+    // slots name the round's boosts; the game over lets them go.
+    BoostAssets::GetInstance().LoadEquippedGameArt(mManager);
     // One log for the program's run: a boost the manager still holds after its round keeps a
     // listener that is never gone.
     static FireLog log;

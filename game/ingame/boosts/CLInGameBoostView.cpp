@@ -226,6 +226,23 @@ std::string CLInGameBoostView::BoostArtName(const std::string& boostName, const 
     return "Scene_Game/boost_" + boostName + "_" + kind + ".png";
 }
 
+std::string CLInGameBoostView::BoostPackageArtName(const std::string& boostName, const std::string& kind)
+{
+    static const std::map<std::string, std::string> kLooks = {{"active", "Active"},
+                                                              {"inactive", "Inactive"},
+                                                              {"unavailable", "Unavailable"},
+                                                              {"press", "Press"},
+                                                              {"proc", "Proc"},
+                                                              {"noproc", "NoProc"},
+                                                              {"supercharge", "SuperCharge"},
+                                                              {"superchargepress", "SuperChargePress"},
+                                                              {"gembacker", "Active_Gembacker"}};
+    const auto look = kLooks.find(kind);
+    if (boostName.empty() || look == kLooks.end())
+        return std::string();
+    return boostName + "_Game/Boost_Image_" + look->second + ".png";
+}
+
 void CLInGameBoostView::LoadMembers()
 {
     using cocos2d::ui::ImageView;
@@ -288,9 +305,8 @@ void CLInGameBoostView::AttachBoost()
     m_slotTimeline = Tavo::CreateRetainedTimeline("Scene_Game/Layer_InGameBoost_Slot.csb");
     m_crossTimeline = Tavo::CreateRetainedTimeline("Scene_Game/Layer_CrossCollector.csb");
 
-    const std::string active = BoostArtName(m_boostName, "active");
-    LoadFrameInto(m_icon, active);
-    if (!m_progress && cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(active) && m_progressPanel) {
+    const bool hasArt = LoadBoostArt(m_icon, "active");
+    if (!m_progress && hasArt && m_progressPanel) {
         m_progress = Tavo::BoostProgressTimer::create();
         m_progress->setContentSize(m_progressPanel->getContentSize());
         m_progress->setAnchorPoint(m_progressPanel->getAnchorPoint());
@@ -346,12 +362,20 @@ bool CLInGameBoostView::LoadFrameInto(cocos2d::ui::ImageView* image, const std::
     return true;
 }
 
+bool CLInGameBoostView::LoadBoostArt(cocos2d::ui::ImageView* image, const std::string& kind) const
+{
+    return LoadFrameInto(image, BoostPackageArtName(m_boostName, kind)) ||
+           LoadFrameInto(image, BoostArtName(m_boostName, kind));
+}
+
 void CLInGameBoostView::UpdateBoostIcon(int32_t state)
 {
     if (state <= 0 || state >= S::kCount) return;
     const StateRow& row = kStateRows[state];
-    if (LoadFrameInto(m_icon, BoostArtName(m_boostName, row.icon))) return;
-    if (row.fallbackIcon[0] != '\0') LoadFrameInto(m_icon, BoostArtName(m_boostName, row.fallbackIcon));
+    if (LoadBoostArt(m_icon, row.icon))
+        return;
+    if (row.fallbackIcon[0] != '\0')
+        LoadBoostArt(m_icon, row.fallbackIcon);
 }
 
 void CLInGameBoostView::SetState(int32_t state)
@@ -497,7 +521,7 @@ void CLInGameBoostView::SetGemVisible(bool visible)
 
 void CLInGameBoostView::ShowColourGem(const std::string& colourName)
 {
-    LoadFrameInto(m_gemBacker, BoostArtName(m_boostName, "gembacker"));
+    LoadBoostArt(m_gemBacker, "gembacker");
     if (LoadFrameInto(m_gemImage, "Scene_Game/gem_" + colourName + ".png")) SetGemVisible(true);
 }
 

@@ -164,6 +164,9 @@ public:
     // The boost's art names by kind ("active", "inactive", "unavailable", "press", "proc",
     // "noproc", "supercharge", "superchargepress", "gembacker").
     static std::string BoostArtName(const std::string& boostName, const std::string& kind);
+    // The same look in the boost's own game package ("<boost>_Game/Boost_Image_Active.png", the
+    // sheet the round loads for each equipped boost); empty for a kind the package has no look for.
+    static std::string BoostPackageArtName(const std::string& boostName, const std::string& kind);
 
 private:
     friend CLInGameBoostView* CreateScreenNode<CLInGameBoostView>();
@@ -186,6 +189,9 @@ private:
     void AttachBoost();
     void UpdateBoostIcon(int32_t state);
     bool LoadFrameInto(cocos2d::ui::ImageView* image, const std::string& frame) const;
+    // The boost's look from its game package, else the plain slot sheet's; false when neither is
+    // loaded.
+    bool LoadBoostArt(cocos2d::ui::ImageView* image, const std::string& kind) const;
     bool HasClickOrMatch() const;
     bool IsOwnBoost(const std::string& name) const { return !m_boostName.empty() && name == m_boostName; }
     cocos2d::Node* EffectParent() const;

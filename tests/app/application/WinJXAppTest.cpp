@@ -31,6 +31,8 @@
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/liveops/targeting/ThrottleProvider.h"
+#include "game/features/boosts/BoostAssets.h"
+#include "game/features/boosts/BoostManager.h"
 #include "game/features/content/ContentDownloader.h"
 #include "game/features/content/ResourceGroupTrackers.h"
 #include "game/features/liveops/inhouseads/InHouseAdTracking.h"
@@ -307,7 +309,23 @@ TEST_F(WinJXAppTest, StatesMakeAndDropTheirScreensAndWriteTheirNames)
     app.ProcessDeferredDeletes();
     EXPECT_TRUE(JournalHas(rig->journal, "deleted GameScreen 1"));
     catcher.text.clear();
+    // The round's boosts give back their game packages at the game over.
+    struct PackageLog : Tavo::IBoostArtResources {
+        std::string GetArtResolution() const override { return "2x"; }
+        bool IsGroupFilePresent(const std::string&) const override { return true; }
+        void LoadGroup(const std::string&) override {}
+        void UnloadGroup(const std::string& group) override { unloaded.push_back(group); }
+        void AddSpriteSheet(const std::string&) override {}
+        void RemoveSpriteSheet(const std::string& plist) override { removed.push_back(plist); }
+        std::vector<std::string> unloaded, removed;
+    } packages;
+    Tavo::BoostAssets::GetInstance().SetResources(&packages);
+    Tavo::BoostManager::GetInstance().SetSlots({{"Scrambler", 1}, {"", -1}, {"Mystery", 2}});
     app.SetGameState(Tavo::kStateGameOver);
+    Tavo::BoostManager::GetInstance().ClearSlots();
+    Tavo::BoostAssets::GetInstance().SetResources(nullptr);
+    EXPECT_EQ(packages.unloaded, (std::vector<std::string>{"COCOS_SCRAMBLER_GAME_2X", "COCOS_MYSTERY_GAME_2X"}));
+    EXPECT_EQ(packages.removed, (std::vector<std::string>{"Scrambler_Game/2x.plist", "Mystery_Game/2x.plist"}));
     EXPECT_EQ(catcher.text, "");
     EXPECT_TRUE(JournalHas(rig->journal, "screens.PushScene GameEnd"));
     EXPECT_TRUE(JournalHas(rig->journal, "resources.Unload EXP_RAREGEM_MISC"));

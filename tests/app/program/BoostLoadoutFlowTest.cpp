@@ -1,7 +1,7 @@
 // The boost loadout before a round, as the program shows it: under Xvfb against the local game
 // server. A new player's loadout starts with the configured boosts; one the player empties stays
 // empty, and the round then plays no boost. Every configured boost, equipped from the loadout,
-// fires from its slot in the round. A user report still in flight as the player opens the
+// fires from its slot in the round, drawn from the boost's own game package. A user report still in flight as the player opens the
 // loadout holds it behind the loader only until the report ends.
 
 #include <gtest/gtest.h>
@@ -138,6 +138,32 @@ TEST_F(BoostLoadoutFlowTest, EveryConfiguredBoostEquippedFromTheLoadoutFiresInAR
     for (const char* boost : {"Mystery", "Multiplier"})
         EXPECT_NE(log.find(std::string("boost fired: ") + boost, second), std::string::npos)
             << boost << " fires in the second round";
+}
+
+// The round's slots draw each equipped boost from its own game package: the package's active look
+// is the boost's piece on a dark blue disc inside a blue ring, where the plain slot sheet's look is
+// the piece on a blue disc, with no dark disc.
+TEST_F(BoostLoadoutFlowTest, TheRoundsSlotsDrawTheBoostsFromTheirGamePackages)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = TavoProgramTest::kClosePromotion + kToLoadout +
+                               "tap 470 885\nwait GameUI\nwaitlog round boosts: Scrambler, Detonator, ExtraTime\n"
+                               "frames 200\nshot " +
+                               At("round.png") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    TavoProgramTest::Screenshot round;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("round.png"), round));
+    // (The slot tints its icon by its state's look, so the disc is told by its shade, not its
+    // exact colour.)
+    const auto darkBlue = [](uint32_t p) {
+        const int r = static_cast<int>(p >> 16 & 0xFF), g = static_cast<int>(p >> 8 & 0xFF),
+                  b = static_cast<int>(p & 0xFF);
+        return r < 0x28 && g < 0x28 && b >= 0x20 && b < 0x40 && b > r + 8;
+    };
+    for (const int x : {240, 390, 540}) {
+        SCOPED_TRACE(x);
+        EXPECT_GT(TavoProgramTest::CountPixels(round, x - 50, 805, x + 50, 905, darkBlue), 1000);
+    }
 }
 
 // The five boosts take the first row and the first card of the second; empty cells complete it,

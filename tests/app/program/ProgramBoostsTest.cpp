@@ -20,6 +20,7 @@
 #include "game/core/support/LogicDeletionHelper.h"
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/features/boosts/BoostAssets.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/BoostServices.h"
 #include "app/program/ProgramBoosts.h"
@@ -115,6 +116,50 @@ TEST_F(ProgramBoostsTest, EachShippedBoostFiresFromTheLoadoutAsOftenAsItHasUses)
         }
         // Released with their owner, the boosts are no longer the engine's.
         EXPECT_TRUE(engine->GetBoostLogic()->GetBoosts().empty());
+    }
+}
+
+// The resource side of the boosts' art: which packages the pack holds, and what was loaded.
+class PackageLog : public Tavo::IBoostArtResources {
+public:
+    std::string GetArtResolution() const override { return "2x"; }
+    bool IsGroupFilePresent(const std::string& group) const override { return group != "COCOS_DETONATOR_GAME_2X"; }
+    void LoadGroup(const std::string& group) override { groups.push_back(group); }
+    void UnloadGroup(const std::string&) override {}
+    void AddSpriteSheet(const std::string& plist) override { sheets.push_back(plist); }
+    void RemoveSpriteSheet(const std::string&) override {}
+    std::vector<std::string> groups, sheets;
+};
+
+// The round loads the game package of each boost its slots hold, where the pack has it, so the
+// slots draw the boosts' own looks.
+TEST_F(ProgramBoostsTest, TheRoundLoadsTheGamePackageOfEachEquippedBoost)
+{
+    struct Case {
+        std::vector<std::string> loadout;
+        std::vector<std::string> groups, sheets;
+    };
+    const Case cases[] = {
+        {{"Scrambler", "Detonator", "ExtraTime"},
+         {"COCOS_SCRAMBLER_GAME_2X", "COCOS_EXTRATIME_GAME_2X"},
+         {"Scrambler_Game/2x.plist", "ExtraTime_Game/2x.plist"}},
+        {{"Multiplier", "", "Mystery"},
+         {"COCOS_MULTIPLIER_GAME_2X", "COCOS_MYSTERY_GAME_2X"},
+         {"Multiplier_Game/2x.plist", "Mystery_Game/2x.plist"}},
+    };
+    for (const Case& c : cases) {
+        PackageLog log;
+        Tavo::BoostAssets::GetInstance().SetResources(&log);
+        {
+            Tavo::ProgramBoosts boosts(*engine, manager);
+            manager.UnequipAll();
+            for (size_t slot = 0; slot < c.loadout.size(); ++slot)
+                manager.EquipBoostAtSlot(c.loadout[slot], static_cast<int32_t>(slot));
+            boosts.Equip(false);
+        }
+        Tavo::BoostAssets::GetInstance().SetResources(nullptr);
+        EXPECT_EQ(log.groups, c.groups);
+        EXPECT_EQ(log.sheets, c.sheets);
     }
 }
 

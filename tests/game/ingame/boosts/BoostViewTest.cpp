@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/SpriteFrame.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/cocostudio/CSLoader.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Button.h"
 #include "game/core/actions/ActionNode.h"
 #include "game/core/actions/BoostV2.h"
@@ -196,6 +199,53 @@ TEST_F(BoostViewTest, TheSlotsStatesShowOnItsPlateAndIcon)
     Frames(14);
     EXPECT_EQ(plate->getOpacity(), 120);
     EXPECT_GT(plate->getColor().r, plate->getColor().g) << "a used-up slot's dull red plate";
+}
+
+// The slot draws its boost's looks from the boost's own game package once the round has loaded
+// it, and from the plain slot sheet where the package has not come.
+TEST_F(BoostViewTest, TheSlotsIconTakesEachLookFromTheBoostsGamePackage)
+{
+    cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
+    struct Look {
+        const char* package;
+        const char* sheet;
+    };
+    const Look looks[] = {{"Blaster_Game/Boost_Image_Active.png", "Scene_Game/boost_Blaster_active.png"},
+                          {"Blaster_Game/Boost_Image_Press.png", "Scene_Game/boost_Blaster_press.png"},
+                          {"Blaster_Game/Boost_Image_Unavailable.png", "Scene_Game/boost_Blaster_unavailable.png"}};
+    for (const Look& look : looks)
+        for (const char* name : {look.package, look.sheet})
+            frames->addSpriteFrame(cocos2d::SpriteFrame::create("blaster.png", cocos2d::Rect(0, 0, 8, 8)), name);
+    const auto shown = [this] {
+        auto* icon = dynamic_cast<cocos2d::ui::ImageView*>(slot->getChildByName("Image_Icon"));
+        return icon ? icon->getTextureFile() : std::string("no icon");
+    };
+    // Active, pressed, used up: each with the package loaded, then after the round let it go.
+    const auto walk = [&](bool package) {
+        if (slot) {
+            slot->DetachFromScene();
+            slot->removeFromParent();
+        }
+        usesMade.SetValue(0);
+        ASSERT_NE(MakeSlot(&boost), nullptr);
+        slot->InitOrUpdateState();
+        ASSERT_EQ(slot->GetState(), S::kActive);
+        EXPECT_EQ(shown(), package ? looks[0].package : looks[0].sheet);
+        TapCentre(slot->GetButton());
+        ASSERT_EQ(slot->GetState(), S::kOnPress);
+        EXPECT_EQ(shown(), package ? looks[1].package : looks[1].sheet);
+        Frames(30);
+        usesMade.SetValue(3);
+        slot->InitOrUpdateState();
+        ASSERT_EQ(slot->GetState(), S::kUnavailable);
+        EXPECT_EQ(shown(), package ? looks[2].package : looks[2].sheet);
+    };
+    walk(true);
+    for (const Look& look : looks)
+        frames->removeSpriteFrameByName(look.package);
+    walk(false);
+    for (const Look& look : looks)
+        frames->removeSpriteFrameByName(look.sheet);
 }
 
 TEST_F(BoostViewTest, EachFeedbackParticleArrivalReachesTheBoost)
