@@ -848,6 +848,25 @@ TEST_F(LocalServerTest, TheConfigurationCarriesTodaysFreeCoinsVideos)
     EXPECT_EQ(Config()["adCapData"]["freeCoins"]["count"].asString(), "2");
 }
 
+// A free-coins video reported under its transaction is counted once however often the report
+// comes: a repeat (its answer was lost) is answered with the day's count; another video counts.
+TEST_F(LocalServerTest, AFreeCoinsVideoReportedAgainUnderItsTransactionCountsOnce)
+{
+    Tavo::SetRequestDeviceId(device);
+    SilentSpinHosts hosts;
+    const auto report = [&](const std::string& txn) {
+        Tavo::VXTrackAdRewardTask task(manager.get(), urls, hosts, "", Tavo::VXTrackAdRewardTask::kFreeCoins, txn);
+        return Send(task.BuildRequest())["usage"]["freeCoins"]["count"].asString();
+    };
+    // Transactions of the form the client makes: 32 hexadecimal digits.
+    const std::string first = "0123456789abcdef0123456789abcdef";
+    EXPECT_EQ(report(first), "1");
+    EXPECT_EQ(report(first), "1");
+    EXPECT_EQ(report("fedcba9876543210fedcba9876543210"), "2");
+    EXPECT_EQ(report(first), "2");
+    EXPECT_EQ(Config()["adCapData"]["freeCoins"]["count"].asString(), "2");
+}
+
 // A player the server bars from tournaments is told so with the configuration the program asks
 // for; anyone else's configuration says nothing of it.
 TEST_F(LocalServerTest, TheConfigurationOfABarredPlayerCarriesTheBan)
