@@ -912,6 +912,65 @@ TEST_F(LocalServerTest, AMessageCarryingACurrencyGrantIssuesItOnce)
     EXPECT_EQ(ClaimGrant(1, 40)["error_code"].asInt(), 100);
 }
 
+// A clear the client sends for a tab removes the messages it names from the player's lists for
+// good; sent again it changes nothing more, and the messages it does not name stay listed.
+TEST_F(LocalServerTest, AClearedTabsMessagesAreNoLongerListed)
+{
+    std::ofstream(folder / "data" / "messages.json") << R"({"messages": {"pokes": [
+        {"messageId": "a", "description": "one"}, {"messageId": "b", "description": "two"},
+        {"messageId": "c", "description": "three"}], "news": [{"messageId": "n", "description": "news"}]}})";
+    // The host the clear asks for the tab's messages: the ones the player's page shows.
+    class Tab : public NetTest::QuietMessageCenterHost {
+    public:
+        Tab() : QuietMessageCenterHost(false, "") {}
+        std::vector<std::string> MessageIdsOfTab(int32_t) override { return ids; }
+        std::vector<std::string> ids;
+    } tab;
+    const auto listed = [this](const char* name) {
+        std::vector<std::string> ids;
+        const Json::Value reply = MessageCenter();
+        for (const Json::Value& message : reply["messages"][name])
+            ids.push_back(message["messageId"].asString());
+        return ids;
+    };
+    ASSERT_EQ(listed("pokes"), (std::vector<std::string>{"a", "b", "c"}));
+    tab.ids = {"a", "c"};
+    for (int sent = 0; sent < 2; ++sent) {
+        EXPECT_EQ(
+            Send(Tavo::VXClearMessageCenterMsgsTask(manager.get(), urls, tab, 0).BuildRequest())["result"].asString(),
+            "success");
+        EXPECT_EQ(listed("pokes"), (std::vector<std::string>{"b"}));
+        EXPECT_EQ(listed("news"), (std::vector<std::string>{"n"}));
+    }
+    EXPECT_EQ(game->GetPlayer(TavoServer::LocalGame::IdForDevice(device))["clearedMessages"].size(), 2u);
+}
+
+// What a clear's "removeAll" names, whatever a peer sends: only whole ids of texts, each once.
+TEST_F(LocalServerTest, AClearTakesOnlyTheIdsItsTextNamesWhole)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> ids;
+    };
+    const std::vector<Case> cases = {
+        {R"({"msgIds":["a","b"]})", {"a", "b"}},
+        {R"({"msgIds":[]})", {}},
+        {R"({"msgIds":["a",7,"",null,{"x":1},"a","c"]})", {"a", "c"}},
+        {R"({"msgIds":"a"})", {}},
+        {R"(["a"])", {}},
+        {"not json", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TavoServer::ClearedMessageIds(c.text), c.ids) << c.text;
+    const std::string longId(TavoServer::kLongestMessageId + 1, 'x');
+    EXPECT_TRUE(TavoServer::ClearedMessageIds(R"({"msgIds":[")" + longId + R"("]})").empty());
+    std::string many = R"({"msgIds":[)";
+    for (std::size_t i = 0; i < TavoServer::kMostClearedMessages + 5; ++i)
+        many += (i != 0 ? ",\"" : "\"") + std::to_string(i) + "\"";
+    EXPECT_EQ(TavoServer::ClearedMessageIds(many + "]}").size(), TavoServer::kMostClearedMessages);
+}
+
 // (The metrics batches and exception reports the program sends become lines of "metrics.log" and
 // "client-errors.log": MetricsManagerTest and ExceptionReportTest send them with its own code.)
 
