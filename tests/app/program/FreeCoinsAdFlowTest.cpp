@@ -3,7 +3,8 @@
 // the local game server the top bar offers free coins; the offer's popup plays the ad, shows its
 // reward, and banks it into the coin account once. The store's free coins, already claimed today,
 // are offered for a rewarded ad, which the server credits once. Once the day's free spin is used,
-// the spin board's packs offer a spin for a rewarded ad.
+// the spin board's packs offer a spin for a rewarded ad. A free-coins video whose report's answer
+// was lost is counted once by the next start.
 
 #include <gtest/gtest.h>
 
