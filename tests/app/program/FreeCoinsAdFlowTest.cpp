@@ -158,13 +158,8 @@ TEST_F(FreeCoinsAdFlowTest, AVideoWhoseReportsAnswerWasLostIsCountedOnceByTheNex
     // The server counts every report; the first one leaves a mark, and no answer reaches the
     // client (the connection drops before the body).
     const std::string applied = At("applied");
-    const TavoServer::RouteHandler track = mLocal.Server().GetRoute(kTrackAd);
+    const TavoServer::RouteHandler track = TavoProgramTest::LoseAdReportAnswers(mLocal.Server(), "FREECOINS", applied);
     ASSERT_TRUE(track);
-    mLocal.Server().AddRoute(
-        kTrackAd,
-        TavoProgramTest::AnswerLostOnTheWayBack(
-            track, [](const TavoServer::ServerRequest& request) { return request.Param("placement") == "FREECOINS"; },
-            applied));
     // The top bar's FREE once an ad is ready, WATCH until the ad paid.
     const std::string script = TavoProgramTest::kTermsAsked +
                                "tap 210 570\n"                                     // Accept the terms

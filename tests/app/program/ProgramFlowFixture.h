@@ -75,6 +75,24 @@ inline TavoServer::RouteHandler AnswerLostOnTheWayBack(TavoServer::RouteHandler 
     };
 }
 
+// Makes the server lose the answers of the watched-ad reports of a placement ("DAILYSPIN",
+// "FREECOINS") as AnswerLostOnTheWayBack does, leaving `mark`; returns the route it answered with
+// before (empty when there was none), which gives the answers back once put again.
+inline TavoServer::RouteHandler LoseAdReportAnswers(TavoServer::GameServer& server, const std::string& placement,
+                                                    const std::string& mark)
+{
+    constexpr const char* kTrackAd = "kruspV2/trackAd.php";
+    TavoServer::RouteHandler track = server.GetRoute(kTrackAd);
+    if (track)
+        server.AddRoute(kTrackAd, AnswerLostOnTheWayBack(
+                                      track,
+                                      [placement](const TavoServer::ServerRequest& request) {
+                                          return request.Param("placement") == placement;
+                                      },
+                                      mark));
+    return track;
+}
+
 // The default player's data file in the program's data folder `dataDir` (the one there, or a new
 // one), with these profile flags set: the program loads it first, and its profile goes with the
 // player to the identity the server confirms. A player who has been through the quest board's
