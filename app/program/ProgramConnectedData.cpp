@@ -32,6 +32,7 @@
 #include "game/features/spinboard/records/KeptAdSpinRewards.h"
 #include "game/features/store/KeptClaims.h"
 #include "game/features/store/KeptCurrencyPurchases.h"
+#include "game/features/store/KeptFreeCoinAdReports.h"
 #include "game/features/store/LastMonetizationDateSection.h"
 #include "game/screens/common/ToasterManager.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
@@ -104,6 +105,7 @@
 #include "services/linux/SocialDriver.h"
 #include "app/program/ProgramNotifications.h"
 #include "app/program/ProgramIdentity.h"
+#include "app/program/ProgramFreeCoinAdReports.h"
 #include "app/program/ProgramUserReport.h"
 
 namespace Tavo {
@@ -1265,9 +1267,10 @@ std::vector<PlatformProductRecord> ProgramStoreCatalogue()
 
 namespace {
 
-// What the server's count of watched rewarded ads changes: the free-coins count on the player,
-// and, for a daily-spin ad the manager reported, the spin board's ad cap, its metrics and its
-// result popup (the spin board's own reports answer into the spin board directly).
+// What the server's count of watched rewarded ads changes: the free-coins count on the player
+// (and the kept free-coins report the server answered), and, for a daily-spin ad the manager
+// reported, the spin board's ad cap, its metrics and its result popup (the spin board's own
+// reports answer into the spin board directly).
 class ProgramAdRewardHost : public IAdRewardHost {
 public:
     explicit ProgramAdRewardHost(PlayerDataCache& player) : mPlayer(player) {}
@@ -1299,9 +1302,14 @@ public:
     }
     void OnAdRewardAnswered(const std::string& transactionId) override
     {
+        if (freeCoinReports != nullptr && freeCoinReports->OnAnswered(transactionId))
+            return;
         if (IAdRewardHost* spinBoard = SpinBoard("OnAdRewardAnswered"))
             spinBoard->OnAdRewardAnswered(transactionId);
     }
+
+    // The free-coins reports while the requests run.
+    ProgramFreeCoinAdReports* freeCoinReports = nullptr;
 
 private:
     // The spin board feature, once the application has made it; a daily-spin ad's outcome that
@@ -1511,6 +1519,7 @@ struct ProgramConnectedData::Parts {
         player.AddSection(&keptPurchasesSection);
         player.AddSection(&keptClaimsSection);
         player.AddSection(&keptAdSpinsSection);
+        player.AddSection(&keptFreeCoinAdsSection);
     }
 
     PlayerAttributeReporter::Sources AttributeSources(const Settings& settings)
@@ -1553,6 +1562,8 @@ struct ProgramConnectedData::Parts {
     KeptClaimsSection keptClaimsSection{KeptClaims::GetInstance()};
     // The ad spins reported and not yet answered.
     KeptAdSpinRewardsSection keptAdSpinsSection{KeptAdSpinRewards::GetInstance()};
+    // The free-coins videos reported and not yet answered.
+    KeptFreeCoinAdReportsSection keptFreeCoinAdsSection{KeptFreeCoinAdReports::GetInstance()};
     PlayerDataCacheAdapter adapter;
     ProgramIdentity identity;
     ProgramEnvironment environment;
@@ -1560,6 +1571,7 @@ struct ProgramConnectedData::Parts {
     ProgramConfigHost configHost;
     ProgramMessageCenterHost messageCenterHost;
     ProgramAdRewardHost adRewardHost;
+    std::unique_ptr<ProgramFreeCoinAdReports> freeCoinReports;
     ProgramWalletHost walletHost{player};
     // What the weekly leaderboard's fetches report to; it outlives the manager's tasks.
     WeeklyFetches weeklyFetches{player};
@@ -1801,6 +1813,14 @@ void ProgramConnectedData::Init()
     mParts->configHost.SetManager(&manager);
     mParts->messageCenterHost.SetManager(&manager);
     mParts->host.manager = &manager;
+    mParts->freeCoinReports = std::make_unique<ProgramFreeCoinAdReports>(
+        mParts->player, mParts->adRewardHost, network, mUrls, [this](std::unique_ptr<IDataTask> task) {
+            if (!mParts || !mParts->manager)
+                return false;
+            mParts->manager->AddTaskSequence("VXTrackAdRewardTask", std::move(task));
+            return true;
+        });
+    mParts->adRewardHost.freeCoinReports = mParts->freeCoinReports.get();
     ProgramSocialLogin::Hooks login;
     login.openSession = [this, &manager](const std::string& permissions) {
         if (LinuxSocialDriver* social = SocialDriver())
@@ -2010,8 +2030,8 @@ void ProgramConnectedData::OnRareGemGiftReceived()
 
 void ProgramConnectedData::TrackFreeCoinsAdReward()
 {
-    if (mParts && mParts->manager)
-        mParts->manager->TrackFreeCoinsAdReward();
+    if (mParts && mParts->freeCoinReports)
+        mParts->freeCoinReports->Report();
 }
 
 void ProgramConnectedData::AddTaskSequence(const std::string& sequenceName, const std::string& taskName,
@@ -2404,6 +2424,8 @@ void ProgramConnectedData::Shutdown()
     mParts->host.manager = nullptr;
     mParts->manager.reset();
     ConnectedDataTaskSequence::DeleteFinishedTasks();
+    mParts->adRewardHost.freeCoinReports = nullptr;
+    mParts->freeCoinReports.reset();
     mParts->socialLogin.reset();
     mParts->loginLeaderboard.reset();
     mParts->boostRequests.reset();

@@ -20,6 +20,7 @@
 
 #include <json/json.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -75,6 +76,13 @@ const std::vector<LocalRoute>& CentralServicesRoutes();
 const std::vector<LocalRoute>& ConsentRoutes();
 const std::vector<LocalRoute>& WebPageRoutes();
 const std::vector<LocalRoute>& SocialRoutes();
+
+// The message ids a message-center clear names: "removeAll" is the JSON text {"msgIds": [...]}
+// the client writes. Ids that are not texts, are empty or longer than kLongestMessageId are
+// passed over, each id is taken once, and at most kMostClearedMessages are taken.
+constexpr std::size_t kLongestMessageId = 128;
+constexpr std::size_t kMostClearedMessages = 256;
+std::vector<std::string> ClearedMessageIds(const std::string& removeAll);
 
 // The shards of the offerwall's completed offers not yet paid (the stand-in's pages closed since
 // the last call), taken: the next call answers 0 until another offer is completed.

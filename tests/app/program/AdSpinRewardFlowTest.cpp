@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -50,18 +49,8 @@ TEST_F(AdSpinRewardFlowTest, ASpinWhoseAnswerWasLostIsGrantedOnceByTheNextStart)
     // The server grants every report; the first one leaves a mark, and no answer reaches the
     // client (the connection drops before the body).
     const std::string applied = At("applied");
-    const TavoServer::RouteHandler track = mLocal.Server().GetRoute(kTrackAd);
+    const TavoServer::RouteHandler track = TavoProgramTest::LoseAdReportAnswers(mLocal.Server(), "DAILYSPIN", applied);
     ASSERT_TRUE(track);
-    mLocal.Server().AddRoute(
-        kTrackAd, [track, applied](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
-            TavoServer::ServerReply reply = track(request, server);
-            if (request.Param("placement") == "DAILYSPIN") {
-                std::ofstream(applied + ".tmp") << "1";
-                fs::rename(applied + ".tmp", applied);
-            }
-            reply.cutAfter = 0;
-            return reply;
-        });
     // Window points: the design (640 x 960, y up) turned upside down. SPIN, the board's free spin,
     // CLAIM; then the packs' WATCH AD, once the packs offer it.
     const std::string script = TavoProgramTest::kTermsAsked +

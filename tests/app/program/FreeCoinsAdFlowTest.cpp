@@ -3,7 +3,8 @@
 // the local game server the top bar offers free coins; the offer's popup plays the ad, shows its
 // reward, and banks it into the coin account once. The store's free coins, already claimed today,
 // are offered for a rewarded ad, which the server credits once. Once the day's free spin is used,
-// the spin board's packs offer a spin for a rewarded ad.
+// the spin board's packs offer a spin for a rewarded ad. A free-coins video whose report's answer
+// was lost is counted once by the next start.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
@@ -137,6 +139,56 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
     EXPECT_NE(tracked.find("\"3648\""), std::string::npos) << tracked.substr(0, 2000);
     EXPECT_NE(tracked.find("\"4100\""), std::string::npos) << tracked.substr(0, 2000);
     EXPECT_NE(tracked.find("Incoins"), std::string::npos) << tracked.substr(0, 2000);
+}
+
+// A free-coins video whose report the server counted but whose answer was lost on the way back:
+// the report is kept with its transaction, the next start sends it again under the same one, and
+// the server, which knows it, counts the video once; the start after that has nothing to send.
+TEST_F(FreeCoinsAdFlowTest, AVideoWhoseReportsAnswerWasLostIsCountedOnceByTheNextStart)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    constexpr const char* kTrackAd = "kruspV2/trackAd.php";
+    const auto transactions = [this] {
+        std::vector<std::string> ids;
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests(kTrackAd))
+            if (request.Param("placement") == "FREECOINS")
+                ids.push_back(request.Param("txn"));
+        return ids;
+    };
+    // The server counts every report; the first one leaves a mark, and no answer reaches the
+    // client (the connection drops before the body).
+    const std::string applied = At("applied");
+    const TavoServer::RouteHandler track = TavoProgramTest::LoseAdReportAnswers(mLocal.Server(), "FREECOINS", applied);
+    ASSERT_TRUE(track);
+    // The top bar's FREE once an ad is ready, WATCH until the ad paid.
+    const std::string script = TavoProgramTest::kTermsAsked +
+                               "tap 210 570\n"                                     // Accept the terms
+                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +  // no age given
+                               TavoProgramTest::kClosePromotion +
+                               "idle\ntapuntil OfferWallPopup 50 135\nframes 30\ntap 200 630\n"
+                               "waitlog free coins popup: the ad paid 250 coins\nwaitfile " +
+                               applied + "\nframes 30\n";
+    ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "") << Output();
+    const std::vector<std::string> first = transactions();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].size(), 32u);
+    const std::string player = mLocal.Server().GetRequests(kTrackAd).front().Param("secondary_id");
+    EXPECT_EQ(mLocal.Game().GetPlayer(player)["adUsage"]["FREECOINS"]["count"].asInt64(), 1);
+
+    // The next start, with the server answering again: the kept report goes once more, under its
+    // transaction, and the server counts nothing twice.
+    mLocal.Server().AddRoute(kTrackAd, track);
+    ASSERT_EQ(Run({"", "waitlog free coins: the server answered a kept ad's report\nframes 30\n", "--no-web-engine"}),
+              "")
+        << Output();
+    const std::vector<std::string> sent = transactions();
+    ASSERT_EQ(sent.size(), 2u) << "the kept report was not sent again, or sent more than once";
+    EXPECT_EQ(sent[1], sent[0]) << "a resend under another transaction";
+    EXPECT_EQ(mLocal.Game().GetPlayer(player)["adUsage"]["FREECOINS"]["count"].asInt64(), 1);
+
+    // Answered now: a third start sends nothing.
+    ASSERT_EQ(Run({"", "wait MainMenu\nidle\nframes 60\n", "--no-web-engine"}), "") << Output();
+    EXPECT_EQ(transactions().size(), 2u);
 }
 
 // The top bar's free coins with the local server's own data: its mediation's free-coins placement

@@ -171,7 +171,8 @@ TEST_F(MessageCenterFlowTest, AMessageSeenStaysSeenAfterARestart)
     EXPECT_FALSE(TavoProgramTest::ShowsText(ReadScreenTexts(At("again.txt")), "Text_Alert", "1"));
 }
 
-// CLEAR ALL asks the game server to clear the tab, and the page empties once it has answered.
+// CLEAR ALL asks the game server to clear the tab, and the page empties once it has answered;
+// the server lists the cleared messages no more, so the next start's page stays empty.
 TEST_F(MessageCenterFlowTest, ClearAllClearsTheTabOnTheServerAndThePage)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -186,6 +187,15 @@ TEST_F(MessageCenterFlowTest, ClearAllClearsTheTabOnTheServerAndThePage)
     const auto cleared = ReadScreenTexts(At("cleared.txt"));
     EXPECT_EQ(FirstText(cleared, "Text_ClearAll"), "CLEAR ALL");
     EXPECT_FALSE(TavoProgramTest::ShowsText(cleared, "MessageRow", welcome));
+
+    // The next start fetches the lists again: the welcome is not among them.
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\nframes 30\ntexts " +
+                         At("again.txt") + "\n"),
+              "");
+    EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/getMessageCenterList.php", 2));
+    const auto again = ReadScreenTexts(At("again.txt"));
+    EXPECT_EQ(FirstText(again, "Text_ClearAll"), "CLEAR ALL");
+    EXPECT_FALSE(TavoProgramTest::ShowsText(again, "MessageRow", welcome));
 }
 
 // The server's own welcome message names the store and links to it: tapping its row closes the

@@ -56,6 +56,43 @@ inline void WriteConsentTagWithGdpr(const std::filesystem::path& serverDir)
     std::ofstream(serverDir / "data" / "tags.json") << Json::writeString(Json::StreamWriterBuilder(), tags);
 }
 
+// A route that applies what `route` does, and for the requests `lost` picks drops the connection
+// before the reply's body (the client never hears the answer) after leaving the file `mark`,
+// written whole, for a script to wait for.
+inline TavoServer::RouteHandler AnswerLostOnTheWayBack(TavoServer::RouteHandler route,
+                                                       std::function<bool(const TavoServer::ServerRequest&)> lost,
+                                                       std::string mark)
+{
+    return [route = std::move(route), lost = std::move(lost),
+            mark = std::move(mark)](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+        TavoServer::ServerReply reply = route(request, server);
+        if (lost(request)) {
+            std::ofstream(mark + ".tmp") << "1";
+            std::filesystem::rename(mark + ".tmp", mark);
+            reply.cutAfter = 0;
+        }
+        return reply;
+    };
+}
+
+// Makes the server lose the answers of the watched-ad reports of a placement ("DAILYSPIN",
+// "FREECOINS") as AnswerLostOnTheWayBack does, leaving `mark`; returns the route it answered with
+// before (empty when there was none), which gives the answers back once put again.
+inline TavoServer::RouteHandler LoseAdReportAnswers(TavoServer::GameServer& server, const std::string& placement,
+                                                    const std::string& mark)
+{
+    constexpr const char* kTrackAd = "kruspV2/trackAd.php";
+    TavoServer::RouteHandler track = server.GetRoute(kTrackAd);
+    if (track)
+        server.AddRoute(kTrackAd, AnswerLostOnTheWayBack(
+                                      track,
+                                      [placement](const TavoServer::ServerRequest& request) {
+                                          return request.Param("placement") == placement;
+                                      },
+                                      mark));
+    return track;
+}
+
 // The default player's data file in the program's data folder `dataDir` (the one there, or a new
 // one), with these profile flags set: the program loads it first, and its profile goes with the
 // player to the identity the server confirms. A player who has been through the quest board's

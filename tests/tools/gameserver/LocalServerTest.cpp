@@ -848,6 +848,25 @@ TEST_F(LocalServerTest, TheConfigurationCarriesTodaysFreeCoinsVideos)
     EXPECT_EQ(Config()["adCapData"]["freeCoins"]["count"].asString(), "2");
 }
 
+// A free-coins video reported under its transaction is counted once however often the report
+// comes: a repeat (its answer was lost) is answered with the day's count; another video counts.
+TEST_F(LocalServerTest, AFreeCoinsVideoReportedAgainUnderItsTransactionCountsOnce)
+{
+    Tavo::SetRequestDeviceId(device);
+    SilentSpinHosts hosts;
+    const auto report = [&](const std::string& txn) {
+        Tavo::VXTrackAdRewardTask task(manager.get(), urls, hosts, "", Tavo::VXTrackAdRewardTask::kFreeCoins, txn);
+        return Send(task.BuildRequest())["usage"]["freeCoins"]["count"].asString();
+    };
+    // Transactions of the form the client makes: 32 hexadecimal digits.
+    const std::string first = "0123456789abcdef0123456789abcdef";
+    EXPECT_EQ(report(first), "1");
+    EXPECT_EQ(report(first), "1");
+    EXPECT_EQ(report("fedcba9876543210fedcba9876543210"), "2");
+    EXPECT_EQ(report(first), "2");
+    EXPECT_EQ(Config()["adCapData"]["freeCoins"]["count"].asString(), "2");
+}
+
 // A player the server bars from tournaments is told so with the configuration the program asks
 // for; anyone else's configuration says nothing of it.
 TEST_F(LocalServerTest, TheConfigurationOfABarredPlayerCarriesTheBan)
@@ -891,6 +910,65 @@ TEST_F(LocalServerTest, AMessageCarryingACurrencyGrantIssuesItOnce)
     const Json::Value paid = ClaimGrant(1, 40);
     EXPECT_EQ(paid["wallet"]["currency1"].asInt64(), player.get("currency1", 0).asInt64() + 40);
     EXPECT_EQ(ClaimGrant(1, 40)["error_code"].asInt(), 100);
+}
+
+// A clear the client sends for a tab removes the messages it names from the player's lists for
+// good; sent again it changes nothing more, and the messages it does not name stay listed.
+TEST_F(LocalServerTest, AClearedTabsMessagesAreNoLongerListed)
+{
+    std::ofstream(folder / "data" / "messages.json") << R"({"messages": {"pokes": [
+        {"messageId": "a", "description": "one"}, {"messageId": "b", "description": "two"},
+        {"messageId": "c", "description": "three"}], "news": [{"messageId": "n", "description": "news"}]}})";
+    // The host the clear asks for the tab's messages: the ones the player's page shows.
+    class Tab : public NetTest::QuietMessageCenterHost {
+    public:
+        Tab() : QuietMessageCenterHost(false, "") {}
+        std::vector<std::string> MessageIdsOfTab(int32_t) override { return ids; }
+        std::vector<std::string> ids;
+    } tab;
+    const auto listed = [this](const char* name) {
+        std::vector<std::string> ids;
+        const Json::Value reply = MessageCenter();
+        for (const Json::Value& message : reply["messages"][name])
+            ids.push_back(message["messageId"].asString());
+        return ids;
+    };
+    ASSERT_EQ(listed("pokes"), (std::vector<std::string>{"a", "b", "c"}));
+    tab.ids = {"a", "c"};
+    for (int sent = 0; sent < 2; ++sent) {
+        EXPECT_EQ(
+            Send(Tavo::VXClearMessageCenterMsgsTask(manager.get(), urls, tab, 0).BuildRequest())["result"].asString(),
+            "success");
+        EXPECT_EQ(listed("pokes"), (std::vector<std::string>{"b"}));
+        EXPECT_EQ(listed("news"), (std::vector<std::string>{"n"}));
+    }
+    EXPECT_EQ(game->GetPlayer(TavoServer::LocalGame::IdForDevice(device))["clearedMessages"].size(), 2u);
+}
+
+// What a clear's "removeAll" names, whatever a peer sends: only whole ids of texts, each once.
+TEST_F(LocalServerTest, AClearTakesOnlyTheIdsItsTextNamesWhole)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> ids;
+    };
+    const std::vector<Case> cases = {
+        {R"({"msgIds":["a","b"]})", {"a", "b"}},
+        {R"({"msgIds":[]})", {}},
+        {R"({"msgIds":["a",7,"",null,{"x":1},"a","c"]})", {"a", "c"}},
+        {R"({"msgIds":"a"})", {}},
+        {R"(["a"])", {}},
+        {"not json", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TavoServer::ClearedMessageIds(c.text), c.ids) << c.text;
+    const std::string longId(TavoServer::kLongestMessageId + 1, 'x');
+    EXPECT_TRUE(TavoServer::ClearedMessageIds(R"({"msgIds":[")" + longId + R"("]})").empty());
+    std::string many = R"({"msgIds":[)";
+    for (std::size_t i = 0; i < TavoServer::kMostClearedMessages + 5; ++i)
+        many += (i != 0 ? ",\"" : "\"") + std::to_string(i) + "\"";
+    EXPECT_EQ(TavoServer::ClearedMessageIds(many + "]}").size(), TavoServer::kMostClearedMessages);
 }
 
 // (The metrics batches and exception reports the program sends become lines of "metrics.log" and

@@ -119,16 +119,50 @@ ServerReply ResetBoost(LocalRequest& r)
     return r.Reply(reply);
 }
 
+// The message lists of messages.json without the messages the player cleared.
 ServerReply MessageList(LocalRequest& r)
 {
     Json::Value reply = r.game.ReadData("messages.json");
-    IssueMessageGrants(r, reply["messages"]);
+    const Json::Value cleared = r.game.GetPlayer(r.playerId)["clearedMessages"];
+    Json::Value& messages = reply["messages"];
+    if (messages.isObject() && cleared.isArray() && !cleared.empty()) {
+        const auto isCleared = [&cleared](const Json::Value& message) {
+            const Json::Value& id = message.isObject() ? message["messageId"] : Json::Value();
+            return id.isString() && std::find(cleared.begin(), cleared.end(), id) != cleared.end();
+        };
+        for (const std::string& tab : messages.getMemberNames()) {
+            if (!messages[tab].isArray())
+                continue;
+            Json::Value kept(Json::arrayValue);
+            for (const Json::Value& message : messages[tab])
+                if (!isCleared(message))
+                    kept.append(message);
+            messages[tab] = kept;
+        }
+    }
+    IssueMessageGrants(r, messages);
     reply["result"] = "success";
     return r.Reply(reply);
 }
 
+// A clear removes the messages it names from the player's lists for good: they are kept as
+// cleared on the player's record (the newest kMostClearedMessages), and a clear sent again names
+// the same ids, so it changes nothing more.
 ServerReply ClearMessages(LocalRequest& r)
 {
+    const std::vector<std::string> ids = ClearedMessageIds(r.Value("removeAll"));
+    r.game.WithPlayer(r.playerId, [&ids](Json::Value& p) {
+        Json::Value& cleared = p["clearedMessages"];
+        if (!cleared.isArray())
+            cleared = Json::Value(Json::arrayValue);
+        for (const std::string& id : ids)
+            if (std::find(cleared.begin(), cleared.end(), Json::Value(id)) == cleared.end())
+                cleared.append(id);
+        while (cleared.size() > kMostClearedMessages) {
+            Json::Value dropped;
+            cleared.removeIndex(0, &dropped);
+        }
+    });
     Json::Value reply = r.Success();
     reply["removed"] = true;
     return r.Reply(reply);
@@ -291,6 +325,25 @@ const std::vector<LocalRoute>& FeatureRoutes()
         {"iosStandAlone/dadeVevIrezeCreate.php", Success},
     };
     return routes;
+}
+
+std::vector<std::string> ClearedMessageIds(const std::string& removeAll)
+{
+    std::vector<std::string> ids;
+    Json::Value request;
+    if (!ParseJson(removeAll, request) || !request.isObject() || !request["msgIds"].isArray())
+        return ids;
+    for (const Json::Value& id : request["msgIds"]) {
+        if (ids.size() >= kMostClearedMessages)
+            break;
+        if (!id.isString())
+            continue;
+        std::string text = id.asString();
+        if (text.empty() || text.size() > kLongestMessageId || std::find(ids.begin(), ids.end(), text) != ids.end())
+            continue;
+        ids.push_back(std::move(text));
+    }
+    return ids;
 }
 
 } // namespace TavoServer

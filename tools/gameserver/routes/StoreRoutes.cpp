@@ -598,16 +598,34 @@ ServerReply TrackAd(LocalRequest& r)
     if (r.request.Param("placement") == "DAILYSPIN") {
         TrackDailySpinAd(r, reply);
     } else {
-        // A free-coins video, counted per day on the player's record.
+        // A free-coins video, counted per day on the player's record. A report comes under its
+        // transaction ("txn"): one counted before is answered with the day's count and not
+        // counted again, so a report sent again after its answer was lost counts once.
+        constexpr Json::ArrayIndex kAnswersKept = 64;
+        const std::string txn = r.Value("txn");
         const Json::Int64 day = ServerClockNow() / 86400;
         Json::Int64 count = 0;
-        r.game.WithPlayer(r.playerId, [day, &count](Json::Value& p) {
+        r.game.WithPlayer(r.playerId, [day, &txn, &count](Json::Value& p) {
             Json::Value& usage = p["adUsage"]["FREECOINS"];
             if (!usage.isObject() || !usage["day"].isInt64() || usage["day"].asInt64() != day)
                 usage = Json::Value(Json::objectValue);
             usage["day"] = day;
-            count = (usage["count"].isInt64() ? usage["count"].asInt64() : 0) + 1;
-            usage["count"] = count;
+            count = usage["count"].isInt64() ? usage["count"].asInt64() : 0;
+            Json::Value& answered = p["freeCoinAdAnswers"];
+            if (!answered.isArray())
+                answered = Json::Value(Json::arrayValue);
+            if (!txn.empty())
+                for (const Json::Value& seen : answered)
+                    if (seen.isString() && seen.asString() == txn)
+                        return;
+            usage["count"] = ++count;
+            if (!txn.empty()) {
+                answered.append(txn);
+                while (answered.size() > kAnswersKept) {
+                    Json::Value dropped;
+                    answered.removeIndex(0, &dropped);
+                }
+            }
         });
         reply["usage"]["freeCoins"]["count"] = std::to_string(count);
     }

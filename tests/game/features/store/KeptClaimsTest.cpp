@@ -11,6 +11,7 @@
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "game/features/store/KeptCurrencyPurchases.h"
 #include "game/features/store/KeptClaims.h"
+#include "game/features/store/KeptFreeCoinAdReports.h"
 #include "game/features/store/PurchaseInfo.h"
 
 namespace {
@@ -18,15 +19,17 @@ namespace {
 using Tavo::KeptClaims;
 using Tavo::PurchaseInfo;
 
+// The transactions a kept list reads from the text.
+template <typename List = KeptClaims>
 std::vector<std::string> IdsRead(std::string text)
 {
     Tavo::StructuredData file;
     Tavo::JsonReader reader;
     reader.Parse(text.data(), text.data() + text.size(), file, nullptr);
-    KeptClaims kept;
+    List kept;
     kept.Load(file.GetRoot());
     std::vector<std::string> ids;
-    for (const KeptClaims::Record& record : kept.Records())
+    for (const typename List::Record& record : kept.Records())
         ids.push_back(record.transactionId);
     return ids;
 }
@@ -139,6 +142,44 @@ TEST(KeptClaimsTest, StoredFilesLoadAndAreWrittenAgainToTheByte)
     std::string written;
     Tavo::JsonWriter().WriteToString(written, again.GetRoot());
     EXPECT_EQ(written, stored);
+}
+
+// The free-coins videos kept for the server, as a player's data file of any content brings them
+// back: only records with an id of a sane length, each transaction once, at most the most kept;
+// what was read saves and reads back the same.
+TEST(KeptClaimsTest, AFileGivesOnlyTheFreeCoinReportsItHoldsWhole)
+{
+    using Tavo::KeptFreeCoinAdReports;
+    const std::string longId(KeptFreeCoinAdReports::kLongestText + 1, 'x');
+    std::string many;
+    for (size_t i = 0; i < KeptFreeCoinAdReports::kMostKept + 2; ++i)
+        many += (i != 0 ? "," : "") + std::string(R"({"transactionId":"f)") + std::to_string(i) + "\"}";
+    std::vector<std::string> first;
+    for (size_t i = 0; i < KeptFreeCoinAdReports::kMostKept; ++i)
+        first.push_back("f" + std::to_string(i));
+    const std::vector<DamagedFile> files = {
+        {"two", R"({"keptFreeCoinAdReports":[{"transactionId":"f1"},{"transactionId":"f2"}]})", {"f1", "f2"}},
+        {"one twice", R"({"keptFreeCoinAdReports":[{"transactionId":"f1"},{"transactionId":"f1"}]})", {"f1"}},
+        {"no id, an empty id, a number, not an object",
+         R"({"keptFreeCoinAdReports":[{},{"transactionId":""},{"transactionId":7},"f9",{"transactionId":"f3"}]})",
+         {"f3"}},
+        {"an id too long", R"({"keptFreeCoinAdReports":[{"transactionId":")" + longId + R"("}]})", {}},
+        {"not a list", R"({"keptFreeCoinAdReports":{"transactionId":"f1"}})", {}},
+        {"past the most kept", R"({"keptFreeCoinAdReports":[)" + many + "]}", first},
+    };
+    for (const DamagedFile& file : files) {
+        EXPECT_EQ(IdsRead<KeptFreeCoinAdReports>(file.text), file.read) << file.name;
+        KeptFreeCoinAdReports kept;
+        for (const std::string& id : file.read)
+            ASSERT_TRUE(kept.Keep({id}));
+        Tavo::StructuredData saved;
+        saved.BeginObject();
+        kept.Save(saved);
+        saved.EndObject();
+        KeptFreeCoinAdReports again;
+        again.Load(saved.GetRoot());
+        EXPECT_EQ(again.Records(), kept.Records()) << file.name;
+    }
 }
 
 }  // namespace
