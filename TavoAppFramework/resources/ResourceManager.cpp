@@ -444,6 +444,13 @@ void ResourceManager::GetSharedImage(RtStrongPtr& out, const std::string& path, 
     if (!wanted.mUnshared) {
         std::lock_guard<std::mutex> lock(mImageMutex);
         auto found = table.find(key);
+        // A picture whose last holder let go of it is gone while its entry stays (nothing tells the
+        // table): such an entry is dropped and the picture loaded anew, as a group loaded again
+        // after its effects released their pictures needs.
+        if (found != table.end() && RtDb::GetInstance().GetObject(found->second) == nullptr) {
+            table.erase(found);
+            found = table.end();
+        }
         if (found != table.end()) {
             if (created != nullptr)
                 *created = false;

@@ -76,6 +76,22 @@ DcSceneNode Text(const std::string& name, int x, int y, int w, int h, std::vecto
             std::move(children)};
 }
 
+// A square (or the box given) that plays the named animation of the global group, hidden at rest.
+DcSceneNode Animated(const std::string& name, int x, int y, int w, int h, const char* animation)
+{
+    DcSceneNode node = Group(name, x, y, w, h, {}, false);
+    node.properties += std::string(", \"VAM\": {\"ID\": \"") + animation + "\", " + Bounds(0, 0, w, h) + "}";
+    return node;
+}
+
+// A particle element over its whole box, playing the named effect of the global group; hidden at rest.
+DcSceneNode Particles(const std::string& name, int x, int y, int w, int h, const char* effect)
+{
+    return {name, x, y,
+            w,    h, std::string("\"TYPE\": \"PIE\", \"VISIBLE\": false, \"PIE\": {\"ID\": \"") + effect + "\"}",
+            {}};
+}
+
 DcSceneNode Button(const std::string& name, const std::string& message, int x, int y, int w, int h,
                    std::vector<DcSceneNode> children)
 {
@@ -139,12 +155,16 @@ DcSceneNode Prizes()
         children.push_back(Group(
             "SC_Banner_" + name, 160, y, 460, 80,
             {Group("Reward", 160, y, 460, 80,
-                   {Group("godrays", 160, y, 80, 80), Block(lower + "_check", 580, y + 25, 30, 30, check),
-                    Text("Text_Coin", 250, y + 20, 200, 40), Text("Text_RG", 250, y + 20, 200, 40),
+                   {Animated("godrays", 160, y, 80, 80, kDailyChallengeBannerGodraysAnim),
+                    Block(lower + "_check", 580, y + 25, 30, 30, check), Text("Text_Coin", 250, y + 20, 200, 40),
+                    Text("Text_RG", 250, y + 20, 200, 40),
                     Group("Prizes", 170, y + 10, 60, 60,
-                          {Block("Coins", 170, y + 10, 60, 60, Colours::kPrizeCoins), Group(std::string("coinstack_") + lower[0], 170, y + 10, 60, 60),
+                          {Block("Coins", 170, y + 10, 60, 60, Colours::kPrizeCoins),
+                           Group(std::string("coinstack_") + lower[0], 170, y + 10, 60, 60),
                            Group("rg", 170, y + 10, 60, 60, {std::move(gems), Group("GRANT", 170, y + 10, 60, 60)})})}),
-             Group("sparkles", 160, y, 460, 80), Text("threshold_" + std::to_string(i + 1), 460, y + 20, 110, 40)}));
+             Particles("sparkles", 160, y, kDailyChallengeBannerWidth, kDailyChallengeBannerHeight,
+                       kDailyChallengeBannerSparkles),
+             Text("threshold_" + std::to_string(i + 1), 460, y + 20, 110, 40)}));
     }
     return Group("DC_Prizes", 0, 360, 640, 400, std::move(children));
 }
@@ -180,13 +200,11 @@ DcSceneNode Interstitial()
         const std::string name = kTierNames[i];
         const std::string lower = kTierLower[i];
         constexpr int w = kDailyChallengeTierWidth, h = kDailyChallengeTierHeight;
-        DcSceneNode rays = Group("godrays_" + lower, 220, y, w, h);
-        rays.properties +=
-            std::string(", \"VAM\": {\"ID\": \"") + kDailyChallengeGodraysAnim + "\", " + Bounds(0, 0, w, h) + "}";
         children.push_back(Group(lower, 220, y, w, h,
                                  {Block(name + "_Inactive", 220, y, w, h, Colours::kTierOff),
-                                  Block(name + "_Active", 220, y, w, h, Colours::kTierOn[i]), std::move(rays),
-                                  Group("sparkles", 220, y, w, h)}));
+                                  Block(name + "_Active", 220, y, w, h, Colours::kTierOn[i]),
+                                  Animated("godrays_" + lower, 220, y, w, h, kDailyChallengeGodraysAnim),
+                                  Particles("sparkles", 220, y, w, h, kDailyChallengeTierSparkles)}));
     }
     return Group("DC_Interstitial", 0, 0, 640, 960, std::move(children), false);
 }

@@ -26,6 +26,16 @@ constexpr int kDailyChallengeGodraysSize = 160;
 // The reveal's category medals, each this wide and high.
 constexpr int kDailyChallengeTierWidth = 200;
 constexpr int kDailyChallengeTierHeight = 80;
+// The prize banner of the tier the last score reached turns smaller rays behind its prize picture,
+// in a square of the banner's height.
+constexpr const char* kDailyChallengeBannerGodraysAnim = "VEXANIM_DC_BANNER_GODRAYS";
+constexpr int kDailyChallengeBannerGodraysSize = 100;
+constexpr int kDailyChallengeBannerHeight = 80;
+constexpr int kDailyChallengeBannerWidth = 460;
+// White stars that twinkle all over a reached category's medal and over the banner of the tier the
+// last score reached: particle effects of the global group, one for each size.
+constexpr const char* kDailyChallengeTierSparkles = "PIEFFECT_DC_TIER_SPARKLES";
+constexpr const char* kDailyChallengeBannerSparkles = "PIEFFECT_DC_BANNER_SPARKLES";
 
 // The colours of the blocks, which the screen tests read back.
 struct DailyChallengeSceneColours {

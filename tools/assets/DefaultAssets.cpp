@@ -399,6 +399,29 @@ std::vector<uint8_t> DefaultAssetsOfferSparkles()
     return Tavo::WriteEffectFile(fx);
 }
 
+// Twinkling white stars all over a `width` x `height` box, for as long as the effect plays: each
+// grows in and fades out where it was born, drifting a little. The star is the picture `star`
+// beside the file.
+std::vector<uint8_t> DefaultAssetsAreaSparkles(int width, int height, const std::string& star)
+{
+    Tavo::WEffect fx = Tavo::SimpleEffect(5.0f, 0.9f, star);
+    fx.width = width;
+    fx.height = height;
+    Tavo::WEmitter& emitter = fx.layers[0].emitters[0];
+    emitter.shape = 3;  // the whole box
+    emitter.position = {{0, static_cast<float>(width) / 2.0f, static_cast<float>(height) / 2.0f}};
+    emitter.curves[Tavo::EC_Width] = Tavo::WCurve::Constant(static_cast<float>(width));
+    emitter.curves[Tavo::EC_Height] = Tavo::WCurve::Constant(static_cast<float>(height));
+    Tavo::WParticleType& particle = fx.emitterTypes[0].types[0];
+    particle.curves[Tavo::PTC_Size] = Tavo::WCurve::Constant(14.0f);
+    particle.curves[Tavo::PTC_SizeY] = Tavo::WCurve::Constant(14.0f);
+    particle.curves[Tavo::PTC_Velocity] = Tavo::WCurve::Constant(6.0f);
+    particle.curves[Tavo::PTC_WidthOverLife] = Tavo::WCurve{{0.0f, 0.3f}, {0.4f, 1.0f}, {1.0f, 0.5f}};
+    particle.curves[Tavo::PTC_HeightOverLife] = Tavo::WCurve{{0.0f, 0.3f}, {0.4f, 1.0f}, {1.0f, 0.5f}};
+    particle.alphaPoints = {{0, 0.0f}, {255, 0.3f}, {255, 0.6f}, {0, 1.0f}};
+    return Tavo::WriteEffectFile(fx);
+}
+
 // ---- animations ----
 
 // A one-image animation: the image grows from the middle for `frames`
@@ -1842,24 +1865,44 @@ void DefaultAssetsDailyChallenge(CatalogueBuilder& out)
         out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/" + icon + ".png", AssetKind::Texture,
                     DailyChallengeGemIconImage(icon), picture);
     }
-    // A reached category of the result reveal: pale gold rays turning over its medal.
-    constexpr int kRays = kDailyChallengeGodraysSize;
-    Canvas rays(kRays, kRays);
-    GemArt::DrawShape(
-        rays, 0, 0, kRays, kRays,
-        [](float u, float v) {
-            const float turn = std::atan2(v, u) / 6.2831853f * 12.0f;
-            return std::sqrt(u * u + v * v) < 0.98f && std::abs(turn - std::round(turn)) < 0.22f;
-        },
-        [](float u, float v) {
-            const float r = std::min(1.0f, std::sqrt(u * u + v * v));
-            return static_cast<uint32_t>((1.0f - 0.7f * r) * 230.0f) << 24 | 0x00FFF0B0u;
-        });
-    out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/godrays.png", AssetKind::Texture, "", rays);
-    out.File(
-        "DAILYCHALLENGE_GLOBAL", "dailychallenge/godrays.vam", AssetKind::Animation, kDailyChallengeGodraysAnim,
-        "VexAnim",
-        DefaultAssetsTurningPicture("godrays", kRays, kDailyChallengeTierWidth, kDailyChallengeTierHeight, 30, 30.0f));
+    // A reached category of the result reveal: pale gold rays turning over its medal; the banner of
+    // the tier the last score reached: smaller ones behind its prize.
+    const auto rays = [](int size, float falloff) {
+        Canvas canvas(size, size);
+        GemArt::DrawShape(
+            canvas, 0, 0, size, size,
+            [](float u, float v) {
+                const float turn = std::atan2(v, u) / 6.2831853f * 12.0f;
+                return std::sqrt(u * u + v * v) < 0.98f && std::abs(turn - std::round(turn)) < 0.22f;
+            },
+            [falloff](float u, float v) {
+                const float r = std::min(1.0f, std::sqrt(u * u + v * v));
+                return static_cast<uint32_t>((1.0f - falloff * r) * 230.0f) << 24 | 0x00FFF0B0u;
+            });
+        return canvas;
+    };
+    out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/godrays.png", AssetKind::Texture, "",
+                rays(kDailyChallengeGodraysSize, 0.7f));
+    out.File("DAILYCHALLENGE_GLOBAL", "dailychallenge/godrays.vam", AssetKind::Animation, kDailyChallengeGodraysAnim,
+             "VexAnim",
+             DefaultAssetsTurningPicture("godrays", kDailyChallengeGodraysSize, kDailyChallengeTierWidth,
+                                         kDailyChallengeTierHeight, 30, 30.0f));
+    // (Most of the banner's rays lie outside its prize picture: they fade less towards their ends.)
+    out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/banner_godrays.png", AssetKind::Texture, "",
+                rays(kDailyChallengeBannerGodraysSize, 0.4f));
+    out.File("DAILYCHALLENGE_GLOBAL", "dailychallenge/banner_godrays.vam", AssetKind::Animation,
+             kDailyChallengeBannerGodraysAnim, "VexAnim",
+             DefaultAssetsTurningPicture("banner_godrays", kDailyChallengeBannerGodraysSize,
+                                         kDailyChallengeBannerHeight, kDailyChallengeBannerHeight, 30, 30.0f));
+    // The stars of a reached category and of the last score's banner.
+    out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/star.png", AssetKind::Texture, "",
+                DefaultAssetsStarSpark(16, 0xFFFFFF));
+    out.File("DAILYCHALLENGE_GLOBAL", "dailychallenge/tier_sparkles.vpf", AssetKind::Effect,
+             kDailyChallengeTierSparkles, "PIEffect",
+             DefaultAssetsAreaSparkles(kDailyChallengeTierWidth, kDailyChallengeTierHeight, "star.png"));
+    out.File("DAILYCHALLENGE_GLOBAL", "dailychallenge/banner_sparkles.vpf", AssetKind::Effect,
+             kDailyChallengeBannerSparkles, "PIEffect",
+             DefaultAssetsAreaSparkles(kDailyChallengeBannerWidth, kDailyChallengeBannerHeight, "star.png"));
 }
 
 const std::vector<std::string>& ContentGroupNames()

@@ -342,6 +342,16 @@ TEST_F(LoadingTest, SharedImagesAndRegistration)
     EXPECT_EQ(TestImage::destroyed, destroyedBefore);
     second.Reset();
     EXPECT_EQ(TestImage::destroyed, destroyedBefore + 1);
+
+    // A picture freed by its last holder while its entry stayed is loaded anew when asked again.
+    Tavo::RtStrongPtr again;
+    manager->GetSharedImage(again, "ui\\corner.png", nullptr, &created);
+    ASSERT_NE(ImageAt(again.GetId()), nullptr);
+    again.Reset();
+    EXPECT_EQ(TestImage::destroyed, destroyedBefore + 2);
+    manager->GetSharedImage(again, "ui\\corner.png", nullptr, &created);
+    EXPECT_TRUE(created);
+    EXPECT_NE(ImageAt(again.GetId()), nullptr) << "the freed picture's entry was handed out";
 }
 
 TEST_F(LoadingTest, EntryTypeDetails)

@@ -247,6 +247,84 @@ TEST_F(DailyChallengeFlowTest, AReachedCategoryOfTheRevealTurnsItsGodRays)
     EXPECT_GT(changed, 20) << "the rays stood still";
 }
 
+// A category the round reached twinkles with white stars in the result reveal while its coins
+// burst over it; once the reveal is skipped, the page shows the tier the score reached with rays
+// turning behind its prize and stars twinkling over its banner, and no other banner moves.
+TEST_F(DailyChallengeFlowTest, TheReachedTierSparklesInTheRevealAndOnItsBanner)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // Any score reaches bronze, whose coin prize this round wins.
+    ServeChallenge(1);
+    const auto shots = [this](const std::string& name) {
+        std::string steps;
+        for (int shot = 0; shot < 3; ++shot)
+            steps += "frames 4\nshot " + At(name + std::to_string(shot) + ".png") + "\n";
+        return steps;
+    };
+    // The reveal lights bronze some 15 frames after the page is back, and its coins fall out of
+    // sight within some 25 more; a tap then skips the reveal.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                         "idle\nframes 30\ntap 400 830\nwait DailyChallenge\n"
+                         "frames 30\ntap 320 850\nwait GameUI\nframes 90\n" +
+                         TavoProgramTest::BoardRowStrokes(3, 4) + "wait DailyChallenge\nframes 16\ntexts " +
+                         At("lit.txt") + "\n" + shots("lit") + "tap 320 850\nframes 5\ntexts " + At("page.txt") + "\n" +
+                         shots("page")),
+              "");
+    ASSERT_EQ(FirstText(ReadScreenTexts(At("lit.txt")), ".DC_Interstitial.rank_subheadline"), "Star Cat Level: Bronze");
+    ASSERT_EQ(FirstText(ReadScreenTexts(At("page.txt")), ".DC_Interstitial.rank_subheadline"), "<none>");
+    const auto read = [this](const std::string& name) {
+        std::vector<TavoProgramTest::Screenshot> pictures(3);
+        for (int shot = 0; shot < 3; ++shot)
+            EXPECT_TRUE(TavoProgramTest::ReadScreenshot(At(name + std::to_string(shot) + ".png"), pictures[shot]));
+        return pictures;
+    };
+    const std::vector<TavoProgramTest::Screenshot> lit = read("lit"), page = read("page");
+    const auto white = [](uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200; };
+    // White spots that came or went between two pictures in a box, the most of any two in a row.
+    const auto twinkles = [&white](const std::vector<TavoProgramTest::Screenshot>& pictures, int x0, int y0, int x1,
+                                   int y1) {
+        int most = 0;
+        for (std::size_t shot = 0; shot + 1 < pictures.size(); ++shot) {
+            int count = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const uint32_t a = pictures[shot].At(x, y), b = pictures[shot + 1].At(x, y);
+                    count += a != b && (white(a) || white(b)) ? 1 : 0;
+                }
+            most = std::max(most, count);
+        }
+        return most;
+    };
+    // The reveal: stars over bronze's medal (220..420 across, 400..480 down), which the pale gold
+    // rays and the gold coins are not; the coins of its burst are drawn.
+    EXPECT_GT(twinkles(lit, 220, 400, 420, 480), 20) << "no stars over bronze's medal";
+    int coins = 0;
+    for (int y = 0; y < lit[0].height; ++y)
+        for (int x = 0; x < lit[0].width; ++x)
+            coins += TavoProgramTest::NearColour(lit[0].At(x, y), 0xF0C020, 24) ? 1 : 0;
+    EXPECT_GT(coins, 200) << "no coins burst over bronze";
+    // The page: stars over bronze's banner (160..620 across, 460..540 down) right of its prize,
+    // none over silver's a hundred points lower.
+    EXPECT_GT(twinkles(page, 260, 460, 620, 540), 20) << "no stars over bronze's banner";
+    EXPECT_LT(twinkles(page, 260, 560, 620, 640), 5) << "stars over silver's banner";
+    // Warm light around bronze's prize square (170..230 across, 470..530 down), which the page's
+    // own blocks and the white stars are not, that turns between two of the pictures.
+    const auto warm = [](uint32_t c) {
+        const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+        return r > 100 && r > b + 20 && g > b + 10;
+    };
+    int lightAround = 0, turned = 0;
+    for (int y = 450; y < 550; ++y)
+        for (int x = 150; x < 250; ++x) {
+            if (x >= 168 && x < 232 && y >= 468 && y < 532)
+                continue;
+            lightAround += warm(page[0].At(x, y)) ? 1 : 0;
+            turned += warm(page[0].At(x, y)) != warm(page[2].At(x, y)) ? 1 : 0;
+        }
+    EXPECT_GT(lightAround, 300) << "no rays behind bronze's prize";
+    EXPECT_GT(turned, 20) << "the banner's rays stood still";
+}
+
 // A prize of a gem the server defines shows that gem's inventory picture, which the page downloads
 // from the assets address (the local server draws one for each such gem of its rare-gem menu) and
 // draws on the banner once it has come.

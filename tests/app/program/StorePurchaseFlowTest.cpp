@@ -257,11 +257,18 @@ TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRew
                                "\ntap 297 40\nwait Store\nframes 30\ntap 245 230\nframes 40\ntap 515 360\n"
                                "wait ChestInfo\nframes 30\ntap 320 740\n"  // the chest's BUY again
                                "wait GenericPopup\nframes 30\ntexts " + At("raised.txt") + "\n";
-    const std::string failure = RunProgram(script);
+    const std::string failure = RunProgram(script, "--sound-log '" + At("sound.txt") + "'");
     ASSERT_TRUE(failure.empty()) << failure;
     TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php");
     const std::string player =
         mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
+    // Each of the two times the contents popup came up, its sound played.
+    const std::string sounds = TavoProgramTest::FileText(mDir / "sound.txt");
+    std::size_t popupSounds = 0;
+    for (std::size_t at = sounds.find("Play_chest_select_popup\n"); at != std::string::npos;
+         at = sounds.find("Play_chest_select_popup\n", at + 1))
+        ++popupSounds;
+    EXPECT_EQ(popupSounds, 2u) << sounds.substr(0, 2000);
 
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("chests.txt")), "ProductTitle", "Treasure chest"));
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("info.txt")), "ProductTitle", "Treasure chest"));

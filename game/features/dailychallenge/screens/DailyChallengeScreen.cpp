@@ -8,8 +8,10 @@
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/effects/anim/AnimPlayer.h"
+#include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "TavoAppFramework/widgets/UIButton.h"
 #include "TavoAppFramework/widgets/UIImage.h"
+#include "TavoAppFramework/widgets/UIPIEffect.h"
 #include "TavoAppFramework/widgets/UIText.h"
 #include "game/features/dailychallenge/DailyChallenge.h"
 #include "game/features/dailychallenge/DailyChallengeReward.h"
@@ -54,6 +56,25 @@ void TintWhite(UIBase* element, int alpha)
         image->SetColor(Color(255, 255, 255, alpha));
         image->mStroke.mColor.mAlpha = alpha;
     }
+}
+
+// An animated image plays its animation again from the first frame.
+void PlayFromStart(UIBase* element)
+{
+    if (auto* image = dynamic_cast<UIImage*>(element);
+        DailyChallengeLayout::Present(image) && image->mAnimComponent.mAnim)
+        image->mAnimComponent.mAnim->Play(0, true);
+}
+
+// A particle element starts its effect over, empty, and runs it.
+void Rearm(UIBase* element)
+{
+    auto* particles = dynamic_cast<UIPIEffect*>(element);
+    if (!DailyChallengeLayout::Present(particles))
+        return;
+    if (particles->effectData.effect)
+        particles->effectData.effect->ClearParticles();
+    particles->effectData.Resume();
 }
 
 std::string Lower(std::string text)
@@ -299,8 +320,18 @@ void DailyChallengeScreen::SetTierBanner(const std::string& tierName, int tier, 
     Show(mLayout.Element(row + "_Inactive"), !reached);
     UIBase* banner = mLayout.Banner(tier);
     Show(mLayout.Element(".Reward." + Lower(tierName) + "_check", banner), reached);
-    Show(mLayout.Element(".Reward.godrays", banner), earnedStars == tier && !animatePending);
-    Show(mLayout.Element(".sparkles", banner), earnedStars == tier && !animatePending);
+    // The last score's tier sparkles and turns its rays from the start; a tier the reveal is still
+    // to award keeps its rays as they are.
+    const bool last = earnedStars == tier && !animatePending;
+    UIBase* sparkles = mLayout.Element(".sparkles", banner);
+    Show(sparkles, last);
+    if (last)
+        Rearm(sparkles);
+    if (!animatePending) {
+        UIBase* rays = mLayout.Element(".Reward.godrays", banner);
+        Show(rays, last);
+        PlayFromStart(rays);
+    }
     // The best score's medal is the best tier's alone.
     Show(mLayout.Element("DC_Prizes.your_score.high_score." + tierName + "_Active"), maxStars == tier);
 }
@@ -438,12 +469,13 @@ void DailyChallengeScreen::ShowInterstitialTier(int tier)
     Show(mLayout.Element("." + name + "_Inactive", row), !lit);
     UIBase* rays = mLayout.Element(".godrays_" + DailyChallengeLayout::TierName(tier, false), row);
     Show(rays, lit);
-    Show(mLayout.Element(".sparkles", row), lit);
+    UIBase* sparkles = mLayout.Element(".sparkles", row);
+    Show(sparkles, lit);
     if (!lit)
         return;
-    // A reached category's rays turn from their first frame.
-    if (auto* image = dynamic_cast<UIImage*>(rays); image && image->mAnimComponent.mAnim)
-        image->mAnimComponent.mAnim->Play(0, true);
+    // A reached category's rays turn from their first frame and its stars twinkle anew.
+    PlayFromStart(rays);
+    Rearm(sparkles);
     mControllerHost.PlaySound(FormatString("Play_DC_StarCat%d", tier).c_str());
     // Coins burst for a coin prize won in this very round.
     if (mController->GetRewardType(tier) != kDailyChallengeRewardRareGem && !mController->IsTierReachedBefore(tier))

@@ -146,7 +146,13 @@ void GemRewardUIItem::LoadMembers()
     m_exclusiveTag = RewardChild<cocos2d::ui::ImageView>(this, "ExclusiveTag");
     if (m_image) m_image->setVisible(false);
     if (m_exclusiveTag) m_exclusiveTag->setVisible(false);
+    ReleaseTimeline(m_timeline);
+    m_timeline = CreateRetainedTimeline("Common/Layer_RareGemReward.csb");
 }
+
+void GemRewardUIItem::DetachFromScene() { ReleaseTimeline(m_timeline); }
+
+GemRewardUIItem::~GemRewardUIItem() { ReleaseTimeline(m_timeline); }
 
 void GemRewardUIItem::SetReward(const std::string& gemName, int32_t count, bool exclusive)
 {

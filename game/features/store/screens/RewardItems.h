@@ -99,16 +99,22 @@ public:
 
     bool HandleMessage(int32_t messageId, void* payload) override;
     void LoadMembers() override;
+    // Hidden, the item lets go of its layout's timeline; shown again it holds none.
+    void DetachFromScene() override;
 
     void SetReward(const std::string& gemName, int32_t count, bool exclusive);
     const std::string& GetGemName() const { return m_gemName; }
     std::string GetCountText() const;
     bool IsExclusiveTagShown() const;
     bool IsGemImageShown() const;
+    cocostudio::timeline::ActionTimeline* GetTimeline() const { return m_timeline; }
 
 private:
     friend GemRewardUIItem* CreateScreenNode<GemRewardUIItem>();
     GemRewardUIItem() = default;
+    ~GemRewardUIItem() override;
+
+    cocostudio::timeline::ActionTimeline* m_timeline = nullptr;  // retained, from binding to hiding
 
     cocos2d::ui::Text* m_count = nullptr;
     cocos2d::ui::ImageView* m_image = nullptr;

@@ -87,10 +87,14 @@ TEST_F(StoreScreensTest, AChestCellOpensItsPopupWithWhatTheChestHolds)
     }
     EXPECT_EQ(currencies, (std::vector<std::string>{"coins 1,100", "currency1 5"}));
     std::vector<std::string> gems;
+    // Each gem item holds its layout's timeline while the popup is up (kept here past the close).
+    std::vector<cocos2d::RefPtr<Tavo::GemRewardUIItem>> gemItems;
     for (const auto& [reward, node] : popup->GetGemItems()) {
         auto* item = dynamic_cast<Tavo::GemRewardUIItem*>(node);
         ASSERT_NE(item, nullptr);
         gems.push_back(item->GetGemName() + " " + item->GetCountText() + (item->IsExclusiveTagShown() ? " exclusive" : ""));
+        EXPECT_NE(item->GetTimeline(), nullptr) << item->GetGemName();
+        gemItems.emplace_back(item);
     }
     EXPECT_EQ(gems, (std::vector<std::string>{"Flame 1 exclusive", "Frost 2"}));
     // Two items of 110 over the 520-wide currency row at (60, 440): gaps of 100, centred on its middle.
@@ -107,6 +111,9 @@ TEST_F(StoreScreensTest, AChestCellOpensItsPopupWithWhatTheChestHolds)
     Frames(30);
     EXPECT_EQ(messages.skus, std::vector<std::string>{"k1"});
     EXPECT_FALSE(manager->IsPopupQueued("ChestInfo"));
+    // Hidden with the popup, the gem items let go of their timelines.
+    for (const cocos2d::RefPtr<Tavo::GemRewardUIItem>& item : gemItems)
+        EXPECT_EQ(item->GetTimeline(), nullptr) << item->GetGemName();
     ASSERT_NE(controller->GetPurchaseObserver().GetCurrentPurchase(), nullptr);
     EXPECT_EQ(controller->GetPurchaseObserver().GetCurrentPurchase()->GetProduct()->GetSku(), "k1");
 }
