@@ -131,6 +131,10 @@ public:
     virtual void HueShiftImage(Image* image, int shift) = 0;
 };
 
+// The application's colorize and hue shift on memory images (an image that holds no memory
+// pixels is left as it is): the operations of the animations the resource manager loads.
+AnimImageOps& AnimMemoryImageOps();
+
 // A vector-sprite animation player and widget. Loading (LoadFile, LoadBytes, LoadModFile,
 // Load by extension) fills a shared definition; Play / PlayLabel / ResetAnim / IsActive drive
 // it; Update and UpdateF run the clock; Draw draws the current stage through the graphics
