@@ -154,6 +154,38 @@ public:
         }
     }
 
+    // A blocker paints its outline in the effect's background colour over what is drawn before
+    // it: a fan of plain (untextured) triangles, each a quad with two corners on one point.
+    bool CanFillPoly() override { return true; }
+    void FillPoly(const int (*points)[2], int count, const Tavo::Rect*, const Tavo::Color& color, int drawMode,
+                  int transX, int transY) override
+    {
+        if (!points || count < 3)
+            return;
+        const Color4B shade(EffectChannel(static_cast<uint32_t>(std::clamp(color.mRed, 0, 255)), 0, _tint.r),
+                            EffectChannel(static_cast<uint32_t>(std::clamp(color.mGreen, 0, 255)), 0, _tint.g),
+                            EffectChannel(static_cast<uint32_t>(std::clamp(color.mBlue, 0, 255)), 0, _tint.b),
+                            EffectChannel(static_cast<uint32_t>(std::clamp(color.mAlpha, 0, 255)), 0, _tint.a));
+        const auto corner = [&](const int* point) {
+            V3F_C4B_T2F out;
+            const Vec2 p =
+                _toWindow.apply(Vec2(static_cast<float>(point[0] + transX), static_cast<float>(point[1] + transY)));
+            out.vertices = Vec3(p.x, p.y, _z);
+            out.colors = shade;
+            out.u = 0.0f;
+            out.v = 0.0f;
+            return out;
+        };
+        for (int i = 1; i + 1 < count; ++i) {
+            V3F_C4B_T2F_Quad quad;
+            quad.bl = corner(points[0]);
+            quad.br = corner(points[i]);
+            quad.tl = corner(points[i + 1]);
+            quad.tr = quad.tl;
+            _renderer->addQuad(nullptr, quad, drawMode == Tavo::DrawMode_Additive);
+        }
+    }
+
 private:
     Renderer* _renderer;
     AffineTransform _toWindow;

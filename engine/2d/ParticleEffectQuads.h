@@ -3,7 +3,9 @@
 // The system's particle effects inside the scene graph: an effect file read through FileUtils
 // with its pictures as engine textures (the pictures a compact file names beside it, or those
 // a self-contained file carries), its clock run by a node's update, its particles drawn as the
-// renderer's quads (additive ones as additive quads).
+// renderer's quads (additive ones as additive quads) and its blockers as plain ones in its
+// background colour. The outlines of deflectors and forces the file marks visible (an editing aid)
+// are not drawn.
 
 #include <memory>
 #include <string>

@@ -124,6 +124,23 @@ protected:
         driver->GetRenderDevice3DES()->Flush(Tavo::RenderDevice3D::kFlushEndScene);
         return driver->GetRenderDevice3DES()->GetDrawStats().mDrawCalls;
     }
+    // A layout whose one node, "Sparks" at the window's centre, plays `fx` written as `name` in the
+    // test's folder; the layout's root joins the scene (null when it does not load).
+    cocos2d::Node* AddParticleLayout(const Tavo::WEffect& fx, const std::string& name)
+    {
+        const std::vector<uint8_t> effect = Tavo::WriteEffectFile(fx);
+        const std::string file = folder + "/" + name;
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(effect.data()), static_cast<std::streamsize>(effect.size()));
+        cocos2d::Node* root = cocos2d::CSLoader::createNodeWithContent(
+            cocos2d::Data(R"({"version":1,"root":{"type":"Node","name":"Root","children":[)"
+                          R"({"type":"Particle","name":"Sparks","file":")" +
+                          file + R"(","position":[320,480]}]}})"),
+            "particles.csb");
+        if (root)
+            scene->addChild(root);
+        return root;
+    }
     // The pixel at a window point (y up).
     static std::array<int, 3> At(float x, float y)
     {
@@ -388,19 +405,10 @@ TEST_F(EngineGLDrawingTest, ALayoutsParticleNodePlaysItsEffectFile)
     Tavo::WEffect fx = Tavo::SimpleEffect(200.0f, 0.8f, "spark.png");
     fx.layers[0].emitters[0].position = {{0, 0.0f, 0.0f}};
     fx.emitterTypes[0].types[0].useOwnSpawnCurves = true;
-    const std::vector<uint8_t> effect = Tavo::WriteEffectFile(fx);
-    const std::string file = folder + "/sparks.vpf";
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(effect.data()), static_cast<std::streamsize>(effect.size()));
-    cocos2d::Node* root = cocos2d::CSLoader::createNodeWithContent(
-        cocos2d::Data(R"({"version":1,"root":{"type":"Node","name":"Root","children":[)"
-                      R"({"type":"Particle","name":"Sparks","file":")" +
-                      file + R"(","position":[320,480]}]}})"),
-        "particles.csb");
+    cocos2d::Node* root = AddParticleLayout(fx, "sparks.vpf");
     ASSERT_NE(root, nullptr) << cocos2d::CSLoader::getInstance()->getLastError();
     auto* particles = dynamic_cast<cocos2d::ParticleSystemQuad*>(root->getChildByName("Sparks"));
     ASSERT_NE(particles, nullptr) << "the effect file made a particle node";
-    scene->addChild(root);
     for (int step = 0; step < 24; ++step)
         tick(1.0f / 60.0f);
     EXPECT_TRUE(particles->isActive());
@@ -415,6 +423,44 @@ TEST_F(EngineGLDrawingTest, ALayoutsParticleNodePlaysItsEffectFile)
         }
     EXPECT_GT(lit, 10) << "the picture's particles round the node";
     EXPECT_EQ(far, 0) << "none past their reach";
+}
+
+TEST_F(EngineGLDrawingTest, AParticleEffectsBlockerPaintsItsBackgroundOverItsParticles)
+{
+    WritePicture("spark.png", 8, 0, 0xFF4080FFu, 0xFF4080FFu);
+    Tavo::WEffect fx = Tavo::SimpleEffect(200.0f, 0.8f, "spark.png");
+    fx.layers[0].emitters[0].position = {{0, 0.0f, 0.0f}};
+    fx.emitterTypes[0].types[0].useOwnSpawnCurves = true;
+    // A red background and a blocker square of 60 x 60 round the emitter.
+    fx.emitterTypes[0].types[0].curves[Tavo::PTC_Velocity] = Tavo::WCurve::Constant(150.0f);  // past the square
+    fx.color[0] = 255;
+    fx.color[1] = 0;
+    fx.color[2] = 0;
+    Tavo::WBlocker blocker;
+    blocker.activity = Tavo::WCurve::Constant(1.0f);
+    for (const auto& [x, y] : std::vector<std::pair<float, float>>{{-30, -30}, {30, -30}, {30, 30}, {-30, 30}})
+        blocker.points.push_back({{0, x, y}});
+    fx.layers[0].blockers.push_back(blocker);
+    ASSERT_NE(AddParticleLayout(fx, "blocked.vpf"), nullptr) << cocos2d::CSLoader::getInstance()->getLastError();
+    for (int step = 0; step < 24; ++step)
+        tick(1.0f / 60.0f);
+    cocos2d::Director::getInstance()->setClearColor(cocos2d::Color4F(0, 0, 0, 1));
+    DrawFrame();
+    int inside = 0, red = 0, redOutside = 0, blueOutside = 0;
+    for (int y = 380; y < 580; y += 2)
+        for (int x = 220; x < 420; x += 2) {
+            const auto p = At(static_cast<float>(x), static_cast<float>(y));
+            if (std::abs(x - 320) < 28 && std::abs(y - 480) < 28) {
+                ++inside;
+                red += Near(p, 255, 0, 0) ? 1 : 0;
+            } else if (std::abs(x - 320) > 32 || std::abs(y - 480) > 32) {
+                redOutside += Near(p, 255, 0, 0) ? 1 : 0;
+                blueOutside += p[2] > 120 && p[2] > p[0] ? 1 : 0;
+            }
+        }
+    EXPECT_EQ(red, inside) << "the square is the background colour, its particles under it";
+    EXPECT_EQ(redOutside, 0);
+    EXPECT_GT(blueOutside, 10) << "the particles past the square still show";
 }
 
 } // namespace engine_gl_drawing_test

@@ -234,10 +234,11 @@ public:
     std::size_t GetDeferredDeleteCount() const { return mDeferredDeletes.size(); }
 
     // ---- image colour operations --------------------------------------------
-    // Multiplies every channel by the colour component (red, green, blue, alpha).
-    void TintImage(IPixelImage* image, const int32_t colour[4]);
-    void MirrorImage(IPixelImage* image);
-    void RotateImageHue(IPixelImage* image, int32_t amount);
+    // Multiplies every channel by the colour component (red, green, blue, alpha). They touch
+    // only the image, so code that holds no application (an animation's mod file) uses them too.
+    static void TintImage(IPixelImage* image, const int32_t colour[4]);
+    static void MirrorImage(IPixelImage* image);
+    static void RotateImageHue(IPixelImage* image, int32_t amount);
     static uint32_t HSLToRGB(int32_t hue, int32_t saturation, int32_t lightness);
 
     // ---- seams attached by the subsystems above -----------------------------

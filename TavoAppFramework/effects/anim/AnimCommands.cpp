@@ -44,7 +44,8 @@ VAParticleEffect& VAParticleEffect::operator=(VAParticleEffect&&) noexcept = def
 VAParticleEffect::~VAParticleEffect() = default;
 
 bool VexAnim::HasEffects(const VASpriteInst* inst) {
-    if (!inst->effects.empty())
+    if (std::any_of(inst->effects.begin(), inst->effects.end(),
+                    [](const VAParticleEffect& e) { return e.effect != nullptr; }))
         return true;
     for (const VAObjectSlot& slot : inst->slots)
         if (slot.child != nullptr && HasEffects(slot.child.get()))

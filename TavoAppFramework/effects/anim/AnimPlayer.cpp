@@ -140,7 +140,8 @@ void VexAnim::ResetSpriteInst(VASpriteInst* inst) {
     inst->lastParentFrame = -1;
     inst->frameChanged = true;
     for (VAParticleEffect& e : inst->effects)
-        e.effect->ClearParticles();
+        if (e.effect != nullptr)
+            e.effect->ClearParticles();
     for (VAObjectSlot& slot : inst->slots)
         if (slot.child != nullptr)
             ResetSpriteInst(slot.child.get());
@@ -330,12 +331,31 @@ void VexAnim::UpdateF(float fraction) {
     MarkDirty();
 }
 
+void VexAnim::StepEffects(VASpriteInst* inst)
+{
+    for (VAParticleEffect& attached : inst->effects) {
+        PIEffect* effect = attached.effect.get();
+        if (effect == nullptr)
+            continue;
+        effect->Update();
+        // An effect that emits after its last frame may be empty for a moment and go on.
+        if (effect->IsLoaded() && !effect->emitAfter && effect->IsDone() && effect->CountParticles() == 0)
+            attached.effect.reset();
+    }
+    for (VAObjectSlot& slot : inst->slots)
+        if (slot.child != nullptr)
+            StepEffects(slot.child.get());
+}
+
 void VexAnim::Update() {
     if (!mLoaded)
         return;
     ++mUpdateCount;
     if (!SetupMainInst(""))
         return;
+    // Before the clock: an effect a frame attaches now starts with the next tick.
+    if (!mPaused)
+        StepEffects(mMainInst.get());
     if (!mFrameTimeUpdates)
         UpdateF(1.0f);
     UpdateTransforms(mMainInst.get(), nullptr, mColor, false);

@@ -131,6 +131,10 @@ public:
     virtual void HueShiftImage(Image* image, int shift) = 0;
 };
 
+// The application's colorize and hue shift on memory images (an image that holds no memory
+// pixels is left as it is): the operations of the animations the resource manager loads.
+AnimImageOps& AnimMemoryImageOps();
+
 // A vector-sprite animation player and widget. Loading (LoadFile, LoadBytes, LoadModFile,
 // Load by extension) fills a shared definition; Play / PlayLabel / ResetAnim / IsActive drive
 // it; Update and UpdateF run the clock; Draw draws the current stage through the graphics
@@ -182,12 +186,18 @@ public:
     bool Play(std::int32_t frame, bool reset);
     bool PlayLabel(const std::string& label, bool reset);
     void ResetAnim();
-    // Playing, or an attached particle effect remains anywhere in the tree.
+    // Playing, or an attached particle effect still runs anywhere in the tree.
     bool IsActive() const { return mPlaying || (mMainInst != nullptr && HasEffects(mMainInst.get())); }
+    // An entry whose effect has ended (see Update) no longer counts.
     static bool HasEffects(const VASpriteInst* inst);
     static void RemoveEffects(VASpriteInst* inst);
     std::int32_t GetLabelFrame(const std::string& label) const;
     bool SetupMainInst(const std::string& spriteName);
+    // One update tick: the attached particle effects run one tick of theirs (their ticks are the
+    // application's updates), also after play has stopped and unless paused; then the clock
+    // (UpdateF) unless the application runs frame-time updates, then the transforms. An effect
+    // that has played to its end and has no particle left is let go while its entry stays, so
+    // "once" still finds it and IsActive ends with it.
     virtual void Update();
     virtual void UpdateF(float fraction);
     virtual void Draw(Graphics* g);
@@ -284,6 +294,7 @@ private:
     void FramesHit(VASpriteInst* inst, const VAObjectInst* parentObj);
     void DoFrame(VASpriteInst* inst, const VAObjectInst* parentObj);
     void ResetSpriteInst(VASpriteInst* inst);
+    static void StepEffects(VASpriteInst* inst);
     bool LoadImageEntry(VAImage& entry, const std::vector<std::string>& files, const std::string& directory);
     friend class AnimFileReader;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/app/application/TavoAppBase.h"
 #include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "TavoAppFramework/graphics/Image.h"
@@ -56,6 +57,43 @@ AnimManagerImages& AnimSharedManagerImages() {
     return images;
 }
 
+// A memory image's pixels as the application's colour operations take them.
+class AnimImagePixels : public IPixelImage {
+public:
+    explicit AnimImagePixels(MemoryImage& image) : mImage(image) {}
+    PixelAccess GetPixels() override
+    {
+        PixelAccess access;
+        access.bits = mImage.GetPixels();
+        access.width = mImage.GetWidth();
+        access.height = mImage.GetHeight();
+        return access;
+    }
+    void BitsChanged() override { mImage.PixelsChanged(); }
+
+private:
+    MemoryImage& mImage;
+};
+
+class AnimMemoryImageOpsImpl : public AnimImageOps {
+public:
+    void ColorizeImage(Image* image, const Color& color) override
+    {
+        if (auto* pixels = dynamic_cast<MemoryImage*>(image)) {
+            AnimImagePixels access(*pixels);
+            const std::int32_t colour[4] = {color.mRed, color.mGreen, color.mBlue, color.mAlpha};
+            TavoAppBase::TintImage(&access, colour);
+        }
+    }
+    void HueShiftImage(Image* image, int shift) override
+    {
+        if (auto* pixels = dynamic_cast<MemoryImage*>(image)) {
+            AnimImagePixels access(*pixels);
+            TavoAppBase::RotateImageHue(&access, shift);
+        }
+    }
+};
+
 // Through the pak layer like the particle effects: packed files first, then the file driver's disk
 // (a manifest path with either separator, relative to the resource folder).
 bool AnimReadThroughPak(const std::string& path, std::vector<std::uint8_t>& bytes) {
@@ -73,6 +111,12 @@ PIEffect* AnimEntryEffect(ResourceInfo* entry) {
 }
 
 } // namespace
+
+AnimImageOps& AnimMemoryImageOps()
+{
+    static AnimMemoryImageOpsImpl ops;
+    return ops;
+}
 
 RtClass* VexAnim::StaticRtClass() {
     static RtClass* cls = nullptr;
@@ -92,6 +136,7 @@ void VexAnim::InstallResourceLoader(ResourceManager& manager) {
                                              std::string& error) -> BaseResource* {
         auto anim = std::make_unique<VexAnim>(0, nullptr);
         anim->mImageProvider = &AnimSharedManagerImages();
+        anim->mImageOps = &AnimMemoryImageOps();
         anim->mReadFile = &AnimReadThroughPak;
         anim->mDrawScale = request.mDrawScale;
         anim->mImageScale = request.mLoadImageScale;

@@ -577,6 +577,7 @@ private:
     void Send(int32_t message);
     int32_t Post(const std::string& name);
     ParticleEffect* AttachGemParticles(const char* resource, KruspCore::Gem* gem, float scale, bool doubleUpdate);
+    // Four cells wide over the gem; the sounds its frames name play as the board's sound events.
     VexAnimEffect* PlayGemAnimation(const char* resource, const KruspCore::Gem* gem);
     void PostPanned(const KruspCore::Gem* gem, const std::string& name);
     bool IsRoundOver() const;

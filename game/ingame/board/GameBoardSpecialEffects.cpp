@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "TavoAppFramework/core/curves/CurvedVal.h"
 #include "TavoAppFramework/effects/anim/AnimPlayer.h"
@@ -19,6 +20,22 @@
 namespace Tavo {
 
 namespace {
+
+// Plays the sounds an animation's frames name as the board's sound events (by name; the volume,
+// pan and steps the frame gives are the event's own).
+class BoardAnimationSounds : public VexAnimListener {
+public:
+    explicit BoardAnimationSounds(GameBoard& board) : mBoard(board) {}
+    void VexAnimPlaySample(const std::string& sample, int, double, double) override
+    {
+        if (!sample.empty())
+            mBoard.PostSound(sample);
+    }
+    void VexAnimStopped(int) override {}
+
+private:
+    GameBoard& mBoard;
+};
 
 // The particle files of special dudu hold one layer per gem colour; `first` is the layer of the
 // outline index 0, and only the gem's own colour layer stays visible.
@@ -139,6 +156,7 @@ VexAnimEffect* GameBoard::PlayGemAnimation(const char* resource, const KruspCore
         anim->scaleX = anim->scaleY = 4.0f * mCellWidth / static_cast<float>(source->mAnimRect.mWidth);
     }
     anim->doubleSpeed = false;
+    anim->AdoptListener(std::make_unique<BoardAnimationSounds>(*this));
     anim->Play();
     anim->Update();
     mEffects.AddEffect(anim);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "WriterNames.h"
 #include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/effects/particles/PIEffect.h"
+#include "TavoAppFramework/graphics/MemoryImage.h"
 
 namespace {
 
@@ -136,6 +138,88 @@ TEST(AnimModFileTest, RemapsBeforeLoadingAndSetsParameters) {
     EXPECT_FALSE(run("SetVamFile base.vam\nBogus 1\n", params));
     Tavo::VexAnim anim(1, nullptr);
     EXPECT_FALSE(anim.Load("anim.png", false));
+}
+
+// Pictures of one colour, a new one for every file named.
+class AnimModPictures : public Tavo::AnimImageProvider {
+public:
+    std::uint32_t colour = 0;
+    std::vector<std::unique_ptr<Tavo::MemoryImage>> made;
+    Tavo::Image* GetSharedImage(const std::string&, bool, bool* created) override
+    {
+        made.push_back(std::make_unique<Tavo::MemoryImage>());
+        made.back()->Create(2, 2);
+        std::fill_n(made.back()->GetPixels(), 4, colour);
+        made.back()->PixelsChanged();
+        *created = true;
+        return made.back().get();
+    }
+    Tavo::Image* GetWhitePixel() override { return nullptr; }
+};
+
+// Two picture entries, ball.png and star.png, loaded through a mod file ending with `lines`.
+std::unique_ptr<Tavo::VexAnim> AnimModRecoloured(AnimModPictures& pictures, const std::string& lines)
+{
+    static std::vector<std::uint8_t> file;
+    AnimFileWriter w;
+    w.Header(6).I16(2).Image("ball.png").Image("star.png").I16(0).U8(1).Sprite("main", 100, 1, 0, 0);
+    w.U8(0x10);
+    file = w.bytes;
+    auto anim = std::make_unique<Tavo::VexAnim>(1, nullptr);
+    anim->mImageProvider = &pictures;
+    anim->mImageOps = &Tavo::AnimMemoryImageOps();
+    anim->mReadFile = [](const std::string&, std::vector<std::uint8_t>& bytes) {
+        bytes = file;
+        return true;
+    };
+    if (!anim->LoadModText("SetVamFile base.vam\n" + lines + "\n", "mods\\anim.txt") || anim->mImages.size() != 2)
+        ADD_FAILURE() << anim->mError;
+    return anim;
+}
+
+std::uint32_t AnimModPixel(const Tavo::VAImage& entry)
+{
+    return entry.images.empty() ? 0 : static_cast<Tavo::MemoryImage*>(entry.images[0])->GetPixels()[3];
+}
+
+TEST(AnimModFileTest, ColourLinesRecolourTheMatchingPicturesAfterTheLoad)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t before;
+        const char* line;
+        std::uint32_t ball;
+    };
+    const Case cases[] = {
+        // Components up to 255 scale by a 256th, so full 255 keeps 254 of every 255.
+        {"colorize", 0xFFFFFFFFu, "Colorize ball* (255, 128, 0)", 0xFEFE7F00u},
+        {"colorize with an alpha", 0xFFFFFFFFu, "Colorize ball* (255, 255, 255, 128)", 0x7FFEFEFEu},
+        // A component above 255 scales by a 255th and stops at 255.
+        {"colorize brighter", 0xFF808080u, "Colorize ball* (510, 255, 0, 255)", 0xFFFF8000u},
+        {"a hue shift of a grey", 0xFF808080u, "HueShift ball* 100", 0xFF808080u},  // no hue to turn
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimModPictures pictures;
+        pictures.colour = c.before;
+        const std::unique_ptr<Tavo::VexAnim> anim = AnimModRecoloured(pictures, c.line);
+        ASSERT_EQ(anim->mImages.size(), 2u);
+        EXPECT_EQ(AnimModPixel(anim->mImages[0]), c.ball);
+        EXPECT_EQ(AnimModPixel(anim->mImages[1]), c.before);  // its name does not match
+    }
+
+    // A third of a turn makes red green, its alpha kept.
+    AnimModPictures pictures;
+    pictures.colour = 0xC0FF0000u;
+    const std::unique_ptr<Tavo::VexAnim> anim = AnimModRecoloured(pictures, "HueShift * 85");
+    ASSERT_EQ(anim->mImages.size(), 2u);
+    for (const Tavo::VAImage& entry : anim->mImages) {
+        const std::uint32_t p = AnimModPixel(entry);
+        EXPECT_EQ(p >> 24, 0xC0u);
+        EXPECT_GT((p >> 8) & 0xFF, 0xF0u);
+        EXPECT_LT((p >> 16) & 0xFF, 0x10u);
+        EXPECT_EQ(p & 0xFF, 0u);
+    }
 }
 
 } // namespace

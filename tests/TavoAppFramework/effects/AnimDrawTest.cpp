@@ -152,6 +152,63 @@ TEST_F(AnimDrawFixture, EffectsFollowTheInstanceWhenAsked) {
     EXPECT_FLOAT_EQ(emitter.spawnTransform.m12, 46.0f);
 }
 
+// Hands out effects as loaded, not yet run: a short burst of particles that lives a fifth of a second.
+class AnimDrawBurstSource : public Tavo::VexAnimListener {
+public:
+    void VexAnimStopped(int) override {}
+    void* VexAnimLoadEffect(const std::string&) override
+    {
+        auto* effect = new TavoTest::TableImageEffect();
+        TavoTest::WEffect fx = TavoTest::SimpleEffect(400.0f, 0.2f);
+        fx.lastFrame = 6;
+        if (!TavoTest::LoadWritten(*effect, fx)) {
+            delete effect;
+            return nullptr;
+        }
+        return effect;
+    }
+};
+
+TEST_F(AnimDrawFixture, AttachedEffectsRunOnTheAnimationsUpdatesAndLetGoAtTheirEnd)
+{
+    AnimDrawBurstSource burst;
+    anim.mListener = &burst;
+    Load({"burst, once"});
+    ASSERT_EQ(anim.mMainInst->effects.size(), 1u);
+    anim.Draw(g.get());
+    EXPECT_EQ(Kinds(), (std::vector<std::string>{"matrix"}));  // attached with no particle yet
+
+    // The animation's own updates run the effect: it emits and its particles are drawn.
+    for (int i = 0; i < 5; ++i)
+        anim.Update();
+    ASSERT_NE(anim.mMainInst->effects[0].effect, nullptr);
+    EXPECT_GT(anim.mMainInst->effects[0].effect->CountParticles(), 0);
+    host.device.Clear();
+    anim.Draw(g.get());
+    EXPECT_EQ(Kinds(), (std::vector<std::string>{"matrix", "effect"}));
+
+    // Play stopped long ago; the animation stays active until the burst's last particle is gone.
+    EXPECT_FALSE(anim.mPlaying);
+    EXPECT_TRUE(anim.IsActive());
+    int updates = 5;
+    while (anim.IsActive() && updates < 400) {
+        anim.Update();
+        ++updates;
+    }
+    EXPECT_FALSE(anim.IsActive());
+    EXPECT_GT(updates, 20);  // not before the effect's last frame
+    ASSERT_EQ(anim.mMainInst->effects.size(), 1u);
+    EXPECT_EQ(anim.mMainInst->effects[0].effect, nullptr);
+    host.device.Clear();
+    anim.Draw(g.get());
+    EXPECT_EQ(Kinds(), (std::vector<std::string>{"matrix"}));
+
+    // The entry stays, so a second pass of the frame does not attach the effect again.
+    ASSERT_TRUE(anim.Play(0, false));
+    EXPECT_EQ(anim.mMainInst->effects.size(), 1u);
+    EXPECT_EQ(anim.mMainInst->effects[0].effect, nullptr);
+}
+
 TEST_F(AnimDrawFixture, MirroredDrawingFlipsAboutTheWidth) {
     Load({});
     anim.mMirrored = true;

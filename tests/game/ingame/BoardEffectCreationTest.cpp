@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "TavoAppFramework/core/curves/CurvedVal.h"
+#include "TavoAppFramework/effects/anim/AnimFileWriter.h"
+#include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/effects/particles/EffectFileWriter.h"
 #include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "TavoAppFramework/files/PakInterface.h"
@@ -33,21 +35,36 @@ namespace {
 // The application's resources with the board's particle effects under the ids the bundle gives
 // them, each a one-emitter effect (its picture inside) packed in a mounted archive and loaded by the framework's own
 // particle loader through the pak layer.
+// With `withAnimation` the flame gem's creation is an animation of the bundle too.
 struct BoardEffectResources {
-    BoardEffectResources() {
+    explicit BoardEffectResources(bool withAnimation = false)
+    {
         Tavo::WEffect fx = Tavo::SimpleEffect(6.0f, 0.8f, "");
         fx.compact = false;
         fx.textures[0].frames.push_back(Tavo::WFrame{4, 4, 32, std::vector<uint32_t>(16, 0xFFFFFFFFu)});
-        const std::vector<uint8_t> bytes = Tavo::WriteEffectFile(fx);
-        EXPECT_TRUE(pak.MountArchive(bytes, {{"particles/board.ip3", 0, bytes.size(), 0}}));
+        std::vector<uint8_t> bytes = Tavo::WriteEffectFile(fx);
+        const size_t effectSize = bytes.size();
+        // The flame gem's creation: a white square whose first frame names a sound.
+        Tavo::AnimFileWriter anim;
+        anim.Header(6, 40, 40).I16(1).Image("").I16(0).U8(1).Sprite("main", 30, 2, 0, 1);
+        anim.U8(0x02 | 0x04 | 0x20).U8(1).AddImageObject(1, 0).U8(1).MoveTo(1, 0, 0);
+        anim.U8(1).Str("playsample").Str(std::string(kAnimationSound) + ", volume=0.5");
+        anim.U8(0x10);
+        bytes.insert(bytes.end(), anim.bytes.begin(), anim.bytes.end());
+        EXPECT_TRUE(pak.MountArchive(bytes, {{"particles/board.ip3", 0, effectSize, 0},
+                                             {"anims/creation.vam", effectSize, anim.bytes.size(), 0}}));
         Tavo::SetPakInterface(&pak);
         using namespace TavoResourceTest;
         MArray entries;
         int32_t slot = 1;
         for (const char* id : kIds) entries.push_back(Res("PIEffect", PathOf({"particles", "board.ip3"}), id, slot++));
+        if (withAnimation)
+            entries.push_back(
+                Res("VexAnim", PathOf({"anims", "creation.vam"}), Tavo::GameBoard::kFlameGemCreationAnim, slot++));
         files["res.rton"] = WriteRton(Manifest({Simple("FX", entries)}));
         manager = std::make_unique<Tavo::ResourceManager>(ServicesFor(files, images));
         Tavo::PIEffect::InstallResourceLoader(*manager);
+        Tavo::VexAnim::InstallResourceLoader(*manager);
         Tavo::SetAppResourceManager(manager.get());
         EXPECT_TRUE(manager->Init(640, 640, {}, "", "res.rton", 0)) << manager->GetError();
         manager->LoadGroups({"FX"});
@@ -66,6 +83,7 @@ struct BoardEffectResources {
         }
         return true;
     }
+    static constexpr const char* kAnimationSound = "play_flame_roar";
     static constexpr const char* kIds[] = {Tavo::GameBoard::kStarGemEffect, Tavo::GameBoard::kHypercubeEffect,
                                            Tavo::GameBoard::kMultiplierEffect, Tavo::GameBoard::kCoinSparkleEffect,
                                            Tavo::GameBoard::kHintFlashEffect};
@@ -433,6 +451,22 @@ TEST(BoardEffectCreationTest, SpecialDuduOnANewBoardGetTheirEffects) {
     EXPECT_EQ(b.Count(Tavo::Effect::kParticle), 2u);
     ASSERT_EQ(b.board->GetMultiplierRings().size(), 1u);
     EXPECT_EQ(b.board->GetMultiplierRings()[0]->gem, grid->GetGem(4, 4));
+}
+
+TEST(BoardEffectCreationTest, TheFlameGemsAnimationPlaysTheSoundItsFrameNames)
+{
+    BoardEffectResources resources(true);
+    CoinBoard b;
+    b.gem->SetKind(KruspCore::kGemFlame, true);
+    b.board->CreateFlameGemEffect(b.gem);
+    ASSERT_EQ(b.Count(Tavo::Effect::kAnimation), 1u);
+    EXPECT_FALSE(b.board->GetEffects().GetLayer(Tavo::Effect::kAnimation).front()->dead);
+    // Its first frame ran when it started: the board's own creation sound and the frame's.
+    EXPECT_EQ(b.CountSounds("play_flamegem_created"), 1);
+    EXPECT_EQ(b.CountSounds(BoardEffectResources::kAnimationSound), 1);
+    for (int i = 0; i < 20; ++i)
+        b.board->UpdateStep();
+    EXPECT_EQ(b.CountSounds(BoardEffectResources::kAnimationSound), 1);  // the frame stops; once
 }
 
 TEST(BoardEffectCreationTest, AFlameGemsBlastSteamsAroundItAndOffEachNeighbour) {
