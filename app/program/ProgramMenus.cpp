@@ -333,6 +333,10 @@ void ProgramMenus::Install()
         VKQFeature* quests = VKQFeature::GetInstance();
         return quests != nullptr && quests->GetController().TryOpenFromMainMenu();
     };
+    GetMainMenuServices().isQuestBoardAwaited = [] {
+        VKQFeature* quests = VKQFeature::GetInstance();
+        return quests != nullptr && quests->GetController().IsAutoOpenAwaited();
+    };
     GameEndServices& g = GetGameEndServices();
     g = GameEndServices();
     g.showRatePrompt = [] { RateMyAppManager::GetInstance().ShowIfPending(); };

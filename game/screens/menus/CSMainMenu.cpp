@@ -431,7 +431,8 @@ void CSMainMenu::CheckOffers()
         MenuHooks().startOfferwallFetch();
         return;
     }
-    if (MenuHooks().tryOpenQuestBoard()) return;
+    if (MenuHooks().tryOpenQuestBoard() || MenuHooks().isQuestBoardAwaited())
+        return;
     if (TryOpenFreeSpin()) return;
     MenuHooks().tryShowFeaturePromo();
 }

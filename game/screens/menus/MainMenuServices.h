@@ -41,6 +41,8 @@ struct MainMenuServices {
     Tavo::Seam<int32_t()> contentCheckState{"MainMenuServices::contentCheckState"};
     Tavo::Seam<void()> startOfferwallFetch{"MainMenuServices::startOfferwallFetch"};
     Tavo::Seam<bool()> tryOpenQuestBoard{"MainMenuServices::tryOpenQuestBoard"};
+    // The quest board may still open by itself once its data is in: the later offers wait.
+    Tavo::Seam<bool()> isQuestBoardAwaited{"MainMenuServices::isQuestBoardAwaited"};
     Tavo::Seam<bool()> isDailySpinTutorialDone{"MainMenuServices::isDailySpinTutorialDone"};
     // The daily challenge's entry: whether its current challenge must be fetched again first (then
     // the entry's badges stay as they are), whether one is current and costs nothing to retry, and

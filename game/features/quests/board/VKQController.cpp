@@ -179,6 +179,13 @@ bool VKQController::IsAutoOpenDue() const
            HasUnfinishedVKQTask(m_progress, m_currentQuest);
 }
 
+bool VKQController::IsAutoOpenAwaited() const
+{
+    const int64_t last = m_services.lastSeen.CallOr(0);
+    return m_state == kVKQFetching && IsQuestsEnabled() && Has(m_services.networkAvailable) &&
+           Has(m_services.questUnlocked) && static_cast<int64_t>(Now()) - last >= kAutoOpenSeconds;
+}
+
 bool VKQController::TryOpenFromMainMenu()
 {
     if (!Has(m_services.networkAvailable) || !IsQuestAvailable() || !Has(m_services.questUnlocked) ||

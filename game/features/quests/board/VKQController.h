@@ -104,6 +104,9 @@ public:
     void ShowVKQScene();
     bool TryOpenFromMainMenu();
     bool IsAutoOpenDue() const;
+    // Whether the board may still open by itself once the data on its way is in: the main menu's
+    // later offers wait for it, so a slow reply does not put them in front of the board that is due.
+    bool IsAutoOpenAwaited() const;
 
     int32_t GetState() const { return m_state; }
     int32_t GetBadgeState() const { return m_badgeState; }

@@ -159,6 +159,27 @@ TEST_F(QuestControllerTest, TheBoardOpensOnItsOwnOnceADayWhileWorkIsLeft)
     EXPECT_FALSE(controller->TryOpenFromMainMenu());
 }
 
+// While the data is on its way the board may still open by itself, unless it opened today or
+// cannot open at all; the reply or a failure ends the wait.
+TEST_F(QuestControllerTest, TheBoardIsAwaitedOnlyWhileItsDataIsOnItsWay)
+{
+    EXPECT_FALSE(controller->IsAutoOpenAwaited());
+    controller->FetchQuestData(false, false);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(controller->IsAutoOpenAwaited());
+    lastSeen = kNow - 100;
+    EXPECT_FALSE(controller->IsAutoOpenAwaited());
+    lastSeen = 0;
+    unlocked = false;
+    EXPECT_FALSE(controller->IsAutoOpenAwaited());
+    unlocked = true;
+    ASSERT_TRUE(Fetch(Progress("q1", {{false, {1, 0, 0}}})));
+    EXPECT_FALSE(controller->IsAutoOpenAwaited());
+    controller->FetchQuestData(false, false);
+    controller->SetFetchFailed();
+    EXPECT_FALSE(controller->IsAutoOpenAwaited());
+}
+
 TEST_F(QuestControllerTest, ProgressWhileTheSceneIsOpenIsLeftAlone)
 {
     ASSERT_TRUE(Fetch(Progress("q1", {{false, {1, 0, 0}}})));

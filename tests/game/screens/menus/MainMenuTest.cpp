@@ -110,6 +110,10 @@ protected:
         m.takeDownloadCompleted = step("8 download");
         m.startOfferwallFetch = [this] { calls.push_back("9 offerwall"); };
         m.tryOpenQuestBoard = step("9 quest board");
+        m.isQuestBoardAwaited = [this] {
+            calls.push_back("9 quest board awaited");
+            return boardAwaited;
+        };
         m.tryShowFeaturePromo = step("9 promotion");
         m.isPurchaseInProgress = step("10 purchase running");
         m.processNextCompletedPurchase = [this] { calls.push_back("10 purchase"); };
@@ -117,7 +121,8 @@ protected:
     }
 
     int state = 6;
-    bool tutorial = false, released = false, downloaderOnTop = false, ratePrompt = false, eventsPage = false;
+    bool tutorial = false, released = false, boardAwaited = false, downloaderOnTop = false, ratePrompt = false,
+         eventsPage = false;
     std::map<std::string, bool> flags, registry;
     std::map<std::string, double> numbers;
     std::map<std::string, int64_t> players;
@@ -213,10 +218,18 @@ TEST_F(MainMenuTest, ThePeriodicUpdateRunsItsTenStepsInOrder)
     EXPECT_EQ(Tick(menu), first);
     // The offerwall fetch goes once per visit; later ticks consider the quest board, the free
     // spin and a promotion.
-    const std::vector<std::string> later = {"1 rate prompt", "3 buttons", "5 events page", "6 forced update",
-                                            "6 interstitial", "7 deep link", "8 download", "9 quest board",
-                                            "9 promotion", "10 purchase running", "10 purchase"};
+    const std::vector<std::string> later = {"1 rate prompt",   "3 buttons",           "5 events page",
+                                            "6 forced update", "6 interstitial",      "7 deep link",
+                                            "8 download",      "9 quest board",       "9 quest board awaited",
+                                            "9 promotion",     "10 purchase running", "10 purchase"};
     EXPECT_EQ(Tick(menu), later);
+    // A board whose data is still on its way keeps the free spin and the promotion back.
+    boardAwaited = true;
+    const std::vector<std::string> awaited = {"1 rate prompt",       "3 buttons",      "5 events page",
+                                              "6 forced update",     "6 interstitial", "7 deep link",
+                                              "8 download",          "9 quest board",  "9 quest board awaited",
+                                              "10 purchase running", "10 purchase"};
+    EXPECT_EQ(Tick(menu), awaited);
 }
 
 TEST_F(MainMenuTest, ThePeriodicUpdateStopsWhereItShould)
