@@ -290,9 +290,14 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
     wrapper.SetHost(std::move(host));
 
     ZubSDKComponents::Makers makers = ZubSDKComponents::DefaultMakers();
-    makers.analytics = [make = std::move(makers.analytics), made = mMadeAnalytics](const zubsdk::InitArgs& args,
-                                                                                   const std::string& config) {
-        std::shared_ptr<vokanalytics::IVokAnalytics> analytics = make(args, config);
+    makers.analytics = [make = std::move(makers.analytics), made = mMadeAnalytics,
+                        facts = mSettings.deviceFacts](const zubsdk::InitArgs& args, const std::string& config) {
+        // The device's facts go to the analytics only: the other SDKs have no use for them.
+        zubsdk::InitArgs withFacts = args;
+        for (const auto& [name, value] : facts)
+            if (!value.empty())
+                withFacts.values[name] = value;
+        std::shared_ptr<vokanalytics::IVokAnalytics> analytics = make(withFacts, config);
         std::lock_guard lock(made->mutex);
         made->analytics = analytics;
         return analytics;

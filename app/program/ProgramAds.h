@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -70,6 +71,10 @@ public:
         std::string serverRoot;
         std::string bundleId;
         std::string appVersion;
+        // What the analytics report of the device with each launch that only the program knows
+        // ("deviceScreenSize" as "<width>x<height>" pixels, "deviceGPU" the graphics device's
+        // name): given to the analytics SDK as its runtime values.
+        std::map<std::string, std::string> deviceFacts;
         // False: nobody is there to ask (a scripted run); the consent flow ends at once with
         // nothing given.
         bool askConsent = true;

@@ -650,6 +650,15 @@ bool GameProgram::StartServices()
     adsSettings.serverRoot = "http://127.0.0.1:" + std::to_string(loopbackPort) + "/";
     adsSettings.bundleId = "com.vexlin.vantrellekrusp";
     adsSettings.appVersion = shell.GetBundleVersion();
+    {
+        // Read here, on the thread that holds the view's graphics context.
+        int32_t width = 0;
+        int32_t height = 0;
+        shell.GetScreenPixelSize(width, height);
+        if (width > 0 && height > 0)
+            adsSettings.deviceFacts["deviceScreenSize"] = std::to_string(width) + "x" + std::to_string(height);
+        adsSettings.deviceFacts["deviceGPU"] = services.GetRendererName();
+    }
     adsSettings.postMessage = [](int message) {
         if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
             dispatcher->Post(message);

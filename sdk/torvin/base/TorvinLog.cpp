@@ -72,6 +72,10 @@ void TorvinLogImpl::write(int64_t level, const std::string& title, const std::st
         safeContent = redactSecrets(content);
         const std::string message = safeTitle.empty() ? " " + safeContent : safeTitle + "> " + safeContent;
         if (mCaching) {
+            if (mCache.size() >= kMaxCachedLines) {
+                mCache.pop_front();
+                ++mCacheDropped;
+            }
             mCache.emplace_back(level, message);
             return;
         }
@@ -156,6 +160,10 @@ void TorvinLogImpl::connectToCore(const TorvinLogSettings& settings, int configu
     }
     checkFileSize();
     mCaching = false;
+    if (mCacheDropped > 0)
+        writeLineLocked(kTorvinLogWarn,
+                        " " + std::to_string(mCacheDropped) + " earlier lines dropped before the log was connected");
+    mCacheDropped = 0;
     for (const auto& [level, message] : mCache)
         writeLineLocked(level, message);
     mCache.clear();
@@ -185,6 +193,7 @@ void TorvinLogImpl::resetForTesting()
     mMessageLengthLimit = 0;
     mCaching = true;
     mCache.clear();
+    mCacheDropped = 0;
     mCallback = nullptr;
     mSink = nullptr;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -63,7 +65,10 @@ public:
     std::string getLogFilePath() const;
 
     // The core connects the log when it starts: the settings are applied and the lines held
-    // back until now are written (not to the callback). Before that every line is cached.
+    // back until now are written (not to the callback). Before that every line is cached, the
+    // latest `kMaxCachedLines` of them: a run whose core never starts (no player services) would
+    // otherwise hold every line it wrote; the count of lines dropped is written at connection.
+    static constexpr std::size_t kMaxCachedLines = 1000;
     void connectToCore(const TorvinLogSettings& settings, int configuration);
     void disconnectFromCore();
     bool isConnected() const;
@@ -83,7 +88,8 @@ private:
     int64_t mThreshold = kTorvinLogAll;
     uint64_t mMessageLengthLimit = 0;
     bool mCaching = true;
-    std::vector<std::pair<int64_t, std::string>> mCache;
+    std::deque<std::pair<int64_t, std::string>> mCache;
+    std::size_t mCacheDropped = 0;
     Callback mCallback;
     Sink mSink;
     std::string mFilePath;

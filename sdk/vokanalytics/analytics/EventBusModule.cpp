@@ -373,8 +373,10 @@ void VokAnalyticsEventHandler::handleRequest(VokAnalytics& a, vokeventbus_TokenI
         a.internal_logFirebaseEvent(text(data, "eventName"), data.is_object() ? data : Json::object());
     } else if (action == "updateFirebaseAdsConsentStatus") {
         a.internal_updateFirebaseUnderAgeUserStatus(Config::getBoolean(data, "underAgeUser", false));
-        const bool gdprApplies = Config::getBoolean(data, "gdprApplies", false);
-        a.internal_updateFirebaseAdsConsentStatus(gdprApplies ? Config::getBoolean(data, "hasConsent", true) : true);
+        // Personalised ads are allowed only on the player's own yes: where no consent law applies
+        // the player may still have refused targeted ads (an opt-out), and a message without the
+        // answer is no yes.
+        a.internal_updateFirebaseAdsConsentStatus(Config::getBoolean(data, "hasConsent", false));
     } else if (action == "logCrossPromoShown" || action == "logCrossPromoClicked") {
         VokAnalyticsHelpersInternal::logCrossPromoTo(a, action == "logCrossPromoShown" ? "IMPRESSION" : "CLICKED",
                                                      text(data, "placementName"), dictionary(data, "data"));

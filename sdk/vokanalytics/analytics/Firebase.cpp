@@ -3,30 +3,34 @@
 #include "sdk/vokanalytics/core/AnalyticsUtils.h"
 #include "sdk/vokanalytics/core/Storage.h"
 
+#include <algorithm>
+
 namespace vokanalytics {
+
+void RecordingFirebaseClient::record(Call call)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mCalls.size() >= kMaxCalls)
+        mCalls.pop_front();
+    mCalls.push_back(std::move(call));
+}
 
 void RecordingFirebaseClient::logEvent(const std::string& name, const Json& parameters)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mCalls.push_back({"event", name, parameters});
+    record({"event", name, parameters});
 }
 
 void RecordingFirebaseClient::setUserProperty(const std::string& value, const std::string& name)
 {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mCalls.push_back({"property", name, value});
+    record({"property", name, value});
 }
 
-void RecordingFirebaseClient::setUserID(const std::string& id)
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    mCalls.push_back({"userID", "", id});
-}
+void RecordingFirebaseClient::setUserID(const std::string& id) { record({"userID", "", id}); }
 
 std::vector<RecordingFirebaseClient::Call> RecordingFirebaseClient::calls() const
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    return mCalls;
+    return {mCalls.begin(), mCalls.end()};
 }
 
 VokFirebase::VokFirebase(std::shared_ptr<IFirebaseClient> client, VokAnalyticsDefaults* defaults)
@@ -76,8 +80,9 @@ void VokFirebase::flushCachedQueue()
             std::lock_guard<std::mutex> lock(mMutex);
             if (mCacheQueue.empty())
                 return;
-            call = std::move(mCacheQueue.front());
-            mCacheQueue.erase(mCacheQueue.begin());
+            call = std::move(mCacheQueue.front().call);
+            mCachedEvents -= mCacheQueue.front().event ? 1 : 0;
+            mCacheQueue.pop_front();
         }
         call();
     }
@@ -88,7 +93,14 @@ void VokFirebase::logEventWithName(const std::string& name, const Json& extra)
     {
         std::lock_guard<std::mutex> lock(mMutex);
         if (!mInitialized) {
-            mCacheQueue.push_back([this, name, extra] { internalLogEvent(name, extra); });
+            if (mCachedEvents >= kMaxCachedEvents) {
+                const auto oldest = std::find_if(mCacheQueue.begin(), mCacheQueue.end(),
+                                                 [](const CachedCall& cached) { return cached.event; });
+                mCacheQueue.erase(oldest);
+                --mCachedEvents;
+            }
+            mCacheQueue.push_back({true, [this, name, extra] { internalLogEvent(name, extra); }});
+            ++mCachedEvents;
             return;
         }
     }
@@ -100,7 +112,7 @@ void VokFirebase::setAdsConsentStatus(bool consent)
     {
         std::lock_guard<std::mutex> lock(mMutex);
         if (!mInitialized) {
-            mCacheQueue.push_back([this, consent] { internalSetAdsConsentStatus(consent); });
+            mCacheQueue.push_back({false, [this, consent] { internalSetAdsConsentStatus(consent); }});
             return;
         }
     }

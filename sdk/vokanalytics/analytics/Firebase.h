@@ -1,6 +1,7 @@
 #pragma once
 #include "sdk/vokanalytics/core/ConfigUtil.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,9 +23,11 @@ public:
     virtual std::string defaultAppName() const = 0;
 };
 
-// The client on Linux, which has none: every call is recorded, in order, for the host to read.
+// The client on Linux, which has none: the calls are recorded, in order, for the host to read.
+// Only the latest `kMaxCalls` are kept, so a long session does not hold every event it made.
 class RecordingFirebaseClient : public IFirebaseClient {
 public:
+    static constexpr std::size_t kMaxCalls = 1000;
     struct Call {
         std::string kind; // "event", "property" or "userID"
         std::string name;
@@ -37,15 +40,21 @@ public:
     std::vector<Call> calls() const;
 
 private:
+    void record(Call call);
+
     mutable std::mutex mMutex;
-    std::vector<Call> mCalls;
+    std::deque<Call> mCalls;
 };
 
 // The analytics object's output to the third-party client. Events and the ads-consent setting
 // made before `initialize` wait in a queue and are replayed in order once it runs; the under-age
-// status applies at once and also governs replayed events.
+// status applies at once and also governs replayed events. The queue holds at most
+// `kMaxCachedEvents` events (the oldest go first): when no configuration ever arrives the output
+// is never initialised, and an unbounded queue would grow for the whole session. The consent
+// settings are never dropped.
 class VokFirebase {
 public:
+    static constexpr std::size_t kMaxCachedEvents = 500;
     // `defaults` (may be none) receives the client's debug-mode request for the next launch; it
     // must outlive the output.
     explicit VokFirebase(std::shared_ptr<IFirebaseClient> client, VokAnalyticsDefaults* defaults = nullptr);
@@ -70,7 +79,12 @@ private:
     bool mEnabled = false;
     bool mSendRevID = false;
     bool mUnderAgeUser = false;
-    std::vector<std::function<void()>> mCacheQueue;
+    struct CachedCall {
+        bool event = false;
+        std::function<void()> call;
+    };
+    std::deque<CachedCall> mCacheQueue;
+    std::size_t mCachedEvents = 0;
 };
 
 } // namespace vokanalytics

@@ -2,7 +2,8 @@
 // engine, as where it cannot start: the questions are the game's own popups. The question shows
 // over the start-up and nothing is requested of the ads before the answer; once the player
 // accepts, the start-up goes on to the main menu and a rewarded ad is requested, and what the
-// analytics SDK held back (the player's attributes among it) reaches the local server.
+// analytics SDK held back (the player's attributes among it, and the launch's description of the
+// device with the program's screen size and graphics device) reaches the local server.
 
 #include <algorithm>
 #include <fstream>
@@ -87,6 +88,20 @@ TEST_F(ConsentFlowTest, NoAdIsRequestedBeforeThePlayersAnswerAndOneIsAfter)
         ASSERT_EQ(written.count(name), 1u) << name;
         EXPECT_EQ(written[name].rfind("S_", 0), 0u) << name << " " << written[name];
     }
+    // The launch's device record (held back with the rest) names the view's size in pixels and
+    // the graphics device the program draws with, which only the program knows.
+    Json::Value device;
+    std::istringstream log(TavoProgramTest::FileText(mDir / "server" / "analytics.log"));
+    for (std::string line; std::getline(log, line);) {
+        Json::Value entry;
+        std::istringstream text(line);
+        if (Json::parseFromStream(Json::CharReaderBuilder(), text, &entry, nullptr) &&
+            entry["record"]["event_type"].asString() == "cpu")
+            device = entry["record"]["json_data"];
+    }
+    ASSERT_TRUE(device.isObject()) << "no device record";
+    EXPECT_EQ(device["screen_size"].asString(), "640x960") << device.toStyledString();
+    EXPECT_FALSE(device["gpu"].asString().empty()) << device.toStyledString();
 }
 
 }  // namespace

@@ -266,6 +266,25 @@ TEST(TorvinLogTest, LinesAreCachedUntilConnectedThenFilteredAndCut)
     log.resetForTesting();
 }
 
+// A run whose core starts late (or never) holds only the latest lines, and says how many went.
+TEST(TorvinLogTest, OnlyTheLatestLinesWaitForTheConnection)
+{
+    TorvinLogImpl& log = TorvinLogImpl::getComponent();
+    log.resetForTesting();
+    std::vector<std::string> lines;
+    log.setSystemSink([&](const std::string& line) { lines.push_back(line); });
+    const std::size_t written = TorvinLogImpl::kMaxCachedLines + 5;
+    for (std::size_t i = 0; i < written; ++i)
+        TorvinWrite(kTorvinLogAll, "Early", "line " + std::to_string(i));
+    EXPECT_TRUE(lines.empty());
+    log.connectToCore(TorvinLogSettings(), 3);
+    ASSERT_EQ(lines.size(), TorvinLogImpl::kMaxCachedLines + 1);
+    EXPECT_EQ(lines.front(), "TVN_WARN> 5 earlier lines dropped before the log was connected");
+    EXPECT_EQ(lines[1], "TVN_ALL>Early> line 5");
+    EXPECT_EQ(lines.back(), "TVN_ALL>Early> line " + std::to_string(written - 1));
+    log.resetForTesting();
+}
+
 // The log file is the user's alone and written line by line; one over its limit starts empty
 // at the next connection, and a link in its place is not followed.
 TEST(TorvinLogTest, TheLogFileIsPrivateWrittenAtOnceAndEmptiedOverItsLimit)

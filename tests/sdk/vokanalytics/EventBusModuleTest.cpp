@@ -28,11 +28,13 @@ struct BusFixture : ::testing::Test {
         vokcentralservices::test::BusRecorder::As::Host);
     std::unique_ptr<VokAnalyticsInstance> instance;
     std::string trackingStatus = "NotDetermined";
+    std::shared_ptr<RecordingFirebaseClient> firebase = std::make_shared<RecordingFirebaseClient>();
 
     void SetUp() override
     {
         VokAnalyticsHost host;
         host.platform = platform;
+        host.firebase = firebase;
         host.folder = scratch.sub("sdk");
         host.trackingStatus = [this] { return trackingStatus; };
         const std::string config =
@@ -187,6 +189,35 @@ TEST_F(BusFixture, TheFirstConfigurationAnswerInitialisesTheThirdPartyOutputOnce
     EXPECT_NE(watcher->events("#eb.error")[0].data.find("NSCocoaErrorDomain-3328"), std::string::npos);
 }
 
+TEST_F(BusFixture, PersonalisedAdsAreAllowedToTheThirdPartyOnlyOnThePlayersYes)
+{
+    real().internal_initializeFirebase(VJson::object());
+    struct Case {
+        VJson data;
+        const char* expected;
+    };
+    // A refusal where no consent law applies is still a refusal, and a message without the
+    // answer is no yes.
+    const Case cases[] = {
+        {{{"gdprApplies", false}, {"hasConsent", false}, {"ccpaApplies", true}, {"ccpaOptOut", true}}, "NO"},
+        {{{"gdprApplies", true}, {"hasConsent", true}}, "YES"},
+        {{{"gdprApplies", true}}, "NO"},
+        {{{"gdprApplies", false}, {"hasConsent", true}}, "YES"},
+        {VJson::object(), "NO"},
+    };
+    std::size_t seen = 0;
+    for (const Case& c : cases) {
+        request("updateFirebaseAdsConsentStatus", c.data);
+        fence();
+        std::vector<std::string> told;
+        for (const RecordingFirebaseClient::Call& call : firebase->calls())
+            if (call.kind == "property" && call.name == "allow_personalized_ads")
+                told.push_back(call.value.get<std::string>());
+        ASSERT_EQ(told.size(), ++seen) << c.data.dump();
+        EXPECT_EQ(told.back(), c.expected) << c.data.dump();
+    }
+}
+
 TEST_F(BusFixture, TheTrackingStatusIsWrittenOncePerChange)
 {
     const auto written = [&] {
@@ -263,6 +294,35 @@ TEST(FirebaseOutputTest, TheDebugSwitchIsStoredForTheNextLaunch)
         EXPECT_EQ(defaults.getString("/google/firebase/debug_mode").has_value(), on);
         EXPECT_EQ(defaults.getString("/google/measurement/debug_mode").value_or(""), on ? "true" : "");
     }
+}
+
+TEST(FirebaseOutputTest, AnOutputNeverConfiguredKeepsOnlyTheLatestEventsAndItsConsentSetting)
+{
+    auto client = std::make_shared<RecordingFirebaseClient>();
+    VokFirebase output(client);
+    output.setAdsConsentStatus(false);
+    const std::size_t made = VokFirebase::kMaxCachedEvents + 100;
+    for (std::size_t i = 0; i < made; ++i)
+        output.logEventWithName("e" + std::to_string(i), {{"i", i}});
+    output.initialize(VJson::object());
+    const std::vector<RecordingFirebaseClient::Call> calls = client->calls();
+    ASSERT_EQ(calls.size(), VokFirebase::kMaxCachedEvents + 1);
+    EXPECT_EQ(calls.front().kind, "property");
+    EXPECT_EQ(calls.front().value, "NO");
+    EXPECT_EQ(calls[1].name, "e" + std::to_string(made - VokFirebase::kMaxCachedEvents));
+    EXPECT_EQ(calls.back().name, "e" + std::to_string(made - 1));
+}
+
+TEST(FirebaseOutputTest, TheLinuxRecorderKeepsOnlyItsLatestCalls)
+{
+    RecordingFirebaseClient client;
+    const std::size_t made = RecordingFirebaseClient::kMaxCalls + 7;
+    for (std::size_t i = 0; i < made; ++i)
+        client.logEvent("e" + std::to_string(i), VJson::object());
+    const std::vector<RecordingFirebaseClient::Call> calls = client.calls();
+    ASSERT_EQ(calls.size(), RecordingFirebaseClient::kMaxCalls);
+    EXPECT_EQ(calls.front().name, "e7");
+    EXPECT_EQ(calls.back().name, "e" + std::to_string(made - 1));
 }
 
 TEST(PerformanceTest, SamplesPauseResumeAndReportOnlyWhatTheyMeasured)
