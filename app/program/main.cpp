@@ -746,8 +746,15 @@ bool GameProgram::StartServices()
         if (Tavo::WinJXApp* app = Tavo::WinJXApp::GetInstance())
             app->RegistryWriteString(key, value);
     };
+    // Push is enabled only when the player lets the game notify and nothing holds it back (the
+    // notification setting, applied at the consent step and at every change, says so).
     s.push.emplace([&sdkPlayer] { return sdkPlayer ? sdkPlayer->GetUserId() : std::string(); },
-                   [&ads] { return ads && ads->IsConsentFlowOver(); });
+                   [&ads] { return ads && ads->IsConsentFlowOver(); },
+                   [&notifications]() -> std::optional<bool> {
+                       if (!notifications.IsPushSettingKnown())
+                           return std::nullopt;
+                       return notifications.AreNotificationsEnabled() && !notifications.IsPushDisabled();
+                   });
     auto& push = *s.push;
     dataSettings.pump = [&store, &torvin, &ads, &marketing, &push] {
         store.Update();

@@ -44,7 +44,11 @@ public:
     void AddListener(NotificationListener* listener) override;
     void RemoveListener(NotificationListener* listener) override;
     int32_t GetScheduledCount() const override { return static_cast<int32_t>(mScheduled.size()); }
-    void SetPushDisabled(bool disabled) override { mPushDisabled = disabled; }
+    void SetPushDisabled(bool disabled) override
+    {
+        mPushDisabled = disabled;
+        mPushSettingKnown = true;
+    }
     // ILocalNotificationManager
     void EnablePush(bool disabledForm) override { SetPushDisabled(disabledForm); }
 
@@ -68,6 +72,9 @@ public:
     bool IsRemoteRegistered() const { return mRemoteRegistered; }
     int32_t GetRemoteRegistrationCount() const { return mRemoteRegistrations; }
     bool IsPushDisabled() const { return mPushDisabled; }
+    // False until the program first applied the player's choice (until then push counts as
+    // disabled, which is no choice of the player's to report).
+    bool IsPushSettingKnown() const { return mPushSettingKnown; }
     // False when the last write of the record file failed (with the program's background writer:
     // when the record's previous write failed, see SavePrivateFile).
     bool LastWriteSucceeded() const { return mLastWriteOk; }
@@ -85,6 +92,7 @@ private:
     int32_t mBadge = 0;
     bool mReadyFired = false;
     bool mPushDisabled = true;
+    bool mPushSettingKnown = false;
     bool mRemoteRequested = false;
     bool mRemoteRegistered = false;
     int32_t mRemoteRegistrations = 0;

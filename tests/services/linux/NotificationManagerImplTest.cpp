@@ -163,8 +163,12 @@ TEST(NotificationManagerImplTest, ReadyFiresOnceRemoteRegistersOnceAndLaunchesRe
     notes.UnregisterForRemoteNotifications();
     EXPECT_FALSE(notes.IsRemoteRegistered());
 
+    // Push counts as disabled, and as no choice made, until the program applies the setting.
+    EXPECT_TRUE(notes.IsPushDisabled());
+    EXPECT_FALSE(notes.IsPushSettingKnown());
     notes.EnablePush(false);
     EXPECT_FALSE(notes.IsPushDisabled());
+    EXPECT_TRUE(notes.IsPushSettingKnown());
     EXPECT_EQ(notes.GetVersion(), "1.2");
 
     NoteListener listener;
