@@ -93,9 +93,12 @@ void ProfileService::updateValue(const ProfileValueUpdate& u, bool device)
     }
     if (!listener)
         return;
+    // The player's id and the value may be personal (a name, an e-mail address): a debug line says
+    // only whether a user is known and how long the value is.
     if (mLogger.isDebugEnabled())
-        mLogger.debug(std::string("updateValue: ") + (device ? "DPS" : "PPS") + ", u=" + userId + ", n=" + u.name +
-                      ", mKey=" + u.mapKey + ", t=" + type + ", v=" + u.val + ", op=" + op);
+        mLogger.debug(std::string("updateValue: ") + (device ? "DPS" : "PPS") +
+                      ", u=" + (userId.empty() ? "none" : "set") + ", n=" + u.name + ", mKey=" + u.mapKey +
+                      ", t=" + type + ", v=" + std::to_string(u.val.size()) + " bytes, op=" + op);
     if (device || !userId.empty())
         listener->onProfileValueUpdated(userId, device, u.name, u.mapKey, type, u.val, op, requestId);
     else

@@ -98,7 +98,8 @@ CentralServicesConfig readCentralServicesConfig(const Json& config, const std::s
 
     c.profileServiceDisabled = read.b("disabled.profileService", false);
     c.profileMaxStrLen = read.i("profileService.maxStrLen", 350);
-    c.attributeUpdateTTL = static_cast<std::int64_t>(read.d("attributeUpdateTTL", 60));
+    // Cut toward zero to whole seconds; a number past the range stops at its end.
+    c.attributeUpdateTTL = read.i("attributeUpdateTTL", 60);
 
     c.tagsDisabled = read.b("disabled.tags", false);
     c.tagsTimeoutMS = read.i("tags.timeoutMS", 10000);

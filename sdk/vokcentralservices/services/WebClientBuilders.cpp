@@ -6,13 +6,20 @@
 #include "sdk/vokcentralservices/clients/PurchaseValidationService.h"
 #include "sdk/vokcentralservices/profile/ProfileService.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace vokcentralservices {
 
 std::shared_ptr<IProfileService> makeProfileService(const CentralServicesParts& parts)
 {
     const CentralServicesConfig& c = parts.config;
-    return std::make_shared<ProfileService>(*parts.logger, parts.platform, static_cast<std::int32_t>(c.profileMaxStrLen),
-                                            c.attributeUpdateTTL, c.realtimeEvaluation);
+    // The limit is read as a 64-bit number: one past the 32-bit range is the largest, not what
+    // the cut would leave of it.
+    const auto maxStrLen = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        c.profileMaxStrLen, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    return std::make_shared<ProfileService>(*parts.logger, parts.platform, maxStrLen, c.attributeUpdateTTL,
+                                            c.realtimeEvaluation);
 }
 
 std::shared_ptr<IEmailVerificationService> makeEmailVerificationService(const CentralServicesParts& parts)

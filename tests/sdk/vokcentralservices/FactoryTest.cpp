@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace vokcentralservices::test {
 
 namespace {
@@ -114,6 +116,55 @@ TEST(CentralServicesFactory, ReadsEveryKeyWithItsDefaultAndWrongTypesAsZero)
     EXPECT_EQ(c.realtimeEvaluation.at("T"), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(c.realtimeEvaluation.at("SDK_CONFIG_CONSENT"),
               (std::vector<std::string>{"mine", "deviceOS", "deviceMake", "deviceAppVersion"}));
+}
+
+TEST(CentralServicesFactory, ATimeToLiveOfAnySizeIsCutToWholeSeconds)
+{
+    // The value may come from the server's configuration tag: one too large for a whole number
+    // of seconds stops at the largest, and never overflows the conversion.
+    const struct {
+        const char* text;
+        std::int64_t seconds;
+    } cases[] = {
+        {"90.9", 90},
+        {"-2.9", -2},
+        {"1e300", std::numeric_limits<std::int64_t>::max()},
+        {"-1e300", std::numeric_limits<std::int64_t>::min()},
+        {"\"90\"", 0},
+    };
+    for (const auto& c : cases) {
+        Json config;
+        std::string error;
+        ASSERT_TRUE(parseJson(std::string(R"({"csdk":{"vokCentralServices":{"attributeUpdateTTL":)") + c.text + "}}}",
+                              config, error))
+            << c.text;
+        EXPECT_EQ(readCentralServicesConfig(config, "ios", "com.b", {}).attributeUpdateTTL, c.seconds) << c.text;
+    }
+}
+
+TEST(CentralServicesFactory, TheProfilesStringLimitKeepsItsSizeWhateverTheNumber)
+{
+    // A limit past the 32-bit range is the largest one, not what is left of it after the cut.
+    const struct {
+        const char* limit;
+        bool threeBytesAccepted;
+    } cases[] = {{"3", true}, {"2", false}, {"-5", false}, {"4294967296", true}, {"4294967298", true}};
+    for (const auto& c : cases) {
+        CentralServicesParts seen;
+        CentralServicesBuilders builders;
+        builders.centralServices = [&](CentralServicesParts parts) {
+            seen = parts;
+            return std::shared_ptr<ICentralServices>();
+        };
+        make(std::make_shared<FakePlatform>(),
+             std::string(R"({"csdk":{"vokCentralServices":{"profileService":{"maxStrLen":)") + c.limit + "}}}}",
+             builders);
+        ASSERT_TRUE(seen.profile) << c.limit;
+        ProfileValueUpdate update;
+        update.assign("nick", "", "", "string", "abc", "");
+        seen.profile->updateValue(update, false);
+        EXPECT_EQ(seen.profile->pendingWrites().count("nick"), c.threeBytesAccepted ? 1u : 0u) << c.limit;
+    }
 }
 
 TEST(CentralServicesFactory, BuildsTheServicesAndNullsForDisabledOnes)

@@ -85,6 +85,26 @@ TEST(ProfileService, AnnouncementsDependOnTheUserAndTheProfile)
     EXPECT_TRUE(warned);
 }
 
+TEST(ProfileService, TheDebugLineKeepsThePlayersIdAndTheValueOut)
+{
+    Profile p;
+    ASSERT_TRUE(p.logger.isDebugEnabled());
+    p.platform->setStoreValue(static_cast<int>(StringStoreKey::UserID), "player-7731");
+    p.service.updateValue(update("nick", "", "", "string", "Jo", ""), false);
+    p.service.updateValue(update("mail", "", "", "string", "", ""), true);
+    std::vector<std::string> debugLines;
+    for (const std::string& line : p.platform->logLines()) {
+        EXPECT_EQ(line.find("player-7731"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Jo,"), std::string::npos) << line;
+        if (line.rfind("[0 ProfileService] updateValue: ", 0) == 0)
+            debugLines.push_back(line.substr(line.find("updateValue: ")));
+    }
+    EXPECT_EQ(debugLines,
+              (std::vector<std::string>{"updateValue: PPS, u=set, n=nick, mKey=, t=string, v=2 bytes, op=upsert",
+                                        "updateValue: DPS, u=set, n=mail, mKey=, t=string, v=0 bytes, op=upsert"}));
+    EXPECT_EQ(p.listener->lines().front(), "pps u=player-7731 nick  string Jo upsert");
+}
+
 TEST(ProfileService, RecordsRealtimeFieldsForTheirTimeToLive)
 {
     Profile p;
