@@ -8,6 +8,7 @@
 #include "app/application/parts/IVtrKruspApplication.h"
 #include "app/application/WinJXApp.h"
 #include "game/features/ftue/manager/FTUEManager.h"
+#include "game/ingame/board/SoundHandler.h"
 #include "game/features/raregems/RareGemTracker.h"
 #include "game/features/liveops/inhouseads/MarketingPlatform.h"
 #include "game/features/liveops/inhouseads/VexlinInterstitial.h"
@@ -36,6 +37,7 @@ ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& a
 {
     mHost.screenWidth = width;
     mHost.screenHeight = height;
+    mHost.startMenuMusic = [] { SoundHandler::GetInstance().SetMusic(SoundHandler::kMenuMusic); };
     mHost.showPopup = [this, &screens](const DailyChallengePopup& popup) {
         GenericPopupInfo info;
         info.title = popup.title;

@@ -397,32 +397,41 @@ TEST_F(EngineGLDrawingTest, AnAnimationsAdditivePictureParticleEffectAndSoundPla
         EXPECT_EQ(sample, "Play_gem_glow");
 }
 
-// A layout's particle node plays the system's effect file it names (the compact form, its picture
-// a file beside it): the picture is drawn where the effect's particles fly round the node.
+// A layout's particle node plays the system's effect file it names, in either form (the compact
+// one, its picture a file beside it, and the full one carrying its picture): the picture is drawn
+// where the effect's particles fly round the node.
 TEST_F(EngineGLDrawingTest, ALayoutsParticleNodePlaysItsEffectFile)
 {
     WritePicture("spark.png", 8, 0, 0xFF4080FFu, 0xFF4080FFu);
-    Tavo::WEffect fx = Tavo::SimpleEffect(200.0f, 0.8f, "spark.png");
-    fx.layers[0].emitters[0].position = {{0, 0.0f, 0.0f}};
-    fx.emitterTypes[0].types[0].useOwnSpawnCurves = true;
-    cocos2d::Node* root = AddParticleLayout(fx, "sparks.vpf");
-    ASSERT_NE(root, nullptr) << cocos2d::CSLoader::getInstance()->getLastError();
-    auto* particles = dynamic_cast<cocos2d::ParticleSystemQuad*>(root->getChildByName("Sparks"));
-    ASSERT_NE(particles, nullptr) << "the effect file made a particle node";
-    for (int step = 0; step < 24; ++step)
-        tick(1.0f / 60.0f);
-    EXPECT_TRUE(particles->isActive());
-    cocos2d::Director::getInstance()->setClearColor(cocos2d::Color4F(0, 0, 0, 1));
-    DrawFrame();
-    int lit = 0, far = 0;
-    for (int y = 380; y < 580; y += 2)
-        for (int x = 220; x < 420; x += 2) {
-            const auto p = At(static_cast<float>(x), static_cast<float>(y));
-            const bool blue = p[2] > 120 && p[2] > p[0];
-            (std::abs(x - 320) < 60 && std::abs(y - 480) < 60 ? lit : far) += blue;
+    for (const bool carried : {false, true}) {
+        scene->removeAllChildren();
+        Tavo::WEffect fx = Tavo::SimpleEffect(200.0f, 0.8f, carried ? "" : "spark.png");
+        if (carried) {
+            // The same blue as the picture file, as the full form stores it (red and blue swapped).
+            fx.compact = false;
+            fx.textures[0].frames.push_back(Tavo::WFrame{8, 8, 32, std::vector<uint32_t>(64, 0xFFFF8040u)});
         }
-    EXPECT_GT(lit, 10) << "the picture's particles round the node";
-    EXPECT_EQ(far, 0) << "none past their reach";
+        fx.layers[0].emitters[0].position = {{0, 0.0f, 0.0f}};
+        fx.emitterTypes[0].types[0].useOwnSpawnCurves = true;
+        cocos2d::Node* root = AddParticleLayout(fx, carried ? "sparks.ppf" : "sparks.vpf");
+        ASSERT_NE(root, nullptr) << cocos2d::CSLoader::getInstance()->getLastError();
+        auto* particles = dynamic_cast<cocos2d::ParticleSystemQuad*>(root->getChildByName("Sparks"));
+        ASSERT_NE(particles, nullptr) << "the effect file made a particle node";
+        for (int step = 0; step < 24; ++step)
+            tick(1.0f / 60.0f);
+        EXPECT_TRUE(particles->isActive()) << carried;
+        cocos2d::Director::getInstance()->setClearColor(cocos2d::Color4F(0, 0, 0, 1));
+        DrawFrame();
+        int lit = 0, far = 0;
+        for (int y = 380; y < 580; y += 2)
+            for (int x = 220; x < 420; x += 2) {
+                const auto p = At(static_cast<float>(x), static_cast<float>(y));
+                const bool blue = p[2] > 120 && p[2] > p[0];
+                (std::abs(x - 320) < 60 && std::abs(y - 480) < 60 ? lit : far) += blue;
+            }
+        EXPECT_GT(lit, 10) << "the picture's particles round the node; carried picture: " << carried;
+        EXPECT_EQ(far, 0) << "none past their reach; carried picture: " << carried;
+    }
 }
 
 TEST_F(EngineGLDrawingTest, AParticleEffectsBlockerPaintsItsBackgroundOverItsParticles)

@@ -290,7 +290,8 @@ void JackpotExplosion::Draw(Graphics* g) {
         g->SetColorizeImages(true);
         g->SetDrawMode(0);
         g->SetColor(Color(255, 255, 255));
-        g->DrawImageCel(strip, Rect(mX + coin->mX, mY + coin->mY, coin->mWidth, coin->mHeight),
+        // Like any widget's, the drawing is already placed at the burst's own origin.
+        g->DrawImageCel(strip, Rect(coin->mX, coin->mY, coin->mWidth, coin->mHeight),
                         std::min(static_cast<int>(coin->cel), cells - 1));
     }
 }

@@ -897,8 +897,14 @@ void DazuzuzAzuriWidget::RenderPrestigeAnimation(Graphics* graphics) {
                                          farkle.x + static_cast<float>(farkle.Width()) / 2.0f,
                                          farkle.y + static_cast<float>(farkle.Height()) / 2.0f);
         }
-        if (mCoinBurst)
+        if (mCoinBurst) {
+            // The burst is drawn here rather than by the widget tree: it is placed at its origin
+            // the way the tree would place it.
+            graphics->PushState();
+            graphics->Translate(mCoinBurst->mX, mCoinBurst->mY);
             mCoinBurst->Draw(graphics);
+            graphics->PopState();
+        }
         break;
     }
     }

@@ -89,14 +89,31 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
     ServeChallenge(1);
     // DAILY at (400, 830) in the menu; the page's Play at (320, 850). The challenge's round lasts
     // 30 s (900 frames) before its end phase; two rows of strokes score it.
-    const std::string failure = RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 400 830\nwait DailyChallenge\n"
-                                           "frames 30\ntexts " + At("page.txt") +
-                                           "\ntap 320 850\nwait GameUI\nframes 90\n" +
-                                           TavoProgramTest::BoardRowStrokes(3, 4) +
-                                           "wait DailyChallenge\nframes 100\nshot " + At("reveal.png") + "\ntexts " +
-                                           At("reveal.txt") +
-                                           FlightShots() + "\nframes 300\n");  // the report on its way
+    const std::string failure = RunProgram(
+        TavoProgramTest::kClosePromotion +
+            "idle\nframes 30\ntap 400 830\nwait DailyChallenge\n"
+            "frames 30\ntexts " +
+            At("page.txt") + "\ntap 320 850\nwait GameUI\nframes 90\n" + TavoProgramTest::BoardRowStrokes(3, 4) +
+            "wait DailyChallenge\nframes 100\nshot " + At("reveal.png") + "\ntexts " + At("reveal.txt") +
+            FlightShots() + "\nframes 300\n",  // the report on its way
+        "--sound-log '" + At("sound.txt") + "'");
     ASSERT_EQ(failure, "");
+    // The page opens to its sound and the menus' music from the menu and again after the round,
+    // whose own music is the game's.
+    std::vector<std::string> sounds;
+    {
+        std::istringstream log(TavoProgramTest::FileText(mDir / "sound.txt"));
+        for (std::string line; std::getline(log, line);)
+            sounds.push_back(line);
+    }
+    const auto roundMusic = std::find(sounds.rbegin(), sounds.rend(), "set_switch_music_game");
+    ASSERT_NE(roundMusic, sounds.rend()) << "no round's music";
+    const auto afterRound = roundMusic.base();
+    EXPECT_NE(std::find(sounds.begin(), afterRound, "Play_DC_PlayButton"), afterRound) << "none from the menu";
+    const auto backSound = std::find(afterRound, sounds.end(), "Play_DC_PlayButton");
+    EXPECT_NE(backSound, sounds.end()) << "none when the page was back from the round";
+    EXPECT_NE(std::find(afterRound, sounds.end(), "set_switch_music_menu"), sounds.end())
+        << "the round's music went on";
     const auto page = ReadScreenTexts(At("page.txt"));
     EXPECT_EQ(FirstText(page, ".DC_Body.Clever_Title"), "FIVE COLOURS");
     EXPECT_EQ(FirstText(page, ".DC_Prizes.your_score.no_score"), "NO SCORE YET");

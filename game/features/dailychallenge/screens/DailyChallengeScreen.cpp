@@ -144,6 +144,9 @@ DailyChallengeScreen::~DailyChallengeScreen()
 
 void DailyChallengeScreen::Open()
 {
+    // The page opens to the menus' music and its own sound, from the menus and after a round alike.
+    mHost.startMenuMusic();
+    mControllerHost.PlaySound("Play_DC_PlayButton");
     mController->StartIntro();
     mController->RefreshScreen();
 }

@@ -48,6 +48,8 @@ struct DailyChallengeScreenHost {
     int32_t screenWidth = 640;
     int32_t screenHeight = 960;
     Tavo::Seam<void(const DailyChallengePopup& popup)> showPopup{"DailyChallengeScreenHost::showPopup"};
+    // The menus' music, which the page plays however it was entered (a round leaves its own).
+    Tavo::Seam<void()> startMenuMusic{"DailyChallengeScreenHost::startMenuMusic"};
     // The store on its coins tab (source "DailyChallenge").
     Tavo::Seam<void()> openStore{"DailyChallengeScreenHost::openStore"};
     // A rare gem's upper-case display name, and whether it can be played at once.

@@ -45,6 +45,7 @@ protected:
                              w, h);
         DcTest::Load(game.challenge, DcTest::Reply({DcTest::Entry("c", 0, 5000, kChallenge)}));
         screenHost.showPopup = [this](const Tavo::DailyChallengePopup& popup) { popups.push_back(popup); };
+        screenHost.startMenuMusic = [this] { ++menuMusicStarts; };
         screenHost.rareGemDisplayName = [](const std::string& id) { return "Moon Gem " + id; };
         game.coins = 1000;
     }
@@ -84,6 +85,7 @@ protected:
     Tavo::DailyChallengeScreenHost screenHost;
     std::unique_ptr<Tavo::DailyChallengeScreen> screen;
     std::vector<Tavo::DailyChallengePopup> popups;
+    int menuMusicStarts = 0;
 };
 
 TEST_F(DailyChallengeScreenTest, FirstVisitShowsTheChallengeAndItsFreePlay)
@@ -178,6 +180,21 @@ TEST_F(DailyChallengeScreenTest, AfterARoundTheRevealLightsTheNewTiersAndTheRetr
     EXPECT_TRUE(screen->OnMessage("Retry_Daily_Challenge"));
     EXPECT_EQ(game.coins, 250);
     EXPECT_EQ(game.state, 8);
+}
+
+// The page opens to the menus' music and its own sound each time, from the menus as after a round.
+TEST_F(DailyChallengeScreenTest, EveryOpeningPlaysThePagesSoundAndTheMenuMusic)
+{
+    const auto plays = [this] { return std::count(game.sounds.begin(), game.sounds.end(), "Play_DC_PlayButton"); };
+    Open();
+    EXPECT_EQ(plays(), 1);
+    EXPECT_EQ(menuMusicStarts, 1);
+    screen->OnMessage("Play_Daily_Challenge");
+    PlayRound(70000);
+    Open();
+    ASSERT_TRUE(Visible(".DC_Interstitial")) << "back from the round";
+    EXPECT_EQ(plays(), 2);
+    EXPECT_EQ(menuMusicStarts, 2);
 }
 
 // The page's in-house ad waits while the result reveal plays, while a tutorial runs, until the
@@ -485,6 +502,45 @@ TEST_F(DailyChallengeScreenGLTest, ThePageShowsPlayThenTheRevealThenTheTiersWon)
     Draw();
     EXPECT_TRUE(ColourAt(320, 880, Colours::kRetry)) << "retry";
     EXPECT_TRUE(ColourAt(555, 880, Colours::kBackground)) << "no ad";
+}
+
+// A category's coin burst starts a quarter of the lit medal's width in and an eighth of its height
+// down from the medal's corner (the interstitial's bronze at 220, 400, 200 x 80): its coins, 0.8
+// of a cel of the golden shower's 320 x 40 strip of eight, are drawn there before they move.
+TEST_F(DailyChallengeScreenGLTest, TheCoinBurstStartsAtItsPlaceOverTheLitMedal)
+{
+    Show();
+    screen->OnMessage("Play_Daily_Challenge");
+    widgets.RemoveWidget(screen.get());
+    PlayRound(70000);
+    Show();
+    auto* shower = dynamic_cast<Tavo::UIImage*>(builder.GetObject(".DC_Interstitial.golden_shower", screen.get()));
+    ASSERT_NE(shower, nullptr);
+    const int coin[3] = {30, 220, 230};
+    const std::vector<std::uint32_t> texels(8 * 8 * 2, 0xFF000000u | coin[0] << 16 | coin[1] << 8 | coin[2]);
+    Tavo::DeviceImage strip;
+    ASSERT_TRUE(strip.SetPixels(texels.data(), 8 * 8, 2, true));
+    strip.mNumCols = 8;
+    shower->mImageComponent.SwitchImage(&strip);
+    // The page's own update leaves the tree's updates (the coins' steps) to the widget manager.
+    for (int i = 0; i < 200 && screen->GetCoinBurstCount() == 0; ++i)
+        screen->Update();
+    ASSERT_EQ(screen->GetCoinBurstCount(), 1u);
+    Draw();
+    const int left = 220 + 200 / 4, top = 400 + 80 / 8, size = 32;
+    struct Point {
+        int x, y;
+        bool coin;
+    };
+    for (const Point& p : {Point{left + 1, top + 1, true}, Point{left + size - 2, top + size - 2, true},
+                           Point{left + size / 2, top + size / 2, true}, Point{left - 3, top + size / 2, false},
+                           Point{left + size / 2, top - 3, false}, Point{left + size + 2, top + size / 2, false},
+                           Point{left + size / 2, top + size + 2, false}}) {
+        if (p.coin)
+            EXPECT_TRUE(ColourAt(p.x, p.y, coin)) << "coin";
+        else
+            EXPECT_TRUE(ColourAt(p.x, p.y, Colours::kTierOn[0])) << "medal beside the coins";
+    }
 }
 
 } // namespace dc_screen_test
