@@ -362,7 +362,15 @@ void WinJXApp::Init()
     mServerTimeQueued = false;
 
     StartupStep("FirstSync");
-    if (mServices.data)
+    bool serverChosenFirst = false;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // The popup waits for the main menu: the way there changes scenes, which closes popups.
+    if (mServices.chooseServerFirst && mServices.screens) {
+        mServerChoicePending = true;
+        serverChosenFirst = true;
+    }
+#endif
+    if (mServices.data && !serverChosenFirst)
         mServices.data->StartSequence("INIT_SYNC_SEQ");
 
     StartupStep("SessionReport");
@@ -375,10 +383,13 @@ void WinJXApp::Init()
     }
 
     StartupStep("AgeGate");
-    if (mServices.revenueSdk)
-        mServices.revenueSdk->ShowAgeGate({});
-    else
+    if (mServices.revenueSdk) {
+        // With a server to choose, the choice opens the age gate.
+        if (!serverChosenFirst)
+            mServices.revenueSdk->ShowAgeGate({});
+    } else {
         mConsentWithoutSdk = true;
+    }
     mSceneState.initialised = true;
 }
 

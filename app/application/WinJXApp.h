@@ -91,6 +91,11 @@ class IBoardCheatServices;
 // program's listing of unset seams; a hook with a sound default stays a plain std::function, its
 // default named beside it.
 struct WinJXAppServices {
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // The developers' start: the server-select popup first; its message 133 starts the first sync
+    // and the age gate.
+    bool chooseServerFirst = false;
+#endif
     IAppPlatformServices* platform = nullptr;
     IAppScreens* screens = nullptr;
     IFrameworkScreenFactory* screenFactory = nullptr;
@@ -745,6 +750,10 @@ private:
     ResourceManagerRestarter mReloadRestarter{&mReloadHost};
     StructuredData mScratch;
     bool mTouchLock = false;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // The server-select popup is due once the main menu has settled.
+    bool mServerChoicePending = false;
+#endif
     bool mBrowserOpen = false;
     // The boost loadout waits behind the loader for the user report in flight.
     bool mUserReportLoaderShown = false;

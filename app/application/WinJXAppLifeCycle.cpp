@@ -53,6 +53,12 @@ void WinJXApp::Update()
         mSaveGameDriver->Update();
     if (mReloadRestarter.Step())
         return;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    if (mServerChoicePending && mServices.screens && mServices.screens->IsSceneSettled("MainMenu")) {
+        mServerChoicePending = false;
+        mServices.screens->ShowViewWithData("ServerSelect", nullptr);
+    }
+#endif
 
     // File work of downloads reports back first, then deferred requests close.
     if (AsyncTaskManager* async = AsyncTaskManager::GetInstance())

@@ -176,6 +176,10 @@ const std::vector<ProgramOption>& ProgramOptionTable()
          [](const char*, ProgramOptions& o, std::string&) { return o.run.drawEveryFrame = true; }},
         {"--unset-seams", nullptr, V::None, "list the seams the assembly left unset once started, and end",
          [](const char*, ProgramOptions& o, std::string&) { return o.listUnsetSeams = true; }},
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+        {"--choose-server", nullptr, V::None, "choose the server environment before the first sync (developers)",
+         [](const char*, ProgramOptions& o, std::string&) { return o.chooseServer = true; }},
+#endif
         {kHelpName, nullptr, V::None, "print this help and end",
          [](const char*, ProgramOptions&, std::string&) { return true; }},
         {"-version", nullptr, V::None, "show the version box (the framework's parameter)", TakeFrameworkArgument},

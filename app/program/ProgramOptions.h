@@ -34,6 +34,8 @@ struct ProgramOptions {
     std::string openNotification;
     // Once the program is assembled and started, print the seams left unset and end the run.
     bool listUnsetSeams = false;
+    // The developers' build: the server-select screen comes before the first sync.
+    bool chooseServer = false;
     // The framework's own command-line parameters, as given: the only arguments its command
     // line reads.
     std::vector<std::string> frameworkArguments;

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "TavoAppFramework/widgets/ScrollWidget.h"
 #include "TavoAppFramework/widgets/UIButton.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "TavoAppFramework/widgets/UIText.h"
 #include "app/application/parts/CrashReport.h"
 #include "app/application/parts/IVtrKruspApplication.h"
 #include "app/application/WinJXApp.h"
+#include "game/features/leaderboards/screens/MedalList.h"
 
 namespace Tavo {
 
@@ -67,6 +69,16 @@ void ProgramStatsScreen::WriteTexts(std::ostream& out) const
         const UIText* element = mHost.builder->GetText(text, mStats.get());
         if (group && group->mVisible && element && !element->IsNullObject() && element->mVisible)
             out << text << ' ' << element->label.text << '\n';
+    }
+    // The medal rows the scroll window shows, top first, each with its milestone and count.
+    const CMedalListWidget* medals = mStats->GetMedalList();
+    const ScrollWidget* window = mStats->GetMedalScroller();
+    if (medals && window) {
+        for (const CMedal* row : medals->GetRows()) {
+            const int32_t top = medals->mY + row->mY;
+            if (top + row->mHeight > 0 && top < window->mHeight)
+                out << ".sm_item.sm_rank " << row->GetName() << ' ' << row->GetCountText() << '\n';
+        }
     }
     // The way back to the menu is drawn as its label.
     if (const UIButton* back = mHost.builder->GetButton(".btn_back", mStats.get()); back && !back->IsNullObject() && back->mVisible)

@@ -494,6 +494,14 @@ void ShellScreens::HideView(const std::string& name)
         CocosSceneManager::GetInstance()->HideView(name);
 }
 
+bool ShellScreens::IsSceneSettled(const std::string& name) const
+{
+    if (!mEngineStarted)
+        return false;
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    return !manager->IsTransitionBusy() && manager->GetPhase() == 0 && manager->IsViewVisible(name);
+}
+
 bool ShellScreens::HasPopup() const
 {
     return mEngineStarted && CocosSceneManager::GetInstance()->HasPopup();

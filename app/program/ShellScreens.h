@@ -144,6 +144,7 @@ public:
     void ChangeScene(const std::string& name) override { RequestScene(name); }
     void PushScene(const std::string& name) override { RequestScene(name); }
     bool HasPopup() const override;
+    bool IsSceneSettled(const std::string& name) const override;
     bool IsPopupQueued(const std::string& name) const override;
     // Whether the engine runs its scenes, so that a popup can show.
     bool IsEngineStarted() const { return mEngineStarted; }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TavoAppFramework/app/application/AppDriver.h"
@@ -126,6 +127,9 @@
 #include "sdk/torvin/shell/TorvinShellHost.h"
 #include "sdk/torvin/shell/TorvinShellNotificationCenter.h"
 #include "sdk/torvin/locator/TorvinCoreSettings.h"
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "game/screens/debug/CSServerSelect.h"
+#endif
 
 namespace {
 
@@ -270,6 +274,9 @@ struct Session {
     std::optional<Tavo::ProgramRoundReports> roundReports;
     std::optional<Tavo::ProgramCurrencyFlows> currencyFlows;
     AtEnd finisherSwitchScope;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    AtEnd serverSwitchScope;
+#endif
     std::optional<Tavo::WinJXApp> app;
     AtEnd pictureContentScope;
     std::optional<Tavo::ProgramLiveOps> liveOps;
@@ -937,6 +944,40 @@ bool GameProgram::StartFeatures()
     appParts.platform = &services;
     appParts.resources = &resources;
     Tavo::WinJXAppServices game = Tavo::MakeApplicationServices(appParts);
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    game.chooseServerFirst = options.chooseServer;
+    // The server-select rows switch the connected data's addresses. Its "Local Server" is the
+    // game server this run talks to when it has one on this machine; without one, the
+    // developers' local deployment.
+    SetServerEnvironmentSwitch([urls = connected.GetUrls()](const ServerEnvironmentChoice& choice) {
+        if (!urls)
+            return;
+        if (choice.environment == "LOCAL") {
+            if (const int port = Tavo::GetLoopbackServerPortSetting(); port != 0)
+                urls->SetLoopbackEnvironment(port);
+            else
+                urls->SetLocalEnvironment();
+            return;
+        }
+        // The other names start with their deployment's; the alternate test one before the test one.
+        using Setter = void (Tavo::URLManager::*)(bool unsecured);
+        static const std::pair<const char*, Setter> kDeployments[] = {
+            {"TESTAlternate", &Tavo::URLManager::SetTestAlternateEnvironment},
+            {"TEST", &Tavo::URLManager::SetTestEnvironment},
+            {"Integration", &Tavo::URLManager::SetIntegrationEnvironment},
+            {"ALMOST", &Tavo::URLManager::SetAlmostEnvironment},
+            {"BETA", &Tavo::URLManager::SetBetaEnvironment},
+            {"LIVE", &Tavo::URLManager::SetLiveEnvironment},
+        };
+        for (const auto& [prefix, set] : kDeployments) {
+            if (choice.environment.rfind(prefix, 0) == 0) {
+                ((*urls).*set)(choice.unsecured);
+                return;
+            }
+        }
+    });
+    s.serverSwitchScope.run = [] { SetServerEnvironmentSwitch(nullptr); };
+#endif
     Tavo::SetApplicationFeatures(game);
     s.app.emplace(std::move(mPlatform), std::move(game));
     auto& app = *s.app;

@@ -42,6 +42,16 @@ void URLManager::SetAlmostEnvironment(bool unsecured)
 
 #if defined(TAVO_DEBUG_TOOLS)
 
+void URLManager::SetTestEnvironment(bool unsecured)
+{
+    Install(TAVO_URL_PICK(URLDatabaseTest, URLDatabaseTestUnsecured));
+}
+
+void URLManager::SetBetaEnvironment(bool unsecured)
+{
+    Install(TAVO_URL_PICK(URLDatabaseBeta, URLDatabaseBetaUnsecured));
+}
+
 void URLManager::SetTestAlternateEnvironment(bool unsecured)
 {
     Install(TAVO_URL_PICK(URLDatabaseTestAlternate, URLDatabaseTestAlternateUnsecured));

@@ -33,6 +33,8 @@ public:
     void SetLiveEnvironment(bool unsecured);
     void SetAlmostEnvironment(bool unsecured);
 #if defined(TAVO_DEBUG_TOOLS)
+    void SetTestEnvironment(bool unsecured);
+    void SetBetaEnvironment(bool unsecured);
     void SetTestAlternateEnvironment(bool unsecured);
     void SetIntegrationEnvironment(bool unsecured);
     void SetTestDLCAlternateEnvironment();

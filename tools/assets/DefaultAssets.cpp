@@ -2174,9 +2174,10 @@ std::string MakeStatsScene()
                                    "\"CHILDREN\": {\"0\": \"name1b\"}, \"name1b\": " +
                                        text(20, 20, 260, 30, "\"CHILDREN\": {\"0\": \"score1b\"}, \"score1b\": " +
                                                                  text(0, 35, 260, 30)));
-    const std::string graph = group("Image", 40, 140, 560, 340,
-                                    "\"CHILDREN\": {\"0\": \"graph1\", \"1\": \"graph5\"}, \"graph1\": " +
-                                        text(0, 310, 100, 30) + ", \"graph5\": " + text(460, 310, 100, 30));
+    const std::string graph =
+        group("Image", 40, 90, 560, 220,
+              "\"CHILDREN\": {\"0\": \"graph1\", \"1\": \"graph5\"}, \"graph1\": " + text(0, 190, 100, 30) +
+                  ", \"graph5\": " + text(460, 190, 100, 30));
     const std::string badge = group("Image", 20, 30, 120, 120,
                                     "\"CHILDREN\": {\"0\": \"rb_0\"}, \"rb_0\": {\"TYPE\": \"Image\"}");
     const std::string rank =
@@ -2208,26 +2209,33 @@ std::string MakeStatsScene()
         iconMembers += ", \"" + std::string(kMilestones[i]) + "\": {\"TYPE\": \"Image\", " + bounds(64, 4, 48, 48) + "}";
     }
     icons += "}" + iconMembers;
+    // The rows' template sits at the top of the list it lays out (the first row's place within
+    // the list); drawn under the back button, which stays on top of it.
     const std::string medals =
-        group("Image", 20, 925, 600, 58,
+        group("Image", 20, 0, 600, 58,
               "\"CHILDREN\": {\"0\": \"sm_0\", \"1\": \"sm\", \"2\": \"sm_rank\", \"3\": \"sm_lvl\", "
-              "\"4\": \"sm_div\"}, \"sm_0\": " + group("Image", 0, 0, 600, 56, numbered("sm_", 8, 4, 48, 48)) +
+              "\"4\": \"sm_div\"}, \"sm_0\": " +
+                  group("Image", 0, 0, 600, 56, numbered("sm_", 8, 4, 48, 48)) +
                   ", \"sm\": " + group("Image", 0, 0, 600, 56, icons) + ", \"sm_rank\": " +
                   text(124, 4, 300, 24, "\"CHILDREN\": {\"0\": \"sm_num\"}, \"sm_num\": " + text(0, 26, 300, 24)) +
                   ", \"sm_lvl\": " + group("Image", 530, 4, 48, 48, numbered("lvl_", 4, 4, 40, 40)) +
                   ", \"sm_div\": {\"TYPE\": \"Image\", " + bounds(0, 56, 600, 2) + "}");
-    return "{\"CHILDREN\": {\"0\": \"l_stats_name\", \"1\": \"rank\", \"2\": \"5week_solo\", \"3\": \"5week_vs\", "
-           "\"4\": \"btn_back\", \"5\": \"sm_item\"}, \"sm_item\": " + medals + ", \"l_stats_name\": " + text(80, 30, 480, 50) +
+    // Below the graph, the window the medal rows scroll in: four rows at a time.
+    return "{\"CHILDREN\": {\"0\": \"sm_item\", \"1\": \"l_stats_name\", \"2\": \"rank\", \"3\": \"5week_solo\", "
+           "\"4\": \"5week_vs\", \"5\": \"btn_back\", \"6\": \"sm_scroll\"}, \"sm_item\": " +
+           medals + ", \"sm_scroll\": {\"TYPE\": \"Image\", " + bounds(0, 714, 640, 246) +
+           "}, \"l_stats_name\": " + text(80, 30, 480, 50) +
            ", \"btn_back\": {\"TYPE\": \"Button\", \"MSG\": \"BACK\", " + bounds(0, 0, 80, 80) +
            ", \"LABEL\": {\"ID\": \"FONT_EXPORT_TXT_SMALL\", \"TEXT\": \"<\", " + bounds(0, 0, 80, 80) +
            ", \"TINT\": {\"r\": 240, \"g\": 240, \"b\": 250, \"a\": 255}, \"SCALE\": 3.0}}, \"rank\": " + rank +
            ", \"5week_solo\": " +
-           group("Image", 0, 400, 640, 520,
-                 "\"CHILDREN\": {\"0\": \"stats_you\", \"1\": \"graph\"}, \"stats_you\": " + you + ", \"graph\": " + graph) +
+           group("Image", 0, 390, 640, 320,
+                 "\"CHILDREN\": {\"0\": \"stats_you\", \"1\": \"graph\"}, \"stats_you\": " + you +
+                     ", \"graph\": " + graph) +
            ", \"5week_vs\": " +
-           group("Image", 0, 400, 640, 520,
-                 "\"CHILDREN\": {\"0\": \"stats_you\", \"1\": \"stats_them\", \"2\": \"graph\"}, \"stats_you\": " + you +
-                     ", \"stats_them\": " + them + ", \"graph\": " + graph) +
+           group("Image", 0, 390, 640, 320,
+                 "\"CHILDREN\": {\"0\": \"stats_you\", \"1\": \"stats_them\", \"2\": \"graph\"}, \"stats_you\": " +
+                     you + ", \"stats_them\": " + them + ", \"graph\": " + graph) +
            "}";
 }
 

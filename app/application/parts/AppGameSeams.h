@@ -75,6 +75,12 @@ public:
     virtual bool HasPopup() const = 0;
     // Whether a popup view of that name is shown or waits in the popup queue.
     virtual bool IsPopupQueued(const std::string& name) const = 0;
+    // Whether the scene of that name is shown with no change of scene under way (none: never).
+    virtual bool IsSceneSettled(const std::string& name) const
+    {
+        (void)name;
+        return false;
+    }
     virtual bool HandleBackButton() = 0;
     virtual void UpdateToasters() = 0;
     virtual void ResetViews() = 0;

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
@@ -136,6 +139,49 @@ TEST_F(LeaderboardFlowTest, TheStatsButtonOfTheOwnRowOpensTheStatisticsScreenAnd
     EXPECT_GT(back, 20);
     // Back leads to the main menu and its weekly leaderboard.
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("back.txt")), "Text_LeaderboardTitle", "WEEKLY LEADERBOARD"));
+}
+
+// The medal rows of one's own statistics, one per milestone, are more than the screen holds: they
+// show a few at a time in the window under the graph, and a drag there brings the later ones up.
+TEST_F(LeaderboardFlowTest, TheStatisticsMedalRowsScrollInTheirWindow)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string failure =
+        RunProgram(TavoProgramTest::kClosePromotion +
+                   "idle\nframes 20\n"
+                   "tap 555 338\nframes 30\ntap 415 385\n"  // the own row's STATS
+                   "wait Stats\nframes 30\ntexts " +
+                   At("top.txt") + "\nswipe 320 940 320 740\nframes 60\ntexts " + At("scrolled.txt") + "\n");
+    ASSERT_TRUE(failure.empty()) << failure;
+
+    const char* const milestones[] = {"25K",  "50K",  "75K",  "100K", "125K", "150K", "175K", "200K", "225K", "250K",
+                                      "300K", "350K", "400K", "450K", "500K", "1M",   "3M",   "5M",   "10M"};
+    // The milestones a texts file shows, as places in the table; every row of a new player is at 0.
+    auto shown = [&](const std::string& file) {
+        std::vector<int> places;
+        const auto texts = ReadScreenTexts(At(file));
+        const auto [from, to] = texts.equal_range(".sm_item.sm_rank");
+        for (auto it = from; it != to; ++it) {
+            const std::string name = it->second.substr(0, it->second.find(' '));
+            EXPECT_EQ(it->second.substr(name.size()), " 0/10") << it->second;
+            const auto* found = std::find(std::begin(milestones), std::end(milestones), name);
+            places.push_back(found == std::end(milestones) ? -1 : static_cast<int>(found - std::begin(milestones)));
+        }
+        return places;
+    };
+    // At first the window shows the first milestones in order, and only a few of the nineteen.
+    const std::vector<int> top = shown("top.txt");
+    ASSERT_GE(top.size(), 3u);
+    EXPECT_LT(top.size(), 8u);
+    for (size_t i = 0; i < top.size(); ++i)
+        EXPECT_EQ(top[i], static_cast<int>(i));
+    // Dragged up, the first ones have gone and later ones come in, still in order.
+    const std::vector<int> scrolled = shown("scrolled.txt");
+    ASSERT_FALSE(scrolled.empty());
+    EXPECT_GT(scrolled.front(), 0);
+    EXPECT_GT(scrolled.back(), top.back());
+    for (size_t i = 1; i < scrolled.size(); ++i)
+        EXPECT_EQ(scrolled[i], scrolled[i - 1] + 1);
 }
 
 // A logged-in player's weekly rivals, with the best round the server kept as the replay they show.

@@ -9,6 +9,8 @@
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/TavoMatrix.h"
+#include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/widgets/ScrollWidget.h"
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "TavoAppFramework/widgets/UIText.h"
@@ -304,16 +306,36 @@ StatsWidget::StatsWidget(const StatsScreenHost& host) : m_host(host), m_userId(G
 
 void StatsWidget::BuildMedalList()
 {
-    if (m_medals) {
+    if (m_medalScroller) {
+        // The scroller owns the list as its client: both go.
+        RemoveWidget(m_medalScroller);
+        delete m_medalScroller;
+        m_medalScroller = nullptr;
+        m_medals = nullptr;
+    } else if (m_medals) {
         RemoveWidget(m_medals);
         delete m_medals;
         m_medals = nullptr;
     }
     UILibSceneBuilder* builder = m_host.builder;
-    if (builder && Present(builder->GetObject(".sm_item", this))) {
+    if (!builder || !Present(builder->GetObject(".sm_item", this)))
+        return;
+    UIBase* area = builder->GetObject(".sm_scroll", this);
+    if (!Present(area)) {
         m_medals = new CMedalListWidget(this, m_userId, MedalTemplate{builder, this});
         AddWidget(m_medals);
+        return;
     }
+    // Nineteen milestones are more rows than a screen holds: they scroll in the scene's window,
+    // under the UI library's scroll indicator.
+    m_medalScroller = new ScrollWidget();
+    m_medalScroller->Resize(area->mX, area->mY, area->mWidth, area->mHeight);
+    m_medalScroller->SetOverlayImage(
+        static_cast<Image*>(FindUIResource("IMAGE_EXPORT_SCROLL_INDICATOR", Image::StaticRtClass())));
+    m_medals = new CMedalListWidget(m_medalScroller, m_userId, MedalTemplate{builder, this});
+    m_medalScroller->AddWidget(m_medals);
+    m_medalScroller->RefreshScrollLimits();
+    AddWidget(m_medalScroller);
 }
 
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS

@@ -50,6 +50,7 @@ struct StatsScreenHost {
 };
 
 class CMedalListWidget;
+class ScrollWidget;
 
 class CRankWidget : public Widget {
 public:
@@ -120,6 +121,9 @@ public:
     CVersusWidget* GetVersusWidget() const { return m_versus; }
     // The shown player's medals (none when the scene has no medal template).
     CMedalListWidget* GetMedalList() const { return m_medals; }
+    // The window the medals scroll in (none when the scene gives the list no ".sm_scroll" area:
+    // the list then lies on the screen itself).
+    ScrollWidget* GetMedalScroller() const { return m_medalScroller; }
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // "Medal Name" (a milestone such as "1M", any case) and "Medal Count": the shown player's
     // count of that medal becomes the number; a medal the player has no entry for is left alone.
@@ -135,6 +139,7 @@ private:
     CRankWidget* m_rank = nullptr;
     CVersusWidget* m_versus = nullptr;
     CMedalListWidget* m_medals = nullptr;
+    ScrollWidget* m_medalScroller = nullptr;
 };
 
 }  // namespace Tavo

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/app/TouchRecord.h"
+#include "TavoAppFramework/widgets/ScrollWidget.h"
 #include "TavoAppFramework/widgets/UIData.h"
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
@@ -256,6 +258,59 @@ TEST_F(StatsScreenTest, MedalRowsShowEachMilestonesLevelCountAndFill)
     // The list takes no touches: they reach the screen's buttons under it.
     bool found = false;
     EXPECT_NE(screen.FindWidgetAt(30, 830, Tavo::WidgetFlag::AllowMouse, &found, nullptr, nullptr), list);
+}
+
+// A scene with a medal window: the rows are the client of a scroller over the window, laid out
+// from the template's place within the list, so those past the window's end are reached by a drag.
+TEST_F(StatsScreenTest, MedalRowsScrollInTheScenesWindow)
+{
+    std::string scene = kStatsScene;
+    const std::string children = R"("5": "sm_item"},)";
+    const std::string place = R"("sm_item": {"TYPE": "Image", "BOUNDS": {"x": 10, "y": 820,)";
+    ASSERT_NE(scene.find(children), std::string::npos);
+    ASSERT_NE(scene.find(place), std::string::npos);
+    scene.replace(
+        scene.find(children), children.size(),
+        R"("5": "sm_item", "6": "sm_scroll"}, "sm_scroll": {"TYPE": "Image", "BOUNDS": {"x": 10, "y": 800, "w": 400, "h": 120}},)");
+    scene.replace(scene.find(place), place.size(), R"("sm_item": {"TYPE": "Image", "BOUNDS": {"x": 10, "y": 0,)");
+    Tavo::UnloadUIData();
+    int w = 0, h = 0;
+    Tavo::GetDesignResolution(750, 1334, w, h);
+    Tavo::LoadUIDataText(scene.c_str(), w, h);
+    Tavo::UserTracker(cache).FindUser("p2")->mMedals = {{1, 5}, {2, 11}, {5, 7}, {10, 30}, {16, 2}};
+    Tavo::SetStatsTargetUserId("p2");
+    Tavo::StatsWidget screen(host);
+
+    Tavo::ScrollWidget* window = screen.GetMedalScroller();
+    Tavo::CMedalListWidget* list = screen.GetMedalList();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(window->GetParent(), &screen);
+    EXPECT_EQ(window->client, list);
+    EXPECT_EQ((std::vector<int>{window->mX, window->mY, window->mWidth, window->mHeight}),
+              (std::vector<int>{10, 800, 400, 120}));
+    ASSERT_EQ(list->GetRows().size(), 5u);
+    EXPECT_EQ(list->GetRows()[0]->mY, 5);
+    EXPECT_EQ(list->mHeight, 5 * 50 + 10);
+
+    // A drag up by 100 moves the rows with it; released, they stay within the list's ends.
+    Tavo::TouchRecord touch;
+    touch.x = 200;
+    touch.y = 110;
+    touch.timestamp = 1.0;
+    window->TouchBegan(&touch);
+    for (int y = 100; y >= 10; y -= 10) {
+        touch.previousY = touch.y;
+        touch.y = y;
+        touch.timestamp += 0.016;
+        window->TouchMoved(&touch);
+    }
+    EXPECT_EQ(list->mY, -100);
+    window->TouchEnded(&touch);
+    for (int tick = 0; tick < 400; ++tick)
+        window->Update();
+    EXPECT_LT(list->mY, 0);
+    EXPECT_GE(list->mY, window->mHeight - list->mHeight);
 }
 
 TEST_F(StatsScreenTest, APlayerWithoutMedalsGetsOnlyTheMargin)
