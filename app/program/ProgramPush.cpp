@@ -1,9 +1,11 @@
 #include "app/program/ProgramPush.h"
 
 #include <atomic>
+#include <ctime>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "game/net/UsageConsent.h"
+#include "sdk/torvin/base/TorvinBaseCore.h"
 #include "sdk/torvin/push/QZDPPushConfig.h"
 #include "sdk/torvin/push/TorvinPushKVL.h"
 
@@ -30,6 +32,27 @@ PushAnswers& Answers()
 
 }  // namespace
 
+std::optional<PushStart> PushStartFor(const std::string& alias, std::optional<int64_t> storedBirthDate,
+                                      const std::string& environment)
+{
+    if (alias.empty() || !storedBirthDate || *storedBirthDate == 0)
+        return std::nullopt;
+    const std::time_t stored = static_cast<std::time_t>(*storedBirthDate);
+    std::tm utc{};
+    // tm_year counts from 1900: the year 1 is -1899.
+    if (!gmtime_r(&stored, &utc) || utc.tm_year < 1 - 1900)
+        return std::nullopt;
+    std::tm first{};
+    first.tm_year = utc.tm_year;
+    first.tm_mon = utc.tm_mon;
+    first.tm_mday = 1;
+    first.tm_isdst = -1;
+    const std::time_t local = std::mktime(&first);
+    if (local == static_cast<std::time_t>(-1))
+        return std::nullopt;
+    return PushStart{static_cast<int64_t>(local), environment != "live"};
+}
+
 void ProgramPush::Pump()
 {
     // The support log is the main thread's.
@@ -54,13 +77,23 @@ void ProgramPush::Pump()
     const std::string alias = mPlayerId();
     if (alias.empty())
         return;
+    // The environment the player services were started in (the build's choice).
+    const std::optional<PushStart> start = PushStartFor(
+        alias, mBirthDate(), QZ::Torvin::TorvinBase::configurationToName(QZ::Torvin::TorvinBase::getConfiguration()));
+    if (!start) {
+        if (!mToldNoBirthMonth)
+            ConnectionLog::LogInfo(__LINE__, "Push", "push registration waits for the player's birth month");
+        mToldNoBirthMonth = true;
+        return;
+    }
     mRegisteredAllowed = allowed;
-    // The birth month is the one the age check reported, if any. A player who keeps the game from
-    // notifying has opted out, which the push service and tracking hear as such.
+    // A player who keeps the game from notifying has opted out, which the push service and
+    // tracking hear as such.
     if (*allowed)
-        push->startWithUserAlias(alias, std::nullopt, false, &Answers());
+        push->startWithUserAlias(alias, start->birthDate, start->sandbox, &Answers());
     else
-        push->startDisabledWithUserAlias(alias, std::nullopt, QZ::Torvin::QZDPPushConfig::kOptOut, false, &Answers());
+        push->startDisabledWithUserAlias(alias, start->birthDate, QZ::Torvin::QZDPPushConfig::kOptOut, start->sandbox,
+                                         &Answers());
 }
 
 } // namespace Tavo

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -754,13 +755,23 @@ bool GameProgram::StartServices()
             app->RegistryWriteString(key, value);
     };
     // Push is enabled only when the player lets the game notify and nothing holds it back (the
-    // notification setting, applied at the consent step and at every change, says so).
+    // notification setting, applied at the consent step and at every change, says so), and
+    // registered only for a player whose birth month is known.
     s.push.emplace([&sdkPlayer] { return sdkPlayer ? sdkPlayer->GetUserId() : std::string(); },
                    [&ads] { return ads && ads->IsConsentFlowOver(); },
                    [&notifications]() -> std::optional<bool> {
                        if (!notifications.IsPushSettingKnown())
                            return std::nullopt;
                        return notifications.AreNotificationsEnabled() && !notifications.IsPushDisabled();
+                   },
+                   // The date of birth the application keeps (the age given, or one estimated
+                   // from the age group).
+                   []() -> std::optional<int64_t> {
+                       Tavo::WinJXApp* app = Tavo::WinJXApp::GetInstance();
+                       int64_t seconds = 0;
+                       if (!app || !app->ReadDateOfBirth(seconds))
+                           return std::nullopt;
+                       return seconds;
                    });
     auto& push = *s.push;
     dataSettings.pump = [&store, &torvin, &ads, &marketing, &push] {

@@ -1,8 +1,9 @@
 // The player-services push registration of the program: Linux has no push token, so once the
-// player has accepted the consent questions (usage sharing included) the device is registered
-// with the local server's push service as unable to receive notifications, and the answered
-// registration reaches the server's tracking. A player who keeps the game from notifying is
-// registered as opted out.
+// player has accepted the consent questions (usage sharing included) and given a birth month, the
+// device is registered with the local server's push service as unable to receive notifications,
+// with that month, and the answered registration reaches the server's tracking. A player who
+// keeps the game from notifying is registered as opted out; one who gives no birth month is not
+// registered at all.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,23 @@ namespace {
 class PushRegistrationFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     PushRegistrationFlowTest() : ProgramFlowTest("tavo_pushflow") {}
+    void SetUp() override
+    {
+        ProgramFlowTest::SetUp();
+        // Under GDPR an adult is asked about personalised ads, as the consent scripts expect.
+        TavoProgramTest::WriteConsentTagWithGdpr(mDir / "server");
+    }
+    // The consent questions of a first start answered: the terms accepted, an adult's birth month
+    // (January, twenty years back) confirmed, personalised ads accepted; the promotion closed.
+    static std::string AdultsFirstStart()
+    {
+        return TavoProgramTest::kTermsAsked + TavoProgramTest::kTapAccept + "wait BirthMonthPopup\nframes 10\n" +
+               TavoProgramTest::TurnBirthMonthPicker(TavoProgramTest::ThisYear() - 20, 1) +
+               TavoProgramTest::kTapConfirm + "wait GenericPopup\nframes 10\n" + TavoProgramTest::kTapAccept +
+               TavoProgramTest::kClosePromotion;
+    }
+    // The birth month AdultsFirstStart gives, as the push service hears it.
+    static std::string AdultsBirthMonth() { return std::to_string(TavoProgramTest::ThisYear() - 20) + "-01"; }
 
     // The device registrations the server kept, in order.
     std::vector<Json::Value> Devices()
@@ -40,19 +58,18 @@ TEST_F(PushRegistrationFlowTest, TheDeviceIsRegisteredAsUnableToReceiveAndTheAns
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string pushLog = (mDir / "server" / "push.log").string();
-    // Accept the terms and the ads question, give no age (Not now), close the promotion over the
-    // main menu, then wait for the registration on the server and the program's own frames after it.
-    const std::string script = TavoProgramTest::kTermsAsked +
-                               "tap 210 570\n"
-                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +
-                               TavoProgramTest::kClosePromotion + "waitfile " + pushLog +
-                               "\nframes 300\nidle\nframes 60\nidle\n";
+    // The consent questions answered with an adult's birth month, then wait for the registration
+    // on the server and the program's own frames after it.
+    const std::string script = AdultsFirstStart() + "waitfile " + pushLog + "\nframes 300\nidle\nframes 60\nidle\n";
     const std::string failure = RunProgram(script, "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
 
     const std::vector<Json::Value> devices = Devices();
     ASSERT_EQ(devices.size(), 1u) << "once a run";
     EXPECT_FALSE(devices[0]["userAlias"].asString().empty());
+    EXPECT_EQ(devices[0]["dateOfBirth"].asString(), AdultsBirthMonth());
+    // The tests' build talks to the live environment: no sandbox.
+    EXPECT_EQ(devices[0]["sandbox"].asString(), "false");
     EXPECT_EQ(devices[0]["disabled"].asString(), "true");
     EXPECT_EQ(devices[0]["disabledReason"].asString(), "client_register_failure");
     EXPECT_FALSE(devices[0].isMember("registrationIdentifier"));
@@ -70,17 +87,13 @@ TEST_F(PushRegistrationFlowTest, APlayerWhoSwitchesNotificationsOffIsRegisteredA
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string toSwitch = "tap 50 45\nwait SettingsMenu\nframes 20\ntap 460 505\nframes 30\n";
-    const std::string first = TavoProgramTest::kTermsAsked +
-                              "tap 210 570\n"
-                              "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +
-                              TavoProgramTest::kClosePromotion + "waitlog push registrations answered: 1\n" + toSwitch +
+    const std::string first = AdultsFirstStart() + "waitlog push registrations answered: 1\n" + toSwitch +
                               "waitlog push registrations answered: 2\nidle\n";
     std::string failure = RunProgram(first, "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
-    // The birth month, never given, is asked again.
-    failure = RunProgram("wait BirthMonthPopup\nframes 10\ntap 430 640\nwait MainMenu\n"
-                         "waitlog push registrations answered: 1\nidle\n",
-                         "--ask-consent --no-web-engine");
+    // The birth month given is kept: the next start asks nothing.
+    failure =
+        RunProgram("wait MainMenu\nwaitlog push registrations answered: 1\nidle\n", "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
 
     const std::vector<Json::Value> devices = Devices();
@@ -92,7 +105,22 @@ TEST_F(PushRegistrationFlowTest, APlayerWhoSwitchesNotificationsOffIsRegisteredA
         EXPECT_FALSE(devices[i].isMember("registrationIdentifier")) << i;
         EXPECT_EQ(devices[i]["userAlias"], devices[0]["userAlias"]) << i;
         EXPECT_EQ(devices[i]["deviceIdentifier"], devices[0]["deviceIdentifier"]) << i;
+        EXPECT_EQ(devices[i]["dateOfBirth"], devices[0]["dateOfBirth"]) << i;
     }
+}
+
+// A player who gives no birth month (Not now) is not registered: the program says the
+// registration waits for it once everything else is there, and the server has no device.
+TEST_F(PushRegistrationFlowTest, APlayerWithoutABirthMonthIsNotRegistered)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = TavoProgramTest::kTermsAsked + TavoProgramTest::kTapAccept +
+                               "wait BirthMonthPopup\nframes 10\n" + TavoProgramTest::kTapNotNow +
+                               TavoProgramTest::kClosePromotion +
+                               "waitlog push registration waits for the player's birth month\nframes 60\nidle\n";
+    const std::string failure = RunProgram(script, "--ask-consent --no-web-engine");
+    ASSERT_TRUE(failure.empty()) << failure;
+    EXPECT_EQ(Devices().size(), 0u) << ServerLog("push.log");
 }
 
 }  // namespace
