@@ -14,7 +14,9 @@
 // gem's offer before a first round), the limited-time offer's store, a chest's opening sequence
 // (closed, then open), the spin board's how-to-play page, the social login's offer, and, on
 // server data of their own, the out-of-currency popup over a round's finisher offer, a chest's
-// drop rates, a contest's rules popup and the in-house interstitial over the menu. Each is
+// drop rates, a contest's rules popup, the in-house interstitial over the menu and the premium
+// spin board's preview page (for a player past the spin board's lesson) and the targeted ads'
+// question of a first start where GDPR applies. Each is
 // measured by the program itself (its input script's "measure" step, every frame finished on the
 // GPU) against the local game server, headless, with the GL driver on the calling thread. Beside them, in the same run and on the
 // same core, the reference: full-screen blended layers (1, 2 and 4 a frame) drawn by the GL
@@ -39,6 +41,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -391,12 +394,38 @@ void MeasureScreens()
     contest.serverData["tournaments.json"] =
         DefaultDataWith("tournaments.json", R"("criteria": {"rgRequirement": "none", "maxBoosts": 0})",
                         R"("criteria": {"rgRequirement": "SpecificRG", "rgName": "vozevor", "maxBoosts": 0})");
+    // The spin board of a player past its own lesson shows its DELUXE button (in the top right
+    // corner), which opens the premium board's preview page.
+    const std::string premium = "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nidle\n"
+                                "frames 30\ntapuntil SpinBoard 240 830\nframes 60\ntap 585 140\nframes 60\n"
+                                "measure 120 premiumpreview\n";
+    RunStyle pastTheLesson;
+    pastTheLesson.flags.push_back("regularBoardFTUECompleted");
+    // A first start where the consent service's data says GDPR applies: after the terms and an
+    // adult's birth month (twenty years ago, January; a wheel's row a 50-pixel drag), the question
+    // of targeted ads.
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    const int yearRows = 1900 + today.tm_year - 20 - 2005;
+    std::string targetedAds = "waitlog Terms and privacy: Do you accept\nframes 20\ntap 210 570\nwait BirthMonthPopup\n"
+                              "frames 10\n";
+    for (int row = 0; row < yearRows; ++row)
+        targetedAds += "drag 215 570 215 520\nframes 2\n";
+    targetedAds +=
+        "drag 425 570 425 520\nframes 2\ntap 210 640\nwait GenericPopup\nframes 30\nmeasure 120 targetedads\n";
+    RunStyle gdprFirstStart = newPlayer;
+    gdprFirstStart.serverData["tags.json"] =
+        DefaultDataWith("tags.json", R"("SDK_CONFIG_CONSENT": {"set": {"ageGateAge": 16}})",
+                        R"("SDK_CONFIG_CONSENT": {"set": {"ageGateAge": 16, "gdprApplies": true}})");
     const std::string errors[] = {RunScripts("screen-frames", scripts, figures),
                                   RunScripts("screen-frames-contest", {contestRules}, figures, contest),
                                   RunScripts("screen-frames-edited", {outOfCurrency, dropRates}, figures, edited),
                                   RunScripts("screen-frames-inhouse", {interstitial}, figures, inHouse),
                                   RunScripts("screen-frames-harvest", {harvest}, figures, rareGems),
-                                  RunScripts("screen-frames-first", {firstStart}, figures, newPlayer)};
+                                  RunScripts("screen-frames-first", {firstStart}, figures, newPlayer),
+                                  RunScripts("screen-frames-premium", {premium}, figures, pastTheLesson),
+                                  RunScripts("screen-frames-gdpr", {targetedAds}, figures, gdprFirstStart)};
     for (const std::string& error : errors)
         if (g_error.empty())
             g_error = error;
@@ -512,6 +541,14 @@ BENCHMARK_CAPTURE(BM_Screen, SocialConnect, "socialconnect")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, ContestRules, "contestrules")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, PremiumBoardPreview, "premiumpreview")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, TargetedAdsQuestion, "targetedads")
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

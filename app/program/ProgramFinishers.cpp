@@ -376,14 +376,17 @@ void ProgramFinishers::Update() {
     if (mPopup->IsFinished()) ClosePopup();
 }
 
-void ProgramFinishers::DrawPopup(Graphics* g) {
+void ProgramFinishers::DrawPopup(Graphics* g, const Rect& hidden)
+{
     if (!mPopup || g == nullptr) return;
     // The strip above the panel is dimmed as the popup dims the rest.
     g->PushState();
     g->SetColor(Color(0, 0, 0, static_cast<int>(FinisherPopupWidget::kDimFactor * 255)));
-    g->FillRect(0, 0, mPopup->mWidth, mPopupTop);
+    FinisherPopupWidget::FillAround(g, Rect(0, 0, mPopup->mWidth, mPopupTop), hidden);
     g->Translate(0, mPopupTop);
+    mPopup->SetDimHole(Rect(hidden.mX, hidden.mY - mPopupTop, hidden.mWidth, hidden.mHeight));
     mPopup->Draw(g);
+    mPopup->SetDimHole(Rect());
     g->PopState();
 }
 

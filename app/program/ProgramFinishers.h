@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/Seam.h"
+#include "TavoAppFramework/graphics/Rect.h"
 #include "game/features/content/ResourceGroupTrackers.h"
 
 #include "game/ingame/finisher/FinisherDecision.h"
@@ -99,7 +100,9 @@ public:
     bool IsPopupShown() const { return mPopup != nullptr; }
     // The offer the player has not answered yet (null when none is up).
     const FinisherPopupWidget* GetShownOffer() const;
-    void DrawPopup(Graphics* g);
+    // `hidden`: the screen's pixels something opaque drawn after the offer paints over (empty
+    // for none), which its dimming leaves out.
+    void DrawPopup(Graphics* g, const Rect& hidden = Rect());
     // The engine's pass that holds the popup's panel.
     static constexpr int kPopupRenderPass = 2;
 

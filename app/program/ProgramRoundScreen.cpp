@@ -174,6 +174,8 @@ void ProgramBoardServices::DrawPopupViews()
     mScreens.DrawPopupViews();
 }
 
+Rect ProgramBoardServices::CoverOverTheBoard() const { return mScreens.CoverOverTheBoard(); }
+
 bool ProgramBoardServices::IsAppPaused() const
 {
     return HudCalls::IsGamePaused();
@@ -684,6 +686,8 @@ void ProgramRoundScreen::Draw()
     if (!driver || !driver->GetRenderDevice3DES())
         return;
     Graphics g(driver->GetScreenImage());
+    // What the panels over the offer will paint opaquely (noted before the board's layers are drawn).
+    const Rect hidden = mServices.CoverOverTheBoard();
     // The board, then the tutorial's overlay, the board's tip arrow and the hand over it.
     mTutorialLayers.Draw(
         &g, mScreen->GetTipArrow(), [this, &g] { mWidgets.DrawScreen(&g); },
@@ -691,7 +695,7 @@ void ProgramRoundScreen::Draw()
     // A finisher's offer lies over the board: its shapes, then its panel from the engine.
     ProgramFinishers& finishers = ProgramFinishers::Get();
     if (finishers.IsPopupShown()) {
-        finishers.DrawPopup(&g);
+        finishers.DrawPopup(&g, hidden);
         mServices.DrawEngineLayer(ProgramFinishers::kPopupRenderPass);
         // A popup the offer opened (out of currency) lies over the offer.
         mServices.DrawPopupViews();

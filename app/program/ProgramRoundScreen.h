@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/graphics/Rect.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
 #include "app/application/parts/AppGameSeams.h"
 #include "game/features/ftue/screens/FtueRoundLayers.h"
@@ -57,6 +58,8 @@ public:
     void DrawEngineLayer(int pass);
     // The popups' views (one the finisher offer opened) over everything drawn so far.
     void DrawPopupViews();
+    // The largest part of the screen the passes over the board paint opaquely this frame.
+    Rect CoverOverTheBoard() const;
     // The round's board, whose figures are booked when the round ends (may answer null).
     void SetBoardSource(std::function<GameBoard*()> board) { mBoard = std::move(board); }
 

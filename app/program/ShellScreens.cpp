@@ -792,7 +792,7 @@ void ShellScreens::UseScreenBackend() const
     renderer->setDiscarding((device && device->ScreenDrawsLeftOut()) || mSceneCovered);
 }
 
-bool ShellScreens::DrawEngineScene()
+bool ShellScreens::PrepareBackend()
 {
     iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr;
     if (!device || !mEngineStarted)
@@ -802,10 +802,34 @@ bool ShellScreens::DrawEngineScene()
     if (!mBackend)
         mBackend = std::make_unique<cocos2d::RenderDeviceBackend>(device, width, height);
     mBackend->setTargetSize(width, height);
+    return true;
+}
+
+bool ShellScreens::DrawEngineScene()
+{
+    if (!PrepareBackend())
+        return false;
     cocos2d::Director* director = cocos2d::Director::getInstance();
     UseScreenBackend();
     director->drawScene();
     return true;
+}
+
+void ShellScreens::NoteCoversOverTheBoard(int popupViewPass)
+{
+    const iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr;
+    if (!device || device->ScreenDrawsLeftOut() || mSceneCovered || !PrepareBackend())
+        return;
+    // The passes are visited as they will be drawn over the board this frame, their quads going
+    // nowhere: what they paint opaquely need not be drawn under them.
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    cocos2d::Renderer* renderer = director->getRenderer();
+    renderer->setBackend(mBackend.get());
+    renderer->setDiscarding(false);
+    mBackend->setCollectingCovers(true);
+    director->drawScenePass(ProgramFinishers::kPopupRenderPass, false);
+    director->drawScenePass(popupViewPass, false);
+    mBackend->setCollectingCovers(false);
 }
 
 void ShellScreens::GetDrawCounts(double& leftOut, double& largeBlended, double& largeOpaque, double& draws) const
@@ -817,8 +841,23 @@ void ShellScreens::GetDrawCounts(double& leftOut, double& largeBlended, double& 
     largeOpaque = mBackend ? mBackend->getLargeOpaqueTargets() : 0.0;
 }
 
+Rect ShellScreens::CoverOverTheBoard() const
+{
+    Rect largest;
+    if (mBackend)
+        for (const Rect& cover : mBackend->getLaterCovers())
+            if (static_cast<int64_t>(cover.mWidth) * cover.mHeight >
+                static_cast<int64_t>(largest.mWidth) * largest.mHeight)
+                largest = cover;
+    return largest;
+}
+
 void ShellScreens::DrawEngineLayer(int pass)
 {
+    // What the scene's pass under the board left out for the passes over it is drawn from here
+    // on: nothing of those passes is left out.
+    if (mBackend)
+        mBackend->clearLaterCovers();
     iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr;
     if (!device || !mEngineStarted || !mBackend)
         return;
@@ -938,9 +977,14 @@ void ShellScreens::DrawFrame(bool covered)
     // The popups a finisher's offer opened (out of currency) are drawn by the round's screen over
     // the board and the offer: the scene's own pass, which lies under the board, leaves them out
     // rather than lay their backdrops twice.
+    // What their opaque panels (and the offer's own) will paint over is left out of that pass.
     std::vector<std::pair<cocos2d::Node*, int>> overTheBoard;
-    if (InRound() && ProgramFinishers::Get().IsPopupShown())
+    if (mBackend)
+        mBackend->clearLaterCovers();
+    if (InRound() && ProgramFinishers::Get().IsPopupShown()) {
         overTheBoard = MovePopupViews(kPopupViewPass, false);
+        NoteCoversOverTheBoard(kPopupViewPass);
+    }
     DrawEngineScene();
     RestorePasses(overTheBoard);
     mSceneCovered = false;

@@ -9,6 +9,7 @@
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/core/Seam.h"
+#include "TavoAppFramework/graphics/Rect.h"
 #include "app/application/parts/AppGameSeams.h"
 #include "game/features/ftue/screens/FtueFeature.h"
 #include "game/data/PlayerDataCache.h"
@@ -130,6 +131,9 @@ public:
     // Since the first frame: quads left out under opaque full-screen ones, the area in screens
     // of large quads drawn blended and drawn opaque, and the GL device's draws.
     void GetDrawCounts(double& leftOut, double& largeBlended, double& largeOpaque, double& draws) const;
+    // The largest of the screen's parts the passes over a round's board paint opaquely this frame
+    // (empty for none), noted before the scene was drawn; gone once an engine layer is drawn.
+    Rect CoverOverTheBoard() const;
     // The round screen's board maker: the tutorial board while the tutorial is not seen (null
     // before the engine's screens exist).
     std::function<GameBoard*(KruspCore::KruspLogic&, const TRect<int>&, const BoardServices&, const BoardRoundSetup&)>
@@ -200,8 +204,14 @@ private:
     bool InStats() const;
     // The daily-challenge state, whose page is drawn over the engine's and takes the touches.
     bool InDailyChallenge() const;
+    // Makes the engine's backend for the render device, sized to the view; false without one.
+    bool PrepareBackend();
     // Draws the engine's scene through the render device; false without one.
     bool DrawEngineScene();
+    // Has the backend note the opaque quads the passes over a round's board (the finisher's offer,
+    // the popups' views in `popupViewPass`) will draw this frame, so that the scene's pass under
+    // the board leaves out what they hide.
+    void NoteCoversOverTheBoard(int popupViewPass);
     // The popups' views (and the toaster's when `withToaster` and shown) that draw in the regular
     // pass, moved to `pass`, each with the pass it had; RestorePasses puts them back.
     std::vector<std::pair<cocos2d::Node*, int>> MovePopupViews(int pass, bool withToaster) const;

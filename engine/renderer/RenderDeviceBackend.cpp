@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -62,7 +63,8 @@ void RenderDeviceBackend::beginPass(const Size& winSize, bool depthTest)
 
 void RenderDeviceBackend::clear(const Color4F& color)
 {
-    if (!_device) return;
+    if (!_device || _collectingCovers)
+        return;
     auto channel = [](float v) { return static_cast<int>(clampf(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     const Tavo::Color word(channel(color.r), channel(color.g), channel(color.b), channel(color.a));
     if (Tavo::RenderDevice3D* device3D = _device->GetRenderDevice3D()) {
@@ -338,9 +340,31 @@ bool RenderDeviceBackend::opaqueCover(const QuadCommand& command, Cover& cover)
     return cover.right > cover.left && cover.bottom > cover.top && drawsOpaquely(command);
 }
 
+std::vector<Tavo::Rect> RenderDeviceBackend::getLaterCovers() const
+{
+    std::vector<Tavo::Rect> rects;
+    for (const Cover& cover : _laterCovers)
+        rects.emplace_back(cover.left, cover.top, cover.right - cover.left, cover.bottom - cover.top);
+    return rects;
+}
+
 void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
 {
     if (!_device) return;
+    if (_collectingCovers) {
+        // A later pass paints over whatever lies under its quads, whatever their depth: the
+        // notes come before every quad of the passes drawn before it and are never passed by depth.
+        constexpr size_t kMostLaterCovers = 8;
+        for (size_t i = 0; i < count && _laterCovers.size() < kMostLaterCovers; ++i) {
+            Cover cover;
+            if (commands[i].additive || !opaqueCover(commands[i], cover))
+                continue;
+            cover.index = std::numeric_limits<size_t>::max();
+            cover.depth = -std::numeric_limits<float>::infinity();
+            _laterCovers.push_back(cover);
+        }
+        return;
+    }
     // Whatever an opaque quad over the whole target later covers can never show: a menu under
     // a full-screen page, a fill under a full-screen picture. With the depth test on (less or
     // equal), a quad drawn earlier but nearer would still win, so the cut stops at the first such.
@@ -367,8 +391,9 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
     // the depth test on (less or equal), an earlier quad nearer than a cover still wins, so that
     // cover leaves it alone.
     std::vector<Cover>& covers = _covers;
-    covers.clear();
-    constexpr size_t kMostCovers = 16;
+    // The later passes' first: they lie over every quad of this one.
+    covers.assign(_laterCovers.begin(), _laterCovers.end());
+    const size_t kMostCovers = 16 + _laterCovers.size();
     for (size_t i = count; i-- > first && covers.size() < kMostCovers;) {
         Cover cover;
         if (opaqueCover(commands[i], cover)) {

@@ -60,6 +60,16 @@ public:
     // quads gathered together, one for each large quad.
     size_t getDeviceCallCount() const { return _deviceCalls; }
 
+    // What is drawn over the target later in the frame, in passes of their own (a panel over a
+    // round's board): while collecting, drawQuads only notes the large opaque upright quads it is
+    // given, and draws nothing. The quads of the passes drawn after that, until the notes are
+    // cleared, are left out (or cut) where those quads will paint over them. Clear the notes
+    // before the passes they came from are drawn, or they would hide their own pictures.
+    void setCollectingCovers(bool collecting) { _collectingCovers = collecting; }
+    void clearLaterCovers() { _laterCovers.clear(); }
+    // The target pixels (y down) the notes hide.
+    std::vector<Tavo::Rect> getLaterCovers() const;
+
 private:
     // Texel rectangle: left, top, right, bottom (exclusive).
     using TexelRect = std::array<int, 4>;
@@ -157,6 +167,8 @@ private:
     std::unique_ptr<Tavo::MemoryImage> _white;
     std::vector<Run> _runs;  // kept between frames for their room
     std::vector<Cover> _covers;  // the frame's, latest first; kept for their room
+    bool _collectingCovers = false;
+    std::vector<Cover> _laterCovers;  // of the passes drawn later in the frame
 };
 
 } // namespace cocos2d

@@ -186,6 +186,60 @@ TEST_F(EngineDeviceDrawingTest, AnOpaquePanelHidesWhatLiesUnderItAndALayerUnderI
     }
 }
 
+// The opaque panel of a pass drawn later in the frame (a popup's over a round's board): noted while
+// that pass is visited with its quads going nowhere, it hides what the scene's own pass draws
+// under it and the layer under it is filled around it; a translucent one is no note and hides
+// nothing. Once the notes are cleared the later pass draws its panel whole.
+TEST_F(EngineDeviceDrawingTest, APanelOfALaterPassHidesWhatTheScenesPassDrawsUnderIt)
+{
+    constexpr int kLaterPass = 2;
+    struct Case {
+        const char* opacity;
+        size_t notes;
+        std::vector<Tavo::Rect> backFills;
+    } const cases[] = {
+        {"255", 1, {Tavo::Rect(0, 0, 320, 91), Tavo::Rect(0, 389, 320, 91)}},
+        {"200", 0, {Tavo::Rect(0, 0, 320, 480)}},
+    };
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        device.draws.clear();
+        device.fills.clear();
+        Node* root = CSLoader::createNodeWithContent(
+            Data(std::string(R"({"version":1,"root":{"type":"Node","name":"Root","children":[
+            {"type":"Layout","name":"Back","size":[640,960],"position":[0,0],"backgroundColor":[255,0,0],"backgroundOpacity":128},
+            {"type":"Layout","name":"Under","size":[100,100],"position":[300,400],"backgroundColor":[0,0,255]},
+            {"type":"Layout","name":"Panel","size":[640,600],"position":[0,180],"backgroundColor":[0,255,0],"backgroundOpacity":)") +
+                 c.opacity + "}]}}"),
+            "scene.csb");
+        ASSERT_NE(root, nullptr) << CSLoader::getInstance()->getLastError();
+        scene->addChild(root);
+        Node* panel = root->getChildByName("Panel");
+        ASSERT_NE(panel, nullptr);
+        panel->setRenderPass(kLaterPass);
+
+        backend->setCollectingCovers(true);
+        Director::getInstance()->drawScenePass(kLaterPass, false);
+        backend->setCollectingCovers(false);
+        EXPECT_TRUE(device.fills.empty() && device.draws.empty()) << "noting draws nothing";
+        EXPECT_EQ(backend->getLaterCovers().size(), c.notes) << c.opacity;
+
+        const size_t skippedBefore = backend->getSkippedQuadCount();
+        Director::getInstance()->drawScene();
+        EXPECT_EQ(backend->getSkippedQuadCount() - skippedBefore, c.notes) << c.opacity;
+        EXPECT_EQ(device.draws.size(), 1 - c.notes) << "the small panel under the later one, unless hidden";
+        // The clear, then the back's fills.
+        ASSERT_EQ(device.fills.size(), c.backFills.size() + 1) << c.opacity;
+        for (size_t i = 0; i < c.backFills.size(); ++i)
+            EXPECT_EQ(device.fills[1 + i].first, c.backFills[i]) << c.opacity << " " << i;
+
+        backend->clearLaterCovers();
+        Director::getInstance()->drawScenePass(kLaterPass, false);
+        ASSERT_EQ(device.fills.size(), c.backFills.size() + 2) << c.opacity;
+        EXPECT_EQ(device.fills.back().first, Tavo::Rect(0, 90, 320, 300)) << c.opacity;
+    }
+}
+
 // A sheet whose left half is opaque and right half clear: a full-screen picture of the opaque
 // frame hides the fill under it and is drawn from its own opaque copy (which the device draws
 // without blending); a picture of the clear frame hides nothing and stays on the sheet.

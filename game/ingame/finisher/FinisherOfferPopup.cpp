@@ -370,7 +370,7 @@ void FinisherPopupWidget::Draw(Graphics* g)
     if (mPrimary && !awesomeIntro) {
         g->PushState();
         g->SetColor(Color(0, 0, 0, static_cast<int>(kDimFactor * static_cast<float>(mDarkness))));
-        g->FillRect(0, 0, mWidth, mHeight);
+        FillAround(g, Rect(0, 0, mWidth, mHeight), mDimHole);
         g->PopState();
     }
     // An animation is scaled to its anchor's width and centred on it; without a layout the anchor
@@ -395,6 +395,25 @@ void FinisherPopupWidget::Draw(Graphics* g)
     if (mPhase != -1) drawClip(background, mNodes.backgroundAnchor);
     if (mPhase == 1) drawClip(mContent.timer.get(), mNodes.timerAnchor);
     if (mPhase == 0 || mPhase == 1) drawClip(mContent.timerOverlap.get(), mNodes.timerOverlapAnchor);
+}
+
+void FinisherPopupWidget::FillAround(Graphics* g, const Rect& area, const Rect& hole)
+{
+    const int32_t left = std::max(area.mX, hole.mX), right = std::min(area.mX + area.mWidth, hole.mX + hole.mWidth);
+    const int32_t top = std::max(area.mY, hole.mY), bottom = std::min(area.mY + area.mHeight, hole.mY + hole.mHeight);
+    if (hole.mWidth <= 0 || hole.mHeight <= 0 || left >= right || top >= bottom) {
+        g->FillRect(area.mX, area.mY, area.mWidth, area.mHeight);
+        return;
+    }
+    // The bands above and below the hole across the whole area, then those beside it.
+    if (top > area.mY)
+        g->FillRect(area.mX, area.mY, area.mWidth, top - area.mY);
+    if (bottom < area.mY + area.mHeight)
+        g->FillRect(area.mX, bottom, area.mWidth, area.mY + area.mHeight - bottom);
+    if (left > area.mX)
+        g->FillRect(area.mX, top, left - area.mX, bottom - top);
+    if (right < area.mX + area.mWidth)
+        g->FillRect(right, top, area.mX + area.mWidth - right, bottom - top);
 }
 
 void FinisherPopupWidget::DrawOverlay(Graphics* g)

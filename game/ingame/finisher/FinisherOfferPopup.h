@@ -171,6 +171,11 @@ public:
 
     void Update() override;
     void Draw(Graphics* g) override;
+    // Part of the popup (its own coordinates) that something opaque drawn after it paints over:
+    // its dimming leaves that part out. Empty for none.
+    void SetDimHole(const Rect& hole) { mDimHole = hole; }
+    // Fills `area` but for where it meets `hole`, in at most four rectangles.
+    static void FillAround(Graphics* g, const Rect& area, const Rect& hole);
     // The primary finisher's full-screen intro, drawn before everything else of the finisher.
     void DrawOverlay(Graphics* g) override;
     // A button's message name; true when handled.
@@ -242,6 +247,7 @@ private:
     int32_t mWaitingTicks = 0;
     float mTimerPacing = 0;
     int32_t mDarkness = 255;
+    Rect mDimHole;
     std::string mPriceText;
     std::string mTimeText;
     std::string mLayoutName;

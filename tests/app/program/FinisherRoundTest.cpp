@@ -285,6 +285,42 @@ TEST_F(FinisherRoundTest, ATooDearFinisherAsksForCoinsAndTheRoundEndsOnlyAfterTh
         << "no coin is spent";
 }
 
+// The offer's panel and the out-of-currency popup over it are opaque: the round's quads and the
+// offer's dimming that they paint over are left out of the frame (nothing of the round was left
+// out before), while every pixel shows as it did: the panels' own colours, and just past their
+// edges the round dimmed under them.
+TEST_F(FinisherRoundTest, UnderTheOffersPanelAndThePopupOverItTheRoundIsLeftOutWhereTheyHideIt)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    SetFinisherCoinPrice(5000);
+    const std::string script = TavoProgramTest::kClosePromotion + kToRound + "wait FinisherPopup\nframes 30\n" +
+                               "measure 10 offer\nshot " + At("offer.png") + "\n" + kUse +
+                               "wait OutofCurrency\nframes 30\nmeasure 10 ooc\nshot " + At("ooc.png") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    const std::string output = Output();
+    for (const char* label : {"offer", "ooc"})
+        EXPECT_GE(TavoProgramTest::ReadDrawing(output, label).leftOut, 10.0) << label << "\n" << output.substr(0, 4000);
+
+    struct Pixel {
+        const char* picture;
+        int x, y;
+        uint32_t colour;
+    };
+    // The offer's panel spans (20, 240) to (620, 720); the popup's (70, 330) to (570, 630).
+    const Pixel pixels[] = {
+        {"offer.png", 320, 400, 0x1C2246}, {"offer.png", 320, 244, 0x1C2246}, {"offer.png", 320, 725, 0x03070A},
+        {"offer.png", 15, 400, 0x080910},  {"offer.png", 625, 400, 0x06070D}, {"offer.png", 320, 850, 0x070508},
+        {"ooc.png", 100, 600, 0x32468C},   {"ooc.png", 65, 480, 0x090202},    {"ooc.png", 575, 480, 0x020204},
+        {"ooc.png", 320, 635, 0x010304},   {"ooc.png", 320, 700, 0x010304},   {"ooc.png", 320, 800, 0x030304},
+    };
+    for (const Pixel& pixel : pixels) {
+        TavoProgramTest::Screenshot shot;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At(pixel.picture), shot));
+        EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(pixel.x, pixel.y), pixel.colour, 1))
+            << pixel.picture << " (" << pixel.x << ", " << pixel.y << "): " << std::hex << shot.At(pixel.x, pixel.y);
+    }
+}
+
 // With two finishers configured the offer is the offered finisher's own panel, headed by its
 // name; it opens as a popup the application counts (its open sound after the round's start, its
 // close sound after No thanks).

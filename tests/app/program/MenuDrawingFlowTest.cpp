@@ -16,22 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One "drawing" line of the program's output, per frame.
-struct Drawing {
-    double leftOut = -1, blended = -1, opaque = -1;
-};
-
-Drawing ReadDrawing(const std::string& output, const std::string& label)
-{
-    Drawing drawing;
-    const std::string head = "drawing " + label + ": ";
-    const std::size_t at = output.find(head);
-    if (at != std::string::npos)
-        std::sscanf(output.c_str() + at + head.size(),
-                    "a frame %lf quads left out, %lf screens of large quads blended, %lf opaque", &drawing.leftOut,
-                    &drawing.blended, &drawing.opaque);
-    return drawing;
-}
+using TavoProgramTest::Drawing;
+using TavoProgramTest::ReadDrawing;
 
 class MenuDrawingFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:

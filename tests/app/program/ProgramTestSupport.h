@@ -213,6 +213,25 @@ struct Screenshot {
     }
 };
 
+// One "drawing" line of the program's output (its input script's "measure" step), per frame:
+// quads left out under opaque ones, and screens of large quads blended and opaque. -1 where the
+// label has no line.
+struct Drawing {
+    double leftOut = -1, blended = -1, opaque = -1;
+};
+
+inline Drawing ReadDrawing(const std::string& output, const std::string& label)
+{
+    Drawing drawing;
+    const std::string head = "drawing " + label + ": ";
+    const std::size_t at = output.find(head);
+    if (at != std::string::npos)
+        std::sscanf(output.c_str() + at + head.size(),
+                    "a frame %lf quads left out, %lf screens of large quads blended, %lf opaque", &drawing.leftOut,
+                    &drawing.blended, &drawing.opaque);
+    return drawing;
+}
+
 // Two 0xRRGGBB colours that differ by at most `tolerance` in each channel.
 inline bool NearColour(uint32_t a, uint32_t b, int tolerance = 8)
 {
