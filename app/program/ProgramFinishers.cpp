@@ -132,6 +132,13 @@ void ProgramFinishers::SetContentRecords(FinisherContentRecords* records) {
     GetCharacters().SetContentUnloader([this] {
         if (mContentRecords) mContentRecords->UnloadAllArt();
     });
+    // The round's end lets go of the finishers' art it loaded; the next round loads what it offers.
+    GetTracker().SetContentUnloader([this] {
+        if (!mContentRecords)
+            return;
+        const size_t groups = mContentRecords->UnloadAllArt();
+        ConnectionLog::LogInfo(__LINE__, "Round", "finisher art unloaded: " + std::to_string(groups) + " groups");
+    });
     RefreshContentRecords();
 }
 

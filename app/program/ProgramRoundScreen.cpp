@@ -42,6 +42,7 @@
 #include "game/ads/tracking/CustomTracking.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/SessionData.h"
+#include "game/data/UserTracker.h"
 #include "game/net/MetricsManager.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/TourInfo.h"
@@ -152,9 +153,72 @@ private:
     }
 };
 
+// The round's boosts as the board reports them: the in-round slots the boost manager filled for
+// the round (the loadout, a challenge's own or a replayed round's) at their levels there.
+class ProgramBoardBoosts : public IBoostInventory {
+public:
+    std::string GetEquippedBoostName(int slot) const override
+    {
+        return BoostManager::GetInstance().GetEquippedBoostName(slot, true);
+    }
+    int32_t GetBoostLevel(const std::string& name) const override
+    {
+        return std::max(0, BoostManager::GetInstance().GetBoostLevel(name, BoostManager::kLevelModeInRound));
+    }
+};
+
+PlayerDataCache* RoundPlayerData()
+{
+    const WinJXApp* app = WinJXApp::GetInstance();
+    return app ? app->GetServices().playerData : nullptr;
+}
+
+PlayerRecord* RoundPlayerRecord()
+{
+    PlayerDataCache* data = RoundPlayerData();
+    return data ? UserTracker(*data).GetCurrentUser() : nullptr;
+}
+
 } // namespace
 
 // ---- the board's services --------------------------------------------------------------------
+
+int64_t ProgramBoardServices::GetHighScore() const
+{
+    const PlayerRecord* record = RoundPlayerRecord();
+    return record ? record->mHighScore : 0;
+}
+
+void ProgramBoardServices::UpdateHighScoreLoadout()
+{
+    // A daily challenge's best is kept with the challenge, not in the player's loadout.
+    const ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
+    PlayerRecord* record = RoundPlayerRecord();
+    if (record == nullptr || (challenge != nullptr && challenge->IsRunning()))
+        return;
+    const BoostManager& boosts = BoostManager::GetInstance();
+    record->mBoosts.clear();
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        const std::string name = boosts.GetEquippedBoostName(slot, true);
+        if (!name.empty())
+            record->mBoosts.push_back({name, std::max(0, boosts.GetBoostLevel(name, BoostManager::kLevelModeInRound))});
+    }
+    record->mRareGemUsed = GetActiveRareGem();
+}
+
+double ProgramBoardServices::GetGamesPlayed() const
+{
+    const PlayerDataCache* data = RoundPlayerData();
+    return data ? data->mCounters.mGamesPlayed : 0;
+}
+
+double ProgramBoardServices::GetLifetimeSpent() const
+{
+    const PlayerRecord* record = RoundPlayerRecord();
+    return record ? record->mLifeTimeSpent : 0;
+}
+
+bool ProgramBoardServices::IsAutoHintOn() const { return mScreens.GetProfile().mAutoHint; }
 
 void ProgramBoardServices::SwitchToState(int32_t state)
 {
@@ -522,6 +586,8 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     setup.services.tracking = &mServices;
     setup.services.currency = &ProgramBoardCurrency();
     setup.services.dailyChallenge = ProgramDailyChallenge::GetInstance();
+    static ProgramBoardBoosts roundBoosts;
+    setup.services.boosts = &roundBoosts;
     static ProgramBoardTournament tournament;
     setup.services.tournament = &tournament;
     // A configured rare gem plays from its record and tells its gem character.

@@ -68,6 +68,15 @@ public:
     int32_t GetOpenPopupCount() const override;
 
     void StoreFinalScore(int64_t score) override { mFinalScore = score; }
+    // The current player's best score as the player's data keeps it across runs (0 without one).
+    int64_t GetHighScore() const override;
+    // A new best outside a contest: the player's record keeps the boosts of the round's slots and
+    // its rare gem, the loadout its leaderboard row shows.
+    void UpdateHighScoreLoadout() override;
+    double GetGamesPlayed() const override;
+    double GetLifetimeSpent() const override;
+    // The settings' "Auto Hints" choice of the player's profile.
+    bool IsAutoHintOn() const override;
     // Counts kept from one run to the next (how often a tip has shown) live in the app's registry.
     int32_t ReadRegistryInt(const std::string& name, int32_t fallback) const override;
     void WriteRegistryInt(const std::string& name, int32_t value) override;

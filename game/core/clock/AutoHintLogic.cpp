@@ -63,7 +63,12 @@ void AutoHintLogic::ShowHint() {
     const int count = static_cast<int>(m_moves.size());
     const float drawn = std::floor(m_stream.NextFloatInRange(0.0f, static_cast<float>(count - 1)));
     const int index = std::clamp(static_cast<int>(drawn), 0, count - 1);
-    if (Gem* gem = m_moves[static_cast<size_t>(index)]->gem) gem->SetLanded(true);
+    if (Gem* gem = m_moves[static_cast<size_t>(index)]->gem) {
+        gem->SetLanded(true);
+        // The landed mark is also every fallen gem's: the handlers are told which gem is hinted.
+        for (IAutoHintLogicHandler* handler : m_handlers)
+            handler->OnAutoHintShown(*gem);
+    }
     if (MovePool* pool = m_context->GetMovePool()) {
         pool->ReleaseList(m_moves);
     } else {

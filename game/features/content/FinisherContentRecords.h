@@ -31,7 +31,7 @@ public:
     ContentRecord* Find(const std::string& assetId) { return mGroups.FindRecord(assetId); }
     bool LoadArt(const std::string& assetId, int32_t mode) { return mGroups.LoadArt(assetId, mode); }
     std::string GetArtGroup(const std::string& assetId) const { return mGroups.GetArtGroup(assetId); }
-    void UnloadAllArt() { mGroups.UnloadAllArt(); }
+    size_t UnloadAllArt() { return mGroups.UnloadAllArt(); }
 
 private:
     std::vector<ContentItemDescriptor> mCatalogue;

@@ -308,12 +308,15 @@ std::string ContentResourceGroups::GetArtGroup(const std::string& name) const
     return MakeContentItemGroups(name, TrackerScale(mServices)).art;
 }
 
-void ContentResourceGroups::UnloadAllArt()
+size_t ContentResourceGroups::UnloadAllArt()
 {
     const int32_t scale = TrackerScale(mServices);
-    const auto unloadIfLoaded = [this](const std::string& group) {
-        if (TrackerCall(mServices.isGroupKnown, group) && TrackerCall(mServices.isGroupLoaded, group))
+    size_t unloaded = 0;
+    const auto unloadIfLoaded = [this, &unloaded](const std::string& group) {
+        if (TrackerCall(mServices.isGroupKnown, group) && TrackerCall(mServices.isGroupLoaded, group)) {
             TrackerDo(mServices.unloadGroup, group);
+            ++unloaded;
+        }
     };
     for (const std::string& name : mKept)
         unloadIfLoaded(MakeContentItemGroups(name, scale).global);
@@ -323,6 +326,7 @@ void ContentResourceGroups::UnloadAllArt()
         unloadIfLoaded(groups.commonArt);
     }
     mKept.clear();
+    return unloaded;
 }
 
 } // namespace Tavo

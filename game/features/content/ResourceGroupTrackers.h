@@ -9,6 +9,7 @@
 // the content system to download it again. The trackers also load and unload an
 // item's art groups and hand the content downloader the item names by priority.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -128,7 +129,8 @@ public:
     bool LoadArt(const std::string& name, int32_t mode);
     // The group of the item's art at the device's scale (its picture is "IMAGE_" + the group).
     std::string GetArtGroup(const std::string& name) const;
-    void UnloadAllArt();
+    // Answers how many groups it unloaded.
+    size_t UnloadAllArt();
     // The record of a ready item, or null.
     ContentRecord* FindRecord(const std::string& name) const;
     const std::vector<std::string>& GetKeptNames() const { return mKept; }

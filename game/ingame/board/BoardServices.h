@@ -135,6 +135,9 @@ public:
         return true;
     }
     virtual void MarkTipSeen(const std::string& key) { (void)key; }
+    // The player's choice in the settings whether the board may show a hint by itself; asked
+    // every time the rules offer one, so a change in the pause menu counts at once.
+    virtual bool IsAutoHintOn() const { return true; }
     // A whole number the application keeps across sessions under a name (its registry); the
     // fallback when none is kept.
     virtual int32_t ReadRegistryInt(const std::string& name, int32_t fallback) const {

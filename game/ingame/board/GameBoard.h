@@ -529,6 +529,8 @@ public:
     void OnBlazingSpeedRefreshed() override {}
     void OnBlazingSpeedProgress() override;
     bool CanShowHint() override;
+    // The rules pointed at a move by themselves: its gem shows the hint as a requested one does.
+    void OnAutoHintShown(KruspCore::Gem& gem) override;
     void OnCompliment(int level) override;
     void OnGameStarted() override {}
     void OnGameFinished() override;

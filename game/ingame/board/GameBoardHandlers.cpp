@@ -225,7 +225,17 @@ void GameBoard::OnBlazingSpeedProgress() {
                                 : 0.0f;
 }
 
-bool GameBoard::CanShowHint() { return !mDebugPanel && mHintView.CanShowHint(); }
+bool GameBoard::CanShowHint() { return !mDebugPanel && mServices.player->IsAutoHintOn() && mHintView.CanShowHint(); }
+
+void GameBoard::OnAutoHintShown(KruspCore::Gem& gem)
+{
+    if (IsRoundOver())
+        return;
+    mHintView.AddHint(&gem, true);
+    ConnectionLog::LogInfo(__LINE__, "Round",
+                           "hint shown by itself: row " + std::to_string(gem.GetRow()) + ", column " +
+                               std::to_string(gem.GetColumn()));
+}
 
 void GameBoard::OnCompliment(int level) {
     if (IsRoundOver() || IsLastHurrahRunning()) return;

@@ -180,7 +180,6 @@ bool FinisherTracker::CanRunPreprestigeCharacter(const std::string& characterId)
 }
 
 void FinisherTracker::ClearFinishers(bool unloadContent) {
-    (void)unloadContent;
     for (Entry& entry : mEntries) {
         if (entry.run == nullptr) continue;
         if (entry.run->IsRunning()) entry.run->Stop();
@@ -195,6 +194,8 @@ void FinisherTracker::ClearFinishers(bool unloadContent) {
     }
     mMarkedDone = false;
     mReplay = false;
+    if (unloadContent)
+        mUnloadContent();
 }
 
 bool FinisherTracker::IsDone() const {

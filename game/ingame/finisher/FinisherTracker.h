@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "game/ingame/base/BoardFinisherHooks.h"
 #include "game/ingame/finisher/FinisherAnimWidgets.h"
 #include "game/ingame/finisher/FinisherConfig.h"
@@ -88,6 +89,9 @@ public:
     // that pass their weight and decision. Each gets an entry with its own run and interface.
     void StartFinishers(int32_t introValue, bool showAll, bool replay, const std::string& replayInfo) override;
     void ClearFinishers(bool unloadContent) override;
+    // Lets go of the finishers' downloaded content groups the round loaded; the round's end
+    // (ClearFinishers with unloadContent) calls it.
+    void SetContentUnloader(std::function<void()> unload) { mUnloadContent = std::move(unload); }
     void OnNewRound() override;
     bool HasFinisherForRound() const override { return !mEntries.empty(); }
     // Every offered finisher's run has finished and the round's finisher business is marked done.
@@ -151,6 +155,7 @@ private:
     GemBoard* mBoard = nullptr;
     std::function<bool(const std::string&)> mDownloaded;
     std::function<bool(const std::string&)> mPreprestigeArt;
+    Seam<void()> mUnloadContent{"FinisherTracker::unloadContent"};
     std::function<bool(const std::string&)> mDecide;
     std::function<void(FinisherUIInterface&)> mPresenter;
     std::function<int64_t()> mNow;

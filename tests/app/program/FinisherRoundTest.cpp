@@ -102,6 +102,10 @@ TEST_F(FinisherRoundTest, ARoundEndsWithTheOfferedFinisherDrawnOverTheBoard)
     const std::string log = Log();
     EXPECT_NE(log.find("finisher configuration 0: 1 finishers"), std::string::npos) << "fetched from the server";
     EXPECT_NE(log.find("finisher offered: finisher-default, taken"), std::string::npos);
+    // The round's end lets go of the finisher's art groups its show loaded.
+    const size_t unloaded = log.find("finisher art unloaded: ", log.find("finisher offered: finisher-default, taken"));
+    ASSERT_NE(unloaded, std::string::npos) << log;
+    EXPECT_GE(std::stoi(log.substr(unloaded + 23)), 1) << log.substr(unloaded, 40);
     // The panel's layout is built by its own reader, not as a plain layout.
     EXPECT_EQ(log.find("no reader registered for custom class 'FinisherPopupWidget'"), std::string::npos);
 

@@ -168,9 +168,18 @@ TEST_F(RoundResultsFlowTest, ALowerRoundAfterARestartIsNoNewHighScore)
                                  "tap 470 885\nwait GameUI\nframes 120\nswipe 148 249 148 318\nframes 90\n"
                                  "wait GameEnd\nframes 120\n";
     // The first start closes the promotion over its first main menu; the restart meets none.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + toRound + oneMatch + "texts " + At("high.txt") + "\n", "--seed 7 --rare-gem zirorOvor"), "");
-    ASSERT_EQ(RunProgram(toRound + TavoProgramTest::RoundByStrokes(1, false) + "texts " + At("lower.txt") + "\n", "--seed 7"),
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + toRound + oneMatch + "texts " + At("high.txt") + "\n",
+                         "--seed 7 --rare-gem zirorOvor --sound-log '" + At("high-sound.txt") + "'"),
               "");
+    ASSERT_EQ(RunProgram(toRound + TavoProgramTest::RoundByStrokes(1, false) + "texts " + At("lower.txt") + "\n",
+                         "--seed 7 --sound-log '" + At("lower-sound.txt") + "'"),
+              "");
+    // The voice calls out the new high score only for the round that beat the kept one.
+    const std::string voice = "play_voice_anewhighscore";
+    EXPECT_NE(TavoProgramTest::FileText(mDir / "high-sound.txt").find(voice), std::string::npos);
+    const std::string lowerSounds = TavoProgramTest::FileText(mDir / "lower-sound.txt");
+    EXPECT_NE(lowerSounds.find("play_voice_timeup"), std::string::npos) << "the second run's sounds were kept";
+    EXPECT_EQ(lowerSounds.find(voice), std::string::npos);
     const TavoProgramTest::ScreenTexts high = TavoProgramTest::ReadScreenTexts(At("high.txt"));
     const TavoProgramTest::ScreenTexts lower = TavoProgramTest::ReadScreenTexts(At("lower.txt"));
     const int64_t best = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(high, "Text_Score"));
@@ -179,6 +188,29 @@ TEST_F(RoundResultsFlowTest, ALowerRoundAfterARestartIsNoNewHighScore)
     ASSERT_LT(score, best);
     EXPECT_EQ(TavoProgramTest::FirstText(high, "Text_NewHighScore"), "NEW HIGH SCORE");
     EXPECT_EQ(TavoProgramTest::FirstText(lower, "Text_NewHighScore"), "Your Score");
+}
+
+// A player who makes no move in a round is shown one by the board after a few seconds; a player
+// who switched Auto Hints off in the settings (kept in the profile) is shown none in the whole
+// round.
+TEST_F(RoundResultsFlowTest, AnIdleRoundShowsAHintUnlessAutoHintsAreOff)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string toRound = TavoProgramTest::kClosePromotion + "idle\ntap 320 660\nwait BoostLoadOutView\n"
+                                                                   "frames 10\ntap 470 885\nwait GameUI\n";
+    const std::string shown = "hint shown by itself: ";
+    ASSERT_EQ(RunProgram(toRound + "waitlog " + shown + "\n", "--seed 7"), "");
+    const std::string withHints = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    EXPECT_NE(withHints.find(shown), std::string::npos);
+
+    // A new player whose profile has Auto Hints off plays the round to its end without a move.
+    std::filesystem::create_directories(mDir / "off" / "data");
+    TavoProgramTest::WritePlayerProfile(mDir / "off" / "data",
+                                        [](Tavo::GameProfileSetting& profile) { profile.mAutoHint = false; });
+    ASSERT_EQ(Run({"off", toRound + "wait GameEnd\n", "--seed 7"}), "");
+    const std::string withoutHints = TavoProgramTest::FileText(mDir / "off" / "data/Caches/L1_VexLog.txt");
+    EXPECT_NE(withoutHints.find("round over: score"), std::string::npos) << "the round ran to its end";
+    EXPECT_EQ(withoutHints.find(shown), std::string::npos);
 }
 
 // A finished round is booked for the player and reported: a new player's first score passes every
@@ -248,6 +280,42 @@ TEST_F(RoundReportFlowTest, AFinishedRoundLevelsThePlayerAndItsReportNamesTheDev
     const Json::Value& variables = body["game_variables"];
     EXPECT_EQ(variables["gamesSinceSessionStart"].asString(), "1") << adRequests.back().body;
     EXPECT_EQ(variables["gamesSinceDlcComplete"].asString(), "1") << adRequests.back().body;
+}
+
+// With the tracking started (the terms accepted at the first start), the round's end report
+// ("4102") names the boosts the round played, as the round listed them, one a slot and joined by
+// commas.
+TEST_F(RoundReportFlowTest, TheRoundsEndReportNamesTheBoostsItPlayed)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\ntap 430 640\n" +
+                             TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 320 660\n" +
+                             TavoProgramTest::RoundByStrokes(1, false) + "tap 450 840\nwait MainMenu\nidle\n",
+                         "--ask-consent --no-web-engine"),
+              "");
+
+    const std::string programLog = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    const size_t listed = programLog.find("round boosts: ");
+    ASSERT_NE(listed, std::string::npos);
+    std::string boosts = programLog.substr(listed + 14, programLog.find('\n', listed) - listed - 14);
+    ASSERT_NE(boosts, "none");
+    ASSERT_EQ(std::count(boosts.begin(), boosts.end(), ','), 2) << boosts << ": a new player's three boosts";
+    boosts.erase(std::remove(boosts.begin(), boosts.end(), ' '), boosts.end());
+    const auto namesBoosts = [&boosts](const Json::Value& event) {
+        if (event["eventType"].asString() != "4102")
+            return false;
+        for (const Json::Value& value : event)
+            if (value.isString() && value.asString() == boosts)
+                return true;
+        return false;
+    };
+    std::string tracked;
+    EXPECT_TRUE(TavoProgramTest::WaitFor([&] {
+        tracked = TavoProgramTest::FileText(mDir / "server" / "tracking.log");
+        return !TavoProgramTest::TrackedEvents(tracked, namesBoosts).empty();
+    })) << boosts
+        << "\n"
+        << tracked.substr(0, 4000);
 }
 
 // The board's announcements over its centre, read back from pictures of the round's first

@@ -187,6 +187,40 @@ TEST(BoardBehaviourTest, HintRequestsAreRationedByTheCooldown) {
     EXPECT_EQ(taps(), 2);
 }
 
+// A player who makes no move is pointed at one by the rules after their hint delay: the board shows
+// that hint on the gem the rules marked, unless the player switched automatic hints off.
+TEST(BoardBehaviourTest, AnIdleRoundShowsTheRulesHintOnlyWithAutomaticHintsOn)
+{
+    for (const bool on : {true, false}) {
+        auto engine = MakeBoardEngine(3000);
+        RecordingServices services;
+        services.player.autoHints = on;
+        Tavo::BoardRoundSetup setup;
+        setup.seed = 11;
+        Tavo::GameBoard board(*engine, Tavo::TRect<int>{0, 0, 640, 640}, services.Services(), setup);
+        // The number of updates after which a flash first shows, and whether it sits on a gem.
+        int shownAt = -1;
+        bool onBoardGem = false;
+        const int delay = engine->GetConfig()->autoHintDelay;
+        for (int i = 0; i < Tavo::GameBoard::kGoTicks + 2 * delay && shownAt < 0; ++i) {
+            board.UpdateStep();
+            if (board.GetHintView().GetFlashCount() == 0)
+                continue;
+            shownAt = i + 1;  // updates run so far
+            for (int row = 0; row < 8; ++row)
+                for (int column = 0; column < 8; ++column)
+                    onBoardGem = onBoardGem || board.GetHintView().HasHint(engine->GetBoard()->GetGem(row, column));
+        }
+        ASSERT_TRUE(engine->IsRunning());
+        if (on) {
+            EXPECT_GE(shownAt, Tavo::GameBoard::kGoTicks + delay) << "not before the hint delay has passed";
+            EXPECT_TRUE(onBoardGem);
+        } else {
+            EXPECT_EQ(shownAt, -1) << "automatic hints off";
+        }
+    }
+}
+
 TEST(BoardBehaviourTest, PanRunsFromLeftToRight) {
     BoardAtGo at;
     const KruspCore::Board* grid = at.engine->GetBoard();

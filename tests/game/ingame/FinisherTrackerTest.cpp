@@ -67,6 +67,22 @@ TEST(FinisherTrackerTest, TheSwitchTheReplayAndShowAllDecideWhatIsOffered) {
     }
 }
 
+// The round's end lets go of the finishers' downloaded content; a round's setup keeps it.
+TEST(FinisherTrackerTest, OnlyTheRoundsEndUnloadsTheFinishersContent)
+{
+    TrackerRig rig(true);
+    int unloads = 0;
+    rig.tracker.SetContentUnloader([&unloads] { ++unloads; });
+    rig.tracker.StartFinishers(0, false, false, "");
+    ASSERT_EQ(rig.tracker.GetEntryCount(), 1u);
+    rig.tracker.ClearFinishers(false);
+    EXPECT_EQ(unloads, 0);
+    rig.tracker.StartFinishers(0, false, false, "");
+    rig.tracker.ClearFinishers(true);
+    EXPECT_EQ(unloads, 1);
+    EXPECT_EQ(rig.tracker.GetEntryCount(), 0u);
+}
+
 TEST(FinisherTrackerTest, SelectingTakesAGrantAndPassingMarksTheRoundDone) {
     TrackerRig rig(true);
     rig.tracker.StartFinishers(0, false, false, "");

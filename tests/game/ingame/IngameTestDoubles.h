@@ -116,6 +116,8 @@ public:
     void WriteRegistryInt(const std::string& name, int32_t value) override { registry[name] = value; }
     bool HasSeenTip(const std::string& key) const override { return seenTips.count(key) > 0; }
     void MarkTipSeen(const std::string& key) override { seenTips.insert(key); }
+    bool IsAutoHintOn() const override { return autoHints; }
+    bool autoHints = true;
     std::map<std::string, int32_t> registry;
     std::set<std::string> seenTips;
     int64_t finalScore = -1;
