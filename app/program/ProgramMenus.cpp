@@ -96,6 +96,10 @@ void ProgramMenus::Install()
         const FTUEManager* ftue = FTUEManager::GetInstance();
         return ftue != nullptr && ftue->IsFlowRunning();
     };
+    f.isFreeChestTutorialCurrent = [] {
+        FTUEManager* ftue = FTUEManager::GetInstance();
+        return ftue != nullptr && ftue->IsFreeMysteryChestFlowPending() && ftue->IsFreeMysteryChestFlowCurrent();
+    };
     f.currentTutorialFlow = [] {
         const FTUEManager* ftue = FTUEManager::GetInstance();
         return ftue != nullptr && ftue->GetCurrentFlow() != nullptr ? ftue->GetCurrentFlow()->GetName() : std::string();

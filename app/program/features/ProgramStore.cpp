@@ -21,6 +21,7 @@
 #include "game/data/LocaleProvider.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
+#include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/spinboard/controller/SpinBoardTracking.h"
 #include "game/features/store/AdPurchasableProductInfo.h"
@@ -153,6 +154,11 @@ void WireStoreReports(WinJXApp& app, StoreAppServices& services, PlayerDataCache
 
     services.isHappyHourForced = [throttles = app.GetServices().isThrottleEnabled] {
         return throttles("ForceHappyHour");
+    };
+    // Until the tutorial has read the server's data (or in a run without it) there is none.
+    services.tutorialFreeChestSku = [] {
+        const FTUEManager* ftue = FTUEManager::GetInstance();
+        return ftue != nullptr ? ftue->GetFreeChestSku() : std::string();
     };
 }
 

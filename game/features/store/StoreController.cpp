@@ -110,12 +110,14 @@ bool StoreController::FetchProductList()
 
 void StoreController::OnProductListReceived(const std::string& reply)
 {
+    m_catalogue->SetDefaultFtueFreeChestSku(m_host.GetTutorialFreeChestSku());
     if (m_catalogue->ParseProductListText(reply))
         m_catalogue->RequestStoreProductInfo(m_flow->GetDriver());
 }
 
 void StoreController::OnProductListReceived(const StructuredData& reply)
 {
+    m_catalogue->SetDefaultFtueFreeChestSku(m_host.GetTutorialFreeChestSku());
     if (m_catalogue->ParseProductList(&reply))
         m_catalogue->RequestStoreProductInfo(m_flow->GetDriver());
 }

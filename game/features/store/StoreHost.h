@@ -162,6 +162,9 @@ public:
     virtual std::string GetPlayerServicesId() const { return std::string(); }
     // The server throttle that forces the happy-hour group on.
     virtual bool IsHappyHourForced() const { return false; }
+    // The tutorial's free-chest sku as the game server's tutorial data named it: the product list's
+    // own sku when a reply names none.
+    virtual std::string GetTutorialFreeChestSku() const { return std::string(); }
 };
 
 }  // namespace Tavo

@@ -105,6 +105,9 @@ struct FeatureServices {
     // The tutorial as the spin board asks it: the running flow's name, the player kind (0 new,
     // 1 returning), whether a flow is completed, and the spin-board step counter.
     Tavo::Seam<std::string()> currentTutorialFlow{"FeatureServices::currentTutorialFlow"};
+    // The store lists the tutorial's free chest only while its flow is still to be completed and
+    // is the one the tutorial took up last.
+    Tavo::Seam<bool()> isFreeChestTutorialCurrent{"FeatureServices::isFreeChestTutorialCurrent"};
     Tavo::Seam<int()> tutorialUserKind{"FeatureServices::tutorialUserKind"};
     Tavo::Seam<bool(const std::string& flow)> isTutorialFlowCompleted{"FeatureServices::isTutorialFlowCompleted"};
     Tavo::Seam<int32_t()> tutorialSpinBoardStep{"FeatureServices::tutorialSpinBoardStep"};

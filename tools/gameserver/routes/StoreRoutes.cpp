@@ -231,8 +231,11 @@ ServerReply ValidateReceipt(LocalRequest& r)
     return r.Reply(reply);
 }
 
+ServerReply GrantReply(LocalRequest& r, const Json::Value& player, const Json::Value& granted, const char* refusal);
+
 // A free entry claimed (once per activation period) or paid by a watched rewarded ad (at most
-// its "adLimit" a day): its coins are credited once per transaction.
+// its "adLimit" a day): its coins, or a chest's rewards, are credited once per transaction. The
+// tutorial's free chest (the sku the configuration's "ftue" names) is claimed once per player.
 ServerReply PurchaseFreeProduct(LocalRequest& r, const Json::Value& entry)
 {
     const std::string kind = r.Value("requestType");
@@ -245,17 +248,35 @@ ServerReply PurchaseFreeProduct(LocalRequest& r, const Json::Value& entry)
     const Json::Int64 day = now / 86400;
     const Json::Int64 period = entry.get("activationPeriod", 0).asInt64();
     const Json::Int64 adLimit = entry.get("adLimit", 0).asInt64();
+    const bool chest = entry["rewards"].isObject();
+    const Json::Value config = r.game.ReadData("config.json");
+    const Json::Value& ftue = config["ftue"];
+    const bool tutorialChest = ftue.isObject() && ftue["ftuefreechestsku"].isString() && !sku.empty() &&
+                               ftue["ftuefreechestsku"].asString() == sku;
     std::string refusal;
     Json::Int64 lastClaim = 0;
     bool granted = false;
+    Json::Value chestGrants(Json::objectValue);
     const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
         Json::Value& done = p["transactions"];
         for (const Json::Value& id : done)
-            if (id.asString() == transaction)
-                return;  // granted before: the retry gets the wallet, nothing more
+            if (id.asString() == transaction) {
+                // Granted before: the retry gets the wallet and what the first one granted.
+                if (p["freeChestGrants"][transaction].isObject())
+                    chestGrants = p["freeChestGrants"][transaction];
+                granted = chest;
+                return;
+            }
         if (!p["freeClaims"].isObject())
             p["freeClaims"] = Json::Value(Json::objectValue);
-        if (kind == "claim") {
+        if (kind == "claim" && tutorialChest) {
+            if (p["freeClaims"].isMember(sku)) {
+                lastClaim = p["freeClaims"][sku].asInt64();
+                refusal = "already claimed";
+                return;
+            }
+            p["freeClaims"][sku] = now;
+        } else if (kind == "claim") {
             // Without a claim of its own the player counts as claimed when the catalogue says.
             const Json::Value& last = p["freeClaims"][sku];
             lastClaim = last.isInt64() ? last.asInt64() : entry.get("lastClaimedTime", 0).asInt64();
@@ -280,7 +301,12 @@ ServerReply PurchaseFreeProduct(LocalRequest& r, const Json::Value& entry)
             usage["count"] = count + 1;
         }
         done.append(transaction);
-        p["coins"] = p.get("coins", 0).asInt64() + amount;
+        if (chest) {
+            GrantProductRewards(p, entry, transaction, chestGrants);
+            p["freeChestGrants"][transaction] = chestGrants;
+        } else {
+            p["coins"] = p.get("coins", 0).asInt64() + amount;
+        }
         granted = true;
     });
     Json::Value reply = r.Success();
@@ -291,6 +317,8 @@ ServerReply PurchaseFreeProduct(LocalRequest& r, const Json::Value& entry)
             reply["freeChestLastSetTime"] = lastClaim;
         return r.Reply(reply);
     }
+    if (chest)
+        return GrantReply(r, player, chestGrants, nullptr);
     reply["status"] = "successfull";
     CopyWallet(player, reply["wallet"]);
     reply["rewards"] = Json::Value(Json::objectValue);

@@ -83,6 +83,8 @@ public:
 
     // Queries of other features.
     bool IsFreeMysteryChestFlowPending();
+    // The flow last taken from the pending list is the free chest's (running or left unfinished).
+    bool IsFreeMysteryChestFlowCurrent() const;
     bool IsPremiumSpinBoardFlowCompleted();
     bool IsDailySpinFlowCompleted();
     const std::string& GetFreeChestSku() const { return m_freeChestSku; }

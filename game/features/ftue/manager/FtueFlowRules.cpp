@@ -233,6 +233,17 @@ bool FTUEManager::IsFreeMysteryChestFlowPending()
     return GetFlowFlag(m_userType == kFtueNewUser ? "Free_Mystery_Chest" : "FreeMysteryChest_Existing") == '0';
 }
 
+bool FTUEManager::IsFreeMysteryChestFlowCurrent() const
+{
+    if (m_userType < 0 || m_currentFlowIndex < 0)
+        return false;
+    const auto& flows = m_flowInfos[m_userType];
+    if (static_cast<size_t>(m_currentFlowIndex) >= flows.size())
+        return false;
+    const std::string& name = flows[m_currentFlowIndex]->name;
+    return name == "Free_Mystery_Chest" || name == "FreeMysteryChest_Existing";
+}
+
 bool FTUEManager::IsPremiumSpinBoardFlowCompleted()
 {
     if (m_userType < 0) return false;

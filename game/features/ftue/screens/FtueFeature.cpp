@@ -192,6 +192,9 @@ FtueFeature::FtueFeature(GameProfileSetting& profile, FtueAppCalls calls, QZ::Me
     hooks.currentTutorialFlow = [manager] {
         return manager->GetCurrentFlow() ? manager->GetCurrentFlow()->GetName() : std::string();
     };
+    hooks.isFreeChestTutorialCurrent = [manager] {
+        return manager->IsFreeMysteryChestFlowPending() && manager->IsFreeMysteryChestFlowCurrent();
+    };
     hooks.tutorialUserKind = [manager] { return manager->GetUserType(); };
     hooks.isTutorialFlowCompleted = [manager](const std::string& flow) { return manager->GetFlowFlag(flow) == '1'; };
     hooks.tutorialSpinBoardStep = [manager] { return manager->premiumBoardStepCount; };
@@ -206,6 +209,7 @@ FtueFeature::~FtueFeature()
     // Without the tutorial no flow runs: the features asking later are told so.
     hooks.isTutorialFlowRunning = [] { return false; };
     hooks.currentTutorialFlow = [] { return std::string(); };
+    hooks.isFreeChestTutorialCurrent = [] { return false; };
     hooks.tutorialUserKind = nullptr;
     hooks.isTutorialFlowCompleted = nullptr;
     hooks.tutorialSpinBoardStep = nullptr;

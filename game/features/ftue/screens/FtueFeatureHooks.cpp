@@ -127,8 +127,10 @@ bool FtueProfileHost::IsFreeChestAvailable()
 {
     StoreController* store = StoreController::GetInstance();
     if (!store || !store->GetProductCatalogue().IsLoaded()) return false;
-    const double now = m_calls.clock();
-    return store->GetProductCatalogue().IsFreeProductAvailable("chest", now);
+    // The lesson leads to the chest the store lists for it: without that product in the catalogue
+    // it would wait at the chest page for a chest that never comes.
+    const std::unique_ptr<ProductInfo> chest = store->GetProductCatalogue().CloneFtueProduct("chest");
+    return chest && chest->IsAvailable();
 }
 
 bool FtueProfileHost::SelectActiveSpinBoard()

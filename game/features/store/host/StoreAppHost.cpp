@@ -225,6 +225,8 @@ void StoreAppHost::HideNetworkLoader() { m_services.hideNetworkLoader(); }
 
 bool StoreAppHost::IsHappyHourForced() const { return m_services.isHappyHourForced(); }
 
+std::string StoreAppHost::GetTutorialFreeChestSku() const { return m_services.tutorialFreeChestSku(); }
+
 bool StoreAppHost::IsCurrentPlayerSpender() const
 {
     return CurrentLifetimeSpend() > 0.0;

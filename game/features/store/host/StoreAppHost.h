@@ -83,6 +83,8 @@ struct StoreAppServices {
         "StoreAppServices::setInventoryFromServer"};
     // Whether the server forces the happy-hour group on.
     Tavo::Seam<bool()> isHappyHourForced{"StoreAppServices::isHappyHourForced"};
+    // The free-chest sku the tutorial learned from the game server.
+    Tavo::Seam<std::string()> tutorialFreeChestSku{"StoreAppServices::tutorialFreeChestSku"};
 };
 
 class StoreAppHost : public IStoreHost, public IAdProductServices {
@@ -134,6 +136,7 @@ public:
     void ShowNetworkLoader(const std::string& text) override;
     void HideNetworkLoader() override;
     bool IsHappyHourForced() const override;
+    std::string GetTutorialFreeChestSku() const override;
 
     // ---- IAdProductServices ----
     bool IsCurrentPlayerSpender() const override;

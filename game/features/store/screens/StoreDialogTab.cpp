@@ -196,8 +196,7 @@ void StoreDialogTab::Refresh(const std::string& cartInstanceId)
     UpdateSaleTimer();
 
     m_tutorialProduct = catalogue.CloneFtueProduct(m_tabId);
-    const std::string flow = GetFeatureServices().currentTutorialFlow();
-    const bool tutorial = flow == "Free_Mystery_Chest" || flow == "FreeMysteryChest_Existing";
+    const bool tutorial = GetFeatureServices().isFreeChestTutorialCurrent.CallOr(false);
     if (tutorial && m_tutorialProduct) products.insert(products.begin(), m_tutorialProduct.get());
 
     cocos2d::ui::Widget* row = nullptr;

@@ -187,6 +187,32 @@ TEST_F(FTUEManagerTest, MainMenuFlowsWaitForTheirRoundsAndSetTheirFlag)
     EXPECT_EQ(host.ints[Key::kGamesPlayed], manager->GetMaxFtueGames());
 }
 
+// The store lists the tutorial's chest while the chest's flow is the one taken up and is still to
+// be completed; without the chest in the store the flow does not start and nothing is current.
+TEST_F(FTUEManagerTest, TheFreeChestsFlowIsCurrentOnceTakenUpUntilItsFlagIsSet)
+{
+    for (const bool chest : {false, true}) {
+        host.freeChest = chest;
+        host.gameState = 6;
+        host.seenTutorial = true;
+        host.registry[Key::kSeenTutorial] = true;
+        host.bools[Key::kIsNewUser] = true;
+        host.strings[Key::kFlags] = std::string(23, '1');
+        host.strings[Key::kFlags][11] = '0';
+        host.ints[Key::kGamesPlayed] = 6;
+        Start();
+        EXPECT_TRUE(manager->IsFreeMysteryChestFlowPending());
+        EXPECT_FALSE(manager->IsFreeMysteryChestFlowCurrent());
+        Show("MainMenu");
+        EXPECT_EQ(Running(), chest ? "Free_Mystery_Chest" : "") << chest;
+        EXPECT_EQ(manager->IsFreeMysteryChestFlowCurrent(), chest);
+    }
+    // Completed, the flow stays the current one but is no longer pending.
+    manager->GetController()->EndFlow(true);
+    EXPECT_EQ(Flags()[11], '1');
+    EXPECT_FALSE(manager->IsFreeMysteryChestFlowPending());
+}
+
 // The locked buttons' tooltips count the rounds still to play before the flow that unlocks their
 // feature: from the flow's own threshold, none once it may start, none for a flag no flow sets.
 TEST_F(FTUEManagerTest, RoundsToUnlockCountDownToEachFlowsThreshold)

@@ -67,6 +67,7 @@ public:
     bool HasPopupQueued() override { return popupQueued; }
     bool IsReplayPlaying() override { return replay; }
     bool IsNetworkReachable() override { return reachable; }
+    bool IsFreeChestAvailable() override { return freeChest; }
     void TrackCustomEvent(int32_t id, const std::vector<std::string>& values) override { events.emplace_back(id, values); }
     int32_t GetPlayerPlatformUpgradeState() override { return upgradeState; }
     int32_t GetRegularBoardClaimedCells() override { return claimedCells; }
@@ -102,6 +103,7 @@ public:
     bool popupQueued = false;
     bool replay = false;
     bool reachable = true;
+    bool freeChest = false;
     int32_t upgradeState = 1;
     int32_t claimedCells = 0;
     int32_t regularBoardAnswer = -1;

@@ -332,7 +332,7 @@ TEST_F(StoreScreensTest, TheChestPageShowsTheTutorialsFreeChestOnlyDuringItsFlow
     ASSERT_NE(Root<Tavo::StoreScene>("Store"), nullptr);
     EXPECT_EQ(Root<Tavo::StoreScene>("Store")->FindTutorialProductElement(), nullptr);
     // In its flow it comes first and the other free chest is left out.
-    GetFeatureServices().currentTutorialFlow = [] { return std::string("Free_Mystery_Chest"); };
+    GetFeatureServices().isFreeChestTutorialCurrent = [] { return true; };
     EXPECT_EQ(chestSkus(), (std::vector<std::string>{"f1", "k1"}));
     store = Root<Tavo::StoreScene>("Store");
     Tavo::StoreDialogElement* chest = store->FindTutorialProductElement();
