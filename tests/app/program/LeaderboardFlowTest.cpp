@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -146,12 +147,12 @@ TEST_F(LeaderboardFlowTest, TheStatsButtonOfTheOwnRowOpensTheStatisticsScreenAnd
 TEST_F(LeaderboardFlowTest, TheStatisticsMedalRowsScrollInTheirWindow)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string failure =
-        RunProgram(TavoProgramTest::kClosePromotion +
-                   "idle\nframes 20\n"
-                   "tap 555 338\nframes 30\ntap 415 385\n"  // the own row's STATS
-                   "wait Stats\nframes 30\ntexts " +
-                   At("top.txt") + "\nswipe 320 940 320 740\nframes 60\ntexts " + At("scrolled.txt") + "\n");
+    const std::string failure = RunProgram(TavoProgramTest::kClosePromotion +
+                                           "idle\nframes 20\n"
+                                           "tap 555 338\nframes 30\ntap 415 385\n"  // the own row's STATS
+                                           "wait Stats\nframes 30\nshot " +
+                                           At("top.png") + "\ntexts " + At("top.txt") +
+                                           "\nswipe 320 940 320 740\nframes 60\ntexts " + At("scrolled.txt") + "\n");
     ASSERT_TRUE(failure.empty()) << failure;
 
     const char* const milestones[] = {"25K",  "50K",  "75K",  "100K", "125K", "150K", "175K", "200K", "225K", "250K",
@@ -175,6 +176,31 @@ TEST_F(LeaderboardFlowTest, TheStatisticsMedalRowsScrollInTheirWindow)
     EXPECT_LT(top.size(), 8u);
     for (size_t i = 0; i < top.size(); ++i)
         EXPECT_EQ(top[i], static_cast<int>(i));
+    // Each row the window wholly shows draws its count whole, at its place under the name: the
+    // scene puts the window at 714, 246 high, rows 56 high from its top, the count 124 in from the
+    // row's left (the row 20 in from the screen's) and 30 down, 24 high.
+    TavoProgramTest::Screenshot picture;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("top.png"), picture));
+    constexpr int kWindowTop = 714, kWindowHeight = 246, kRowHeight = 56, kCountLeft = 144, kCountTop = 30,
+                  kCountHeight = 24;
+    for (int row = 0; (row + 1) * kRowHeight <= kWindowHeight; ++row) {
+        const int rowTop = kWindowTop + row * kRowHeight;
+        int top = -1, bottom = -1, left = picture.width;
+        // The texts are near white on the screen's dark blue.
+        for (int y = rowTop + kCountTop - 2; y < rowTop + kRowHeight; ++y)
+            for (int x = kCountLeft - 20; x < kCountLeft + 300; ++x)
+                if ((picture.At(x, y) >> 8 & 0xFF) > 0x80) {
+                    top = top < 0 ? y - rowTop : top;
+                    bottom = y - rowTop;
+                    left = std::min(left, x);
+                }
+        ASSERT_GE(top, 0) << "row " << row;
+        EXPECT_GE(top, kCountTop) << "row " << row;
+        // A cut text ends at the row's edge; a whole one ends inside its own box, glyphs full height.
+        EXPECT_LT(bottom, kCountTop + kCountHeight) << "row " << row;
+        EXPECT_GE(bottom - top, 12) << "row " << row;
+        EXPECT_LT(std::abs(left - kCountLeft), 4) << "row " << row;
+    }
     // Dragged up, the first ones have gone and later ones come in, still in order.
     const std::vector<int> scrolled = shown("scrolled.txt");
     ASSERT_FALSE(scrolled.empty());

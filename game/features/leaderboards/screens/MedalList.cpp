@@ -65,11 +65,22 @@ void CopyTemplateImage(const UIImage* from, ImageComponent& to, const Rect& plac
     to.SetTint(source.GetTint());
 }
 
+// The label is drawn from its place's corner (see `DrawTextAt`), so its bounds keep only the size.
 void CopyTemplateText(const UIText* from, UITextLabel& to, const Rect& place, const std::string& text)
 {
     if (MedalPresent(from)) to = from->label;
-    to.bounds = place;
+    to.bounds = Rect(0, 0, place.mWidth, place.mHeight);
     to.text = text;
+}
+
+// A label scales everything it draws about the drawing origin, its own offset too: drawn with its
+// place in the bounds, a text at 30 pixels down a row would land at 45 and the row cut it off.
+void DrawTextAt(Graphics* g, const UITextLabel& label, const Rect& place)
+{
+    g->PushState();
+    g->Translate(place.mX, place.mY);
+    label.Draw(g);
+    g->PopState();
 }
 
 UIImage* TemplateImage(const MedalTemplate& scene, const std::string& path)
@@ -140,8 +151,10 @@ CMedal::CMedal(WidgetContainer* parent, const PlayerRecord::MedalEntry& entry, U
     CopyTemplateImage(badge, m_levelBadge, RowPlace(badge, scene, origin));
     CopyTemplateImage(divider, m_divider, RowPlace(divider, scene, origin));
     CopyTemplateImage(icon, m_icon, RowPlace(icon, scene, origin));
-    CopyTemplateText(name, m_nameLabel, RowPlace(name, scene, origin), m_name);
-    CopyTemplateText(number, m_countLabel, RowPlace(number, scene, origin), MedalCountText(count));
+    m_namePlace = RowPlace(name, scene, origin);
+    m_countPlace = RowPlace(number, scene, origin);
+    CopyTemplateText(name, m_nameLabel, m_namePlace, m_name);
+    CopyTemplateText(number, m_countLabel, m_countPlace, MedalCountText(count));
 
     // Below the last level the art fills from the bottom: the share of the target reached.
     if (level.target > 0) {
@@ -160,8 +173,8 @@ void CMedal::Draw(Graphics* g)
     if (!m_levelArt.mUseSourceRect || m_levelArt.mSourceRect.mHeight > 0) m_levelArt.Draw(g);
     m_divider.Draw(g);
     m_icon.Draw(g);
-    m_nameLabel.Draw(g);
-    m_countLabel.Draw(g);
+    DrawTextAt(g, m_nameLabel, m_namePlace);
+    DrawTextAt(g, m_countLabel, m_countPlace);
     m_levelFrame.Draw(g);
     m_levelBadge.Draw(g);
 }

@@ -70,6 +70,10 @@ private:
     UITextLabel m_countLabel;
     UITextLabel m_nameLabel;
     std::string m_name;
+    // Where the two texts sit in the row; their labels keep only the size, since a label's scale
+    // would stretch an offset it carried along with the glyphs.
+    Rect m_countPlace;
+    Rect m_namePlace;
 };
 
 class CMedalListWidget : public Widget {
