@@ -9,6 +9,7 @@
 #include "app/application/WinJXApp.h"
 #include "game/features/ftue/manager/FTUEManager.h"
 #include "game/ingame/board/SoundHandler.h"
+#include "game/features/raregems/RareGemSoundCues.h"
 #include "game/features/raregems/RareGemTracker.h"
 #include "game/features/liveops/inhouseads/MarketingPlatform.h"
 #include "game/features/liveops/inhouseads/VexlinInterstitial.h"
@@ -74,6 +75,7 @@ ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& a
         const WinJXApp* app = WinJXApp::GetInstance();
         return app != nullptr && app->GetServices().isRareGemAvailable.CallOr(false, gem);
     };
+    mHost.rareGemAppearanceCue = [](const std::string& gem) { return RareGemSoundCues(gem).GetOfferSound(); };
     mHost.openStore = [] { GetFeatureServices().openStore("coins", "DailyChallenge"); };
     // The daily challenge's rewarded ads go to the application's watch tracker as their type.
     mHost.setAdOfferPending = [](bool offered) {

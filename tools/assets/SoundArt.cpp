@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/assets/DefaultAssets.h"
 #include "tools/assets/DefaultRareGemContent.h"
 
 namespace Tavo::DefaultAssets {
@@ -300,6 +301,32 @@ SoundBankData MakeDefaultSoundBank()
     event("Stop_DynamicGem_Prestige", A::Stop, "prestige_glow");
     event("play_zirorovor_prestige", A::Play, "result_cheer");
     event("play_zirorovor_prestige_crowd", A::Play, "stampede", 0.5f);
+
+    // The spin board's moments: its buttons click, the cursor ticks from tile to tile, a board
+    // fresh or cleared rings out, a reward pops up and an upgraded tile rises; the frenzy bar hums
+    // up as it fills and down as it empties.
+    for (const char* name : {"SpinBoard_Tap_Spins_Icon", "SpinBoard_Tap_DailySpin_DeluxeSpin", "SpinBoard_Tap_Exit",
+                             "SpinBoard_Board_Tap_Claim", "SpinBoard_Reward_Tap_Claim"})
+        event(name, A::Play, "click");
+    sound("spin_tick", SoundArtTone({1046.5}, 0.06, 40.0, 0.3));
+    event("SpinBoard_Currsor_Movement", A::Play, "spin_tick");
+    sound("spin_board", SoundArtTone({392.0, 493.88, 587.33, 783.99}, 0.8, 3.5, 0.4));
+    for (const char* name : {"SpinBoard_Board_Reset", "SpinBoard_Board_Clear", "SpinBoard_Purchase_Deluxe"})
+        event(name, A::Play, "spin_board");
+    event("SpinBoard_Reward_Popup", A::Play, "open");
+    event("SpinBoard_Reward_Tile_Upgrade", A::Play, "boost_upgrade");
+    event("SpinBoard_Frenzy_Bar_Fills", A::Play, "spin_up");
+    event("SpinBoard_Frenzy_Bar_Empties", A::Play, "spin_down");
+
+    // A chest's lid bursting open: a free chest's and each tier's, a tier higher a step brighter.
+    sound("chest_open_free", SoundArtNoise(0.35, 10.0, 0.6));
+    event("chest_free_opening", A::Play, "chest_open_free");
+    for (int tier = 1; tier <= kChestTierCount; ++tier) {
+        const double base = 329.63 * std::pow(2.0, (tier - 1) / 6.0);
+        const std::string name = "chest_open_" + std::to_string(tier);
+        sound(name, SoundArtTone({base, base * 1.5, base * 2.0}, 0.7, 4.0, 0.45));
+        event("chest_Tier0" + std::to_string(tier) + "_opening", A::Play, name);
+    }
     return bank;
 }
 

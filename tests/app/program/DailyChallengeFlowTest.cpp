@@ -65,6 +65,15 @@ protected:
         std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
     }
     void ServeGoldPrizeGem(const std::string& gem) { ServeChallenge(0, 2, gem); }
+    // The sound events of the run, one a line of its sound log.
+    std::vector<std::string> SoundLog() const
+    {
+        std::vector<std::string> sounds;
+        std::istringstream log(TavoProgramTest::FileText(mDir / "sound.txt"));
+        for (std::string line; std::getline(log, line);)
+            sounds.push_back(line);
+        return sounds;
+    }
     // The coins in flight in a shot's texts, where the page says each is.
     std::vector<std::pair<int, int>> FlightCoins(int shot)
     {
@@ -100,12 +109,7 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
     ASSERT_EQ(failure, "");
     // The page opens to its sound and the menus' music from the menu and again after the round,
     // whose own music is the game's.
-    std::vector<std::string> sounds;
-    {
-        std::istringstream log(TavoProgramTest::FileText(mDir / "sound.txt"));
-        for (std::string line; std::getline(log, line);)
-            sounds.push_back(line);
-    }
+    const std::vector<std::string> sounds = SoundLog();
     const auto roundMusic = std::find(sounds.rbegin(), sounds.rend(), "set_switch_music_game");
     ASSERT_NE(roundMusic, sounds.rend()) << "no round's music";
     const auto afterRound = roundMusic.base();
@@ -225,6 +229,30 @@ TEST_F(DailyChallengeFlowTest, ARareGemPrizeShowsItsGemsIconOnItsBanner)
                            static_cast<uint32_t>(Colours::kPrizeCoins[1]) << 8 | static_cast<uint32_t>(Colours::kPrizeCoins[2]);
     EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(200, 600), coins)) << std::hex << shot.At(200, 600);
     EXPECT_FALSE(TavoProgramTest::NearColour(shot.At(178, 700), coins, 24)) << std::hex << shot.At(178, 700);
+}
+
+// A rare gem that a reached tier pays is offered in a popup once the reveal is over, and the gem
+// announces itself with its own call as the popup comes up.
+TEST_F(DailyChallengeFlowTest, ARareGemPrizeTheRoundReachedIsOfferedWithTheGemsCall)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ServeChallenge(1, 0, "zuvevadod");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                             "idle\nframes 30\ntap 400 830\nwait DailyChallenge\n"
+                             "frames 30\ntap 320 850\nwait GameUI\nframes 90\n" +
+                             TavoProgramTest::BoardRowStrokes(3, 4) +
+                             "wait DailyChallenge\nwait GenericPopup\nframes 10\n",
+                         "--sound-log '" + At("sound.txt") + "'"),
+              "");
+    const std::vector<std::string> sounds = SoundLog();
+    // Bronze's star in the reveal, then the offer's popup opening, then the gem's call.
+    const auto star = std::find(sounds.begin(), sounds.end(), "Play_DC_StarCat1");
+    ASSERT_NE(star, sounds.end()) << "bronze was not revealed";
+    const auto popup = std::find(star, sounds.end(), "Play_generic_open");
+    ASSERT_NE(popup, sounds.end()) << "no popup came up after the reveal";
+    EXPECT_NE(std::find(popup, sounds.end(), "play_zuvevadod_appears"), sounds.end())
+        << "the gem made no call when it was offered";
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "play_zuvevadod_appears"), 1);
 }
 
 // A category the round reached lights in the result reveal with its god rays turning over its

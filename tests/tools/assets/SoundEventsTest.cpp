@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/assets/DefaultAssets.h"
 #include "tools/assets/SoundArt.h"
 
 #ifndef TAVO_SOURCE_DIR
@@ -42,12 +43,30 @@ const std::vector<NotASound> kNotSounds = {
     {"resume_vo", "lets the held calls go on"},
 };
 
+// Starts of names the code completes with a value the data gives, with the values the default
+// data can give: each whole name must sound.
+struct CompletedName {
+    const char* start;
+    const char* end;
+    std::vector<std::string> values;
+};
+std::vector<CompletedName> CompletedNames()
+{
+    std::vector<std::string> tiers;
+    for (int tier = 1; tier <= Tavo::DefaultAssets::kChestTierCount; ++tier)
+        tiers.push_back(std::to_string(tier));
+    return {{"chest_Tier0", "_opening", tiers}};
+}
+
 // Every literal of the sources under `folders` that has an event name's form, with the first
 // file and line that writes it.
 std::map<std::string, std::string> PostedNames(const std::vector<std::filesystem::path>& folders)
 {
+    // The event names' own prefixes, the spin board's sounds by the helper that posts them, and
+    // the chest's opening sounds.
     const std::regex literal(
-        R"re("((?:[Pp]lay|[Ss]top|[Mm]ute|[Uu]nmute|set_switch|[Pp]ause|[Rr]esume)_[A-Za-z0-9_%]*)")re");
+        R"re("((?:[Pp]lay|[Ss]top|[Mm]ute|[Uu]nmute|set_switch|[Pp]ause|[Rr]esume)_[A-Za-z0-9_%]*)")re"
+        R"re(|SpinSound\("([A-Za-z0-9_]+)"|"(chest_[A-Za-z0-9_]+)")re");
     std::map<std::string, std::string> names;
     for (const auto& folder : folders)
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
@@ -58,9 +77,11 @@ std::map<std::string, std::string> PostedNames(const std::vector<std::filesystem
             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
                 const auto line = std::count(text.begin(), text.begin() + it->position(), '\n') + 1;
-                names.emplace((*it)[1].str(),
-                              std::filesystem::relative(entry.path(), TAVO_SOURCE_DIR).generic_string() + ":" +
-                                  std::to_string(line));
+                const std::string name = (*it)[1].matched   ? (*it)[1].str()
+                                         : (*it)[2].matched ? (*it)[2].str()
+                                                            : (*it)[3].str();
+                names.emplace(name, std::filesystem::relative(entry.path(), TAVO_SOURCE_DIR).generic_string() + ":" +
+                                        std::to_string(line));
             }
         }
     return names;
@@ -116,6 +137,15 @@ TEST(SoundEventsTest, EveryEventTheGamePostsPlaysASound)
     std::set<std::string> excepted;
     for (const auto& n : kNotSounds)
         excepted.insert(n.literal);
+    for (const CompletedName& c : CompletedNames()) {
+        excepted.insert(c.start);
+        EXPECT_TRUE(names.count(c.start)) << c.start << " is no longer in the sources";
+        for (const std::string& value : c.values) {
+            const std::string whole = c.start + value + c.end;
+            const std::string why = Silence(whole, banks);
+            EXPECT_TRUE(why.empty()) << whole << " " << why;
+        }
+    }
     std::ostringstream silent;
     size_t count = 0;
     for (const auto& [name, where] : names) {

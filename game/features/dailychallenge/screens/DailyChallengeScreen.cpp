@@ -262,6 +262,10 @@ void DailyChallengeScreen::OfferRareGemReward(const std::string& gemId, int star
                          "PLAY_WITH_RG", "Bank it", "BANK_RG"});
     else
         mHost.showPopup({"BANK RARE GEM", "You earned a " + name + "! ", "Bank it", "BANK_REWARD", "", ""});
+    // The prize gem announces itself with its own call as its popup comes up.
+    const std::string cue = mHost.rareGemAppearanceCue.CallOr(std::string(), gemId);
+    if (!cue.empty())
+        mControllerHost.PlaySound(cue.c_str());
 }
 
 void DailyChallengeScreen::OnPopupButton(const std::string& buttonId)

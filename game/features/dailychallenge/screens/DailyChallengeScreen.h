@@ -56,6 +56,9 @@ struct DailyChallengeScreenHost {
     Tavo::Seam<std::string(const std::string& gemId)> rareGemDisplayName{
         "DailyChallengeScreenHost::rareGemDisplayName"};
     Tavo::Seam<bool(const std::string& gemId)> canPlayRareGemNow{"DailyChallengeScreenHost::canPlayRareGemNow"};
+    // The sound event a rare gem makes when it appears; empty for a gem without one.
+    Tavo::Seam<std::string(const std::string& gemId)> rareGemAppearanceCue{
+        "DailyChallengeScreenHost::rareGemAppearanceCue"};
     // The inventory picture of a gem the server defines, fetched by its address and drawn once
     // it has come; null for a gem the game ships (its banner icon is its own).
     Seam<std::shared_ptr<ChangeableImageContainer>(const std::string& gemId)> dynamicGemPicture{
