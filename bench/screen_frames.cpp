@@ -16,7 +16,8 @@
 // server data of their own, the out-of-currency popup over a round's finisher offer, a chest's
 // drop rates, a contest's rules popup, the in-house interstitial over the menu and the premium
 // spin board's preview page (for a player past the spin board's lesson) and the targeted ads'
-// question of a first start where GDPR applies. Each is
+// question of a first start where GDPR applies, and the tutorial's gift of spins over the spin
+// board (the player's file as the tutorial leaves it once the daily spin opens). Each is
 // measured by the program itself (its input script's "measure" step, every frame finished on the
 // GPU) against the local game server, headless, with the GL driver on the calling thread. Beside them, in the same run and on the
 // same core, the reference: full-screen blended layers (1, 2 and 4 a frame) drawn by the GL
@@ -124,7 +125,8 @@ std::string RoundScript()
 const std::vector<const char*> kReturningPlayer = {"harvestAndInventoryUnlocked", "dailyspinunlocked",
                                                    "dailychallengeunlocked", "tournamentsunlocked"};
 
-bool WriteReturningPlayer(const std::string& dataDir, const std::vector<const char*>& flags, const std::string& name)
+bool WriteReturningPlayer(const std::string& dataDir, const std::vector<const char*>& flags, const std::string& name,
+                          const std::function<void(Tavo::GameProfileSetting&)>& change = {})
 {
     Tavo::LinuxUserFolders folders("vantrelle-krusp", dataDir);
     if (!folders.Init())
@@ -142,6 +144,8 @@ bool WriteReturningPlayer(const std::string& dataDir, const std::vector<const ch
     player.Load(player.GetCurrentUserId());
     for (const char* flag : flags)
         profile.SetFlag(flag, true);
+    if (change)
+        change(profile);
     if (!name.empty()) {
         const Tavo::UserTracker users(player);
         users.FindOrAddUser(users.GetUserId(), true)->mName = name;
@@ -154,6 +158,10 @@ bool WriteReturningPlayer(const std::string& dataDir, const std::vector<const ch
 struct RunStyle {
     std::vector<const char*> flags = kReturningPlayer;
     bool firstStart = false;
+    // The tutorial plays (without the consent questions of a first start).
+    bool tutorial = false;
+    // A change of the player's file the program left, made before each run after the first.
+    std::function<void(Tavo::GameProfileSetting&)> betweenRuns;
     // The player's nickname; without one, a contest's JOIN asks for it first.
     std::string name;
     // Files the local server reads in place of its default data, by name.
@@ -198,11 +206,16 @@ std::string RunScripts(const std::string& name, const std::vector<std::string>& 
     }
     std::string error;
     for (const std::string& script : scripts) {
+        if (style.betweenRuns && &script != &scripts.front() &&
+            !WriteReturningPlayer((folder / "data").string(), {}, std::string(), style.betweenRuns)) {
+            error = "the player's file could not be changed";
+            break;
+        }
         {
             std::ofstream out(folder / "script.txt");
             out << script;
         }
-        const std::string command = std::string(style.firstStart ? "" : "TAVO_SKIP_TUTORIAL=1 ") +
+        const std::string command = std::string(style.firstStart || style.tutorial ? "" : "TAVO_SKIP_TUTORIAL=1 ") +
                                     "LP_NUM_THREADS=1 TAVO_LOOPBACK_SERVER_PORT=" + port + " " + TAVO_GAME_PROGRAM +
                                     (style.firstStart ? " --ask-consent --no-web-engine" : "") +
                                     " --headless --data-dir " + (folder / "data").string() + " --input " +
@@ -418,6 +431,24 @@ void MeasureScreens()
     gdprFirstStart.serverData["tags.json"] =
         DefaultDataWith("tags.json", R"("SDK_CONFIG_CONSENT": {"set": {"ageGateAge": 16}})",
                         R"("SDK_CONFIG_CONSENT": {"set": {"ageGateAge": 16, "gdprApplies": true}})");
+    // The tutorial's gift of spins over the spin board: a new player's first start past the
+    // welcome (its SKIP), then the player's file as the tutorial leaves it once the daily spin and
+    // the daily challenge are open, and the menu's SPIN.
+    const std::vector<std::string> gift = {
+        "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nframes 60\n",
+        "wait FeaturePromoPopup\nframes 10\ntap 560 160\nwait MainMenu\nidle\nframes 30\ntap 240 830\n"
+        "wait SpinBoardFTUEReward\nframes 60\nmeasure 120 spingift\n"};
+    RunStyle giftOfSpins;
+    giftOfSpins.flags.clear();
+    giftOfSpins.tutorial = true;
+    giftOfSpins.betweenRuns = [](Tavo::GameProfileSetting& profile) {
+        if (profile.mTutorialFlags.size() < 23)
+            profile.mTutorialFlags.resize(23, '0');
+        for (const size_t flow : {1, 14, 16})  // the leaderboard's, the daily spin's, the daily challenge's
+            profile.mTutorialFlags[flow] = '1';
+        profile.SetFlag("dailyspinunlocked", true);
+        profile.SetFlag("dailychallengeunlocked", true);
+    };
     const std::string errors[] = {RunScripts("screen-frames", scripts, figures),
                                   RunScripts("screen-frames-contest", {contestRules}, figures, contest),
                                   RunScripts("screen-frames-edited", {outOfCurrency, dropRates}, figures, edited),
@@ -425,7 +456,8 @@ void MeasureScreens()
                                   RunScripts("screen-frames-harvest", {harvest}, figures, rareGems),
                                   RunScripts("screen-frames-first", {firstStart}, figures, newPlayer),
                                   RunScripts("screen-frames-premium", {premium}, figures, pastTheLesson),
-                                  RunScripts("screen-frames-gdpr", {targetedAds}, figures, gdprFirstStart)};
+                                  RunScripts("screen-frames-gdpr", {targetedAds}, figures, gdprFirstStart),
+                                  RunScripts("screen-frames-gift", gift, figures, giftOfSpins)};
     for (const std::string& error : errors)
         if (g_error.empty())
             g_error = error;
@@ -549,6 +581,10 @@ BENCHMARK_CAPTURE(BM_Screen, PremiumBoardPreview, "premiumpreview")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, TargetedAdsQuestion, "targetedads")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, SpinBoardGiftOfSpins, "spingift")
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
