@@ -171,7 +171,8 @@ SoundBankData MakeDefaultSoundBank()
     // press.
     sound("buzz", SoundArtTone({110.0, 116.5}, 0.2, 12.0, 0.4));
     for (const char* name : {"play_button_press", "Play_SFX_New_BoostButtonPress", "Play_DC_PlayButton",
-                             "Play_DC_Buttonslide", "Play_DC_Challengeaccept"})
+                             "Play_DC_Buttonslide", "Play_DC_Challengeaccept", "SpinBoard_Tap_Spins_Icon",
+                             "SpinBoard_Tap_DailySpin_DeluxeSpin", "SpinBoard_Tap_Exit"})
         event(name, A::Play, "click");
     event("Play_SFX_New_BoostInfoPopUpOpen", A::Play, "open");
     event("Play_SFX_New_BoostInfoPopUpClose", A::Play, "close");
@@ -262,6 +263,20 @@ SoundBankData MakeDefaultSoundBank()
          0.15,
          18.0,
          {"play_electro_path", "play_lc_lasershot", "play_steed_flame", "play_phoenix_fireball"}},
+        // The spin board: the cursor's tick from tile to tile, the stop on a tile, the reward and
+        // the upgraded tile, the board cleared or turned over, and the frenzy meter rising and
+        // falling.
+        {"spin_cursor", {1046.5}, 0.06, 40.0, {"SpinBoard_Currsor_Movement"}},
+        {"spin_stop", {523.25, 783.99, 1046.5}, 0.4, 7.0, {"SpinBoard_Board_Tap_Claim", "SpinBoard_Reward_Tap_Claim"}},
+        {"spin_reward", {659.25, 830.61, 987.77}, 0.6, 4.5, {"SpinBoard_Reward_Popup", "SpinBoard_Purchase_Deluxe"}},
+        {"spin_upgrade", {587.33, 739.99, 880.0, 1174.7}, 0.5, 5.0, {"SpinBoard_Reward_Tile_Upgrade"}},
+        {"spin_board_turn",
+         {392.0, 523.25, 659.25, 783.99},
+         0.8,
+         3.0,
+         {"SpinBoard_Board_Clear", "SpinBoard_Board_Reset"}},
+        {"frenzy_fill", {440.0, 554.37, 659.25}, 0.45, 4.0, {"SpinBoard_Frenzy_Bar_Fills"}},
+        {"frenzy_empty", {659.25, 554.37, 440.0}, 0.45, 4.0, {"SpinBoard_Frenzy_Bar_Empties"}},
     };
     for (const Chord& chord : chords) {
         sound(chord.sound, SoundArtTone(chord.notes, chord.seconds, chord.decay, 0.4));

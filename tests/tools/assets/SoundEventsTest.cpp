@@ -40,14 +40,16 @@ const std::vector<NotASound> kNotSounds = {
     {"stop_sfx", "ends every effect playing"},
     {"pause_vo", "holds the spoken calls while the program is away"},
     {"resume_vo", "lets the held calls go on"},
+    {"SpinBoard_Open", "the spin board's opening report"},
+    {"SpinBoard_Existing", "a tutorial flag of players who had the spin board before"},
 };
 
-// Every literal of the sources under `folders` that has an event name's form, with the first
-// file and line that writes it.
+// Every literal of the sources under `folders` that has an event name's form (the spin board's
+// events are named after it), with the first file and line that writes it.
 std::map<std::string, std::string> PostedNames(const std::vector<std::filesystem::path>& folders)
 {
     const std::regex literal(
-        R"re("((?:[Pp]lay|[Ss]top|[Mm]ute|[Uu]nmute|set_switch|[Pp]ause|[Rr]esume)_[A-Za-z0-9_%]*)")re");
+        R"re("((?:[Pp]lay|[Ss]top|[Mm]ute|[Uu]nmute|set_switch|[Pp]ause|[Rr]esume|SpinBoard)_[A-Za-z0-9_%]*)")re");
     std::map<std::string, std::string> names;
     for (const auto& folder : folders)
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
