@@ -128,6 +128,17 @@ protected:
     {
         return mascot->convertToWorldSpace(cocos2d::Vec2(35, 45));
     }
+    // The main menu's quest icon alone on the screen, after the fetched progress and `frames`
+    // frames.
+    Tavo::CLVKQIcon* ShowIcon(int frames)
+    {
+        world.controller->HandleMessage(Tavo::kVKQProgressChanged, 0);
+        CocosSceneManager* manager =
+            StartManager(RegistryJson({ViewJson("Icon", "Scene_Mainmenu/Layer_VKQ_Icon.csb", "SplashState")}));
+        manager->GoToScene("Icon", false);
+        Frames(frames);
+        return Root<Tavo::CLVKQIcon>("Icon");
+    }
     size_t SoundCount(const std::string& event) const
     {
         return static_cast<size_t>(std::count(sounds.begin(), sounds.end(), event));
@@ -192,12 +203,7 @@ TEST_F(QuestScreensGLTest, TheQuestIconShowsTheIntroductionUntilTheBoardIsUnlock
 TEST_F(QuestScreensGLTest, TheQuestIconPlaysTheAnimationOfTheQuestsBadge)
 {
     ASSERT_TRUE(world.Fetch(Progress("q1", {{false, {5, 10, 15}}, {false, {0, 0, 0}}, {false, {0, 0, 0}}})));
-    world.controller->HandleMessage(Tavo::kVKQProgressChanged, 0);
-    CocosSceneManager* manager =
-        StartManager(RegistryJson({ViewJson("Icon", "Scene_Mainmenu/Layer_VKQ_Icon.csb", "SplashState")}));
-    manager->GoToScene("Icon", false);
-    Frames(2);
-    auto* icon = Root<Tavo::CLVKQIcon>("Icon");
+    Tavo::CLVKQIcon* icon = ShowIcon(2);
     auto* button = Find<cocos2d::ui::Button>("Icon", "Btn_VKQ");
     ASSERT_NE(icon, nullptr);
     ASSERT_NE(button, nullptr);
@@ -243,12 +249,7 @@ TEST_F(QuestScreensGLTest, TheQuestIconDrawsTheRunningAndTheFinishedQuestsPictur
     cocos2d::FileUtils::getInstance()->addSearchPath(assets.string());
     ASSERT_TRUE(cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(Tavo::ArtFrameNames::kMenuArtSheet));
     ASSERT_TRUE(world.Fetch(Progress("q1", {{true, {5, 10, 15}}, {false, {1, 0, 0}}, {false, {0, 0, 0}}})));
-    world.controller->HandleMessage(Tavo::kVKQProgressChanged, 0);
-    CocosSceneManager* manager =
-        StartManager(RegistryJson({ViewJson("Icon", "Scene_Mainmenu/Layer_VKQ_Icon.csb", "SplashState")}));
-    manager->GoToScene("Icon", false);
-    Frames(60);
-    auto* icon = Root<Tavo::CLVKQIcon>("Icon");
+    Tavo::CLVKQIcon* icon = ShowIcon(60);
     auto* button = Find<cocos2d::ui::Button>("Icon", "Btn_VKQ");
     ASSERT_NE(icon, nullptr);
     ASSERT_NE(button, nullptr);
