@@ -66,9 +66,9 @@ protected:
     std::string File(const std::string& name) const { return (mDir / name).string(); }
     // From the main menu: Play, the offer's texts, Activate, the loadout's Play, then the round
     // (with `roundSteps` once it shows) to its results' texts.
-    void PlayWithTheOffer(const std::string& roundSteps = std::string())
+    void PlayWithTheOffer(const std::string& roundSteps = std::string(), const std::string& arguments = std::string())
     {
-        Run(IntoTheRound() + roundSteps + "wait GameEnd\nframes 200\ntexts " + File("results.txt") + "\n");
+        Run(IntoTheRound() + roundSteps + "wait GameEnd\nframes 200\ntexts " + File("results.txt") + "\n", arguments);
     }
     // From the main menu: Play, the offer's texts, Activate, the loadout's Play, into the round.
     std::string IntoTheRound() const
@@ -263,10 +263,15 @@ TEST_F(RareGemOfferFlowTest, TheOfferAppearsBeforeTheRoundAndTheAcceptedGemIsPai
     // The Zuvevadod alone, at 300 coins.
     OfferAlone("zuvevadod", 300, false);
     UnlockOffers();
-    PlayWithTheOffer();
+    PlayWithTheOffer("", "--sound-log '" + File("sound.txt") + "'");
 
     const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(File("offer.txt"));
     EXPECT_EQ(TavoProgramTest::FirstText(offer, "Text_GemName"), "ZUVEVADOD");
+    // The gem's own sounds: its appearance as the offer comes up, its harvest once it is taken.
+    const std::string sounds = TavoProgramTest::FileText(mDir / "sound.txt");
+    const std::size_t appears = sounds.find("play_zuvevadod_appears\n");
+    ASSERT_NE(appears, std::string::npos) << sounds.substr(0, 2000);
+    EXPECT_NE(sounds.find("play_zuvevadod_harvest\n", appears), std::string::npos) << sounds.substr(0, 2000);
     EXPECT_TRUE(TavoProgramTest::ShowsText(offer, "Text_Coin", "300")) << "the price";
     EXPECT_TRUE(TavoProgramTest::ShowsText(offer, "Text_Coin", "1,000")) << "the wallet before";
 

@@ -138,9 +138,30 @@ TEST_F(StorePurchaseFlowTest, ThePagesShowTheirProductsAndASpinPackIsBoughtWithG
                                "wait GenericPopup\nframes 40\ntexts " + At("spinsbought.txt") +
                                "\ntap 320 570\nwait Store\nframes 10\ntap 320 895\n"  // OK, Close
                                "wait MainMenu\nframes 30\ntexts " + At("menu.txt") + "\n";
-    const std::string failure = RunProgram(script);
+    const std::string failure = RunProgram(script, "--sound-log '" + At("sound.txt") + "'");
     ASSERT_TRUE(failure.empty()) << failure;
     TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php");
+
+    // The pages turn with their sound: once as the store comes up on its first page, and after the
+    // tap of each tab button tapped (BARS, SPINS), which is heard first.
+    const std::string sounds = TavoProgramTest::FileText(mDir / "sound.txt");
+    std::vector<std::string> events;
+    for (std::size_t at = 0, end; at < sounds.size(); at = end + 1) {
+        end = sounds.find('\n', at);
+        if (end == std::string::npos)
+            end = sounds.size();
+        events.push_back(sounds.substr(at, end - at));
+    }
+    std::size_t turns = 0, tappedTurns = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i] != "Play_tabs_switch")
+            continue;
+        ++turns;
+        if (i > 0 && events[i - 1] == "Play_generic_tap")
+            ++tappedTurns;
+    }
+    EXPECT_GE(turns, 3u) << sounds.substr(0, 2000);
+    EXPECT_GE(tappedTurns, 2u) << sounds.substr(0, 2000);
     const std::string player =
         mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/features/dailychallenge/DailyChallengeUserState.h"
 #include "tests/game/features/dailychallenge/DailyChallengeTestSupport.h"
 
@@ -44,6 +46,8 @@ TEST_F(DailyChallengeControllerTest, ChoosesPlaysAndRetriesAChallenge)
     EXPECT_TRUE(controller->OnMessage("Retry_Daily_Challenge"));
     EXPECT_EQ(game.coins, 500);
     EXPECT_EQ(game.state, 8);
+    ASSERT_FALSE(game.sounds.empty());
+    EXPECT_EQ(game.sounds.back(), "Play_DC_Challengeaccept");
     EXPECT_TRUE(screen.startingRound);
     EXPECT_TRUE(game.challenge.IsActive());
     EXPECT_TRUE(host.engine->IsDailyChallengeConfig());
@@ -69,9 +73,11 @@ TEST_F(DailyChallengeControllerTest, ChoosesPlaysAndRetriesAChallenge)
     controller.reset();
 
     PlayRound(50000);
-    game.coins = 499;  // one coin short
+    game.coins = 499;  // one coin short: no round starts, and its sound is not heard
     controller = Open();
+    game.sounds.clear();
     EXPECT_TRUE(controller->OnMessage("Retry_Daily_Challenge"));
+    EXPECT_EQ(std::count(game.sounds.begin(), game.sounds.end(), "Play_DC_Challengeaccept"), 0);
     EXPECT_EQ(game.outOfCoins, 1);
     EXPECT_EQ(game.coins, 499);
     EXPECT_EQ(game.state, 13);

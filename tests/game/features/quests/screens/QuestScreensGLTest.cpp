@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,7 +16,9 @@
 
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "TavoAppFramework/widgets/KruspImageCache.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/cocostudio/ActionTimeline.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
@@ -26,6 +29,7 @@
 #include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/screens/RewardItems.h"
 #include "game/features/store/screens/StoreScreens.h"
+#include "game/screens/common/ArtFrameNames.h"
 #include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/TimelineSupport.h"
@@ -124,6 +128,17 @@ protected:
     {
         return mascot->convertToWorldSpace(cocos2d::Vec2(35, 45));
     }
+    // The main menu's quest icon alone on the screen, after the fetched progress and `frames`
+    // frames.
+    Tavo::CLVKQIcon* ShowIcon(int frames)
+    {
+        world.controller->HandleMessage(Tavo::kVKQProgressChanged, 0);
+        CocosSceneManager* manager =
+            StartManager(RegistryJson({ViewJson("Icon", "Scene_Mainmenu/Layer_VKQ_Icon.csb", "SplashState")}));
+        manager->GoToScene("Icon", false);
+        Frames(frames);
+        return Root<Tavo::CLVKQIcon>("Icon");
+    }
     size_t SoundCount(const std::string& event) const
     {
         return static_cast<size_t>(std::count(sounds.begin(), sounds.end(), event));
@@ -188,12 +203,7 @@ TEST_F(QuestScreensGLTest, TheQuestIconShowsTheIntroductionUntilTheBoardIsUnlock
 TEST_F(QuestScreensGLTest, TheQuestIconPlaysTheAnimationOfTheQuestsBadge)
 {
     ASSERT_TRUE(world.Fetch(Progress("q1", {{false, {5, 10, 15}}, {false, {0, 0, 0}}, {false, {0, 0, 0}}})));
-    world.controller->HandleMessage(Tavo::kVKQProgressChanged, 0);
-    CocosSceneManager* manager =
-        StartManager(RegistryJson({ViewJson("Icon", "Scene_Mainmenu/Layer_VKQ_Icon.csb", "SplashState")}));
-    manager->GoToScene("Icon", false);
-    Frames(2);
-    auto* icon = Root<Tavo::CLVKQIcon>("Icon");
+    Tavo::CLVKQIcon* icon = ShowIcon(2);
     auto* button = Find<cocos2d::ui::Button>("Icon", "Btn_VKQ");
     ASSERT_NE(icon, nullptr);
     ASSERT_NE(button, nullptr);
@@ -228,6 +238,38 @@ TEST_F(QuestScreensGLTest, TheQuestIconPlaysTheAnimationOfTheQuestsBadge)
     EXPECT_EQ(icon->GetIconState(), Tavo::kVKQMenuIconUnavailable);
     EXPECT_EQ(icon->GetTimeline()->getPlayingName(), "animation_Idle");
     EXPECT_FALSE(button->isBright());
+}
+
+// With the menu's sheet of the default resources loaded, as the program loads it, the icon's
+// button shows the running quest's picture (a violet plate) and, once every page is claimed, the
+// finished quest's (a green one).
+TEST_F(QuestScreensGLTest, TheQuestIconDrawsTheRunningAndTheFinishedQuestsPictures)
+{
+    const std::filesystem::path assets = std::filesystem::path(TAVO_SCREEN_LAYOUTS_DIR).parent_path() / "assets";
+    cocos2d::FileUtils::getInstance()->addSearchPath(assets.string());
+    ASSERT_TRUE(cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(Tavo::ArtFrameNames::kMenuArtSheet));
+    ASSERT_TRUE(world.Fetch(Progress("q1", {{true, {5, 10, 15}}, {false, {1, 0, 0}}, {false, {0, 0, 0}}})));
+    Tavo::CLVKQIcon* icon = ShowIcon(60);
+    auto* button = Find<cocos2d::ui::Button>("Icon", "Btn_VKQ");
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(icon->GetIconState(), Tavo::kVKQMenuIconAllClaimed);
+    // Beside the banner and the check, on the plate alone.
+    const auto plate = [button] {
+        const cocos2d::Size size = button->getContentSize();
+        return button->convertToWorldSpace(cocos2d::Vec2(size.width * 0.875f, size.height * 0.5f));
+    };
+    DrawFrame();
+    EXPECT_TRUE(ColourAt(plate().x, plate().y, 0x6A, 0x3C, 0xB8)) << "the running quest's plate";
+
+    ASSERT_TRUE(world.Fetch(Progress("q1", {{true, {5, 10, 15}}, {true, {5, 10, 15}}, {true, {5, 10, 15}}})));
+    world.controller->HandleMessage(Tavo::kVKQProgressChanged, 0);
+    icon->Refresh();
+    ASSERT_EQ(icon->GetIconState(), Tavo::kVKQMenuIconAllClaimed);
+    Frames(60);
+    DrawFrame();
+    EXPECT_TRUE(ColourAt(plate().x, plate().y, 0x2E, 0xA8, 0x5A)) << "the finished quest's plate";
+    cocos2d::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(Tavo::ArtFrameNames::kMenuArtSheet);
 }
 
 TEST_F(QuestScreensGLTest, TheSceneReplaysProgressAndOpensTheFinishedPagesChest)

@@ -56,7 +56,9 @@ TEST_F(SpinBoardScreensGLTest, TheCursorStepsLocksOnThePickedTileAndTheRewardPop
     EXPECT_EQ(Find<cocos2d::ui::Text>(Tavo::SpinBoardViews::kPopup, "Text_SpinsLeftMessage")->getString(),
               "YOU HAVE 3 SPINS LEFT");
 
-    // The cursor moves to another tile every 300 ms (9 frames of 1/30 s).
+    // The cursor moves to another tile every 300 ms (9 frames of 1/30 s), ticking at each.
+    const auto heard = [this](const char* name) { return std::count(sounds.begin(), sounds.end(), name); };
+    sounds.clear();
     std::vector<int> stepFrames;
     int last = popup->GetCursorTile();
     for (int frame = 0; frame < 60 && stepFrames.size() < 5; ++frame) {
@@ -67,6 +69,7 @@ TEST_F(SpinBoardScreensGLTest, TheCursorStepsLocksOnThePickedTileAndTheRewardPop
         }
     }
     ASSERT_EQ(stepFrames.size(), 5u);
+    EXPECT_GE(heard("SpinBoard_Currsor_Movement"), 5);
     for (size_t i = 1; i < stepFrames.size(); ++i) {
         EXPECT_GE(stepFrames[i] - stepFrames[i - 1], 8);
         EXPECT_LE(stepFrames[i] - stepFrames[i - 1], 10);
@@ -89,6 +92,10 @@ TEST_F(SpinBoardScreensGLTest, TheCursorStepsLocksOnThePickedTileAndTheRewardPop
     EXPECT_EQ(sent[0].boardId, "b1");
     EXPECT_EQ(sent[0].claimType, Tavo::SpinBoardClaimInfo::kPaid);
     EXPECT_EQ(Ids(log), (std::vector<int>{Msg::kCellPicked, 144, Msg::kClaimCell, Msg::kClaimStateChanged}));
+    // The stop is heard, then the reward popup's coming.
+    EXPECT_EQ(heard("SpinBoard_Board_Tap_Claim"), 1);
+    EXPECT_EQ(heard("SpinBoard_Reward_Popup"), 1);
+    EXPECT_EQ(heard("SpinBoard_Reward_Tap_Claim"), 0);
 
     // Nothing is shown as won before the server's reply.
     auto* reward = Root<Tavo::CSSpinBoardRewardPopup>(Tavo::SpinBoardViews::kReward);
@@ -110,6 +117,7 @@ TEST_F(SpinBoardScreensGLTest, TheCursorStepsLocksOnThePickedTileAndTheRewardPop
 
     // Collecting closes the popup; the board plays the claim and comes back to the regular page.
     TapCentre(claimButton);
+    EXPECT_EQ(heard("SpinBoard_Reward_Tap_Claim"), 1);
     ASSERT_TRUE(FramesUntil([&] { return !manager->IsViewVisible(Tavo::SpinBoardViews::kReward); }, 900));
     ASSERT_TRUE(FramesUntil([&] { return controller->GetPageState().GetPage() == 1; }));
     EXPECT_TRUE(popup->GetTileStates()[static_cast<size_t>(picked)].claimed);

@@ -8,6 +8,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "game/features/store/ProductInfoGroup.h"
 #include "game/features/store/RewardElement.h"
@@ -473,6 +476,53 @@ TEST_F(StoreScreensTest, DecliningTheHarvestOfferGoesOnOrBacksOutLikeTheBackKey)
     TapCentre(Find<cocos2d::ui::Button>("HarvestView", "Btn_Close"));
     Frames(2);
     EXPECT_EQ(controller->calls, (std::vector<std::string>{"decline Flame", "main menu"}));
+}
+
+// The offer speaks with its gem's own sounds and no tap of its own (the popup framework's own
+// opening and closing sounds aside): its appearance as it comes up, its harvest when taken, its
+// farewell when refused (none for a gem without one), and nothing when the coins fall short.
+TEST_F(StoreScreensTest, TheHarvestOfferPlaysItsGemsOwnSoundsForEachStep)
+{
+    auto controller = std::make_shared<RecordingHarvestController>();
+    controller->offer.baseCost = 500;
+    controller->offer.streakPrices = {500};
+    controller->offer.offerSound = "play_lc_appears";
+    controller->offer.acceptSound = "play_lc_harvest";
+    controller->offer.declineSound = "play_lc_cancel";
+    using Sounds = std::vector<std::string>;
+    const auto heard = [this](const std::function<void()>& step) {
+        sounds.clear();
+        step();
+        Frames(30);
+        Sounds own = sounds;
+        std::erase_if(own, [](const std::string& s) { return s == "Play_generic_open" || s == "Play_generic_close"; });
+        return own;
+    };
+    const auto show = [&] { manager->ShowPopup("HarvestView", std::make_shared<Tavo::HarvestViewData>(controller)); };
+    const auto tap = [this](const char* button) {
+        return [this, button] { TapCentre(Find<cocos2d::ui::Button>("HarvestView", button)); };
+    };
+    const auto close = [this] {
+        manager->ClosePopup("HarvestView");
+        Frames(30);
+    };
+    EXPECT_EQ(heard(show), Sounds{"play_lc_appears"});
+    EXPECT_EQ(heard(tap("Btn_NoThanks")), Sounds{"play_lc_cancel"});
+    close();
+
+    EXPECT_EQ(heard(show), Sounds{"play_lc_appears"});
+    Tavo::CurrencyManager::GetInstance().SetBalance(0, 100);
+    EXPECT_EQ(heard(tap("Btn_ActivateNow")), Sounds{}) << "short of coins";
+    manager->ClosePopup("OutofCurrency");
+    Frames(30);
+    Tavo::CurrencyManager::GetInstance().SetBalance(0, 500);
+    EXPECT_EQ(heard(tap("Btn_ActivateNow")), Sounds{"play_lc_harvest"});
+    EXPECT_FALSE(manager->IsPopupQueued("HarvestView"));
+
+    controller->offer.declineSound.clear();
+    EXPECT_EQ(heard(show), Sounds{"play_lc_appears"});
+    EXPECT_EQ(heard(tap("Btn_Close")), Sounds{});
+    close();
 }
 
 // An animated picture is the gem's animation file played under the gem holder: its pictures are

@@ -2,6 +2,11 @@
 // tab buttons, the happy-hour and sale banner with its countdown, the end of a sale window, the
 // new tags, the help popups that hide the pages, and a purchase from a page other than the first.
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "game/features/store/screens/StoreDialogTab.h"
@@ -193,6 +198,36 @@ TEST_F(StorePagesTest, AHelpButtonHidesThePagesUntilItsHowToPlayPopupCloses)
         EXPECT_TRUE(store->GetItemsPageView()->isVisible()) << button;
         EXPECT_TRUE(store->GetButtonsPageView()->isVisible()) << button;
     }
+}
+
+// What each tap of the store is heard as (the popup framework's opening and closing sounds aside):
+// a tab button's tap, then the turn of the page it selects; a help button's or a cell's tap. The store coming up turns to
+// its first page with the turn's sound; a page already shown turns to nothing and says nothing.
+TEST_F(StorePagesTest, EachTapOfTheStoreIsHeardAndEachPageTurnOnce)
+{
+    sounds.clear();
+    Tavo::StoreScene* store = Open("spins");
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Play_tabs_switch"), 2) << "the first page, then spins";
+    const auto heard = [this](const std::function<void()>& tap) {
+        sounds.clear();
+        tap();
+        Frames(30);
+        std::vector<std::string> own = sounds;
+        std::erase_if(own, [](const std::string& s) { return s == "Play_generic_open" || s == "Play_generic_close"; });
+        return own;
+    };
+    using Sounds = std::vector<std::string>;
+    EXPECT_EQ(heard([&] { TapCentre(Find<cocos2d::ui::Button>("Store", "Layer_Btn_Chips")); }),
+              (Sounds{"Play_generic_tap", "Play_tabs_switch"}));
+    EXPECT_EQ(heard([&] { store->SelectTab(0); }), Sounds{});
+    EXPECT_EQ(heard([&] { TapCentre(Find<cocos2d::ui::Button>("Store", "Btn_Help_GoldBars")); }),
+              Sounds{"Play_generic_tap"});
+    manager->ClosePopup("HowToPlay");
+    Frames(30);
+    ASSERT_FALSE(store->GetCells().empty());
+    const Sounds cell = heard([&] { TapCentre(store->GetCells()[0]->GetItemPanel()); });
+    EXPECT_EQ(std::count(cell.begin(), cell.end(), "Play_generic_tap"), 1);
 }
 
 TEST_F(StorePagesTest, ASpinPackBoughtOnTheLastPageGoesToTheServerAsItsSku)

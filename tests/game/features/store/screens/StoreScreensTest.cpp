@@ -3,6 +3,9 @@
 // server, and the free-coins popup.
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/game/features/store/screens/StoreScreensFixture.h"
 #include "game/features/store/screens/StoreDialogTab.h"
@@ -352,6 +355,41 @@ TEST_F(StoreScreensTest, ShortPriceNumbersAndPricePrefixes)
     EXPECT_EQ(Tavo::PriceTextPrefix("US$4.99"), "US$");
     EXPECT_EQ(Tavo::PriceTextPrefix("4,99 \xE2\x82\xAC"), "");
     EXPECT_EQ(Tavo::PriceTextPrefix("499"), "");
+}
+
+// Every button of the free-coins popup is heard as a tap (besides the popup framework's closing
+// sound): the ad's after it has started, the box's as it opens, the bank's and the cancel's.
+TEST_F(StoreScreensTest, EachButtonOfTheFreeCoinsPopupIsHeardAsATap)
+{
+    std::vector<std::string> order;
+    GetFreeCoinsPopupServices().showRewardedAd = [&](std::function<void(bool, int64_t)> done) {
+        order.push_back("ad with " + std::to_string(sounds.size()) + " sounds");
+        done(true, 300);
+    };
+    GetFreeCoinsPopupServices().flushUserReports = [] {};
+    const auto heard = [this](const char* button) {
+        sounds.clear();
+        TapCentre(Find<cocos2d::ui::Widget>("OfferWallPopup", button));
+        Frames(30);
+        std::vector<std::string> own = sounds;
+        std::erase_if(own, [](const std::string& s) { return s == "Play_generic_close"; });
+        return own;
+    };
+    using Sounds = std::vector<std::string>;
+    for (const char* closing : {"Btn_BankIt", "Btn_Cancel"}) {
+        SCOPED_TRACE(closing);
+        sounds.clear();
+        order.clear();
+        manager->ShowPopup("OfferWallPopup");
+        Frames(30);
+        ASSERT_NE(Root<CSFreeCoinsPopup>("OfferWallPopup"), nullptr);
+        EXPECT_EQ(heard("Btn_WatchAd"), Sounds{"Play_generic_tap"});
+        EXPECT_EQ(order, Sounds{"ad with 0 sounds"});
+        EXPECT_EQ(heard("Btn_Gacha_Box_close"), Sounds{"Play_generic_tap"});
+        EXPECT_EQ(heard(closing), Sounds{"Play_generic_tap"});
+        EXPECT_FALSE(manager->IsPopupQueued("OfferWallPopup"));
+    }
+    GetFreeCoinsPopupServices() = FreeCoinsPopupServices();
 }
 
 TEST_F(StoreScreensTest, BankingFreeCoinsCreditsThemOnceAndSendsMessage36)
