@@ -91,13 +91,14 @@ InterstitialActionServices AppActionServices()
     s.setGameState = [](int state) { GetFeatureServices().setGameState(state); };
     s.hasMainMenu = [] { return FrontMainMenu() != nullptr; };
     s.networkAvailable = &LiveOpsNetworkReachable;
-    // The store stays shut to links while the tutorial's free chest waits to be claimed in it (a
-    // run without the tutorial has nothing pending). A store that sells no free chest has none
-    // waiting: its flow cannot start, and the links (the server's promotion among them) go to the
-    // store as they say.
+    // The store stays shut to links while the tutorial's free chest waits to be claimed in it:
+    // from the lesson's start until it is done (a run without the tutorial has nothing pending).
+    // Before the lesson comes the store lists no tutorial chest, and the links (the server's
+    // promotion among them) go to the store as they say; shut all that while, the store's
+    // promotion would never reach a new player before the sixth round.
     s.freeMysteryChestFlowPending = [] {
         FTUEManager* ftue = FTUEManager::GetInstance();
-        return ftue != nullptr && ftue->IsFreeMysteryChestFlowPending() && ftue->Host().IsFreeChestAvailable();
+        return ftue != nullptr && ftue->IsFreeMysteryChestFlowPending() && ftue->IsFreeMysteryChestFlowCurrent();
     };
     // The offerwall's opening from a link is an ad metric like the store's own entry.
     s.sendAdMetric = [](const std::string& category, const std::string& action, const std::string& label, int value) {

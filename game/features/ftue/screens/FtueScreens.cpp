@@ -441,6 +441,24 @@ void CSFTUEScene::Tap()
     if (m_controller) m_controller->OnTap();
 }
 
+cocos2d::ui::Widget* CSFTUEScene::ReactiveTargetAt(const cocos2d::Vec2& point, const cocos2d::ui::Widget* except) const
+{
+    // The copies drawn last lie on top.
+    cocos2d::ui::Widget* found = nullptr;
+    if (!m_container)
+        return found;
+    for (cocos2d::Node* node : m_container->getChildren()) {
+        auto* copy = dynamic_cast<cocos2d::ui::Widget*>(node);
+        const auto clone = copy && copy != except ? m_clones.find(copy) : m_clones.end();
+        if (clone == m_clones.end())
+            continue;
+        cocos2d::ui::Widget* original = clone->second;
+        if (original->isTouchEnabled() && original->getClickEventListener() && copy->hitTest(point))
+            found = original;
+    }
+    return found;
+}
+
 void CSFTUEScene::OnTouch(cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventType type)
 {
     if (type != TouchEventType::ENDED) return;
@@ -463,6 +481,14 @@ void CSFTUEScene::OnTouch(cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventT
     bool child = false;
     if (const auto clone = m_clones.find(touched); clone != m_clones.end()) {
         screen = clone->second;
+        // Every copy takes taps, but on the screen a widget that takes none (a price's text over
+        // its button) lets them through to the one below: the copy does so too, or the tap would
+        // end the step without the button's reaction.
+        if (!screen->isTouchEnabled())
+            if (cocos2d::ui::Widget* below = ReactiveTargetAt(touched->getTouchEndPosition(), touched)) {
+                screen = below;
+                child = true;
+            }
     } else {
         for (const auto& [copy, original] : m_clones)
             if (IsAncestorOf(copy, touched)) {

@@ -78,6 +78,8 @@ public:
     void UpdateOverlay(float seconds);
     // A touch on the overlay's elements or copies; only the end of a touch counts.
     void OnTouch(cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventType type);
+    // The screen widget of the topmost copy under the point (but `except`) that reacts to a click.
+    cocos2d::ui::Widget* ReactiveTargetAt(const cocos2d::Vec2& point, const cocos2d::ui::Widget* except) const;
     size_t GetCloneCount() const { return m_clones.size(); }
     int32_t GetScrimOpacity() const;
     CLArrow* GetArrow() const { return m_arrow; }

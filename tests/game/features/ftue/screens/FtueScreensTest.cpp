@@ -303,6 +303,39 @@ TEST_F(FtueScreensTest, ATapOnACopysChildRunsTheScreenChildsOwnHandlers)
     EXPECT_EQ(overlay->GetCloneCount(), 0u);
 }
 
+// Two targets, a button and its price's text over it (siblings, as on a store's buy button): a tap
+// on the text's copy is the button's on the screen, where the text takes no touch. The button's
+// click runs once and the step ends.
+TEST_F(FtueScreensTest, ATapOnTheCopyOfAWidgetThatTakesNoTouchGoesToTheTargetBelow)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithAnEmptyOverlay());
+    ASSERT_TRUE(manager->IsFlowRunning());
+    int clicks = 0;
+    cocos2d::ui::Layout* buy = cocos2d::ui::Layout::create();
+    buy->setContentSize(cocos2d::Size(180, 60));
+    buy->setAnchorPoint(cocos2d::Vec2(0, 0));
+    buy->setPosition(cocos2d::Vec2(100, 600));
+    buy->setTouchEnabled(true);
+    buy->addClickEventListener([&clicks](cocos2d::Ref*) { ++clicks; });
+    cocos2d::ui::Text* price = cocos2d::ui::Text::create("OPEN", "", 24);
+    price->setPosition(cocos2d::Vec2(190, 630));
+    welcome->addChild(buy, 0, "BuyButton");
+    welcome->addChild(price, 0, "PriceText");
+    overlay->CloneWidget(buy, Tavo::FTUE_ARROW_BOTTOM, nullptr);
+    overlay->CloneWidget(price, Tavo::FTUE_ARROW_NONE, nullptr);
+    Frames(2);
+    ASSERT_EQ(overlay->GetCloneCount(), 2u);
+    cocos2d::Node* container = overlay->getChildByName("Panel_WidgetContainer");
+    ASSERT_NE(container, nullptr);
+    auto* copiedPrice = dynamic_cast<cocos2d::ui::Text*>(container->getChildren().back());
+    ASSERT_NE(copiedPrice, nullptr);
+    TapCentre(copiedPrice);
+    Frames(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(manager->IsFlowRunning());
+    EXPECT_EQ(overlay->GetCloneCount(), 0u);
+}
+
 // A box with a button sweeps the generated sheen across that button once its intro has played.
 TEST_F(FtueScreensTest, TheBoxButtonGetsTheSheenAfterTheIntro)
 {
