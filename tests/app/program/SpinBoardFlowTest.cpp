@@ -217,3 +217,71 @@ TEST_F(SpinBoardBeforeConfigurationFlowTest, ASpinBeforeTheConfigurationWaitsBeh
 }
 
 } // namespace
+
+namespace {
+
+// Every cell of the regular board but the last stands claimed on the server for every player, who
+// also holds one bought spin.
+class SpinBoardLastCellFlowTest : public SpinBoardFlowTest {
+protected:
+    static constexpr Json::Int64 kAllButLast = (Json::Int64(1) << 24) - 1;
+    void SetUp() override
+    {
+        SpinBoardFlowTest::SetUp();
+        Json::Value player;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player));
+        Json::Value& regular = player["spinBoard"]["progress"]["regular"];
+        regular["boardId"] = "regular-weekly";
+        regular["boardResetTime"] = Json::Int64(4102444800);  // far beyond the board's week
+        regular["claimBits"] = kAllButLast;
+        regular["upgradeBits"] = 0;
+        regular["boardIteration"] = 1;
+        player["spins"] = 1;
+        std::ofstream(mDir / "server" / "data" / "player_defaults.json") << TavoServer::WriteJson(player);
+    }
+};
+
+// The free spin claims the last cell: once its reward is claimed the board celebrates being
+// cleared. Closed, the celebration leaves the board anew, its cursor walking the cells to win, and
+// the bought spin claims a cell of the board's second pass.
+TEST_F(SpinBoardLastCellFlowTest, ClaimingTheLastCellCelebratesAndStartsTheBoardAnew)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The board's spin button at (320, 760), the reward popup's CLAIM at (320, 580); a tap
+    // anywhere on the celebration closes it.
+    const std::string failure =
+        RunProgram(TavoProgramTest::kClosePromotion +
+                   "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\n"
+                   "wait SpinBoardReward\nframes 90\ntap 320 580\nwait SpinBoardCelebration\nframes 60\ntexts " +
+                   At("celebration.txt") + "\ntap 320 480\nwait SpinBoard\nframes 120\ntexts " + At("after.txt") +
+                   "\ntap 320 760\nwait SpinBoardReward\nframes 90\ntap 320 580\nframes 200\n");
+    ASSERT_EQ(failure, "");
+
+    const auto celebration = ReadScreenTexts(At("celebration.txt"));
+    EXPECT_EQ(PopupLines(celebration).front(), "SpinBoardCelebration shown");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(celebration, "Text_InfoTitle", "BOARD CLEARED!"));
+    // No cell was left to win while the board stood cleared; anew, the cursor walks its cells.
+    const auto cursorPlays = [](const TavoProgramTest::ScreenTexts& texts) {
+        const auto [from, to] = texts.equal_range("@timeline");
+        for (auto it = from; it != to; ++it)
+            if (it->second.rfind("Tile_Highlighter ", 0) == 0)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(cursorPlays(celebration));
+    const auto after = ReadScreenTexts(At("after.txt"));
+    EXPECT_EQ(PopupLines(after), std::vector<std::string>{"SpinBoard shown"});
+    EXPECT_TRUE(cursorPlays(after)) << "the cursor over the renewed board";
+
+    // The bought spin's claim opened the server's second pass, with that one cell claimed.
+    const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& record) {
+        return record["spinBoard"]["progress"]["regular"].get("boardIteration", 1).asInt64() == 2;
+    });
+    ASSERT_TRUE(player.isObject()) << "no second pass on the server";
+    const Json::Int64 claimBits = player["spinBoard"]["progress"]["regular"].get("claimBits", 0).asInt64();
+    EXPECT_NE(claimBits, 0);
+    EXPECT_EQ(claimBits & (claimBits - 1), 0) << "one cell claimed";
+    EXPECT_EQ(player.get("spins", -1).asInt64(), 0);
+}
+
+}  // namespace

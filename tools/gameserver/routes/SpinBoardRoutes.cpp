@@ -179,6 +179,16 @@ ServerReply ClaimSpin(LocalRequest& r)
             record["upgradeBits"] = 0;
             record["boardIteration"] = 1;
         }
+        // A cleared board stays cleared until the player claims again, so that the client sees the
+        // whole board claimed and celebrates it; the client then plays the board again under the
+        // pass number it last had, and this claim opens the next pass.
+        if (CountBits(record.get("claimBits", 0).asInt64()) == kCells &&
+            iteration == record.get("boardIteration", 1).asInt64()) {
+            record["claimBits"] = 0;
+            record["upgradeBits"] = 0;
+            iteration = record.get("boardIteration", 1).asInt64() + 1;
+            record["boardIteration"] = iteration;
+        }
         // A claim for an earlier pass over the board was made at an earlier time.
         if (iteration != record.get("boardIteration", 1).asInt64()) {
             status = "INVALID_CLAIM_TIMESTAMP";
@@ -229,11 +239,6 @@ ServerReply ClaimSpin(LocalRequest& r)
                 }
             }
             if (upgradedCell >= 0) record["upgradeBits"] = upgradeBits | (Json::Int64(1) << upgradedCell);
-        }
-        if (count == kCells) {
-            record["claimBits"] = 0;
-            record["upgradeBits"] = 0;
-            record["boardIteration"] = record.get("boardIteration", 1).asInt64() + 1;
         }
         status = "CLAIMED_SUCCESSFULLY";
     });
