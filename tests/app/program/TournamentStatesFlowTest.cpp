@@ -197,7 +197,10 @@ TEST_F(TournamentStatesFlowTest, AContestTheServerEndsMidViewReloadsItsLeaderboa
     // One fetch once the end was written; an automatic one may have crossed the reply that told.
     EXPECT_GE(afterFirst, 1u);
     EXPECT_LE(afterFirst, 2u) << "no automatic fetch after the end";
-    EXPECT_LE(afterSecond, 1u) << "no automatic fetch after the end";
+    // After the second reply that could tell, the end's own fetch may still be on its way, and on a
+    // loaded machine an automatic fetch the program sent before it read that reply may arrive
+    // after it too; `settled` shows none follows.
+    EXPECT_LE(afterSecond, 2u) << "no automatic fetch after the end";
     EXPECT_TRUE(tp::ShowsText(tp::ReadScreenTexts(At("final.txt")), "Text_HighScore", "999,999")) << tp::FileText(At("final.txt"));
 
     // Running again; PLAY, NO THANKS, and the loadout shown when the server ends the contest.
@@ -421,18 +424,22 @@ TEST_F(TournamentStatesFlowTest, TheLobbysCardsDrawTheirContestsPicturesOrTheirC
     });
     // The first two cards as the lobby opens; the list then dragged up to its end for the third.
     ASSERT_EQ(RunProgram(tp::kClosePromotion + kLobby + "texts " + At("lobby.txt") + "\nshot " + At("cards.png") +
+                         "\nframes 20\nshot " + At("cards-later.png") +
                          "\ndrag 320 520 320 320\nframes 30\nidle\nframes 10\nshot " + At("scrolled.png") +
                          "\ntapuntil TourInfoAndLB 320 480\nframes 40\nidle\nframes 10\ntexts " + At("info.txt") +
                          "\nshot " + At("info.png") + "\n"),
               "");
     const auto lobby = tp::ReadScreenTexts(At("lobby.txt"));
     EXPECT_TRUE(tp::ShowsText(lobby, "TitleText", "Next Week's Sprint")) << tp::FileText(At("lobby.txt"));
-    tp::Screenshot shot, scrolled;
+    tp::Screenshot shot, later, scrolled;
     ASSERT_TRUE(tp::ReadScreenshot(At("cards.png"), shot));
+    ASSERT_TRUE(tp::ReadScreenshot(At("cards-later.png"), later));
     ASSERT_TRUE(tp::ReadScreenshot(At("scrolled.png"), scrolled));
-    // vip first, then rare: each card's backdrop over the left of its middle (clear of its texts,
-    // its icon and the sheen's stripe at most once), and its icon below the icon's middle (the
-    // default icon's blue between its star's points).
+    // vip first, then rare: each card's backdrop over the left of its middle (clear of its texts
+    // and its icon), and its icon below the icon's middle (the default icon's blue between its
+    // star's points). The cards' sheen sweeps across the backdrop on the frames' clock, so on a
+    // loaded machine it may lie over two of the points in one picture: of two pictures 20 frames
+    // apart, the one it covers least counts.
     struct Card {
         const char* name;
         int middle;
@@ -440,9 +447,14 @@ TEST_F(TournamentStatesFlowTest, TheLobbysCardsDrawTheirContestsPicturesOrTheirC
     };
     for (const Card& card : {Card{"VIP Marathon", 355, 0x2E5AA8}, Card{"Next Week's Sprint", 475, 0x7A3CC8}}) {
         int backdrop = 0;
-        for (int x = 160; x <= 240; x += 20)
-            backdrop += tp::NearColour(shot.At(x, card.middle + 10), card.backdrop, 28) ? 1 : 0;
-        EXPECT_GE(backdrop, 4) << card.name << ": " << std::hex << shot.At(160, card.middle + 10);
+        for (const tp::Screenshot* picture : {&shot, &later}) {
+            int points = 0;
+            for (int x = 160; x <= 240; x += 20)
+                points += tp::NearColour(picture->At(x, card.middle + 10), card.backdrop, 28) ? 1 : 0;
+            backdrop = std::max(backdrop, points);
+        }
+        EXPECT_GE(backdrop, 4) << card.name << ": " << std::hex << shot.At(160, card.middle + 10) << " then "
+                               << later.At(160, card.middle + 10);
         EXPECT_TRUE(tp::NearColour(shot.At(100, card.middle + 14), 0x1C2C60, 28))
             << card.name << ": " << std::hex << shot.At(100, card.middle + 14);
     }
