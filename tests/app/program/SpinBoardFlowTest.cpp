@@ -44,11 +44,14 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The promotion over the first main menu closed, SPIN at (240, 830) in the menu; the board's
-    // spin button at (320, 760); the reward popup's CLAIM at (320, 580).
+    // spin button at (320, 760); the reward popup's CLAIM at (320, 580), whose coins fly once the
+    // server has granted them, so the script waits for the panel's icon to collect them.
     const std::string failure =
-        RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntexts " + At("menu.txt") + "\ntap 240 830\nwait SpinBoard\nframes 60\ntexts " +
-                   At("board.txt") + "\ntap 320 760\nwait SpinBoardReward\nframes 90\ntexts " + At("reward.txt") +
-                   "\ntap 320 580\nframes 200\nshot " + At("after.png") + "\ntexts " + At("after.txt") + "\n");
+        RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntexts " + At("menu.txt") +
+                   "\ntap 240 830\nwait SpinBoard\nframes 60\ntexts " + At("board.txt") +
+                   "\ntap 320 760\nwait SpinBoardReward\nframes 90\ntexts " + At("reward.txt") +
+                   "\ntap 320 580\nwaitlog currency panel: the icon of currency 0 collects\nframes 200\nshot " +
+                   At("after.png") + "\ntexts " + At("after.txt") + "\n");
     ASSERT_EQ(failure, "");
 
     const auto menu = ReadScreenTexts(At("menu.txt"));
