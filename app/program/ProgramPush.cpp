@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <string>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "game/net/UsageConsent.h"
@@ -55,15 +56,15 @@ std::optional<PushStart> PushStartFor(const std::string& alias, std::optional<in
 
 void ProgramPush::Pump()
 {
-    // The support log is the main thread's.
-    if (const int answered = Answers().registrations.load(); answered != mLoggedAnswers) {
-        mLoggedAnswers = answered;
-        ConnectionLog::LogInfo(__LINE__, "Push", "push registrations answered: " + std::to_string(answered));
-    }
-    if (const int failed = Answers().failures.load(); failed != mLoggedFailures) {
-        mLoggedFailures = failed;
-        ConnectionLog::LogInfo(__LINE__, "Push", "push registrations refused or lost: " + std::to_string(failed));
-    }
+    // The support log is the main thread's: the answers' thread only counts.
+    const auto logChange = [](const std::atomic<int>& counter, int& logged, const char* what) {
+        if (const int now = counter.load(); now != logged) {
+            logged = now;
+            ConnectionLog::LogInfo(__LINE__, "Push", std::string(what) + std::to_string(now));
+        }
+    };
+    logChange(Answers().registrations, mLoggedAnswers, "push registrations answered: ");
+    logChange(Answers().failures, mLoggedFailures, "push registrations refused or lost: ");
     // The registration names the player and the device: only with the player's yes to usage
     // sharing.
     if (!mConsentFlowOver() || !UsageConsent::IsGiven())

@@ -172,18 +172,21 @@ void VKQController::ShowVKQScene()
     m_services.showQuestScene();
 }
 
-bool VKQController::IsAutoOpenDue() const
+bool VKQController::IsADaySinceLastSeen() const
 {
     const int64_t last = m_services.lastSeen.CallOr(0);
-    return static_cast<int64_t>(Now()) - last >= kAutoOpenSeconds && m_currentQuest &&
-           HasUnfinishedVKQTask(m_progress, m_currentQuest);
+    return static_cast<int64_t>(Now()) - last >= kAutoOpenSeconds;
+}
+
+bool VKQController::IsAutoOpenDue() const
+{
+    return IsADaySinceLastSeen() && m_currentQuest && HasUnfinishedVKQTask(m_progress, m_currentQuest);
 }
 
 bool VKQController::IsAutoOpenAwaited() const
 {
-    const int64_t last = m_services.lastSeen.CallOr(0);
     return m_state == kVKQFetching && IsQuestsEnabled() && Has(m_services.networkAvailable) &&
-           Has(m_services.questUnlocked) && static_cast<int64_t>(Now()) - last >= kAutoOpenSeconds;
+           Has(m_services.questUnlocked) && IsADaySinceLastSeen();
 }
 
 bool VKQController::TryOpenFromMainMenu()

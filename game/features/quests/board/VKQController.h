@@ -147,6 +147,8 @@ private:
     void Post(int messageId, int64_t payload) const;
     void Popup(const char* title, const char* message) const;
     double Now() const { return m_services.clock.CallOr(0.0); }
+    // The board opens by itself at most once a day since the player last saw it.
+    bool IsADaySinceLastSeen() const;
     bool Has(const std::function<bool()>& query) const { return query && query(); }
 
     VKQServices m_services;
