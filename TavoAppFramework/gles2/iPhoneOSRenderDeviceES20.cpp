@@ -94,6 +94,9 @@ iPhoneOSRenderDeviceES20::iPhoneOSRenderDeviceES20(GLViewHost* host, std::recurs
     for (auto& slot : mContextPool)
         slot = std::make_unique<DrawingContext>();
     mHasBgraUpload = GLHasExtension("GL_EXT_texture_format_BGRA8888");
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0;
+    mHasFramebufferBlit = version != nullptr && std::sscanf(version, "OpenGL ES %d", &major) == 1 && major >= 3;
     mStateManager.InitDevice();
     mClipA.reserve(100);
     mClipB.reserve(100);

@@ -151,6 +151,11 @@ public:
     void ReleaseImage(Image* image) override;
     bool ReadBackImage(MemoryImage* image) override;
     bool SetRenderTarget(Image* image) override;
+    // Through framebuffer copies (OpenGL ES 3), which the software driver makes as plain copies
+    // of memory: a screenful for a tenth of a millisecond, where drawing it as a picture costs
+    // several.
+    bool CopyTargetToImage(MemoryImage* image, const Rect& rect) override;
+    bool CopyImageToTarget(MemoryImage* image, const Rect& rect) override;
     void PushTransform(const TavoMatrix3& matrix, bool concatenate) override;
     void PopTransform() override;
     bool PopTransformInto(TavoMatrix3& matrix) override;
@@ -330,6 +335,10 @@ private:
     bool mTexturesPowerOfTwo = false;
     bool mFramebuffersPowerOfTwo = false;
     bool mHasBgraUpload = false;
+    bool mHasFramebufferBlit = false;  // an OpenGL ES 3 context
+    // The framebuffer rows (up from the bottom) of a target rectangle, with the image's record;
+    // false when the image cannot take part in a copy with the current target.
+    bool CopyRows(MemoryImage* image, const Rect& rect, GLImageRenderData*& record, int& y);
     int mScreenWidth = 0;
     int mScreenHeight = 0;
     int mTargetWidth = 0;

@@ -1,5 +1,6 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
+#include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -502,6 +503,59 @@ DeviceImage* iPhoneOSRenderDeviceES20::GetGL11OptimizedImage(const std::string& 
     if (image != nullptr)
         image->mFilePath = path;
     return image;
+}
+
+bool iPhoneOSRenderDeviceES20::CopyRows(MemoryImage* image, const Rect& rect, GLImageRenderData*& record, int& y)
+{
+    if (!mHasFramebufferBlit || image == nullptr || (image->mFlags & kImageFlag_RenderTarget) == 0 ||
+        image->mWidth != mTargetWidth || image->mHeight != mTargetHeight || rect.mWidth <= 0 || rect.mHeight <= 0 ||
+        rect.mX < 0 || rect.mY < 0 || rect.mX + rect.mWidth > mTargetWidth || rect.mY + rect.mHeight > mTargetHeight ||
+        !BeginScene() || !DrawsReachTarget() || !PrepareImage(image))
+        return false;
+    record = GetRenderData(image);
+    if (record == nullptr || record->mPieces.size() != 1 || record->mTarget.mFramebuffer == 0)
+        return false;
+    // What is batched reaches the target first.
+    FlushBatch();
+    // The target's projection puts its first row at the framebuffer's top (the screen's) or its
+    // bottom (an image's).
+    const float* matrix = mStateManager.GetScreenMatrix();
+    y = matrix[5] < 0.0f ? mTargetHeight - rect.mY - rect.mHeight : rect.mY;
+    return true;
+}
+
+bool iPhoneOSRenderDeviceES20::CopyTargetToImage(MemoryImage* image, const Rect& rect)
+{
+    GLImageRenderData* record = nullptr;
+    int y = 0;
+    if (!CopyRows(image, rect, record, y))
+        return false;
+    GLTextureBindingGuard binding;
+    glBindTexture(GL_TEXTURE_2D, record->mPieces[0].mTexture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, rect.mX, y, rect.mX, y, rect.mWidth, rect.mHeight);
+    return true;
+}
+
+bool iPhoneOSRenderDeviceES20::CopyImageToTarget(MemoryImage* image, const Rect& rect)
+{
+    GLImageRenderData* record = nullptr;
+    int y = 0;
+    if (!CopyRows(image, rect, record, y))
+        return false;
+    const std::uint32_t system = mHost != nullptr ? mHost->GetSystemFramebuffer() : 0;
+    const GLuint target = mCurrentFramebuffer != 0 ? mCurrentFramebuffer : system;
+    // The copy obeys the scissor test; whatever the states hold, it is off for the copy.
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissor)
+        glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, record->mTarget.mFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(rect.mX, y, rect.mX + rect.mWidth, y + rect.mHeight, rect.mX, y, rect.mX + rect.mWidth,
+                      y + rect.mHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    return true;
 }
 
 }  // namespace Tavo

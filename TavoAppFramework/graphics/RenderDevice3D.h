@@ -43,6 +43,23 @@ public:
     virtual bool ReadBackImage(MemoryImage* image) = 0;
     // Null binds the default target again.
     virtual bool SetRenderTarget(Image* image) = 0;
+    // Pixel copies between the current target and a render-target image of its size, the
+    // rectangle (target pixels, y down) in the same place in both, every channel as it is: what
+    // is drawn so far into the image, or the image's pixels back onto the target. The image
+    // serves only such copies (its pixels lie in the target's own row order). False when the
+    // device cannot copy so.
+    virtual bool CopyTargetToImage(MemoryImage* image, const Rect& rect)
+    {
+        (void)image;
+        (void)rect;
+        return false;
+    }
+    virtual bool CopyImageToTarget(MemoryImage* image, const Rect& rect)
+    {
+        (void)image;
+        (void)rect;
+        return false;
+    }
 
     // 2-D transform stack. With concatenate and a non-empty stack the pushed entry is
     // top x matrix (the new matrix acts first).

@@ -11,6 +11,7 @@
 #include "TavoAppFramework/app/TouchRecord.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/gles2/DeviceImage.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/Node.h"
@@ -799,8 +800,19 @@ bool ShellScreens::PrepareBackend()
         return false;
     int32_t width = 0, height = 0;
     mView->GetPixelSize(width, height);
-    if (!mBackend)
+    if (!mBackend) {
         mBackend = std::make_unique<cocos2d::RenderDeviceBackend>(device, width, height);
+        // What lies under a popup's scrim is kept in a picture the device copies it into.
+        mBackend->setPictureMaker([](int pictureWidth, int pictureHeight) -> std::unique_ptr<MemoryImage> {
+            auto picture = std::make_unique<DeviceImage>();
+            picture->mFlags |= kImageFlag_RenderTarget;
+            if (!picture->Create(pictureWidth, pictureHeight))
+                return nullptr;
+            // Its alpha is kept as drawn, as the screen's is.
+            picture->ForceTransparencyFlags(false, true);
+            return picture;
+        });
+    }
     mBackend->setTargetSize(width, height);
     return true;
 }
@@ -985,6 +997,10 @@ void ShellScreens::DrawFrame(bool covered)
         overTheBoard = MovePopupViews(kPopupViewPass, false);
         NoteCoversOverTheBoard(kPopupViewPass);
     }
+    // The offer dims the whole round over its scene, which then need not be drawn afresh each
+    // frame while it stays as it was.
+    if (mBackend && InRound() && ProgramFinishers::Get().IsPopupShown())
+        mBackend->setPassUnderLaterLayer(true);
     DrawEngineScene();
     RestorePasses(overTheBoard);
     mSceneCovered = false;

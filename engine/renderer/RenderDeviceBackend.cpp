@@ -1,6 +1,7 @@
 #include "engine/renderer/RenderDeviceBackend.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -24,6 +25,51 @@ uint32_t DeviceColorWord(const Color4B& c)
     return (static_cast<uint32_t>(c.a) << 24) | (static_cast<uint32_t>(c.r) << 16) |
            (static_cast<uint32_t>(c.g) << 8) | static_cast<uint32_t>(c.b);
 }
+
+Tavo::Rect IntersectRects(const Tavo::Rect& a, const Tavo::Rect& b)
+{
+    const int left = std::max(a.mX, b.mX), right = std::min(a.mX + a.mWidth, b.mX + b.mWidth);
+    const int top = std::max(a.mY, b.mY), bottom = std::min(a.mY + a.mHeight, b.mY + b.mHeight);
+    return Tavo::Rect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
+// A quad's fingerprint: everything that decides its pixels (its picture by the texture's id
+// and the generation of its pixels).
+uint64_t QuadPrint(const QuadCommand& command)
+{
+    uint64_t print = 1469598103934665603ull;
+    const auto mix = [&print](uint64_t word) {
+        print ^= word;
+        print *= 1099511628211ull;
+    };
+    const auto bits = [](float value) {
+        uint32_t word = 0;
+        std::memcpy(&word, &value, sizeof word);
+        return static_cast<uint64_t>(word);
+    };
+    mix(command.texture ? command.texture->getId() : 0);
+    mix(command.texture ? command.texture->getGeneration() : 0);
+    for (const V3F_C4B_T2F* corner : {&command.quad.bl, &command.quad.br, &command.quad.tl, &command.quad.tr}) {
+        mix(bits(corner->vertices.x) << 32 | bits(corner->vertices.y));
+        mix(bits(corner->vertices.z) << 32 | DeviceColorWord(corner->colors));
+        mix(bits(corner->u) << 32 | bits(corner->v));
+    }
+    mix(static_cast<uint64_t>(command.clipped) << 1 | static_cast<uint64_t>(command.additive));
+    if (command.clipped) {
+        mix(bits(command.clip.origin.x) << 32 | bits(command.clip.origin.y));
+        mix(bits(command.clip.size.width) << 32 | bits(command.clip.size.height));
+    }
+    return print;
+}
+
+// The share of the target the quads under a cut must cover (summed) to be kept in a picture:
+// fewer are drawn about as fast as they are compared, copied and drawn again where they change.
+constexpr double kLeastPictureShare = 0.75;
+// The share of the target the changed parts may cover to be drawn again into the picture;
+// beyond it the pass is drawn whole.
+constexpr double kMostChangedShare = 0.5;
+// The changed parts are drawn again in at most this many rectangles.
+constexpr size_t kMostChangedParts = 4;
 } // namespace
 
 RenderDeviceBackend::RenderDeviceBackend(Tavo::RenderDevice* device, int targetWidth, int targetHeight)
@@ -67,6 +113,8 @@ void RenderDeviceBackend::clear(const Color4F& color)
         return;
     auto channel = [](float v) { return static_cast<int>(clampf(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     const Tavo::Color word(channel(color.r), channel(color.g), channel(color.b), channel(color.a));
+    _passCleared = true;
+    _clearColor = word;
     if (Tavo::RenderDevice3D* device3D = _device->GetRenderDevice3D()) {
         device3D->ClearColor(word);
         device3D->ClearDepth();
@@ -74,6 +122,12 @@ void RenderDeviceBackend::clear(const Color4F& color)
     }
     _device->ClearRect(Tavo::Rect(0, 0, _targetWidth, _targetHeight));
     _device->FillRect(Tavo::Rect(0, 0, _targetWidth, _targetHeight), word, Tavo::DrawMode_Normal);
+}
+
+void RenderDeviceBackend::endPass()
+{
+    _passCleared = false;
+    _passUnderLaterLayer = false;
 }
 
 Tavo::MemoryImage* RenderDeviceBackend::imageFor(Texture2D* texture)
@@ -385,6 +439,44 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
         break;
     }
     _skippedQuads += first;
+    size_t rest = first;
+    if (!drawOverPicture(commands, first, count, rest))
+        rest = first;
+    drawRange(commands, rest, count, true, nullptr);
+}
+
+Tavo::Rect RenderDeviceBackend::clipOnTarget(const Rect& clip) const
+{
+    // Window points (y up) to target pixels (y down), rounded outwards.
+    const int left = static_cast<int>(std::floor(clip.getMinX() * _scaleX));
+    const int right = static_cast<int>(std::ceil(clip.getMaxX() * _scaleX));
+    const int top = _targetHeight - static_cast<int>(std::ceil(clip.getMaxY() * _scaleY));
+    const int bottom = _targetHeight - static_cast<int>(std::floor(clip.getMinY() * _scaleY));
+    return Tavo::Rect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
+RenderDeviceBackend::Cover RenderDeviceBackend::visibleBox(const QuadCommand& command) const
+{
+    const Extent extent = extentOnTarget(command.quad);
+    Cover visible;
+    visible.left = std::max(0, static_cast<int>(std::floor(extent.left)));
+    visible.right = std::min(_targetWidth, static_cast<int>(std::ceil(extent.right)));
+    visible.top = std::max(0, _targetHeight - static_cast<int>(std::ceil(extent.top)));
+    visible.bottom = std::min(_targetHeight, _targetHeight - static_cast<int>(std::floor(extent.bottom)));
+    if (command.clipped) {
+        const Tavo::Rect clip = clipOnTarget(command.clip);
+        visible.left = std::max(visible.left, clip.mX);
+        visible.right = std::min(visible.right, clip.mX + clip.mWidth);
+        visible.top = std::max(visible.top, clip.mY);
+        visible.bottom = std::min(visible.bottom, clip.mY + clip.mHeight);
+    }
+    return visible;
+}
+
+void RenderDeviceBackend::drawRange(const QuadCommand* commands, size_t begin, size_t end, bool withLaterCovers,
+                                    const Cover* within)
+{
+    const size_t first = begin, count = end;
     // Large opaque upright quads also hide what lies wholly under them, and the part of a large
     // quad drawn before them that they paint over need not be filled: on one software core each
     // screenful of pixels costs several milliseconds (a page over its scrim over the menu). With
@@ -392,8 +484,10 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
     // cover leaves it alone.
     std::vector<Cover>& covers = _covers;
     // The later passes' first: they lie over every quad of this one.
-    covers.assign(_laterCovers.begin(), _laterCovers.end());
-    const size_t kMostCovers = 16 + _laterCovers.size();
+    covers.clear();
+    if (withLaterCovers)
+        covers.assign(_laterCovers.begin(), _laterCovers.end());
+    const size_t kMostCovers = 16 + covers.size();
     for (size_t i = count; i-- > first && covers.size() < kMostCovers;) {
         Cover cover;
         if (opaqueCover(commands[i], cover)) {
@@ -427,25 +521,23 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
         const Extent extent = extentOnTarget(command.quad);
         const bool large = largeOnTarget(extent);
         Tavo::Rect clip;
-        if (command.clipped) {
-            // Window points (y up) to target pixels (y down), rounded outwards.
-            int left = static_cast<int>(std::floor(command.clip.getMinX() * _scaleX));
-            int right = static_cast<int>(std::ceil(command.clip.getMaxX() * _scaleX));
-            int top = _targetHeight - static_cast<int>(std::ceil(command.clip.getMaxY() * _scaleY));
-            int bottom = _targetHeight - static_cast<int>(std::floor(command.clip.getMinY() * _scaleY));
-            clip = Tavo::Rect(left, top, std::max(0, right - left), std::max(0, bottom - top));
-        }
+        if (command.clipped)
+            clip = clipOnTarget(command.clip);
         // Target pixels (y down) the quad can touch, rounded outwards and cut to its clip and the target.
-        const int visLeft = std::max(0, static_cast<int>(std::floor(extent.left)));
-        const int visRight = std::min(_targetWidth, static_cast<int>(std::ceil(extent.right)));
-        const int visTop = std::max(0, _targetHeight - static_cast<int>(std::ceil(extent.top)));
-        const int visBottom = std::min(_targetHeight, _targetHeight - static_cast<int>(std::floor(extent.bottom)));
-        Cover visible{visLeft, visTop, visRight, visBottom, 0};
-        if (command.clipped) {
-            visible.left = std::max(visible.left, clip.mX);
-            visible.right = std::min(visible.right, clip.mX + clip.mWidth);
-            visible.top = std::max(visible.top, clip.mY);
-            visible.bottom = std::min(visible.bottom, clip.mY + clip.mHeight);
+        Cover visible = visibleBox(command);
+        bool clipped = command.clipped;
+        if (within) {
+            // Cut to the part drawn again: its clip is that part (within its own clip).
+            visible.left = std::max(visible.left, within->left);
+            visible.right = std::min(visible.right, within->right);
+            visible.top = std::max(visible.top, within->top);
+            visible.bottom = std::min(visible.bottom, within->bottom);
+            if (visible.left >= visible.right || visible.top >= visible.bottom)
+                continue;
+            const Tavo::Rect part(within->left, within->top, within->right - within->left,
+                                  within->bottom - within->top);
+            clip = clipped ? IntersectRects(clip, part) : part;
+            clipped = true;
         }
         // The latest cover over it that hides it whole leaves it out; a large quad gives up the
         // part the cover over most of it paints, and is drawn in the pieces around that part.
@@ -582,7 +674,7 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
         };
         const long visibleArea = static_cast<long>(std::max(0, visible.right - visible.left)) * std::max(0, visible.bottom - visible.top);
         if (!large || most == nullptr || mostArea * 4 < visibleArea) {
-            draw(command.clipped, clip, large ? targetShare(extent) : 0.0);
+            draw(clipped, clip, large ? targetShare(extent) : 0.0);
             continue;
         }
         // The pieces of the visible box around the cover: the bands above and below it across the
@@ -611,6 +703,220 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
                                  run.clipped ? &run.clip : nullptr, 0.0f, 0.0f);
         ++_deviceCalls;
     }
+}
+
+bool RenderDeviceBackend::Kept::sameShape(const Kept& other) const
+{
+    return quads.size() == other.quads.size() && first == other.first && cut == other.cut && width == other.width &&
+           height == other.height && scaleX == other.scaleX && scaleY == other.scaleY && clearWord == other.clearWord &&
+           depthTest == other.depthTest;
+}
+
+bool RenderDeviceBackend::drawOverPicture(const QuadCommand* commands, size_t first, size_t count, size_t& rest)
+{
+    Tavo::RenderDevice3D* device3D = _device->GetRenderDevice3D();
+    const bool underLater = _passUnderLaterLayer;
+    // Only a pass that starts from a clear knows what lies under its quads; the others (drawn
+    // over the board, over the framework's widgets) leave the picture as it is.
+    if (!_pictureMaker || !device3D || !_passCleared)
+        return false;
+    // The cut: the last quad over the whole target, or the pass's end under a later layer.
+    size_t cut = underLater ? count : first;
+    const auto spansTarget = [this](const QuadCommand& command) {
+        const Extent extent = extentOnTarget(command.quad);
+        return !command.additive && extent.left <= 0.0f && extent.bottom <= 0.0f &&
+               extent.right >= static_cast<float>(_targetWidth) && extent.top >= static_cast<float>(_targetHeight) &&
+               (!command.clipped ||
+                (command.clip.getMinX() * _scaleX <= 0.0f && command.clip.getMinY() * _scaleY <= 0.0f &&
+                 command.clip.getMaxX() * _scaleX >= static_cast<float>(_targetWidth) &&
+                 command.clip.getMaxY() * _scaleY >= static_cast<float>(_targetHeight)));
+    };
+    if (!underLater)
+        for (size_t i = count; i-- > first + 1;)
+            if (spansTarget(commands[i])) {
+                cut = i;
+                break;
+            }
+    Kept& now = _now;
+    now.quads.clear();
+    now.first = first;
+    now.cut = cut;
+    now.width = _targetWidth;
+    now.height = _targetHeight;
+    now.scaleX = _scaleX;
+    now.scaleY = _scaleY;
+    now.clearWord = static_cast<uint32_t>(_clearColor.mAlpha) << 24 | static_cast<uint32_t>(_clearColor.mRed) << 16 |
+                    static_cast<uint32_t>(_clearColor.mGreen) << 8 | static_cast<uint32_t>(_clearColor.mBlue);
+    now.depthTest = _depthTest;
+    now.inPicture = false;
+    const double target = static_cast<double>(_targetWidth) * _targetHeight;
+    double share = 0.0;
+    for (size_t i = first; i < cut; ++i) {
+        const KeptQuad quad{QuadPrint(commands[i]), visibleBox(commands[i])};
+        share += static_cast<double>(std::max(0, quad.box.right - quad.box.left)) *
+                 std::max(0, quad.box.bottom - quad.box.top) / target;
+        now.quads.push_back(quad);
+    }
+    if (share < kLeastPictureShare) {
+        _kept.quads.clear();
+        _kept.inPicture = false;
+        return false;
+    }
+    // What changed since the last pass, where it was and where it is now, a pixel around.
+    std::vector<Cover> changed;
+    bool usable = now.sameShape(_kept);
+    for (size_t i = 0; usable && i < now.quads.size(); ++i) {
+        if (now.quads[i].print == _kept.quads[i].print)
+            continue;
+        for (const Cover* box : {&_kept.quads[i].box, &now.quads[i].box}) {
+            if (box->left >= box->right || box->top >= box->bottom)
+                continue;
+            Cover part;
+            part.left = std::max(0, box->left - 1);
+            part.top = std::max(0, box->top - 1);
+            part.right = std::min(_targetWidth, box->right + 1);
+            part.bottom = std::min(_targetHeight, box->bottom + 1);
+            changed.push_back(part);
+        }
+    }
+    // The changed places joined into a few rectangles: those that meet first, then the pair whose
+    // joint box adds the least.
+    const auto area = [](const Cover& c) {
+        return static_cast<double>(std::max(0, c.right - c.left)) * std::max(0, c.bottom - c.top);
+    };
+    const auto join = [](const Cover& a, const Cover& b) {
+        Cover c;
+        c.left = std::min(a.left, b.left);
+        c.top = std::min(a.top, b.top);
+        c.right = std::max(a.right, b.right);
+        c.bottom = std::max(a.bottom, b.bottom);
+        return c;
+    };
+    constexpr size_t kMostJoinedOneByOne = 64;
+    if (changed.size() > kMostJoinedOneByOne) {
+        Cover all = changed.front();
+        for (const Cover& part : changed)
+            all = join(all, part);
+        changed.assign(1, all);
+    }
+    for (bool joined = true; joined && changed.size() > 1;) {
+        joined = false;
+        size_t bestA = 0, bestB = 0;
+        double bestGrowth = std::numeric_limits<double>::max();
+        for (size_t a = 0; a < changed.size() && !joined; ++a)
+            for (size_t b = a + 1; b < changed.size(); ++b) {
+                const Cover& one = changed[a];
+                const Cover& other = changed[b];
+                const bool meet = one.left < other.right && other.left < one.right && one.top < other.bottom &&
+                                  other.top < one.bottom;
+                const double growth = area(join(one, other)) - area(one) - area(other);
+                if (meet || growth < bestGrowth) {
+                    bestA = a;
+                    bestB = b;
+                    bestGrowth = meet ? -1.0 : growth;
+                }
+                if (meet) {
+                    joined = true;
+                    break;
+                }
+            }
+        if (joined || changed.size() > kMostChangedParts) {
+            changed[bestA] = join(changed[bestA], changed[bestB]);
+            changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(bestB));
+            joined = true;
+        }
+    }
+    double changedShare = 0.0;
+    for (const Cover& part : changed)
+        changedShare += area(part) / target;
+    usable = usable && changedShare <= kMostChangedShare;
+    // The picture, of the target's size.
+    if (usable && (!_picture || _picture->mWidth != _targetWidth || _picture->mHeight != _targetHeight)) {
+        _picture = _pictureMaker(_targetWidth, _targetHeight);
+        _kept.inPicture = false;
+    }
+    // The quads over the picture that paint it over opaquely, the later passes' first.
+    std::vector<Cover> covers(_laterCovers.begin(), _laterCovers.end());
+    const size_t kMostCovers = 16 + covers.size();
+    for (size_t i = count; i-- > cut && covers.size() < kMostCovers;) {
+        Cover cover;
+        if (!commands[i].additive && opaqueCover(commands[i], cover))
+            covers.push_back(cover);
+    }
+    std::swap(_kept, now);
+    _kept.inPicture = false;
+    if (!usable || !_picture)
+        return false;
+    if (!now.inPicture) {
+        // Drawn as always (whole, whatever lies over it later), then copied.
+        drawRange(commands, first, cut, false, nullptr);
+        _kept.inPicture = device3D->CopyTargetToImage(_picture.get(), Tavo::Rect(0, 0, _targetWidth, _targetHeight));
+        _picturesMade += _kept.inPicture ? 1 : 0;
+        rest = cut;
+        return true;
+    }
+    bool drawn = drawPicture(covers);
+    // The changed parts as the clear left them, every quad under the cut over them, and into
+    // the picture.
+    for (size_t i = 0; drawn && i < changed.size(); ++i) {
+        const Cover& part = changed[i];
+        const Tavo::Rect rect(part.left, part.top, part.right - part.left, part.bottom - part.top);
+        device3D->SetBlendOverride(2, 1);
+        _device->FillRect(rect, _clearColor, Tavo::DrawMode_Normal);
+        device3D->SetBlendOverride(65535, 65535);
+        drawRange(commands, first, cut, false, &part);
+        drawn = device3D->CopyTargetToImage(_picture.get(), rect);
+    }
+    if (!drawn) {
+        // Back to the clear, for the pass to be drawn whole.
+        device3D->ClearColor(_clearColor);
+        device3D->ClearDepth();
+        return false;
+    }
+    _kept.inPicture = true;
+    ++_picturePasses;
+    _skippedQuads += cut - first;
+    rest = cut;
+    return true;
+}
+
+bool RenderDeviceBackend::drawPicture(const std::vector<Cover>& covers)
+{
+    // Around the cover over most of the target when it hides a quarter of it or more: the bands
+    // above and below it across the target, and those beside it.
+    const Cover whole{0, 0, _targetWidth, _targetHeight};
+    const Cover* most = nullptr;
+    long mostArea = 0;
+    for (const Cover& cover : covers) {
+        const long area = static_cast<long>(std::max(0, std::min(cover.right, whole.right) - std::max(cover.left, 0))) *
+                          std::max(0, std::min(cover.bottom, whole.bottom) - std::max(cover.top, 0));
+        if (area > mostArea) {
+            mostArea = area;
+            most = &cover;
+        }
+    }
+    std::vector<Tavo::Rect> pieces;
+    const long targetArea = static_cast<long>(_targetWidth) * _targetHeight;
+    if (most == nullptr || mostArea * 4 < targetArea) {
+        pieces.emplace_back(0, 0, _targetWidth, _targetHeight);
+    } else {
+        const int top = std::max(most->top, 0), bottom = std::min(most->bottom, _targetHeight);
+        const int left = std::max(most->left, 0), right = std::min(most->right, _targetWidth);
+        pieces = {Tavo::Rect(0, 0, _targetWidth, top), Tavo::Rect(0, bottom, _targetWidth, _targetHeight - bottom),
+                  Tavo::Rect(0, top, left, bottom - top), Tavo::Rect(right, top, _targetWidth - right, bottom - top)};
+    }
+    // Copied as it is, its alpha too: the target then holds what drawing the quads under the
+    // cut would have left.
+    Tavo::RenderDevice3D* device3D = _device->GetRenderDevice3D();
+    for (const Tavo::Rect& piece : pieces) {
+        if (piece.mWidth <= 0 || piece.mHeight <= 0)
+            continue;
+        if (!device3D->CopyImageToTarget(_picture.get(), piece))
+            return false;
+        _largeOpaque += static_cast<double>(piece.mWidth) * piece.mHeight / static_cast<double>(targetArea);
+        ++_deviceCalls;
+    }
+    return true;
 }
 
 } // namespace cocos2d

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -44,10 +45,11 @@ public:
     void beginPass(const Size& winSize, bool depthTest) override;
     void clear(const Color4F& color) override;
     void drawQuads(const QuadCommand* commands, size_t count) override;
-    void endPass() override {}
+    void endPass() override;
 
     size_t getCachedImageCount() const { return _images.size(); }
-    // Quads left out since the backend was made because a later opaque quad covered the target.
+    // Quads left out since the backend was made: those a later opaque quad covered, and those
+    // under a cut the kept picture stood in for.
     size_t getSkippedQuadCount() const { return _skippedQuads; }
 
     // Area, in whole targets, of the large quads drawn since the backend was made: those drawn
@@ -69,6 +71,29 @@ public:
     void clearLaterCovers() { _laterCovers.clear(); }
     // The target pixels (y down) the notes hide.
     std::vector<Tavo::Rect> getLaterCovers() const;
+
+    // The lower layers of a pass kept in a picture. A pass that starts with a clear and holds a
+    // quad over the whole target (a popup's scrim) is drawn as always up to that quad (its cut),
+    // and what the target then holds is copied into a picture of the target's size. From then
+    // on, while the quads under the cut stay as they were, the picture is copied back in their
+    // place: a copy of memory instead of a screenful or more of blended quads, which the software
+    // rasteriser shades at several milliseconds a screen. A quad under the cut that changed (a
+    // pulsing glow, a blinking caption) has its old and new places filled with the clear and
+    // drawn again, with every quad under the cut that touches them, cut to them, and copied into
+    // the picture; when the quads under the cut come or go, or too much of them changed, the pass
+    // is drawn whole. Every pixel shows as it would drawn whole, and the scene is visited and its
+    // quads collected as ever (what moves in drawing moves on): only their shading is spared. The
+    // maker gives the picture: an image of the size given the device copies into and back from
+    // (null: none, and passes are drawn whole).
+    using PictureMaker = std::function<std::unique_ptr<Tavo::MemoryImage>(int width, int height)>;
+    void setPictureMaker(PictureMaker maker) { _pictureMaker = std::move(maker); }
+    // The whole of the next pass lies under a layer drawn over the whole target later in the
+    // frame (a round's scene under its finisher offer's dimming): the pass's end is its cut.
+    // Holds for one pass.
+    void setPassUnderLaterLayer(bool under) { _passUnderLaterLayer = under; }
+    // Passes drawn over the kept picture since the backend was made, and pictures made whole.
+    size_t getPicturePasses() const { return _picturePasses; }
+    size_t getPicturesMade() const { return _picturesMade; }
 
 private:
     // Texel rectangle: left, top, right, bottom (exclusive).
@@ -133,6 +158,18 @@ private:
     };
     // A large opaque upright quad, with the whole pixels it surely paints.
     bool opaqueCover(const QuadCommand& command, Cover& cover);
+    // The target pixels a quad can touch: its box rounded outwards, cut to its clip and the target.
+    Cover visibleBox(const QuadCommand& command) const;
+    Tavo::Rect clipOnTarget(const Rect& clip) const;
+    // Draws the quads [begin, end) (the later passes' covers hiding what lies under them when
+    // `withLaterCovers`), each cut to `within` when given.
+    void drawRange(const QuadCommand* commands, size_t begin, size_t end, bool withLaterCovers, const Cover* within);
+    // Draws the quads [first, count) of a pass over its kept picture where it can; false when
+    // the pass is to be drawn whole, else `rest` is where the quads over the picture start.
+    bool drawOverPicture(const QuadCommand* commands, size_t first, size_t count, size_t& rest);
+    // The picture copied onto the target, around the largest of `covers` over it; false when the
+    // device cannot copy it.
+    bool drawPicture(const std::vector<Cover>& covers);
     // An opaque quad, upright and unclipped, over the whole target.
     bool coversTargetOpaquely(const QuadCommand& command);
     // The smallest and the largest depth of a quad's corners (nearer is smaller).
@@ -169,6 +206,31 @@ private:
     std::vector<Cover> _covers;  // the frame's, latest first; kept for their room
     bool _collectingCovers = false;
     std::vector<Cover> _laterCovers;  // of the passes drawn later in the frame
+
+    // What lay under the cut of the last pass drawn that had one: each quad's fingerprint and
+    // the pixels it can touch, with what the picture depends on besides.
+    struct KeptQuad {
+        uint64_t print = 0;
+        Cover box;
+    };
+    struct Kept {
+        std::vector<KeptQuad> quads;
+        size_t first = 0, cut = 0;
+        int width = 0, height = 0;
+        float scaleX = 0.0f, scaleY = 0.0f;
+        uint32_t clearWord = 0;
+        bool depthTest = false;
+        bool inPicture = false;  // the picture shows these quads
+        bool sameShape(const Kept& other) const;
+    };
+    PictureMaker _pictureMaker;
+    std::unique_ptr<Tavo::MemoryImage> _picture;
+    Kept _kept;
+    Kept _now;  // kept for its room
+    bool _passCleared = false;
+    Tavo::Color _clearColor;
+    bool _passUnderLaterLayer = false;
+    size_t _picturePasses = 0, _picturesMade = 0;
 };
 
 } // namespace cocos2d

@@ -472,4 +472,89 @@ TEST_F(EngineGLDrawingTest, AParticleEffectsBlockerPaintsItsBackgroundOverItsPar
     EXPECT_GT(blueOutside, 10) << "the particles past the square still show";
 }
 
+// Under a scrim over the whole screen, the quads beneath it are copied from a picture kept from
+// the frames before: the frame is the same to the byte as drawn whole. A quad under the scrim
+// that changes colour or place is drawn again into the picture where it was and where it is (the
+// pulsing glow under a popup); one that comes or goes has the frame drawn whole.
+TEST_F(EngineGLDrawingTest, UnderAScrimTheLayersBeneathComeFromAKeptPictureAndLookAsDrawnWhole)
+{
+    const std::string picture = WritePicture("tile.png", 16, 3, 0xC03060C0u, 0xFFF0D020u);
+    const cocos2d::RenderDeviceBackend::PictureMaker maker = [](int width,
+                                                                int height) -> std::unique_ptr<Tavo::MemoryImage> {
+        auto image = std::make_unique<Tavo::DeviceImage>();
+        image->mFlags |= Tavo::kImageFlag_RenderTarget;
+        if (!image->Create(width, height))
+            return nullptr;
+        image->ForceTransparencyFlags(false, true);
+        return image;
+    };
+    // Rows of blended panels and pictures (a screenful and more), the glow among them, the scrim,
+    // and a popup over it.
+    std::string under;
+    for (int row = 0; row < 6; ++row) {
+        const std::string y = std::to_string(20 + 160 * row);
+        under += R"({"type":"Layout","name":"Row","size":[640,150],"position":[0,)" + y +
+                 R"(],"backgroundColor":[40,)" + std::to_string(30 * row) +
+                 R"(,90],"backgroundOpacity":200},)"
+                 R"({"type":"ImageView","name":"Tile","image":")" +
+                 picture + R"(","position":[160,)" + std::to_string(95 + 160 * row) + R"(],"scale":[8,8]},)";
+    }
+    under +=
+        R"({"type":"Layout","name":"Back","size":[640,960],"backgroundColor":[90,60,30],"backgroundOpacity":140},)";
+    const std::string over =
+        R"({"type":"Layout","name":"Scrim","size":[640,960],"backgroundColor":[0,0,0],"backgroundOpacity":150},)"
+        R"({"type":"Layout","name":"Popup","size":[400,300],"position":[120,330],"backgroundColor":[240,240,220]},)"
+        R"({"type":"ImageView","name":"Badge","image":")" +
+        picture + R"(","position":[320,480],"scale":[4,4]})";
+    const std::string glow = R"({"type":"Layout","name":"Glow","size":[120,80],"position":[400,600],)"
+                             R"("backgroundColor":[255,255,255],"backgroundOpacity":OPACITY},)";
+    const auto layout = [&](int opacity, int glowX, bool extra) {
+        std::string g = glow;
+        g.replace(g.find("OPACITY"), 7, std::to_string(opacity));
+        g.replace(g.find("[400,600]"), 9, "[" + std::to_string(glowX) + ",600]");
+        return under + g +
+               (extra
+                    ? R"({"type":"Layout","name":"Extra","size":[50,50],"position":[10,10],"backgroundColor":[255,0,0]},)"
+                    : "") +
+               over;
+    };
+    cocos2d::Director::getInstance()->setClearColor(cocos2d::Color4F(0.1f, 0.2f, 0.3f, 1));
+    struct Step {
+        const char* what;
+        int opacity, glowX;
+        bool extra;
+        bool fromPicture;
+    } const steps[] = {
+        {"the first frame, drawn whole", 80, 400, false, false},
+        {"the second, drawn whole and kept", 80, 400, false, false},
+        {"the same again, from the picture", 80, 400, false, true},
+        {"the glow brighter, drawn again where it lies", 160, 400, false, true},
+        {"the glow moved", 160, 300, false, true},
+        {"a panel more under the scrim: drawn whole", 160, 300, true, false},
+        {"kept again", 160, 300, true, false},
+        {"from the picture again", 160, 300, true, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::string children = layout(step.opacity, step.glowX, step.extra);
+        backend->setPictureMaker(maker);
+        const size_t before = backend->getPicturePasses();
+        DrawnWithDraws(children);
+        EXPECT_EQ(backend->getPicturePasses() > before, step.fromPicture);
+        const std::vector<uint8_t> kept = sContext->ReadPixelsRGBA(0, 0, kWidth, kHeight);
+        // The same frame drawn whole, the picture left as it is.
+        backend->setPictureMaker(nullptr);
+        DrawnWithDraws(children);
+        const std::vector<uint8_t> whole = sContext->ReadPixelsRGBA(0, 0, kWidth, kHeight);
+        ASSERT_EQ(kept.size(), whole.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < kept.size(); ++i)
+            differ += kept[i] != whole[i] ? 1 : 0;
+        EXPECT_EQ(differ, 0u);
+        // The glow shows through the scrim as it is now.
+        EXPECT_GT(At(static_cast<float>(step.glowX + 60), 640)[0], At(static_cast<float>(step.glowX + 180), 640)[0])
+            << "the glow brighter than the row beside it";
+    }
+}
+
 } // namespace engine_gl_drawing_test
