@@ -268,6 +268,35 @@ TEST_F(TournamentStatesFlowTest, TheLobbysHeaderGlowsWhileTheLobbyIsShown)
     ExpectTimelineMoves("header", "Layer_HeaderDecor", "animation_GlowLoop", {50, 285, 590, 302});
 }
 
+// While a contest's leaderboard is on its way its tab shows the loading layer, whose spinner
+// turns: the layer's looping animation runs on it and the spinner's pixels move between two
+// looks. Once the server answers, the rows replace it.
+TEST_F(TournamentStatesFlowTest, TheLeaderboardsLoadingLayerTurnsUntilTheRowsCome)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    ASSERT_FALSE(PlayerWhoJoined("vip-marathon", 12345).empty());
+    // The leaderboard is held until the script's last look at the loading layer is written.
+    const std::string route = "kruspV2/getTournamentLeaderboard.php";
+    const TavoServer::RouteHandler served = mLocal.Server().GetRoute(route);
+    ASSERT_TRUE(served);
+    const fs::path released = At("loading3.txt");
+    mLocal.Server().AddRoute(
+        route, [served, released](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+            // Bounded, so that a program that never gets there still ends.
+            for (int i = 0; i < 1200 && !fs::exists(released); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return served(request, server);
+        });
+    // The player has joined, so the card opens the leaderboard tab.
+    ASSERT_EQ(RunProgram(std::string(kLobby) + kVipCard + Shots("loading") + "idle\nframes 30\ntexts " +
+                         At("rows.txt") + "\n"),
+              "");
+    ExpectTimelineMoves("loading", "Layer_TournamentError", "animation_Loading", {250, 400, 390, 540});
+    const auto rows = tp::ReadScreenTexts(At("rows.txt"));
+    EXPECT_TRUE(tp::ShowsText(rows, "Text_PlayerName", "Rival 5")) << tp::FileText(At("rows.txt"));
+    EXPECT_LT(tp::TimelineFrame(rows, "Layer_TournamentError", "animation_Loading"), 0) << "still loading";
+}
+
 // A contest whose rules name a boost waits for that boost's in-round art: VIP Marathon names one
 // whose art is not on the device, so its information asks the player to wait and its PLAY starts
 // nothing; Weekly Blitz names one whose art is here and shows no notice.
