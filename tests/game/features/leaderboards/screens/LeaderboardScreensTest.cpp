@@ -162,6 +162,20 @@ TEST_F(LeaderboardScreensTest, LoaderModesPlayTheirAnimationAndWriteTheirLabel)
     EXPECT_EQ(Tavo::CLTourNetworkLoader::AnimationOf(9), nullptr);
     // Labels wrap inside 85 percent of the 540-wide layer.
     EXPECT_FLOAT_EQ(layer->GetLoadingText()->getTextAreaSize().width, 459.0f);
+    // A holder may set the mode before the layer's members are loaded: once they are, the mode's
+    // loop runs on the layer and its label holds the text.
+    layer->LoadMembers();
+    cocostudio::timeline::ActionTimeline* timeline = nullptr;
+    for (cocos2d::Action* action : layer->getRunningActions())
+        if (auto* running = dynamic_cast<cocostudio::timeline::ActionTimeline*>(action))
+            timeline = running;
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->getPlayingName(), "animation_Loading");
+    const int frame = timeline->getCurrentFrame();
+    Frames(3);
+    EXPECT_TRUE(timeline->isPlaying());
+    EXPECT_NE(timeline->getCurrentFrame(), frame);
+    EXPECT_EQ(layer->GetLoadingText()->getString(), "wait");
 }
 
 TEST_F(LeaderboardScreensTest, ATiedPlayerSeesTheTieBreakerOnceAndItsDismissNamesTheOpponent)
