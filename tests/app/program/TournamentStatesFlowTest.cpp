@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -313,6 +314,40 @@ TEST_F(TournamentStatesFlowTest, TheLobbysLoadingLayerTurnsUntilTheContestsCome)
     const auto listed = tp::ReadScreenTexts(At("listed.txt"));
     EXPECT_TRUE(tp::ShowsText(listed, "TitleText", "Weekly Blitz")) << tp::FileText(At("listed.txt"));
     EXPECT_LT(tp::TimelineFrame(listed, "Layer_TournamentError", "animation_Loading"), 0) << "still loading";
+}
+
+// On a contest's leaderboard the tie button opens the tie-breaker's tool tip with a tap's sound and
+// a row opens the player's slider with one; a tap beside either closes it with the closing sound.
+TEST_F(TournamentStatesFlowTest, TheLeaderboardsToolTipAndSliderOpenAndCloseWithTheirSounds)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    ASSERT_FALSE(PlayerWhoJoined("vip-marathon", 12345).empty());
+    // TIE, beside it, a row, beside it: each look once the tap has had its frames.
+    const std::string taps[] = {"560 220", "320 900", "320 500", "320 900"};
+    std::string script = std::string(kLobby) + kVipCard + "idle\nframes 20\n";
+    for (int i = 0; i < 4; ++i)
+        script += "tap " + taps[i] + "\nframes 20\ntexts " + At("look" + std::to_string(i) + ".txt") + "\n";
+    ASSERT_EQ(RunProgram(script, "--sound-log '" + At("sound.txt") + "'"), "");
+    const std::string tip = "Tied players are ranked by their tie-breaker score.";
+    const struct {
+        bool tip, slider;
+    } shown[] = {{true, false}, {false, false}, {false, true}, {false, false}};
+    for (int i = 0; i < 4; ++i) {
+        const auto look = tp::ReadScreenTexts(At("look" + std::to_string(i) + ".txt"));
+        const std::string text = tp::FileText(At("look" + std::to_string(i) + ".txt"));
+        EXPECT_EQ(tp::ShowsText(look, "Text_ToolTip", tip), shown[i].tip) << i << "\n" << text;
+        EXPECT_EQ(tp::ShowsText(look, "Text_WatchReplay", "WATCH"), shown[i].slider) << i << "\n" << text;
+    }
+    // The sounds after the information screen's opening, in the order the taps made them.
+    std::vector<std::string> sounds;
+    std::istringstream log(tp::FileText(At("sound.txt")));
+    for (std::string line; std::getline(log, line);)
+        if (line == "Play_generic_open")
+            sounds.clear();
+        else if (line.rfind("Play_generic_", 0) == 0)
+            sounds.push_back(line);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"Play_generic_tap", "Play_generic_close", "Play_generic_tap",
+                                                "Play_generic_close"}));
 }
 
 // A contest whose rules name a boost waits for that boost's in-round art: VIP Marathon names one
