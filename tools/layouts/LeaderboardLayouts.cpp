@@ -327,8 +327,13 @@ Layout RankLayer()
     layout.root.Add(Area("Particle_12", 40, 90, 20, 20));
     layout.root.Add(Area("FileNode_4", 90, 200, 160, 160, Numbers{0.5, 0.5}));
     layout.animations = {{"animation_RankUp", 0, 20}, {"animation_RankUp01", 20, 40}, {"animation_RankUpProgression", 40, 60}};
-    layout.tracks = {Track{"Image_Item_Swap", "visible", {{0, false}, {20, false}, {21, true}, {60, true}}},
-                     Track{"Image_Item", "visible", {{0, true}, {20, true}, {21, false}, {40, false}, {41, true}, {60, true}}}};
+    layout.tracks = {
+        Track{"Image_Item_Swap", "visible", {{0, false}, {20, false}, {21, true}, {60, true}}},
+        Track{"Image_Item", "visible", {{0, true}, {20, true}, {21, false}, {40, false}, {41, true}, {60, true}}},
+        // The old badge swells and settles as the rank is passed.
+        Track{"Image_Item",
+              "scale",
+              {{0, Numbers{1, 1}}, {10, Numbers{1.3, 1.3}}, {20, Numbers{1, 1}}, {60, Numbers{1, 1}}}}};
     return layout;
 }
 

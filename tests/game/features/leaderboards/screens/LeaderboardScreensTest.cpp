@@ -1024,7 +1024,19 @@ TEST_F(LeaderboardScreensTest, RankLayerFillsTheBarAndCelebratesARankUp)
     Frames(70);  // the first bar fills to the end
     EXPECT_FLOAT_EQ(rank->GetBarPercent(), 100.0f);
     EXPECT_EQ(sounds.front(), "Play_SFX_New_Postgame_BarRiser");
-    Frames(200);  // rank-up animations, the pause and the new bar
+    // The rank-up animation runs on the layer and swells the old badge.
+    Frames(6);
+    cocostudio::timeline::ActionTimeline* timeline = nullptr;
+    for (cocos2d::Action* action : rank->getRunningActions())
+        if (auto* running = dynamic_cast<cocostudio::timeline::ActionTimeline*>(action))
+            timeline = running;
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->getPlayingName(), "animation_RankUp");
+    const int frame = timeline->getCurrentFrame();
+    Frames(2);
+    EXPECT_NE(timeline->getCurrentFrame(), frame);
+    EXPECT_GT(Find<cocos2d::Node>("Rank", "Image_Item")->getScaleX(), 1.05f);
+    Frames(192);  // the rest of the rank-up animations, the pause and the new bar
     EXPECT_EQ(rank->GetText("Txt_Desc"), "RANK 3");
     EXPECT_EQ(rank->GetText("Txt_Name"), "Trainee");
     EXPECT_EQ(rank->GetText("Text_MoreFree"), "50,000/750K");
