@@ -165,10 +165,7 @@ TEST_F(LeaderboardScreensTest, LoaderModesPlayTheirAnimationAndWriteTheirLabel)
     // A holder may set the mode before the layer's members are loaded: once they are, the mode's
     // loop runs on the layer and its label holds the text.
     layer->LoadMembers();
-    cocostudio::timeline::ActionTimeline* timeline = nullptr;
-    for (cocos2d::Action* action : layer->getRunningActions())
-        if (auto* running = dynamic_cast<cocostudio::timeline::ActionTimeline*>(action))
-            timeline = running;
+    cocostudio::timeline::ActionTimeline* timeline = RunningTimelineOn(layer);
     ASSERT_NE(timeline, nullptr);
     EXPECT_EQ(timeline->getPlayingName(), "animation_Loading");
     const int frame = timeline->getCurrentFrame();
@@ -1026,10 +1023,7 @@ TEST_F(LeaderboardScreensTest, RankLayerFillsTheBarAndCelebratesARankUp)
     EXPECT_EQ(sounds.front(), "Play_SFX_New_Postgame_BarRiser");
     // The rank-up animation runs on the layer and swells the old badge.
     Frames(6);
-    cocostudio::timeline::ActionTimeline* timeline = nullptr;
-    for (cocos2d::Action* action : rank->getRunningActions())
-        if (auto* running = dynamic_cast<cocostudio::timeline::ActionTimeline*>(action))
-            timeline = running;
+    cocostudio::timeline::ActionTimeline* timeline = RunningTimelineOn(rank);
     ASSERT_NE(timeline, nullptr);
     EXPECT_EQ(timeline->getPlayingName(), "animation_RankUp");
     const int frame = timeline->getCurrentFrame();

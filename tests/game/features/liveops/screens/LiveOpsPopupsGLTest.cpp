@@ -204,10 +204,7 @@ TEST_F(LiveOpsPopupsTest, TheGamePromotionsLoaderTurnsWhileItsPictureComes)
     EXPECT_TRUE(popup->IsLoaderShown());
     cocos2d::Node* loader = popup->getChildByName("Layer_Network_Loader");
     ASSERT_NE(loader, nullptr);
-    cocostudio::timeline::ActionTimeline* timeline = nullptr;
-    for (cocos2d::Action* action : loader->getRunningActions())
-        if (auto* running = dynamic_cast<cocostudio::timeline::ActionTimeline*>(action))
-            timeline = running;
+    cocostudio::timeline::ActionTimeline* timeline = RunningTimelineOn(loader);
     ASSERT_NE(timeline, nullptr) << "no timeline runs on the loader";
     EXPECT_EQ(timeline->getPlayingName(), "animation_Network_Loader");
     EXPECT_TRUE(timeline->isPlaying());
