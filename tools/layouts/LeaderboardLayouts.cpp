@@ -60,14 +60,17 @@ std::vector<Track> OneOf(const std::vector<std::string>& panels, const std::vect
     return tracks;
 }
 
-// A panel per mode: Off shows none, Loading the blue one, NoWifi the orange one with the refresh
-// button, Error and Info the red one with the button, HackerBan the grey one.
+// A panel per mode: Off shows none, Loading the blue one with its turning spinner, NoWifi the
+// orange one with the refresh button, Error and Info the red one with the button, HackerBan the
+// grey one. Loading loops, so its range is long enough for the spinner's whole turn.
 Layout TourErrorLayer()
 {
     Layout layout = BoardLayout("Tournament_Common/Layer_TournamentError.csb", "TournamentError", "CLTourNetworkLoader",
-                                540, 400, 12);
+                                540, 400, 50);
     LayoutNode loading = Panel("Panel_Loading", 20, 20, 500, 360, kBoardBlue);
-    loading.Add(Label("LoadingText", "", 250, 180, 24));
+    loading.Add(
+        Panel("Image_LoadingSpinner", 250, 250, 48, 48, Numbers{255, 255, 255}).Set("anchor", Numbers{0.5, 0.5}));
+    loading.Add(Label("LoadingText", "", 250, 150, 24));
     LayoutNode noWifi = Panel("Panel_NoWifi", 20, 20, 500, 360, kBoardOrange);
     noWifi.Add(Label("ErrorText", "", 250, 230, 22));
     LayoutNode error = Panel("Panel_Error", 20, 20, 500, 360, kBoardRed);
@@ -80,13 +83,16 @@ Layout TourErrorLayer()
     layout.root.Add(std::move(error));
     layout.root.Add(std::move(ban));
     layout.root.Add(ButtonNode("Btn_Refresh", "Text_Refresh", "REFRESH", 270, 90, 200, 60, kBoardGreen).Set("visible", false));
-    layout.animations = {{"animation_Off", 0, 1},   {"animation_Loading", 2, 3}, {"animation_NoWifi", 4, 5},
-                         {"animation_Error", 6, 7}, {"animation_Info", 8, 9},    {"animation_HackerBan", 10, 11}};
-    const std::vector<std::pair<int, int>> ranges = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, 9}, {10, 11}};
+    const std::vector<std::pair<int, int>> ranges = {{0, 1}, {2, 41}, {42, 43}, {44, 45}, {46, 47}, {48, 49}};
+    const char* names[] = {"animation_Off",   "animation_Loading", "animation_NoWifi",
+                           "animation_Error", "animation_Info",    "animation_HackerBan"};
+    for (size_t r = 0; r < ranges.size(); ++r)
+        layout.animations.push_back({names[r], ranges[r].first, ranges[r].second});
     layout.tracks = OneOf({"Panel_Loading", "Panel_NoWifi", "Panel_Error", "Panel_Ban"}, ranges, {-1, 0, 1, 2, 2, 3});
-    layout.tracks.push_back(Track{"Btn_Refresh", "visible", {{0, false}, {1, false}, {2, false}, {3, false}, {4, true},
-                                                              {5, true}, {6, true}, {7, true}, {8, true}, {9, true},
-                                                              {10, false}, {11, false}}});
+    // The refresh button shows with the no-network, error and information panels.
+    layout.tracks.push_back(OneOf({"Btn_Refresh"}, ranges, {-1, -1, 0, 0, 0, -1}).front());
+    layout.tracks.push_back(
+        RangeTrack(layout, "Image_LoadingSpinner", "rotation", 0.0, {{"animation_Loading", {{0, 0.0}, {39, 351.0}}}}));
     return layout;
 }
 
@@ -321,8 +327,13 @@ Layout RankLayer()
     layout.root.Add(Area("Particle_12", 40, 90, 20, 20));
     layout.root.Add(Area("FileNode_4", 90, 200, 160, 160, Numbers{0.5, 0.5}));
     layout.animations = {{"animation_RankUp", 0, 20}, {"animation_RankUp01", 20, 40}, {"animation_RankUpProgression", 40, 60}};
-    layout.tracks = {Track{"Image_Item_Swap", "visible", {{0, false}, {20, false}, {21, true}, {60, true}}},
-                     Track{"Image_Item", "visible", {{0, true}, {20, true}, {21, false}, {40, false}, {41, true}, {60, true}}}};
+    layout.tracks = {
+        Track{"Image_Item_Swap", "visible", {{0, false}, {20, false}, {21, true}, {60, true}}},
+        Track{"Image_Item", "visible", {{0, true}, {20, true}, {21, false}, {40, false}, {41, true}, {60, true}}},
+        // The old badge swells and settles as the rank is passed.
+        Track{"Image_Item",
+              "scale",
+              {{0, Numbers{1, 1}}, {10, Numbers{1.3, 1.3}}, {20, Numbers{1, 1}}, {60, Numbers{1, 1}}}}};
     return layout;
 }
 

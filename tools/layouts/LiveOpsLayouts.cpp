@@ -38,7 +38,9 @@ Layout GamePromoPopup()
     layout.root.Add(ButtonNode("Btn_TryNow", "Text_TryNow", "TRY NOW", 320, 110, 240, 70, kLiveOpsGreen));
     LayoutNode loader = Area("Layer_Network_Loader", 320, 500, 200, 200);
     loader.Add(Panel("Panel_Scrim", 0, 0, 200, 200, Numbers{0, 0, 0}, 120));
-    loader.Add(Label("Text_Loading", "LOADING", 100, 100, 24));
+    // The network loader's timeline turns the spinner of this name.
+    loader.Add(Panel("Image_Spinner", 100, 130, 40, 40, Numbers{255, 255, 255}).Set("anchor", Numbers{0.5, 0.5}));
+    loader.Add(Label("Text_Loading", "LOADING", 100, 70, 24));
     layout.root.Add(std::move(loader));
     return layout;
 }

@@ -84,20 +84,23 @@ Layout TourLobby()
     layout.root.Add(Area("Panel_ElementContainer", 280, 190, 540, 110));
     LayoutNode list = TourList("ScrollView_ActiveTours_extended", 10, 5, 540, 240);
     layout.root.Add(std::move(list));
-    LayoutNode error = Area("Layer_TournamentError", 280, 125, 540, 240);
-    error.Add(Label("Text_TournamentError", "", 270, 160, 22));
-    // What a player the server bars from tournaments reads in place of the list.
-    error.Add(Label("Text_Ban", "This account cannot play tournaments.", 270, 160, 22).Set("visible", false));
-    error.Add(ButtonNode("Btn_Refresh", "Text_Refresh", "REFRESH", 270, 70, 200, 60, kTourGreen));
+    // The place of the tournaments' loading and error layer (its own layout, at 60 percent): it
+    // covers the list while the contests load, failed or are not there.
+    LayoutNode error = Area("Panel_TournamentError", 280, 125, 540, 240);
+    LayoutNode loader = Make("ProjectNode", "Layer_TournamentError");
+    loader.Set("file", std::string("Tournament_Common/Layer_TournamentError.csb"))
+        .Set("position", Numbers{108, 16})
+        .Set("scale", Numbers{0.6, 0.6});
+    error.Add(std::move(loader));
     layout.root.Add(std::move(error));
     layout.duration = 21;
     layout.animations = {{"animation_Tournament", 0, 10}, {"animation_Error", 11, 21}};
-    // The list fades in when the contests are there; the error layer grows into place when a
-    // state without them comes. Each holds its resting value through the other's frames.
+    // The list fades in when the contests are there; the error layer's place grows into place
+    // when a state without them comes. Each holds its resting value through the other's frames.
     layout.tracks = {
         Track{"ScrollView_ActiveTours_extended", "opacity", {{0, 0.0}, {10, 255.0}, {11, 255.0}, {21, 255.0}}},
-        Track{"Layer_TournamentError", "opacity", {{0, 255.0}, {10, 255.0}, {11, 0.0}, {21, 255.0}}},
-        Track{"Layer_TournamentError",
+        Track{"Panel_TournamentError", "opacity", {{0, 255.0}, {10, 255.0}, {11, 0.0}, {21, 255.0}}},
+        Track{"Panel_TournamentError",
               "scale",
               {{0, Numbers{1, 1}}, {10, Numbers{1, 1}}, {11, Numbers{0.85, 0.85}}, {21, Numbers{1, 1}}}}};
     return layout;

@@ -40,8 +40,9 @@ public:
     virtual void SetEntryState(int state) = 0;
 };
 
-// The tournament error layer over the leaderboard: state 0 off, 1 loading, 2 no network, 3 error,
-// 4 information, with its text; `refresh` (empty: none) is what its REFRESH button does.
+// The tournaments' loading and error layer (over the results' leaderboard, over the lobby's list):
+// state 0 off, 1 loading, 2 no network, 3 error, 4 information, 5 barred, with its text; `refresh`
+// (empty: none) is what its REFRESH button does.
 class IGameEndTourErrorLayer {
 public:
     virtual ~IGameEndTourErrorLayer() = default;

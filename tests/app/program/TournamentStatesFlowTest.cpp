@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -108,6 +109,19 @@ protected:
                 return failing->load() ? TavoServer::ServerReply::Status(500) : served(request, server);
             });
         return failing;
+    }
+    // The server answers the route only once the file is there (a look the script writes).
+    void HoldUntil(const std::string& route, const fs::path& released)
+    {
+        const TavoServer::RouteHandler served = mLocal.Server().GetRoute(route);
+        ASSERT_TRUE(served) << route;
+        mLocal.Server().AddRoute(
+            route, [served, released](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+                // Bounded, so that a program that never gets there still ends.
+                for (int i = 0; i < 1200 && !fs::exists(released); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                return served(request, server);
+            });
     }
     // The contests' times are offsets into the server's week: the offset of `seconds` from now.
     static Json::Int64 OffsetFromNow(Json::Int64 seconds)
@@ -266,6 +280,74 @@ TEST_F(TournamentStatesFlowTest, TheLobbysHeaderGlowsWhileTheLobbyIsShown)
         << tp::FileText(At("header1.txt"));
     // The header's line of light, along the bottom of its plate, on the window.
     ExpectTimelineMoves("header", "Layer_HeaderDecor", "animation_GlowLoop", {50, 285, 590, 302});
+}
+
+// While a contest's leaderboard is on its way its tab shows the loading layer, whose spinner
+// turns: the layer's looping animation runs on it and the spinner's pixels move between two
+// looks. Once the server answers, the rows replace it.
+TEST_F(TournamentStatesFlowTest, TheLeaderboardsLoadingLayerTurnsUntilTheRowsCome)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    ASSERT_FALSE(PlayerWhoJoined("vip-marathon", 12345).empty());
+    // The leaderboard is held until the script's last look at the loading layer is written.
+    HoldUntil("kruspV2/getTournamentLeaderboard.php", At("loading3.txt"));
+    // The player has joined, so the card opens the leaderboard tab.
+    ASSERT_EQ(RunProgram(std::string(kLobby) + kVipCard + Shots("loading") + "idle\nframes 30\ntexts " +
+                         At("rows.txt") + "\n"),
+              "");
+    ExpectTimelineMoves("loading", "Layer_TournamentError", "animation_Loading", {250, 400, 390, 540});
+    const auto rows = tp::ReadScreenTexts(At("rows.txt"));
+    EXPECT_TRUE(tp::ShowsText(rows, "Text_PlayerName", "Rival 5")) << tp::FileText(At("rows.txt"));
+    EXPECT_LT(tp::TimelineFrame(rows, "Layer_TournamentError", "animation_Loading"), 0) << "still loading";
+}
+
+// While the contests are on their way the lobby covers its list with the loading layer, whose
+// spinner turns; once the server lists them, the list replaces it.
+TEST_F(TournamentStatesFlowTest, TheLobbysLoadingLayerTurnsUntilTheContestsCome)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    HoldUntil("kruspV2/getAllTournaments.php", At("lobby3.txt"));
+    ASSERT_EQ(RunProgram(tp::kClosePromotion + "frames 240\ntap 355 210\nframes 60\n" + Shots("lobby") +
+                         "idle\nframes 30\ntexts " + At("listed.txt") + "\n"),
+              "");
+    ExpectTimelineMoves("lobby", "Layer_TournamentError", "animation_Loading", {290, 330, 350, 395});
+    const auto listed = tp::ReadScreenTexts(At("listed.txt"));
+    EXPECT_TRUE(tp::ShowsText(listed, "TitleText", "Weekly Blitz")) << tp::FileText(At("listed.txt"));
+    EXPECT_LT(tp::TimelineFrame(listed, "Layer_TournamentError", "animation_Loading"), 0) << "still loading";
+}
+
+// On a contest's leaderboard the tie button opens the tie-breaker's tool tip with a tap's sound and
+// a row opens the player's slider with one; a tap beside either closes it with the closing sound.
+TEST_F(TournamentStatesFlowTest, TheLeaderboardsToolTipAndSliderOpenAndCloseWithTheirSounds)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    ASSERT_FALSE(PlayerWhoJoined("vip-marathon", 12345).empty());
+    // TIE, beside it, a row, beside it: each look once the tap has had its frames.
+    const std::string taps[] = {"560 220", "320 900", "320 500", "320 900"};
+    std::string script = std::string(kLobby) + kVipCard + "idle\nframes 20\n";
+    for (int i = 0; i < 4; ++i)
+        script += "tap " + taps[i] + "\nframes 20\ntexts " + At("look" + std::to_string(i) + ".txt") + "\n";
+    ASSERT_EQ(RunProgram(script, "--sound-log '" + At("sound.txt") + "'"), "");
+    const std::string tip = "Tied players are ranked by their tie-breaker score.";
+    const struct {
+        bool tip, slider;
+    } shown[] = {{true, false}, {false, false}, {false, true}, {false, false}};
+    for (int i = 0; i < 4; ++i) {
+        const auto look = tp::ReadScreenTexts(At("look" + std::to_string(i) + ".txt"));
+        const std::string text = tp::FileText(At("look" + std::to_string(i) + ".txt"));
+        EXPECT_EQ(tp::ShowsText(look, "Text_ToolTip", tip), shown[i].tip) << i << "\n" << text;
+        EXPECT_EQ(tp::ShowsText(look, "Text_WatchReplay", "WATCH"), shown[i].slider) << i << "\n" << text;
+    }
+    // The sounds after the information screen's opening, in the order the taps made them.
+    std::vector<std::string> sounds;
+    std::istringstream log(tp::FileText(At("sound.txt")));
+    for (std::string line; std::getline(log, line);)
+        if (line == "Play_generic_open")
+            sounds.clear();
+        else if (line.rfind("Play_generic_", 0) == 0)
+            sounds.push_back(line);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"Play_generic_tap", "Play_generic_close", "Play_generic_tap",
+                                                "Play_generic_close"}));
 }
 
 // A contest whose rules name a boost waits for that boost's in-round art: VIP Marathon names one
@@ -511,7 +593,8 @@ TEST_F(TournamentStatesFlowTest, TheLobbyTellsALostNetworkAndABarredPlayer)
     const auto lobby = tp::ReadScreenTexts(At("lobby.txt"));
     EXPECT_TRUE(tp::ShowsText(lobby, "TitleText", "Weekly Blitz")) << tp::FileText(At("lobby.txt"));
     const auto lost = tp::ReadScreenTexts(At("lost.txt"));
-    EXPECT_TRUE(tp::ShowsText(lost, "Text_TournamentError", "Check your device settings and then REFRESH")) << tp::FileText(At("lost.txt"));
+    EXPECT_TRUE(tp::ShowsText(lost, "ErrorText", "Check your device settings and then REFRESH"))
+        << tp::FileText(At("lost.txt"));
     EXPECT_TRUE(tp::ShowsText(lost, "Text_Refresh", "REFRESH")) << tp::FileText(At("lost.txt"));
 
     const std::string player = PlayerId();
@@ -552,7 +635,7 @@ TEST_F(TournamentStatesFlowTest, TheLobbysRefreshAsksAgainForTheContestsTheServe
     EXPECT_GE(failed, 1u) << "the lobby asked for the contests";
     for (const char* shown : {"failed.txt", "still.txt"}) {
         const auto texts = tp::ReadScreenTexts(At(shown));
-        EXPECT_TRUE(tp::ShowsText(texts, "Text_TournamentError", "An error occured while loading Contests"))
+        EXPECT_TRUE(tp::ShowsText(texts, "GenericErrorText", "An error occured while loading Contests"))
             << shown << "\n"
             << tp::FileText(At(shown));
         EXPECT_TRUE(tp::ShowsText(texts, "Text_Refresh", "REFRESH")) << shown << "\n" << tp::FileText(At(shown));
@@ -616,7 +699,7 @@ TEST_F(TournamentStatesFlowTest, TheLobbysRefreshBeforeTheConfigurationCameAsksF
     EXPECT_FALSE(tp::ShowsText(waiting, "Text_Refresh", "REFRESH")) << tp::FileText(At("waiting.txt"));
     for (const char* shown : {"lost.txt", "still.txt"}) {
         const auto texts = tp::ReadScreenTexts(At(shown));
-        EXPECT_TRUE(tp::ShowsText(texts, "Text_TournamentError", "Check your device settings and then REFRESH"))
+        EXPECT_TRUE(tp::ShowsText(texts, "ErrorText", "Check your device settings and then REFRESH"))
             << shown << "\n"
             << tp::FileText(At(shown));
         EXPECT_TRUE(tp::ShowsText(texts, "Text_Refresh", "REFRESH")) << shown << "\n" << tp::FileText(At(shown));
@@ -696,7 +779,7 @@ TEST_F(TournamentStatesFlowTest, TheLobbysRefreshAsksNothingMoreWhileTheConfigur
     EXPECT_EQ(tp::ProgramFlowTest::LinesWith(log, "INDEPENDENT_FETCH_CONFIG - Added Busy Dialog").size(), 1u)
         << "the configuration was waited for in front of the lobby";
     const auto held = tp::ReadScreenTexts(At("heldback.txt"));
-    EXPECT_TRUE(tp::ShowsText(held, "Text_TournamentError", "Check your device settings and then REFRESH"))
+    EXPECT_TRUE(tp::ShowsText(held, "ErrorText", "Check your device settings and then REFRESH"))
         << tp::FileText(At("heldback.txt"));
     EXPECT_FALSE(tp::ShowsText(held, "TitleText", "Weekly Blitz")) << tp::FileText(At("heldback.txt"));
     // The error layer stands where the list then shows the contests' cards.
@@ -742,7 +825,7 @@ TEST_F(TournamentStatesFlowTest, TheLobbysFailedListAndItsHistoryAreTracked)
         "--ask-consent --no-web-engine");
     server.join();
     ASSERT_EQ(failure, "");
-    EXPECT_TRUE(tp::ShowsText(tp::ReadScreenTexts(At("failed.txt")), "Text_TournamentError",
+    EXPECT_TRUE(tp::ShowsText(tp::ReadScreenTexts(At("failed.txt")), "GenericErrorText",
                               "An error occured while loading Contests"))
         << tp::FileText(At("failed.txt"));
     auto named = [&tracked](const char* what) {

@@ -9,6 +9,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "engine/2d/Node.h"
 #include "engine/base/Director.h"
+#include "engine/cocostudio/ActionTimeline.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/ui/Widget.h"
@@ -19,6 +20,16 @@
 #ifndef TAVO_SCREEN_LAYOUTS_DIR
 #error "the screen tests read the generated layouts"
 #endif
+
+// The layout timeline running on the node (the last one run on it); null when none runs.
+inline cocostudio::timeline::ActionTimeline* RunningTimelineOn(cocos2d::Node* node)
+{
+    cocostudio::timeline::ActionTimeline* timeline = nullptr;
+    for (cocos2d::Action* action : node->getRunningActions())
+        if (auto* running = dynamic_cast<cocostudio::timeline::ActionTimeline*>(action))
+            timeline = running;
+    return timeline;
+}
 
 // Records numbered messages with their view-name payloads (ids 54..61 carry a name).
 class ScreenMessageLog : public QZ::Messaging::IHandler {

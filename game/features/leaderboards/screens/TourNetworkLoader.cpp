@@ -41,6 +41,10 @@ void CLTourNetworkLoader::LoadMembers()
         m_refresh->addClickEventListener([this](cocos2d::Ref*) { PressRefresh(); });
     ReleaseLeaderboardTimeline(m_timeline);
     m_timeline = CreateRetainedTimeline(LeaderboardLayouts::kTourError);
+    // A screen that holds the layer may set its mode while loading its own members, before these:
+    // the mode then plays and labels its text now.
+    if (m_mode != kTourLoaderOff)
+        SetState(m_mode, m_text, m_action);
 }
 
 void CLTourNetworkLoader::OnViewUnloaded()
@@ -53,6 +57,7 @@ void CLTourNetworkLoader::SetState(int32_t mode, const std::string& text, Refres
 {
     m_action = nullptr;
     m_mode = mode;
+    m_text = text;
     if (const char* animation = AnimationOf(mode))
         PlayLeaderboardAnimation(this, m_timeline, animation, mode == kTourLoaderLoading);
     cocos2d::ui::Text* label = mode == kTourLoaderLoading ? m_loadingText

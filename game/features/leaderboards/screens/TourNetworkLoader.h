@@ -73,6 +73,7 @@ private:
     cocos2d::ui::Button* m_refresh = nullptr;
     RefreshAction m_action;
     int32_t m_mode = kTourLoaderOff;
+    std::string m_text;
 };
 
 }  // namespace Tavo

@@ -1,9 +1,12 @@
 #include "game/features/liveops/screens/LiveOpsPopups.h"
 
 #include "TavoAppFramework/widgets/WebImage.h"
+#include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "game/features/liveops/actions/InterstitialActionRegistry.h"
+#include "game/screens/common/TimelineSupport.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 
@@ -118,7 +121,11 @@ void CLInterstitialPopup::OnCloseTapped()
 
 // --- game promotion ---
 
-CLGamePromoPopup::~CLGamePromoPopup() { DropImage(); }
+CLGamePromoPopup::~CLGamePromoPopup()
+{
+    DropImage();
+    Tavo::ReleaseTimeline(mLoaderTimeline);
+}
 
 void CLGamePromoPopup::DropImage()
 {
@@ -133,6 +140,8 @@ void CLGamePromoPopup::LoadMembers()
     mClose = Tavo::PopupChild<cocos2d::ui::Button>(this, "Btn_Close");
     mPicture = Tavo::PopupChild<cocos2d::ui::ImageView>(this, "AD_Placement");
     mLoader = getChildByName("Layer_Network_Loader");
+    Tavo::ReleaseTimeline(mLoaderTimeline);
+    mLoaderTimeline = Tavo::CreateRetainedTimeline(Tavo::CocosAsset::kNetworkLoader);
     DropImage();
     mImage = Tavo::WebImage::Create();
     mImage->AddLoadedListener(this, [this](bool ok) { OnPictureLoaded(ok); });
@@ -155,6 +164,7 @@ void CLGamePromoPopup::ShowLoader()
     mLoader->setVisible(true);
     if (cocos2d::Node* scrim = mLoader->getChildByName("Panel_Scrim"))
         scrim->setVisible(false);
+    Tavo::PlayTimelineAnimation(mLoaderTimeline, mLoader, "animation_Network_Loader", true);
 }
 
 bool CLGamePromoPopup::IsLoaderShown() const { return mLoader && mLoader->isVisible(); }
@@ -163,13 +173,21 @@ void CLGamePromoPopup::OnPictureLoaded(bool ok)
 {
     mPictureLoaded = ok && Tavo::LoadDownloadedPicture(mPicture, mImage.get());
     Tavo::SendMessage(ok ? kMsgPictureLoaded : kMsgPictureFailed);
-    if (mLoader)
+    if (mLoaderTimeline)
+        mLoaderTimeline->pause();
+    if (mLoader) {
+        mLoader->stopAllActions();
         mLoader->setVisible(false);
+    }
     if (mPicture)
         mPicture->setVisible(true);
 }
 
-void CLGamePromoPopup::OnViewUnloaded() { DropImage(); }
+void CLGamePromoPopup::OnViewUnloaded()
+{
+    DropImage();
+    Tavo::ReleaseTimeline(mLoaderTimeline);
+}
 
 void CLGamePromoPopup::OnTryNowTapped()
 {

@@ -20,6 +20,9 @@ namespace cocos2d::ui {
 class Button;
 class ImageView;
 }  // namespace cocos2d::ui
+namespace cocostudio::timeline {
+class ActionTimeline;
+}
 
 namespace Tavo {
 class WebImage;
@@ -124,6 +127,8 @@ private:
     cocos2d::ui::Button* mClose = nullptr;
     cocos2d::ui::ImageView* mPicture = nullptr;
     cocos2d::Node* mLoader = nullptr;
+    // The network loader's own animations, run on the popup's loader while the picture comes.
+    cocostudio::timeline::ActionTimeline* mLoaderTimeline = nullptr;
     std::shared_ptr<Tavo::WebImage> mImage;
     bool mPictureLoaded = false;
 };

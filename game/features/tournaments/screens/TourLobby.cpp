@@ -399,10 +399,8 @@ void CLTourMenu::LoadMembers()
     m_history = TourChild<cocos2d::ui::Button>(this, "Btn_History");
     m_help = TourChild<cocos2d::ui::Button>(this, "Btn_Help_Tournament");
     m_debugTimer = TourChild<cocos2d::ui::Text>(this, "Debug_Text_Timer");
-    m_errorLayer = TourChild<cocos2d::ui::Layout>(this, "Layer_TournamentError");
-    m_errorText = TourChild<cocos2d::ui::Text>(this, "Text_TournamentError");
-    m_refresh = TourChild<cocos2d::ui::Button>(this, "Btn_Refresh");
-    m_banText = TourChild<cocos2d::ui::Text>(this, "Text_Ban");
+    m_errorPlace = TourChild<cocos2d::ui::Layout>(this, "Panel_TournamentError");
+    m_errorLayer = dynamic_cast<IGameEndTourErrorLayer*>(FindChild(this, "Layer_TournamentError"));
     m_list = TourChild<cocos2d::ui::ScrollView>(this, "ScrollView_ActiveTours_extended");
     ListenToNetwork(true);
     if (!m_menuTimeline)
@@ -421,7 +419,6 @@ void CLTourMenu::LoadMembers()
         m_help->addClickEventListener([](cocos2d::Ref*) {
             CocosSceneManager::GetInstance()->ShowPopup(TourViews::kHelp, std::make_shared<CocosFlagData>(true));
         });
-    if (m_refresh) m_refresh->addClickEventListener([this](cocos2d::Ref*) { OnRefresh(); });
     if (m_debugTimer) m_debugTimer->setVisible(false);
     if (auto* sample = TourChild<cocos2d::ui::Layout>(this, "Panel_ElementContainer")) {
         m_cellSize = cocos2d::Size(sample->getContentSize().width * sample->getScaleX(),
@@ -532,15 +529,17 @@ bool CLTourMenu::HandleMessage(int32_t messageId, void* payload)
     return true;
 }
 
-std::string CLTourMenu::GetErrorText() const { return LobbyText(m_errorText); }
+std::string CLTourMenu::GetErrorText() const { return m_errorText; }
 
 void CLTourMenu::SetErrorLayer(int mode, const std::string& text, bool refresh)
 {
     m_errorMode = mode;
-    if (m_errorLayer) m_errorLayer->setVisible(mode != kErrorOff);
-    SetLobbyText(m_errorText, text);
-    if (m_refresh) m_refresh->setVisible(refresh);
-    if (m_banText) m_banText->setVisible(mode == kErrorBanned);
+    m_errorText = text;
+    if (m_errorPlace)
+        m_errorPlace->setVisible(mode != kErrorOff);
+    // The lobby's modes are the layer's: it plays the mode's animation and labels its text.
+    if (m_errorLayer)
+        m_errorLayer->ShowTourError(mode, text, refresh ? std::function<void()>([this] { OnRefresh(); }) : nullptr);
 }
 
 void CLTourMenu::PlayStateAnimation(int state)

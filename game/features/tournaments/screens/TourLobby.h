@@ -18,6 +18,7 @@
 #include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
+#include "game/screens/gameend/GameEndLayers.h"
 
 namespace cocostudio::timeline {
 class ActionTimeline;
@@ -157,10 +158,11 @@ private:
     cocos2d::ui::Button* m_history = nullptr;
     cocos2d::ui::Button* m_help = nullptr;
     cocos2d::ui::Text* m_debugTimer = nullptr;
-    cocos2d::ui::Layout* m_errorLayer = nullptr;
-    cocos2d::ui::Text* m_errorText = nullptr;
-    cocos2d::ui::Button* m_refresh = nullptr;
-    cocos2d::ui::Text* m_banText = nullptr;
+    // The place of the loading and error layer, shown while a mode other than off is set.
+    cocos2d::ui::Layout* m_errorPlace = nullptr;
+    // The tournaments' loading and error layer, which plays each mode's animation.
+    IGameEndTourErrorLayer* m_errorLayer = nullptr;
+    std::string m_errorText;
     cocostudio::timeline::ActionTimeline* m_menuTimeline = nullptr;
     // The header's glow, looping while the lobby is shown.
     cocos2d::Node* m_headerDecor = nullptr;

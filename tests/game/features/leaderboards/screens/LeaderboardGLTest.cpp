@@ -126,7 +126,7 @@ TEST_F(LeaderboardGLTest, TourPanelDrawsLoadingErrorAndTheFixtureRows)
     ShowTourPanel();
     Frames(3);
     DrawFrame();
-    EXPECT_TRUE(ColourAt(280, 320, 40, 90, 200)) << "loading";
+    EXPECT_TRUE(ColourAt(150, 320, 40, 90, 200)) << "loading, beside its spinner";
     EXPECT_TRUE(ColourAt(600, 800, 16, 20, 36)) << "beside the panel";
 
     RunTasks();

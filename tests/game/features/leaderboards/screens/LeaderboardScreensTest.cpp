@@ -162,6 +162,17 @@ TEST_F(LeaderboardScreensTest, LoaderModesPlayTheirAnimationAndWriteTheirLabel)
     EXPECT_EQ(Tavo::CLTourNetworkLoader::AnimationOf(9), nullptr);
     // Labels wrap inside 85 percent of the 540-wide layer.
     EXPECT_FLOAT_EQ(layer->GetLoadingText()->getTextAreaSize().width, 459.0f);
+    // A holder may set the mode before the layer's members are loaded: once they are, the mode's
+    // loop runs on the layer and its label holds the text.
+    layer->LoadMembers();
+    cocostudio::timeline::ActionTimeline* timeline = RunningTimelineOn(layer);
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->getPlayingName(), "animation_Loading");
+    const int frame = timeline->getCurrentFrame();
+    Frames(3);
+    EXPECT_TRUE(timeline->isPlaying());
+    EXPECT_NE(timeline->getCurrentFrame(), frame);
+    EXPECT_EQ(layer->GetLoadingText()->getString(), "wait");
 }
 
 TEST_F(LeaderboardScreensTest, ATiedPlayerSeesTheTieBreakerOnceAndItsDismissNamesTheOpponent)
@@ -1010,7 +1021,16 @@ TEST_F(LeaderboardScreensTest, RankLayerFillsTheBarAndCelebratesARankUp)
     Frames(70);  // the first bar fills to the end
     EXPECT_FLOAT_EQ(rank->GetBarPercent(), 100.0f);
     EXPECT_EQ(sounds.front(), "Play_SFX_New_Postgame_BarRiser");
-    Frames(200);  // rank-up animations, the pause and the new bar
+    // The rank-up animation runs on the layer and swells the old badge.
+    Frames(6);
+    cocostudio::timeline::ActionTimeline* timeline = RunningTimelineOn(rank);
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->getPlayingName(), "animation_RankUp");
+    const int frame = timeline->getCurrentFrame();
+    Frames(2);
+    EXPECT_NE(timeline->getCurrentFrame(), frame);
+    EXPECT_GT(Find<cocos2d::Node>("Rank", "Image_Item")->getScaleX(), 1.05f);
+    Frames(192);  // the rest of the rank-up animations, the pause and the new bar
     EXPECT_EQ(rank->GetText("Txt_Desc"), "RANK 3");
     EXPECT_EQ(rank->GetText("Txt_Name"), "Trainee");
     EXPECT_EQ(rank->GetText("Text_MoreFree"), "50,000/750K");

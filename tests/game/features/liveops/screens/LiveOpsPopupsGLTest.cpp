@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "TavoAppFramework/widgets/WebImage.h"
+#include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "game/features/liveops/actions/InterstitialActions.h"
 #include "game/features/liveops/screens/LiveOpsPopups.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "platform/linux/video/GameView.h"
+#include "tests/TavoAppFramework/widgets/HeldPictureFetches.h"
 #include "tests/game/screens/ScreenGLTestSupport.h"
 
 namespace live_ops_popups_test {
@@ -187,6 +189,52 @@ TEST_F(LiveOpsPopupsTest, TheGamePromotionShowsACachedPictureAtOnceAndReportsThe
     Frames(30);
     EXPECT_EQ(log.ids.back(), 8) << "closing sends nothing";
     EXPECT_FALSE(PopupOpen(kGamePromo));
+}
+
+// While its picture is on its way the promotion's loader turns: the network loader's timeline
+// plays its loop on the loader, and the loader's pixels change between two frames; once the
+// picture is in, the loader is gone and the picture drawn.
+TEST_F(LiveOpsPopupsTest, TheGamePromotionsLoaderTurnsWhileItsPictureComes)
+{
+    TavoWidgetsTest::HeldPictureFetches fetches;
+    Show(kGamePromo, std::make_shared<Tavo::GamePromoViewData>("https://cdn.example.org/coming.png"));
+    auto* popup = Root<CLGamePromoPopup>(kGamePromo);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(fetches.requests.size(), 1u);
+    EXPECT_TRUE(popup->IsLoaderShown());
+    cocos2d::Node* loader = popup->getChildByName("Layer_Network_Loader");
+    ASSERT_NE(loader, nullptr);
+    cocostudio::timeline::ActionTimeline* timeline = RunningTimelineOn(loader);
+    ASSERT_NE(timeline, nullptr) << "no timeline runs on the loader";
+    EXPECT_EQ(timeline->getPlayingName(), "animation_Network_Loader");
+    EXPECT_TRUE(timeline->isPlaying());
+    // A square around the spinner's middle, read from the drawn frame (rows from the top).
+    const cocos2d::Vec2 spinner = loader->convertToWorldSpace(cocos2d::Vec2(100, 130));
+    const auto square = [&] {
+        DrawFrame();
+        return sContext->ReadPixelsRGBA(static_cast<int>(spinner.x) - 28, kHeight - static_cast<int>(spinner.y) - 28,
+                                        56, 56);
+    };
+    const auto before = square();
+    const int frame = timeline->getCurrentFrame();
+    Frames(12);
+    EXPECT_NE(timeline->getCurrentFrame(), frame);
+    const auto after = square();
+    ASSERT_EQ(before.size(), after.size());
+    int changed = 0;
+    for (size_t i = 0; i + 3 < before.size(); i += 4)
+        if (std::abs(before[i] - after[i]) + std::abs(before[i + 1] - after[i + 1]) +
+                std::abs(before[i + 2] - after[i + 2]) >
+            30)
+            ++changed;
+    EXPECT_GT(changed, 20) << "the spinner did not turn on the window";
+
+    fetches.Settle(0, true);
+    Frames(2);
+    EXPECT_FALSE(popup->IsLoaderShown());
+    EXPECT_FALSE(timeline->isPlaying());
+    EXPECT_TRUE(popup->HasPicture());
+    EXPECT_EQ(log.ids.back(), 9);
 }
 
 }  // namespace live_ops_popups_test

@@ -348,7 +348,7 @@ TEST_F(TourScreensTest, TheLobbysStateChangesAnimateTheErrorLayerAndTheList)
 {
     Tavo::CLTourMenu* lobby = Lobby();
     ASSERT_EQ(lobby->GetState(), Tavo::CLTourMenu::kTourList);
-    cocos2d::Node* error = Find<cocos2d::Node>("Lobby", "Layer_TournamentError");
+    cocos2d::Node* error = Find<cocos2d::Node>("Lobby", "Panel_TournamentError");
     cocos2d::Node* list = Find<cocos2d::Node>("Lobby", "ScrollView_ActiveTours_extended");
     ASSERT_NE(error, nullptr);
     ASSERT_NE(list, nullptr);
