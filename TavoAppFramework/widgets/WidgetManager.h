@@ -84,6 +84,8 @@ public:
     bool IsKeyDown(int key) const { return key >= 0 && key < kKeyCount && mKeyDown[key]; }
     WidgetPoint DeviceToDesign(int x, int y) const;
     WidgetAppServices* GetApp() const { return mApp; }
+    // The platform behind the widgets (null: none, the toolkit's stand-in that does nothing).
+    void SetApp(WidgetAppServices* app) { mApp = app != nullptr ? app : WidgetAppServices::Null(); }
     // The widget under a design point; disabled widgets count as none.
     Widget* GetWidgetAt(int x, int y, int* localX, int* localY);
 

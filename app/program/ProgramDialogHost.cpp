@@ -8,6 +8,10 @@
 #include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/ImageHost.h"
+#include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/widgets/ButtonWidget.h"
+#include "TavoAppFramework/widgets/EditWidget.h"
+#include "TavoAppFramework/widgets/LabelWidget.h"
 #include "TavoAppFramework/widgets/TableWidget.h"
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UIText.h"
@@ -34,6 +38,18 @@ void WriteDialogTexts(const Widget& widget, std::ostream& out)
                 out << "MessageRow " << line << '\n';
         }
     }
+    // The toolkit's own captions, fields and buttons (the cheat screen's rows), by their kind.
+    const auto line = [&out](const char* kind, std::wstring text) {
+        std::replace(text.begin(), text.end(), L'\n', L' ');
+        if (!text.empty())
+            out << kind << ' ' << WideToUtf8String(text) << '\n';
+    };
+    if (const auto* label = dynamic_cast<const LabelWidget*>(&widget))
+        line("WidgetLabel", label->mText);
+    else if (const auto* edit = dynamic_cast<const EditWidget*>(&widget))
+        line("WidgetEdit", edit->mText);
+    else if (const auto* button = dynamic_cast<const ButtonWidget*>(&widget))
+        line("WidgetButton", button->mLabel);
     for (const Widget* child : widget.GetChildren())
         if (child)
             WriteDialogTexts(*child, out);

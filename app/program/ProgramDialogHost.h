@@ -42,6 +42,8 @@ public:
     // IUISoundEvents: the buttons have no game object of their own to play on.
     void PostEvent(const std::string& eventName, int gameObject) override;
 
+    // The platform the dialogs' widgets reach (the keyboard of their text fields, the screen's size).
+    void SetWidgetServices(WidgetAppServices* services) { mWidgets.SetApp(services); }
     // True while a dialog is open.
     bool IsShowing() const { return mOpen > 0; }
     // An open dialog paints the whole view opaque (the message center's page): what lies under

@@ -59,6 +59,9 @@
 #include "game/screens/framework/ScreenServices.h"
 #include "platform/linux/video/GameView.h"
 #include "app/program/ProgramDialogHost.h"
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "app/program/ProgramCheatScreen.h"
+#endif
 #include "app/program/ProgramMenus.h"
 #include "app/program/ProgramRareGems.h"
 #include "app/program/ProgramRoundReports.h"
@@ -97,6 +100,9 @@ ShellScreens::~ShellScreens()
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
         dispatcher->UnsubscribeAll(this);
     mMenus.reset();
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    mCheatScreen.reset();
+#endif
     mDialogs.reset();
     if (!mEngineStarted)
         return;
@@ -107,9 +113,20 @@ ShellScreens::~ShellScreens()
     GetScreenServices() = ScreenServices();
 }
 
+void ShellScreens::SetWidgetServices(WidgetAppServices* services) { mDialogs->SetWidgetServices(services); }
+
 void ShellScreens::SetApp(WinJXApp* app)
 {
     mApp = app;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    mCheatScreen.reset();
+    if (app) {
+        int32_t width = 0, height = 0;
+        if (mView)
+            mView->GetPixelSize(width, height);
+        mCheatScreen = std::make_unique<ProgramCheatScreen>(*app, *mDialogs, width, height);
+    }
+#endif
     mMenus = app ? std::make_unique<ProgramMenus>(*app, *this) : nullptr;
     if (!app) {
         mDialogs->SetApp(nullptr, nullptr);
@@ -117,6 +134,14 @@ void ShellScreens::SetApp(WinJXApp* app)
     }
     mDialogs->SetApp([app] { return app->GetSceneBuilder(); }, [this](const std::string& name) { PostSound(name); });
 }
+
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+void ShellScreens::OpenCheatScreen()
+{
+    if (mCheatScreen && mEngineStarted)
+        mCheatScreen->Open();
+}
+#endif
 
 void ShellScreens::PostSound(const std::string& event) const
 {
@@ -290,6 +315,10 @@ std::string ShellScreens::GetFrontViewName() const
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
     if (manager->IsTransitionBusy() || manager->GetPhase() != 0)
         return std::string();
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    if (mCheatScreen && mCheatScreen->IsOpen())
+        return "CheatScreen";
+#endif
     if (mDialogs->IsShowing())
         return "Dialog";
     if (InStats())
@@ -515,6 +544,10 @@ bool ShellScreens::IsPopupQueued(const std::string& name) const
 
 bool ShellScreens::HandleBackButton()
 {
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    if (mCheatScreen && mCheatScreen->Cancel())
+        return true;
+#endif
     return mEngineStarted && CocosSceneManager::GetInstance()->OnBackButton();
 }
 

@@ -27,8 +27,10 @@ namespace Tavo {
 class Buffer;
 class GameView;
 class WinJXApp;
+class WidgetAppServices;
 class ProgramMenus;
 class ProgramDialogHost;
+class ProgramCheatScreen;
 class ProgramRareGems;
 class ProgramStatsScreen;
 class ProgramDailyChallengeScreen;
@@ -56,6 +58,8 @@ public:
     ShellScreens(const ShellScreens&) = delete;
     ShellScreens& operator=(const ShellScreens&) = delete;
     void SetApp(WinJXApp* app);
+    // The platform the dialogs' widgets reach: the keyboard their text fields open, the screen's size.
+    void SetWidgetServices(WidgetAppServices* services);
     // Plays a sound event on the application's sound (the screens', the dialogs' and the finisher
     // offer's taps, opens and closes).
     void PostSound(const std::string& event) const;
@@ -138,6 +142,12 @@ public:
     // before the engine's screens exist).
     std::function<GameBoard*(KruspCore::KruspLogic&, const TRect<int>&, const BoardServices&, const BoardRoundSetup&)>
     GetTutorialBoardFactory();
+
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // The developers' key: the cheat screen over whatever is in front (nothing while a dialog is
+    // open, before the application or without a cheat registry).
+    void OpenCheatScreen();
+#endif
 
     void InitAndRunFirstScene() override;
     void CloseAllPopups() override;
@@ -227,6 +237,9 @@ private:
     Seam<bool(const std::string& title, const std::string& message)> mScorePost{"ShellScreens::scorePost"};
     // The UI library's dialogs (the message-center page), over the engine's scene.
     std::unique_ptr<ProgramDialogHost> mDialogs;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    std::unique_ptr<ProgramCheatScreen> mCheatScreen;
+#endif
     std::function<bool(const std::string& path, Buffer& buffer)> mBundleFileReader;
     std::unique_ptr<cocos2d::RenderDeviceBackend> mBackend;
     bool mEngineStarted = false;

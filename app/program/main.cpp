@@ -124,6 +124,7 @@
 #include "platform/linux/sound/EventSoundBank.h"
 #include "platform/linux/sound/SoundDrivers.h"
 #include "app/program/ShellScreens.h"
+#include "platform/linux/shell/LinuxWidgetServices.h"
 #include "sdk/torvin/core/TorvinCppAgeComplianceService.h"
 #include "sdk/torvin/shell/TorvinShellHost.h"
 #include "sdk/torvin/shell/TorvinShellNotificationCenter.h"
@@ -250,6 +251,8 @@ struct Session {
     AtEnd soundBankHostScope;
     std::optional<Tavo::ProgramSound> sound;
     std::optional<Tavo::ProgramMusic> music;
+    // The widget toolkit's view of the shell (the dialogs' text fields and their keyboard).
+    std::optional<Tavo::LinuxWidgetServices> widgetServices;
     std::optional<Tavo::ShellScreens> screens;
     std::optional<Tavo::ProgramWebPictures> webPictures;
     std::optional<Tavo::StandInStore> store;
@@ -626,6 +629,8 @@ bool GameProgram::StartServices()
     s.music.emplace(sound);
     s.screens.emplace(view.get(), kLayoutsDir);
     auto& screens = *s.screens;
+    s.widgetServices.emplace(shell);
+    screens.SetWidgetServices(&*s.widgetServices);
     s.webPictures.emplace(http, caches, documents);
     if (options.haveSeed)
         screens.SetFirstSeed(options.seed);
@@ -1131,6 +1136,10 @@ void GameProgram::Run()
     };
     // Escape is the back key: the front popup or the top screen goes back a step.
     options.run.backKey = [&app] { return app.OnBackButton(); };
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // F9 opens the cheat screen, where the registered providers' cheats are read and changed.
+    options.run.developerKey = [&screens] { screens.OpenCheatScreen(); };
+#endif
     options.run.cutInstall = [&app](const std::string& step) { app.StopAfterInstallStep(step); };
     // At quit, whatever the program queued to send gets one bounded chance to go out first.
     s.quitFlush.emplace();

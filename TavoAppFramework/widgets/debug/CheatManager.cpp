@@ -110,6 +110,7 @@ bool CheatManager::AddNumberCheat(CheatKind kind, const std::string& name, const
     if (entry == nullptr)
         return false;
     auto* field = new KruspCheatEditWidget(static_cast<int>(kind), this);
+    field->mMaxChars = kMostNumberChars;
     field->SetText(NarrowToWideString(text), true);
     field->SetFont(ResolveFont());
     field->SetColor(0, Color(255, 255, 255));
@@ -130,6 +131,7 @@ bool CheatManager::AddTextCheat(const std::string& name, const std::string& text
     if (entry == nullptr)
         return false;
     auto* field = new KruspCheatEditWidget(static_cast<int>(CheatKind::Text), this);
+    field->mMaxChars = kMostTextChars;
     field->SetText(NarrowToWideString(text), true);
     field->SetFont(mTextFont);
     entry->widget = field;
@@ -201,14 +203,25 @@ void CheatManager::OpenScreen() {
 }
 
 void CheatManager::CloseScreen(bool skip) {
+    ApplyEntries(skip);
+    ClearEntries();
+}
+
+bool CheatManager::ApplyEntries(bool skip)
+{
+    mApplyFlag = true;
     const std::vector<ICheater*> cheaters = mCheaters;
     for (ICheater* c : cheaters)
         c->ApplyCheat(skip);
-    ClearEntries();
+    return mApplyFlag;
 }
 
 void CheatManager::ClearEntries() {
     for (CheatEntry& e : mEntries) {
+        // A screen still showing them lets go of them first.
+        for (Widget* w : {e.widget, static_cast<Widget*>(e.label)})
+            if (w != nullptr && w->GetParent() != nullptr)
+                w->GetParent()->RemoveWidget(w);
         delete e.widget;
         delete e.label;
     }

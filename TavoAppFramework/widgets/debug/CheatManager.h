@@ -48,6 +48,11 @@ public:
 // The process-wide registry. Optional: without one, registering does nothing.
 class CheatManager : public EditListener, public ButtonListener {
 public:
+    // What a field holds at most: a 64-bit number with its sign and a few blanks, and a line of
+    // text (the typed characters beyond are refused).
+    static constexpr int kMostNumberChars = 24;
+    static constexpr int kMostTextChars = 256;
+
     CheatManager();
     ~CheatManager() override;
 
@@ -73,6 +78,10 @@ public:
     // The screen's set-up and tear-down: entries from every provider, then applied back.
     void OpenScreen();
     void CloseScreen(bool skip);
+    // Every provider reads its entries back (skip: the screen was cancelled); the entries stay.
+    // False when a provider relabelled one of its buttons in the pass (it cleared mApplyFlag):
+    // the screen then stays open on the new labels.
+    bool ApplyEntries(bool skip);
     // Discards every entry and its widgets.
     void ClearEntries();
 
@@ -91,8 +100,10 @@ public:
     Font* mTextFont = nullptr;
     std::vector<CheatEntry> mEntries;
 
-private:
+    // The font of captions, number fields and buttons (null when mFontId names none).
     Font* ResolveFont() const;
+
+private:
     CheatEntry* Find(CheatKind kind, const std::string& name);
     const CheatEntry* Find(CheatKind kind, const std::string& name) const;
     CheatEntry* AddEntry(CheatKind kind, const std::string& name);

@@ -142,7 +142,10 @@ void MainMenuCheater::AddCheats()
 void MainMenuCheater::ApplyCheat(bool skip)
 {
     CheatManager* cheats = CheatManager::GetInstance();
-    if (!cheats) return;
+    // A cancelled screen changes nothing: not the balances and counters typed into it, nor what
+    // its pressed buttons would do (a data reset, a sign-out).
+    if (!cheats || skip)
+        return;
     const MainMenuCheatServices& s = m_services;
     auto run = [&](const std::string& action) {
         if (s.runAction) s.runAction(action);
@@ -186,7 +189,6 @@ void MainMenuCheater::ApplyCheat(bool skip)
                 groupTwo = true;
                 break;
             }
-    if (skip) return;
     std::string serverText;
     if (!groupTwo && cheats->GetTextValue("Vexlin Server", serverText) && s.registryWriteString)
         s.registryWriteString("cheatServer", serverText);

@@ -127,7 +127,8 @@ bool InputScript::Parse(const std::string& text, std::string* error)
             step.count = static_cast<int>(a);
         } else if (word == "key") {
             step.kind = InputStep::kKey;
-            if (!ReadName(in, step.text) || step.text != "escape") return fail("key needs a key name: escape");
+            if (!ReadName(in, step.text) || (step.text != "escape" && step.text != "backspace" && step.text != "f9"))
+                return fail("key needs a key name: escape, backspace or f9");
         } else if (word == "cutinstall") {
             step.kind = InputStep::kCutInstall;
             if (!ReadName(in, step.text) ||

@@ -34,7 +34,8 @@ namespace Tavo {
 //                     painted (a link followed, a page gone back to)
 //   shot <file.png>   write the next drawn frame as PNG
 //   texts <file>      write the texts on screen, one "<node name> <text>" a line
-//   key escape        a press of the Escape key, the desktop's back key
+//   key <name>        a press of that key: escape (the desktop's back key), backspace (a typed
+//                     character taken back while the keyboard is up) or f9 (the developers' key)
 //   type <text>       the characters typed on the keyboard, as the desktop's text input
 //                     passes them (a word without blanks)
 //   syncs <label>     print "file syncs <label>: <n> on the main thread", the count of file

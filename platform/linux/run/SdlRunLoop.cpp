@@ -367,7 +367,7 @@ void SdlRunLoop::StepScript()
         // The key goes the way a pressed one does.
         SDL_Event key {};
         key.type = SDL_KEYDOWN;
-        key.key.keysym.sym = SDLK_ESCAPE;
+        key.key.keysym.sym = step.text == "backspace" ? SDLK_BACKSPACE : step.text == "f9" ? SDLK_F9 : SDLK_ESCAPE;
         HandleEvent(key);
         ++mStep;
         break;
@@ -672,6 +672,8 @@ void SdlRunLoop::HandleEvent(const SDL_Event& event)
         } else if (event.key.keysym.sym == SDLK_ESCAPE && event.key.repeat == 0 && mOptions.backKey) {
             // A phone's back key: the front popup or the top screen goes back a step.
             mOptions.backKey();
+        } else if (event.key.keysym.sym == SDLK_F9 && event.key.repeat == 0 && mOptions.developerKey) {
+            mOptions.developerKey();
         }
         break;
     default:

@@ -63,6 +63,9 @@ struct RunOptions {
     std::function<DrawCounts()> drawCounts;
     // The back key (Escape on a desktop): true when a screen took it.
     std::function<bool()> backKey;
+    // F9, the developers' key: the program's debug tools, where its build has them (unset in the
+    // player's build, where the key does nothing).
+    std::function<void()> developerKey;
     // A "cutinstall" step: the next content install ends the process after that step.
     std::function<void(const std::string& step)> cutInstall;
     // Told once the application has launched (its start-up done), before the first frame; true

@@ -110,8 +110,9 @@ TEST(GameProgramBuildTest, ThePlayersProgramCarriesNoCheatsNorServerSwitch)
     std::string bytes(std::filesystem::file_size(kGameProgram), '\0');
     ASSERT_TRUE(in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())));
     ASSERT_FALSE(bytes.empty());
-    for (const char* trace : {"CSServerSelect", "CLServerSelectElement", "KruspCheatEditWidget", "MainMenuCheater",
-                              "cheatServer", "Unlock All Features", "Set Server Local", "Live UnSecured"})
+    for (const char* trace :
+         {"CSServerSelect", "CLServerSelectElement", "KruspCheatEditWidget", "MainMenuCheater", "cheatServer",
+          "Unlock All Features", "Set Server Local", "Live UnSecured", "CheatScreen", "cheat screen open"})
         EXPECT_EQ(bytes.find(trace), std::string::npos) << trace;
 }
 #endif

@@ -78,8 +78,14 @@ TEST_F(MainMenuCheaterTest, ButtonGroupsTakeTheFirstPressedButton)
         {{"Happy Hour Off", "Send Logs", "ZUVEVADOD", "Clear Inventory"}, false, {"Clear Inventory"}, {}, {}, true},
         {{"Toggle FPS Visibility", "Force Refresh"}, false, {"Toggle FPS Visibility"}, {}, {}, false},
         {{"Crash me!", "Track the Fewest Metrics"}, false, {"Track the Fewest Metrics"}, {}, {}, false},
-        {{"Set Server Beta Unsecured", "RODUDEZ IZIRU"}, false, {}, {"Set Server Beta Unsecured"}, {"rodudezIziru"}, false},
-        {{"Login", "ZIROR OVOR"}, true, {"Login"}, {}, {}, false},
+        {{"Set Server Beta Unsecured", "RODUDEZ IZIRU"},
+         false,
+         {},
+         {"Set Server Beta Unsecured"},
+         {"rodudezIziru"},
+         false},
+        // Cancelled: nothing is done, whatever was pressed.
+        {{"Login", "ZIROR OVOR", "Happy Hour Off"}, true, {}, {}, {}, false},
         {{"DYNAMIC GEM BY WT"}, false, {}, {}, {"A"}, false},
     };
     for (const Case& c : cases) {
@@ -90,26 +96,30 @@ TEST_F(MainMenuCheaterTest, ButtonGroupsTakeTheFirstPressedButton)
         EXPECT_EQ(world.servers, c.servers) << c.pressed.front();
         EXPECT_EQ(world.offered, c.offered) << c.pressed.front();
         EXPECT_EQ(world.happyHour, c.happyHour) << c.pressed.front();
-        // Balances and counters are written back on every pass, skipped or not.
         EXPECT_EQ(world.balances[2], 30);
         EXPECT_EQ(world.gamesPlayed, 3);
     }
 }
 
-TEST_F(MainMenuCheaterTest, FieldsAndTheServerTextAreWrittenBack)
+TEST_F(MainMenuCheaterTest, FieldsAndTheServerTextAreWrittenBackOnlyWhenApplied)
 {
-    CheatWorld world;
-    Tavo::MainMenuCheater cheater(world.Services());
-    Tavo::CheatManager* cheats = Tavo::CheatManager::GetInstance();
-    // The fields as the player left them on the cheat screen.
-    cheats->AddInt64Cheat("CoinBalance", 1500);
-    cheats->AddIntCheat("Games Played", 9);
-    cheats->AddTextCheat("Vexlin Server", "BETA");
-    cheater.ApplyCheat(false);
-    EXPECT_EQ(world.balances[0], 1500);
-    EXPECT_EQ(world.balances[1], 20) << "a missing entry keeps its balance";
-    EXPECT_EQ(world.gamesPlayed, 9);
-    EXPECT_EQ(world.registry["cheatServer"], "BETA");
+    for (const bool skip : {false, true}) {
+        CheatWorld world;
+        Tavo::MainMenuCheater cheater(world.Services());
+        Tavo::CheatManager* cheats = Tavo::CheatManager::GetInstance();
+        cheats->ClearEntries();
+        // The fields as the player left them on the cheat screen.
+        cheats->AddInt64Cheat("CoinBalance", 1500);
+        cheats->AddIntCheat("Games Played", 9);
+        cheats->AddTextCheat("Vexlin Server", "BETA");
+        cheater.ApplyCheat(skip);
+        EXPECT_EQ(world.balances[0], skip ? 10 : 1500) << skip;
+        EXPECT_EQ(world.balances[1], 20) << "a missing entry keeps its balance";
+        EXPECT_EQ(world.gamesPlayed, skip ? 3 : 9) << skip;
+        EXPECT_EQ(world.registry.count("cheatServer"), skip ? 0u : 1u) << skip;
+        if (!skip)
+            EXPECT_EQ(world.registry["cheatServer"], "BETA");
+    }
 }
 
 TEST_F(MainMenuCheaterTest, DynamicGemCycles)

@@ -71,10 +71,12 @@ TEST(InputScriptTest, StepsAreReadInOrder)
         EXPECT_EQ(script.Steps()[0].kind, kind) << text;
         EXPECT_FALSE(script.Parse(std::string(text, std::strlen(text) - 1) + " 5\n", &error)) << text << " takes nothing";
     }
-    ASSERT_TRUE(script.Parse("key escape\n", &error)) << error;
-    ASSERT_EQ(script.Steps().size(), 1u);
-    EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kKey);
-    EXPECT_EQ(script.Steps()[0].text, "escape");
+    for (const char* key : {"escape", "backspace", "f9"}) {
+        ASSERT_TRUE(script.Parse(std::string("key ") + key + "\n", &error)) << error;
+        ASSERT_EQ(script.Steps().size(), 1u);
+        EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kKey);
+        EXPECT_EQ(script.Steps()[0].text, key);
+    }
     ASSERT_TRUE(script.Parse("syncs round-end\n", &error)) << error;
     ASSERT_EQ(script.Steps().size(), 1u);
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kSyncs);
@@ -129,6 +131,7 @@ TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
                                "tapuntil GameEnd -1 2",
                                "key",
                                "key enter",
+                               "key f10",
                                "waitfile",
                                "waitfile a b",
                                "key escape escape",

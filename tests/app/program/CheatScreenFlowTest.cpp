@@ -1,0 +1,115 @@
+// The developers' build: F9 opens the cheat screen over the main menu, where the main menu's
+// provider lists its entries. A coin balance typed into its field and applied is the balance the
+// menu shows, goes to the server as the player's own changes do (in the user report, which the
+// server applies by its rules) and is the balance of the next start. Cancelled, a change of a
+// field does nothing. The program under Xvfb against the local game server, driven by an input
+// script.
+
+#include <gtest/gtest.h>
+
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace flow = TavoProgramTest;
+
+class CheatScreenFlowTest : public flow::ProgramFlowTest {
+protected:
+    CheatScreenFlowTest() : ProgramFlowTest("cheatscreenflow") {}
+
+    // The value field that follows the caption `name` in a texts file ("" when none does).
+    static std::string FieldOf(const fs::path& file, const std::string& name)
+    {
+        std::ifstream in(file);
+        bool after = false;
+        for (std::string line; std::getline(in, line);) {
+            if (after)
+                return line.rfind("WidgetEdit ", 0) == 0 ? line.substr(11) : std::string();
+            after = line == "WidgetLabel " + name;
+        }
+        return std::string();
+    }
+};
+
+// The coin field is the sixth row (under the session and games counters), its right end at the
+// screen's right margin; Apply and Cancel are the bar at the bottom.
+constexpr const char* kCoinField = "tap 610 306\nframes 5\n";
+constexpr const char* kApply = "tap 530 900\n";
+constexpr const char* kCancel = "tap 110 900\n";
+std::string ClearField(int characters)
+{
+    std::string steps;
+    for (int i = 0; i < characters; ++i)
+        steps += "key backspace\n";
+    return steps;
+}
+
+TEST_F(CheatScreenFlowTest, ATypedCoinBalanceIsTheMenusTheServersAndTheNextStarts)
+{
+    ASSERT_TRUE(fs::exists(flow::kGameProgram)) << flow::kGameProgram;
+    const std::string open = flow::kClosePromotion + "waitlog Server coins Sync : s 1000 :\nframes 10\n" +
+                             "key f9\nwait CheatScreen\nframes 5\n";
+    // Opened, changed and cancelled: the menu keeps its 1,000. Opened again, 3500 typed over the
+    // 1000 and applied.
+    ASSERT_EQ(
+        Run({"player", open + "texts " + At("open.txt") + "\nshot " + At("open.png") + "\n" + kCoinField +
+                           ClearField(4) + "type 777\nframes 5\ntexts " + At("t777.txt") + "\n" + kCancel +
+                           "wait MainMenu\nframes 30\ntexts " + At("cancelled.txt") +
+                           "\nkey f9\nwait CheatScreen\nframes 5\n" + kCoinField + ClearField(4) +
+                           "type 3500\nframes 5\ntexts " + At("typed.txt") + "\n" + kApply +
+                           "wait MainMenu\nwaitlog cheat screen closed\nframes 60\ntexts " + At("applied.txt") + "\n"}),
+        "");
+    const fs::path opened = At("open.txt");
+    EXPECT_TRUE(flow::ShowsText(flow::ReadScreenTexts(opened), "WidgetLabel", "Cheats  1/4")) << flow::FileText(opened);
+    EXPECT_EQ(FieldOf(opened, "CoinBalance"), "1000");
+    for (const char* button : {"Reset Boost Data", "Unlock All Features"})
+        EXPECT_EQ(flow::ShowsText(flow::ReadScreenTexts(opened), "WidgetButton", button),
+                  std::string(button) == "Reset Boost Data")
+            << button << " (the second page holds it)";
+    // Drawn over the menu: its light page across the title bar, the coin field's white box.
+    const auto near = [](uint32_t c, int r, int g, int b) {
+        return std::abs(static_cast<int>(c >> 16 & 0xFF) - r) < 6 &&
+               std::abs(static_cast<int>(c >> 8 & 0xFF) - g) < 6 && std::abs(static_cast<int>(c & 0xFF) - b) < 6;
+    };
+    EXPECT_EQ(flow::CountPixels(At("open.png"), 400, 2, 620, 12, [&](uint32_t c) { return near(c, 214, 218, 228); }),
+              220 * 10);
+    EXPECT_GT(flow::CountPixels(At("open.png"), 330, 286, 610, 318, [&](uint32_t c) { return near(c, 255, 255, 255); }),
+              280 * 32 / 2);
+    // The field held 777 when the screen was cancelled; the menu keeps its 1,000.
+    EXPECT_EQ(FieldOf(At("t777.txt"), "CoinBalance"), "777");
+    EXPECT_EQ(flow::FirstText(flow::ReadScreenTexts(At("cancelled.txt")), "Text_Coin"), "1,000");
+    EXPECT_EQ(FieldOf(At("typed.txt"), "CoinBalance"), "3500");
+    EXPECT_EQ(flow::FirstText(flow::ReadScreenTexts(At("applied.txt")), "Text_Coin"), "3,500");
+
+    // The server holds it: the change came in a user report, as the player's own do.
+    ASSERT_TRUE(flow::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php"));
+    const std::string player =
+        mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
+    ASSERT_FALSE(player.empty());
+    const Json::Value held = flow::WaitForPlayer(
+        mLocal.Game(), player, [](const Json::Value& record) { return record.get("coins", 0).asInt64() == 3500; });
+    EXPECT_EQ(held.get("coins", 0).asInt64(), 3500);
+    // Only the applied change was reported (every report that carries one carries +2500).
+    for (const TavoServer::ServerRequest& report : mLocal.Server().GetRequests("iosUniversal/updateUserV2.php"))
+        if (!report.Param("coins").empty() && report.Param("coins") != "0")
+            EXPECT_EQ(report.Param("coins"), "2500");
+
+    // The next start shows it from the server.
+    ASSERT_EQ(Run({"player",
+                   "wait MainMenu\nwaitlog Server coins Sync : s 3500 :\nframes 30\ntexts " + At("again.txt") + "\n"}),
+              "");
+    EXPECT_EQ(flow::FirstText(flow::ReadScreenTexts(At("again.txt")), "Text_Coin"), "3,500");
+}
+
+}  // namespace
+
+#endif
