@@ -151,6 +151,7 @@ public:
     void NotifyAfterSpawn();
     void NotifyAfterLiveSpawn();
     void NotifySwapStarted(SwapData* swap);
+    void NotifyBadMove(SwapData* swap);
     void NotifySwapCompleted(SwapData* swap);
     void NotifySwapsResolved(SwapData* swap);
     void NotifySwapCancelled(SwapData* swap);

@@ -399,6 +399,11 @@ void KruspLogic::NotifyAfterLiveSpawn() {
 void KruspLogic::NotifySwapStarted(SwapData* swap) {
     for (size_t i = 0; i < eventHandlers_.size(); ++i) eventHandlers_[i]->OnSwapStarted(swap);
 }
+void KruspLogic::NotifyBadMove(SwapData* swap)
+{
+    for (size_t i = 0; i < eventHandlers_.size(); ++i)
+        eventHandlers_[i]->OnBadMove(swap);
+}
 void KruspLogic::NotifySwapCompleted(SwapData* swap) {
     for (size_t i = 0; i < eventHandlers_.size(); ++i) eventHandlers_[i]->OnSwapCompleted(swap);
 }

@@ -182,7 +182,11 @@ void KruspLogic::UpdateSwaps() {
     bool allDone = true;
     for (size_t i = 0; i < pendingSwaps_.size(); ++i) {
         SwapData* swap = pendingSwaps_[i];
+        const bool wasRefused = swap->IsRefused();
         swap->Update();
+        // The update in which the swap found no line and turned back.
+        if (!wasRefused && swap->IsRefused())
+            NotifyBadMove(swap);
         if (allDone) allDone = swap->IsFinished();
         freeSwapMade_ = freeSwapMade_ || swap->IsFreeSwap();
         if (!swap->IsFinished()) continue;

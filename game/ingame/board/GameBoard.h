@@ -541,7 +541,7 @@ public:
     void OnReplayMarker() override;
     void OnReplayStalled() override;
     void OnSwapStarted(KruspCore::SwapData* swap) override;
-    void OnSwapCancelled(KruspCore::SwapData* swap) override;
+    void OnBadMove(KruspCore::SwapData* swap) override;
     void OnTimeChange(int remaining) override;
     void OnDurationChange(int oldDuration, int newDuration) override;
     void OnTimePhaseEnd() override;

@@ -265,7 +265,10 @@ void GameBoard::OnSwapStarted(KruspCore::SwapData* swap) {
 
 void GameBoard::PostSwapStartSound() { Post("play_start_rotate"); }
 
-void GameBoard::OnSwapCancelled(KruspCore::SwapData* swap) {
+// A swap that lined nothing up buzzes as its dudu turn back. A pending swap the rules engine
+// drops (a scramble, a replay catching up) is no move of the player's and stays quiet.
+void GameBoard::OnBadMove(KruspCore::SwapData* swap)
+{
     (void)swap;
     ++mBadMoves;
     Post("play_bad");

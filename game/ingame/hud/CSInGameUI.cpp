@@ -6,6 +6,7 @@
 
 #include "TavoAppFramework/core/StringUtils.h"
 #include "engine/2d/Action.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
@@ -25,6 +26,7 @@
 #include "game/ingame/base/GemBoard.h"
 #include "game/ingame/finisher/FinisherOfferPopup.h"
 #include "game/ingame/hud/CSGameView.h"
+#include "game/screens/common/ArtFrameNames.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -270,7 +272,22 @@ void CSInGameUI::ChooseScoreText()
     }
     m_scoreText = Tavo::FindChildAs<cocos2d::ui::Text>(m_objectivePanel, "Text_Score");
     auto* icon = Tavo::FindChildAs<cocos2d::ui::ImageView>(m_objectivePanel, "Image_Icon");
-    if (icon) m_objectiveIcon = std::make_unique<Tavo::KruspImageView>(icon);
+    if (icon) {
+        m_objectiveIcon = std::make_unique<Tavo::KruspImageView>(icon);
+        // What the round counts, in its own picture: a contest's objective has one of its own, a
+        // rare gem's (its dudu destroyed) is named by the gem and shows the gem. Without a picture
+        // the icon keeps the layout's look.
+        std::string frame = Tavo::ArtFrameNames::ObjectiveIconFrame(objective);
+        if (frame.empty())
+            frame = Tavo::ArtFrameNames::RareGemIconFrame(objective);
+        if (cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame)) {
+            const cocos2d::Size size = icon->getContentSize();
+            icon->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
+            icon->ignoreContentAdaptWithSize(false);
+            icon->setContentSize(size);
+            icon->setColor(cocos2d::Color3B(255, 255, 255));
+        }
+    }
     if (m_scoreBarText) m_scoreBarText->setVisible(false);
     if (m_objectivePanel) m_objectivePanel->setVisible(true);
 }

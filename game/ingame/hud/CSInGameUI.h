@@ -105,9 +105,9 @@ public:
     void OnBlazingSpeedRefreshed() override {}
     void OnBlazingSpeedProgress() override {}
     void OnSwapStarted(KruspCore::SwapData* swap) override { SetSwapTilesVisible(swap, false); }
+    // A refused swap (a bad move) or a dropped one shows its tiles again.
+    void OnBadMove(KruspCore::SwapData* swap) override { SetSwapTilesVisible(swap, true); }
     void OnSwapCancelled(KruspCore::SwapData* swap) override { SetSwapTilesVisible(swap, true); }
-    // A refused swap (a bad move) shows its tiles again.
-    void OnBadMove(KruspCore::SwapData* swap) { SetSwapTilesVisible(swap, true); }
 
     // ---- Per frame -------------------------------------------------------------------------------
     void Update(float dt);

@@ -187,6 +187,9 @@ TEST_F(ContentInstallFlowTest, ARareGemTheBundleLacksIsDownloadedAndPlaysWithIts
         EXPECT_EQ(Count(first, "/dudu/" + gem + "/" + group + ".rsg.dat"), 1) << group;
         EXPECT_TRUE(fs::exists(ContentFolder() / (group + ".rsg"))) << group;
     }
+    // The gem's art for another art scale is listed too, but this screen's scale is 2x: never fetched.
+    EXPECT_EQ(Count(first, "_3X.rsg.dat"), 0);
+    EXPECT_FALSE(fs::exists(ContentFolder() / (upper + "_3X.rsg")));
 
     mLocal.Server().ClearRequests();
     // Play, the offer (its texts), Activate, the loadout's Play; in the round, strokes across the

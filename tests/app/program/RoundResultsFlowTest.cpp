@@ -114,6 +114,29 @@ TEST_F(RoundResultsFlowTest, TheResultsShowTheRoundsBoostsRareGemAndOwnStatistic
     EXPECT_EQ(TavoProgramTest::FirstText(post, "Text_Notify_Desc"), "Please log in to Facebook.");
 }
 
+// A swap that lines nothing up buzzes as its dudu turn back, once for each miss; the matching
+// swap before them does not.
+TEST_F(RoundResultsFlowTest, EachMissedSwapBuzzesOnceAsItsDuduTurnBack)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string match = "swipe 148 249 148 318\nframes 90\n";
+    const std::string miss = "swipe 79 730 148 730\nframes 60\n";
+    const std::string script = TavoProgramTest::kClosePromotion +
+                               "idle\ntap 320 660\n"
+                               "wait BoostLoadOutView\nframes 10\ntap 470 885\n"
+                               "wait GameUI\nframes 120\n" +
+                               match + miss + miss + "wait GameEnd\n";
+    ASSERT_EQ(RunProgram(script, "--seed 7 --rare-gem zirorOvor --sound-log '" + At("sound.txt") + "'"), "");
+    std::istringstream sounds(TavoProgramTest::FileText(mDir / "sound.txt"));
+    int buzzes = 0, rotations = 0;
+    for (std::string line; std::getline(sounds, line);) {
+        buzzes += line == "play_bad";
+        rotations += line == "play_start_rotate";
+    }
+    EXPECT_EQ(rotations, 3) << "three swaps";
+    EXPECT_EQ(buzzes, 2) << "two of them missed";
+}
+
 // The score to beat is the player's high score as kept across runs: a first start's round (the
 // seed's board with that gem opens with a match of three reds whose fall runs on) is a new high
 // score; after a restart a round of strokes across the board without the gem, far lower, is not.

@@ -510,10 +510,11 @@ TEST_F(TournamentNicknameFlowTest, AnObjectiveContestsRoundEndsOnTheObjectivesLa
     const std::string strokes = TavoProgramTest::BoardRowStrokes(3, 4);
     const std::string vipInfo = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 355\n";
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + vipInfo + "wait TourInfoAndLB\nframes 40\ntap 320 825\n" +
-                         kTypeNickname + kConfirmNickname + "wait TourInfoAndLB\nframes 40\ntap 320 825\nwait HarvestView\nframes 20\ntap 440 690\n"
+                         kTypeNickname + kConfirmNickname +
+                         "wait TourInfoAndLB\nframes 40\ntap 320 825\nwait HarvestView\nframes 20\ntap 440 690\n"
                          "wait BoostLoadOutView\nframes 30\ntap 470 885\nwait GameUI\nframes 90\n" +
-                         strokes + "texts " + At("round.txt") + "\nwait GameEnd\nframes 240\ntexts " + At("end.txt") +
-                         "\nshot " + At("end.png") + "\n"),
+                         strokes + "texts " + At("round.txt") + "\nshot " + At("round.png") +
+                         "\nwait GameEnd\nframes 240\ntexts " + At("end.txt") + "\nshot " + At("end.png") + "\n"),
               "");
     const auto end = TavoProgramTest::ReadScreenTexts(At("end.txt"));
     const std::string shown = TavoProgramTest::FileText(At("end.txt"));
@@ -532,6 +533,12 @@ TEST_F(TournamentNicknameFlowTest, AnObjectiveContestsRoundEndsOnTheObjectivesLa
     });
     EXPECT_GT(plate, 250) << "the objective's plate";
     EXPECT_GT(red, 10) << "its red gem";
+    // In the round the display's objective panel shows the same picture beside its count (48
+    // pixels square, centred at (210, 140)).
+    const int roundPlate = TavoProgramTest::CountPixels(At("round.png"), 186, 116, 234, 164, [](uint32_t c) {
+        return TavoProgramTest::NearColour(c, Tavo::DefaultAssets::kObjectiveIconPlateColour, 12);
+    });
+    EXPECT_GT(roundPlate, 300) << "the objective's plate in the round";
     // The round played under the contest's rules.
     std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
     const std::string log((std::istreambuf_iterator<char>(logFile)), {});

@@ -67,6 +67,7 @@ public:
     void OnAfterSpawn() override { calls.push_back("after-spawn"); }
     void OnAfterLiveSpawn() override { calls.push_back("after-live-spawn"); }
     void OnSwapStarted(KruspCore::SwapData*) override { calls.push_back("swap-started"); }
+    void OnBadMove(KruspCore::SwapData*) override { calls.push_back("bad-move"); }
     void OnSwapCompleted(KruspCore::SwapData*) override { calls.push_back("swap-completed"); }
     void OnSwapsResolved(KruspCore::SwapData*) override { calls.push_back("swaps-resolved"); }
     void OnSwapCancelled(KruspCore::SwapData*) override { calls.push_back("swap-cancelled"); }

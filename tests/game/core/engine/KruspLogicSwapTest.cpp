@@ -109,6 +109,7 @@ TEST_F(SwapTest, ASwapThatCompletesALineMatchesAndScores) {
     // The tick that starts the swap is its first update.
     EXPECT_EQ(ticks, LegUpdates(24));
     EXPECT_EQ(observer.Count("swaps-resolved"), 1);
+    EXPECT_EQ(observer.Count("bad-move"), 0);
     for (int column = 0; column < 3; ++column) {
         EXPECT_TRUE(At(0, column)->IsMatched()) << column;
         EXPECT_EQ(At(0, column)->GetColor(), ColorOfLetter('R'));
@@ -124,7 +125,10 @@ TEST_F(SwapTest, ASwapThatCompletesNoLinePlaysBack) {
     Gem* a = At(7, 0);
     Gem* b = At(7, 1);
     ASSERT_TRUE(engine->RequestSwap(a, 7, 1));
-    const int ticks = TickUntil([&] { return observer.Count("swap-completed") > 0; });
+    // Told once, in the update whose first leg found no line and turned the dudu back.
+    EXPECT_EQ(TickUntil([&] { return observer.Count("bad-move") > 0; }), LegUpdates(24));
+    const int ticks = LegUpdates(24) + TickUntil([&] { return observer.Count("swap-completed") > 0; });
+    EXPECT_EQ(observer.Count("bad-move"), 1);
     EXPECT_EQ(ticks, LegUpdates(24) + LegUpdates(36));
     EXPECT_EQ(observer.Count("swaps-resolved"), 0);
     EXPECT_EQ(At(7, 0), a);
