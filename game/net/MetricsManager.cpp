@@ -494,9 +494,19 @@ bool MetricsManager::SaveState(const std::string& path)
     state.samplingKey = mSamplingKey;
     state.lastClientVersion = mLastClientVersion;
     state.throttles = mThrottles;
-    state.reports.swap(mQueue);
+    // A batch on its way is not delivered until the server answered it: its reports are kept too,
+    // ahead of the queue in the order they were sent, so that a quit (whose last report sends
+    // everything queued) or a crash before the answer sends them again at the next start instead
+    // of losing them. A batch answered after this save goes again only if no later save follows.
+    const size_t inFlight = mInFlight.size();
+    state.reports.reserve(inFlight + mQueue.size());
+    for (auto& report : mInFlight)
+        state.reports.push_back(std::move(report));
+    for (auto& report : mQueue)
+        state.reports.push_back(std::move(report));
     bool saved = state.SaveToFile(path);
-    mQueue.swap(state.reports);
+    for (size_t i = 0; i < state.reports.size(); ++i)
+        (i < inFlight ? mInFlight[i] : mQueue[i - inFlight]) = std::move(state.reports[i]);
     return saved;
 }
 

@@ -16,7 +16,10 @@ void MetricsManager::SetAppUrlScheme(const std::string& scheme)
 void MetricsManager::SetEnabled(bool enabled)
 {
     mEnabled = enabled;
-    if (!enabled) {
+    // Before the player's answer is known (a start switches the metrics off until it has read the
+    // profile), what an earlier run kept under the player's consent waits: nothing leaves without
+    // the answer, and a refusal drops it.
+    if (!enabled && UsageConsent::IsAnswered()) {
         // What was kept describes the player, who no longer lets it go out.
         mOpenReport.reset();
         mQueue.clear();

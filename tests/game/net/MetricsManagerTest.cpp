@@ -129,6 +129,27 @@ TEST_F(MetricsManagerTest, BatchesCarryPostTimeAndFailedOnesGoBackFirst)
     EXPECT_EQ(payloads->GetElement(3)->GetInt64(".n", -1), 3);
 }
 
+// A save while a batch is on its way keeps the batch's reports, ahead of those queued behind it:
+// a quit or a crash before the answer does not lose them, and the next start sends them first.
+TEST_F(MetricsManagerTest, TheStateFileKeepsTheBatchOnItsWayAheadOfTheQueue)
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("tavo-metrics-inflight-" + std::to_string(::getpid()))).string();
+    metrics->SubmitReport(MetricsManagerTestReport(0));
+    ASSERT_EQ(metrics->GetBatchInFlightCount(), 1u);
+    metrics->SubmitReport(MetricsManagerTestReport(1));
+    ASSERT_TRUE(metrics->SaveState(path));
+    EXPECT_EQ(metrics->GetBatchInFlightCount(), 1u) << "the save leaves the batch on its way";
+    EXPECT_EQ(metrics->GetQueuedReports().size(), 1u);
+    Tavo::MetricsManager next;
+    ASSERT_EQ(next.LoadState(path), 2u);
+    ASSERT_EQ(next.GetQueuedReports().size(), 2u);
+    for (int64_t n = 0; n < 2; ++n)
+        EXPECT_EQ(next.GetQueuedReports()[static_cast<size_t>(n)]->GetDocument().GetInt64("$.n", -1), n);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(Settle([&] { return metrics->GetBatchInFlightCount() == 0; }));
+}
+
 // A report submitted while a batch is on its way goes in a batch of its own once that one is
 // delivered, with no later report to carry it.
 TEST_F(MetricsManagerTest, AReportQueuedBehindADeliveredBatchGoesWhenItIsDelivered)

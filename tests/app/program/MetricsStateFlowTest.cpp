@@ -1,0 +1,115 @@
+// The metrics reports a start could not deliver outlive it, under Xvfb against the local game
+// server: the metrics server refuses every batch of a new player's first start, which keeps its
+// reports in the metrics state file when it quits; the next start reads them back and delivers
+// them ahead of its own. The state file also carries the client version of the first start, so
+// the first session counts as the install and the next one as a standard launch.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kBatch = "/metrics/batch";
+
+class MetricsStateFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    MetricsStateFlowTest() : ProgramFlowTest("metricsstateflow")
+    {
+        mProfileFlags = TavoProgramTest::kUsageSharingAccepted;
+    }
+
+    // The launch types of the session-start reports of one batch body, in the order sent.
+    static std::vector<std::string> SessionLaunches(const std::string& body)
+    {
+        std::vector<std::string> launches;
+        Json::Value batch;
+        if (!TavoServer::ParseJson(body, batch) || !batch["payloads"].isArray())
+            return launches;
+        for (const Json::Value& report : batch["payloads"])
+            if (report["MetricsType"].asString() == "SessionStart")
+                launches.push_back(report["LaunchType"].asString());
+        return launches;
+    }
+
+    // The metrics state file of the program's data folder.
+    fs::path StateFile() const
+    {
+        Tavo::LinuxUserFolders folders("vantrelle-krusp", (mDir / "data").string());
+        return folders.Init() ? fs::path(folders.GetDocumentsFolder()) / "MetricsCache" : fs::path();
+    }
+};
+
+TEST_F(MetricsStateFlowTest, ReportsTheServerRefusedGoAtTheNextStartAheadOfItsOwn)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    TavoServer::GameServer& server = mLocal.Server();
+    const TavoServer::RouteHandler served = server.GetRoute(kBatch);
+    ASSERT_TRUE(served);
+
+    // The first start: every batch is refused; the run quits once a session's start report was
+    // among the refused.
+    const std::string refusedMark = At("refused");
+    server.AddRoute(kBatch, [refusedMark](const TavoServer::ServerRequest& request, TavoServer::GameServer&) {
+        if (!SessionLaunches(request.body).empty())
+            std::ofstream(refusedMark) << "refused\n";
+        return TavoServer::ServerReply::Status(500);
+    });
+    ASSERT_EQ(RunProgram("waitfile " + refusedMark + "\nframes 30\n"), "");
+    EXPECT_EQ(TavoProgramTest::FileText(mDir / "server" / "metrics.log"), "") << "nothing was delivered";
+
+    // What the quit left: the state file, its magic first ("CRMM") and its version 2.
+    const std::string state = TavoProgramTest::FileText(StateFile());
+    ASSERT_GE(state.size(), 8u) << StateFile();
+    EXPECT_EQ(state.substr(0, 4), "CRMM");
+    EXPECT_EQ(state.substr(4, 4), std::string("\x02\x00\x00\x00", 4));
+
+    // The next start: batches are delivered; the run quits once the first start's session report
+    // and its own have come.
+    const std::string deliveredMark = At("delivered");
+    struct Deliveries {
+        std::mutex mutex;
+        std::vector<std::string> launches;  // of the session reports, in the order taken
+    };
+    const auto deliveries = std::make_shared<Deliveries>();
+    server.AddRoute(kBatch, [deliveries, deliveredMark, served](const TavoServer::ServerRequest& request,
+                                                                TavoServer::GameServer& s) {
+        const TavoServer::ServerReply reply = served(request, s);
+        std::lock_guard<std::mutex> lock(deliveries->mutex);
+        for (const std::string& launch : SessionLaunches(request.body))
+            deliveries->launches.push_back(launch);
+        if (deliveries->launches.size() >= 2)
+            std::ofstream(deliveredMark) << "delivered\n";
+        return reply;
+    });
+    const std::string second = RunProgram("waitfile " + deliveredMark + "\nframes 30\n");
+    server.AddRoute(kBatch, served);
+    ASSERT_EQ(second, "");
+
+    // The session reports in the order the server took them: the first start's, which counted as
+    // the install, then the next start's own, a standard launch of the same version.
+    std::vector<std::string> launches;
+    {
+        std::lock_guard<std::mutex> lock(deliveries->mutex);
+        launches = deliveries->launches;
+    }
+    EXPECT_EQ(launches, (std::vector<std::string>{"Install", "Standard"}));
+    const std::vector<Json::Value> logged = TavoProgramTest::LoggedEntries(
+        TavoProgramTest::FileText(mDir / "server" / "metrics.log"), "payloads",
+        [](const Json::Value& report) { return report["MetricsType"].asString() == "SessionStart"; });
+    ASSERT_GE(logged.size(), 1u);
+    EXPECT_EQ(logged.front()["LaunchType"].asString(), "Install");
+}
+
+}  // namespace
