@@ -255,6 +255,41 @@ TEST_F(DailyChallengeFlowTest, ARareGemPrizeTheRoundReachedIsOfferedWithTheGemsC
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "play_zuvevadod_appears"), 1);
 }
 
+// A rare gem the round won and the player chooses to play at once leaves the challenge for a normal
+// round with the gem: the offer's PLAY! sounds the gem's harvest call and opens the loadout, and
+// the loadout's Play starts a round that opens with the gem's intro over the board, picture and
+// sound.
+TEST_F(DailyChallengeFlowTest, ARareGemPrizePlayedAtOnceStartsANormalRoundWithTheGem)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ServeChallenge(1, 0, "zirorOvor");
+    // The offer's PLAY! is the generic popup's left button; the loadout's Play at (470, 885).
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                             "idle\nframes 30\ntap 400 830\nwait DailyChallenge\n"
+                             "frames 30\ntap 320 850\nwait GameUI\nframes 90\n" +
+                             TavoProgramTest::BoardRowStrokes(3, 4) +
+                             "wait DailyChallenge\nwait GenericPopup\nframes 10\n" + TavoProgramTest::kTapAccept +
+                             "wait BoostLoadOutView\nframes 30\ntap 470 885\nwait GameUI\nframes 20\nshot " +
+                             At("intro.png") + "\nframes 30\n",
+                         "--sound-log '" + At("sound.txt") + "'"),
+              "");
+    const std::vector<std::string> sounds = SoundLog();
+    const auto offered = std::find(sounds.begin(), sounds.end(), "play_zirorovor_offer_shown");
+    ASSERT_NE(offered, sounds.end()) << "the gem was not offered";
+    const auto harvested = std::find(offered, sounds.end(), "play_zirorovor_offer_harvested");
+    ASSERT_NE(harvested, sounds.end()) << "PLAY! made no harvest call";
+    EXPECT_NE(std::find(harvested, sounds.end(), "play_zirorovor_intro"), sounds.end()) << "no gem in the round";
+    // The kangaroo over the board (at (45, 215), 549 wide).
+    TavoProgramTest::Screenshot picture;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("intro.png"), picture));
+    int kangaroo = 0;
+    for (int y = 215; y < 215 + 549 && y < picture.height; ++y)
+        for (int x = 45; x < 45 + 549 && x < picture.width; ++x)
+            kangaroo +=
+                TavoProgramTest::NearColour(picture.At(x, y), Tavo::DefaultAssets::kZirorOvorKangarooColour, 16);
+    EXPECT_GT(kangaroo, 400) << kangaroo << " pixels of the kangaroo's colour on the board";
+}
+
 // A category the round reached lights in the result reveal with its god rays turning over its
 // medal. Bronze, which any score reaches here, pays a rare gem, so no coin burst falls over its
 // medal: what moves there is the rays.
