@@ -16,9 +16,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ProgramFlowFixture.h"
+#include "TimelineShots.h"
 
 namespace {
 
@@ -250,19 +252,33 @@ protected:
 TEST_F(SpinBoardLastCellFlowTest, ClaimingTheLastCellCelebratesAndStartsTheBoardAnew)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // The board's spin button at (320, 760), the reward popup's CLAIM at (320, 580); a tap
-    // anywhere on the celebration closes it.
+    // The board's spin button at (320, 760), the reward popup's CLAIM at (320, 580), tapped until
+    // it is there (once the server has granted the cell); a tap anywhere on the celebration
+    // closes it.
     const std::string failure =
         RunProgram(TavoProgramTest::kClosePromotion +
                    "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\n"
-                   "wait SpinBoardReward\nframes 90\ntap 320 580\nwait SpinBoardCelebration\nframes 60\ntexts " +
-                   At("celebration.txt") + "\ntap 320 480\nwait SpinBoard\nframes 120\ntexts " + At("after.txt") +
-                   "\ntap 320 760\nwait SpinBoardReward\nframes 90\ntap 320 580\nframes 200\n");
+                   "wait SpinBoardReward\nframes 90\ntapuntil SpinBoardCelebration 320 580\nframes 60\ntexts " +
+                   At("celebration.txt") + "\nframes 8\ntexts " + At("celebration2.txt") +
+                   "\ntap 320 480\nwait SpinBoard\nframes 120\ntexts " + At("after.txt") +
+                   "\ntap 320 760\nwait SpinBoardReward\nframes 90\ntapuntil SpinBoard 320 580\nframes 200\ntexts " +
+                   At("spent.txt") + "\nframes 40\ntexts " + At("spent2.txt") + "\n");
     ASSERT_EQ(failure, "");
 
     const auto celebration = ReadScreenTexts(At("celebration.txt"));
     EXPECT_EQ(PopupLines(celebration).front(), "SpinBoardCelebration shown");
     EXPECT_TRUE(TavoProgramTest::ShowsText(celebration, "Text_InfoTitle", "BOARD CLEARED!"));
+    // The celebration's rays turn and its "tap to continue" pulses, both looping, on their way
+    // between two looks at it.
+    const auto celebrationLater = ReadScreenTexts(At("celebration2.txt"));
+    for (const auto& [node, animation] : std::vector<std::pair<std::string, std::string>>{
+             {"Layer_Rays", "animation_idle"}, {"CSSpinBoardCelebrationPopup", "animation_TaptoContinue"}}) {
+        const int first = TavoProgramTest::TimelineFrame(celebration, node, animation);
+        const int second = TavoProgramTest::TimelineFrame(celebrationLater, node, animation);
+        EXPECT_GE(first, 0) << animation << " does not play on " << node;
+        EXPECT_GE(second, 0) << animation << " stopped on " << node;
+        EXPECT_NE(first, second) << animation << " stands still on " << node;
+    }
     // No cell was left to win while the board stood cleared; anew, the cursor walks its cells.
     const auto cursorPlays = [](const TavoProgramTest::ScreenTexts& texts) {
         const auto [from, to] = texts.equal_range("@timeline");
@@ -285,6 +301,14 @@ TEST_F(SpinBoardLastCellFlowTest, ClaimingTheLastCellCelebratesAndStartsTheBoard
     EXPECT_NE(claimBits, 0);
     EXPECT_EQ(claimBits & (claimBits - 1), 0) << "one cell claimed";
     EXPECT_EQ(player.get("spins", -1).asInt64(), 0);
+
+    // With no spin left the spin packs panel slid in under the board, counting down to the next
+    // free spin beside the board's own line; while a spin was left it stayed away.
+    const auto spent = ReadScreenTexts(At("spent.txt"));
+    const auto spentLater = ReadScreenTexts(At("spent2.txt"));
+    EXPECT_EQ(after.count("Text_NextFreeSpin_Timer"), 1u) << "the panel over a board with a spin";
+    EXPECT_EQ(spent.count("Text_NextFreeSpin_Timer"), 2u) << "no spin packs panel";
+    EXPECT_EQ(spentLater.count("Text_NextFreeSpin_Timer"), 2u) << "the panel went";
 }
 
 }  // namespace
