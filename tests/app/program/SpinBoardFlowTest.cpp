@@ -40,6 +40,22 @@ protected:
         ProgramFlowTest::SetUp();
         WriteCoinsOnlySpinBoard();
     }
+    // Every player starts on the server with the cells `claimBits` of the regular board claimed
+    // (a board running far beyond its week) and `spins` bought spins.
+    void ServeRegularBoardClaimed(Json::Int64 claimBits, int spins)
+    {
+        Json::Value player;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player));
+        Json::Value& regular = player["spinBoard"]["progress"]["regular"];
+        regular["boardId"] = "regular-weekly";
+        regular["boardResetTime"] = Json::Int64(4102444800);
+        regular["claimBits"] = claimBits;
+        regular["upgradeBits"] = 0;
+        regular["boardIteration"] = 1;
+        if (spins > 0)
+            player["spins"] = spins;
+        std::ofstream(mDir / "server" / "data" / "player_defaults.json") << TavoServer::WriteJson(player);
+    }
 };
 
 TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTheBalance)
@@ -233,16 +249,7 @@ protected:
     void SetUp() override
     {
         SpinBoardFlowTest::SetUp();
-        Json::Value player;
-        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player));
-        Json::Value& regular = player["spinBoard"]["progress"]["regular"];
-        regular["boardId"] = "regular-weekly";
-        regular["boardResetTime"] = Json::Int64(4102444800);  // far beyond the board's week
-        regular["claimBits"] = kAllButLast;
-        regular["upgradeBits"] = 0;
-        regular["boardIteration"] = 1;
-        player["spins"] = 1;
-        std::ofstream(mDir / "server" / "data" / "player_defaults.json") << TavoServer::WriteJson(player);
+        ServeRegularBoardClaimed(kAllButLast, 1);
     }
 };
 
@@ -309,6 +316,64 @@ TEST_F(SpinBoardLastCellFlowTest, ClaimingTheLastCellCelebratesAndStartsTheBoard
     EXPECT_EQ(after.count("Text_NextFreeSpin_Timer"), 1u) << "the panel over a board with a spin";
     EXPECT_EQ(spent.count("Text_NextFreeSpin_Timer"), 2u) << "no spin packs panel";
     EXPECT_EQ(spentLater.count("Text_NextFreeSpin_Timer"), 2u) << "the panel went";
+}
+
+}  // namespace
+
+namespace {
+
+// Four cells of the regular board stand claimed on the server for every player: the free spin's
+// claim is the fifth, the board's first frenzy level.
+class SpinBoardFrenzyLevelFlowTest : public SpinBoardFlowTest {
+protected:
+    void SetUp() override
+    {
+        SpinBoardFlowTest::SetUp();
+        ServeRegularBoardClaimed(0xF, 0);
+    }
+    static constexpr int kLooks = 45;
+};
+
+// The claim that reaches a frenzy level fills the meter, and the board's upgrade banner plays
+// over it once: its animation on its way in one look and further on in a later one, its
+// "UPGRADE!" shown meanwhile and gone at its end. The server upgraded a cell.
+TEST_F(SpinBoardFrenzyLevelFlowTest, AClaimReachingAFrenzyLevelPlaysTheUpgradeBanner)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    std::string looks;
+    for (int look = 0; look < kLooks; ++look)
+        looks += "frames 4\ntexts " + At("look" + std::to_string(look) + ".txt") + "\n";
+    const std::string failure =
+        RunProgram(TavoProgramTest::kClosePromotion +
+                   "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\n"
+                   "frames 90\ntapuntil SpinBoard 320 580\n" +
+                   looks);
+    ASSERT_EQ(failure, "");
+    int first = -1, firstFrame = -1, advanced = 0, banners = 0, last = -1;
+    for (int look = 0; look < kLooks; ++look) {
+        const auto texts = ReadScreenTexts(At("look" + std::to_string(look) + ".txt"));
+        const int frame = TavoProgramTest::TimelineFrame(texts, "Layer_FrenzyUpgradePopup", "animation_UpgradePopup");
+        if (frame < 0)
+            continue;
+        last = look;
+        banners += TavoProgramTest::ShowsText(texts, "Text_Upgrade", "UPGRADE!") ? 1 : 0;
+        if (first < 0) {
+            first = look;
+            firstFrame = frame;
+        } else if (frame > firstFrame) {
+            ++advanced;
+        }
+    }
+    ASSERT_GE(first, 0) << "the upgrade banner never played";
+    EXPECT_GT(advanced, 0) << "the banner stood still";
+    EXPECT_GT(banners, 0) << "no UPGRADE! while it played";
+    ASSERT_LT(last + 1, kLooks) << "still playing at the last look";
+    const auto after = ReadScreenTexts(At("look" + std::to_string(kLooks - 1) + ".txt"));
+    EXPECT_FALSE(TavoProgramTest::ShowsText(after, "Text_Upgrade", "UPGRADE!")) << "the banner stayed";
+    const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& record) {
+        return record["spinBoard"]["progress"]["regular"].get("upgradeBits", 0).asInt64() != 0;
+    });
+    EXPECT_TRUE(player.isObject()) << "no cell upgraded on the server";
 }
 
 }  // namespace
