@@ -19,6 +19,7 @@
 #include "game/data/UserTracker.h"
 #include "game/data/sync/SyncSeams.h"
 #include "game/features/dailychallenge/DailyChallengeUserState.h"
+#include "game/features/raregems/RareGemSoundCues.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/InventoryMetricsReporter.h"
 #include "game/screens/common/FeatureServices.h"
@@ -258,7 +259,19 @@ void ProgramDailyChallenge::DescribeResult(DailyChallengeMetricsRecord& record) 
 
 void ProgramDailyChallenge::PlayRareGemNow(const std::string& gemId)
 {
-    Log("rare gem " + gemId + " to play: the rare-gem loadout is not part of this program");
+    IRareGemFlow* gems = mApp ? mApp->GetServices().rareGems : nullptr;
+    if (!gems) {
+        Log("rare gem " + gemId + " won but not played: no rare gems in this program");
+        return;
+    }
+    const std::string harvest = RareGemSoundCues(gemId).GetAcceptSound();
+    if (!harvest.empty())
+        PlaySound(harvest.c_str());
+    // The prize went into the inventory's grants as it was won: the round it is played in uses up
+    // that entry, nothing is paid.
+    gems->EquipGrantedRareGem(gemId, InventorySyncManager::GetGrantKey(gemId));
+    Log("rare gem " + gemId + " equipped for a normal round");
+    mApp->ShowBoostLoadout("DailyChallenge");
 }
 
 void ProgramDailyChallenge::EarnCoins(int64_t amount, const std::string& source)

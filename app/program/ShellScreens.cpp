@@ -548,7 +548,13 @@ bool ShellScreens::HandleBackButton()
     if (mCheatScreen && mCheatScreen->Cancel())
         return true;
 #endif
-    return mEngineStarted && CocosSceneManager::GetInstance()->OnBackButton();
+    if (!mEngineStarted)
+        return false;
+    // The daily challenge's page stands in front of the menu the scene manager still holds: the
+    // back key is the page's, unless a popup stands over it.
+    if (InDailyChallenge() && !HasPopup())
+        return false;
+    return CocosSceneManager::GetInstance()->OnBackButton();
 }
 
 void ShellScreens::UpdateToasters()

@@ -170,14 +170,29 @@ Layout QuestChest()
 // width of one currency item and of one rare-gem item.
 Layout QuestRewardToolTip()
 {
-    Layout layout{"Scene_VKQ/Layer_QuestRewardToolTip.csb", Screen("Layout", "QuestRewardToolTip", "VKQRewardToolTip"),
-                  0, {}, {}};
+    Layout layout{"Scene_VKQ/Layer_QuestRewardToolTip.csb",
+                  Screen("Layout", "QuestRewardToolTip", "VKQRewardToolTip"),
+                  29,
+                  {},
+                  {}};
     layout.root.Set("size", Numbers{300, 150}).Set("anchor", Numbers{0, 0});
     layout.root.Add(Panel("Panel_ToolTip_BG", 0, 0, 300, 150, kQuestBack));
     layout.root.Add(Area("Panel_RewardContainer", 10, 45, 280, 95, Numbers{0, 0}));
     layout.root.Add(Area("Panel_CurrencySize", -1000, 47, 56, 80));
     layout.root.Add(Area("Panel_RGSize", -1000, 47, 70, 80));
     layout.root.Add(Label("Text_Tips", "", 150, 25, 18));
+    // The tip pops up from the chest, overshooting a little, and shrinks back into it.
+    layout.animations = {{"animation_Intro", 0, 14}, {"animation_Outro", 15, 29}};
+    for (const char* node : {"Panel_ToolTip_BG", "Panel_RewardContainer", "Text_Tips"}) {
+        layout.tracks.push_back(Track{node,
+                                      "scale",
+                                      {{0, Numbers{0.2, 0.2}},
+                                       {10, Numbers{1.08, 1.08}},
+                                       {14, Numbers{1, 1}},
+                                       {15, Numbers{1, 1}},
+                                       {29, Numbers{0.2, 0.2}}}});
+        layout.tracks.push_back(Track{node, "opacity", {{0, 0.0}, {8, 255.0}, {14, 255.0}, {15, 255.0}, {29, 0.0}}});
+    }
     return layout;
 }
 

@@ -17,7 +17,6 @@ namespace Tavo {
 namespace {
 
 constexpr int kDcStateMainMenu = 6;
-constexpr int kDcStateBoosts = 7;
 constexpr int kDcStateGame = 8;
 constexpr int kDcStateGameOver = 10;
 constexpr int kDcStateDailyChallenge = 13;
@@ -254,7 +253,6 @@ void DailyChallengeController::OnRareGemRewardChoice(bool play, const std::strin
     }
     mDailyChallenge->SetActiveFlag(false);
     mHost.PlayRareGemNow(gemId);
-    mHost.SetGameState(kDcStateBoosts);
 }
 
 void DailyChallengeController::OnScreenClosed(bool startingRound)

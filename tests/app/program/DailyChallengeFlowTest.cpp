@@ -20,6 +20,7 @@
 
 #include <json/json.h>
 
+#include "BankSounds.h"
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
 #include "tools/assets/DailyChallengeScene.h"
@@ -98,14 +99,16 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
     ServeChallenge(1);
     // DAILY at (400, 830) in the menu; the page's Play at (320, 850). The challenge's round lasts
     // 30 s (900 frames) before its end phase; two rows of strokes score it.
-    const std::string failure = RunProgram(
-        TavoProgramTest::kClosePromotion +
-            "idle\nframes 30\ntap 400 830\nwait DailyChallenge\n"
-            "frames 30\ntexts " +
-            At("page.txt") + "\ntap 320 850\nwait GameUI\nframes 90\n" + TavoProgramTest::BoardRowStrokes(3, 4) +
-            "wait DailyChallenge\nframes 100\nshot " + At("reveal.png") + "\ntexts " + At("reveal.txt") +
-            FlightShots() + "\nframes 300\n",  // the report on its way
-        "--sound-log '" + At("sound.txt") + "'");
+    const std::string failure =
+        RunProgram(TavoProgramTest::kClosePromotion +
+                       "idle\nframes 30\ntap 400 830\nwait DailyChallenge\n"
+                       "frames 30\ntexts " +
+                       At("page.txt") + "\ntap 320 850\nwait GameUI\nframes 90\n" +
+                       TavoProgramTest::BoardRowStrokes(3, 4) + "wait DailyChallenge\nframes 100\nshot " +
+                       At("reveal.png") + "\ntexts " + At("reveal.txt") + FlightShots() +
+                       "\nframes 300\n"  // the report on its way
+                       "key escape\nwait MainMenu\nframes 10\n",
+                   "--sound-log '" + At("sound.txt") + "'");
     ASSERT_EQ(failure, "");
     // The page opens to its sound and the menus' music from the menu and again after the round,
     // whose own music is the game's.
@@ -118,6 +121,15 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
     EXPECT_NE(backSound, sounds.end()) << "none when the page was back from the round";
     EXPECT_NE(std::find(afterRound, sounds.end(), "set_switch_music_menu"), sounds.end())
         << "the round's music went on";
+    // Play accepts the challenge with its sound as the round is entered; the back key slides the
+    // page away with its own, once the page is back after the round.
+    const auto accepted = std::find(sounds.begin(), afterRound, "Play_DC_Challengeaccept");
+    EXPECT_NE(accepted, afterRound) << "Play made no sound";
+    EXPECT_EQ(std::find(afterRound, sounds.end(), "Play_DC_Challengeaccept"), sounds.end());
+    EXPECT_NE(std::find(backSound, sounds.end(), "Play_DC_Buttonslide"), sounds.end()) << "the back key made no sound";
+    EXPECT_EQ(std::find(sounds.begin(), afterRound, "Play_DC_Buttonslide"), afterRound);
+    for (const char* event : {"Play_DC_Challengeaccept", "Play_DC_Buttonslide"})
+        EXPECT_TRUE(TavoProgramTest::DefaultBankPlays(event)) << event;
     const auto page = ReadScreenTexts(At("page.txt"));
     EXPECT_EQ(FirstText(page, ".DC_Body.Clever_Title"), "FIVE COLOURS");
     EXPECT_EQ(FirstText(page, ".DC_Prizes.your_score.no_score"), "NO SCORE YET");
@@ -253,6 +265,42 @@ TEST_F(DailyChallengeFlowTest, ARareGemPrizeTheRoundReachedIsOfferedWithTheGemsC
     EXPECT_NE(std::find(popup, sounds.end(), "play_zuvevadod_appears"), sounds.end())
         << "the gem made no call when it was offered";
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "play_zuvevadod_appears"), 1);
+}
+
+// A rare gem the round won and the player chooses to play at once leaves the challenge for a normal
+// round with the gem: the offer's PLAY! sounds the gem's harvest call and opens the loadout, and
+// the loadout's Play starts a round that opens with the gem's intro over the board, picture and
+// sound.
+TEST_F(DailyChallengeFlowTest, ARareGemPrizePlayedAtOnceStartsANormalRoundWithTheGem)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ServeChallenge(1, 0, "zirorOvor");
+    // The offer's PLAY! is the generic popup's left button; the loadout's Play at (470, 885).
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                             "idle\nframes 30\ntap 400 830\nwait DailyChallenge\n"
+                             "frames 30\ntap 320 850\nwait GameUI\nframes 90\n" +
+                             TavoProgramTest::BoardRowStrokes(3, 4) +
+                             "wait DailyChallenge\nwait GenericPopup\nframes 10\n" + TavoProgramTest::kTapAccept +
+                             "wait BoostLoadOutView\nframes 30\ntap 470 885\nwait GameUI\nframes 20\nshot " +
+                             At("intro.png") + "\nframes 30\n",
+                         "--sound-log '" + At("sound.txt") + "'"),
+              "");
+    const std::vector<std::string> sounds = SoundLog();
+    const auto offered = std::find(sounds.begin(), sounds.end(), "play_zirorovor_offer_shown");
+    ASSERT_NE(offered, sounds.end()) << "the gem was not offered";
+    const auto harvested = std::find(offered, sounds.end(), "play_zirorovor_offer_harvested");
+    ASSERT_NE(harvested, sounds.end()) << "PLAY! made no harvest call";
+    EXPECT_TRUE(TavoProgramTest::DefaultBankPlays(*harvested));
+    EXPECT_NE(std::find(harvested, sounds.end(), "play_zirorovor_intro"), sounds.end()) << "no gem in the round";
+    // The kangaroo over the board (at (45, 215), 549 wide).
+    TavoProgramTest::Screenshot picture;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("intro.png"), picture));
+    int kangaroo = 0;
+    for (int y = 215; y < 215 + 549 && y < picture.height; ++y)
+        for (int x = 45; x < 45 + 549 && x < picture.width; ++x)
+            kangaroo +=
+                TavoProgramTest::NearColour(picture.At(x, y), Tavo::DefaultAssets::kZirorOvorKangarooColour, 16);
+    EXPECT_GT(kangaroo, 400) << kangaroo << " pixels of the kangaroo's colour on the board";
 }
 
 // A category the round reached lights in the result reveal with its god rays turning over its

@@ -16,9 +16,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ProgramFlowFixture.h"
+#include "TimelineShots.h"
 
 namespace {
 
@@ -37,6 +39,22 @@ protected:
     {
         ProgramFlowTest::SetUp();
         WriteCoinsOnlySpinBoard();
+    }
+    // Every player starts on the server with the cells `claimBits` of the regular board claimed
+    // (a board running far beyond its week) and `spins` bought spins.
+    void ServeRegularBoardClaimed(Json::Int64 claimBits, int spins)
+    {
+        Json::Value player;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player));
+        Json::Value& regular = player["spinBoard"]["progress"]["regular"];
+        regular["boardId"] = "regular-weekly";
+        regular["boardResetTime"] = Json::Int64(4102444800);
+        regular["claimBits"] = claimBits;
+        regular["upgradeBits"] = 0;
+        regular["boardIteration"] = 1;
+        if (spins > 0)
+            player["spins"] = spins;
+        std::ofstream(mDir / "server" / "data" / "player_defaults.json") << TavoServer::WriteJson(player);
     }
 };
 
@@ -231,16 +249,7 @@ protected:
     void SetUp() override
     {
         SpinBoardFlowTest::SetUp();
-        Json::Value player;
-        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player));
-        Json::Value& regular = player["spinBoard"]["progress"]["regular"];
-        regular["boardId"] = "regular-weekly";
-        regular["boardResetTime"] = Json::Int64(4102444800);  // far beyond the board's week
-        regular["claimBits"] = kAllButLast;
-        regular["upgradeBits"] = 0;
-        regular["boardIteration"] = 1;
-        player["spins"] = 1;
-        std::ofstream(mDir / "server" / "data" / "player_defaults.json") << TavoServer::WriteJson(player);
+        ServeRegularBoardClaimed(kAllButLast, 1);
     }
 };
 
@@ -250,19 +259,33 @@ protected:
 TEST_F(SpinBoardLastCellFlowTest, ClaimingTheLastCellCelebratesAndStartsTheBoardAnew)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // The board's spin button at (320, 760), the reward popup's CLAIM at (320, 580); a tap
-    // anywhere on the celebration closes it.
+    // The board's spin button at (320, 760), the reward popup's CLAIM at (320, 580), tapped until
+    // it is there (once the server has granted the cell); a tap anywhere on the celebration
+    // closes it.
     const std::string failure =
         RunProgram(TavoProgramTest::kClosePromotion +
                    "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\n"
-                   "wait SpinBoardReward\nframes 90\ntap 320 580\nwait SpinBoardCelebration\nframes 60\ntexts " +
-                   At("celebration.txt") + "\ntap 320 480\nwait SpinBoard\nframes 120\ntexts " + At("after.txt") +
-                   "\ntap 320 760\nwait SpinBoardReward\nframes 90\ntap 320 580\nframes 200\n");
+                   "wait SpinBoardReward\nframes 90\ntapuntil SpinBoardCelebration 320 580\nframes 60\ntexts " +
+                   At("celebration.txt") + "\nframes 8\ntexts " + At("celebration2.txt") +
+                   "\ntap 320 480\nwait SpinBoard\nframes 120\ntexts " + At("after.txt") +
+                   "\ntap 320 760\nwait SpinBoardReward\nframes 90\ntapuntil SpinBoard 320 580\nframes 200\ntexts " +
+                   At("spent.txt") + "\nframes 40\ntexts " + At("spent2.txt") + "\n");
     ASSERT_EQ(failure, "");
 
     const auto celebration = ReadScreenTexts(At("celebration.txt"));
     EXPECT_EQ(PopupLines(celebration).front(), "SpinBoardCelebration shown");
     EXPECT_TRUE(TavoProgramTest::ShowsText(celebration, "Text_InfoTitle", "BOARD CLEARED!"));
+    // The celebration's rays turn and its "tap to continue" pulses, both looping, on their way
+    // between two looks at it.
+    const auto celebrationLater = ReadScreenTexts(At("celebration2.txt"));
+    for (const auto& [node, animation] : std::vector<std::pair<std::string, std::string>>{
+             {"Layer_Rays", "animation_idle"}, {"CSSpinBoardCelebrationPopup", "animation_TaptoContinue"}}) {
+        const int first = TavoProgramTest::TimelineFrame(celebration, node, animation);
+        const int second = TavoProgramTest::TimelineFrame(celebrationLater, node, animation);
+        EXPECT_GE(first, 0) << animation << " does not play on " << node;
+        EXPECT_GE(second, 0) << animation << " stopped on " << node;
+        EXPECT_NE(first, second) << animation << " stands still on " << node;
+    }
     // No cell was left to win while the board stood cleared; anew, the cursor walks its cells.
     const auto cursorPlays = [](const TavoProgramTest::ScreenTexts& texts) {
         const auto [from, to] = texts.equal_range("@timeline");
@@ -285,6 +308,72 @@ TEST_F(SpinBoardLastCellFlowTest, ClaimingTheLastCellCelebratesAndStartsTheBoard
     EXPECT_NE(claimBits, 0);
     EXPECT_EQ(claimBits & (claimBits - 1), 0) << "one cell claimed";
     EXPECT_EQ(player.get("spins", -1).asInt64(), 0);
+
+    // With no spin left the spin packs panel slid in under the board, counting down to the next
+    // free spin beside the board's own line; while a spin was left it stayed away.
+    const auto spent = ReadScreenTexts(At("spent.txt"));
+    const auto spentLater = ReadScreenTexts(At("spent2.txt"));
+    EXPECT_EQ(after.count("Text_NextFreeSpin_Timer"), 1u) << "the panel over a board with a spin";
+    EXPECT_EQ(spent.count("Text_NextFreeSpin_Timer"), 2u) << "no spin packs panel";
+    EXPECT_EQ(spentLater.count("Text_NextFreeSpin_Timer"), 2u) << "the panel went";
+}
+
+}  // namespace
+
+namespace {
+
+// Four cells of the regular board stand claimed on the server for every player: the free spin's
+// claim is the fifth, the board's first frenzy level.
+class SpinBoardFrenzyLevelFlowTest : public SpinBoardFlowTest {
+protected:
+    void SetUp() override
+    {
+        SpinBoardFlowTest::SetUp();
+        ServeRegularBoardClaimed(0xF, 0);
+    }
+    static constexpr int kLooks = 45;
+};
+
+// The claim that reaches a frenzy level fills the meter, and the board's upgrade banner plays
+// over it once: its animation on its way in one look and further on in a later one, its
+// "UPGRADE!" shown meanwhile and gone at its end. The server upgraded a cell.
+TEST_F(SpinBoardFrenzyLevelFlowTest, AClaimReachingAFrenzyLevelPlaysTheUpgradeBanner)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    std::string looks;
+    for (int look = 0; look < kLooks; ++look)
+        looks += "frames 4\ntexts " + At("look" + std::to_string(look) + ".txt") + "\n";
+    const std::string failure =
+        RunProgram(TavoProgramTest::kClosePromotion +
+                   "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\n"
+                   "frames 90\ntapuntil SpinBoard 320 580\n" +
+                   looks);
+    ASSERT_EQ(failure, "");
+    int first = -1, firstFrame = -1, advanced = 0, banners = 0, last = -1;
+    for (int look = 0; look < kLooks; ++look) {
+        const auto texts = ReadScreenTexts(At("look" + std::to_string(look) + ".txt"));
+        const int frame = TavoProgramTest::TimelineFrame(texts, "Layer_FrenzyUpgradePopup", "animation_UpgradePopup");
+        if (frame < 0)
+            continue;
+        last = look;
+        banners += TavoProgramTest::ShowsText(texts, "Text_Upgrade", "UPGRADE!") ? 1 : 0;
+        if (first < 0) {
+            first = look;
+            firstFrame = frame;
+        } else if (frame > firstFrame) {
+            ++advanced;
+        }
+    }
+    ASSERT_GE(first, 0) << "the upgrade banner never played";
+    EXPECT_GT(advanced, 0) << "the banner stood still";
+    EXPECT_GT(banners, 0) << "no UPGRADE! while it played";
+    ASSERT_LT(last + 1, kLooks) << "still playing at the last look";
+    const auto after = ReadScreenTexts(At("look" + std::to_string(kLooks - 1) + ".txt"));
+    EXPECT_FALSE(TavoProgramTest::ShowsText(after, "Text_Upgrade", "UPGRADE!")) << "the banner stayed";
+    const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& record) {
+        return record["spinBoard"]["progress"]["regular"].get("upgradeBits", 0).asInt64() != 0;
+    });
+    EXPECT_TRUE(player.isObject()) << "no cell upgraded on the server";
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ constexpr const char* kVKQTaskInfoLayout = "Scene_VKQ/Layer_VKQ_TaskInfo.csb";
 constexpr const char* kVKQUnlock = "animation_VKQunlock";
 constexpr const char* kVKQCompleted = "animation_completed";
 constexpr const char* kVKQChestLayout = "Scene_VKQ/Layer_RewardBG.csb";
+constexpr const char* kVKQToolTipLayout = "Scene_VKQ/Layer_QuestRewardToolTip.csb";
 constexpr const char* kVKQTickKey = "CSVKQSceneTick";
 constexpr const char* kVKQTimerKey = "CSVKQSceneTimer";
 constexpr int kVKQCloseBoardMessage = 168;
@@ -394,8 +395,14 @@ void CLVKQChest::ShowToolTip()
 
 // --- chest tooltip --------------------------------------------------------------------------
 
+VKQRewardToolTip::~VKQRewardToolTip() { ReleaseTimeline(m_timeline); }
+
+void VKQRewardToolTip::OnViewUnloaded() { ReleaseTimeline(m_timeline); }
+
 void VKQRewardToolTip::LoadMembers()
 {
+    if (!m_timeline)
+        m_timeline = CreateRetainedTimeline(kVKQToolTipLayout);
     m_text = VKQChild<cocos2d::ui::Text>(this, "Text_Tips");
     m_container = VKQChild<cocos2d::ui::Layout>(this, "Panel_RewardContainer");
     m_background = VKQChild<cocos2d::ui::Layout>(this, "Panel_ToolTip_BG");
@@ -515,13 +522,19 @@ void VKQRewardToolTip::ShowToolTip()
         return;
     m_shown = true;
     setVisible(true);
+    PlayTimelineAnimation(m_timeline, this, "animation_Intro", false);
     scheduleOnce([this](float) { PlayOutro(); }, kShownSeconds, "HideToolTip");
 }
 
 void VKQRewardToolTip::PlayOutro()
 {
     m_shown = false;
-    setVisible(false);
+    // Hidden at the outro's end, unless a tap showed the tip again meanwhile; at once without one.
+    if (!PlayTimelineAnimation(m_timeline, this, "animation_Outro", false, [this](const std::string&) {
+            if (!m_shown)
+                setVisible(false);
+        }))
+        setVisible(false);
 }
 
 void CLVKQChest::SetLook(int32_t look)

@@ -186,8 +186,10 @@ class VKQRewardToolTip : public cocos2d::ui::Widget, public ICocosViewLifeCycle,
 public:
     static constexpr float kShownSeconds = 5.0f;
     static VKQRewardToolTip* create() { return CreateScreenNode<VKQRewardToolTip>(); }
+    ~VKQRewardToolTip() override;
     bool HandleMessage(int32_t messageId, void* payload) override;
     void LoadMembers() override;
+    void OnViewUnloaded() override;
     void AttachToScene() override;
     void DetachFromScene() override;
 
@@ -196,7 +198,8 @@ public:
     bool SetRewards(int32_t page, const std::shared_ptr<ProductInfo>& chest, const VKQProgress& progress,
                     const VKQInfo& quest);
     void SetEarnedText();
-    // Shows the tooltip (again while it is already shown: nothing) and hides it after five seconds.
+    // Shows the tooltip with its intro (again while it is already shown: nothing) and plays its
+    // outro after five seconds; the outro's end hides it.
     void ShowToolTip();
     void PlayOutro();
     bool IsShown() const { return m_shown; }
@@ -214,6 +217,8 @@ private:
     cocos2d::Size m_fullBackground;
     cocos2d::Size m_fullText;
     std::vector<cocos2d::Node*> m_items;
+    // The layout file's timeline: the intro and outro (null when the file cannot be read).
+    cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
     bool m_shown = false;
 };
 

@@ -205,15 +205,20 @@ TEST_F(DailyChallengeControllerTest, NewCoinsCountTiersOneAndTwoOnly)
     EXPECT_FALSE(controller->IsTierReachedBefore(3));
 }
 
-TEST_F(DailyChallengeControllerTest, ARareGemPlayedAtOnceLeavesForTheLoadout)
+// The game takes the gem to its loadout; the controller leaves the challenge's mode first, so the
+// round the loadout starts is a normal one.
+TEST_F(DailyChallengeControllerTest, ARareGemPlayedAtOnceLeavesTheModeForTheGame)
 {
     auto controller = Open();
+    game.challenge.SetActiveFlag(true);
     controller->OnRareGemRewardChoice(false, "moon", 2);
     EXPECT_TRUE(screen.Saw("tier row 2"));
+    EXPECT_TRUE(game.challenge.IsActive()) << "banking keeps the mode";
+    EXPECT_TRUE(game.playedGems.empty());
     controller->OnRareGemRewardChoice(true, "moon", 2);
     EXPECT_EQ(game.reports, (std::vector<std::string>{"1 true", "1 false"}));
     EXPECT_EQ(game.playedGems, (std::vector<std::string>{"moon"}));
-    EXPECT_EQ(game.state, 7);
+    EXPECT_FALSE(game.challenge.IsActive());
 }
 
 // ---- the result reveal ----

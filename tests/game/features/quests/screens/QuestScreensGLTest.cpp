@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "TavoAppFramework/widgets/KruspImageCache.h"
@@ -416,9 +417,29 @@ TEST_F(QuestScreensGLTest, ADrawnClaimedChestAndTimerTexts)
     ASSERT_NE(coins, nullptr);
     EXPECT_EQ(coins->GetAmountText(), "100");
     EXPECT_FALSE(earned->IsShown());
+    // The tip pops up with its intro, which runs on, and the touch shrinks it away with its outro;
+    // the outro's end hides it.
+    const auto playing = [](cocos2d::Node* node) -> std::pair<std::string, int> {
+        for (cocos2d::Action* action : node->getRunningActions())
+            if (auto* timeline = dynamic_cast<cocostudio::timeline::ActionTimeline*>(action);
+                timeline && timeline->isPlaying())
+                return {timeline->getPlayingName(), timeline->getCurrentFrame()};
+        return {std::string(), -1};
+    };
     scene->GetChests()[0]->ShowToolTip();
     EXPECT_TRUE(earned->IsShown() && earned->isVisible());
+    Frames(2, 1.0f / 30.0f);
+    const auto intro = playing(earned);
+    EXPECT_EQ(intro.first, "animation_Intro");
+    Frames(4, 1.0f / 30.0f);
+    EXPECT_EQ(playing(earned).first, "animation_Intro");
+    EXPECT_GT(playing(earned).second, intro.second);
     QZ::Messaging::GetDispatcher()->Send(ScreenMessage::kTouchBegan, nullptr);
+    EXPECT_FALSE(earned->IsShown());
+    Frames(2, 1.0f / 30.0f);
+    EXPECT_EQ(playing(earned).first, "animation_Outro");
+    EXPECT_TRUE(earned->isVisible()) << "hidden before its outro";
+    Frames(30, 1.0f / 30.0f);
     EXPECT_FALSE(earned->isVisible());
     EXPECT_EQ(scene->GetChests()[1]->GetToolTip()->GetText(), "Complete all the tasks in this area to earn");
     EXPECT_EQ(scene->GetChests()[2]->GetToolTip()->GetText(), "Complete all the tasks above to earn");
