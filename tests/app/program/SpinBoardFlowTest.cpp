@@ -332,8 +332,9 @@ TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
     const auto preview = ReadScreenTexts(At("preview.txt"));
     EXPECT_EQ(FirstText(preview, "Text_PremiumSpinHeaderDescription"), "Deluxe Spin");
     EXPECT_EQ(FirstText(preview, "PriceText"), "50");
-    EXPECT_EQ(preview.count("btn_Claim_Text") + preview.count("btn_FreeSpinClaim_Text"), 0u)
-        << "the price button in the spin buttons' place";
+    for (const char* spinning :
+         {"btn_Claim_Text", "btn_FreeSpinClaim_Text", "Text_FreeSpinAvailable", "Text_FreeSpinMessage"})
+        EXPECT_EQ(preview.count(spinning), 0u) << spinning << ": the price button in the spin buttons' place";
     const auto purchase = ReadScreenTexts(At("purchase.txt"));
     EXPECT_EQ(PopupLines(purchase).front(), "PremiumBoardPurchasePopup shown");
     EXPECT_EQ(FirstText(purchase, "Text_Duration"), "24 Hours");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "engine/2d/Action.h"
@@ -876,13 +877,14 @@ void CSSpinBoardPopup::RefreshTimers()
         SetText(m_nextFreeSpinTimer, nextFree > 0 ? UIFormat::FormatTimeRemaining(nextFree, 1) : std::string());
     }
     // The preview sells the premium board rather than spinning the regular one: its price button
-    // stands where the claim buttons do, once the preview has its product.
+    // stands where the claim buttons do, once the preview has its product, and the regular
+    // board's free spin is not spoken of under it.
     const bool offer = m_offerShown && CurrentPage() == kPagePreview;
     ShowNode(m_purchaseButton, offer);
-    if (offer) {
-        ShowNode(m_claim, false);
-        ShowNode(m_freeClaim, false);
-    }
+    if (offer)
+        for (cocos2d::Node* node : std::initializer_list<cocos2d::Node*>{
+                 m_claim, m_freeClaim, m_freeSpinAvailable, m_freeSpinMessage, m_nextFreeSpin, m_nextFreeSpinTimer})
+            ShowNode(node, false);
 }
 
 }  // namespace Tavo
