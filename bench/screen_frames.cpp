@@ -12,12 +12,14 @@
 // finisher's offer in its last seconds, a round's results, the round's pause screen and the
 // generic notice over it (its question before leaving a round), the harvest view (the rare
 // gem's offer before a first round), the limited-time offer's store, a chest's opening sequence
-// (closed, then open), the spin board's how-to-play page, the social login's offer, and, on
-// server data of their own, the out-of-currency popup over a round's finisher offer, a chest's
-// drop rates, a contest's rules popup, the in-house interstitial over the menu and the premium
-// spin board's preview page (for a player past the spin board's lesson) and the targeted ads'
-// question of a first start where GDPR applies, and the tutorial's gift of spins over the spin
-// board (the player's file as the tutorial leaves it once the daily spin opens). Each is
+// (closed, then open), the spin board's how-to-play page, the social login's offer, the
+// tournament lobby's help page, and, on server data of their own, the out-of-currency popup over
+// a round's finisher offer, a chest's drop rates, a contest's rules popup, the in-house
+// interstitial over the menu, the premium spin board's preview page, its purchase popup and the
+// bought board (for a player past the spin board's lesson), a contest's tie-breaker, the
+// offerwall's payout, the targeted ads' question of a first start where GDPR applies, and the
+// tutorial's gift of spins over the spin board (the player's file as the tutorial leaves it once
+// the daily spin opens). Each is
 // measured by the program itself (its input script's "measure" step, every frame finished on the
 // GPU) against the local game server, headless, with the GL driver on the calling thread. Beside them, in the same run and on the
 // same core, the reference: full-screen blended layers (1, 2 and 4 a frame) drawn by the GL
@@ -272,6 +274,9 @@ void MeasureScreens()
         "wait MainMenu\nidle\nframes 30\ntap 355 210\nframes 60\nidle\nframes 30\ntap 130 275\nwait CSTourHistory\n"
         "frames 30\nmeasure 120 tourhistory\ntap 320 850\nframes 30\ntap 320 475\nwait TourInfoAndLB\nframes 40\n"
         "tap 320 825\nwait NameEntry\nframes 30\nmeasure 120 nameentry\n",
+        // The tournament lobby's help page, its "?" beside HISTORY.
+        "wait MainMenu\nidle\nframes 30\ntap 355 210\nframes 60\nidle\nframes 30\ntapuntil TournamentHelp 565 275\n"
+        "frames 30\nmeasure 120 tourhelp\n",
         // The item box, then the weekly leaderboard, a row's details and the statistics they open.
         "wait MainMenu\nidle\nframes 30\ntap 90 830\nwait Inventory\nframes 40\nmeasure 120 itembox\ntap 320 895\n"
         "wait MainMenu\nframes 30\ntap 145 210\nframes 60\nidle\nframes 30\nmeasure 120 weekly\ntap 555 338\n"
@@ -409,11 +414,38 @@ void MeasureScreens()
                         R"("criteria": {"rgRequirement": "SpecificRG", "rgName": "vozevor", "maxBoosts": 0})");
     // The spin board of a player past its own lesson shows its DELUXE button (in the top right
     // corner), which opens the premium board's preview page.
-    const std::string premium = "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nidle\n"
-                                "frames 30\ntapuntil SpinBoard 240 830\nframes 60\ntap 585 140\nframes 60\n"
-                                "measure 120 premiumpreview\n";
+    // The preview's price button (where the regular board's spin buttons stand) opens the
+    // purchase popup, whose buy buys the board with the player's gold bars (80 on this server's
+    // new players): the premium board then comes in.
+    const std::string premium =
+        "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nidle\n"
+        "frames 30\ntapuntil SpinBoard 240 830\nframes 60\ntap 585 140\n"
+        "waitlog spin board: the preview offers the premium board\nframes 60\nmeasure 120 premiumpreview\n"
+        "tap 320 780\nwait PremiumBoardPurchasePopup\nframes 30\nmeasure 120 premiumpurchase\ntap 320 560\n"
+        "waitlog spin board: the premium board's tiles are dealt\nframes 60\nmeasure 120 premiumboard\n";
     RunStyle pastTheLesson;
     pastTheLesson.flags.push_back("regularBoardFTUECompleted");
+    pastTheLesson.serverData["player_defaults.json"] =
+        DefaultDataWith("player_defaults.json", R"("currency1": 0,)", R"("currency1": 80,)");
+    // The tie-breaker: VIP Marathon (an objective other than the score) with one generated rival,
+    // the player joined with the rival's very score (the local server makes a rival's score from
+    // the hash of the contest's id: 20000 a place above the last, plus a part of the hash).
+    unsigned tourHash = 2166136261u;
+    for (const unsigned char c : std::string("vip-marathon"))
+        tourHash = (tourHash ^ c) * 16777619u;
+    const std::string tiedScore = std::to_string(20000 + (tourHash >> 1) % 10000);
+    const std::string tieBreaker =
+        "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nidle\nframes 30\n"
+        "tap 355 210\nframes 60\nidle\nframes 30\ntapuntil TourInfoAndLB 320 355\nwait TieBreaker\nframes 30\n"
+        "measure 120 tiebreaker\n";
+    RunStyle tie;
+    tie.flags = {"harvestAndInventoryUnlocked", "tournamentsunlocked"};
+    tie.name = "Velinor";
+    tie.serverData["tournaments.json"] =
+        DefaultDataWith("tournaments.json", R"("generatedPlayers": 8)", R"("generatedPlayers": 1)");
+    tie.serverData["player_defaults.json"] =
+        DefaultDataWith("player_defaults.json", R"("tournaments": {})",
+                        R"("tournaments": {"vip-marathon": {"score": )" + tiedScore + "}}");
     // A first start where the consent service's data says GDPR applies: after the terms and an
     // adult's birth month (twenty years ago, January; a wheel's row a 50-pixel drag), the question
     // of targeted ads.
@@ -449,6 +481,13 @@ void MeasureScreens()
         profile.SetFlag("dailyspinunlocked", true);
         profile.SetFlag("dailychallengeunlocked", true);
     };
+    // The offerwall's payout: offers completed on the offerwall since the last visit (120 shards
+    // due on the local server), which the main menu asks for each time it comes up.
+    const std::string offerwallReward =
+        "wait MainMenu\nidle\nframes 30\ntapuntil OfferwallRewardsReceived 560 160\nframes 30\n"
+        "measure 120 offerwallreward\n";
+    RunStyle shardsDue;
+    shardsDue.serverData["offerwall_state.json"] = R"({"due": 120})";
     const std::string errors[] = {RunScripts("screen-frames", scripts, figures),
                                   RunScripts("screen-frames-contest", {contestRules}, figures, contest),
                                   RunScripts("screen-frames-edited", {outOfCurrency, dropRates}, figures, edited),
@@ -456,6 +495,8 @@ void MeasureScreens()
                                   RunScripts("screen-frames-harvest", {harvest}, figures, rareGems),
                                   RunScripts("screen-frames-first", {firstStart}, figures, newPlayer),
                                   RunScripts("screen-frames-premium", {premium}, figures, pastTheLesson),
+                                  RunScripts("screen-frames-tie", {tieBreaker}, figures, tie),
+                                  RunScripts("screen-frames-offerwall", {offerwallReward}, figures, shardsDue),
                                   RunScripts("screen-frames-gdpr", {targetedAds}, figures, gdprFirstStart),
                                   RunScripts("screen-frames-gift", gift, figures, giftOfSpins)};
     for (const std::string& error : errors)
@@ -589,6 +630,20 @@ BENCHMARK_CAPTURE(BM_Screen, SpinBoardGiftOfSpins, "spingift")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, HarvestViewRareGemOffer, "harvest")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, PremiumBoardPurchase, "premiumpurchase")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, PremiumBoard, "premiumboard")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, TourHelp, "tourhelp")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, TieBreaker, "tiebreaker")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, OfferwallReward, "offerwallreward")
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

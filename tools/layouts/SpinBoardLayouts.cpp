@@ -405,7 +405,8 @@ Layout SpinBoardPopup()
     LayoutNode tag = Image("BG_FreeSpinsTag", 520, 245, 160, 30, kSpinFill).Set("visible", false);
     tag.Add(Label("Text_FreeSpinsTag", "", 80, 15, 18));
     root.Add(std::move(tag));
-    root.Add(PremiumBuyButtonNode("FileNode_PurchaseButton", 230, 30).Set("visible", false));
+    // The preview's price button, in the claim buttons' place (which the preview hides).
+    root.Add(PremiumBuyButtonNode("FileNode_PurchaseButton", 230, 150).Set("visible", false));
     // The places the tutorial points at; the meters themselves are the board panels'.
     root.Add(Area("Frenzy_Meter_Left", 320, 850, 520, 30));
     root.Add(Area("Frenzy_Meter_Right", 320, 850, 520, 30));
@@ -663,21 +664,22 @@ std::vector<Layout> SpinBoardLayouts()
 std::vector<ViewEntry> SpinBoardViews()
 {
     const std::vector<std::pair<std::string, Value>> popup = {{"isPopup", true}, {"zDepth", std::string("Near")}};
+    // Popups the board opens over itself.
+    const std::vector<std::pair<std::string, Value>> overTheBoard = {
+        {"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}};
+    // The board shows the player's balances over it: the currency panel comes forward with it.
+    const std::vector<std::pair<std::string, Value>> board = {
+        {"isPopup", true}, {"zDepth", std::string("Near")}, {"focusCurrencyPanel", true}};
     return {
-        // The board shows the player's balances over it: the currency panel comes forward with it.
-        {"SpinBoard", "Scene_SpinBoard/Scene_SpinBoard.csb", "CommonState",
-         {{"isPopup", true}, {"zDepth", std::string("Near")}, {"focusCurrencyPanel", true}}},
-        {"SpinBoardReward", "Scene_SpinBoard/Scene_SpinBoardReward.csb", "CommonState",
-         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
-        {"PremiumBoardPurchasePopup", "Scene_SpinBoard/Scene_PremiumBoardPurchase.csb", "CommonState", popup},
+        {"SpinBoard", "Scene_SpinBoard/Scene_SpinBoard.csb", "CommonState", board},
+        {"SpinBoardReward", "Scene_SpinBoard/Scene_SpinBoardReward.csb", "CommonState", overTheBoard},
+        // Opened from the board's premium preview.
+        {"PremiumBoardPurchasePopup", "Scene_SpinBoard/Scene_PremiumBoardPurchase.csb", "CommonState", overTheBoard},
         {"SpinBoardWhatsNew", "Scene_SpinBoard/Scene_SpinBoardWhatsNew.csb", "CommonState", popup},
         // Shown over the board while the tutorial points at the board's spins.
-        {"SpinBoardFTUEReward", "Scene_SpinBoard/Scene_SpinBoardFTUEReward.csb", "CommonState",
-         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
-        {"SpinBoardHowToPlay", "Scene_SpinBoard/Scene_SpinBoardHowToPlay.csb", "CommonState",
-         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
-        {"SpinBoardCelebration", "Scene_SpinBoard_Complete/Scene_SpinBoardComplete.csb", "CommonState",
-         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"SpinBoardFTUEReward", "Scene_SpinBoard/Scene_SpinBoardFTUEReward.csb", "CommonState", overTheBoard},
+        {"SpinBoardHowToPlay", "Scene_SpinBoard/Scene_SpinBoardHowToPlay.csb", "CommonState", overTheBoard},
+        {"SpinBoardCelebration", "Scene_SpinBoard_Complete/Scene_SpinBoardComplete.csb", "CommonState", overTheBoard},
     };
 }
 

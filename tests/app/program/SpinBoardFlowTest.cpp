@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <thread>
 #include <filesystem>
@@ -374,6 +375,81 @@ TEST_F(SpinBoardFrenzyLevelFlowTest, AClaimReachingAFrenzyLevelPlaysTheUpgradeBa
         return record["spinBoard"]["progress"]["regular"].get("upgradeBits", 0).asInt64() != 0;
     });
     EXPECT_TRUE(player.isObject()) << "no cell upgraded on the server";
+}
+
+}  // namespace
+
+namespace {
+
+// A player past the spin board's own lesson, holding 80 gold bars: on the default boards, the
+// board's DELUXE button leads to the premium board's preview, which sells it for 50.
+class SpinBoardPremiumFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    SpinBoardPremiumFlowTest() : ProgramFlowTest("spinboardpremium")
+    {
+        mProfileFlags = {"dailyspinunlocked", "regularBoardFTUECompleted"};
+    }
+    void SetUp() override
+    {
+        ProgramFlowTest::SetUp();
+        std::filesystem::create_directories(mDir / "server" / "data");
+        Json::Value player;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player));
+        player["currency1"] = 80;
+        std::ofstream(mDir / "server" / "data" / "player_defaults.json") << TavoServer::WriteJson(player);
+    }
+};
+
+// The preview's price button, where the regular board's spin buttons stand, opens the purchase
+// popup; its buy goes through the store's purchase to the server, which takes the bars and opens
+// the premium board, and the board shows it, counting down to its end. A second start opens the
+// premium board again.
+TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // DELUXE at (585, 140); the preview's price button at (320, 780); the purchase popup's buy
+    // button at (320, 560).
+    const std::string failure = RunProgram(
+        TavoProgramTest::kClosePromotion +
+        "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 585 140\n"
+        "waitlog spin board: the preview offers the premium board\nframes 40\ntexts " +
+        At("preview.txt") + "\ntap 320 780\nwait PremiumBoardPurchasePopup\nframes 30\ntexts " + At("purchase.txt") +
+        "\ntap 320 560\nwaitlog spin board: the premium board's tiles are dealt\nframes 60\nshot " + At("board.png") +
+        "\ntexts " + At("board.txt") + "\n");
+    ASSERT_EQ(failure, "");
+
+    const auto preview = ReadScreenTexts(At("preview.txt"));
+    EXPECT_EQ(FirstText(preview, "Text_PremiumSpinHeaderDescription"), "Deluxe Spin");
+    EXPECT_EQ(FirstText(preview, "PriceText"), "50");
+    for (const char* spinning :
+         {"btn_Claim_Text", "btn_FreeSpinClaim_Text", "Text_FreeSpinAvailable", "Text_FreeSpinMessage"})
+        EXPECT_EQ(preview.count(spinning), 0u) << spinning << ": the price button in the spin buttons' place";
+    const auto purchase = ReadScreenTexts(At("purchase.txt"));
+    EXPECT_EQ(PopupLines(purchase).front(), "PremiumBoardPurchasePopup shown");
+    EXPECT_EQ(FirstText(purchase, "Text_Duration"), "24 Hours");
+
+    const auto board = ReadScreenTexts(At("board.txt"));
+    EXPECT_EQ(PopupLines(board), std::vector<std::string>{"SpinBoard shown"});
+    EXPECT_EQ(FirstText(board, "Text_BoardResetMessage"), "EXPIRES IN ");
+    EXPECT_EQ(board.count("PriceText"), 0u) << "the offer left with the preview";
+    EXPECT_TRUE(fs::exists(At("board.png")));
+
+    // The server took the price and holds the premium board, a day long and unclaimed.
+    const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& record) {
+        return record["spinBoard"]["progress"]["premium"].get("boardId", "").asString() == "premium-deluxe";
+    });
+    ASSERT_TRUE(player.isObject()) << "no premium board on the server";
+    EXPECT_EQ(player.get("currency1", -1).asInt64(), 30);
+    const Json::Value& premium = player["spinBoard"]["progress"]["premium"];
+    EXPECT_EQ(premium.get("claimBits", -1).asInt64(), 0);
+    EXPECT_GT(premium.get("boardResetTime", 0).asInt64(), std::time(nullptr) + 23 * 3600);
+
+    // The next start's SPIN opens the bought board.
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntapuntil SpinBoard 240 830\n"
+                         "waitlog spin board: the premium board's tiles are dealt\nframes 30\ntexts " +
+                         At("again.txt") + "\n"),
+              "");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("again.txt")), "Text_BoardResetMessage"), "EXPIRES IN ");
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "engine/2d/Action.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
@@ -387,12 +389,25 @@ void CSSpinBoardPopup::SetPanelsVisible(bool regular, bool premium)
     ShowNode(m_premiumPanel, premium);
 }
 
+void CSSpinBoardPopup::HidePremiumOffer()
+{
+    m_offerShown = false;
+    ShowNode(m_purchaseButton, false);
+    ShowNode(m_freeSpinsTag, false);
+    SetText(m_premiumHeader, std::string());
+    SetText(m_moreRewardsNumber, std::string());
+    SetText(m_moreRewardsMessage, std::string());
+    SetText(m_premiumBoardTime, std::string());
+}
+
 void CSSpinBoardPopup::ShowPage(int32_t state, bool intro)
 {
     SpinBoardController* controller = SpinBoardScreensController();
     if (state != kPageNone) SetPage(state);
     const int32_t page = CurrentPage();
     const int32_t previous = controller ? controller->GetPageState().GetPreviousPage() : kPageNone;
+    if (page != kPagePreview)
+        HidePremiumOffer();
     switch (page) {
     case kPageRegular:
         if (intro) {
@@ -501,6 +516,7 @@ void CSSpinBoardPopup::OnBoardFrameEvent(cocostudio::timeline::Frame* frame)
         ShowNode(m_regularSwitch, false);
         ShowNode(m_premiumSwitch, false);
         BuildTiles(false);
+        ConnectionLog::LogInfo(__LINE__, "SpinBoard", "spin board: the premium board's tiles are dealt");
         break;
     case kPagePreview:
         ShowNode(m_premiumSwitch, false);
@@ -582,7 +598,11 @@ void CSSpinBoardPopup::ShowPremiumPreview()
     SetText(m_premiumBoardTime, board->durationText);
     const SpinBoardServices& services = controller->GetServices();
     if (ProductInfo* product = services.findProduct.CallOr(nullptr, board->premiumBoardSku)) {
-        if (m_purchaseButton) m_purchaseButton->SetProduct(product->Clone());
+        if (m_purchaseButton) {
+            m_purchaseButton->SetProduct(product->Clone());
+            m_offerShown = true;
+            ConnectionLog::LogInfo(__LINE__, "SpinBoard", "spin board: the preview offers the premium board");
+        }
         const auto rewards = product->GetRewardElements();
         const int64_t amount = rewards.empty() || !rewards.front() ? 0 : static_cast<int64_t>(rewards.front()->GetMinAmount());
         ShowNode(m_freeSpinsTag, amount >= 1);
@@ -856,6 +876,15 @@ void CSSpinBoardPopup::RefreshTimers()
         const int64_t nextFree = balance.GetNextFreeTime();
         SetText(m_nextFreeSpinTimer, nextFree > 0 ? UIFormat::FormatTimeRemaining(nextFree, 1) : std::string());
     }
+    // The preview sells the premium board rather than spinning the regular one: its price button
+    // stands where the claim buttons do, once the preview has its product, and the regular
+    // board's free spin is not spoken of under it.
+    const bool offer = m_offerShown && CurrentPage() == kPagePreview;
+    ShowNode(m_purchaseButton, offer);
+    if (offer)
+        for (cocos2d::Node* node : std::initializer_list<cocos2d::Node*>{
+                 m_claim, m_freeClaim, m_freeSpinAvailable, m_freeSpinMessage, m_nextFreeSpin, m_nextFreeSpinTimer})
+            ShowNode(node, false);
 }
 
 }  // namespace Tavo

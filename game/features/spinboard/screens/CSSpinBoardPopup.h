@@ -102,6 +102,8 @@ private:
     int32_t CurrentPage() const;
     void SetPage(int32_t page);
     void SetPanelsVisible(bool regular, bool premium);
+    // The premium board's offer leaves with the preview: its texts, tag and price button.
+    void HidePremiumOffer();
     SpinBoardProgress* ActiveProgress(const SpinBoardInfo& board) const;
     std::array<CLFrenzyProgressBar*, 2> Meters(int32_t boardType) const;
 
@@ -129,6 +131,8 @@ private:
     cocos2d::ui::ImageView* m_freeSpinsTag = nullptr;
     cocos2d::ui::Text* m_premiumBoardTime = nullptr;
     PremiumBoardBuyButton* m_purchaseButton = nullptr;
+    // The preview has shown its offer (from its animation's board event until another page).
+    bool m_offerShown = false;
     CLSpinBoardNetworkLoader* m_networkLoader = nullptr;
     CLFrenzyProgressBar* m_regularLeft = nullptr;
     CLFrenzyProgressBar* m_regularRight = nullptr;

@@ -196,9 +196,9 @@ void PremiumBoardPurchasePopup::UpdateView()
 void PremiumBoardPurchasePopup::OnBuyButtonPressed(ProductInfo* product)
 {
     if (!product) return;
-    // The receiver takes the copy.
-    ProductInfo* copy = product->Clone().release();
-    SpinBoardMessages::Send(SpinBoardMessages::kBuyProduct, copy);
+    // The message is delivered at once: its receiver reads the copy and keeps none of it.
+    const std::unique_ptr<ProductInfo> copy = product->Clone();
+    SpinBoardMessages::Send(SpinBoardMessages::kBuyProduct, copy.get());
     if (CocosSceneManager* manager = CocosSceneManager::GetInstance()) manager->ClosePopup(SpinBoardViews::kPremiumPurchase);
 }
 

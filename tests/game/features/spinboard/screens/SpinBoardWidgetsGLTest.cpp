@@ -29,13 +29,13 @@ namespace spin_board_screens_gl_test {
 
 namespace {
 
-// Takes a product copy (message 75) as the purchase handler would.
+// Reads the product copy of message 75 as the purchase handler does (the sender keeps it).
 class BuyRecorder : public QZ::Messaging::IHandler {
 public:
     BuyRecorder() { QZ::Messaging::GetDispatcher()->Subscribe(this, Msg::kBuyProduct, 100); }
     bool HandleMessage(int32_t, void* payload) override
     {
-        std::unique_ptr<Tavo::ProductInfo> product(static_cast<Tavo::ProductInfo*>(payload));
+        const auto* product = static_cast<const Tavo::ProductInfo*>(payload);
         skus.push_back(product ? product->GetSku() : std::string());
         return true;
     }
