@@ -488,6 +488,30 @@ void MeasureScreens()
         "measure 120 offerwallreward\n";
     RunStyle shardsDue;
     shardsDue.serverData["offerwall_state.json"] = R"({"due": 120})";
+    // The celebration of a cleared board: every cell of the regular board but the last stands
+    // claimed on the server (a board of coins only), so the free spin claims the last one; its
+    // reward's CLAIM, tapped until it is there (once the server has granted the cell), leads to
+    // the celebration.
+    const std::string celebration =
+        "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nidle\nframes 30\n"
+        "tapuntil SpinBoard 240 830\nframes 60\ntap 320 760\nwait SpinBoardReward\nframes 90\n"
+        "tapuntil SpinBoardCelebration 320 580\nframes 60\nmeasure 120 celebration\n";
+    RunStyle lastCell;
+    {
+        Json::Value player;
+        TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player);
+        Json::Value& regular = player["spinBoard"]["progress"]["regular"];
+        regular["boardId"] = "regular-weekly";
+        regular["boardResetTime"] = Json::Int64(4102444800);
+        regular["claimBits"] = (Json::Int64(1) << 24) - 1;
+        regular["upgradeBits"] = 0;
+        regular["boardIteration"] = 1;
+        lastCell.serverData["player_defaults.json"] = TavoServer::WriteJson(player);
+        lastCell.serverData["spinboards.json"] =
+            R"({"tileHighlightMSec": 300, "freeSpinIntervalSeconds": 86400, "boards": [)"
+            R"({"spinBoardId": "regular-weekly", "type": "regular", "ftue": "false", "priority": 10, "startOffset": 0,)"
+            R"( "endOffset": 604800, "frenzyThresholds": [5, 12, 20], "cells": [{"type": "coins", "value": 250, "weight": 10}]}]})";
+    }
     const std::string errors[] = {RunScripts("screen-frames", scripts, figures),
                                   RunScripts("screen-frames-contest", {contestRules}, figures, contest),
                                   RunScripts("screen-frames-edited", {outOfCurrency, dropRates}, figures, edited),
@@ -497,6 +521,7 @@ void MeasureScreens()
                                   RunScripts("screen-frames-premium", {premium}, figures, pastTheLesson),
                                   RunScripts("screen-frames-tie", {tieBreaker}, figures, tie),
                                   RunScripts("screen-frames-offerwall", {offerwallReward}, figures, shardsDue),
+                                  RunScripts("screen-frames-celebration", {celebration}, figures, lastCell),
                                   RunScripts("screen-frames-gdpr", {targetedAds}, figures, gdprFirstStart),
                                   RunScripts("screen-frames-gift", gift, figures, giftOfSpins)};
     for (const std::string& error : errors)
@@ -643,6 +668,10 @@ BENCHMARK_CAPTURE(BM_Screen, PremiumBoard, "premiumboard")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, TourHelp, "tourhelp")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, TieBreaker, "tiebreaker")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, SpinBoardCelebration, "celebration")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, OfferwallReward, "offerwallreward")
     ->UseManualTime()
     ->Iterations(1)
