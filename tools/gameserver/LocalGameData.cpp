@@ -145,7 +145,7 @@ const std::map<std::string, std::string>& DefaultDataFiles()
         {"sku": "bag", "type": "currency1", "price_usd": "1.99", "amount": 50, "title": "Bag of gold bars",
          "description": "50 gold bars"}]}]},
     {"sku": "chests.treasure", "type": "chest", "groups": [{"name": "CHESTS", "skus": [
-      {"sku": "freemystery", "type": "chest", "picture": true, "assetType": "Chest", "tier": "1",
+      {"sku": "freemystery", "type": "chest", "assetType": "Chest", "tier": "1",
        "title": "Mystery chest", "description": "Coins and a rare gem, free for a new player",
        "cost": [{"currencyType": "coins", "price": "0"}],
        "rewards": {"guaranteed": [{"type": "coins", "amount": 300}, {"type": "gem", "name": "zuvevadod", "amount": 1}]}},
