@@ -33,10 +33,11 @@ const std::string kPremiumBoardSteps = R"([
       {"message": "Get the premium board: it lasts %d hours.", "posY": 70, "targetOpacity": "MEDIUM",
        "boxType": "NEXT"}])";
 // The store's free chest: the store button, then its chest tab; the chest itself needs no text of
-// its own (the tab's step goes on to it).
+// its own (the tab's step goes on to it). The tab's message sits under the store's rows, clear of
+// the tab buttons and of the chest's row it leads to.
 const std::string kFreeChestSteps = R"([
       {"message": "A free chest waits in the store!", "posY": 60, "targetOpacity": "DARK", "boxType": "NONE"},
-      {"message": "Open the chest tab and claim it.", "posY": 60, "targetOpacity": "MEDIUM", "boxType": "NONE"}])";
+      {"message": "Open the chest tab and claim it.", "posY": 20, "targetOpacity": "MEDIUM", "boxType": "NONE"}])";
 // The quest board's message has no button of its own: only a tap on the quest icon ends it, which
 // opens the board's introduction, whose close completes the flow. A NEXT here let the message go
 // with the flow still waiting for the introduction, so it came back at every start.

@@ -76,7 +76,7 @@ const std::map<std::string, std::string>& DefaultDataFiles()
       "colour": "2A6FB8"}}],
   "adFrequency": {"freeCoins": {"spender": "0", "nonSpender": 0}},
   "legalTrackers": {"usageShare": 1},
-  "ftue": {"flows": []},
+  "ftue": {"flows": [], "ftuefreechestsku": "freemystery"},
   "toasterConfig": {"toasterTypes": [{"type": "missionCompleted", "priority": 0}, {"type": "taskCompleted", "priority": 1},
       {"type": "threasholdProgressMet", "priority": 2}, {"type": "targetMissed", "priority": 3},
       {"type": "miscellaneous", "priority": 4}],
@@ -124,6 +124,9 @@ const std::map<std::string, std::string>& DefaultDataFiles()
         {"throttles.json", R"({"SessionReport": {"value": 1.0}, "PurchaseReport": {"value": 1.0},
   "UIBehavior": {"value": 1.0}, "GamePlay": {"value": 1.0}, "DailyChallenges": {"value": 1.0},
   "GameCurrencyCoins": {"value": 1.0}})"},
+        // The store's catalogue. The chest "freemystery" costs nothing and is the one the
+        // configuration's tutorial data names: a new player's lesson leads to it, and it is
+        // claimed once per player.
         {"products.json", R"({"freeChestDuration": 3600,
   "products": [{"sku": "coins.small", "price": "0.99", "type": "coins", "groups": [{"name": "REGULAR", "skus": [
     {"sku": "small", "type": "coin", "price_usd": "0.99", "amount": 1000, "title": "Pile of coins", "description": "1,000 coins"},
@@ -142,6 +145,10 @@ const std::map<std::string, std::string>& DefaultDataFiles()
         {"sku": "bag", "type": "currency1", "price_usd": "1.99", "amount": 50, "title": "Bag of gold bars",
          "description": "50 gold bars"}]}]},
     {"sku": "chests.treasure", "type": "chest", "groups": [{"name": "CHESTS", "skus": [
+      {"sku": "freemystery", "type": "chest", "assetType": "Chest", "tier": "1",
+       "title": "Mystery chest", "description": "Coins and a rare gem, free for a new player",
+       "cost": [{"currencyType": "coins", "price": "0"}],
+       "rewards": {"guaranteed": [{"type": "coins", "amount": 300}, {"type": "gem", "name": "zuvevadod", "amount": 1}]}},
       {"sku": "treasure", "type": "chest", "picture": true, "assetType": "Chest", "tier": "2", "title": "Treasure chest",
        "description": "Gold bars, coins and a rare gem", "cost": [{"currencyType": "coins", "price": "500"}],
        "rewards": {"guaranteed": [{"type": "currency1", "amount": 20}, {"type": "coins", "amount": 100}],

@@ -162,6 +162,7 @@ ToasterManager::ToasterManager()
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
         dispatcher->Subscribe(this, kMsgConfigApplied);
         dispatcher->Subscribe(this, kMsgSwitchChanged);
+        dispatcher->Subscribe(this, kMsgTutorialFlowEnded);
     }
     m_viewHandler.Subscribe();
 }
@@ -269,6 +270,10 @@ ToasterPtr ToasterManager::PopNextToaster()
 bool ToasterManager::CanShowToasters() const
 {
     if (!m_enabled || !FeatureCalls::ProfileFlag("vkqUnlocked")) return false;
+    // A lesson points at the menus' buttons, which a toaster would cover: the toasters wait in
+    // their queues until it ends.
+    if (FeatureCalls::TutorialFlowRunning())
+        return false;
     const int state = FeatureCalls::GameState();
     return state == 6 || state == 10 || state == 11 || state == 13;
 }
@@ -321,6 +326,9 @@ bool ToasterManager::HandleMessage(int32_t messageId, void*)
 {
     if (messageId == kMsgConfigApplied || messageId == kMsgSwitchChanged) {
         m_enabled = FeatureCalls::ProfileFlag("enableToasters");
+        CocosSceneManager::GetInstance()->RefreshToasters();
+    } else if (messageId == kMsgTutorialFlowEnded) {
+        // The lesson's overlay went before the lesson counted as ended.
         CocosSceneManager::GetInstance()->RefreshToasters();
     }
     return true;

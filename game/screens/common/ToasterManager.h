@@ -86,6 +86,7 @@ public:
     static constexpr int kMsgSwitchChanged = 161;
     static constexpr int kMsgActive = 162;
     static constexpr int kMsgInactive = 163;
+    static constexpr int kMsgTutorialFlowEnded = 69;
     static constexpr int kTrackEvent = 4133;
 
     static ToasterManager* GetInstance();

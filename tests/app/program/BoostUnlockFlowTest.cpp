@@ -1,11 +1,13 @@
 // The tutorial's last two classic boosts, against the local server's default data and tutorial
 // flows: a new player who skipped the tutorial's rounds and has played five rounds through their
 // lessons finds the Detonator held back on the load-out, its opened card counting the rounds its
-// lesson waits for. After the sixth round (and the quest board's lesson on the menu) the
+// lesson waits for. After the sixth round (and the quest board's, the store's free chest's and
+// the item box's lessons on the menu) the
 // load-out's intro leads into the Detonator's lesson, which points at its card: a tap shows its
 // unlock, and the card opens as the player's own. After a restart the Multiplier is still held,
 // counting on, until the seventh round, whose load-out walks through its unlock the same way; the
-// Detonator's lesson does not come again. The player's kept tutorial flags say each is done.
+// Detonator's lesson does not come again. The player's kept tutorial flags say each is done; with
+// the last of the new player's lessons the player counts as a returning one.
 #include <filesystem>
 #include <string>
 
@@ -13,6 +15,8 @@
 
 namespace {
 
+using TavoProgramTest::kFreeChestLessonFlag;
+using TavoProgramTest::kItemBoxLessonFlag;
 using TavoProgramTest::ReadScreenTexts;
 using TavoProgramTest::ShowsText;
 
@@ -27,7 +31,7 @@ constexpr const char* kCloseCard = "tap 320 60\nframes 60\n";
 constexpr const char* kQuestLesson = "frames 120\ntap 575 203\nwait VKQFTUE\nframes 60\ntap 320 700\nwait "
                                      "VKQScene\nframes 60\ntapuntil MainMenu 600 50\n"
                                      "idle\nframes 60\n";
-// The flags' positions of the two lessons.
+// The flags' positions of the lessons after the sixth round.
 constexpr size_t kDetonatorFlag = 13;
 constexpr size_t kMultiplierFlag = 15;
 
@@ -68,7 +72,7 @@ TEST_F(BoostUnlockFlowTest, TheDetonatorAndThenTheMultiplierAreLockedUntilTheirR
     // ... who has since played five rounds through every lesson of them (those of the sixth round
     // and later still to come).
     std::string done(23, '1');
-    for (const size_t later : {size_t{11}, size_t{12}, kDetonatorFlag, kMultiplierFlag, size_t{22}})
+    for (const size_t later : {kFreeChestLessonFlag, kItemBoxLessonFlag, kDetonatorFlag, kMultiplierFlag, size_t{22}})
         done[later] = '0';
     TavoProgramTest::WritePlayerProfile(mDir / "data", [&done](Tavo::GameProfileSetting& profile) {
         profile.mTutorialFlags = done;
@@ -77,10 +81,11 @@ TEST_F(BoostUnlockFlowTest, TheDetonatorAndThenTheMultiplierAreLockedUntilTheirR
 
     // The sixth round's load-out: the Detonator's card opens locked, counting its rounds; the
     // round; the quest board's lesson on the menu (QUEST, the introduction's GET STARTED, the
-    // board's X); the next load-out's Detonator lesson at the card, the card's unlock, the card
-    // opened.
+    // board's X), the store's free chest's and the item box's that follow it; the next load-out's
+    // Detonator lesson at the card, the card's unlock, the card opened.
     std::string first = ToLoadOut() + kTapDetonator + "frames 60\ntexts " + At("locked4.txt") + "\nshot " +
-                        At("locked4.png") + "\n" + kCloseCard + RoundFromLoadOut() + kQuestLesson + ToLoadOut() +
+                        At("locked4.png") + "\n" + kCloseCard + RoundFromLoadOut() + kQuestLesson +
+                        TavoProgramTest::kFreeChestLesson + TavoProgramTest::kItemBoxLesson + ToLoadOut() +
                         "frames 60\ntexts " + At("lesson4.txt") + "\nshot " + At("lesson4.png") + "\n" + kTapDetonator +
                         "frames 30\ntexts " + At("unlock4.txt") + "\nshot " + At("unlock4.png") + "\n" +
                         TavoProgramTest::kDismissBoostUnlock + "frames 30\ntexts " + At("opened4.txt") + "\nshot " +
@@ -102,7 +107,7 @@ TEST_F(BoostUnlockFlowTest, TheDetonatorAndThenTheMultiplierAreLockedUntilTheirR
     EXPECT_NE(firstLog.find("flow Boost_4_Unlock completed"), std::string::npos);
     EXPECT_EQ(firstLog.find("flow Boost_5_Unlock starts"), std::string::npos);
     std::string afterFirst = done;
-    for (const size_t now : {size_t{22}, kDetonatorFlag})
+    for (const size_t now : {size_t{22}, kFreeChestLessonFlag, kItemBoxLessonFlag, kDetonatorFlag})
         afterFirst[now] = '1';
     EXPECT_EQ(Flags(), afterFirst);
 
@@ -125,12 +130,16 @@ TEST_F(BoostUnlockFlowTest, TheDetonatorAndThenTheMultiplierAreLockedUntilTheirR
     const TavoProgramTest::ScreenTexts opened5 = Texts("opened5.txt");
     EXPECT_TRUE(ShowsText(opened5, "Text_Boost_Name", "MULTIPLIER"));
     EXPECT_TRUE(ShowsText(opened5, "Text_Boost_Level", "LVL 1"));
-    // The last of the new player's lessons done (the store's free chest waits for a chest the
-    // default data does not offer), the lessons left are those two.
+    // The last of the new player's lessons done, the player counts as a returning one from then
+    // on, with the returning player's lessons marked done: those the returning player's flow file
+    // lists (positions 1 and 5 to 13; the others have no flow to show).
     EXPECT_NE(secondLog.find("flow Boost_5_Unlock completed"), std::string::npos);
-    std::string afterSecond = afterFirst;
-    afterSecond[kMultiplierFlag] = '1';
-    EXPECT_EQ(Flags(), afterSecond);
+    bool newPlayer = true;
+    TavoProgramTest::VisitPlayerProfile(
+        mDir / "data", [&newPlayer](Tavo::GameProfileSetting& profile) { newPlayer = profile.mNewTutorialUser; },
+        false);
+    EXPECT_FALSE(newPlayer);
+    EXPECT_EQ(Flags(), "01000111111111");
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // unlock it; three rounds later (the third through the load-out's boost-reward and rare-gem
 // tutorials) the spin board's flow opens SPIN and the daily challenge's DAILY; the fourth to sixth
 // rounds go through the boost tutorials of the load-out and the round, the fifth opens the events
-// and the tournaments, the sixth the quest board and the item box. After a restart every unlock
+// and the tournaments, the sixth the quest board, the store's free chest and the item box's rare
+// gems. After a restart every unlock
 // is kept, and DAILY shows the day's challenge on a day in the middle of the server's week.
 #include <chrono>
 #include <filesystem>
@@ -70,11 +71,13 @@ TEST_F(FeatureUnlockFlowTest, ANewPlayersFeaturesUnlockAfterTheirRoundsAndStayUn
              "\n" + kFlowOk + "texts " + At("dailyflow.txt") + "\n" + kFlowOk + "shot " + At("spin.png") + "\n" +
              Tooltips("three-", {{550, "events"}, {90, "itembox"}});
     // The fifth round's flows: the events' OK, then the tournaments' PLAY and their help's GET
-    // STARTED; the sixth's: QUEST, which the flow points at, and its introduction's GET STARTED.
+    // STARTED; the sixth's: QUEST, which the flow points at, and its introduction's GET STARTED;
+    // the board's X, then the store's free chest and the item box, which their lessons lead to.
     first += BoostLessonRound(4) + BoostLessonRound(5) + "texts " + At("eventsflow.txt") + "\n" + kFlowOk +
              "frames 140\ntexts " + At("tourflow.txt") + "\ntap 320 546\nframes 100\ntap 320 810\nframes 100\n" +
              BoostLessonRound(6) + "texts " + At("questflow.txt") +
-             "\ntap 575 203\nwait VKQFTUE\nframes 60\ntap 320 700\nwait VKQScene\nframes 60\n";
+             "\ntap 575 203\nwait VKQFTUE\nframes 60\ntap 320 700\nwait VKQScene\nframes 60\n" +
+             "tapuntil MainMenu 600 50\n" + TavoProgramTest::kFreeChestLesson + TavoProgramTest::kItemBoxLesson;
     ASSERT_EQ(Run({"", first, "--seed 7", true, true}), "");
 
     // Every lock is told in words, counting the rounds its tutorial flow waits for.
@@ -100,7 +103,7 @@ TEST_F(FeatureUnlockFlowTest, ANewPlayersFeaturesUnlockAfterTheirRoundsAndStayUn
     // load-out's cards and the round's slots) and the features' of the main menu.
     for (const char* flow : {"Daily_Spin_Unlocked", "Daily_Challenge_Unlocked", "Boost_1_Equip", "Boost_2_Unlock",
                              "Boost_2_Equip", "Boost_3_Unlock", "Boost_3_Equip", "Events_Unlocked",
-                             "Tournaments_Unlocked", "VKQ_Unlocked"})
+                             "Tournaments_Unlocked", "VKQ_Unlocked", "Free_Mystery_Chest", "RG_Inventory"})
         EXPECT_NE(log.find("flow " + std::string(flow) + " completed"), std::string::npos)
             << flow << "\n" << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     EXPECT_NE(log.find("tutorial rounds played: 6"), std::string::npos);

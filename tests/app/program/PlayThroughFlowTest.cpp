@@ -190,8 +190,8 @@ Script NewPlayer(const fs::path& folder)
     // The blazing-speed round's meter steps, then home and the leaderboard step's NEXT.
     s("wait GameUI\nframes 150\ntap 320 355\nframes 600\ntap 320 355\nframes 600\ntap 320 355\n"
       "wait GameEnd\nframes 150\ntap 450 840\nwait MainMenu\nframes 60\ntap 320 642");
-    // The server's promotion over the menu (the default store sells no free chest, so none waits
-    // there for the tutorial): its X.
+    // The server's promotion over the menu (the store's free chest has no lesson running yet, so
+    // the store takes links): its X.
     s("wait FeaturePromoPopup\nframes 20").Texts("promo")("tap 560 160\nwait MainMenu\nframes 30").Texts("nopromo");
     // The top bar's FREE: WATCH, then BANK IT.
     s("tapuntil OfferWallPopup 50 135\nframes 30\ntap 200 630\nframes 120").Texts("watched")("tap 440 630\nwait MainMenu\nframes 60");
@@ -225,7 +225,8 @@ Script NewPlayer(const fs::path& folder)
 // tutorial flows give them (the boost reward and the rare gem's in the third round's load-out,
 // a boost's in each of the next three), and the main menu's flows they unlock: the spin board
 // and the day's challenge after the third, the events and the tournaments after the fifth, the
-// quest board after the sixth, whose introduction and board follow; the spin board with its own
+// quest board after the sixth, whose introduction and board follow, then the store's free chest
+// and the item box; the spin board with its own
 // tutorial and its reward; the day's challenge played to its result; the tournament lobby, last
 // week's reward, the running tournament's entry, round and leaderboard, the history; the weekly
 // leaderboard's own row and the statistics; the item box; the events button; the message center
@@ -253,13 +254,15 @@ Script SkippingPlayer(const fs::path& folder)
     // then their help's GET STARTED); after the sixth the quest board's, which points at QUEST:
     // the introduction's GET STARTED, the board, which replays the rounds into its tasks and
     // opens the first page's chest (a tap on it, one beside it to close), and the board's X,
-    // tapped until the menu is back (the board takes it once the chest's coins have flown).
+    // tapped until the menu is back (the board takes it once the chest's coins have flown); then
+    // the lessons of the store's free chest and of the item box, which the menu shows next.
     s(TavoProgramTest::BoostLessonRound(4))(TavoProgramTest::BoostLessonRound(5)).Texts("eventsflow")(TavoProgramTest::kFlowOk);
     s("idle\nframes 140").Texts("tourflow")("tap 320 546\nframes 100\ntap 320 810\nframes 100");
     s(TavoProgramTest::BoostLessonRound(6)).Texts("questflow");
     s("tap 575 203\nwait VKQFTUE\nframes 60\ntap 320 700\nwait VKQScene");
     s("wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 60").Texts("questchest")("tap 320 900\nframes 120");
-    s("frames 60\ntapuntil MainMenu 600 50\nidle\nframes 60").Texts("unlocked");
+    s("frames 60\ntapuntil MainMenu 600 50")(TavoProgramTest::kFreeChestLesson)(TavoProgramTest::kItemBoxLesson);
+    s("idle\nframes 60").Texts("unlocked");
     // SPIN: the board's own tutorial, its gift's OK, then CLAIM three times, each reward popup
     // closed once its reply is in (the premium board's flow, which follows, waits for a premium
     // board the default data does not run); the board's X.
@@ -381,10 +384,11 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     EXPECT_FALSE(ShowsText(skipper.Read("unlocked"), "Text_TourMode_Locked", "LOCKED"));
     const std::string skipperLog = Log("skipper");
     EXPECT_NE(skipperLog.find("tutorial rounds played: 6"), std::string::npos);
-    for (const char* flow : {"LeaderboardUnlocked", "Boost_Upgrade_Reward", "RareGemUnlocked", "Daily_Spin_Unlocked",
-                             "Daily_Challenge_Unlocked", "Boost_1_Equip", "Boost_2_Unlock", "Boost_2_Equip",
-                             "Boost_3_Unlock", "Boost_3_Equip", "Events_Unlocked", "Tournaments_Unlocked",
-                             "VKQ_Unlocked", "Regular_SpinBoard", "Boost_Upgrade_Currency2_Intro"})
+    for (const char* flow :
+         {"LeaderboardUnlocked", "Boost_Upgrade_Reward", "RareGemUnlocked", "Daily_Spin_Unlocked",
+          "Daily_Challenge_Unlocked", "Boost_1_Equip", "Boost_2_Unlock", "Boost_2_Equip", "Boost_3_Unlock",
+          "Boost_3_Equip", "Events_Unlocked", "Tournaments_Unlocked", "VKQ_Unlocked", "Free_Mystery_Chest",
+          "RG_Inventory", "Regular_SpinBoard", "Boost_Upgrade_Currency2_Intro"})
         EXPECT_NE(skipperLog.find("flow " + std::string(flow) + " completed"), std::string::npos) << flow;
     EXPECT_TRUE(ShowsText(skipper.Read("store"), "ProductTitle", "Chest of coins"));
     EXPECT_EQ(FirstText(skipper.Read("offer"), "Text_GemName"), "DUZORIA");

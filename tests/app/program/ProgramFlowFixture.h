@@ -302,6 +302,24 @@ inline std::string BoostLessonRound(int round)
            "frames 60\n" + kStrokeToTheEnd;
 }
 
+// The store's free-chest lesson, as a new player meets it on the main menu once the sixth round
+// is played (after the quest board's lesson, when the board is closed): STORE, which it points
+// at; the store's CHESTS; the free chest's OPEN on its row; the chest popup's OPEN, which claims
+// it; the chest opened with a tap and the sequence closed, which closes the store too. The item
+// box's lesson follows on the menu: ITEM BOX, which opens the inventory, and its CLOSE.
+inline const std::string kFreeChestLesson =
+    "waitlog flow Free_Mystery_Chest shows step 1\nframes 20\ntap 590 45\n"
+    "waitlog flow Free_Mystery_Chest shows step 2\nframes 20\ntap 245 230\n"
+    "waitlog flow Free_Mystery_Chest shows step 3\nframes 20\ntap 515 345\n"
+    "waitlog flow Free_Mystery_Chest shows step 4\nframes 20\ntap 320 755\n"
+    "wait ChestOpeningSequence\nframes 30\ntap 320 440\ntapuntil MainMenu 320 900\n";
+// The two lessons' positions in a new player's tutorial flags.
+inline constexpr size_t kFreeChestLessonFlag = 11;
+inline constexpr size_t kItemBoxLessonFlag = 12;
+inline const std::string kItemBoxLesson =
+    "waitlog flow RG_Inventory shows step 1\nframes 20\ntap 90 830\nwait Inventory\nframes 30\n"
+    "tapuntil MainMenu 320 895\nframes 30\n";
+
 // The default player's nickname in the data folder (the one the tournaments' first entry asks
 // for), its record made when it has none yet.
 inline void WritePlayerName(const std::filesystem::path& dataDir, const std::string& name)

@@ -177,6 +177,21 @@ TEST_F(ToasterTest, ProgressIsCappedAtItsTarget)
     EXPECT_EQ(info.GetTaskProgress(), (Tavo::ToasterInfo::Progress{0.0f, 0.0f}));
 }
 
+// A lesson of the tutorial holds the toasters back while it runs; its end lets them show again.
+TEST_F(ToasterTest, ALessonHoldsTheToastersUntilItEnds)
+{
+    bool lesson = true;
+    GetFeatureServices().isTutorialFlowRunning = [&lesson] { return lesson; };
+    StartManager(RegistryJson({ViewJson("Home", "Common/Scene_Blank.csb", "SplashState")}));
+    ToasterManager::InstallScreenHooks();
+    EXPECT_FALSE(manager->CanShowToasters());
+    CocosSceneManager::GetInstance()->RefreshToasters();
+    EXPECT_FALSE(manager->AreToastersActive());
+    lesson = false;
+    QZ::Messaging::GetDispatcher()->Send(ToasterManager::kMsgTutorialFlowEnded);
+    EXPECT_TRUE(manager->AreToastersActive());
+}
+
 TEST_F(ToasterTest, ActiveNeedsStateSwitchAndNoBlockerAndIsAnnouncedOnChange)
 {
     ScreenMessageLog log({162, 163});

@@ -741,32 +741,20 @@ TEST_F(LocalServerTest, TheFreeCoinsAreClaimedOncePerPeriodOrPaidByAnAdUpToTheLi
               101);
 }
 
-// The tutorial's free chest (the sku the configuration's tutorial data names, which the catalogue
-// offers at no price): a claim grants the chest's rewards once per player, a retry of that claim
-// is answered what it got, and a second claim gets nothing (the chest has no period to wait out).
+// The tutorial's free chest (the sku the default configuration's tutorial data names, which the
+// default catalogue offers at no price): a claim grants the chest's rewards once per player, a
+// retry of that claim is answered what it got, and a second claim gets nothing (the chest has no
+// period to wait out).
 TEST_F(LocalServerTest, TheTutorialsFreeChestIsNamedByTheConfigurationAndClaimedOncePerPlayer)
 {
     using Kind = Tavo::InternalPurchaseArgs;
-    std::string config = TavoServer::LocalGame::DefaultDataFile("config.json");
-    const std::string ftue = R"("ftue": {"flows": []})";
-    ASSERT_NE(config.find(ftue), std::string::npos);
-    config.replace(config.find(ftue), ftue.size(), R"("ftue": {"flows": [], "ftuefreechestsku": "freemystery"})");
-    std::ofstream(folder / "data" / "config.json") << config;
-    std::string products = TavoServer::LocalGame::DefaultDataFile("products.json");
-    const std::string chests = R"("skus": [
-      {"sku": "treasure")";
-    ASSERT_NE(products.find(chests), std::string::npos);
-    products.insert(products.find(chests) + 10,
-                    R"({"sku": "freemystery", "type": "chest", "title": "Free mystery chest",
-      "cost": [{"currencyType": "coins", "price": "0"}],
-      "rewards": {"guaranteed": [{"type": "coins", "amount": 300}, {"type": "currency1", "amount": 5}]}},)");
-    std::ofstream(folder / "data" / "products.json") << products;
     const std::string sku = Config()["ftue"]["ftuefreechestsku"].asString();
     ASSERT_EQ(sku, "freemystery");
     const Json::Value claimed = Buy(Kind::Claim, "com.krusp.match3.chest." + sku, "f1");
     EXPECT_EQ(claimed["status"].asString(), "successfull");
     EXPECT_EQ(claimed["rewards"]["coins_bought"].asInt(), 300);
-    EXPECT_EQ(claimed["rewards"]["currency1_bought"].asInt(), 5);
+    ASSERT_EQ(claimed["rewards"]["gem_bought"].size(), 1u);
+    EXPECT_EQ(claimed["rewards"]["gem_bought"][0]["name"].asString(), "zuvevadod");
     EXPECT_EQ(claimed["wallet"]["coins"].asInt(), 1300);
     EXPECT_EQ(Buy(Kind::Claim, sku, "f1")["rewards"], claimed["rewards"]) << "a retry is answered what it got";
     const Json::Value again = Buy(Kind::Claim, sku, "f2");
@@ -774,7 +762,7 @@ TEST_F(LocalServerTest, TheTutorialsFreeChestIsNamedByTheConfigurationAndClaimed
     EXPECT_EQ(again["reason"].asString(), "already claimed");
     const Json::Value player = game->GetPlayer(TavoServer::LocalGame::IdForDevice(device));
     EXPECT_EQ(player["coins"].asInt(), 1300);
-    EXPECT_EQ(player["currency1"].asInt(), 5);
+    EXPECT_EQ(player["uberGemGrants"]["zuvevadod"].asInt(), 1);
 }
 
 // A chest sold for coins: the price is taken and its guaranteed and drawn rewards granted in one

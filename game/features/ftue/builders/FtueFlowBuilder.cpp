@@ -365,7 +365,11 @@ void BuildFreeMysteryChest(FTUEManager& manager, FTUEFlow& flow, FlowWriter& w)
     FTUEManager* m = &manager;
     IFtueFlowScreens* s = &manager.Screens();
     FTUEFlow* f = &flow;
-    for (const char* view : {"HarvestView", "BoostLoadOutView", "GameUI"}) flow.AddCancelView(view);
+    // The quest board opened over the lesson (from a toaster's link, say, which closes what is open
+    // first and so lets the lesson start on the bare menu) would cover it: the lesson gives way and
+    // starts again when the board has gone.
+    for (const char* view : {"HarvestView", "BoostLoadOutView", "GameUI", "VKQScene"})
+        flow.AddCancelView(view);
     w.Step({}, 0, FTUE_STEP_BLOCK_ON_TAP_B, 0, 0, w.Target("BG", "Btn_Store", FTUE_ARROW_BOTTOM));
     // Shown by any popup that finishes showing after the first step.
     w.Step("Store", FtueMessage::kPopupShownEnded, FTUE_STEP_BLOCK_ON_TAP_B, 0, 1,

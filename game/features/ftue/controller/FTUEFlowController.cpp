@@ -1,8 +1,10 @@
 #include "game/features/ftue/controller/FTUEFlowController.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "game/features/ftue/flows/FtueMessages.h"
 
 namespace Tavo {
@@ -108,6 +110,9 @@ void FTUEFlowController::ShowStep()
     const bool panelShown = m_scene && m_scene->ShowExtraPanel(extraPanel);
     if (m_scene && (config || panelShown || !flow->GetTargets().empty()))
         m_scene->SetOverlayVisible(true);
+    // Support reads how far a player got in a lesson; steps count from 1.
+    ConnectionLog::LogInfo(
+        __LINE__, "FTUE", "flow " + flow->GetName() + " shows step " + std::to_string(flow->GetCurrentStepIndex() + 1));
     if (blockOn == FTUE_STEP_BLOCK_ON_NONE)
         CompleteStep();
 }

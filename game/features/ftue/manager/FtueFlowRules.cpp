@@ -35,11 +35,14 @@ int32_t FTUEManager::IndexOfFlow(const std::string& name) const
 bool FTUEManager::PrepareFlow(const FTUEFlowInfo& flow, bool restoring)
 {
     const std::string& name = flow.name;
+    // These lessons point at the menus' own buttons: they need the screen to themselves. A
+    // full-screen loader counts as taken, like a popup: what it waits for (the quest board asked
+    // for from its introduction, say) opens over the screen when its answer comes.
     const bool screenFree =
         !IsOneOf(name, {"LeaderboardUnlocked", "Free_Mystery_Chest", "RG_Inventory", "Daily_Spin_Unlocked",
                         "Daily_Challenge_Unlocked", "LandingPageButtons_Existing", "FreeMysteryChest_Existing",
                         "WhatsNew_MessageCenter", "WhatsNew_MessageCenter_Existing", "SpinBoard_Existing"}) ||
-        !m_host.HasPopupQueued();
+        (!m_host.HasPopupQueued() && !m_host.IsNetworkLoaderShowing());
     bool c = screenFree;
     if (name == "RareGemUnlocked") {
         m_host.SetProfileBool(FtueKey::kRareGemsUnlocked, true);

@@ -586,11 +586,14 @@ void CSVKQFTUE::LoadMembers()
 
 void CSVKQFTUE::OnGetStarted()
 {
-    // The close sends 58 with the view's name at once; nothing of this screen is used after it.
+    // The board is asked for before the introduction closes: the close sends 58 with the view's
+    // name at once, which completes the quest board's lesson, and the next lesson must find what
+    // the player asked for (the board, its loader or its notice) already on its way rather than
+    // start under it. Nothing of this screen is used after the close.
     CocosView* view = GetOwnerView();
     const std::string name = view ? view->name : std::string(kView);
-    CocosSceneManager::GetInstance()->ClosePopup(name);
     if (VKQFeature* quests = VKQFeature::GetInstance()) quests->GetController().OpenVKQScene();
+    CocosSceneManager::GetInstance()->ClosePopup(name);
 }
 
 void CSVKQFTUE::OnViewUnloaded()

@@ -44,6 +44,18 @@ protected:
         return Start();
     }
     std::string Running() { return manager->IsFlowRunning() ? manager->GetCurrentFlow()->GetName() : ""; }
+    // A new player on the menu after six rounds with every flow done but the free chest's.
+    FTUEManager& StartBeforeTheChestsFlow()
+    {
+        host.gameState = 6;
+        host.seenTutorial = true;
+        host.registry[Key::kSeenTutorial] = true;
+        host.bools[Key::kIsNewUser] = true;
+        host.strings[Key::kFlags] = std::string(23, '1');
+        host.strings[Key::kFlags][11] = '0';
+        host.ints[Key::kGamesPlayed] = 6;
+        return Start();
+    }
 
     QZ::Messaging::Dispatcher dispatcher;
     FtueTest::Host host;
@@ -187,20 +199,30 @@ TEST_F(FTUEManagerTest, MainMenuFlowsWaitForTheirRoundsAndSetTheirFlag)
     EXPECT_EQ(host.ints[Key::kGamesPlayed], manager->GetMaxFtueGames());
 }
 
+// The chest's lesson needs the menu to itself: a popup queued or the full-screen loader up (what
+// it waits for comes over the menu with its answer) keeps it from starting at the menu.
+TEST_F(FTUEManagerTest, TheFreeChestsFlowWaitsWhileAPopupOrTheLoaderHoldsTheScreen)
+{
+    for (const bool popup : {true, false}) {
+        host.freeChest = true;
+        host.popupQueued = popup;
+        host.networkLoader = !popup;
+        StartBeforeTheChestsFlow();
+        Show("MainMenu");
+        EXPECT_EQ(Running(), "") << popup;
+        host.popupQueued = host.networkLoader = false;
+        Show("MainMenu");
+        EXPECT_EQ(Running(), "Free_Mystery_Chest") << popup;
+    }
+}
+
 // The store lists the tutorial's chest while the chest's flow is the one taken up and is still to
 // be completed; without the chest in the store the flow does not start and nothing is current.
 TEST_F(FTUEManagerTest, TheFreeChestsFlowIsCurrentOnceTakenUpUntilItsFlagIsSet)
 {
     for (const bool chest : {false, true}) {
         host.freeChest = chest;
-        host.gameState = 6;
-        host.seenTutorial = true;
-        host.registry[Key::kSeenTutorial] = true;
-        host.bools[Key::kIsNewUser] = true;
-        host.strings[Key::kFlags] = std::string(23, '1');
-        host.strings[Key::kFlags][11] = '0';
-        host.ints[Key::kGamesPlayed] = 6;
-        Start();
+        StartBeforeTheChestsFlow();
         EXPECT_TRUE(manager->IsFreeMysteryChestFlowPending());
         EXPECT_FALSE(manager->IsFreeMysteryChestFlowCurrent());
         Show("MainMenu");

@@ -74,7 +74,7 @@ TEST_F(FtueFlowBuilderTest, EveryFlowBuildsItsStepsAndCancelViews)
         {"Currency3Introduction_Existing", 2, {"HarvestView", "MainMenu"}},
         {"Boost_2_Unlock", 1, {}},
         {"Boost_3_Equip", 1, {}},
-        {"FreeMysteryChest_Existing", 4, {"HarvestView", "BoostLoadOutView", "GameUI"}},
+        {"FreeMysteryChest_Existing", 4, {"HarvestView", "BoostLoadOutView", "GameUI", "VKQScene"}},
         {"Tournaments_Unlocked", 2, {"HarvestView", "BoostLoadOutView", "GameUI"}},
     };
     for (const Case& c : cases) {

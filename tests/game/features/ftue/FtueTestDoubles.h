@@ -65,6 +65,7 @@ public:
     void SetTutorialRound(bool round) override { tutorialRound = round; }
     std::string GetTopViewName() override { return topView; }
     bool HasPopupQueued() override { return popupQueued; }
+    bool IsNetworkLoaderShowing() override { return networkLoader; }
     bool IsReplayPlaying() override { return replay; }
     bool IsNetworkReachable() override { return reachable; }
     bool IsFreeChestAvailable() override { return freeChest; }
@@ -101,6 +102,7 @@ public:
     bool tutorialRound = false;
     std::string topView;
     bool popupQueued = false;
+    bool networkLoader = false;
     bool replay = false;
     bool reachable = true;
     bool freeChest = false;
