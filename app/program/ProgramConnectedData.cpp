@@ -1934,6 +1934,13 @@ void ProgramConnectedData::StartSequence(const std::string& name)
     } else if (name == "SEND_ROUND_REPORT") {
         // After a round the report goes in the background: the results screen stays usable.
         mParts->manager->FlushPendingUserReports(false, nullptr);
+    } else if (name == "RESET_BOOSTS") {
+        // The developers' resets of what the server keeps, by its own requests.
+        mParts->manager->ResetBoosts();
+    } else if (name == "RESET_HIGH_SCORE") {
+        mParts->manager->ResetHighScore();
+    } else if (name == "WEEKLY_RESET") {
+        mParts->manager->ResetUserTransientState();
     }
 }
 

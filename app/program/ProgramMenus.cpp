@@ -38,6 +38,7 @@
 #include "app/program/ProgramConnectedData.h"
 #include "app/program/ProgramConsent.h"
 #include "app/program/ProgramDailyChallenge.h"
+#include "app/program/ProgramMenuCheats.h"
 #include "app/program/ProgramRareGems.h"
 #include "app/program/ProgramRoundExits.h"
 #include "app/program/ProgramRoundReports.h"
@@ -289,28 +290,7 @@ void ProgramMenus::Install()
             tournaments->GetController().ClearCurrentTour();
     };
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
-    // The main menu's tie-breaker cheats: made-up tied players in every tournament list, and the
-    // tie-breaker popup shown again.
-    MainMenuCheatServices& cheats = GetMainMenuServices().cheats;
-    cheats.tieBreakerTestUsers = [] { return TourLeaderboard::TieBreakerTestUsers(); };
-    cheats.setTieBreakerTestUsers = [](bool on) { TourLeaderboard::SetTieBreakerTestUsers(on); };
-    cheats.runAction = [](const std::string& button) {
-        if (button == "Reset TieBreaker Flag") CLTourLeaderboard::SetTieBreakerPopupSeen(false);
-    };
-    // The four balances: a field's value becomes the balance as the player's own spends and earns
-    // change it (reason "cheats"), so the change reaches the server in a user report, which the
-    // server takes or refuses by its rules as any other.
-    cheats.balance = [](int currency) { return CurrencyManager::GetInstance().GetBalance(currency); };
-    cheats.currencyKey = [](int currency) { return CurrencyManager::GetCurrencyKeyForMossel(currency); };
-    cheats.setBalance = [this](int currency, int64_t value) {
-        CurrencyManager& wallet = CurrencyManager::GetInstance();
-        const int64_t before = wallet.GetBalance(currency);
-        wallet.Spend(currency, before, "cheats", "", "", "", false);
-        wallet.Earn(currency, value, "cheats", "", "", "", true);
-        // A changed balance is reported at once, in the background, as a round's coins are.
-        if (wallet.GetBalance(currency) != before && mApp.GetServices().data)
-            mApp.GetServices().data->StartSequence("SEND_ROUND_REPORT");
-    };
+    InstallMainMenuCheats(GetMainMenuServices().cheats, mApp);
 #endif
     // Tournaments open with their tutorial flow; the main menu's game-mode chooser turns between
     // the weekly leaderboard and the tournament lobby.

@@ -1,7 +1,6 @@
 #include "TavoAppFramework/widgets/debug/MainMenuCheater.h"
 
 #include <algorithm>
-#include <type_traits>
 
 #include "TavoAppFramework/core/StringUtils.h"
 
@@ -9,10 +8,20 @@ namespace Tavo {
 
 namespace {
 
-template <class R, class... A>
-R CallOr(const std::function<R(A...)>& hook, std::type_identity_t<R> fallback, std::type_identity_t<A>... args)
+// A row whose hook has nothing behind it in this program: listed, so that the screen shows what
+// is missing, but as a button that says so instead of a value.
+void AddUnavailable(CheatManager* cheats, const std::string& name, const std::string& caption)
 {
-    return hook ? hook(args...) : fallback;
+    cheats->AddButtonCheat(name);
+    cheats->SetButtonLabel(name, caption + " : unavailable");
+}
+
+void AddCounter(CheatManager* cheats, const char* name, const Seam<int32_t()>& hook)
+{
+    if (hook.Wired())
+        cheats->AddIntCheat(name, hook());
+    else
+        AddUnavailable(cheats, name, name);
 }
 
 const char* const kCurrencyNames[4] = {"CoinBalance", "currency1Balance", "currency2Balance", "currency3Balance"};
@@ -51,7 +60,7 @@ const std::vector<std::string>& MainMenuCheater::ServerButtons()
 std::string MainMenuCheater::NextDynamicGem(const std::string& current, bool wrap) const
 {
     std::vector<CheatRareGem> candidates;
-    for (const CheatRareGem& gem : CallOr(m_services.rareGemCatalogue, std::vector<CheatRareGem>()))
+    for (const CheatRareGem& gem : m_services.rareGemCatalogue.CallOr(std::vector<CheatRareGem>()))
         if (gem.dynamic && gem.owned) candidates.push_back(gem);
     bool seen = false;
     for (const CheatRareGem& gem : candidates) {
@@ -68,7 +77,7 @@ std::string MainMenuCheater::HeaviestDynamicGem() const
 {
     double best = 0.0;
     std::string choice;
-    for (const CheatRareGem& gem : CallOr(m_services.rareGemCatalogue, std::vector<CheatRareGem>()))
+    for (const CheatRareGem& gem : m_services.rareGemCatalogue.CallOr(std::vector<CheatRareGem>()))
         if (gem.dynamic && gem.weight > best && gem.owned) {
             best = gem.weight;
             choice = gem.id;
@@ -78,7 +87,7 @@ std::string MainMenuCheater::HeaviestDynamicGem() const
 
 void MainMenuCheater::RelabelDynamicGem(CheatManager* cheats)
 {
-    const std::string id = CallOr(m_services.dynamicGemId, std::string());
+    const std::string id = m_services.dynamicGemId.CallOr(std::string());
     cheats->SetButtonLabel("PLAY DYNAMIC GEM", "PLAY " + (id.empty() ? std::string("[NO DUDU]") : UppercaseString(id)));
 }
 
@@ -87,54 +96,71 @@ void MainMenuCheater::AddCheats()
     CheatManager* cheats = CheatManager::GetInstance();
     if (!cheats) return;
     const MainMenuCheatServices& s = m_services;
-    cheats->AddIntCheat("NumGamesInSession", CallOr(s.gamesInSession, 0));
-    cheats->AddIntCheat("NumKCGamesInSession", CallOr(s.tournamentGamesInSession, 0));
-    cheats->AddIntCheat("NumSPGamesInSession", CallOr(s.spGamesInSession, 0));
-    cheats->AddIntCheat("Games Played", CallOr(s.gamesPlayed, 0));
-    cheats->AddIntCheat("FTUE Games Played", CallOr(s.tutorialGamesPlayed, 0));
+    AddCounter(cheats, "NumGamesInSession", s.gamesInSession);
+    AddCounter(cheats, "NumKCGamesInSession", s.tournamentGamesInSession);
+    AddCounter(cheats, "NumSPGamesInSession", s.spGamesInSession);
+    cheats->AddIntCheat("Games Played", s.gamesPlayed.CallOr(0));
+    cheats->AddIntCheat("FTUE Games Played", s.tutorialGamesPlayed.CallOr(0));
     for (int currency = 0; currency < 4; ++currency) {
-        const std::string key = s.currencyKey ? s.currencyKey(currency) : std::string();
-        (void)key;
-        cheats->AddInt64Cheat(kCurrencyNames[currency], CallOr(s.balance, int64_t{0}, currency));
+        cheats->AddInt64Cheat(kCurrencyNames[currency], s.balance.CallOr(int64_t{0}, currency));
     }
-    cheats->AddIntCheat("SpinBalance", CallOr(s.spinBalance, 0));
+    cheats->AddIntCheat("SpinBalance", s.spinBalance.CallOr(0));
+    // An action the program cannot do says so on its row.
+    const auto addAction = [&](const std::string& name) {
+        cheats->AddButtonCheat(name);
+        if (!s.actionAvailable.CallOr(false, name))
+            cheats->SetButtonLabel(name, name + " : unavailable");
+    };
     for (const char* name : {"Reset Boost Data", "Toggle Software Back Key", "Reset High Score", "Clear Inventory",
                              "Reset TieBreaker Flag"})
-        cheats->AddButtonCheat(name);
-    cheats->AddButtonCheat(CallOr(s.tieBreakerTestUsers, false) ? "Disable TieBreaker Test Users"
-                                                                : "Enable TieBreaker Test Users");
-    cheats->AddButtonCheat(CallOr(s.isSaleTagActive, false, std::string("HAPPYHOUR")) ? "Happy Hour On" : "Happy Hour Off");
-    cheats->AddButtonCheat("Load Mossel/DFP Ad");
-    cheats->AddButtonCheat("Show Mossel/DFP Ad");
+        addAction(name);
+    cheats->AddButtonCheat(s.tieBreakerTestUsers.CallOr(false) ? "Disable TieBreaker Test Users"
+                                                               : "Enable TieBreaker Test Users");
+    if (s.isSaleTagActive.Wired())
+        cheats->AddButtonCheat(s.isSaleTagActive(std::string("HAPPYHOUR")) ? "Happy Hour On" : "Happy Hour Off");
+    else
+        AddUnavailable(cheats, "Happy Hour Off", "Happy Hour");
+    addAction("Load Mossel/DFP Ad");
+    addAction("Show Mossel/DFP Ad");
     for (const char* name : {"Send Logs", "Login", "Logout", "Toggle Memory Visibility", "Toggle FPS Visibility",
                              "Unlock All Features", "DRUGs Download Dump", "RG Schedule Dump", "WeeklyTournament Reset",
                              "Clear Data Cache", "Force Refresh", "CTRL-ALT-DELETE", "Toggle Overlay RSB",
                              "Toggle Overlay Graphics", "Crash me!"})
-        cheats->AddButtonCheat(name);
-    cheats->AddButtonCheat(CallOr(s.countryCode, std::string()));
-    cheats->AddButtonCheat("SellID : " + CallOr(s.sellId, std::string()));
-    cheats->AddButtonCheat("CorvaneId : " + CallOr(s.playerPlatformId, std::string()));
-    cheats->AddButtonCheat("Track the Most Metrics");
-    cheats->AddButtonCheat("Track the Fewest Metrics");
+        addAction(name);
+    cheats->AddButtonCheat(s.countryCode.CallOr(std::string()));
+    cheats->AddButtonCheat("SellID : " + s.sellId.CallOr(std::string()));
+    cheats->AddButtonCheat("CorvaneId : " + s.playerPlatformId.CallOr(std::string()));
+    addAction("Track the Most Metrics");
+    addAction("Track the Fewest Metrics");
     cheats->AddButtonCheat("ZUVEVADOD");
-    if (CallOr(s.resourceFileExists, false, std::string("EXP_RAREGEM_VOZEVOR"))) cheats->AddButtonCheat("VOZEVOR");
+    if (s.resourceFileExists.CallOr(false, std::string("EXP_RAREGEM_VOZEVOR")))
+        cheats->AddButtonCheat("VOZEVOR");
     for (const char* name : {"DAZUZUZ AZURI", "RODUDEZ IZIRU", "ZIROR OVOR", "CYCLE DYNAMIC GEM", "PLAY DYNAMIC GEM",
                              "DYNAMIC GEM BY WT", "DAILY CHALLENGE", "DRUG TO BLOCK", "CLEAR DC USERSTATE"})
         cheats->AddButtonCheat(name);
-    if (CallOr(s.dynamicGemId, std::string()).empty() && s.setDynamicGemId) s.setDynamicGemId(NextDynamicGem("", true));
+    if (s.dynamicGemId.CallOr(std::string()).empty() && s.setDynamicGemId)
+        s.setDynamicGemId(NextDynamicGem("", true));
     RelabelDynamicGem(cheats);
-    const std::string selection = CallOr(s.dailyChallengeSelection, std::string());
+    const std::string selection = s.dailyChallengeSelection.CallOr(std::string());
     cheats->SetButtonLabel("DAILY CHALLENGE", "DAILY CHALLENGE: " + (selection.empty() ? std::string("current") : selection));
-    const std::string blocked = CallOr(s.contentToBlock, std::string());
-    cheats->SetButtonLabel("DRUG TO BLOCK", "DRUG TO BLOCK: " + (blocked.empty() ? std::string("none") : blocked));
-    cheats->AddTextCheat("Vexlin Server", CallOr(s.environmentName, std::string()));
+    if (s.contentToBlock.Wired()) {
+        const std::string blocked = s.contentToBlock();
+        cheats->SetButtonLabel("DRUG TO BLOCK", "DRUG TO BLOCK: " + (blocked.empty() ? std::string("none") : blocked));
+    } else {
+        cheats->SetButtonLabel("DRUG TO BLOCK", "DRUG TO BLOCK : unavailable");
+    }
+    if (!s.actionAvailable.CallOr(false, "CLEAR DC USERSTATE"))
+        cheats->SetButtonLabel("CLEAR DC USERSTATE", "CLEAR DC USERSTATE : unavailable");
+    cheats->AddTextCheat("Vexlin Server", s.environmentName.CallOr(std::string()));
     for (const std::string& name : ServerButtons()) cheats->AddButtonCheat(name);
-    cheats->AddButtonCheat("DLC : " + std::to_string(CallOr(s.clientVersionCode, int64_t{0})));
-    cheats->AddButtonCheat("Client-ID : " + std::to_string(CallOr(s.clientId, int64_t{0})));
-    for (const char* name : kNetworkOverrides) cheats->AddButtonCheat(name);
+    cheats->AddButtonCheat("DLC : " + std::to_string(s.clientVersionCode.CallOr(int64_t{0})));
+    cheats->AddButtonCheat("Client-ID : " +
+                           (s.clientId.Wired() ? std::to_string(s.clientId()) : std::string("unavailable")));
+    for (const char* name : kNetworkOverrides)
+        addAction(name);
     cheats->AddButtonCheat("Increase Tier");
     cheats->AddButtonCheat("Decrease Tier");
-    auto switches = CallOr(s.featureSwitches, std::vector<std::pair<std::string, bool>>());
+    auto switches = s.featureSwitches.CallOr(std::vector<std::pair<std::string, bool>>());
     std::sort(switches.begin(), switches.end());
     for (const auto& [name, open] : switches) cheats->AddButtonCheat(name + (open ? " : open" : " : closed"));
 }
@@ -147,8 +173,10 @@ void MainMenuCheater::ApplyCheat(bool skip)
     if (!cheats || skip)
         return;
     const MainMenuCheatServices& s = m_services;
+    // An action listed as unavailable does nothing when pressed.
     auto run = [&](const std::string& action) {
-        if (s.runAction) s.runAction(action);
+        if (s.actionAvailable.CallOr(false, action))
+            s.runAction(action);
     };
 
     // Group 1: always.
@@ -166,8 +194,9 @@ void MainMenuCheater::ApplyCheat(bool skip)
     if (cheats->WasButtonPressed("Enable TieBreaker Test Users") && s.setTieBreakerTestUsers) s.setTieBreakerTestUsers(true);
     for (const char* name : {"Reset Boost Data", "Toggle Software Back Key", "Reset High Score"})
         if (cheats->WasButtonPressed(name)) run(name);
-    if (cheats->WasButtonPressed("Happy Hour On") || cheats->WasButtonPressed("Happy Hour Off")) {
-        const bool active = CallOr(s.isSaleTagActive, false, std::string("HAPPYHOUR"));
+    if (s.isSaleTagActive.Wired() &&
+        (cheats->WasButtonPressed("Happy Hour On") || cheats->WasButtonPressed("Happy Hour Off"))) {
+        const bool active = s.isSaleTagActive.CallOr(false, std::string("HAPPYHOUR"));
         if (s.setSaleTagActive) s.setSaleTagActive("HAPPYHOUR", !active);
         return;
     }
@@ -203,14 +232,15 @@ void MainMenuCheater::ApplyCheat(bool skip)
         }
     if (!handled && cheats->WasButtonPressed("CYCLE DYNAMIC GEM")) {
         handled = true;
-        if (s.setDynamicGemId) s.setDynamicGemId(NextDynamicGem(CallOr(s.dynamicGemId, std::string()), true));
+        if (s.setDynamicGemId)
+            s.setDynamicGemId(NextDynamicGem(s.dynamicGemId.CallOr(std::string()), true));
         RelabelDynamicGem(cheats);
         cheats->mApplyFlag = false;
         cheats->ClearButtonPressed("CYCLE DYNAMIC GEM");
     }
     if (!handled && cheats->WasButtonPressed("PLAY DYNAMIC GEM")) {
         handled = true;
-        chosen = CallOr(s.dynamicGemId, std::string());
+        chosen = s.dynamicGemId.CallOr(std::string());
     }
     if (!handled && cheats->WasButtonPressed("DYNAMIC GEM BY WT")) {
         handled = true;
@@ -218,15 +248,16 @@ void MainMenuCheater::ApplyCheat(bool skip)
     }
     if (!handled && cheats->WasButtonPressed("DAILY CHALLENGE")) {
         handled = true;
-        const std::string next = CallOr(s.nextDailyChallenge, std::string(), CallOr(s.dailyChallengeSelection, std::string()));
+        const std::string next =
+            s.nextDailyChallenge.CallOr(std::string(), s.dailyChallengeSelection.CallOr(std::string()));
         if (s.setDailyChallengeSelection) s.setDailyChallengeSelection(next);
         cheats->SetButtonLabel("DAILY CHALLENGE", "DAILY CHALLENGE: " + (next.empty() ? std::string("current") : next));
         cheats->mApplyFlag = false;
         cheats->ClearButtonPressed("DAILY CHALLENGE");
     }
-    if (!handled && cheats->WasButtonPressed("DRUG TO BLOCK")) {
+    if (!handled && cheats->WasButtonPressed("DRUG TO BLOCK") && s.contentToBlock.Wired()) {
         handled = true;
-        const std::string next = NextDynamicGem(CallOr(s.contentToBlock, std::string()), false);
+        const std::string next = NextDynamicGem(s.contentToBlock.CallOr(std::string()), false);
         if (s.setContentToBlock) s.setContentToBlock(next);
         cheats->SetButtonLabel("DRUG TO BLOCK", "DRUG TO BLOCK: " + (next.empty() ? std::string("none") : next));
         cheats->mApplyFlag = false;

@@ -43,6 +43,16 @@ void SetServerEnvironmentSwitch(std::function<void(const ServerEnvironmentChoice
     EnvironmentSwitch() = std::move(switcher);
 }
 
+bool SwitchServerEnvironment(const std::string& environment)
+{
+    for (const ServerEnvironmentChoice& choice : ServerEnvironmentChoices())
+        if (choice.environment == environment && EnvironmentSwitch()) {
+            EnvironmentSwitch()(choice);
+            return true;
+        }
+    return false;
+}
+
 void CLServerSelectElement::LoadMembers()
 {
     m_mainPanel = dynamic_cast<cocos2d::ui::Layout*>(getChildByName("Main_Panel"));

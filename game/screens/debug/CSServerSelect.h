@@ -30,6 +30,9 @@ const std::vector<ServerEnvironmentChoice>& ServerEnvironmentChoices();
 // Where a chosen environment goes: the network layer's URL manager installs this (it records the
 // environment's name under its option "Environment"). Developer builds only.
 void SetServerEnvironmentSwitch(std::function<void(const ServerEnvironmentChoice&)> switcher);
+// Switches to the row of that environment name as a tap on it would; false for an unknown name
+// or while nothing is installed.
+bool SwitchServerEnvironment(const std::string& environment);
 
 // A row of the server list: a name text and a panel that takes the tap and lets a drag that
 // starts on it scroll the list.

@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "ProgramFlowFixture.h"
 
@@ -69,7 +71,8 @@ TEST_F(CheatScreenFlowTest, ATypedCoinBalanceIsTheMenusTheServersAndTheNextStart
                            "wait MainMenu\nwaitlog cheat screen closed\nframes 60\ntexts " + At("applied.txt") + "\n"}),
         "");
     const fs::path opened = At("open.txt");
-    EXPECT_TRUE(flow::ShowsText(flow::ReadScreenTexts(opened), "WidgetLabel", "Cheats  1/4")) << flow::FileText(opened);
+    // Five pages: the last lists the feature switches the local server's configuration sends.
+    EXPECT_TRUE(flow::ShowsText(flow::ReadScreenTexts(opened), "WidgetLabel", "Cheats  1/5")) << flow::FileText(opened);
     EXPECT_EQ(FieldOf(opened, "CoinBalance"), "1000");
     for (const char* button : {"Reset Boost Data", "Unlock All Features"})
         EXPECT_EQ(flow::ShowsText(flow::ReadScreenTexts(opened), "WidgetButton", button),
@@ -108,6 +111,51 @@ TEST_F(CheatScreenFlowTest, ATypedCoinBalanceIsTheMenusTheServersAndTheNextStart
                    "wait MainMenu\nwaitlog Server coins Sync : s 3500 :\nframes 30\ntexts " + At("again.txt") + "\n"}),
               "");
     EXPECT_EQ(flow::FirstText(flow::ReadScreenTexts(At("again.txt")), "Text_Coin"), "3,500");
+}
+
+// Cheats beyond the balances, each applied once and read back from where the program keeps it
+// when the screen opens again: the games-played counter of the player's data (its field), the
+// tie-breaker test-users switch (its button names the way back), and a hook this program has
+// nothing behind, whose row says so instead of showing a made-up value.
+TEST_F(CheatScreenFlowTest, AppliedCheatsAreWhatTheScreenReadsBackAndMissingOnesSaySo)
+{
+    ASSERT_TRUE(fs::exists(flow::kGameProgram)) << flow::kGameProgram;
+    // What the first and the second opening show for each cheat.
+    using Shows = std::function<bool(const fs::path& texts)>;
+    const auto fieldIs = [](const char* name, const char* value) -> Shows {
+        return [name, value](const fs::path& texts) { return FieldOf(texts, name) == value; };
+    };
+    const auto buttonIs = [](const char* label) -> Shows {
+        return [label](const fs::path& texts) {
+            return flow::ShowsText(flow::ReadScreenTexts(texts), "WidgetButton", label);
+        };
+    };
+    struct Case {
+        const char* what;
+        std::string steps;  // on the first opening, before Apply
+        Shows before, after;
+    };
+    // The games-played field is the fourth row; the tie-breaker button the sixteenth.
+    const std::vector<Case> cases = {
+        {"games played", "tap 610 214\nframes 5\n" + ClearField(3) + "type 7\nframes 5\n", fieldIs("Games Played", "0"),
+         fieldIs("Games Played", "7")},
+        {"tie-breaker test users", "tap 480 742\nframes 5\n", buttonIs("Enable TieBreaker Test Users"),
+         buttonIs("Disable TieBreaker Test Users")},
+        {"the session's counter, which this client does not keep", "", buttonIs("NumGamesInSession : unavailable"),
+         buttonIs("NumGamesInSession : unavailable")},
+    };
+    std::string script = flow::kClosePromotion + "waitlog Server coins Sync : s 1000 :\nframes 10\n" +
+                         "key f9\nwait CheatScreen\nframes 5\ntexts " + At("first.txt") + "\n";
+    for (const Case& c : cases)
+        script += c.steps;
+    script += std::string(kApply) + "wait MainMenu\nwaitlog cheat screen closed\nwaitlog games played: 7\nframes 10\n" +
+              "key f9\nwait CheatScreen\nframes 5\ntexts " + At("second.txt") + "\n" + kCancel + "wait MainMenu\n";
+    ASSERT_EQ(Run({"player", script}), "");
+
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.before(At("first.txt"))) << c.what << "\n" << flow::FileText(At("first.txt"));
+        EXPECT_TRUE(c.after(At("second.txt"))) << c.what << "\n" << flow::FileText(At("second.txt"));
+    }
 }
 
 }  // namespace

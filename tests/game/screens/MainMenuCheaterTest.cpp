@@ -34,6 +34,7 @@ struct CheatWorld {
         s.isSaleTagActive = [this](const std::string&) { return happyHour; };
         s.setSaleTagActive = [this](const std::string&, bool on) { happyHour = on; };
         s.runAction = [this](const std::string& a) { actions.push_back(a); };
+        s.actionAvailable = [](const std::string&) { return true; };
         s.setServer = [this](const std::string& b) { servers.push_back(b); };
         s.setNextOfferRareGem = [this](const std::string& id) { offered.push_back(id); };
         s.registryWriteString = [this](const std::string& k, const std::string& v) { registry[k] = v; };

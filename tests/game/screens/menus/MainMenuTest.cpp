@@ -373,6 +373,7 @@ TEST_F(MainMenuTest, TheCheatsAreListedWhileTheMenuIsOnTheScene)
     hooks.tieBreakerTestUsers = [&] { return testUsers; };
     hooks.setTieBreakerTestUsers = [&](bool on) { testUsers = on; };
     hooks.runAction = [&](const std::string& button) { actions.push_back(button); };
+    hooks.actionAvailable = [](const std::string& button) { return button == "Reset TieBreaker Flag"; };
     CSMainMenu* menu = Start();
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(menu->GetCheater(), nullptr);
@@ -392,6 +393,9 @@ TEST_F(MainMenuTest, TheCheatsAreListedWhileTheMenuIsOnTheScene)
     EXPECT_FALSE(testUsers);
     press("Reset TieBreaker Flag");
     EXPECT_EQ(std::count(actions.begin(), actions.end(), "Reset TieBreaker Flag"), 1);
+    // An action the program cannot do is not run.
+    press("Send Logs");
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), "Send Logs"), 0);
 
     menu->DetachFromScene();
     EXPECT_EQ(menu->GetCheater(), nullptr);
