@@ -40,7 +40,8 @@ Layout ToasterScene()
     banner.Add(std::move(progress));
     banner.Add(Area("Panel_Toaster_Progress", 280, 55, 560, 110));
     layout.root.Add(std::move(banner));
-    // While it idles on screen, the banner's feature icon beats.
+    // Idle is the scene with no toaster: the banner waits above the screen (its intro brings it
+    // down, where it stays until the outro); the feature icon's beat is never seen then.
     layout.animations = {{"animationToaster_Intro", 0, 10},
                          {"animationToaster_idle", 11, 30},
                          {"animationToaster_Outro", 31, 41},
@@ -49,7 +50,7 @@ Layout ToasterScene()
     layout.duration = 73;
     const Numbers up{40, 960}, down{40, 830};
     layout.tracks = {
-        RangeTrack(layout, "FileNode_Toaster", "position", down,
+        RangeTrack(layout, "FileNode_Toaster", "position", up,
                    {{"animationToaster_Intro", {{0, up}, {10, down}}},
                     {"animationToaster_Outro", {{0, down}, {10, up}}},
                     {"animation_Toaster_MissionCompleted", {{0, up}, {15, down}}},

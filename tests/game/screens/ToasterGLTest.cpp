@@ -1,5 +1,6 @@
 // The toaster banner drawn under headless EGL and read back: it shows its feature group's icon
-// and, for a task counted to more than one, the task's icon, each from the menu sheet.
+// and, for a task counted to more than one, the task's icon, each from the menu sheet; with no
+// toaster it waits above the screen.
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,13 @@ TEST_F(ToasterGLTest, TheBannerDrawsItsGroupsIconAndTheTasksIcon)
                           {"miscellaneous", 2, {0x58, 0x60, 0x70}}};
     Tavo::SceneToaster* scene = Start();
     ASSERT_NE(scene, nullptr);
+    cocos2d::Node* banner = scene->getChildByName("FileNode_Toaster");
+    ASSERT_NE(banner, nullptr);
+    // With no toaster the scene idles and its empty banner waits above the screen (960 high),
+    // clear of the menu's top bar.
+    const auto bannerBottom = [banner] { return banner->convertToWorldSpace(cocos2d::Vec2(0, 0)).y; };
+    Frames(40);
+    EXPECT_GE(bannerBottom(), 959.0f) << "an empty banner over the menu";
     int id = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group);
@@ -108,6 +116,7 @@ TEST_F(ToasterGLTest, TheBannerDrawsItsGroupsIconAndTheTasksIcon)
             Frame();
         ASSERT_EQ(scene->GetState(), 2);
         Frames(2);
+        EXPECT_LT(bannerBottom(), 900.0f) << "the banner came down";
         cocos2d::Node* feature = scene->getChildByName("Image_FeatureIcon");
         cocos2d::Node* task = scene->getChildByName("Image_TaskIcon");
         ASSERT_NE(feature, nullptr);
@@ -129,6 +138,8 @@ TEST_F(ToasterGLTest, TheBannerDrawsItsGroupsIconAndTheTasksIcon)
         for (int frame = 0; frame < 400 && scene->GetState() != 0; ++frame)
             Frame();
         ASSERT_EQ(scene->GetState(), 0);
+        Frames(40);
+        EXPECT_GE(bannerBottom(), 959.0f) << "the emptied banner stayed over the menu";
     }
 }
 
