@@ -55,6 +55,12 @@ void CLSpinBoardNetworkLoader::LoadMembers()
     m_timeline.Load(kLayer);
     m_errorText = SpinChild<cocos2d::ui::Text>(this, "GenericErrorText");
     m_scrim = SpinChild<cocos2d::ui::Layout>(this, "Panel_Scrim");
+    // The popup that holds the layer sets its state while loading its own members, before these
+    // (the reward popup's claim starts then): the state plays and its text shows now.
+    if (m_errorText)
+        m_errorText->setString(m_text);
+    if (m_state != kHidden)
+        PlayState(m_state);
 }
 
 void CLSpinBoardNetworkLoader::OnViewUnloaded()
@@ -94,6 +100,7 @@ void CLSpinBoardNetworkLoader::SetScrimVisible(bool visible)
 
 void CLSpinBoardNetworkLoader::SetErrorText(const std::string& text)
 {
+    m_text = text;
     if (m_errorText) m_errorText->setString(text);
 }
 

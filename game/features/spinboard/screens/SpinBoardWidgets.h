@@ -67,6 +67,7 @@ private:
     cocos2d::ui::Text* m_errorText = nullptr;
     cocos2d::ui::Layout* m_scrim = nullptr;
     int32_t m_state = kHidden;
+    std::string m_text;
 };
 
 class CLFrenzyProgressBar : public SpinBoardLayer {

@@ -103,6 +103,18 @@ TEST_F(SpinBoardScreensGLTest, TheCursorStepsLocksOnThePickedTileAndTheRewardPop
     auto* claimButton = Find<cocos2d::ui::Button>(Tavo::SpinBoardViews::kReward, "Button_Claim");
     EXPECT_FALSE(claimButton->isVisible());
     EXPECT_EQ(reward->GetClaim().state, Tavo::kClaimRunning);
+    // The claim started while the popup loaded, before its loader's own members: the loader
+    // covers the wait all the same, its text the wait's and its loading loop turning.
+    auto* loader = Find<Tavo::CLSpinBoardNetworkLoader>(Tavo::SpinBoardViews::kReward, "Layer_NetworkLoader");
+    ASSERT_NE(loader, nullptr);
+    EXPECT_TRUE(loader->isVisible());
+    EXPECT_EQ(loader->GetErrorText(), Tavo::CSSpinBoardRewardPopup::kWaitText);
+    cocostudio::timeline::ActionTimeline* loading = RunningTimelineOn(loader);
+    ASSERT_NE(loading, nullptr) << "no timeline runs on the loader";
+    EXPECT_EQ(loading->getPlayingName(), "animation_Loading");
+    const int loadingFrame = loading->getCurrentFrame();
+    Frames(3, kFrame);
+    EXPECT_NE(loading->getCurrentFrame(), loadingFrame) << "the loader's loop stands still";
 
     const std::string paysSpins = picked == 3 ? "2" : std::to_string(100 + picked);
     const Tavo::StructuredData reply = SpinJson(R"({"status":"CLAIMED_SUCCESSFULLY","dailySpin":)" +
