@@ -2,6 +2,8 @@
 
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -40,11 +42,6 @@ const std::pair<const char*, const char*> kServerButtons[] = {
     {"Set Server Beta Unsecured", "BETAUnsecured"},
     {"Set Server Live Unsecured", "LIVEUnsecured"},
 };
-
-// The actions this program does; every other button of the menu's cheats is listed as unavailable.
-const char* const kActions[] = {"Reset Boost Data", "Reset High Score",    "Reset TieBreaker Flag",  "Login",
-                                "Logout",           "Unlock All Features", "WeeklyTournament Reset", "Clear Data Cache",
-                                "Force Refresh",    "CLEAR DC USERSTATE"};
 
 }  // namespace
 
@@ -107,46 +104,74 @@ void InstallMainMenuCheats(MainMenuCheatServices& cheats, WinJXApp& app)
         return spins ? spins->GetSpinBalance().Get().GetSpinTotal() : 0;
     };
 
-    cheats.actionAvailable = [](const std::string& button) {
-        for (const char* action : kActions)
-            if (button == action)
-                return true;
-        return false;
-    };
-    cheats.runAction = [connected, player, report](const std::string& button) {
+    // The actions this program does, by button; every other button of the menu's cheats is
+    // listed as unavailable.
+    using Action = std::function<void(ProgramConnectedData&)>;
+    auto
+        actions =
+            std::
+                make_shared<std::
+                                map<std::string, Action>>(std::
+                                                              map<std::string, Action>{
+                                                                  {"Reset TieBreaker Flag",
+                                                                   [](ProgramConnectedData&) {
+                                                                       CLTourLeaderboard::SetTieBreakerPopupSeen(false);
+                                                                   }},
+                                                                  {"Reset Boost Data",
+                                                                   [](ProgramConnectedData& data) {
+                                                                       data.StartSequence("RESET_BOOSTS");
+                                                                   }},
+                                                                  {"Reset High Score",
+                                                                   [](ProgramConnectedData& data) {
+                                                                       data.StartSequence("RESET_HIGH_SCORE");
+                                                                   }},
+                                                                  {"WeeklyTournament Reset",
+                                                                   [](ProgramConnectedData& data) {
+                                                                       data.StartSequence("WEEKLY_RESET");
+                                                                   }},
+                                                                  {"Login", [](
+                                                                                ProgramConnectedData&
+                                                                                    data) { data.StartSocialLogin(); }},
+                                                                  {"Logout",
+                                                                   [](ProgramConnectedData& data) { data.LogOut(); }},
+                                                                  {"Unlock All Features",
+                                                                   [report](ProgramConnectedData&) {
+                                                                       // A million of each currency, earned and reported as the balances' fields are.
+                                                                       for (int currency = 0;
+                                                                            currency < PlayerDataCache::kCurrencyTypes;
+                                                                            ++currency)
+                                                                           CurrencyManager::GetInstance().Earn(
+                                                                               currency, 1000000, "Cheat Currency", "",
+                                                                               "", "", true);
+                                                                       report();
+                                                                   }},
+                                                                  {"Clear Data Cache",
+                                                                   [player](ProgramConnectedData& data) {
+                                                                       // The player's cached files and the cached common data: the next start fetches both
+                                                                       // from the server again.
+                                                                       if (PlayerDataCache* cache = player())
+                                                                           cache->DeleteAllUserFiles();
+                                                                       if (CommonDataCache* common =
+                                                                               data.GetCommonData())
+                                                                           common->DeleteCommonDataFile();
+                                                                   }},
+                                                                  {"Force Refresh",
+                                                                   [](ProgramConnectedData&
+                                                                          data) { data.StartSequence("FETCH_CONFIG"); }},
+                                                                  {"CLEAR DC USERSTATE",
+                                                                   [player](ProgramConnectedData&) {
+                                                                       if (PlayerDataCache* cache = player())
+                                                                           DailyChallengeUserState(*cache)
+                                                                               .SetCurrentChallengeGuid("");
+                                                                   }},
+                                                              });
+    cheats.actionAvailable = [actions](const std::string& button) { return actions->count(button) > 0; };
+    cheats.runAction = [actions, connected](const std::string& button) {
+        const auto action = actions->find(button);
         ProgramConnectedData* data = connected();
-        if (button == "Reset TieBreaker Flag") {
-            CLTourLeaderboard::SetTieBreakerPopupSeen(false);
-        } else if (data == nullptr) {
+        if (action == actions->end() || data == nullptr)
             return;
-        } else if (button == "Reset Boost Data") {
-            data->StartSequence("RESET_BOOSTS");
-        } else if (button == "Reset High Score") {
-            data->StartSequence("RESET_HIGH_SCORE");
-        } else if (button == "WeeklyTournament Reset") {
-            data->StartSequence("WEEKLY_RESET");
-        } else if (button == "Login") {
-            data->StartSocialLogin();
-        } else if (button == "Logout") {
-            data->LogOut();
-        } else if (button == "Unlock All Features") {
-            // A million of each currency, earned and reported as the balances' fields are.
-            for (int currency = 0; currency < PlayerDataCache::kCurrencyTypes; ++currency)
-                CurrencyManager::GetInstance().Earn(currency, 1000000, "Cheat Currency", "", "", "", true);
-            report();
-        } else if (button == "Clear Data Cache") {
-            // The player's cached files and the cached common data: the next start fetches both
-            // from the server again.
-            if (PlayerDataCache* cache = player())
-                cache->DeleteAllUserFiles();
-            if (CommonDataCache* common = data->GetCommonData())
-                common->DeleteCommonDataFile();
-        } else if (button == "Force Refresh") {
-            data->StartSequence("FETCH_CONFIG");
-        } else if (button == "CLEAR DC USERSTATE") {
-            if (PlayerDataCache* cache = player())
-                DailyChallengeUserState(*cache).SetCurrentChallengeGuid("");
-        }
+        action->second(*data);
         ConnectionLog::LogInfo(__LINE__, "Cheats", "ran " + button);
     };
 
