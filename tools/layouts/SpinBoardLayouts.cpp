@@ -379,15 +379,17 @@ Layout SpinBoardPopup()
     reset.Add(Label("Text_BoardResetMessage", "", 140, 20, 24));
     reset.Add(Label("Text_BoardResetTimer", "", 300, 20, 24));
     root.Add(std::move(reset));
-    root.Add(Label("Text_PremiumSpinHeaderDescription", "", 320, 840, 22));
-    LayoutNode offer = Area("Panel_MoreRewards", 320, 270, 400, 30);
+    // The preview's heading and its offer lines stand under the board: above it the currency
+    // panel the board brings forward covers the top of the screen.
+    root.Add(Label("Text_PremiumSpinHeaderDescription", "", 320, 274, 22));
+    LayoutNode offer = Area("Panel_MoreRewards", 320, 250, 400, 30);
     for (const auto& [name, x] : {std::pair<const char*, double>{"Text_MoreRewardsNumber", 100}, {"Text_MoreRewardsMessage", 200}}) {
         LayoutNode text = Make("Text", name);
         text.Set("text", std::string()).Set("fontSize", 22.0).Set("position", Numbers{x, 15}).Set("anchor", Numbers{0, 0.5});
         offer.Add(std::move(text));
     }
     root.Add(std::move(offer));
-    root.Add(Label("Text_PremiumBoardTime", "", 320, 245, 20));
+    root.Add(Label("Text_PremiumBoardTime", "", 320, 227, 20));
     root.Add(Label("Text_SpinsLeftMessage", "", 320, 130, 24));
     root.Add(Label("Text_NextFreeSpin", "NEXT FREE SPIN IN", 250, 95, 20));
     root.Add(Label("Text_NextFreeSpin_Timer", "", 420, 95, 20));
@@ -402,7 +404,7 @@ Layout SpinBoardPopup()
     LayoutNode regular = ButtonNode("Btn_RegularSpinBoard", "Text_Regular", "REGULAR", 560, 820, 130, 60, kSpinRegular, 24);
     regular.Add(Nested("Layer_RegularButtonAnim", "Scene_SpinBoard/Layer_PremiumButtonAnim.csb", 0, 0));
     root.Add(regular.Set("visible", false));
-    LayoutNode tag = Image("BG_FreeSpinsTag", 520, 245, 160, 30, kSpinFill).Set("visible", false);
+    LayoutNode tag = Image("BG_FreeSpinsTag", 520, 227, 160, 30, kSpinFill).Set("visible", false);
     tag.Add(Label("Text_FreeSpinsTag", "", 80, 15, 18));
     root.Add(std::move(tag));
     // The preview's price button, in the claim buttons' place (which the preview hides).

@@ -409,16 +409,51 @@ TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // DELUXE at (585, 140); the preview's price button at (320, 780); the purchase popup's buy
     // button at (320, 560).
-    const std::string failure = RunProgram(
-        TavoProgramTest::kClosePromotion +
-        "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 585 140\n"
-        "waitlog spin board: the preview offers the premium board\nframes 40\ntexts " +
-        At("preview.txt") + "\ntap 320 780\nwait PremiumBoardPurchasePopup\nframes 30\ntexts " + At("purchase.txt") +
-        "\ntap 320 560\nwaitlog spin board: the premium board's tiles are dealt\nframes 60\nshot " + At("board.png") +
-        "\ntexts " + At("board.txt") + "\n");
+    const std::string failure =
+        RunProgram(TavoProgramTest::kClosePromotion +
+                   "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 585 140\n"
+                   "waitlog spin board: the preview offers the premium board\nframes 40\ntexts " +
+                   At("preview.txt") + "\nshot " + At("preview.png") +
+                   "\ntap 320 780\nwait PremiumBoardPurchasePopup\nframes 30\ntexts " + At("purchase.txt") +
+                   "\ntap 320 560\nwaitlog spin board: the premium board's tiles are dealt\nframes 60\nshot " +
+                   At("board.png") + "\ntexts " + At("board.txt") + "\n");
     ASSERT_EQ(failure, "");
 
     const auto preview = ReadScreenTexts(At("preview.txt"));
+    // The heading is drawn where it can be read: clear of the currency panel the board brings
+    // forward over the top of the screen, it heads the offer's lines between the board and the
+    // price button. Three lines of light text there, the heading's the first and shorter than the
+    // offer's.
+    TavoProgramTest::Screenshot previewShot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("preview.png"), previewShot));
+    struct Line {
+        int top, bottom, left, right;
+    };
+    std::vector<Line> lines;
+    bool inLine = false;
+    for (int y = 672; y < 748; ++y) {
+        int left = previewShot.width, right = -1;
+        for (int x = 100; x < 540; ++x) {
+            const uint32_t p = previewShot.At(x, y);
+            if ((p >> 16 & 0xFF) > 160 && (p >> 8 & 0xFF) > 160 && (p & 0xFF) > 160) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (right < 0) {
+            inLine = false;
+            continue;
+        }
+        if (!inLine)
+            lines.push_back({y, y, left, right});
+        inLine = true;
+        Line& line = lines.back();
+        line.bottom = y;
+        line.left = std::min(line.left, left);
+        line.right = std::max(line.right, right);
+    }
+    ASSERT_EQ(lines.size(), 3u) << "the heading, the offer and the board's length";
+    EXPECT_LT(lines[0].right - lines[0].left, lines[1].right - lines[1].left) << "\"Deluxe Spin\" against the offer";
     EXPECT_EQ(FirstText(preview, "Text_PremiumSpinHeaderDescription"), "Deluxe Spin");
     EXPECT_EQ(FirstText(preview, "PriceText"), "50");
     for (const char* spinning :
