@@ -16,20 +16,11 @@
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
+#include "tests/game/screens/TimelineChecks.h"
 
 #ifndef TAVO_SCREEN_LAYOUTS_DIR
 #error "the screen tests read the generated layouts"
 #endif
-
-// The layout timeline running on the node (the last one run on it); null when none runs.
-inline cocostudio::timeline::ActionTimeline* RunningTimelineOn(cocos2d::Node* node)
-{
-    cocostudio::timeline::ActionTimeline* timeline = nullptr;
-    for (cocos2d::Action* action : node->getRunningActions())
-        if (auto* running = dynamic_cast<cocostudio::timeline::ActionTimeline*>(action))
-            timeline = running;
-    return timeline;
-}
 
 // Records numbered messages with their view-name payloads (ids 54..61 carry a name).
 class ScreenMessageLog : public QZ::Messaging::IHandler {

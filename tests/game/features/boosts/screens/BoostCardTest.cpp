@@ -181,7 +181,7 @@ TEST_F(BoostCardTest, AnAffordableUpgradeShowsTheMarkerAndTheUpgradeSpendsThroug
     card->SetBoostElement(element);
     CLLevelUpgradeAnim* marker = card->GetReadyToUpgradeMarker();
     EXPECT_TRUE(marker->isVisible());
-    EXPECT_EQ(marker->GetPlayingAnimation(), "animation_ReadyToUpgrade");
+    ExpectTimelineRuns(marker, "animation_ReadyToUpgrade");
 
     boosts.UpgradeBoost("ExtraTime");
     EXPECT_EQ(requests.sent, std::vector<std::string>{"upgrade ExtraTime"});

@@ -345,7 +345,7 @@ TEST_F(BoostLoadOutTest, AnUpgradeOfTheOpenedBoostHoldsItsCostThroughTheCurrency
     ASSERT_NE(screen, nullptr);
     CLBoostCard* extraTime = GridCard(screen, "ExtraTime");
     EXPECT_TRUE(extraTime->GetReadyToUpgradeMarker()->isVisible());
-    EXPECT_EQ(extraTime->GetReadyToUpgradeMarker()->GetPlayingAnimation(), "animation_ReadyToUpgrade");
+    ExpectTimelineRuns(extraTime->GetReadyToUpgradeMarker(), "animation_ReadyToUpgrade");
     extraTime->OnInfoPanelClicked();
     ASSERT_NE(screen->GetOpenCard(), nullptr);
     EXPECT_TRUE(screen->GetOpenCard()->getParent()->isVisible()) << "the opened card shows";
@@ -412,7 +412,7 @@ TEST_F(BoostLoadOutTest, AConfirmedUpgradePlaysThePanelWhoseTapReopensTheCardAtT
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(screen->GetOpenCard()->getParent()->isVisible());
     EXPECT_EQ(panel->GetElement().level, 1) << "the panel celebrates the step from the level it had";
-    EXPECT_EQ(panel->GetLastAnimation(), "animation_BoostIntro");
+    ExpectTimelineRuns(panel, "animation_BoostIntro");
     EXPECT_EQ(panel->GetPendingAnimation(), "animation_Upgrade");
     EXPECT_EQ(sounds, std::vector<std::string>{"Play_SFX_New_UpgradingBoost"});
     auto text = [panel](const char* name) {

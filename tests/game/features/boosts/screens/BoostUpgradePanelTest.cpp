@@ -59,6 +59,19 @@ protected:
     {
         return dynamic_cast<cocos2d::ui::Text*>(panel->getChildByName(name))->getString();
     }
+    // What the panel's timeline plays now; "" when none runs on it.
+    std::string Playing() const
+    {
+        cocostudio::timeline::ActionTimeline* timeline = RunningTimelineOn(panel);
+        return timeline ? timeline->getPlayingName() : std::string();
+    }
+    // Frames until the panel's timeline plays something other than `from`; what it plays then.
+    std::string NextPlayed(const std::string& from)
+    {
+        for (int step = 0; step < 400 && Playing() == from; ++step)
+            Frames(1, 1.0f / 30.0f);
+        return Playing();
+    }
     CLBoostUpgrade* panel = nullptr;
 };
 
@@ -92,10 +105,11 @@ TEST_F(BoostUpgradePanelTest, EachKindOfStepPlaysItsSequenceAndSound)
         sounds.clear();
         panel->ShowBoost(element);
         EXPECT_EQ(sounds, std::vector<std::string>{c.sound});
-        std::vector<std::string> played{panel->GetLastAnimation()};
+        std::vector<std::string> played{Playing()};
         for (int step = 0; step < 400 && played.size() < 4; ++step) {
             Frames(1, 1.0f / 30.0f);
-            if (panel->GetLastAnimation() != played.back()) played.push_back(panel->GetLastAnimation());
+            if (Playing() != played.back())
+                played.push_back(Playing());
         }
         EXPECT_EQ(played, c.chain);
         EXPECT_EQ(Text("Text_LevelNext"), c.nextLevel == 6 ? "Max LVL" : "LVL 4");
@@ -105,7 +119,7 @@ TEST_F(BoostUpgradePanelTest, EachKindOfStepPlaysItsSequenceAndSound)
 TEST_F(BoostUpgradePanelTest, AnUpgradeFillsRewardAndFiguresAnUnlockLeavesThemAndAnEmptyIdNothing)
 {
     panel->ShowBoost(Tavo::BoostMenuElement());
-    EXPECT_EQ(panel->GetLastAnimation(), "");
+    EXPECT_EQ(Playing(), "");
     EXPECT_TRUE(sounds.empty());
 
     Tavo::BoostMenuElement unlock = Element();
@@ -129,11 +143,11 @@ TEST_F(BoostUpgradePanelTest, TheTapReportsTheSameAtAnyMomentAndTellsAnUnlockApa
     // No loadout: the tap only sounds.
     panel->OnTapped();
     EXPECT_EQ(sounds.back(), "Play_generic_tap");
-    EXPECT_EQ(panel->GetPendingAnimation(), "animation_Upgrade") << "tapped during the intro";
+    EXPECT_EQ(NextPlayed("animation_BoostIntro"), "animation_Upgrade") << "tapped during the intro";
     Tavo::BoostMenuElement unlock = Element();
     unlock.locked = true;
     panel->ShowBoost(unlock);
-    EXPECT_EQ(panel->GetPendingAnimation(), "animation_Unlock");
+    EXPECT_EQ(NextPlayed("animation_BoostIntro"), "animation_Unlock");
     EXPECT_TRUE(panel->OnBackKey());
 }
 

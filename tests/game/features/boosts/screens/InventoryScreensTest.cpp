@@ -158,19 +158,19 @@ TEST_F(InventoryScreensTest, TheListShowsOffersFirstThenTheSortedGridWithTheCard
         if (gem == "ruby") {
             // A grant holding its grant maximum (2) shows "MAX"; one use fewer shows the number.
             EXPECT_EQ(Text(cell, "Text_UseCount"), "MAX");
-            EXPECT_EQ(cell->GetPlayingAnimation(), "animation_GemGrant");
+            ExpectTimelineRuns(cell, "animation_GemGrant");
             EXPECT_EQ(Text(cell->getChildByName("Image_GemIcon"), "Text_UseNow"), "USE NOW");
         } else if (gem == "opal") {
             EXPECT_EQ(Text(cell, "Text_UseCount"), "1");
         } else if (gem == "amber") {
             EXPECT_TRUE(cell->GetItemData()->IsInUse());
-            EXPECT_EQ(cell->GetPlayingAnimation(), "animation_GemInUse");
+            ExpectTimelineRuns(cell, "animation_GemInUse");
             EXPECT_EQ(Text(cell->getChildByName("Image_GemIcon"), "Text_UseNow"), "IN USE");
             EXPECT_TRUE(cell->getChildByName("Image_MailItem")->isVisible()) << "a share keeps its mail mark";
         } else if (gem == "jade") {
-            EXPECT_EQ(cell->GetPlayingAnimation(), "animation_GemUnavailable");
+            ExpectTimelineRuns(cell, "animation_GemUnavailable");
         } else if (gem == "onyx") {
-            EXPECT_EQ(cell->GetPlayingAnimation(), "animation_GemVaulted");
+            ExpectTimelineRuns(cell, "animation_GemVaulted");
         }
     }
 
@@ -306,19 +306,19 @@ TEST_F(InventoryScreensTest, ReadyToUpgradeElementLoopsItsNamedAnimation)
     ASSERT_NE(element, nullptr);
     element->retain();
     element->PlayAnimation("animation_ReadyToUpgrade");
-    EXPECT_EQ(element->GetPlayingAnimation(), "") << "nothing plays before the view activates it";
+    EXPECT_EQ(RunningTimelineOn(element), nullptr) << "nothing plays before the view activates it";
     element->LoadMembers();
     element->PlayAnimation("animation_ReadyToUpgrade");
-    EXPECT_EQ(element->GetPlayingAnimation(), "animation_ReadyToUpgrade");
+    ExpectTimelineRuns(element, "animation_ReadyToUpgrade");
     element->PlayAnimation("animation_Missing");
-    EXPECT_EQ(element->GetPlayingAnimation(), "animation_ReadyToUpgrade") << "an unknown name changes nothing";
+    ExpectTimelineRuns(element, "animation_ReadyToUpgrade");  // an unknown name changes nothing
     EXPECT_EQ(element->getNumberOfRunningActions(), 1u);
     element->PlayAnimation("animation_ReadyToUpgradeDiamond");
-    EXPECT_EQ(element->GetPlayingAnimation(), "animation_ReadyToUpgradeDiamond");
+    ExpectTimelineRuns(element, "animation_ReadyToUpgradeDiamond");
     EXPECT_EQ(element->getNumberOfRunningActions(), 1u);
     element->OnViewUnloaded();
     element->PlayAnimation("animation_ReadyToUpgrade");
-    EXPECT_EQ(element->GetPlayingAnimation(), "");
+    EXPECT_EQ(RunningTimelineOn(element), nullptr);
     EXPECT_EQ(element->getNumberOfRunningActions(), 0u);
     element->release();
 }

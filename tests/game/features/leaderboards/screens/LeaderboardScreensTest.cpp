@@ -73,7 +73,7 @@ TEST_F(LeaderboardScreensTest, TourPanelShowsLoadingThenTheRowsAroundThePlayer)
     Tavo::CLTourLeaderboard* panel = TourPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->IsInitialised());
-    EXPECT_EQ(panel->GetLastAnimation(), "animation_Idle");
+    ExpectTimelineRuns(panel, "animation_Idle");
     EXPECT_EQ(panel->GetErrorLayer()->GetMode(), Tavo::kTourLoaderLoading);
     EXPECT_FALSE(panel->GetList()->isVisible());
 
@@ -544,13 +544,13 @@ TEST_F(LeaderboardScreensTest, EachKindOfWeeklyRowLoopsItsAnimationOnTheRowsPlat
     row.index = 0;
     cell->SetData(&row);
     Frames(20);
-    EXPECT_EQ(cell->GetTierAnimation(), "animation_RankTierGold");
+    ExpectTimelineRuns(cell->getChildByName("Layer_RankTierBG"), "animation_RankTierGold");
     EXPECT_TRUE(tierPlate->getColor() == cocos2d::Color3B(240, 192, 64));
     cell->SetRank(8);
     EXPECT_EQ(row.index, 7);
     EXPECT_EQ(cell->GetRankText(), "8");
     Frames(20);
-    EXPECT_EQ(cell->GetTierAnimation(), "animation_RankTierNormal");
+    ExpectTimelineRuns(cell->getChildByName("Layer_RankTierBG"), "animation_RankTierNormal");
     EXPECT_TRUE(tierPlate->getColor() == cocos2d::Color3B(90, 90, 110));
 }
 

@@ -504,7 +504,7 @@ TEST_F(QuestScreensGLTest, TheMascotIdlesGreetsHammersAndCountsAnUnbrokenStreakO
     Tavo::VKQVantrellianUIElement* mascot = scene->GetMascot();
     ASSERT_NE(mascot, nullptr);
     EXPECT_EQ(mascot->GetState(), Tavo::VKQVantrellianUIElement::kIdle);
-    EXPECT_EQ(mascot->GetAnimation(), "Idle2");
+    ExpectTimelineRuns(mascot, "Idle2");
     EXPECT_TRUE(mascot->IsFidgetScheduled());
 
     // Three taps count 1, 2, 3; a touch elsewhere breaks the streak, so the next one is 1
@@ -523,7 +523,7 @@ TEST_F(QuestScreensGLTest, TheMascotIdlesGreetsHammersAndCountsAnUnbrokenStreakO
     EXPECT_EQ(mascot->GetTapCount(), 1);
     // The greeting ends in the idle loop.
     ASSERT_TRUE(FramesUntil([&] { return mascot->GetState() == Tavo::VKQVantrellianUIElement::kIdle; }, 60));
-    EXPECT_EQ(mascot->GetAnimation(), "Idle2");
+    ExpectTimelineRuns(mascot, "Idle2");
 
     // The hammer: "hitting", then "hitting2" with the treasure sound, until the state changes.
     sounds.clear();
@@ -534,7 +534,7 @@ TEST_F(QuestScreensGLTest, TheMascotIdlesGreetsHammersAndCountsAnUnbrokenStreakO
     mascot->SetState(Tavo::VKQVantrellianUIElement::kIdle);
     Frames(60, 1.0f / 30.0f);
     EXPECT_EQ(SoundCount("Play_KruspQuest_TreasureClaim_General"), 3u);
-    EXPECT_EQ(mascot->GetAnimation(), "Idle2");
+    ExpectTimelineRuns(mascot, "Idle2");
 
     // Idle: a fidget comes within ten seconds and goes back to the idle loop.
     sounds.clear();
@@ -649,7 +649,7 @@ TEST_F(QuestScreensGLTest, TheMascotButtonShowsAwayFromTheActivePageAndScrollsBa
     ASSERT_NE(scene, nullptr);
     Tavo::VKQVantrellianButton* button = scene->GetMascotButton();
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->GetAnimation(), "animation_Outro");
+    ExpectTimelineRuns(button, "animation_Outro");
     EXPECT_FALSE(button->PlayOutro()) << "already hidden";
     EXPECT_EQ(scene->GetCurrentPage(), 0);
 
@@ -660,7 +660,7 @@ TEST_F(QuestScreensGLTest, TheMascotButtonShowsAwayFromTheActivePageAndScrollsBa
     Frames(10, 1.0f / 30.0f);
     QZ::Messaging::GetDispatcher()->Send(ScreenMessage::kTouchEnded, nullptr);
     EXPECT_EQ(scene->GetCurrentPage(), 1);
-    EXPECT_EQ(button->GetAnimation(), "animation_Intro");
+    ExpectTimelineRuns(button, "animation_Intro");
     EXPECT_FALSE(button->PlayIntro()) << "the intro plays once";
 
     // Away from the active page the mascot talks from a side of the screen.
@@ -671,7 +671,7 @@ TEST_F(QuestScreensGLTest, TheMascotButtonShowsAwayFromTheActivePageAndScrollsBa
     Frames(10, 1.0f / 30.0f);
     TapCentre(FindChildAs<cocos2d::ui::Button>(button, "VantrellianButton"));
     EXPECT_EQ(scene->GetCurrentPage(), 0);
-    EXPECT_EQ(button->GetAnimation(), "animation_Outro");
+    ExpectTimelineRuns(button, "animation_Outro");
 }
 
 // A replay that starts above a lower page's newly completed task shows the hint that news waits

@@ -89,7 +89,7 @@ TEST_F(SpinBoardScreensGLTest, TheCursorsFrameFlickersAsItLandsOnEachTile)
         if (popup->GetCursorTile() != tile) {
             tile = popup->GetCursorTile();
             ++steps;
-            EXPECT_EQ(cursor->GetLastAnimation(), "animation_Tile_Highlight");
+            ExpectTimelineRuns(cursor, "animation_Tile_Highlight");
         }
         const bool low = side->getOpacity() < 200;
         if (low && !dipped)

@@ -84,7 +84,7 @@ TEST_F(SpinBoardScreensGLTest, TheCursorStepsLocksOnThePickedTileAndTheRewardPop
     const int picked = controller->GetHighlightController().GetCurrentCell();
     TapCentre(Find<cocos2d::ui::Button>(Tavo::SpinBoardViews::kPopup, "btn_Claim"));
     EXPECT_EQ(controller->GetPageState().GetPage(), 4);
-    EXPECT_EQ(popup->GetHighlighter()->GetLastAnimation(), "animation_Highlighter_Lock");
+    ExpectTimelineRuns(popup->GetHighlighter(), "animation_Highlighter_Lock");
     ASSERT_TRUE(FramesUntil([&] { return manager->IsViewVisible(Tavo::SpinBoardViews::kReward); }));
     EXPECT_EQ(popup->GetCursorTile(), picked);
     ASSERT_EQ(sent.size(), 1u);
@@ -203,7 +203,7 @@ TEST_F(SpinBoardScreensGLTest, ARefusedClaimRestoresTheBoardAndTheLoaderCoversAM
     int32_t failed = Tavo::SpinBoardCatalogue::kFailed;
     Msg::Send(Msg::kCatalogueStateChanged, &failed);
     EXPECT_EQ(popup->GetNetworkLoader()->GetErrorText(), "Please connect to the internet to access Duzav Uduz.");
-    EXPECT_EQ(popup->GetNetworkLoader()->GetLastAnimation(), "animation_Info");
+    ExpectTimelineRuns(popup->GetNetworkLoader(), "animation_Info");
     manager->CloseAllPopups();
     Frames(30, kFrame);
     EXPECT_EQ(controller->GetPageState().GetPage(), 0);

@@ -76,7 +76,7 @@ TEST_F(SpinBoardScreensGLTest, AClaimReachingAFrenzyLevelUpgradesATileBeforeTheB
     EXPECT_EQ(Ids(log), (std::vector<int>{145, 146, 148, 149, Msg::kUpgradeShown, 146, 147}));
     EXPECT_TRUE(popup->GetTileStates()[20].upgraded);
     EXPECT_TRUE(popup->GetTileStates()[static_cast<size_t>(picked)].claimed);
-    EXPECT_EQ(Tavo::CLBoardTile::RewardOf(popup->GetTiles()[20])->GetLastAnimation(), "animation_Tile_Upgrading");
+    ExpectTimelineRuns(Tavo::CLBoardTile::RewardOf(popup->GetTiles()[20]), "animation_Tile_Upgrading");
     EXPECT_EQ(popup->GetTiles()[20]->getLocalZOrder(), Tavo::CLBoardTile::kZOrder);
     EXPECT_TRUE(controller->GetUpgradeProgress().GetUpgradeList().empty());
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "SpinBoard_Reward_Tile_Upgrade"), sounds.end());
@@ -136,7 +136,7 @@ TEST_F(SpinBoardScreensGLTest, ThePremiumPurchasePopupSendsOnePurchaseAndCloses)
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->GetPriceText(), "1,500");
     EXPECT_EQ(button->GetStruckOutText(), "2,000");
-    EXPECT_EQ(button->GetLastAnimation(), "animation_Discounted");
+    ExpectTimelineRuns(button, "animation_Discounted");
 
     TapCentre(Find<cocos2d::ui::Button>(Tavo::SpinBoardViews::kPremiumPurchase, "BuyButton"));
     EXPECT_EQ(buys.skus, std::vector<std::string>{"deluxe"});

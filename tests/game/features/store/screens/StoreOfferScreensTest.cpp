@@ -129,7 +129,7 @@ TEST_F(StoreScreensTest, TheProductsSharingTheFirstProductsLabelGetTheFeaturedCe
     EXPECT_NE(dynamic_cast<Tavo::StoreDialogFeaturedElement*>(store->GetCells()[0]), nullptr);  // best deal
     EXPECT_EQ(dynamic_cast<Tavo::StoreDialogFeaturedElement*>(store->GetCells()[1]), nullptr);
     EXPECT_EQ(dynamic_cast<Tavo::StoreDialogFeaturedElement*>(store->GetCells()[2]), nullptr);
-    EXPECT_EQ(store->GetCells()[0]->GetAnimation(), "animation_PurchasableProduct");
+    ExpectTimelineRuns(store->GetCells()[0], "animation_PurchasableProduct");
     // Each cell plays its mode's animation from its own layout's timeline.
     for (Tavo::StoreDialogElement* cell : store->GetCells()) EXPECT_EQ(cell->getNumberOfRunningActions(), 1u);
     // Its price button plays the default look of the button's own layout on itself, the buy button
@@ -193,7 +193,7 @@ TEST_F(StoreScreensTest, ALimitedTimeCellKeepsItsTextsWhereItsLayoutPutsThem)
     ASSERT_NE(title, nullptr);
     const float y = title->getPositionY();
     cell->SetDisplayMode(Tavo::StoreDialogElement::kFreeOpen);
-    EXPECT_EQ(cell->GetAnimation(), "animation_FreeProduct");
+    ExpectTimelineRuns(cell, "animation_FreeProduct");
     EXPECT_FLOAT_EQ(title->getPositionY(), y);
 }
 

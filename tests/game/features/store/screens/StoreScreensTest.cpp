@@ -54,7 +54,7 @@ TEST_F(StoreScreensTest, AFreeProductsCellPulsesGreenWhereAProductForSaleKeepsTh
     Frames(2);
     EXPECT_TRUE(plate->getColor() == forSale);
     cell->SetDisplayMode(Tavo::StoreDialogElement::kFreeOpen);
-    EXPECT_EQ(cell->GetAnimation(), "animation_FreeProduct");
+    ExpectTimelineRuns(cell, "animation_FreeProduct");
     int greenest = 0;
     float largest = 0, lateLargest = 0;
     for (int i = 0; i < 90; ++i) {

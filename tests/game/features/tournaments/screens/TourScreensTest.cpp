@@ -591,7 +591,7 @@ TEST_F(TourScreensTest, ACardOpensTheLeaderboardTabWhoseRowOpensTheSlider)
     EXPECT_EQ(Row(info, 0)->GetScoreText(), "5,000");
     EXPECT_EQ(Row(info, 5)->GetNameText(), "YOU");
     // Every rank is in the first reward tier: gold, with the tier's coins inline.
-    EXPECT_EQ(Row(info, 0)->GetTierAnimation(), "animation_RankTierGold");
+    ExpectTimelineRuns(Row(info, 0)->getChildByName("Layer_RankTierBG"), "animation_RankTierGold");
     EXPECT_TRUE(Row(info, 0)->GetRewardCell()->isVisible());
     EXPECT_FALSE(Row(info, 0)->GetRewardCell()->IsChestShown());
     // Each row plays its own animation on its timeline: the first three places theirs, the others
@@ -670,13 +670,13 @@ TEST_F(TourScreensTest, ACardOpensTheLeaderboardTabWhoseRowOpensTheSlider)
     ASSERT_NE(tier, nullptr);
     EXPECT_EQ(tier->GetTitleText(), "1st-10th");
     // The joined player's first show plays the intro; back from the other tab it plays again, unbuilt.
-    EXPECT_EQ(panel->GetLastAnimation(), "animation_Intro");
+    ExpectTimelineRuns(panel, "animation_Intro");
     TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_LB"));
     Frames(2);
     EXPECT_FALSE(panel->isVisible());
     TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Info"));
     Frames(2);
-    EXPECT_EQ(panel->GetLastAnimation(), "animation_Intro");
+    ExpectTimelineRuns(panel, "animation_Intro");
     EXPECT_EQ(panel->GetBoxRows().size(), 1u);
     EXPECT_EQ(panel->GetRewardList()->getItems().size(), 1u);
 }
@@ -1130,7 +1130,7 @@ TEST_F(TourInfoPanelTest, RequirementsTakeTheirShareOfTheBoxAboveTheRules)
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->IsBuilt());
     // Not joined: the first show idles.
-    EXPECT_EQ(panel->GetLastAnimation(), "animation_Idle");
+    ExpectTimelineRuns(panel, "animation_Idle");
     const auto& rows = panel->GetBoxRows();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(RowText(rows[0]), "Equip Any Rare Gem.");
