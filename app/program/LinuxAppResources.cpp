@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/Buffer.h"
@@ -17,6 +19,7 @@
 #include "TavoAppFramework/resources/ImageResourceServices.h"
 #include "TavoAppFramework/resources/ResourceGroup.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
+#include "TavoAppFramework/resources/ResourceObjects.h"
 #include "TavoAppFramework/resources/streams/RSBFormat.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
 #include "TavoAppFramework/widgets/UIData.h"
@@ -38,6 +41,27 @@ std::string LinuxResourcesFolder(std::string folder)
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     return folder;
+}
+
+// A loaded group's entries the manifest loads (a composite's: those of its subgroups that fit),
+// as "R of its N entries resident": an entry whose load failed without a word holds no resource.
+std::string ResidentEntries(const ResourceGroup& group)
+{
+    std::vector<const ResourceGroup*> parts;
+    if (!group.IsComposite())
+        parts.push_back(&group);
+    for (const ResourceGroup* subgroup : group.IsComposite() ? group.mSubgroups : std::vector<ResourceGroup*>{})
+        if (subgroup != nullptr && subgroup->Fits())
+            parts.push_back(subgroup);
+    size_t entries = 0, resident = 0;
+    for (const ResourceGroup* part : parts)
+        for (const ResourceInfo* entry : part->mEntries) {
+            if (entry == nullptr || entry->mProgramMade)
+                continue;
+            ++entries;
+            resident += PeekResourceObject(entry->mResourceId) != nullptr ? 1 : 0;
+        }
+    return std::to_string(resident) + " of its " + std::to_string(entries) + " entries resident";
 }
 
 } // namespace
@@ -177,7 +201,7 @@ void LinuxAppResources::LoadGroups(const std::vector<std::string>& names)
             mManager->ClearError();
         }
         if (group->IsLoaded()) {
-            ConnectionLog::LogInfo(__LINE__, "Resources", "group " + name + " loaded");
+            ConnectionLog::LogInfo(__LINE__, "Resources", "group " + name + " loaded, " + ResidentEntries(*group));
         } else {
             mFailedGroups.push_back(name);
             ConnectionLog::LogInfo(__LINE__, "Resources", "group " + name + " did not load; it is not tried again");

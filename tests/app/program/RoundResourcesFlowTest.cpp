@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,15 +94,33 @@ TEST_F(RoundResourcesFlowTest, TheRoundsStartLoadsItsEffectsGroupAndAStarGemSpar
     EXPECT_EQ(log.find("LoadEffect from"), std::string::npos);
     // The round's groups, the particle effects' and animations' among them, count as loaded,
     // each loaded once.
-    for (const char* group : {"EXP_GAMECORE", "EXP_GAMECOREGEMS"})
-        EXPECT_EQ(CountOf(log, std::string("group ") + group + " loaded"), 1u) << group;
+    for (const char* group : {"EXP_GAMECORE", "EXP_GAMECOREGEMS"}) {
+        const std::string mark = std::string("group ") + group + " loaded, ";
+        EXPECT_EQ(CountOf(log, mark), 1u) << group;
+        // Every entry of the group holds its resource: pictures, particle effects, animations.
+        const size_t at = log.find(mark);
+        ASSERT_NE(at, std::string::npos) << group;
+        int resident = -1, entries = -1;
+        ASSERT_EQ(std::sscanf(log.c_str() + at + mark.size(), "%d of its %d entries resident", &resident, &entries), 2)
+            << log.substr(at, 120);
+        EXPECT_GT(entries, 0) << group;
+        EXPECT_EQ(resident, entries) << group;
+    }
     EXPECT_NE(log.find("round rules: "), std::string::npos) << "the round did not start";
     // They were queued while the loadout showed (not yet resident then) and streamed in over its
-    // frames, a step a frame, before the round's start asked for them.
+    // frames, a step a frame, before the round's start asked for them: more than one frame each,
+    // some of them reading the group's data.
     for (const char* group : {"EXP_GAMECORE", "EXP_GAMECOREGEMS"}) {
-        const size_t streamed = log.find(std::string("group ") + group + " streamed in over ");
+        const std::string mark = std::string("group ") + group + " streamed in over ";
+        const size_t streamed = log.find(mark);
         ASSERT_NE(streamed, std::string::npos) << group;
         EXPECT_LT(streamed, log.find(std::string("group ") + group + " loaded")) << group;
+        int frames = 0, reading = 0;
+        ASSERT_EQ(std::sscanf(log.c_str() + streamed + mark.size(), "%d frames, %d of them reading", &frames, &reading),
+                  2)
+            << log.substr(streamed, 120);
+        EXPECT_GE(frames, 2) << group << " came in one frame: a forced load, not a stream";
+        EXPECT_GE(reading, 1) << group;
     }
 
     // The board at rest draws the same picture frame after frame; once the swipe has made its

@@ -76,10 +76,10 @@ TEST_F(TournamentFlowTest, ATournamentThatForbidsBoostsShowsItsBoostsUnavailable
             tour["endOffset"] = now - TavoServer::WeekStart(now) + 1800;
     fs::create_directories(mDir / "server" / "data");
     std::ofstream(mDir / "server" / "data" / "tournaments.json") << TavoServer::WriteJson(tournaments);
-    const std::string failure =
-        RunProgram(TavoProgramTest::kClosePromotion + kEnterVipLoadout + "texts " + At("loadout1.txt") +
-                   "\nframes 90\ntexts " + At("loadout2.txt") + "\nshot " + At("loadout.png") + "\n" +
-                   kOpenDetonatorCard + "texts " + At("tip.txt") + "\nframes 240\ntexts " + At("after.txt") + "\n");
+    const std::string failure = RunProgram(
+        TavoProgramTest::kClosePromotion + kEnterVipLoadout + "texts " + At("loadout1.txt") + "\nshot " +
+        At("loadout1.png") + "\nframes 90\ntexts " + At("loadout2.txt") + "\nshot " + At("loadout2.png") + "\n" +
+        kOpenDetonatorCard + "texts " + At("tip.txt") + "\nframes 240\ntexts " + At("after.txt") + "\n");
     ASSERT_EQ(failure, "");
     // The contest's loadout is headed by its name, with its time left running above it.
     const auto first = TavoProgramTest::ReadScreenTexts(At("loadout1.txt"));
@@ -90,6 +90,19 @@ TEST_F(TournamentFlowTest, ATournamentThatForbidsBoostsShowsItsBoostsUnavailable
     EXPECT_EQ(before.rfind("Ends in 2", 0), 0u) << before;
     EXPECT_EQ(after.rfind("Ends in 2", 0), 0u) << after;
     EXPECT_NE(before, after);
+    // Both are drawn at the top of the screen: the name's light letters in its place, and the
+    // timer's place redrawn as its text counted down between the two pictures.
+    TavoProgramTest::Screenshot shown, later;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("loadout1.png"), shown));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("loadout2.png"), later));
+    int name = 0;
+    for (int y = 42; y < 78; ++y)
+        for (int x = 240; x < 480; ++x) {
+            const uint32_t p = shown.At(x, y);
+            name += (p >> 16 & 0xFF) > 160 && (p >> 8 & 0xFF) > 160 && (p & 0xFF) > 160;
+        }
+    EXPECT_GT(name, 200) << "no contest name drawn";
+    EXPECT_GT(TavoProgramTest::ChangedPixels(shown, later, 220, 8, 420, 36), 20) << before << " and " << after;
     // No boost may be taken into this contest: its card does not open, it says why instead.
     const auto tip = TavoProgramTest::ReadScreenTexts(At("tip.txt"));
     EXPECT_TRUE(ShowsText(tip, "Text_Tips", "This Boost is not available for this contest"))
