@@ -7,6 +7,7 @@
 #include "TavoAppFramework/core/storage/BackgroundFileWriter.h"
 #include "app/application/WinJXApp.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/core/clock/TimerLogic.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
 #include "game/data/GameBoardStats.h"
@@ -66,7 +67,8 @@ int64_t ProgramRoundReports::GetRareGemShardPayout() const
 namespace {
 
 // A token gem's round in the booking line: its token type, the tokens collected (those of the
-// last hurrah among them) and the value their collections brought (coins, seconds or points).
+// last hurrah among them), the value their collections brought (coins, seconds or points) and
+// the ticks the round's clock ran in all, the seconds time tokens added to it among them.
 std::string TokenFigures(GameBoard& board)
 {
     const KruspCore::RareDuduLogic* rare = board.GetEngine().GetRareDuduLogic();
@@ -74,9 +76,11 @@ std::string TokenFigures(GameBoard& board)
     const std::string type = rare != nullptr ? rare->GetActiveTokenType() : std::string();
     if (type.empty() || tokens == nullptr)
         return std::string();
+    const KruspCore::TimerLogic* clock = board.GetEngine().GetTimerLogic();
     return ", " + type + " tokens " + std::to_string(tokens->GetTokensCollected()) + " (last hurrah " +
            std::to_string(tokens->GetTokensCountedInLastHurrah()) + "), collected value " +
-           std::to_string(tokens->GetCollectedValue());
+           std::to_string(tokens->GetCollectedValue()) +
+           (clock != nullptr ? ", clock ticks " + std::to_string(clock->GetTotalTime()) : std::string());
 }
 
 }  // namespace

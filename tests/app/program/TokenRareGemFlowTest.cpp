@@ -204,9 +204,14 @@ TEST(TokenRareGemFlowTest, CoinTimeAndGiftTokensSpinOnTheBoardAndPayTheirRewards
     const int64_t earned = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency"));
     EXPECT_GE(earned, coins * DA::kCoinTokenValue) << coin.Booked();
     EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Coin")), 1000 - 300 + earned);
-    // A time token collected while the clock runs adds its seconds.
+    // A time token collected while the clock runs adds its seconds: the time player's clock ran
+    // that much longer than the coin player's (a tick is a hundredth of a second).
     EXPECT_GE(time.Figure("collected value "), DA::kTimeTokenValue) << time.Booked();
     EXPECT_EQ(time.Figure("collected value ") % DA::kTimeTokenValue, 0) << time.Booked();
+    ASSERT_GT(coin.Figure(", clock ticks "), 0) << coin.Booked();
+    EXPECT_EQ(time.Figure(", clock ticks ") - coin.Figure(", clock ticks "), time.Figure("collected value ") * 100)
+        << time.Booked() << "\n"
+        << coin.Booked();
     // A gift token's collection turns its gem into a special gem and brings its value, in the
     // last hurrah too.
     EXPECT_GE(gift.Figure("collected value "), gift.Figure(", gift tokens ") * DA::kGiftTokenValue) << gift.Booked();
