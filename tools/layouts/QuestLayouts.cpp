@@ -383,9 +383,20 @@ std::vector<Layout> QuestLayouts()
 std::vector<ViewEntry> QuestViews()
 {
     return {
-        {"VKQScene", "Scene_VKQ/Scene_VKQ.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},
-        {"VKQFTUE", "Scene_VKQ/Scene_VKQFTUE.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},
-        {"ChestOpeningSequence", "Scene_ChestReward/Scene_ChestOpen.csb", "CommonState",
+        // The quest toasters lead to the board: over the board (or its introduction) they would
+        // point where the player already is and cover the board's close button. They wait in
+        // their queue until it closes.
+        {"VKQScene",
+         "Scene_VKQ/Scene_VKQ.csb",
+         "CommonState",
+         {{"isPopup", true}, {"zDepth", std::string("Near")}, {"allowToasters", false}}},
+        {"VKQFTUE",
+         "Scene_VKQ/Scene_VKQFTUE.csb",
+         "CommonState",
+         {{"isPopup", true}, {"zDepth", std::string("Near")}, {"allowToasters", false}}},
+        {"ChestOpeningSequence",
+         "Scene_ChestReward/Scene_ChestOpen.csb",
+         "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
     };
 }
