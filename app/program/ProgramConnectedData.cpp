@@ -853,8 +853,10 @@ public:
     }
     void SetXp(int64_t xp) override
     {
-        if (PlayerRecord* record = UserTracker(mPlayer).GetCurrentUser())
+        if (PlayerRecord* record = UserTracker(mPlayer).GetCurrentUser()) {
             record->mXP = xp + mPlayer.GetUserReport().GetXPEarned();  // and what it has not heard of yet
+            ConnectionLog::LogInfo(__LINE__, "Config", "the server's experience is " + std::to_string(xp));
+        }
     }
     bool FirstSpinFlagSet() const override { return mPlayer.mFirstSpin; }
     void SetFirstSpinFlags(bool firstSpin) override

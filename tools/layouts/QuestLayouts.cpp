@@ -176,11 +176,17 @@ Layout QuestRewardToolTip()
                   {},
                   {}};
     layout.root.Set("size", Numbers{300, 150}).Set("anchor", Numbers{0, 0});
-    layout.root.Add(Panel("Panel_ToolTip_BG", 0, 0, 300, 150, kQuestBack));
+    // The background narrows about its middle for fewer items, the row of items being laid out
+    // about the middle too; the line of text wraps inside it.
+    layout.root.Add(Panel("Panel_ToolTip_BG", 150, 0, 300, 150, kQuestBack).Set("anchor", Numbers{0.5, 0}));
     layout.root.Add(Area("Panel_RewardContainer", 10, 45, 280, 95, Numbers{0, 0}));
     layout.root.Add(Area("Panel_CurrencySize", -1000, 47, 56, 80));
     layout.root.Add(Area("Panel_RGSize", -1000, 47, 70, 80));
-    layout.root.Add(Label("Text_Tips", "", 150, 25, 18));
+    LayoutNode tips = Label("Text_Tips", "", 150, 25, 15);
+    tips.Set("areaSize", Numbers{280, 40}).Set("hAlign", std::string("center"));
+    tips.Shows(
+        {"You've earned", "Complete all the tasks in this area to earn", "Complete all the tasks above to earn"});
+    layout.root.Add(std::move(tips));
     // The tip pops up from the chest, overshooting a little, and shrinks back into it.
     layout.animations = {{"animation_Intro", 0, 14}, {"animation_Outro", 15, 29}};
     for (const char* node : {"Panel_ToolTip_BG", "Panel_RewardContainer", "Text_Tips"}) {
@@ -383,9 +389,20 @@ std::vector<Layout> QuestLayouts()
 std::vector<ViewEntry> QuestViews()
 {
     return {
-        {"VKQScene", "Scene_VKQ/Scene_VKQ.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},
-        {"VKQFTUE", "Scene_VKQ/Scene_VKQFTUE.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},
-        {"ChestOpeningSequence", "Scene_ChestReward/Scene_ChestOpen.csb", "CommonState",
+        // The quest toasters lead to the board: over the board (or its introduction) they would
+        // point where the player already is and cover the board's close button. They wait in
+        // their queue until it closes.
+        {"VKQScene",
+         "Scene_VKQ/Scene_VKQ.csb",
+         "CommonState",
+         {{"isPopup", true}, {"zDepth", std::string("Near")}, {"allowToasters", false}}},
+        {"VKQFTUE",
+         "Scene_VKQ/Scene_VKQFTUE.csb",
+         "CommonState",
+         {{"isPopup", true}, {"zDepth", std::string("Near")}, {"allowToasters", false}}},
+        {"ChestOpeningSequence",
+         "Scene_ChestReward/Scene_ChestOpen.csb",
+         "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
     };
 }

@@ -122,7 +122,8 @@ bool ToasterInfo::Parse(const StructuredData::Node* element, const std::vector<T
                                                                         : ToasterGroupConfig{};
     m_task = ReadProgress(element, "taskProgress", m_task);
     m_loadingBar = ReadProgress(element, "loadingBarProgress", m_loadingBar);
-    return m_group.group != -1;
+    // The heading is all a banner says: one without it would slide in empty.
+    return m_group.group != -1 && !m_heading.empty();
 }
 
 // --- the manager -------------------------------------------------------------------------------
@@ -205,7 +206,10 @@ bool ToasterManager::AddToasters(const StructuredData* reply)
     for (const auto* e = list->ChildrenBegin(); e != list->ChildrenEnd(); e = e->Next()) {
         if (e->IsNull()) continue;
         auto toaster = std::make_shared<ToasterInfo>();
-        if (toaster->Parse(e, m_groupConfigs)) QueueToaster(toaster);
+        if (!toaster->Parse(e, m_groupConfigs))
+            continue;
+        QueueToaster(toaster);
+        ScreenServiceCalls::Log("toaster queued: " + toaster->GetHeading());
     }
     return true;
 }

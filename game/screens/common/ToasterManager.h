@@ -53,7 +53,8 @@ public:
 
     // Empty texts, type and group -1, both progress pairs 0 of 0.
     void Reset();
-    // False (and the toaster dropped) for a null element or a group with no configured record.
+    // False (and the toaster dropped) for a null element, a group with no configured record or
+    // an empty heading.
     // A progress entry that is missing or null keeps its pair.
     bool Parse(const StructuredData::Node* element, const std::vector<ToasterGroupConfig>& groups);
 

@@ -15,6 +15,7 @@
 #include "game/screens/common/ToasterManager.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
+#include "game/screens/framework/ScreenServices.h"
 
 namespace Tavo {
 
@@ -166,6 +167,7 @@ void ToasterView::LoadMembers()
     m_tapPanel = ToasterChild<cocos2d::ui::Layout>(this, "Panel_Toaster_Progress");
     m_progressPanel = ToasterChild<cocos2d::ui::Layout>(this, "Panel_ProgressBar");
     if (m_progressPanel) m_progressPanel->setTouchEnabled(false);
+    setVisible(m_toaster != nullptr);
 }
 
 bool ToasterView::SetToaster(std::shared_ptr<ToasterInfo> toaster)
@@ -173,6 +175,9 @@ bool ToasterView::SetToaster(std::shared_ptr<ToasterInfo> toaster)
     if (toaster == m_toaster) return false;
     m_toaster = std::move(toaster);
     m_tapped = false;
+    // An empty banner is no banner: it would stand over the screen with the last heading, or
+    // none, and take the taps meant for what lies under it.
+    setVisible(m_toaster != nullptr);
     SetViewForCurrentlyShowingToaster();
     return true;
 }
@@ -261,7 +266,11 @@ bool SceneToaster::IsShowingToaster() const
 void SceneToaster::ShowToaster(std::shared_ptr<ToasterInfo> toaster)
 {
     if (!m_view || toaster == m_view->GetCurrentToaster()) return;
-    if (m_view->SetToaster(std::move(toaster))) SetState(1);
+    const std::string heading = toaster ? toaster->GetHeading() : std::string();
+    if (!m_view->SetToaster(std::move(toaster)))
+        return;
+    ScreenServiceCalls::Log("toaster shows: " + heading);
+    SetState(1);
 }
 
 void SceneToaster::PlayOnce(const std::string& name)

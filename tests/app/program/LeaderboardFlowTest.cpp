@@ -15,6 +15,7 @@
 
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
+#include "game/screens/common/UIFormat.h"
 
 namespace {
 
@@ -294,6 +295,76 @@ TEST_F(WeeklyRivalFetchFlowTest, ANewPlayerWatchesTheFirstRivalsRound)
     EXPECT_NE(over.find("(the recorded score): score " + std::to_string(recorded.asInt64()) + ","), std::string::npos)
         << over;
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("complete.txt")), "Text_Notify_Header", "REPLAY COMPLETE"));
+}
+
+// A round whose score lifts the player into the next rank: the server holds the player's
+// experience just under the second rank's start (250,000) and gives it with the client
+// configuration. On the results' rank page the old rank's bar fills to its end, the rank-up
+// animation swells the old badge, frame by frame, and the new rank, its title and its own bar
+// follow; the round's experience reaches the server, and after a restart the player's statistics
+// show the new rank.
+class RankUpFlowTest : public TavoProgramTest::TimelineFlowTest {
+protected:
+    RankUpFlowTest() : TimelineFlowTest("rankupflow") {}
+    // A round of strokes across the board scores some thousands.
+    static constexpr int64_t kHeld = 249000;
+};
+
+TEST_F(RankUpFlowTest, ARoundPastTheRanksStartPlaysTheRankUpAndTheServerKeepsTheNewRank)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteServerWithoutFinishers();
+    // The first start makes the player on the server.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\n"), "");
+    const auto configs = mLocal.Server().GetRequests("iosUniversal/getConfigV2.php");
+    ASSERT_FALSE(configs.empty());
+    const std::string player = TavoServer::LocalGame::PlayerIdOf(configs.front());
+    mLocal.Game().WithPlayer(player, [](Json::Value& p) { p["xp"] = static_cast<Json::Int64>(kHeld); });
+
+    // The results' rank page, once the old bar has filled: three pictures two frames apart while
+    // the rank-up plays (a third of a second), then the new rank once its bar has filled too.
+    std::string shots;
+    for (int shot = 1; shot <= 3; ++shot)
+        shots += std::string(shot > 1 ? "frames 2\n" : "") + "shot " + At("rankup" + std::to_string(shot) + ".png") +
+                 "\ntexts " + At("rankup" + std::to_string(shot) + ".txt") + "\n";
+    ASSERT_EQ(RunProgram("wait MainMenu\nwaitlog the server's experience is " + std::to_string(kHeld) +
+                             "\nidle\ntap 320 660\n" + TavoProgramTest::RoundByStrokes(1, false) + "texts " +
+                             At("results.txt") + "\nwaitlog rank panel: rank-up to RANK 2\n" + shots +
+                             "waitlog rank panel: shows RANK 2\nframes 120\ntexts " + At("after.txt") + "\n",
+                         "--seed 7"),
+              "");
+    const int64_t score = TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("results.txt")), "Text_Score"));
+    ASSERT_GT(score, 250000 - kHeld) << "the round's score does not reach the next rank";
+    ASSERT_LT(score, 500000);
+    // Before the rank-up: the old rank, its experience at the bar's end.
+    const auto results = ReadScreenTexts(At("results.txt"));
+    EXPECT_EQ(FirstText(results, "Txt_Desc"), "RANK 1");
+    EXPECT_EQ(FirstText(results, "Txt_Name"), "Novice");
+    EXPECT_EQ(FirstText(results, "Text_MoreFree"), "249K / 250K");
+    // The rank-up runs on the rank layer and swells the old badge (the rank page's badge, left of
+    // its title in the results' big panel).
+    ExpectTimelineMoves("rankup", "FileNode_Rank", "animation_RankUp", {70, 480, 230, 640});
+    // Then the new rank: its number, title and the experience into it.
+    const auto after = ReadScreenTexts(At("after.txt"));
+    EXPECT_EQ(FirstText(after, "Txt_Desc"), "RANK 2");
+    EXPECT_EQ(FirstText(after, "Txt_Name"), "Apprentice");
+    const int64_t into = kHeld + score - 250000;
+    EXPECT_EQ(FirstText(after, "Text_MoreFree"),
+              Tavo::UIFormat::FormatCompactNumber(static_cast<uint64_t>(into), false) + "/500K");
+    // The server added the round's experience once.
+    const Json::Value kept = TavoProgramTest::WaitForPlayer(
+        mLocal.Game(), player, [&](const Json::Value& p) { return p.get("xp", 0).asInt64() == kHeld + score; });
+    EXPECT_EQ(kept.get("xp", 0).asInt64(), kHeld + score);
+
+    // After a restart the player's own statistics show the rank the server keeps.
+    ASSERT_EQ(RunProgram("wait MainMenu\nwaitlog the server's experience is " + std::to_string(kHeld + score) +
+                         "\nidle\nframes 20\ntap 555 338\nframes 30\ntap 415 385\nwait Stats\nframes 30\ntexts " +
+                         At("stats.txt") + "\n"),
+              "");
+    const auto stats = ReadScreenTexts(At("stats.txt"));
+    EXPECT_EQ(FirstText(stats, ".rank.rank_title"), "Apprentice");
+    EXPECT_EQ(FirstText(stats, ".rank.rank_title.rank_num"), "RANK 2");
+    EXPECT_EQ(mLocal.Game().GetPlayer(player).get("xp", 0).asInt64(), kHeld + score);
 }
 
 } // namespace

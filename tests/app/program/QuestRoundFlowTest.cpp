@@ -253,4 +253,64 @@ TEST_F(QuestChestFlowTest, TheClosingTapSendsTheChestsCoinsIntoTheCurrencyPanel)
     EXPECT_FALSE(ShowsText(TavoProgramTest::ReadScreenTexts(At("board.txt")), "TapText", "Tap To Continue"));
 }
 
+// The page's chest, tapped on the board the main menu opens by itself, shows what it holds: its
+// tip pops up over it with its intro, the chest's 100 coins above the line that says what is left
+// to do; a touch anywhere shrinks it away with its outro, at whose end it is hidden. Tapped
+// again it shows again, and after five seconds it goes by itself.
+class QuestChestTipFlowTest : public TavoProgramTest::TimelineFlowTest {
+protected:
+    QuestChestTipFlowTest() : TimelineFlowTest("questchesttip") { mProfileFlags = {"vkqUnlocked"}; }
+    // Three pictures and texts "<name>1" to "<name>3" a frame apart: the tip's intro and outro
+    // take a few frames only.
+    std::string CloseShots(const std::string& name)
+    {
+        std::string steps;
+        for (int shot = 1; shot <= 3; ++shot)
+            steps += std::string(shot > 1 ? "frames 1\n" : "") + "shot " + At(name + std::to_string(shot) + ".png") +
+                     "\ntexts " + At(name + std::to_string(shot) + ".txt") + "\n";
+        return steps;
+    }
+};
+
+TEST_F(QuestChestTipFlowTest, TheChestsTipShowsItsRewardAndGoesAtATouchOrAfterFiveSeconds)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // Window points: the first page's chest (its box 440 to 560 across, 720 to 820 down) and the
+    // board's timer line in its header, which takes no tap of its own.
+    const std::string tapChest = "tap 500 770\n";
+    const std::string shows = "waitlog the chest's tip shows: Complete all the tasks in this area to earn\n";
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait VKQScene\nframes 200\n" + tapChest + shows + CloseShots("intro") +
+                         "frames 20\ntexts " + At("shown.txt") +
+                         "\ntap 320 75\nwaitlog the chest's tip goes at a touch\n" + CloseShots("outro") +
+                         "waitlog the chest's tip is hidden\ntexts " + At("touched.txt") + "\n" + tapChest +
+                         "frames 20\ntexts " + At("again.txt") + "\nwaitlog the chest's tip goes, its time up\n" +
+                         "frames 30\ntexts " + At("timed.txt") + "\n"),
+              "");
+    // The tip over the chest: the box above it.
+    const Box tip{390, 550, 610, 715};
+    ExpectTimelineMoves("intro", "Layer_QuestRewardToolTip", "animation_Intro", tip);
+    const auto shown = ReadScreenTexts(At("shown.txt"));
+    EXPECT_TRUE(ShowsText(shown, "Text_Tips", "Complete all the tasks in this area to earn"));
+    EXPECT_TRUE(ShowsText(shown, "Amount", "100")) << "the chest's coins";
+    EXPECT_TRUE(ShowsText(shown, "@popup", "VKQScene shown"));
+    ExpectTimelineMoves("outro", "Layer_QuestRewardToolTip", "animation_Outro", tip);
+    // Hidden at the outro's end; shown again by the next tap, and gone by itself later.
+    for (const char* name : {"touched.txt", "timed.txt"}) {
+        const auto texts = ReadScreenTexts(At(name));
+        EXPECT_EQ(TavoProgramTest::FirstText(texts, "Text_Tips"), "<none>") << name;
+        EXPECT_TRUE(ShowsText(texts, "@popup", "VKQScene shown")) << name;
+    }
+    EXPECT_TRUE(
+        ShowsText(ReadScreenTexts(At("again.txt")), "Text_Tips", "Complete all the tasks in this area to earn"));
+    // The timed hide came five seconds after its showing, not at the first one's.
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    const size_t first = log.find("the chest's tip shows");
+    const size_t second = log.find("the chest's tip shows", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(log.find("the chest's tip shows", second + 1), std::string::npos) << "shown a third time";
+    EXPECT_GT(log.find("the chest's tip goes, its time up"), second);
+    EXPECT_EQ(log.find("the chest's tip goes, its time up"), log.rfind("the chest's tip goes, its time up"))
+        << "the touched tip's hide still fired";
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 // The toaster banner drawn under headless EGL and read back: it shows its feature group's icon
 // and, for a task counted to more than one, the task's icon, each from the menu sheet; with no
-// toaster it waits above the screen.
+// toaster it is hidden, above the screen.
 
 #include <gtest/gtest.h>
 
@@ -102,6 +102,7 @@ TEST_F(ToasterGLTest, TheBannerDrawsItsGroupsIconAndTheTasksIcon)
     const auto bannerBottom = [banner] { return banner->convertToWorldSpace(cocos2d::Vec2(0, 0)).y; };
     Frames(40);
     EXPECT_GE(bannerBottom(), 959.0f) << "an empty banner over the menu";
+    EXPECT_FALSE(banner->isVisible()) << "an empty banner shown";
     int id = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group);
@@ -117,6 +118,7 @@ TEST_F(ToasterGLTest, TheBannerDrawsItsGroupsIconAndTheTasksIcon)
         ASSERT_EQ(scene->GetState(), 2);
         Frames(2);
         EXPECT_LT(bannerBottom(), 900.0f) << "the banner came down";
+        EXPECT_TRUE(banner->isVisible());
         cocos2d::Node* feature = scene->getChildByName("Image_FeatureIcon");
         cocos2d::Node* task = scene->getChildByName("Image_TaskIcon");
         ASSERT_NE(feature, nullptr);
@@ -140,6 +142,7 @@ TEST_F(ToasterGLTest, TheBannerDrawsItsGroupsIconAndTheTasksIcon)
         ASSERT_EQ(scene->GetState(), 0);
         Frames(40);
         EXPECT_GE(bannerBottom(), 959.0f) << "the emptied banner stayed over the menu";
+        EXPECT_FALSE(banner->isVisible()) << "the emptied banner still shown";
     }
 }
 

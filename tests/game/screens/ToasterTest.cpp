@@ -106,6 +106,18 @@ TEST_F(ToasterTest, BeforeAnyConfigurationEveryToasterIsDropped)
     EXPECT_FALSE(manager->ReadToasterConfig(Json(R"({"toasterConfig":null})").get()));
 }
 
+// A banner says what it has to say by its heading: a toaster without one (absent or empty) is
+// dropped, the others of the same reply still queue.
+TEST_F(ToasterTest, AToasterWithoutAHeadingIsDropped)
+{
+    ASSERT_TRUE(manager->ReadToasterConfig(Json(kConfig).get()));
+    EXPECT_TRUE(manager->AddToasters(
+        Json(Reply({R"({"id":"a","featureGroup":"GE","type":"taskCompleted"})",
+                    R"({"id":"b","heading":"","featureGroup":"VKQ","type":"taskCompleted"})", Toaster("c", "GE")}))
+            .get()));
+    EXPECT_EQ(PopAll(), std::vector<std::string>{"c"});
+}
+
 TEST_F(ToasterTest, PopOrderFollowsGroupThenTypeThenDescendingIdBytes)
 {
     ASSERT_TRUE(manager->ReadToasterConfig(Json(kConfig).get()));
@@ -160,7 +172,8 @@ TEST_F(ToasterTest, QuestToastersWaitForTheBoardUnlockedAndQuestsOn)
 TEST_F(ToasterTest, ProgressIsCappedAtItsTarget)
 {
     Tavo::ToasterInfo info;
-    auto element = Json(R"({"featureGroup":"GE","type":"what","taskProgress":{"curValue":7,"tarValue":5}})");
+    auto element =
+        Json(R"({"featureGroup":"GE","heading":"Counted","type":"what","taskProgress":{"curValue":7,"tarValue":5}})");
     ASSERT_TRUE(info.Parse(element->GetRoot(), {{0, 1, 2}}));
     EXPECT_EQ(info.GetTaskProgress(), (Tavo::ToasterInfo::Progress{5.0f, 5.0f}));
     EXPECT_EQ(info.GetType(), -1);
@@ -280,9 +293,10 @@ TEST_F(ToasterSceneTest, ACompletedToasterLeavesThroughItsOwnAnimations)
 {
     Tavo::SceneToaster* scene = Start();
     ASSERT_NE(scene, nullptr);
-    manager->AddToasters(Json(Reply({R"({"id":"a","featureGroup":"GE","type":"missionCompleted",
+    manager->AddToasters(
+        Json(Reply({R"({"id":"a","heading":"Mission done","featureGroup":"GE","type":"missionCompleted",
         "taskProgress":{"curValue":1,"tarValue":1},"loadingBarProgress":{"curValue":2,"tarValue":4}})"}))
-                             .get());
+            .get());
     Frames(61);
     ASSERT_TRUE(scene->GetToasterView()->IsCompleted());
     EXPECT_FALSE(scene->getChildByName("Image_TaskIcon")->isVisible()) << "target 1: no task icon";
@@ -321,7 +335,10 @@ TEST_F(ToasterSceneTest, ATapOnALinkedToasterDismissesItAndRunsOnlyAnAcceptedLin
     };
     GetFeatureServices().executeAction = [&ran](const std::string& link) { ran.push_back(link); };
     manager->AddToasters(
-        Json(Reply({R"({"id":"a","featureGroup":"GE","type":"taskCompleted","deepLink":"store"})"})).get());
+        Json(
+            Reply(
+                {R"({"id":"a","heading":"To the store","featureGroup":"GE","type":"taskCompleted","deepLink":"store"})"}))
+            .get());
     Frames(61 + 15);
     ASSERT_EQ(scene->GetState(), 2);
     EXPECT_TRUE(scene->getChildByName("Image_Backer_Green")->isVisible());
@@ -334,7 +351,10 @@ TEST_F(ToasterSceneTest, ATapOnALinkedToasterDismissesItAndRunsOnlyAnAcceptedLin
     EXPECT_EQ(tracked[0].second[3].second, "Yes");
     accept = true;
     manager->AddToasters(
-        Json(Reply({R"({"id":"b","featureGroup":"GE","type":"taskCompleted","deepLink":"store"})"})).get());
+        Json(
+            Reply(
+                {R"({"id":"b","heading":"To the store","featureGroup":"GE","type":"taskCompleted","deepLink":"store"})"}))
+            .get());
     Frames(61 + 15);
     scene->GetToasterView()->OnTap();
     EXPECT_EQ(ran, (std::vector<std::string>{"store"}));

@@ -36,6 +36,9 @@ constexpr int kStoreTabBuilt = 106;
 constexpr int kTournamentUnlockAnimation = 128;
 constexpr int kTournamentUnlockAnimationEnded = 129;
 constexpr int kPostGamePanelExpanded = 134;
+// The store's catalogue changed its load state: the free chest's flow, which needs its chest in
+// the catalogue, may start now.
+constexpr int kStoreCatalogueState = 71;
 constexpr int kSpinCatalogueState = 136;
 // The quest board's state changed (its catalogue and progress came, or went): a flow that waits
 // for the board on the main menu may start now.

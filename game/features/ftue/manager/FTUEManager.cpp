@@ -36,10 +36,11 @@ FTUEManager::FTUEManager(IFtueHost& host, IFtueViews& views, IFtueFlowScreens& s
 {
     if (!LoadConfiguration())
         return;  // without the returning-player flows no flow ever starts
-    for (int32_t id : {FtueMessage::kSceneAttached, FtueMessage::kPopupClosedUnhandled, FtueMessage::kPopupShown,
-                       FtueMessage::kPopupAttached, FtueMessage::kAppUpdated, FtueMessage::kAppNotUpdated,
-                       FtueMessage::kBoostCardOpenEnded, FtueMessage::kBoostCardOpened, FtueMessage::kSpinCatalogueState,
-                       FtueMessage::kQuestBoardState})
+    for (int32_t id :
+         {FtueMessage::kSceneAttached, FtueMessage::kPopupClosedUnhandled, FtueMessage::kPopupShown,
+          FtueMessage::kPopupAttached, FtueMessage::kAppUpdated, FtueMessage::kAppNotUpdated,
+          FtueMessage::kBoostCardOpenEnded, FtueMessage::kBoostCardOpened, FtueMessage::kSpinCatalogueState,
+          FtueMessage::kQuestBoardState, FtueMessage::kStoreCatalogueState})
         if (!m_dispatcher.IsSubscribed(this, id)) m_dispatcher.Subscribe(this, id, 0);
     if (!m_dispatcher.IsSubscribed(this, FtueMessage::kSceneShown))
         m_dispatcher.Subscribe(this, FtueMessage::kSceneShown, 1000);
@@ -514,6 +515,9 @@ bool FTUEManager::HandleMessage(int32_t messageId, void* payload)
     case FtueMessage::kBoostCardOpenEnded: OnLoadOutCardOpened(); break;
     case FtueMessage::kSpinCatalogueState: OnSpinCatalogueState(static_cast<const int32_t*>(payload)); break;
     case FtueMessage::kQuestBoardState: OnQuestBoardState(); break;
+    case FtueMessage::kStoreCatalogueState:
+        OnStoreCatalogueState();
+        break;
     default: break;
     }
     return true;
@@ -554,6 +558,27 @@ void FTUEManager::OnQuestBoardState()
         const FTUEFlowInfo& flow = *m_flowInfos[m_userType][static_cast<size_t>(index)];
         if (flow.triggerPoint != "MainMenu" || flow.minGamesRequired > games) continue;
         if (flow.name == "VKQ_Unlocked" || flow.name == "VKQ_Unlocked_Existing") TryStartFlow("MainMenu");
+        return;
+    }
+}
+
+void FTUEManager::OnStoreCatalogueState()
+{
+    // The free chest's flow needs its chest in the store's catalogue, which may come after the
+    // main menu was shown: without this it would wait for the player's next return to the menu.
+    // As with the quest board's, only that flow is started here, and only when it is the menu's
+    // next one.
+    if (m_host.IsSceneTransitionBusy() || m_host.IsModalDialogOpen() || IsFlowRunning() || m_userType < 0 ||
+        m_host.HasPopupQueued() || m_host.IsNetworkLoaderShowing() || m_host.GetTopViewName() != "MainMenu" ||
+        !m_host.IsFreeChestAvailable())
+        return;
+    const int32_t games = m_host.GetProfileInt(FtueKey::kGamesPlayed, 0);
+    for (int32_t index : m_pendingFlows) {
+        const FTUEFlowInfo& flow = *m_flowInfos[m_userType][static_cast<size_t>(index)];
+        if (flow.triggerPoint != "MainMenu" || flow.minGamesRequired > games)
+            continue;
+        if (flow.name == "Free_Mystery_Chest" || flow.name == "FreeMysteryChest_Existing")
+            TryStartFlow("MainMenu");
         return;
     }
 }

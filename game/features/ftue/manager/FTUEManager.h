@@ -142,6 +142,7 @@ private:
     void OnPopupClosed(const std::string& name);
     void OnSpinCatalogueState(const int32_t* state);
     void OnQuestBoardState();
+    void OnStoreCatalogueState();
     void PayBoostUpgradeRewardOnce();
 
     // Flow rules and feature unlocks.

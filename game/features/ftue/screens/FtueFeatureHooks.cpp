@@ -48,6 +48,8 @@ namespace {
 
 // The manager watches the quest board's own state message for the board's flow.
 static_assert(FtueMessage::kQuestBoardState == kVKQMsgStateChanged);
+// And the store's catalogue's for the free chest's.
+static_assert(FtueMessage::kStoreCatalogueState == StoreController::kMessageCatalogueState);
 
 cocos2d::Node* ViewRoot(const std::string& name)
 {

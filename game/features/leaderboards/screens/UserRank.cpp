@@ -150,6 +150,8 @@ void CSUserRank::BeginStep(LeaderboardStep* step)
     switch (step->GetType()) {
     case kNewRank:
         ShowNewRank();
+        if (!m_entries.empty())
+            ScreenServiceCalls::Log("rank panel: shows RANK " + std::to_string(m_entries.front().rankNumber));
         if (!PlayLeaderboardAnimation(this, m_timeline, "animation_RankUp01", false, ended)) step->Complete();
         if (m_swapBadge && !m_entries.empty()) {
             const PlayerRanks::Colour c = m_entries.front().colour;
@@ -158,6 +160,8 @@ void CSUserRank::BeginStep(LeaderboardStep* step)
         ScreenServiceCalls::PostSound("Play_SFX_New_PostGame_CelebratoryRankUp");
         break;
     case kRankUpAnimation:
+        if (!m_entries.empty())
+            ScreenServiceCalls::Log("rank panel: rank-up to RANK " + std::to_string(m_entries.front().rankNumber));
         if (m_timeline) m_timeline->stop();
         if (!PlayLeaderboardAnimation(this, m_timeline, "animation_RankUp", false, ended)) step->Complete();
         break;

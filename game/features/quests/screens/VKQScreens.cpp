@@ -433,6 +433,7 @@ bool VKQRewardToolTip::HandleMessage(int32_t messageId, void*)
     // The touch that showed the tooltip comes before it is shown; any later one hides it.
     if (messageId == ScreenMessage::kTouchBegan && m_shown) {
         unschedule("HideToolTip");
+        ConnectionLog::LogInfo(__LINE__, "Chest", "the chest's tip goes at a touch");
         PlayOutro();
     }
     return true;
@@ -522,19 +523,29 @@ void VKQRewardToolTip::ShowToolTip()
         return;
     m_shown = true;
     setVisible(true);
+    ConnectionLog::LogInfo(__LINE__, "Chest", "the chest's tip shows: " + GetText());
     PlayTimelineAnimation(m_timeline, this, "animation_Intro", false);
-    scheduleOnce([this](float) { PlayOutro(); }, kShownSeconds, "HideToolTip");
+    scheduleOnce(
+        [this](float) {
+            ConnectionLog::LogInfo(__LINE__, "Chest", "the chest's tip goes, its time up");
+            PlayOutro();
+        },
+        kShownSeconds, "HideToolTip");
 }
 
 void VKQRewardToolTip::PlayOutro()
 {
     m_shown = false;
     // Hidden at the outro's end, unless a tap showed the tip again meanwhile; at once without one.
-    if (!PlayTimelineAnimation(m_timeline, this, "animation_Outro", false, [this](const std::string&) {
-            if (!m_shown)
-                setVisible(false);
-        }))
+    const auto hide = [this] {
         setVisible(false);
+        ConnectionLog::LogInfo(__LINE__, "Chest", "the chest's tip is hidden");
+    };
+    if (!PlayTimelineAnimation(m_timeline, this, "animation_Outro", false, [this, hide](const std::string&) {
+            if (!m_shown)
+                hide();
+        }))
+        hide();
 }
 
 void CLVKQChest::SetLook(int32_t look)

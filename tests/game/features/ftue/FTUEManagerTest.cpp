@@ -216,6 +216,51 @@ TEST_F(FTUEManagerTest, TheFreeChestsFlowWaitsWhileAPopupOrTheLoaderHoldsTheScre
     }
 }
 
+// The store's catalogue may come after the main menu was shown: the chest's flow starts once the
+// catalogue is in with its chest, while the player is still on the free menu, and not over a
+// popup or the loader, on another screen, or before the chest is there.
+TEST_F(FTUEManagerTest, TheFreeChestsFlowStartsWhenTheCatalogueComesWhileTheMenuIsShown)
+{
+    struct Case {
+        const char* name;
+        const char* top;
+        bool popupQueued;
+        bool loader;
+        bool chest;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"on the menu", "MainMenu", false, false, true, "Free_Mystery_Chest"},
+        {"over a popup", "MainMenu", true, false, true, ""},
+        {"under the loader", "MainMenu", false, true, true, ""},
+        {"on another screen", "StoreScene", false, false, true, ""},
+        {"catalogue without the chest", "MainMenu", false, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        manager.reset();
+        host = FtueTest::Host();
+        host.freeChest = false;  // the catalogue has not come when the menu shows
+        StartBeforeTheChestsFlow();
+        Show("MainMenu");
+        ASSERT_EQ(Running(), "") << c.name;
+        host.topView = c.top;
+        host.popupQueued = c.popupQueued;
+        host.networkLoader = c.loader;
+        host.freeChest = c.chest;
+        Send(FtueMessage::kStoreCatalogueState);
+        EXPECT_EQ(Running(), c.expected) << c.name;
+    }
+    // Once running, a later catalogue message leaves it as it is.
+    host.topView = "MainMenu";
+    host.freeChest = true;
+    Send(FtueMessage::kStoreCatalogueState);
+    ASSERT_EQ(Running(), "Free_Mystery_Chest");
+    const size_t reported = host.events.size();
+    Send(FtueMessage::kStoreCatalogueState);
+    EXPECT_EQ(Running(), "Free_Mystery_Chest");
+    EXPECT_EQ(host.events.size(), reported);
+}
+
 // The store lists the tutorial's chest while the chest's flow is the one taken up and is still to
 // be completed; without the chest in the store the flow does not start and nothing is current.
 TEST_F(FTUEManagerTest, TheFreeChestsFlowIsCurrentOnceTakenUpUntilItsFlagIsSet)
