@@ -1110,13 +1110,19 @@ void GameProgram::Run()
         return Tavo::ConnectionLog::ReadWholeFile(Tavo::ConnectionLog::GetPath(0)).find(text) != std::string::npos;
     };
     // A content check that is fetching its lists or files (the menu's download arrow shows) is on
-    // its way as much as an install: a script's `idle` waits for both.
+    // its way as much as an install: a script's `idle` waits for both. So is a request whose
+    // transfer has ended but whose file is still being written, moved or told on the main thread,
+    // and the content's file work on the background queue (presence checks, list reading): the
+    // check's next request follows from them, and a loaded machine's worker can take many back to
+    // back frames to get to them.
     options.run.busy = [&app] {
         constexpr int32_t kFetchingLists = 3, kFetchingFiles = 4;
         const Tavo::Content::KruspContentDownloaderLogic* content = app.GetContentDownloader();
         const int32_t state = app.GetContentState();
         return (content != nullptr && content->IsInstallRunning()) || state == kFetchingLists ||
-               state == kFetchingFiles;
+               state == kFetchingFiles ||
+               (Tavo::NetworkServiceManager::HasInstance() &&
+                Tavo::NetworkServiceManager::GetInstance().HasWorkUnderway());
     };
     options.run.describeBusy = [&app] {
         const Tavo::Content::KruspContentDownloaderLogic* content = app.GetContentDownloader();

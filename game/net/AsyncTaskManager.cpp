@@ -215,6 +215,15 @@ size_t AsyncTaskManager::GetWorkerBacklog() const
     return mWorkerList.size();
 }
 
+bool AsyncTaskManager::HasWork() const
+{
+    if (GetWorkerBacklog() > 0)
+        return true;
+    return std::any_of(mQueues.begin(), mQueues.end(), [](const std::unique_ptr<AsyncTaskQueue>& queue) {
+        return !queue->HasEnded() && queue->HasPendingOrActive();
+    });
+}
+
 bool AsyncTaskManager::IsWithWorker(const IAsyncNetworkTask* task) const
 {
     std::lock_guard<std::recursive_mutex> lock(mListMutex);

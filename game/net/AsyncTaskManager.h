@@ -165,6 +165,9 @@ public:
     size_t GetQueueCount() const { return mQueues.size(); }
     // Tasks handed to the worker and not yet finished by it.
     size_t GetWorkerBacklog() const;
+    // Main thread: whether a live queue holds a task (started, waiting, or finished and not yet
+    // cleared by a pass) or the worker holds one.
+    bool HasWork() const;
 
 private:
     void HandToWorker(IAsyncNetworkTask* task);

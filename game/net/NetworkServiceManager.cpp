@@ -418,6 +418,21 @@ std::string NetworkServiceManager::DescribeWork()
     return text;
 }
 
+bool NetworkServiceManager::HasWorkUnderway()
+{
+    for (const NetworkChannel* channel : AllChannels()) {
+        if (!channel->queue.empty()) {
+            return true;
+        }
+        for (const auto& slot : channel->slots) {
+            if (!slot->IsFree()) {
+                return true;
+            }
+        }
+    }
+    return !mWaitingSends.empty() || GetDeferredSlotCount() > 0 || (mAsync && mAsync->HasWork());
+}
+
 size_t NetworkServiceManager::GetDeferredSlotCount() const
 {
     if (!HasInstance()) {
@@ -1204,6 +1219,34 @@ void NetworkServiceManager::AbandonRequest(int32_t requestId)
     CancelRequest(requestId);
 }
 
+void NetworkServiceManager::AbandonListener(NetworkServiceListener* listener)
+{
+    if (!listener) {
+        return;
+    }
+    std::vector<int32_t> ids;
+    for (NetworkChannel* channel : AllChannels()) {
+        for (auto& record : channel->queue) {
+            if (record->listener == listener) {
+                ids.push_back(record->requestId);
+            }
+        }
+        for (auto& slot : channel->slots) {
+            if (slot->record && slot->record->listener == listener) {
+                ids.push_back(slot->record->requestId);
+            }
+        }
+    }
+    for (const std::weak_ptr<ResumableRequestInfo>& download : mDownloads) {
+        if (std::shared_ptr<ResumableRequestInfo> info = download.lock(); info && info->GetListener() == listener) {
+            info->AbandonListener();
+        }
+    }
+    for (int32_t id : ids) {
+        AbandonRequest(id);
+    }
+}
+
 // ---- partial downloads ----------------------------------------------------------
 
 void NetworkServiceManager::CloseDownloadQuietly(NetworkSlot* slot)
@@ -1244,9 +1287,27 @@ bool NetworkServiceManager::CleanPartialDownloads()
         return true;
     }
     auto limit = fs::file_time_type::clock::now() - std::chrono::hours(24 * 14);
+    std::vector<fs::path> entries;
     for (const auto& entry : it) {
-        std::string name = entry.path().filename().string();
+        entries.push_back(entry.path());
+    }
+    for (const fs::path& path : entries) {
+        std::string name = path.filename().string();
         if (name.find("partial") == std::string::npos) {
+            continue;
+        }
+        // A download of an earlier start that no later start asks for again: its partial file,
+        // meta file and meta file in the making go whatever their age.
+        if (ResumableRequestInfo::IsKeptForAnotherStart(path.string() + ".txt")) {
+            for (const std::string& part : {path.string(), path.string() + ".txt", path.string() + ".txt.new"}) {
+                if (fs::remove(part, ec); ec) {
+                    return false;
+                }
+            }
+            continue;
+        }
+        fs::directory_entry entry(path, ec);
+        if (ec || !entry.exists(ec)) {
             continue;
         }
         auto modified = entry.last_write_time(ec);

@@ -67,6 +67,9 @@ public:
     // The owner of the listener goes away: the request, if still queued or
     // running, is dropped without telling anybody.
     virtual void AbandonRequest(int32_t requestId) = 0;
+    // The same for every request and download that would tell this listener its end, also one
+    // whose send returned -1 because its file was whole already (its end is still to come).
+    virtual void AbandonListener(NetworkServiceListener* listener) = 0;
 };
 
 // One request from description to ending.
@@ -128,6 +131,9 @@ public:
     static constexpr uint64_t kMaxDataReplyBytes = uint64_t{16} << 20;
     static constexpr uint64_t kMaxPictureReplyBytes = uint64_t{32} << 20;
     static constexpr const char* kReplyTooLargeError = "com.vexlin.HttpResponseTooLarge";
+    // A resumable download's description with this key true is of a file no later start asks for
+    // again (its address changes with each start): its partial file is kept for this start only.
+    static constexpr const char* kThisStartOnlyKey = "thisStartOnly";
 
     // `driver` makes the transactions (not owned; null: every send is refused).
     explicit NetworkServiceManager(IHttpDriver* driver);
@@ -176,11 +182,14 @@ public:
     void CancelRequest(int32_t requestId) override;
     void CancelAllRequests() override;
     void SetTraceLevel(int level) override { mTraceLevel = level; }
+    // Removes the partial files of downloads older than two weeks, and those kept for an earlier
+    // start only. Called when the cache folder is set, before any download of the start.
     bool CleanPartialDownloads() override;
     AsyncTaskManager* GetAsyncTaskManager() override { return mAsync.get(); }
     void ProcessPendingSlots() override;
     void LogChannelState() override;
     void AbandonRequest(int32_t requestId) override;
+    void AbandonListener(NetworkServiceListener* listener) override;
 
     // SendRequest under a given id (-1 draws a new one).
     int32_t SendRequestWithId(const StructuredData& description, int32_t requestId,
@@ -207,6 +216,10 @@ public:
     // each channel with a request in a slot (running, or closing or deferred) or in its queue,
     // the downloads waiting to be sent again, the deferred slots and the tasks the worker holds.
     std::string DescribeWork();
+    // Whether any of that is left: a request the service has not yet told its listener the end of
+    // (its transfer running, its file work queued or its reply on its way to the main thread), a
+    // download waiting to be sent again, or background file work on the task manager.
+    bool HasWorkUnderway();
 
     // ---- used by the resumable downloads -------------------------------------
     // Defers the slot: transaction released, state 2, on the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <mutex>
 #include <map>
+#include <random>
 
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/core/FormatString.h"
@@ -72,6 +74,21 @@ std::string ResumableMetaIdentity(const std::string& metaPath)
     return line;
 }
 
+// What a meta file's fourth line says of a partial file kept for one start only: this mark, then
+// a token of the start, drawn once per process.
+constexpr const char* kThisStartMark = "start ";
+
+const std::string& ResumableStartToken()
+{
+    static const std::string token = [] {
+        std::random_device random;
+        const uint64_t drawn = (static_cast<uint64_t>(random()) << 32) ^ random() ^
+                               static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+        return std::to_string(drawn);
+    }();
+    return token;
+}
+
 // Whether text is a relative path of plain parts: no empty, "." or ".." part, no backslash, no
 // control byte.
 bool ResumablePlainRelativePath(const std::string& text)
@@ -125,6 +142,8 @@ ResumableRequestInfo::ResumableRequestInfo(const StructuredData& description, in
 {
     mSentAgain = std::max<int64_t>(0, mDescription.GetInt64("$.sentAgain", 0));
     mRestartsFromZero = std::max<int64_t>(0, mDescription.GetInt64("$.restartedFromZero", 0));
+    mThisStartOnly =
+        mDescription.GetBool((std::string("$.") + NetworkServiceManager::kThisStartOnlyKey).c_str(), false);
     const int64_t maxDownload = mDescription.GetInt64("$.maxDownloadBytes", 0);
     if (maxDownload > 0 && static_cast<uint64_t>(maxDownload) < mMaxSize) {
         mMaxSize = static_cast<uint64_t>(maxDownload);
@@ -248,6 +267,19 @@ std::string ResumableRequestInfo::PartialFileName(const std::string& targetPath,
     return "partial_" + stem + "_" + MD5DigestToDecimalString(url);
 }
 
+bool ResumableRequestInfo::IsKeptForAnotherStart(const std::string& metaPath)
+{
+    std::ifstream meta(metaPath, std::ios::binary);
+    std::string line;
+    for (int i = 0; i < 4; ++i) {
+        if (!std::getline(meta, line)) {
+            return false;
+        }
+    }
+    const std::string mark = kThisStartMark;
+    return line.compare(0, mark.size(), mark) == 0 && line.substr(mark.size()) != ResumableStartToken();
+}
+
 bool ResumableRequestInfo::ParseContentRange(const std::string& text, uint64_t& first, uint64_t& last,
                                              uint64_t& total)
 {
@@ -329,6 +361,9 @@ bool ResumableRequestInfo::WriteMetaFile()
     {
         std::lock_guard<std::recursive_mutex> lock(mMutex);
         text = std::to_string(mResumePosition) + '\n' + mValidator + '\n' + mIdentity + '\n';
+    }
+    if (mThisStartOnly) {
+        text += kThisStartMark + ResumableStartToken() + '\n';
     }
     // Replaced whole (never a half-written position), but not flushed to the device: the part file
     // it describes is not either, and a position lost to a power cut only makes the download start

@@ -138,6 +138,9 @@ public:
     // The target as an absolute path under one of the folders; false (out empty) when refused.
     static bool ConfineTarget(const std::string& targetPath, const std::vector<std::string>& folders,
                               std::string& confined);
+    // Whether the meta file marks its partial file as kept for a start of the program other than
+    // this one only (the description's NetworkServiceManager::kThisStartOnlyKey).
+    static bool IsKeptForAnotherStart(const std::string& metaPath);
     // Parses "bytes first-last/total" (total may be "*"); false for anything else.
     static bool ParseContentRange(const std::string& text, uint64_t& first, uint64_t& last, uint64_t& total);
     // Error data of a download error: {"url", "errorID": "<domain>: code"} for
@@ -172,6 +175,8 @@ private:
     bool mClaimedPartial = false;
     // Hex digest of URL and target, kept as the meta file's third line.
     std::string mIdentity;
+    // Kept for this start only: the meta file's fourth line names the start.
+    bool mThisStartOnly = false;
     std::string mCacheFolder;
     std::string mPartialPath;
     std::string mMetaPath;

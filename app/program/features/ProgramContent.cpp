@@ -206,6 +206,10 @@ void MakeProgramContent(WinJXApp& app, AppFeatureSlot<AppContent>& slot)
         std::filesystem::create_directories(partials, error);
         NetworkServiceManager::SetResumableCacheFolder(partials);
         app.OwnDownloadFolders();
+        // The service was made before it knew the folder: what earlier starts left there that
+        // no download will take again (kept for their start only, or two weeks old) goes now,
+        // before this start's first download.
+        NetworkServiceManager::GetInstance().CleanPartialDownloads();
     }
     if (NetworkServiceManager::GetDownloadTargetFolders().empty()) {
         NetworkServiceManager::SetDownloadTargetFolders(

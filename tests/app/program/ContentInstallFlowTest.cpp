@@ -4,7 +4,8 @@
 // only the digest lists again, never the group's file. A rare gem the bundle names but does not
 // ship is downloaded from the server's content, which the build packed from the default
 // resources, and plays with its downloaded art after a restart. Its groups download side by side,
-// and one a hostile server broke off half-way is resumed at the next start; behind a slow server
+// and one a hostile server broke off half-way is resumed at the next start, while a part of the
+// master digest (asked for under the moment's version) is cleared then; behind a slow server
 // the digests list travels beside the master digest, and the files of a group side by side. The
 // next release's main bundle is taken after LOAD and shows its new menu backdrop at once; an
 // install the running program is cut short at, after any step, leaves the installed release
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -311,6 +313,50 @@ TEST_F(ContentInstallFlowTest, TheGemsGroupsDownloadSideBySideAndABrokenOneResum
     EXPECT_EQ(Count(ContentPaths(), ".rsg.dat"), 0);
     for (const std::string& group : groups)
         EXPECT_TRUE(fs::exists(ContentFolder() / (group + ".rsg"))) << group;
+}
+
+// The master digest is asked for under the moment's version folder, so no later request can take
+// up a part of it: one a server broke off half-way stays in the partial downloads for the rest of
+// that start only. The next start clears it away before its own check, which goes through.
+TEST_F(ContentInstallFlowTest, APartOfTheMasterDigestABrokenReplyLeftIsClearedAtTheNextStart)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The route of "v<seconds>/<list>", wrapped: in the first start every master digest breaks off
+    // half-way (a check that asks again within the same second resumes it, and breaks off again).
+    const std::string route = "/vtr/mobile_assets/iphone/*/game_assets/*/*";
+    const TavoServer::RouteHandler served = mLocal.Server().GetRoute(route);
+    ASSERT_TRUE(served);
+    const std::string brokenMark = At("broken-digest");
+    const auto cutting = std::make_shared<std::atomic<bool>>(true);
+    mLocal.Server().AddRoute(route, [=](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+        TavoServer::ServerReply reply = served(request, server);
+        const bool master = request.path.size() > 5 && request.path.compare(request.path.size() - 5, 5, "/SHA1") == 0;
+        if (master && *cutting && reply.body.size() > 1) {
+            reply.cutAfter = static_cast<long>(reply.body.size() / 2);
+            std::ofstream(brokenMark) << "cut";
+        }
+        return reply;
+    });
+    const fs::path partials = mDir / "data" / "Caches" / "resumable";
+    const auto left = [&] {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(partials, error))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "waitfile " + brokenMark + "\nidle\n"), "");
+    const std::vector<std::string> first = left();
+    EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](const std::string& name) {
+        return name.rfind("partial_SHA1_", 0) == 0 && name.find('.') == std::string::npos;
+    })) << "what arrived of the broken master digest was not kept for the start";
+
+    *cutting = false;
+    ASSERT_EQ(RunProgram("wait MainMenu\nwaitfile " + ScriptContentFolder() + "GLOBAL_UI_2X.rsg\nidle\n"), "");
+    EXPECT_EQ(left(), std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(ContentFolder() / "GLOBAL_UI_2X.rsg"));
 }
 
 // Behind replies two seconds late the check's replies come in as few rounds as what each request

@@ -56,7 +56,7 @@ protected:
         fs::remove_all(folder);
     }
 
-    int32_t Download(const std::string& target, uint64_t userValue)
+    int32_t Download(const std::string& target, uint64_t userValue, bool thisStartOnly = false)
     {
         Tavo::StructuredData description;
         description.BeginObject();
@@ -67,6 +67,8 @@ protected:
         // One buffer holds the whole body, so the disk never falls behind
         // here and a cut transfer ends in a failure (not in sending again).
         description.AddInt64("diskBufferSize", 8 << 20);
+        if (thisStartOnly)
+            description.AddBool(Tavo::NetworkServiceManager::kThisStartOnlyKey, true);
         description.EndObject();
         return manager->SendRequest(description, &listener, userValue);
     }
@@ -115,6 +117,31 @@ TEST_F(ResumableDownloadTest, InterruptedDownloadResumesWithRangeAndEndsIdentica
     EXPECT_EQ(range, "bytes=" + std::to_string(resumedAt) + "-");
     EXPECT_EQ(requests[1].Header("if-range"), routes.lastModified);
     // Nothing is left in the cache area.
+    EXPECT_TRUE(fs::is_empty(folder + "cacheArea/"));
+}
+
+// A part kept for this start only is this start's to resume: the sweep of the partial downloads
+// (which takes such parts of earlier starts) leaves it, and the next request for it resumes it.
+TEST_F(ResumableDownloadTest, APartKeptForThisStartOnlyOutlivesTheSweepAndIsResumed)
+{
+    const std::string& bytes = routes.files["pack.zip"];
+    server.ScriptFailure("/files/pack.zip",
+                         {TavoTest::ScriptedFailure::Kind::CutBody, static_cast<int>(bytes.size() / 2), 1});
+    const std::string target = folder + "out/pack.zip";
+    Download(target, 1, true);
+    ASSERT_TRUE(WaitForEnd(1));
+    ASSERT_EQ(listener.events.back().kind, "failed");
+    ASSERT_TRUE(manager->CleanPartialDownloads());
+    EXPECT_FALSE(fs::is_empty(folder + "cacheArea/"));
+
+    Download(target, 2, true);
+    ASSERT_TRUE(WaitForEnd(2));
+    ASSERT_EQ(listener.events.back().kind, "file") << listener.events.back().text;
+    EXPECT_TRUE(ResumableReadFile(target) == bytes);
+    const auto requests = server.GetRequests("/files/pack.zip");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].Header("range").rfind("bytes=", 0), 0u);
+    EXPECT_GT(std::stoul(requests[1].Header("range").substr(6)), 0u);
     EXPECT_TRUE(fs::is_empty(folder + "cacheArea/"));
 }
 

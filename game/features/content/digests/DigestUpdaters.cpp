@@ -54,6 +54,8 @@ void MasterDigestUpdaterLogic::Update(const std::string& folder)
     item.targetPath = folder + kIncomingName;
     item.userData = this;
     item.maxBytes = kMaxBytes;
+    // Asked for under the moment's version folder: never asked for again.
+    item.resumableAfterRestart = false;
     mAgent->mDownloadedEvent.Add(Delegate2<const std::string&, const void*>(this, &MasterDigestUpdaterLogic::OnDownloaded));
     mAgent->Download(item);
 }
@@ -118,6 +120,7 @@ DownloadItem ContentDigestsListUpdater::ListItem(const std::string& target, cons
     item.targetPath = target;
     item.userData = userData;
     item.maxBytes = kMaxBytes;
+    item.resumableAfterRestart = false;
     return item;
 }
 
@@ -370,7 +373,7 @@ void ContentGroupListUpdater::Prefetch(const std::string& parent, const HashList
         const std::string path = parent + kEarlyPrefix + local;
         mEarly[local] = EarlyList{entry.mName, path, false};
         mEarlyAgent->Download(
-            DownloadItem{"v" + std::to_string(mLaunchSeconds) + "/" + entry.mName, path, this, kMaxListBytes});
+            DownloadItem{"v" + std::to_string(mLaunchSeconds) + "/" + entry.mName, path, this, kMaxListBytes, false});
     }
 }
 
@@ -387,8 +390,8 @@ void ContentGroupListUpdater::DropEarly()
 
 void ContentGroupListUpdater::Fetch(const std::string& local, const HashListing& entry)
 {
-    mAgent->Download(
-        DownloadItem{"v" + std::to_string(mLaunchSeconds) + "/" + entry.mName, mFolder + local, this, kMaxListBytes});
+    mAgent->Download(DownloadItem{"v" + std::to_string(mLaunchSeconds) + "/" + entry.mName, mFolder + local, this,
+                                  kMaxListBytes, false});
 }
 
 void ContentGroupListUpdater::Start(const std::string& folder, const HashListings& listing, bool phased)

@@ -33,8 +33,16 @@ ResumableDownloadAgent::ResumableDownloadAgent(ContentServerInfo server, INetwor
 ResumableDownloadAgent::~ResumableDownloadAgent()
 {
     // The network service would otherwise call this listener after it is gone.
-    for (const auto& [key, pending] : mPending)
-        mService->AbandonRequest(pending.requestId);
+    bool wholeAlready = false;
+    for (const auto& [key, pending] : mPending) {
+        if (pending.requestId < 0)
+            wholeAlready = true;
+        else
+            mService->AbandonRequest(pending.requestId);
+    }
+    // A file whose end comes through the service's file work has no request id to abandon.
+    if (wholeAlready)
+        mService->AbandonListener(this);
 }
 
 std::string ResumableDownloadAgent::MakeUrl(const std::string& remotePath) const
@@ -55,18 +63,28 @@ void ResumableDownloadAgent::Download(const DownloadItem& item)
     description.AddString("channel", kChannel);
     if (item.maxBytes > 0)
         description.AddInt64("maxDownloadBytes", static_cast<int64_t>(item.maxBytes));
+    if (!item.resumableAfterRestart)
+        description.AddBool(NetworkServiceManager::kThisStartOnlyKey, true);
     description.EndObject();
     const uint64_t key = mNextKey++;
     // Registered before sending: the service may answer from inside the call.
     mPending.push_back({key, {-1, item.userData}});
     mSendingKey = key;
     mFailedAtOnce = false;
+    mCancelledAtOnce = false;
     const int32_t id = mService->SendRequest(description, this, key);
     mSendingKey = 0;
     for (auto& [k, pending] : mPending)
         if (k == key)
             pending.requestId = id;
     if (id < 0) {
+        // Nothing sent and nothing told: all of the file was on disk already, kept from a
+        // transfer cut off after its last byte (by a cancel or the end of an earlier start). The
+        // service moves it to its target and tells its end to this request's key, which keeps its
+        // user data until then. Reported as a failure, it failed the check that asked for it,
+        // and the completion that came after found no owner.
+        if (!mFailedAtOnce && !mCancelledAtOnce)
+            return;
         Forget(key);
         // A request the service refused with a failure of its own (a second download of the
         // same file while the first lives) was reported then: told twice, the owner would cancel
@@ -153,6 +171,9 @@ void ResumableDownloadAgent::ServiceRequestCompletedRaw(Buffer& body, uint64_t u
 
 void ResumableDownloadAgent::ServiceRequestCancelled(uint64_t userValue)
 {
+    // From inside the send: the service would not send it (its address refused).
+    if (userValue == mSendingKey)
+        mCancelledAtOnce = true;
     Forget(userValue);
 }
 

@@ -36,6 +36,10 @@ struct DownloadItem {
     // The most bytes a file of its kind may have (0: the download's own limit); a larger one
     // fails without being kept.
     uint64_t maxBytes = 0;
+    // False for a file whose remote path changes from one start to the next (the digest lists,
+    // under the launch's or the moment's version folder): no later start asks for it again, so
+    // what arrived of it is no use once this start ends, and the next start's sweep removes it.
+    bool resumableAfterRestart = true;
 };
 
 using DownloadFailureDelegate = Delegate2<const std::list<std::string>&, const std::string&>;
@@ -132,9 +136,10 @@ private:
     INetworkServiceManager* mService;
     uint64_t mNextKey = 1;
     std::vector<std::pair<uint64_t, Pending>> mPending;
-    // The request being sent, and whether the service failed it from inside the send.
+    // The request being sent, and whether the service failed or dropped it from inside the send.
     uint64_t mSendingKey = 0;
     bool mFailedAtOnce = false;
+    bool mCancelledAtOnce = false;
 };
 
 // Runs file work off the main thread and reports back on it.

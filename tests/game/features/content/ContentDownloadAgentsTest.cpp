@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -29,15 +30,27 @@ public:
     std::vector<Sent> sent;
     std::vector<std::string> cancelledChannels;
     std::set<int32_t> abandoned;
+    std::vector<Tavo::NetworkServiceListener*> abandonedListeners;
+    // Refused as the service refuses an address it will not send to: dropped from inside the send.
     bool refuse = false;
+    // The file is on disk whole already: nothing is sent and nothing told now; its end is told
+    // later, as the service's file work moves it (FinishWhole).
+    bool wholeAlready = false;
+    std::vector<std::pair<Tavo::NetworkServiceListener*, uint64_t>> whole;
     // Refused with a failure told from inside the send, as the service refuses a second download
     // of a file whose first is still running.
     bool failAtOnce = false;
 
     int32_t SendRequest(const Tavo::StructuredData& d, Tavo::NetworkServiceListener* listener, uint64_t value) override
     {
-        if (refuse)
+        if (refuse) {
+            listener->ServiceRequestCancelled(value);
             return -1;
+        }
+        if (wholeAlready) {
+            whole.emplace_back(listener, value);
+            return -1;
+        }
         if (failAtOnce) {
             Tavo::StructuredData error;
             Tavo::NetworkServiceManager::MakeErrorData(error, d.GetString("$.url", ""), "E_TWICE");
@@ -59,6 +72,11 @@ public:
     }
     void CancelChannel(const std::string& channel) override { cancelledChannels.push_back(channel); }
     void AbandonRequest(int32_t id) override { abandoned.insert(id); }
+    void AbandonListener(Tavo::NetworkServiceListener* listener) override { abandonedListeners.push_back(listener); }
+    void FinishWhole(std::size_t n, const std::string& target)
+    {
+        whole[n].first->ServiceRequestCompletedToFile(target, whole[n].second);
+    }
 
     // Answers of the network service for the n-th request.
     void Finish(std::size_t n) { sent[n].listener->ServiceRequestCompletedToFile(sent[n].target, sent[n].userValue); }
@@ -220,6 +238,33 @@ TEST(ContentDownloadAgents, ResumableAgentSendsOneResumableRequestPerFile)
     }
     // The agent is gone: its unanswered requests are abandoned, the answered ones are not.
     EXPECT_EQ(service.abandoned, (std::set<int32_t>{service.sent[1].id, service.sent.back().id}));
+}
+
+// A file the service finds whole on disk already (what arrived of an earlier transfer was all of
+// it) is not sent: the send answers -1 and tells nothing, and the file's end comes later, when the
+// service has moved it to its target. The agent waits for it, tells it with the item's own user
+// data and fails nothing; gone before it, it leaves the service no listener to call.
+TEST(ContentDownloadAgents, AFileFoundWholeOnDiskIsToldDoneWithItsUserDataNotFailed)
+{
+    Server server;
+    RecordingService service;
+    service.wholeAlready = true;
+    Heard heard;
+    const std::string owner = "me";
+    auto agent = std::make_unique<Tavo::ResumableDownloadAgent>(server.Info(), &service);
+    heard.Listen(*agent);
+    agent->Download({"dudu/gem/A.rsg.dat", "/tmp/dl/A.rsg.dat", &owner});
+    agent->Download({"dudu/gem/B.rsg.dat", "/tmp/dl/B.rsg.dat", &owner});
+    EXPECT_EQ(heard.log, std::vector<std::string>{});
+    ASSERT_EQ(service.whole.size(), 2u);
+    service.FinishWhole(0, "/tmp/dl/A.rsg.dat");
+    EXPECT_EQ(heard.log, std::vector<std::string>{"done /tmp/dl/A.rsg.dat me"});
+    EXPECT_EQ(service.abandonedListeners, std::vector<Tavo::NetworkServiceListener*>{});
+    // Gone while the second one's end is still to come.
+    Tavo::NetworkServiceListener* gone = agent.get();
+    agent.reset();
+    EXPECT_EQ(service.abandonedListeners, std::vector<Tavo::NetworkServiceListener*>{gone});
+    EXPECT_EQ(heard.log, std::vector<std::string>{"done /tmp/dl/A.rsg.dat me"});
 }
 
 // File presence from a fixed set of paths.
