@@ -162,6 +162,8 @@ struct RunStyle {
     bool firstStart = false;
     // The tutorial plays (without the consent questions of a first start).
     bool tutorial = false;
+    // A first start's consent questions without the tutorial.
+    bool skipTutorial = false;
     // A change of the player's file the program left, made before each run after the first.
     std::function<void(Tavo::GameProfileSetting&)> betweenRuns;
     // The player's nickname; without one, a contest's JOIN asks for it first.
@@ -217,11 +219,12 @@ std::string RunScripts(const std::string& name, const std::vector<std::string>& 
             std::ofstream out(folder / "script.txt");
             out << script;
         }
-        const std::string command = std::string(style.firstStart || style.tutorial ? "" : "TAVO_SKIP_TUTORIAL=1 ") +
-                                    "LP_NUM_THREADS=1 TAVO_LOOPBACK_SERVER_PORT=" + port + " " + TAVO_GAME_PROGRAM +
-                                    (style.firstStart ? " --ask-consent --no-web-engine" : "") +
-                                    " --headless --data-dir " + (folder / "data").string() + " --input " +
-                                    (folder / "script.txt").string() + " 2>>" + (folder / "stderr.txt").string();
+        const std::string command =
+            std::string((style.firstStart || style.tutorial) && !style.skipTutorial ? "" : "TAVO_SKIP_TUTORIAL=1 ") +
+            "LP_NUM_THREADS=1 TAVO_LOOPBACK_SERVER_PORT=" + port + " " + TAVO_GAME_PROGRAM +
+            (style.firstStart ? " --ask-consent --no-web-engine" : "") + " --headless --data-dir " +
+            (folder / "data").string() + " --input " + (folder / "script.txt").string() + " 2>>" +
+            (folder / "stderr.txt").string();
         std::FILE* program = popen(command.c_str(), "r");
         if (!program) {
             error = "the program could not be started";
@@ -458,8 +461,16 @@ void MeasureScreens()
     for (int row = 0; row < yearRows; ++row)
         targetedAds += "drag 215 570 215 520\nframes 2\n";
     targetedAds +=
-        "drag 425 570 425 520\nframes 2\ntap 210 640\nwait GenericPopup\nframes 30\nmeasure 120 targetedads\n";
+        "drag 425 570 425 520\nframes 2\ntap 210 640\nwait GenericPopup\nframes 30\nmeasure 120 targetedads\n"
+        // Personalised ads accepted, the promotion over the first menu closed.
+        "tap 210 570\nwait FeaturePromoPopup\nframes 10\ntap 560 160\nwait MainMenu\nidle\nframes 30\n";
+    // The same player's next start: the settings' legal page offers the game's own targeted ads
+    // to the adult, and its entry (under usage sharing) opens their question.
+    const std::string targetedAdsEntry =
+        "wait MainMenu\nidle\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 20\ntap 480 140\nframes 30\n"
+        "tap 320 500\nwait QZTargetedAdsConsentPopup\nframes 30\nmeasure 120 targetedadsentry\n";
     RunStyle gdprFirstStart = newPlayer;
+    gdprFirstStart.skipTutorial = true;
     gdprFirstStart.serverData["tags.json"] =
         DefaultDataWith("tags.json", R"("SDK_CONFIG_CONSENT": {"set": {"ageGateAge": 16}})",
                         R"("SDK_CONFIG_CONSENT": {"set": {"ageGateAge": 16, "gdprApplies": true}})");
@@ -512,18 +523,33 @@ void MeasureScreens()
             R"({"spinBoardId": "regular-weekly", "type": "regular", "ftue": "false", "priority": 10, "startOffset": 0,)"
             R"( "endOffset": 604800, "frenzyThresholds": [5, 12, 20], "cells": [{"type": "coins", "value": 250, "weight": 10}]}]})";
     }
-    const std::string errors[] = {RunScripts("screen-frames", scripts, figures),
-                                  RunScripts("screen-frames-contest", {contestRules}, figures, contest),
-                                  RunScripts("screen-frames-edited", {outOfCurrency, dropRates}, figures, edited),
-                                  RunScripts("screen-frames-inhouse", {interstitial}, figures, inHouse),
-                                  RunScripts("screen-frames-harvest", {harvest}, figures, rareGems),
-                                  RunScripts("screen-frames-first", {firstStart}, figures, newPlayer),
-                                  RunScripts("screen-frames-premium", {premium}, figures, pastTheLesson),
-                                  RunScripts("screen-frames-tie", {tieBreaker}, figures, tie),
-                                  RunScripts("screen-frames-offerwall", {offerwallReward}, figures, shardsDue),
-                                  RunScripts("screen-frames-celebration", {celebration}, figures, lastCell),
-                                  RunScripts("screen-frames-gdpr", {targetedAds}, figures, gdprFirstStart),
-                                  RunScripts("screen-frames-gift", gift, figures, giftOfSpins)};
+    // SCREEN_FRAMES_RUNS, a list of run names ("gdpr,edited"; "" the default data's own run),
+    // measures only those runs' screens; unset, all of them.
+    const char* only = std::getenv("SCREEN_FRAMES_RUNS");
+    const auto wanted = [only](const std::string& name) {
+        if (only == nullptr)
+            return true;
+        const std::string list = std::string(",") + only + ",";
+        const std::string run = name == "screen-frames" ? "" : name.substr(std::string("screen-frames-").size());
+        return list.find("," + run + ",") != std::string::npos;
+    };
+    std::vector<std::string> errors;
+    const auto run = [&](const std::string& name, const std::vector<std::string>& runScripts, const RunStyle& style) {
+        if (wanted(name))
+            errors.push_back(RunScripts(name, runScripts, figures, style));
+    };
+    run("screen-frames", scripts, RunStyle());
+    run("screen-frames-contest", {contestRules}, contest);
+    run("screen-frames-edited", {outOfCurrency, dropRates}, edited);
+    run("screen-frames-inhouse", {interstitial}, inHouse);
+    run("screen-frames-harvest", {harvest}, rareGems);
+    run("screen-frames-first", {firstStart}, newPlayer);
+    run("screen-frames-premium", {premium}, pastTheLesson);
+    run("screen-frames-tie", {tieBreaker}, tie);
+    run("screen-frames-offerwall", {offerwallReward}, shardsDue);
+    run("screen-frames-celebration", {celebration}, lastCell);
+    run("screen-frames-gdpr", {targetedAds, targetedAdsEntry}, gdprFirstStart);
+    run("screen-frames-gift", gift, giftOfSpins);
     for (const std::string& error : errors)
         if (g_error.empty())
             g_error = error;
@@ -647,6 +673,10 @@ BENCHMARK_CAPTURE(BM_Screen, PremiumBoardPreview, "premiumpreview")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, TargetedAdsQuestion, "targetedads")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, TargetedAdsEntry, "targetedadsentry")
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
