@@ -17,7 +17,9 @@
 // a round's finisher offer, a chest's drop rates, a contest's rules popup, the in-house
 // interstitial over the menu, the premium spin board's preview page, its purchase popup and the
 // bought board (for a player past the spin board's lesson), a contest's tie-breaker, the
-// offerwall's payout, the targeted ads' question of a first start where GDPR applies, and the
+// offerwall's payout, the targeted ads' question of a first start where GDPR applies and the
+// same adult's targeted-ads entry of the settings' Legal page at the next start, the message
+// center's promotion of another game, and the
 // tutorial's gift of spins over the spin board (the player's file as the tutorial leaves it once
 // the daily spin opens). Each is
 // measured by the program itself (its input script's "measure" step, every frame finished on the
@@ -492,6 +494,11 @@ void MeasureScreens()
         profile.SetFlag("dailyspinunlocked", true);
         profile.SetFlag("dailychallengeunlocked", true);
     };
+    // The promotion of another game, the message center's second message, with its picture in.
+    const std::string gamePromo =
+        "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nidle\nframes 60\nidle\n"
+        "tap 560 660\nwait Dialog\nframes 30\ntap 320 350\nwait GamePromoPopup\n"
+        "waitlog game promotion: its picture is shown\nframes 30\nmeasure 120 gamepromo\n";
     // The offerwall's payout: offers completed on the offerwall since the last visit (120 shards
     // due on the local server), which the main menu asks for each time it comes up.
     const std::string offerwallReward =
@@ -550,6 +557,7 @@ void MeasureScreens()
     run("screen-frames-celebration", {celebration}, lastCell);
     run("screen-frames-gdpr", {targetedAds, targetedAdsEntry}, gdprFirstStart);
     run("screen-frames-gift", gift, giftOfSpins);
+    run("screen-frames-gamepromo", {gamePromo}, RunStyle());
     for (const std::string& error : errors)
         if (g_error.empty())
             g_error = error;
@@ -680,6 +688,7 @@ BENCHMARK_CAPTURE(BM_Screen, TargetedAdsEntry, "targetedadsentry")
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, GamePromotion, "gamepromo")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, SpinBoardGiftOfSpins, "spingift")
     ->UseManualTime()
     ->Iterations(1)
