@@ -19,7 +19,7 @@
 // bought board (for a player past the spin board's lesson), a contest's tie-breaker, the
 // offerwall's payout, the targeted ads' question of a first start where GDPR applies and the
 // same adult's targeted-ads entry of the settings' Legal page at the next start, the message
-// center's promotion of another game, and the
+// center's promotion of another game, the rare gem's share popup of a logged-in player, and the
 // tutorial's gift of spins over the spin board (the player's file as the tutorial leaves it once
 // the daily spin opens). Each is
 // measured by the program itself (its input script's "measure" step, every frame finished on the
@@ -170,6 +170,8 @@ struct RunStyle {
     std::function<void(Tavo::GameProfileSetting&)> betweenRuns;
     // The player's nickname; without one, a contest's JOIN asks for it first.
     std::string name;
+    // More of the program's arguments (" --seed 7", say).
+    std::string arguments;
     // Files the local server reads in place of its default data, by name.
     std::map<std::string, std::string> serverData;
 };
@@ -224,7 +226,7 @@ std::string RunScripts(const std::string& name, const std::vector<std::string>& 
         const std::string command =
             std::string((style.firstStart || style.tutorial) && !style.skipTutorial ? "" : "TAVO_SKIP_TUTORIAL=1 ") +
             "LP_NUM_THREADS=1 TAVO_LOOPBACK_SERVER_PORT=" + port + " " + TAVO_GAME_PROGRAM +
-            (style.firstStart ? " --ask-consent --no-web-engine" : "") + " --headless --data-dir " +
+            (style.firstStart ? " --ask-consent --no-web-engine" : "") + style.arguments + " --headless --data-dir " +
             (folder / "data").string() + " --input " + (folder / "script.txt").string() + " 2>>" +
             (folder / "stderr.txt").string();
         std::FILE* program = popen(command.c_str(), "r");
@@ -494,6 +496,18 @@ void MeasureScreens()
         profile.SetFlag("dailyspinunlocked", true);
         profile.SetFlag("dailychallengeunlocked", true);
     };
+    // The rare gem's share popup: a new player logged in on the weekly leaderboard (its LOG IN,
+    // the server's login page in the browser engine, the account's welcome), then a round with
+    // the Ziror Ovor (one match of the seed's board) and the results' SHARE.
+    const std::string gemShare =
+        "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nframes 30\ntap 510 531\n"
+        "waitpage social/login.html\ntap 320 427\nwait GenericPopup\nframes 20\ntap 320 570\nidle\nframes 30\n"
+        "tap 320 660\nwait BoostLoadOutView\nframes 10\ntap 470 885\nwait GameUI\nframes 120\n"
+        "swipe 148 249 148 318\nframes 90\nwait GameEnd\nframes 300\ntap 520 400\nwait RGShare\nframes 30\n"
+        "measure 120 gemshare\n";
+    RunStyle sharer;
+    sharer.flags.clear();
+    sharer.arguments = " --seed 7 --rare-gem zirorOvor";
     // The promotion of another game, the message center's second message, with its picture in.
     const std::string gamePromo =
         "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nidle\nframes 60\nidle\n"
@@ -558,6 +572,7 @@ void MeasureScreens()
     run("screen-frames-gdpr", {targetedAds, targetedAdsEntry}, gdprFirstStart);
     run("screen-frames-gift", gift, giftOfSpins);
     run("screen-frames-gamepromo", {gamePromo}, RunStyle());
+    run("screen-frames-gemshare", {gemShare}, sharer);
     for (const std::string& error : errors)
         if (g_error.empty())
             g_error = error;
@@ -688,6 +703,7 @@ BENCHMARK_CAPTURE(BM_Screen, TargetedAdsEntry, "targetedadsentry")
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, GemShare, "gemshare")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, GamePromotion, "gamepromo")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, SpinBoardGiftOfSpins, "spingift")
     ->UseManualTime()
