@@ -515,6 +515,15 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
         {"opensettings", nullptr, false, "", "wait SettingsMenu\n" + shown, nullptr},
         {"openOfferwall", nullptr, true, "", "wait WebPage\nframes 20\n",
          [this] { EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "vokads/v1/offerwall")); }},
+        // The promotion of another game: its picture, this server's, downloaded and drawn.
+        {"opengamepromo={server}kruspV2/gamePromoPicture.php?featureId=orbit-drift", nullptr, false, "",
+         "wait GamePromoPopup\nwaitlog game promotion: its picture is shown\n" + shown,
+         [texts, requested] {
+             EXPECT_EQ(FirstText(texts(), "Text_TryNow"), "TRY NOW");
+             EXPECT_TRUE(requested(TavoServer::kGamePromoPictureRoute, [](const TavoServer::ServerRequest& request) {
+                 return request.Param("featureId") == "orbit-drift";
+             }));
+         }},
         // The events page's action links, tapped on the server's page (opened from EVENTS once the
         // start's content is in); its Close ends each.
         {"action://harvest?gem=vorelin", [this] { OfferEvents(); }, false, WaitForStartContent(),
@@ -575,12 +584,28 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
 }
 
 // The table's links, in its order (each case checks that the two lists agree).
-const std::vector<std::string> kWordLinks = {
-    "currencygrant=coins,100", "zgift=local-coins", "openinventory", "purchaseSKU=treasure", "supersonic=25",
-    "openboostsscreen", "openeventspage", "opendovudadira", "openLinkInExternalBrowser=https://www.vantrelle.example/news",
-    "opentournament", "openweeklylb", "openspinboard", "opensettings", "openOfferwall", "action://harvest?gem=vorelin",
-    "action://opentournament?page=events/", "action://syncwallet?quest=true", "action://fbconnect",
-    "action://saveusername?name=EventPlayer", "action://exit", "action://exitAndShowError?type=NonHTTP"};
+const std::vector<std::string> kWordLinks = {"currencygrant=coins,100",
+                                             "zgift=local-coins",
+                                             "openinventory",
+                                             "purchaseSKU=treasure",
+                                             "supersonic=25",
+                                             "openboostsscreen",
+                                             "openeventspage",
+                                             "opendovudadira",
+                                             "openLinkInExternalBrowser=https://www.vantrelle.example/news",
+                                             "opentournament",
+                                             "openweeklylb",
+                                             "openspinboard",
+                                             "opensettings",
+                                             "openOfferwall",
+                                             "opengamepromo={server}kruspV2/gamePromoPicture.php?featureId=orbit-drift",
+                                             "action://harvest?gem=vorelin",
+                                             "action://opentournament?page=events/",
+                                             "action://syncwallet?quest=true",
+                                             "action://fbconnect",
+                                             "action://saveusername?name=EventPlayer",
+                                             "action://exit",
+                                             "action://exitAndShowError?type=NonHTTP"};
 
 // Each word or link is a test of its own: a start of the program a case.
 TEST_P(LiveOpsWordFlowTest, OpensWhatItNames)
