@@ -17,7 +17,9 @@
 // a round's finisher offer, a chest's drop rates, a contest's rules popup, the in-house
 // interstitial over the menu, the premium spin board's preview page, its purchase popup and the
 // bought board (for a player past the spin board's lesson), a contest's tie-breaker, the
-// offerwall's payout, the targeted ads' question of a first start where GDPR applies, and the
+// offerwall's payout, the targeted ads' question of a first start where GDPR applies and the
+// same adult's targeted-ads entry of the settings' Legal page at the next start, the message
+// center's promotion of another game, the rare gem's share popup of a logged-in player, and the
 // tutorial's gift of spins over the spin board (the player's file as the tutorial leaves it once
 // the daily spin opens). Each is
 // measured by the program itself (its input script's "measure" step, every frame finished on the
@@ -162,10 +164,14 @@ struct RunStyle {
     bool firstStart = false;
     // The tutorial plays (without the consent questions of a first start).
     bool tutorial = false;
+    // A first start's consent questions without the tutorial.
+    bool skipTutorial = false;
     // A change of the player's file the program left, made before each run after the first.
     std::function<void(Tavo::GameProfileSetting&)> betweenRuns;
     // The player's nickname; without one, a contest's JOIN asks for it first.
     std::string name;
+    // More of the program's arguments (" --seed 7", say).
+    std::string arguments;
     // Files the local server reads in place of its default data, by name.
     std::map<std::string, std::string> serverData;
 };
@@ -217,11 +223,12 @@ std::string RunScripts(const std::string& name, const std::vector<std::string>& 
             std::ofstream out(folder / "script.txt");
             out << script;
         }
-        const std::string command = std::string(style.firstStart || style.tutorial ? "" : "TAVO_SKIP_TUTORIAL=1 ") +
-                                    "LP_NUM_THREADS=1 TAVO_LOOPBACK_SERVER_PORT=" + port + " " + TAVO_GAME_PROGRAM +
-                                    (style.firstStart ? " --ask-consent --no-web-engine" : "") +
-                                    " --headless --data-dir " + (folder / "data").string() + " --input " +
-                                    (folder / "script.txt").string() + " 2>>" + (folder / "stderr.txt").string();
+        const std::string command =
+            std::string((style.firstStart || style.tutorial) && !style.skipTutorial ? "" : "TAVO_SKIP_TUTORIAL=1 ") +
+            "LP_NUM_THREADS=1 TAVO_LOOPBACK_SERVER_PORT=" + port + " " + TAVO_GAME_PROGRAM +
+            (style.firstStart ? " --ask-consent --no-web-engine" : "") + style.arguments + " --headless --data-dir " +
+            (folder / "data").string() + " --input " + (folder / "script.txt").string() + " 2>>" +
+            (folder / "stderr.txt").string();
         std::FILE* program = popen(command.c_str(), "r");
         if (!program) {
             error = "the program could not be started";
@@ -458,8 +465,16 @@ void MeasureScreens()
     for (int row = 0; row < yearRows; ++row)
         targetedAds += "drag 215 570 215 520\nframes 2\n";
     targetedAds +=
-        "drag 425 570 425 520\nframes 2\ntap 210 640\nwait GenericPopup\nframes 30\nmeasure 120 targetedads\n";
+        "drag 425 570 425 520\nframes 2\ntap 210 640\nwait GenericPopup\nframes 30\nmeasure 120 targetedads\n"
+        // Personalised ads accepted, the promotion over the first menu closed.
+        "tap 210 570\nwait FeaturePromoPopup\nframes 10\ntap 560 160\nwait MainMenu\nidle\nframes 30\n";
+    // The same player's next start: the settings' legal page offers the game's own targeted ads
+    // to the adult, and its entry (under usage sharing) opens their question.
+    const std::string targetedAdsEntry =
+        "wait MainMenu\nidle\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 20\ntap 480 140\nframes 30\n"
+        "tap 320 500\nwait QZTargetedAdsConsentPopup\nframes 30\nmeasure 120 targetedadsentry\n";
     RunStyle gdprFirstStart = newPlayer;
+    gdprFirstStart.skipTutorial = true;
     gdprFirstStart.serverData["tags.json"] =
         DefaultDataWith("tags.json", R"("SDK_CONFIG_CONSENT": {"set": {"ageGateAge": 16}})",
                         R"("SDK_CONFIG_CONSENT": {"set": {"ageGateAge": 16, "gdprApplies": true}})");
@@ -481,6 +496,23 @@ void MeasureScreens()
         profile.SetFlag("dailyspinunlocked", true);
         profile.SetFlag("dailychallengeunlocked", true);
     };
+    // The rare gem's share popup: a new player logged in on the weekly leaderboard (its LOG IN,
+    // the server's login page in the browser engine, the account's welcome), then a round with
+    // the Ziror Ovor (one match of the seed's board) and the results' SHARE.
+    const std::string gemShare =
+        "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nframes 30\ntap 510 531\n"
+        "waitpage social/login.html\ntap 320 427\nwait GenericPopup\nframes 20\ntap 320 570\nidle\nframes 30\n"
+        "tap 320 660\nwait BoostLoadOutView\nframes 10\ntap 470 885\nwait GameUI\nframes 120\n"
+        "swipe 148 249 148 318\nframes 90\nwait GameEnd\nframes 300\ntap 520 400\nwait RGShare\nframes 30\n"
+        "measure 120 gemshare\n";
+    RunStyle sharer;
+    sharer.flags.clear();
+    sharer.arguments = " --seed 7 --rare-gem zirorOvor";
+    // The promotion of another game, the message center's second message, with its picture in.
+    const std::string gamePromo =
+        "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nidle\nframes 60\nidle\n"
+        "tap 560 660\nwait Dialog\nframes 30\ntap 320 350\nwait GamePromoPopup\n"
+        "waitlog game promotion: its picture is shown\nframes 30\nmeasure 120 gamepromo\n";
     // The offerwall's payout: offers completed on the offerwall since the last visit (120 shards
     // due on the local server), which the main menu asks for each time it comes up.
     const std::string offerwallReward =
@@ -512,18 +544,35 @@ void MeasureScreens()
             R"({"spinBoardId": "regular-weekly", "type": "regular", "ftue": "false", "priority": 10, "startOffset": 0,)"
             R"( "endOffset": 604800, "frenzyThresholds": [5, 12, 20], "cells": [{"type": "coins", "value": 250, "weight": 10}]}]})";
     }
-    const std::string errors[] = {RunScripts("screen-frames", scripts, figures),
-                                  RunScripts("screen-frames-contest", {contestRules}, figures, contest),
-                                  RunScripts("screen-frames-edited", {outOfCurrency, dropRates}, figures, edited),
-                                  RunScripts("screen-frames-inhouse", {interstitial}, figures, inHouse),
-                                  RunScripts("screen-frames-harvest", {harvest}, figures, rareGems),
-                                  RunScripts("screen-frames-first", {firstStart}, figures, newPlayer),
-                                  RunScripts("screen-frames-premium", {premium}, figures, pastTheLesson),
-                                  RunScripts("screen-frames-tie", {tieBreaker}, figures, tie),
-                                  RunScripts("screen-frames-offerwall", {offerwallReward}, figures, shardsDue),
-                                  RunScripts("screen-frames-celebration", {celebration}, figures, lastCell),
-                                  RunScripts("screen-frames-gdpr", {targetedAds}, figures, gdprFirstStart),
-                                  RunScripts("screen-frames-gift", gift, figures, giftOfSpins)};
+    // SCREEN_FRAMES_RUNS, a list of run names ("gdpr,edited"; "" the default data's own run),
+    // measures only those runs' screens; unset, all of them.
+    const char* only = std::getenv("SCREEN_FRAMES_RUNS");
+    const auto wanted = [only](const std::string& name) {
+        if (only == nullptr)
+            return true;
+        const std::string list = std::string(",") + only + ",";
+        const std::string run = name == "screen-frames" ? "" : name.substr(std::string("screen-frames-").size());
+        return list.find("," + run + ",") != std::string::npos;
+    };
+    std::vector<std::string> errors;
+    const auto run = [&](const std::string& name, const std::vector<std::string>& runScripts, const RunStyle& style) {
+        if (wanted(name))
+            errors.push_back(RunScripts(name, runScripts, figures, style));
+    };
+    run("screen-frames", scripts, RunStyle());
+    run("screen-frames-contest", {contestRules}, contest);
+    run("screen-frames-edited", {outOfCurrency, dropRates}, edited);
+    run("screen-frames-inhouse", {interstitial}, inHouse);
+    run("screen-frames-harvest", {harvest}, rareGems);
+    run("screen-frames-first", {firstStart}, newPlayer);
+    run("screen-frames-premium", {premium}, pastTheLesson);
+    run("screen-frames-tie", {tieBreaker}, tie);
+    run("screen-frames-offerwall", {offerwallReward}, shardsDue);
+    run("screen-frames-celebration", {celebration}, lastCell);
+    run("screen-frames-gdpr", {targetedAds, targetedAdsEntry}, gdprFirstStart);
+    run("screen-frames-gift", gift, giftOfSpins);
+    run("screen-frames-gamepromo", {gamePromo}, RunStyle());
+    run("screen-frames-gemshare", {gemShare}, sharer);
     for (const std::string& error : errors)
         if (g_error.empty())
             g_error = error;
@@ -650,6 +699,12 @@ BENCHMARK_CAPTURE(BM_Screen, TargetedAdsQuestion, "targetedads")
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, TargetedAdsEntry, "targetedadsentry")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, GemShare, "gemshare")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, GamePromotion, "gamepromo")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, SpinBoardGiftOfSpins, "spingift")
     ->UseManualTime()
     ->Iterations(1)

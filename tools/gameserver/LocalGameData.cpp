@@ -200,10 +200,19 @@ const std::map<std::string, std::string>& DefaultDataFiles()
    "frequency": 1, "offsetTime": 1, "sound": "default"}]})"},
         // The message center's lists by tab name ("pokes" in config.json); texts for tabs whose
         // content type is 1 are the messages' descriptions. A message's deep link is what tapping
-        // it opens: the welcome leads to the store it names.
-        {"messages.json", R"({"messages": {"pokes": [{"messageId": "welcome-1", "timestamp": 1765000000,
+        // it opens: the welcome leads to the store it names, the older one to the promotion of
+        // another game ("{server}" stands for this server's address).
+        {"messages.json", R"({"messages": {"pokes": [{"messageId": "game-promo-1", "timestamp": 1764900000,
+  "description": "Meet Orbit Drift, our new game! Tap here to see it.",
+  "deepLinkUrl": "opengamepromo={server}kruspV2/gamePromoPicture.php?featureId=orbit-drift", "expiration": 4102444800},
+  {"messageId": "welcome-1", "timestamp": 1765000000,
   "description": "Welcome to the message center! Tap here to visit the store.", "deepLinkUrl": "openstore=coins",
   "expiration": 4102444800}]}})"},
+        // The games the message center's promotions show, by id: the picture this server draws
+        // for each (its title, lines and ground colour), which the game downloads when its
+        // promotion opens.
+        {"gamepromos.json", R"({"orbit-drift": {"title": "ORBIT DRIFT",
+  "lines": ["Steer through the rings,", "collect the stars.", "Try it now!"], "colour": "5B3A9E"}})"},
         // The round the weekly rivals show as theirs before the player has a best round here: one
         // a player of this version played on this data, with the three boosts a new player's first
         // loadout holds (their checksums are those of the default boosts; a change of them, or of

@@ -262,6 +262,10 @@ constexpr uint32_t kServedBoostPictureColour = 0x20C0E0;
 constexpr const char* kFeaturePromoPictureRoute = "kruspV2/featurePromoPicture.php";
 void AddFeaturePromoPictures(const LocalRequest& request, Json::Value& config);
 
+// The picture of a game the message center promotes, drawn from its entry in gamepromos.json
+// ("?featureId=" names it); a message's link holds "{server}" for this server's address.
+constexpr const char* kGamePromoPictureRoute = "kruspV2/gamePromoPicture.php";
+
 // The player's wallet members ("coins", "currency1", "currency3") copied into a reply.
 void CopyWallet(const Json::Value& player, Json::Value& reply);
 // The player's rare-gem inventory as the replies carry it ("inventory": the granted gems' counts).

@@ -127,6 +127,10 @@ InterstitialActionServices AppActionServices()
         if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
             manager->ShowPopup(view);
     };
+    s.showGamePromo = [](const std::string& pictureUrl) {
+        if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+            manager->ShowPopup(LiveOpsViews::kGamePromo, std::make_shared<GamePromoViewData>(pictureUrl));
+    };
     s.messageCenterShowing = [] {
         MessageCenterManager* center = GetRunningMessageCenter();
         return center && center->IsShowing();

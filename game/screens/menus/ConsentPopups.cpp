@@ -10,10 +10,16 @@
 
 namespace {
 
-// A button is lit or unlit only while it is enabled: a disabled one keeps its look.
+// A button is lit or unlit only while it is enabled: a disabled one keeps its look. The lit one
+// is shown pressed in, darker: the buttons' plates are their children, which the pressed look of
+// a button without images of its own leaves as they are, so the tint reaches them from the button.
 void LightConsentButton(cocos2d::ui::Button* button, bool lit)
 {
-    if (button && button->isEnabled()) button->setHighlighted(lit);
+    if (!button || !button->isEnabled())
+        return;
+    button->setHighlighted(lit);
+    button->setCascadeColorEnabled(true);
+    button->setColor(lit ? cocos2d::Color3B(150, 150, 150) : cocos2d::Color3B::WHITE);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // The partners' one declined there reaches the game server and is kept at the next start; so is
 // the game's own one switched off there while the ads answer stays yes.
 
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -23,6 +24,14 @@ constexpr const char* kTapDecline = "tap 430 570\nwait SettingsMenu\nframes 60\n
 // From the Legal page: TARGETED ADS, its popup's OFF and X.
 constexpr const char* kTargetedAdsOff =
     "tap 320 500\nwait QZTargetedAdsConsentPopup\nframes 20\ntap 430 480\nframes 30\ntap 540 310\nwait SettingsMenu\nframes 20\n";
+// The first start's personalised-ads question declined (its right button).
+constexpr const char* kTapDeclineAds = "tap 430 570\n";
+// From the Legal page: TARGETED ADS, its popup shown; and the popup's X back to the page.
+constexpr const char* kOpenTargetedAds = "tap 320 500\nwait QZTargetedAdsConsentPopup\nframes 20\n";
+// The plates of the popup's ON and OFF, unlit.
+constexpr uint32_t kOnPlate = 0x28a046;
+constexpr uint32_t kOffPlate = 0xb43232;
+constexpr const char* kClosePopup = "tap 540 310\nwait SettingsMenu\nframes 20\n";
 constexpr const char* kLegalTrackersRequest = "kruspV2/updateLegalTrackers.php";
 
 class FirstRunAdChoicesFlowTest : public TavoProgramTest::ProgramFlowTest {
@@ -128,6 +137,66 @@ TEST_F(FirstRunAdChoicesFlowTest, TheGamesOwnTargetedAdsSwitchedOffStayOffAcross
             EXPECT_EQ(request.Param("gdprOptedOut"), "1") << "a report of the game's own targeted ads as on";
     EXPECT_TRUE(TavoProgramTest::WaitForPlayerRecord(mDir / "server", optedOutOfOwnOnly).isObject())
         << "the server no longer holds the opt-out";
+}
+
+// A returning adult who declined personalised ads at the first start: the game's own targeted
+// ads are off, on the server too, and stay off at the next starts until the player turns them on
+// in their popup from the Legal page; the popup shows the kept answer lit, and the one turned on
+// reaches the server and is what the popup shows after a restart.
+TEST_F(FirstRunAdChoicesFlowTest, AReturningAdultsDeclinedTargetedAdsStayOffUntilTurnedOnInTheirPopup)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The first start: terms accepted, an adult's birth month, personalised ads declined.
+    std::string first = TavoProgramTest::kTermsAsked + kTapAccept + "wait BirthMonthPopup\nframes 10\n";
+    first += TavoProgramTest::TurnBirthMonthPicker(TavoProgramTest::ThisYear() - 20, 1);
+    first += std::string(kTapConfirm) + "wait GenericPopup\nframes 10\n" + kTapDeclineAds +
+             TavoProgramTest::kClosePromotion + "frames 60\n";
+    ASSERT_EQ(RunProgram(first, "--ask-consent --no-web-engine"), "");
+    const auto optedOut = [](int own) {
+        return [own](const Json::Value& record) { return record["legalTrackers"]["gdprOptedOut"].asInt() == own; };
+    };
+    EXPECT_TRUE(TavoProgramTest::WaitForPlayerRecord(mDir / "server", optedOut(1)).isObject())
+        << "the declined answer did not reach the server as an opt-out";
+
+    // The next start asks nothing: the Legal page's TARGETED ADS opens its popup, OFF lit; ON
+    // turns them on, and the page shows them on once the popup is closed.
+    const std::string second = "wait MainMenu\nframes 60\n" + std::string(kLegalPage) + "texts " + At("declined.txt") +
+                               "\n" + kOpenTargetedAds + "texts " + At("popup.txt") + "\nshot " + At("off.png") +
+                               "\ntap 210 480\nframes 30\nshot " + At("on.png") + "\n" + kClosePopup + "texts " +
+                               At("turnedon.txt") + "\n";
+    ASSERT_EQ(RunProgram(second, "--ask-consent --no-web-engine"), "");
+    EXPECT_EQ(mLocal.Server().CountRequests("/pages/consent.html"), 0u);
+    EXPECT_EQ(MarkAfter("declined.txt", "Text_QZInGameTargetedAds"), "LABEL_OFF")
+        << TavoProgramTest::FileText(At("declined.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("popup.txt")), "Text_Question"),
+              "Show ads that match your interests?");
+    // The lit button is shown pressed in: its plate darker than the plate's own colour.
+    const auto litButton = [this](const std::string& name) {
+        TavoProgramTest::Screenshot picture;
+        if (!TavoProgramTest::ReadScreenshot(At(name), picture))
+            return std::string("no picture ") + name;
+        const bool onLit = !TavoProgramTest::NearColour(picture.At(150, 480), kOnPlate, 8);
+        const bool offLit = !TavoProgramTest::NearColour(picture.At(370, 480), kOffPlate, 8);
+        if (onLit == offLit)
+            return std::string(onLit ? "both" : "neither");
+        return std::string(onLit ? "on" : "off");
+    };
+    EXPECT_EQ(litButton("off.png"), "off");
+    EXPECT_EQ(litButton("on.png"), "on");
+    EXPECT_EQ(MarkAfter("turnedon.txt", "Text_QZInGameTargetedAds"), "LABEL_ON")
+        << TavoProgramTest::FileText(At("turnedon.txt"));
+    EXPECT_TRUE(TavoProgramTest::WaitForPlayerRecord(mDir / "server", optedOut(0)).isObject())
+        << "the server heard nothing of the targeted ads turned on";
+
+    // Restarted: the page and the popup show them on, and the server still holds them on.
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\n" + std::string(kLegalPage) + "texts " + At("kept.txt") + "\n" +
+                             kOpenTargetedAds + "shot " + At("kept.png") + "\n",
+                         "--ask-consent --no-web-engine"),
+              "");
+    EXPECT_EQ(MarkAfter("kept.txt", "Text_QZInGameTargetedAds"), "LABEL_ON")
+        << TavoProgramTest::FileText(At("kept.txt"));
+    EXPECT_EQ(litButton("kept.png"), "on");
+    EXPECT_TRUE(TavoProgramTest::WaitForPlayerRecord(mDir / "server", optedOut(0)).isObject());
 }
 
 }  // namespace

@@ -123,15 +123,17 @@ TEST_F(MessageCenterFlowTest, TheServersMessageIsCountedOnTheInboxButtonAndShown
                    "\ntap 575 35\nwait MainMenu\nframes 30\nshot " + At("closed.png") + "\n");
     ASSERT_EQ(failure, "");
     const auto menu = ReadScreenTexts(At("menu.txt"));
-    // The top bar's INBOX, its alert counting the message.
+    // The top bar's INBOX, its alert counting the two messages.
     EXPECT_EQ(FirstText(menu, "Text_MessageCenter"), "INBOX");
-    EXPECT_TRUE(TavoProgramTest::ShowsText(menu, "Text_Alert", "1"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(menu, "Text_Alert", "2"));
 
     const auto page = ReadScreenTexts(At("inbox.txt"));
     std::string shown;
     for (const auto& [name, text] : page)
         shown += name + " " + text + "\n";
     EXPECT_TRUE(TavoProgramTest::ShowsText(page, "MessageRow", "Welcome to the message center! Tap here to visit the store.")) << shown;
+    EXPECT_TRUE(TavoProgramTest::ShowsText(page, "MessageRow", "Meet Orbit Drift, our new game! Tap here to see it."))
+        << shown;
     EXPECT_EQ(FirstText(page, "Text_Close"), "X");
     EXPECT_EQ(FirstText(page, "Text_ClearAll"), "CLEAR ALL");
     // The page's own colours, in the window's pixels (y down): its background below the list,
@@ -142,10 +144,10 @@ TEST_F(MessageCenterFlowTest, TheServersMessageIsCountedOnTheInboxButtonAndShown
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(575, 35), 0xB43232)) << std::hex << picture.At(575, 35);
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(250, 870), 0xA03C3C)) << std::hex << picture.At(250, 870);
     // The page hides the menu whole (the menu under it is not drawn, nor a scrim): below its
-    // one message the list is the background's colour from edge to edge; once closed, the menu
+    // two messages the list is the background's colour from edge to edge; once closed, the menu
     // is drawn again.
     const auto background = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0x141830); };
-    EXPECT_EQ(TavoProgramTest::CountPixels(picture, 0, 320, 640, 800, background), 640 * 480);
+    EXPECT_EQ(TavoProgramTest::CountPixels(picture, 0, 420, 640, 800, background), 640 * 380);
     TavoProgramTest::Screenshot closed;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("closed.png"), closed));
     EXPECT_LT(TavoProgramTest::CountPixels(closed, 0, 320, 640, 800, background), 640 * 480 / 2);
@@ -159,16 +161,18 @@ TEST_F(MessageCenterFlowTest, AMessageSeenStaysSeenAfterARestart)
                               "\ntap 560 660\nwait Dialog\nframes 30\ntap 575 35\nwait MainMenu\nframes 30\ntexts " +
                               At("read.txt") + "\n";
     ASSERT_EQ(RunProgram(first), "");
-    EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("unread.txt")), "Text_Alert", "1"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("unread.txt")), "Text_Alert", "2"));
     EXPECT_EQ(FirstText(ReadScreenTexts(At("read.txt")), "Text_MessageCenter"), "INBOX");
-    EXPECT_FALSE(TavoProgramTest::ShowsText(ReadScreenTexts(At("read.txt")), "Text_Alert", "1"));
+    for (const char* count : {"1", "2"})
+        EXPECT_FALSE(TavoProgramTest::ShowsText(ReadScreenTexts(At("read.txt")), "Text_Alert", count)) << count;
 
     // The next launch gets the same message from the server again, and knows it was seen (the
     // promotion, shown once, stays away).
     ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\nidle\ntexts " + At("again.txt") + "\n"), "");
     EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/getMessageCenterList.php", 2));
     EXPECT_EQ(FirstText(ReadScreenTexts(At("again.txt")), "Text_MessageCenter"), "INBOX");
-    EXPECT_FALSE(TavoProgramTest::ShowsText(ReadScreenTexts(At("again.txt")), "Text_Alert", "1"));
+    for (const char* count : {"1", "2"})
+        EXPECT_FALSE(TavoProgramTest::ShowsText(ReadScreenTexts(At("again.txt")), "Text_Alert", count)) << count;
 }
 
 // CLEAR ALL asks the game server to clear the tab, and the page empties once it has answered;
@@ -511,6 +515,15 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
         {"opensettings", nullptr, false, "", "wait SettingsMenu\n" + shown, nullptr},
         {"openOfferwall", nullptr, true, "", "wait WebPage\nframes 20\n",
          [this] { EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "vokads/v1/offerwall")); }},
+        // The promotion of another game: its picture, this server's, downloaded and drawn.
+        {"opengamepromo={server}kruspV2/gamePromoPicture.php?featureId=orbit-drift", nullptr, false, "",
+         "wait GamePromoPopup\nwaitlog game promotion: its picture is shown\n" + shown,
+         [texts, requested] {
+             EXPECT_EQ(FirstText(texts(), "Text_TryNow"), "TRY NOW");
+             EXPECT_TRUE(requested(TavoServer::kGamePromoPictureRoute, [](const TavoServer::ServerRequest& request) {
+                 return request.Param("featureId") == "orbit-drift";
+             }));
+         }},
         // The events page's action links, tapped on the server's page (opened from EVENTS once the
         // start's content is in); its Close ends each.
         {"action://harvest?gem=vorelin", [this] { OfferEvents(); }, false, WaitForStartContent(),
@@ -571,12 +584,28 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
 }
 
 // The table's links, in its order (each case checks that the two lists agree).
-const std::vector<std::string> kWordLinks = {
-    "currencygrant=coins,100", "zgift=local-coins", "openinventory", "purchaseSKU=treasure", "supersonic=25",
-    "openboostsscreen", "openeventspage", "opendovudadira", "openLinkInExternalBrowser=https://www.vantrelle.example/news",
-    "opentournament", "openweeklylb", "openspinboard", "opensettings", "openOfferwall", "action://harvest?gem=vorelin",
-    "action://opentournament?page=events/", "action://syncwallet?quest=true", "action://fbconnect",
-    "action://saveusername?name=EventPlayer", "action://exit", "action://exitAndShowError?type=NonHTTP"};
+const std::vector<std::string> kWordLinks = {"currencygrant=coins,100",
+                                             "zgift=local-coins",
+                                             "openinventory",
+                                             "purchaseSKU=treasure",
+                                             "supersonic=25",
+                                             "openboostsscreen",
+                                             "openeventspage",
+                                             "opendovudadira",
+                                             "openLinkInExternalBrowser=https://www.vantrelle.example/news",
+                                             "opentournament",
+                                             "openweeklylb",
+                                             "openspinboard",
+                                             "opensettings",
+                                             "openOfferwall",
+                                             "opengamepromo={server}kruspV2/gamePromoPicture.php?featureId=orbit-drift",
+                                             "action://harvest?gem=vorelin",
+                                             "action://opentournament?page=events/",
+                                             "action://syncwallet?quest=true",
+                                             "action://fbconnect",
+                                             "action://saveusername?name=EventPlayer",
+                                             "action://exit",
+                                             "action://exitAndShowError?type=NonHTTP"};
 
 // Each word or link is a test of its own: a start of the program a case.
 TEST_P(LiveOpsWordFlowTest, OpensWhatItNames)

@@ -124,8 +124,11 @@ protected:
             player["uberGemGrants"]["duzoria"] = 2;
             player["tournaments"]["last-week"]["score"] = 150000;
         });
-        // The message center's message links to the settings.
-        Edit("messages.json", [](Json::Value& messages) { messages["messages"]["pokes"][0]["deepLinkUrl"] = "opensettings"; });
+        // The message center's newest message, the one its page lists first, links to the settings.
+        Edit("messages.json", [](Json::Value& messages) {
+            Json::Value& pokes = messages["messages"]["pokes"];
+            pokes[pokes.size() - 1]["deepLinkUrl"] = "opensettings";
+        });
         WriteAdsThatPay();
         WriteOneRoundQuest();
         // Under GDPR the consent questions ask about personalised ads too.

@@ -208,8 +208,9 @@ TEST_F(SocialRequestsFlowTest, AnInviteThatWentOutIsReportedAndTracked)
         EXPECT_EQ(event["eventValue" + slot].asString(), values[i]);
     }
     EXPECT_EQ(invite["to"].size(), 12u);
-    // The message center's unread messages: the server's welcome message, which nobody has read.
-    EXPECT_EQ(event["eventValue03"].asString(), "1");
+    // The message center's unread messages: the server's two (its welcome and a game's
+    // promotion), which nobody has read.
+    EXPECT_EQ(event["eventValue03"].asString(), "2");
 }
 
 }  // namespace

@@ -138,10 +138,10 @@ TEST_F(TopBarFlowTest, TheOfferCountsDownAndLosesItsAlertOnceVisitedAcrossAResta
     EXPECT_EQ(FirstText(menu, "SaleBannerTitleText"), "<none>") << "no sale runs";
     EXPECT_EQ(FirstText(menu, "Text_FreeChestBanner"), "FREE CHEST");
     // The offer's alert, and the message center's button with the alert counting the server's
-    // welcome message, unread.
+    // two messages (its welcome and a game's promotion), unread.
     EXPECT_TRUE(ShowsText(menu, "Text_Alert", "!"));
     EXPECT_EQ(FirstText(menu, "Text_MessageCenter"), "INBOX");
-    EXPECT_TRUE(ShowsText(menu, "Text_Alert", "1"));
+    EXPECT_TRUE(ShowsText(menu, "Text_Alert", "2"));
 
     // A restart: the offer still runs, its store was visited, so its alert is gone; the free-chest
     // banner leads to the chest tab.
@@ -151,8 +151,8 @@ TEST_F(TopBarFlowTest, TheOfferCountsDownAndLosesItsAlertOnceVisitedAcrossAResta
     ASSERT_TRUE(again.empty()) << again;
     EXPECT_EQ(FirstText(ReadScreenTexts(At("menu2.txt")), "Text_LTO"), "OFFER");
     EXPECT_FALSE(ShowsText(ReadScreenTexts(At("menu2.txt")), "Text_Alert", "!"));
-    // The welcome message is still unread.
-    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("menu2.txt")), "Text_Alert", "1"));
+    // The messages are still unread.
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("menu2.txt")), "Text_Alert", "2"));
     const auto chest = ReadScreenTexts(At("chest.txt"));
     EXPECT_TRUE(ShowsText(chest, "ProductTitle", "Free chest"));
 }

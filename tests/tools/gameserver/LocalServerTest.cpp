@@ -1428,6 +1428,30 @@ TEST_F(LocalServerTest, AQuestPagesChestNamesAPictureThisServerDraws)
     EXPECT_EQ(pages, 3);
 }
 
+// The default data's older message promotes another game: its link, as the client's list request
+// gets it, names the picture this server draws for the game at this server's own address; an id
+// of no promoted game has none.
+TEST_F(LocalServerTest, TheMessagePromotingAGameLinksToThePictureThisServerDraws)
+{
+    const Json::Value pokes = MessageCenter()["messages"]["pokes"];
+    ASSERT_EQ(pokes.size(), 2u);
+    EXPECT_EQ(pokes[1]["messageId"].asString(), "welcome-1") << "the welcome is the newest";
+    const std::string prefix = "http://127.0.0.1:" + std::to_string(server->GetPort()) + "/vtr/mobile/";
+    const std::string link = pokes[0]["deepLinkUrl"].asString();
+    ASSERT_EQ(link, "opengamepromo=" + prefix + TavoServer::kGamePromoPictureRoute + "?featureId=orbit-drift");
+    httplib::Client pictures("127.0.0.1", server->GetPort());
+    auto picture = pictures.Get(link.substr(std::string("opengamepromo=").size() + prefix.size() - 12));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(picture->body.rfind("\x89PNG\r\n\x1a\n", 0), 0u);
+    for (const char* id : {"orbit-none", "", "../orbit-drift"}) {
+        auto other =
+            pictures.Get(std::string("/vtr/mobile/") + TavoServer::kGamePromoPictureRoute + "?featureId=" + id);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->get_header_value("Content-Type"), "application/json") << id;
+    }
+}
+
 // The default promotion's picture is one this server draws from its texts: the configuration names
 // its address (and keeps the texts to itself), the address serves a PNG of the popup's size, and
 // an id without a picture has none.

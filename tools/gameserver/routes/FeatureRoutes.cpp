@@ -141,6 +141,16 @@ ServerReply MessageList(LocalRequest& r)
         }
     }
     IssueMessageGrants(r, messages);
+    // A link may name this server's own pages and pictures.
+    if (messages.isObject())
+        for (const std::string& tab : messages.getMemberNames())
+            for (Json::Value& message : messages[tab])
+                if (message.isObject() && message["deepLinkUrl"].isString()) {
+                    std::string link = message["deepLinkUrl"].asString();
+                    if (const size_t at = link.find("{server}"); at != std::string::npos)
+                        link.replace(at, 8, LocalServerAddress(r));
+                    message["deepLinkUrl"] = link;
+                }
     reply["result"] = "success";
     return r.Reply(reply);
 }

@@ -186,12 +186,10 @@ Json::Value FindPromotion(const Json::Value& config, const std::string& id)
     return Json::Value();
 }
 
-// The picture of a configured promotion that has a "picture" ({"title", "lines", "colour"}),
-// drawn from its texts; error 101 for another id.
-ServerReply FeaturePromoPicture(LocalRequest& r)
+// A promotion's picture ({"title", "lines", "colour"}) drawn from its texts; error 101 when there
+// is none.
+ServerReply DrawnPromoPicture(const Json::Value& picture)
 {
-    const Json::Value promotion = FindPromotion(r.game.ReadData("config.json"), r.Value("featureId"));
-    const Json::Value& picture = promotion["picture"];
     if (!picture.isObject() || !picture["title"].isString())
         return ServerReply::Error(101);
     PromoPictureText text;
@@ -204,6 +202,23 @@ ServerReply FeaturePromoPicture(LocalRequest& r)
         text.colour = static_cast<uint32_t>(std::stoul(colour, nullptr, 16));
     const std::string png = PromoPicturePng(text);
     return png.empty() ? ServerReply::Status(500) : ServerReply::Bytes(png, "image/png");
+}
+
+// The picture of a configured promotion that has a "picture", drawn from its texts; error 101 for
+// another id.
+ServerReply FeaturePromoPicture(LocalRequest& r)
+{
+    return DrawnPromoPicture(FindPromotion(r.game.ReadData("config.json"), r.Value("featureId"))["picture"]);
+}
+
+// The picture of a promoted game of gamepromos.json; error 101 for an id it does not hold.
+ServerReply GamePromoPicture(LocalRequest& r)
+{
+    const Json::Value games = r.game.ReadData("gamepromos.json");
+    const std::string id = r.Value("featureId");
+    if (!games.isObject() || id.empty() || !games.isMember(id))
+        return ServerReply::Error(101);
+    return DrawnPromoPicture(games[id]);
 }
 
 }  // namespace
@@ -224,6 +239,7 @@ const std::vector<LocalRoute>& LiveOpsRoutes()
     static const std::vector<LocalRoute> routes = {
         {"kruspV2/claimLiveOpsGrant.php", ClaimLiveOpsGrant},
         {kFeaturePromoPictureRoute, FeaturePromoPicture},
+        {kGamePromoPictureRoute, GamePromoPicture},
     };
     return routes;
 }

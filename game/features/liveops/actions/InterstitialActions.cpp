@@ -291,6 +291,25 @@ void InterstitialActionOpenOfferwall::Execute()
 }
 bool InterstitialActionOpenOfferwall::CanExecute() { return Services().offerwallReady(); }
 
+// Over the message center the promotion would stand behind its page: the page closes first.
+void InterstitialActionOpenGamePromo::Execute()
+{
+    if (!CanExecute()) {
+        Warn("opengamepromo: takes one parameter, the picture's address");
+        return;
+    }
+    LeaveMessageCenter();
+    Services().showGamePromo(GetParameters()[0]);
+}
+bool InterstitialActionOpenGamePromo::CanExecute()
+{
+    const std::vector<std::string>& parameters = GetParameters();
+    if (parameters.size() != 1)
+        return false;
+    const std::string& url = parameters[0];
+    return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+}
+
 void RegisterInterstitialActions(InterstitialActionRegistry& registry)
 {
     auto add = [&registry](auto* tag) {
@@ -318,6 +337,7 @@ void RegisterInterstitialActions(InterstitialActionRegistry& registry)
     add(static_cast<InterstitialActionOpenVKQFactory*>(nullptr));
     add(static_cast<InterstitialActionOpenSettingsFactory*>(nullptr));
     add(static_cast<InterstitialActionOpenOfferwallFactory*>(nullptr));
+    add(static_cast<InterstitialActionOpenGamePromoFactory*>(nullptr));
 }
 
 }  // namespace Tavo

@@ -1,5 +1,6 @@
 #include "game/features/liveops/screens/LiveOpsPopups.h"
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/widgets/WebImage.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
@@ -172,6 +173,9 @@ bool CLGamePromoPopup::IsLoaderShown() const { return mLoader && mLoader->isVisi
 void CLGamePromoPopup::OnPictureLoaded(bool ok)
 {
     mPictureLoaded = ok && Tavo::LoadDownloadedPicture(mPicture, mImage.get());
+    Tavo::ConnectionLog::LogInfo(__LINE__, "GamePromo",
+                                 mPictureLoaded ? "game promotion: its picture is shown"
+                                                : "game promotion: its picture could not be had");
     Tavo::SendMessage(ok ? kMsgPictureLoaded : kMsgPictureFailed);
     if (mLoaderTimeline)
         mLoaderTimeline->pause();

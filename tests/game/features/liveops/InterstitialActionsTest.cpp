@@ -290,6 +290,35 @@ TEST_F(InterstitialActionsTest, AWordThatOpensAScreenWithUnsetSeamsStillSucceeds
     Tavo::ResetUnwiredReports();
 }
 
+// The game promotion opens for one web address of its picture, the message center's page closed
+// first; any other parameter list opens nothing and says why.
+TEST_F(InterstitialActionsTest, TheGamePromotionOpensForOnePicturesAddress)
+{
+    Tavo::InterstitialActionServices s = Tavo::GetInterstitialActionServices();
+    bool centreShowing = true;
+    s.messageCenterShowing = [&centreShowing] { return centreShowing; };
+    s.dismissMessageCenter = [this, &centreShowing] {
+        rec.opened.push_back("<page closed>");
+        centreShowing = false;
+    };
+    s.showGamePromo = [this](const std::string& url) { rec.opened.push_back(url); };
+    Tavo::SetInterstitialActionServices(s);
+    Registry& registry = Registry::GetInstance();
+    const std::string url = "http://127.0.0.1:8080/vtr/mobile/kruspV2/gamePromoPicture.php?featureId=orbit-drift";
+    EXPECT_TRUE(registry.CanExecuteAction("opengamepromo=" + url));
+    EXPECT_TRUE(registry.ExecuteAction("opengamepromo=" + url));
+    EXPECT_EQ(rec.opened, (std::vector<std::string>{"<page closed>", url}));
+    for (const char* bad : {"opengamepromo", "opengamepromo=", "opengamepromo=picture.png",
+                            "opengamepromo=https://a.example/1.png,https://a.example/2.png"}) {
+        SCOPED_TRACE(bad);
+        rec.warnings.clear();
+        EXPECT_FALSE(registry.CanExecuteAction(bad));
+        registry.ExecuteAction(bad);
+        EXPECT_EQ(rec.opened.size(), 2u);
+        EXPECT_EQ(rec.warnings.size(), 1u);
+    }
+}
+
 TEST(LinkPolicyTest, HostsAndSchemesAreCheckedWithoutRegardToCase)
 {
     const std::vector<std::string> hosts = {"Example.org"};
