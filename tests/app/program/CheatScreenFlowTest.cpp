@@ -156,6 +156,31 @@ TEST_F(CheatScreenFlowTest, AppliedCheatsAreWhatTheScreenReadsBackAndMissingOnes
         EXPECT_TRUE(c.before(At("first.txt"))) << c.what << "\n" << flow::FileText(At("first.txt"));
         EXPECT_TRUE(c.after(At("second.txt"))) << c.what << "\n" << flow::FileText(At("second.txt"));
     }
+
+    // The games played are the server's: a set count goes in a user report, a lower one too, and
+    // the next start reads it back from the server's configuration.
+    ASSERT_TRUE(flow::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php"));
+    const std::string player =
+        mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
+    const auto held = [&](int64_t games) {
+        return flow::WaitForPlayer(
+                   mLocal.Game(), player,
+                   [games](const Json::Value& record) { return record.get("gamesPlayed", 0).asInt64() == games; })
+            .get("gamesPlayed", 0)
+            .asInt64();
+    };
+    EXPECT_EQ(held(7), 7);
+    const std::string open =
+        "wait MainMenu\nwaitlog Server coins Sync : s 1000 :\nframes 10\nkey f9\nwait CheatScreen\n"
+        "frames 5\n";
+    ASSERT_EQ(
+        Run({"player", open + "texts " + At("again.txt") + "\ntap 610 214\nframes 5\n" + ClearField(3) +
+                           "type 2\nframes 5\n" + kApply + "waitlog games played: 2\nwait MainMenu\nframes 10\n"}),
+        "");
+    EXPECT_EQ(FieldOf(At("again.txt"), "Games Played"), "7") << flow::FileText(At("again.txt"));
+    EXPECT_EQ(held(2), 2);
+    ASSERT_EQ(Run({"player", open + "texts " + At("last.txt") + "\n" + kCancel + "wait MainMenu\n"}), "");
+    EXPECT_EQ(FieldOf(At("last.txt"), "Games Played"), "2") << flow::FileText(At("last.txt"));
 }
 
 // In a round, F9 lists the board's cheats (the main menu's are gone with the menu); its "Monkey
