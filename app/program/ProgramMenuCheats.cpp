@@ -16,6 +16,7 @@
 #include "game/ads/tracking/CustomTracking.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/UserReport.h"
 #include "game/features/dailychallenge/DailyChallengeUserState.h"
 #include "game/features/leaderboards/screens/TourLeaderboardPanel.h"
 #include "game/features/meta/GameProfileSetting.h"
@@ -78,15 +79,21 @@ void InstallMainMenuCheats(MainMenuCheatServices& cheats, WinJXApp& app)
             report();
     };
 
-    // The counters the statistics and the tutorial read, kept in the player's data.
+    // The counters the statistics and the tutorial read, kept in the player's data. The games
+    // played are the server's too (the configuration answers them and the client takes them): a
+    // set count goes to the server in the next user report, sent at once, and is kept with that
+    // report until the server has answered.
     cheats.gamesPlayed = [player] {
         PlayerDataCache* data = player();
         return data ? data->mCounters.mGamesPlayed : 0;
     };
-    cheats.setGamesPlayed = [player](int32_t games) {
+    cheats.setGamesPlayed = [player, report](int32_t games) {
         if (PlayerDataCache* data = player(); data && data->mCounters.mGamesPlayed != games) {
             data->mCounters.mGamesPlayed = games;
+            data->GetUserReport().SetGamesPlayed(games);
+            data->Save();
             ConnectionLog::LogInfo(__LINE__, "Cheats", "games played: " + std::to_string(games));
+            report();
         }
     };
     cheats.tutorialGamesPlayed = [connected] {

@@ -16,6 +16,7 @@
 #include "fuzz/support/FuzzDiskFiles.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/UserReport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -50,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!again.Load("fuzz") || again.mRecords.size() != cache.mRecords.size() ||
         again.mStoredBalances != cache.mStoredBalances || again.mAccomplishments != cache.mAccomplishments ||
         again.mMessageTimes != cache.mMessageTimes || again.mBoostLevels != cache.mBoostLevels ||
-        again.mMedalsSeen != cache.mMedalsSeen || again.mCounters.mGamesPlayed != cache.mCounters.mGamesPlayed)
+        again.mMedalsSeen != cache.mMedalsSeen || again.mCounters.mGamesPlayed != cache.mCounters.mGamesPlayed ||
+        again.GetUserReport().GetGamesPlayedSet() != cache.GetUserReport().GetGamesPlayedSet())
         std::abort();
     return 0;
 }

@@ -165,6 +165,8 @@ void UserReport::Reset()
     mWrittenDeltas.reset();
     mWrittenXP.reset();
     mWrittenInventory.reset();
+    mGamesPlayedSet.reset();
+    mWrittenGamesPlayedSet.reset();
     mLegacyCoinsDelta = 0;
     mXPEarned = 0;
     mMedals.clear();
@@ -233,6 +235,8 @@ void UserReport::Save(StructuredData& w) const
     }
     w.EndArray();
     w.AddInt64("mFirstSpinSpunUniversal", mFirstSpinSpunUniversal);
+    if (mGamesPlayedSet)
+        w.AddInt64("gamesPlayedSet", *mGamesPlayedSet);
     w.BeginObject("inventoryDelta");
     mInventoryDelta.Save(w);
     w.EndObject();
@@ -292,6 +296,12 @@ void UserReport::Load(const UrNode* node)
         mPayoutGroups.push_back(std::move(group));
     });
     mFirstSpinSpunUniversal = static_cast<int32_t>(UrInt64(*report, "mFirstSpinSpunUniversal", mFirstSpinSpunUniversal));
+    mGamesPlayedSet.reset();
+    if (const UrNode* games = report->FindMember("gamesPlayedSet"); games != nullptr && games->IsInt64()) {
+        const int64_t value = UrInt64(*report, "gamesPlayedSet", 0);
+        if (value >= 0 && value <= INT32_MAX)
+            mGamesPlayedSet = static_cast<int32_t>(value);
+    }
     mInventoryDelta.Clear();
     mInventoryDelta.Load(report->GetMemberObject("inventoryDelta"));
     // Without the common data the default limit applies: the finished games
@@ -351,7 +361,7 @@ bool UserReport::NeedsFlush()
         if (Delta(type) != 0)
             return true;
     if (mFirstSpinSpunUniversal > 0 || mHighScore > kReportableHighScore || mXPEarned != 0 || !mMedals.empty() ||
-        !mInventoryDelta.IsEmpty() || mRareGemGift || !mPayoutGroups.empty())
+        !mInventoryDelta.IsEmpty() || mRareGemGift || !mPayoutGroups.empty() || mGamesPlayedSet)
         return true;
     if (mHost != nullptr && mHost->HasUnsentTutorialFlags())
         return true;
@@ -511,6 +521,9 @@ void UserReport::WriteRequestFields(StructuredData& w, bool anonymous, const std
     }
     mWrittenDeltas = written;
     mWrittenXP = mXPEarned;
+    mWrittenGamesPlayedSet = mGamesPlayedSet;
+    if (mGamesPlayedSet)
+        w.AddString("gamesPlayedSet", std::to_string(*mGamesPlayedSet).c_str());
     mWrittenInventory = mInventoryDelta;
     w.AddString("GameSessionReports", UrReportsJson(mGameReports).c_str());
     if (!mTournamentReports.empty())
@@ -572,7 +585,11 @@ void UserReport::OnReportAccepted()
     RareGemInventory laterInventory;
     if (mWrittenInventory)
         laterInventory = UrInventoryChangedSince(mInventoryDelta, *mWrittenInventory);
+    // A count a cheat set while the request was on its way is the next report's.
+    const std::optional<int32_t> laterGames =
+        mWrittenDeltas && mGamesPlayedSet != mWrittenGamesPlayedSet ? mGamesPlayedSet : std::nullopt;
     Reset();
+    mGamesPlayedSet = laterGames;
     mXPEarned = laterXP;
     mInventoryDelta = laterInventory;
     if (mDeltas != nullptr)

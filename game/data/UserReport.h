@@ -129,6 +129,11 @@ public:
     void AddExperience(int64_t xp) { mXPEarned += xp; }
     void SetHighScore(int64_t score) { mHighScore = score; }
     void SetFirstSpinMarker(int32_t marker) { mFirstSpinSpunUniversal = marker; }
+    // The games played as the developers' cheats set them: the server keeps the count (the
+    // configuration answers it), so the next report tells it the new one ("gamesPlayedSet"),
+    // once, however often that report is sent.
+    void SetGamesPlayed(int32_t games) { mGamesPlayedSet = games; }
+    std::optional<int32_t> GetGamesPlayedSet() const { return mGamesPlayedSet; }
     // The count of sent reports the next one sends as "call_id" (a configuration restarts it).
     void SetCallId(int64_t callId) { mCallId = callId; }
 
@@ -192,6 +197,10 @@ private:
     std::optional<int64_t> mWrittenXP;
     // The inventory changes the last written request carried.
     std::optional<RareGemInventory> mWrittenInventory;
+    // The games played a cheat set, until a report that carried it was answered; the one the last
+    // written request carried.
+    std::optional<int32_t> mGamesPlayedSet;
+    std::optional<int32_t> mWrittenGamesPlayedSet;
     int32_t mLegacyCoinsDelta = 0;
     int64_t mHighScore = 0;
     std::vector<std::pair<uint32_t, uint32_t>> mMedals;

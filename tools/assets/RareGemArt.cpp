@@ -813,6 +813,28 @@ std::vector<uint8_t> MakePhoenixFireEffect()
     return RareGemArtParticles("Flames", kPhoenixFireParticleColour, 120.0f, 0.9f, 1.0f, 28.0f, kPhoenixFireFrames);
 }
 
+Canvas MakeGemCharacterFace(int size)
+{
+    Canvas canvas(size, size);
+    // The head, with a darker rim so it stands off the disc, then the eyes looking up a little.
+    GemArt::DrawShape(canvas, 0, 0, size, size, GemArt::Circle(0.9f, 0.0f, 0.05f),
+                      [](float, float) { return RareGemArtShade(kGemCharacterFaceColour, -0.45f); });
+    GemArt::DrawShape(canvas, 0, 0, size, size, GemArt::Circle(0.8f, 0.0f, 0.05f),
+                      [](float, float) { return RareGemArtOpaque(kGemCharacterFaceColour); });
+    for (const float side : {-0.32f, 0.32f}) {
+        GemArt::DrawShape(canvas, 0, 0, size, size, GemArt::Circle(0.2f, side, -0.12f),
+                          [](float, float) { return 0xFFFFFFFFu; });
+        GemArt::DrawShape(canvas, 0, 0, size, size, GemArt::Circle(0.09f, side, -0.16f),
+                          [](float, float) { return RareGemArtOpaque(0x202020); });
+    }
+    // The smile: the lower part of a thin ring.
+    const GemArt::Shape ring = GemArt::Ring(0.34f, 0.44f, 0.0f, 0.12f);
+    GemArt::DrawShape(
+        canvas, 0, 0, size, size, [ring](float u, float v) { return v > 0.3f && ring(u, v); },
+        [](float, float) { return RareGemArtOpaque(0x602010); });
+    return canvas;
+}
+
 std::vector<std::pair<std::string, Canvas>> MakeRareGemIcons()
 {
     constexpr int size = kRareGemIconSize;
@@ -838,6 +860,7 @@ std::vector<std::pair<std::string, Canvas>> MakeRareGemIcons()
     for (const char* id : {kConfiguredRareGem, kServedRareGem, kCoinTokenRareGem, kTimeTokenRareGem, kGiftTokenRareGem,
                            "zuvevadod"})
         out.emplace_back(id, icon(GemArt::MakeGem(inner, colour++, 0)));
+    out.emplace_back(kConfiguredRareGemCharacter, icon(MakeGemCharacterFace(inner)));
     return out;
 }
 

@@ -210,6 +210,11 @@ GemArt::Canvas MakeHorseshoe(int size);
 constexpr uint32_t kRareGemIconDiscColour = 0x283050;
 constexpr int kRareGemIconSize = 96;
 constexpr const char* kRareGemIconSheetFolder = "CommonImages_Dudu";
+// The gem characters' icons, in the same sheet under the character's id: the configured gem's
+// character is a round face of kGemCharacterFaceColour (a colour no other shipped picture has)
+// with its eyes, on the dark disc. The character's meter in a round shows it.
+constexpr uint32_t kGemCharacterFaceColour = 0xB4EC3C;
+GemArt::Canvas MakeGemCharacterFace(int size);
 std::vector<std::pair<std::string, GemArt::Canvas>> MakeRareGemIcons();
 // Every rare-gem picture, in catalogue order.
 std::vector<RareGemPicture> MakeRareGemPictures();

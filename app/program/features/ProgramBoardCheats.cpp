@@ -4,6 +4,9 @@
 
 #include <memory>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/graphics/Font.h"
+#include "TavoAppFramework/widgets/UIBase.h"
 #include "TavoAppFramework/widgets/debug/CheatManager.h"
 #include "app/application/WinJXApp.h"
 
@@ -37,6 +40,18 @@ void ProgramBoardCheatServices::KeepDeviceAwake(bool awake)
 {
     if (IAppPlatformServices* platform = mApp.GetServices().platform)
         platform->SetIdleTimerEnabled(!awake);
+}
+
+void ProgramMonkeyServices::LogInfo(const std::string& tag, const std::string& message)
+{
+    ConnectionLog::LogInfo(__LINE__, tag.c_str(), message);
+}
+
+int32_t ProgramMonkeyServices::GetScreenSizeClass() const { return mApp.GetScreenSizeClass(); }
+
+Font* ProgramMonkeyServices::FindFont(const std::string& name)
+{
+    return static_cast<Font*>(FindUIResource(name.c_str(), Font::StaticRtClass()));
 }
 
 void ProgramBoardCheatServices::LoadResourceGroup(const std::string& group) { mApp.LoadResourceGroup(group); }

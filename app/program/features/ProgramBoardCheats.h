@@ -10,6 +10,7 @@
 
 #include "app/application/AppFeatureSlot.h"
 #include "game/ingame/board/debug/GameBoardCheats.h"
+#include "game/ingame/board/debug/RandomMonkeyTester.h"
 
 namespace Tavo {
 
@@ -19,9 +20,24 @@ class WinJXApp;
 // register their cheats.
 void MakeProgramBoardCheats(WinJXApp& app, AppFeatureSlot<IBoardCheatServices>& cheats);
 
+// What the debug monkey reaches of the program: the support log, the fonts of the screens and the
+// screen-size class. The program has no daily-challenge test game (its daily challenge is the
+// server's, with no test mode) and a running board keeps the rare gem it was made with, so those
+// steps stay absent and the monkey plays every round without them.
+class ProgramMonkeyServices : public IMonkeyServices {
+public:
+    explicit ProgramMonkeyServices(WinJXApp& app) : mApp(app) {}
+    void LogInfo(const std::string& tag, const std::string& message) override;
+    int32_t GetScreenSizeClass() const override;
+    Font* FindFont(const std::string& name) override;
+
+private:
+    WinJXApp& mApp;
+};
+
 class ProgramBoardCheatServices : public IBoardCheatServices {
 public:
-    explicit ProgramBoardCheatServices(WinJXApp& app) : mApp(app) {}
+    explicit ProgramBoardCheatServices(WinJXApp& app) : mApp(app), mMonkey(app) {}
 
     std::string GetDailyChallengeSelection() const override;
     // The configuration's entry for `current` ("default" stands for the default entry).
@@ -32,9 +48,11 @@ public:
     // The idle timer is off while the device is kept awake.
     void KeepDeviceAwake(bool awake) override;
     void LoadResourceGroup(const std::string& group) override;
+    IMonkeyServices* GetMonkeyServices() override { return &mMonkey; }
 
 private:
     WinJXApp& mApp;
+    ProgramMonkeyServices mMonkey;
 };
 
 } // namespace Tavo

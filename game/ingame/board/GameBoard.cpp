@@ -196,7 +196,11 @@ bool GameBoard::IsLastHurrahRunning() const { return mLogic.GetLastHurrahLogic()
 void GameBoard::DrawMonkeyOverlay(Graphics* g) {
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     if (mMonkey->IsRunning()) {
-        mMonkey->DrawOverlay(g, mHudRoot, mRoundsStarted, mY, static_cast<int32_t>(mCellHeight));
+        // The program's HUD is a scene of its own, which tells the board where its timer is.
+        if (mHudRoot != nullptr)
+            mMonkey->DrawOverlay(g, mHudRoot, mRoundsStarted, mY, static_cast<int32_t>(mCellHeight));
+        else
+            mMonkey->DrawOverlayAt(g, mRoundsStarted, mTimerPointY, static_cast<int32_t>(mCellHeight));
     }
 #else
     (void)g;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ImageView.h"
@@ -12,6 +13,8 @@
 
 namespace {
 constexpr const char* kMeterUpdateKey = "CharacterMeterController::Update";
+// The inventory pictures that hold the gem characters' icons.
+constexpr int kCharacterPictureGroup = 2;
 }
 
 CSGameView::~CSGameView()
@@ -70,8 +73,19 @@ CharacterMeterController::CharacterMeterController(const std::string& characterI
     m_bar = FindChildAs<cocos2d::ui::LoadingBar>(m_background, "LoadingBar_RG");
     auto* icon = FindChildAs<cocos2d::ui::ImageView>(m_background, "Image_RGIcon");
     if (icon) m_icon = std::make_unique<KruspImageView>(icon);
-    // The character's picture comes from the image cache by id; without an id the layout's icon stays.
-    (void)characterId;
+    // The character's picture is the inventory group's entry of its id: the shipped frame at once,
+    // a picture the server has for it once downloaded. Without an id the layout's icon stays.
+    if (m_icon && !characterId.empty()) {
+        if (cocos2d::ui::ImageView* view = m_icon->GetImageView()) {
+            // The picture fills the icon's square in its own colours.
+            const cocos2d::Size size = view->getContentSize();
+            view->ignoreContentAdaptWithSize(false);
+            view->setContentSize(size);
+            view->setColor(cocos2d::Color3B(255, 255, 255));
+        }
+        KruspImageCache::EnsureSheetLoaded(kCharacterPictureGroup);
+        m_icon->SetImage(KruspImageCache::GetImageEntry(kCharacterPictureGroup, characterId, false, false));
+    }
     m_state = -1;
     if (m_background) {
         m_background->setVisible(true);

@@ -156,6 +156,79 @@ TEST_F(CheatScreenFlowTest, AppliedCheatsAreWhatTheScreenReadsBackAndMissingOnes
         EXPECT_TRUE(c.before(At("first.txt"))) << c.what << "\n" << flow::FileText(At("first.txt"));
         EXPECT_TRUE(c.after(At("second.txt"))) << c.what << "\n" << flow::FileText(At("second.txt"));
     }
+
+    // The games played are the server's: a set count goes in a user report, a lower one too, and
+    // the next start reads it back from the server's configuration.
+    ASSERT_TRUE(flow::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php"));
+    const std::string player =
+        mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
+    const auto held = [&](int64_t games) {
+        return flow::WaitForPlayer(
+                   mLocal.Game(), player,
+                   [games](const Json::Value& record) { return record.get("gamesPlayed", 0).asInt64() == games; })
+            .get("gamesPlayed", 0)
+            .asInt64();
+    };
+    EXPECT_EQ(held(7), 7);
+    const std::string open =
+        "wait MainMenu\nwaitlog Server coins Sync : s 1000 :\nframes 10\nkey f9\nwait CheatScreen\n"
+        "frames 5\n";
+    ASSERT_EQ(
+        Run({"player", open + "texts " + At("again.txt") + "\ntap 610 214\nframes 5\n" + ClearField(3) +
+                           "type 2\nframes 5\n" + kApply + "waitlog games played: 2\nwait MainMenu\nframes 10\n"}),
+        "");
+    EXPECT_EQ(FieldOf(At("again.txt"), "Games Played"), "7") << flow::FileText(At("again.txt"));
+    EXPECT_EQ(held(2), 2);
+    ASSERT_EQ(Run({"player", open + "texts " + At("last.txt") + "\n" + kCancel + "wait MainMenu\n"}), "");
+    EXPECT_EQ(FieldOf(At("last.txt"), "Games Played"), "2") << flow::FileText(At("last.txt"));
+}
+
+// In a round, F9 lists the board's cheats (the main menu's are gone with the menu); its "Monkey
+// Random" switches on the automatic player: the round starts again and plays itself to its end
+// without a touch, the board starts the next in place with no results between, and the game's
+// number shows over the HUD's timer, under the coins' row at the board's left edge.
+TEST_F(CheatScreenFlowTest, TheBoardsMonkeyPlaysTheRoundToItsEndAndStartsTheNextInPlace)
+{
+    ASSERT_TRUE(fs::exists(flow::kGameProgram)) << flow::kGameProgram;
+    // "Monkey Random" is the tenth row of the board's page.
+    const std::string script =
+        flow::kClosePromotion + "idle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\ntap 470 885\n" +
+        "wait GameUI\nframes 120\nshot " + At("before.png") + "\nkey f9\nwait CheatScreen\nframes 5\ntexts " +
+        At("cheats.txt") + "\ntap 320 478\nframes 5\n" + kApply + "waitlog cheat screen closed\n" +
+        "waitlog Starting Random Monkey Testing\nframes 20\nshot " + At("first.png") + "\n" +
+        "waitlog Monkey rounds played: 1\nframes 150\nshot " + At("second.png") + "\ntexts " + At("second.txt") +
+        "\nwaitlog Monkey rounds played: 2\n";
+    ASSERT_EQ(Run({"player", script}), "");
+
+    const flow::ScreenTexts cheats = flow::ReadScreenTexts(At("cheats.txt"));
+    EXPECT_TRUE(flow::ShowsText(cheats, "WidgetLabel", "Cheats  1/1")) << flow::FileText(At("cheats.txt"));
+    EXPECT_TRUE(flow::ShowsText(cheats, "WidgetButton", "Monkey Random"));
+    EXPECT_FALSE(flow::ShowsText(cheats, "WidgetLabel", "CoinBalance")) << "the main menu's cheats";
+    // Each round the monkey plays is booked as the player's are (the server was sent its report),
+    // but no results came between the rounds: the second runs on the round's display, its clock
+    // going.
+    int booked = 0;
+    for (const TavoServer::ServerRequest& report : mLocal.Server().GetRequests("iosUniversal/updateUserV2.php"))
+        booked += report.Param("GameSessionReports").find("\"score\"") != std::string::npos ? 1 : 0;
+    EXPECT_GE(booked, 1);
+    const std::string clock = flow::FirstText(flow::ReadScreenTexts(At("second.txt")), "Text_GameTime");
+    EXPECT_FALSE(clock.empty() || clock == "0:00") << flow::FileText(At("second.txt"));
+    // The overlay: white text over the dark top bar, left of the timer, only while the monkey plays,
+    // and its game number changes between the rounds.
+    const auto white = [](uint32_t c) { return (c >> 16 & 0xFF) > 230 && (c >> 8 & 0xFF) > 230 && (c & 0xFF) > 230; };
+    const auto overlay = [&](const std::string& shot) { return flow::CountPixels(At(shot), 40, 60, 200, 120, white); };
+    EXPECT_EQ(overlay("before.png"), 0);
+    EXPECT_GT(overlay("first.png"), 40);
+    EXPECT_GT(overlay("second.png"), 40);
+    flow::Screenshot first;
+    flow::Screenshot second;
+    ASSERT_TRUE(flow::ReadScreenshot(At("first.png"), first));
+    ASSERT_TRUE(flow::ReadScreenshot(At("second.png"), second));
+    int differing = 0;
+    for (int y = 60; y < 120; ++y)
+        for (int x = 40; x < 200; ++x)
+            differing += white(first.At(x, y)) != white(second.At(x, y)) ? 1 : 0;
+    EXPECT_GE(differing, 6) << "the game's number";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tools/assets/DefaultRareGemContent.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/assets/DefaultAssets.h"
+#include "tools/assets/RareGemArt.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace {
@@ -347,6 +348,24 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithI
     ASSERT_GE(before, 0);
     EXPECT_LT(before, 20) << "the meter before the first move";
     EXPECT_GT(most, before + 60) << "the meter's fill after the moves: " << most << " columns";
+    // The meter's icon, left of the fill (its 28-pixel square about x 221 to 249 and y 175 to 203),
+    // shows the gem character's face, whose colour no other picture has: before the first move and
+    // in the picture where the meter had filled most (once the character has acted the meter goes).
+    int mostShot = 1;
+    for (int shot = 1; shot <= 8; ++shot)
+        if (fill(shot) == most)
+            mostShot = shot;
+    const auto face = [](uint32_t pixel) {
+        return TavoProgramTest::NearColour(pixel, Tavo::DefaultAssets::kGemCharacterFaceColour, 16);
+    };
+    for (int shot = 0; shot <= 8; ++shot) {
+        const std::string path = File("meter" + std::to_string(shot) + ".png");
+        const int onIcon = TavoProgramTest::CountPixels(path, 205, 160, 265, 220, face);
+        if (shot == 0 || shot == mostShot)
+            EXPECT_GT(onIcon, 120) << "the character's face on the meter, shot " << shot;
+        EXPECT_EQ(TavoProgramTest::CountPixels(path, 0, 0, 10000, 10000, face), onIcon)
+            << "the face shows only on the meter's icon, shot " << shot;
+    }
 
     const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(File("results.txt"));
     const int64_t earned = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency"));

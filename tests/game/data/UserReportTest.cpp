@@ -301,6 +301,28 @@ TEST_F(UserReportTest, ChangesMadeAfterTheRequestWasWrittenStayForTheNextReport)
     EXPECT_EQ(mReport.GetXPEarned(), 0);
 }
 
+// A games-played count a cheat set goes in the report until a report that carried it is answered;
+// one set again while that report was on its way is the next report's.
+TEST_F(UserReportTest, ASetGamesPlayedCountIsCarriedUntilAReportWithItIsAnswered)
+{
+    EXPECT_EQ(Field(WriteParams(true, "id"), "gamesPlayedSet"), nullptr);
+    mReport.SetGamesPlayed(7);
+    EXPECT_TRUE(mReport.NeedsFlush());
+    EXPECT_STREQ(Field(WriteParams(true, "id"), "gamesPlayedSet")->GetStringValue(), "7");
+    // Written again (a resend), the same count.
+    EXPECT_STREQ(Field(WriteParams(true, "id"), "gamesPlayedSet")->GetStringValue(), "7");
+    mReport.OnReportAccepted();
+    EXPECT_FALSE(mReport.GetGamesPlayedSet().has_value());
+    EXPECT_FALSE(mReport.NeedsFlush());
+    mReport.SetGamesPlayed(3);
+    WriteParams(true, "id");
+    mReport.SetGamesPlayed(12);
+    mReport.OnReportAccepted();
+    EXPECT_EQ(mReport.GetGamesPlayedSet(), 12);
+    mReport.OnReportAccepted();
+    EXPECT_FALSE(mReport.GetGamesPlayedSet().has_value());
+}
+
 // Rare gems used and granted while the report was on its way stay for the next report: the server
 // confirmed the counts the request carried, not these.
 TEST_F(UserReportTest, InventoryChangesMadeAfterTheRequestWasWrittenStayForTheNextReport)
@@ -396,6 +418,7 @@ TEST_F(UserReportFileTest, ReportSurvivesTheUserDataFileExceptTemporaryAnticipat
         report.RecordGameSession(ReportRound(6000, "tour-8"), true);
         report.GetInventoryDelta().mGrants["moon"] = 1;
         report.SetFirstSpinMarker(2);
+        report.SetGamesPlayed(9);
         savedTransaction = report.GetTransactionId();
         ASSERT_TRUE(cache.Save());
     }
@@ -420,6 +443,7 @@ TEST_F(UserReportFileTest, ReportSurvivesTheUserDataFileExceptTemporaryAnticipat
     EXPECT_EQ(report.GetTournamentReplays()[0].mTourId, "tour-8");
     EXPECT_EQ(report.GetInventoryDelta().mGrants.at("moon"), 1);
     EXPECT_EQ(report.GetFirstSpinMarker(), 2);
+    EXPECT_EQ(report.GetGamesPlayedSet(), 9);
     // The changes are sent again as the transaction they were made under.
     EXPECT_EQ(report.GetTransactionId(), savedTransaction);
 }

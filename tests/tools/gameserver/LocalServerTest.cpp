@@ -52,6 +52,8 @@
 #include "game/net/requests/VXGetProductListTask.h"
 #include "game/net/requests/VXRequestTask.h"
 #include "game/net/requests/VXSendUserReportTask.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/UserReport.h"
 #include "game/net/requests/VXTrackAdRewardTask.h"
 #include "tests/game/net/NetTestSupport.h"
 #include "tools/gameserver/GameServer.h"
@@ -248,10 +250,26 @@ public:
     std::string rounds;  // the report's game reports, JSON text (empty: none)
     std::string tournamentRounds;  // its tournament rounds' reports, JSON text (empty: none)
     std::string txn = "report-1";
+    // A client's user report whose own fields the request carries instead (null: the values above).
+    Tavo::UserReport* fieldsOf = nullptr;
 
     bool ReportNeedsFlush() const override { return true; }
-    void WriteReportParams(Tavo::RequestSpec& spec, bool) const override
+    void WriteReportParams(Tavo::RequestSpec& spec, bool notConnected) const override
     {
+        if (fieldsOf != nullptr) {
+            Tavo::StructuredData fields;
+            fields.BeginObject();
+            fieldsOf->WriteRequestFields(fields, notConnected, identity);
+            fields.EndObject();
+            const Tavo::StructuredData::Node* root = fields.GetRoot();
+            for (const auto* field = root->ChildrenBegin(); field != root->ChildrenEnd(); field = field->Next()) {
+                if (field->IsString())
+                    spec.Add(field->GetName(), field->GetStringValue());
+                else if (field->IsInt64())
+                    spec.Add(field->GetName(), std::to_string(field->GetInt64Value()));
+            }
+            return;
+        }
         spec.Add("coins", coins);
         if (!rounds.empty())
             spec.Add("GameSessionReports", rounds);
@@ -493,6 +511,16 @@ protected:
         host.rounds = rounds;
         host.tournamentRounds = tournamentRounds;
         host.txn = txn;
+        return Send(Tavo::VXSendUserReportTask(manager.get(), urls, host).BuildRequest());
+    }
+    // The client's own user report `report` as the task sends it.
+    Json::Value ReportOf(Tavo::UserReport& report)
+    {
+        Tavo::SetRequestDeviceId(device);
+        ReportValuesHost host;
+        host.identity = Me();
+        host.fieldsOf = &report;
+        host.txn = report.GetTransactionId();
         return Send(Tavo::VXSendUserReportTask(manager.get(), urls, host).BuildRequest());
     }
     Json::Value ResetHighScore()
@@ -1754,6 +1782,28 @@ TEST_F(LocalServerTest, AReportsCoinGainBeyondWhatItsRoundsCanPayIsRefused)
         Report(me, "65200", "", R"([{"tourId":"no-such-tour","isDummy":false,"score":900}])", "report-3");
     EXPECT_EQ(prize["result"].asString(), "success") << prize.toStyledString();
     EXPECT_EQ(game->GetPlayer(me)["coins"].asInt64(), start + 700 + 65200);
+}
+
+// The games played a developer's cheat set are the server's from the report that carries them: the
+// configuration answers them, a resend of that report sets them once more to the same count, and
+// the next report without one counts rounds on from there.
+TEST_F(LocalServerTest, AReportedSetOfTheGamesPlayedIsTheConfigurationsCount)
+{
+    const std::string me = Me();
+    EXPECT_EQ(Report(me, "0", R"([{"score":1200}])")["result"].asString(), "success");
+    ASSERT_EQ(game->GetPlayer(me)["gamesPlayed"].asInt64(), 1);
+    Tavo::PlayerDataCache player(nullptr);
+    Tavo::UserReport& report = player.GetUserReport();
+    for (const int games : {7, 0, 7}) {
+        SCOPED_TRACE(games);
+        report.SetGamesPlayed(games);
+        EXPECT_EQ(ReportOf(report)["result"].asString(), "success");
+        EXPECT_EQ(ReportOf(report)["result"].asString(), "success") << "the same report sent again";
+        EXPECT_EQ(Config()["gamesPlayed"].asInt64(), games);
+        report.OnReportAccepted();
+    }
+    EXPECT_EQ(Report(me, "0", R"([{"score":900}])", "", "report-after")["result"].asString(), "success");
+    EXPECT_EQ(Config()["gamesPlayed"].asInt64(), 8);
 }
 
 // Twenty connections trickling a request byte by byte take a worker each only until their

@@ -335,6 +335,10 @@ ServerReply UserReport(LocalRequest& r)
                                                   kMostChange);
         if (ReportNumber(r.Value("gamesPlayed"), number) && number > games)
             games = std::min<Json::Int64>(number, kMostChange);
+        // The developers' cheats set the count outright (a report carries it until answered; a
+        // resend sets the same count again).
+        if (ReportNumber(r.Value("gamesPlayedSet"), number) && number >= 0)
+            games = std::min<Json::Int64>(number, kMostChange);
         p["gamesPlayed"] = games;
         ApplyCurrencyChanges(r, p);
         p["lastReport"] = r.Value("txn");

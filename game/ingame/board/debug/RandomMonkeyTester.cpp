@@ -39,6 +39,12 @@ int32_t RandomMonkeyTester::FirstAvailableFrom(int32_t from) const {
     return -1;
 }
 
+void RandomMonkeyTester::CountRound()
+{
+    ++mRoundsPlayed;
+    mServices->LogInfo("Setup", "Monkey rounds played: " + std::to_string(mRoundsPlayed));
+}
+
 void RandomMonkeyTester::NextGem() { mGemIndex = FirstAvailableFrom(mGemIndex + 1); }
 
 std::string RandomMonkeyTester::GetCurrentGemName() const {
@@ -166,13 +172,23 @@ void RandomMonkeyTester::DrawOverlay(Graphics* g, WidgetContainer* root, int32_t
     UIBase* slider = mServices->FindUiObject("timer", root);
     UIBase* text = mServices->FindUiObject("time_count", root);
     if (slider == nullptr || text == nullptr) return;
+    DrawOverlayAt(g, gameNumber, text->mY + slider->mY - offset, height);
+}
+
+void RandomMonkeyTester::DrawOverlayAt(Graphics* g, int32_t gameNumber, int32_t timerY, int32_t height)
+{
+    if (g == nullptr)
+        return;
     g->PushState();
+    // The timer is above the board: the line is drawn past the board's own clip.
+    if (g->GetState()->mDestImage != nullptr)
+        g->ClearClipRect();
     g->SetColor(Color(255, 255, 255, 255));
     Font* font = mServices->FindFont(mServices->GetScreenSizeClass() == 3 ? "FONT_EXPORT_3X_TXT_SMALL"
                                                                            : "FONT_EXPORT_TXT_SMALL");
     if (font != nullptr) g->SetFont(font);
     const std::string line = OverlayText(gameNumber);
-    g->DrawString(std::wstring(line.begin(), line.end()), 0, height / 2 - offset + text->mY + slider->mY);
+    g->DrawString(std::wstring(line.begin(), line.end()), 0, height / 2 + timerY);
     g->PopState();
 }
 

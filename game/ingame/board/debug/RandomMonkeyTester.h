@@ -107,10 +107,15 @@ public:
     // The game number and set-up over the HUD timer; nothing without the "timer" slider and its
     // "time_count" text.
     void DrawOverlay(Graphics* g, WidgetContainer* root, int32_t gameNumber, int32_t offset, int32_t height);
+    // The same line where the HUD is not a widget tree: the HUD's timer is `timerY` below the top of
+    // the board, and the line goes half a cell (`height`) under it, at the board's left edge.
+    void DrawOverlayAt(Graphics* g, int32_t gameNumber, int32_t timerY, int32_t height);
     // The process-wide twister would make soak runs irreproducible in tests; the tester owns a
     // seedable engine of the same kind instead.
     void SeedRandom(uint32_t seed) { mRandom.seed(seed); }
-    void CountRound() { ++mRoundsPlayed; }
+    // A round played to its end; the support log keeps the count, so a soak run's log tells how
+    // far it went.
+    void CountRound();
     int32_t GetRoundsPlayed() const { return mRoundsPlayed; }
 
 private:
