@@ -57,6 +57,7 @@
 #include <thread>
 #include <vector>
 
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/gles2/DeviceImage.h"
 #include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
@@ -70,6 +71,7 @@
 #include "game/net/UsageConsent.h"
 #include "platform/linux/video/EglViewHost.h"
 #include "platform/linux/files/LinuxUserFolders.h"
+#include "platform/linux/files/PrivateValueStore.h"
 #include "tools/gameserver/LocalGame.h"
 
 namespace {
@@ -174,7 +176,29 @@ struct RunStyle {
     std::string arguments;
     // Files the local server reads in place of its default data, by name.
     std::map<std::string, std::string> serverData;
+    // Numbers among the game's stored settings, written before each run after the first.
+    std::map<std::string, int64_t> storedNumbers;
 };
+
+bool WriteStoredNumbers(const std::string& dataDir, const std::map<std::string, int64_t>& numbers)
+{
+    if (numbers.empty())
+        return true;
+    Tavo::LinuxUserFolders folders("vantrelle-krusp", dataDir);
+    if (!folders.Init())
+        return false;
+    Tavo::PrivateValueStore registry(folders.GetPreferencesFolder());
+    if (!registry.Open(Tavo::AppDriver::RegistryIdentifierFromKey("Vexlin\\VantrelleKrusp")))
+        return false;
+    for (const auto& [name, number] : numbers) {
+        Tavo::RegistryValue value;
+        value.kind = Tavo::RegistryValue::Kind::Number;
+        value.number = number;
+        if (!registry.Set(name, &value))
+            return false;
+    }
+    return true;
+}
 
 // Runs the local server, then the program once per script on one data folder of a returning
 // player (the profile flags given set), handing each line the program prints to `line`; an
@@ -217,6 +241,10 @@ std::string RunScripts(const std::string& name, const std::vector<std::string>& 
         if (style.betweenRuns && &script != &scripts.front() &&
             !WriteReturningPlayer((folder / "data").string(), {}, std::string(), style.betweenRuns)) {
             error = "the player's file could not be changed";
+            break;
+        }
+        if (&script != &scripts.front() && !WriteStoredNumbers((folder / "data").string(), style.storedNumbers)) {
+            error = "the game's stored settings could not be written";
             break;
         }
         {
@@ -544,6 +572,23 @@ void MeasureScreens()
             R"({"spinBoardId": "regular-weekly", "type": "regular", "ftue": "false", "priority": 10, "startOffset": 0,)"
             R"( "endOffset": 604800, "frenzyThresholds": [5, 12, 20], "cells": [{"type": "coins", "value": 250, "weight": 10}]}]})";
     }
+    // What is new in this version: a returning player who has not seen it (its lesson's flag
+    // clear; the quest board, which the menu opens by itself once a day, seen today). The page
+    // with its lesson's message, then alone once the message's button ended the lesson.
+    const std::vector<std::string> whatsNew = {
+        // The first start: SKIP, the leaderboard lesson's NEXT, the promotion's X.
+        "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n"
+        "wait FeaturePromoPopup\nframes 10\ntap 560 160\nwait MainMenu\nframes 30\n",
+        "waitlog flow WhatsNew_MessageCenter_Existing shows step 1\nframes 40\nmeasure 120 whatsnewlesson\n"
+        "tap 320 930\nwaitlog flow WhatsNew_MessageCenter_Existing completed\nframes 30\nmeasure 120 whatsnew\n"};
+    RunStyle returningUnseen;
+    returningUnseen.tutorial = true;
+    returningUnseen.storedNumbers["LastSeenVKQTimestamp"] = static_cast<int64_t>(std::time(nullptr));
+    returningUnseen.betweenRuns = [](Tavo::GameProfileSetting& profile) {
+        profile.mNewTutorialUser = false;
+        profile.mTutorialFlags = std::string(14, '1');
+        profile.mTutorialFlags[0] = '0';  // what is new
+    };
     // SCREEN_FRAMES_RUNS, a list of run names ("gdpr,edited"; "" the default data's own run),
     // measures only those runs' screens; unset, all of them.
     const char* only = std::getenv("SCREEN_FRAMES_RUNS");
@@ -559,6 +604,7 @@ void MeasureScreens()
         if (wanted(name))
             errors.push_back(RunScripts(name, runScripts, figures, style));
     };
+    run("screen-frames-whatsnew", whatsNew, returningUnseen);
     run("screen-frames", scripts, RunStyle());
     run("screen-frames-contest", {contestRules}, contest);
     run("screen-frames-edited", {outOfCurrency, dropRates}, edited);
@@ -723,6 +769,11 @@ BENCHMARK_CAPTURE(BM_Screen, PremiumBoard, "premiumboard")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, TourHelp, "tourhelp")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, TieBreaker, "tiebreaker")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, WhatsNewWithItsLesson, "whatsnewlesson")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, WhatsNew, "whatsnew")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, SpinBoardCelebration, "celebration")
     ->UseManualTime()
     ->Iterations(1)

@@ -1495,20 +1495,19 @@ private:
 
 struct ProgramConnectedData::Parts {
     explicit Parts(const Settings& settings)
-        : files(*settings.files),
-          player(&files),
-          common(&files, CommonDataCache::AppVersion{std::atoi(settings.clientVersion.c_str()), settings.clientVersion}),
-          profileSection(profile),
-          adapter(player),
-          identity(settings.keychainFolder, settings.syntheticId),
+        : files(*settings.files), player(&files),
+          common(&files, CommonDataCache::AppVersion{std::atoi(settings.clientVersion.c_str()),
+                                                     settings.productVersion.empty() ? settings.clientVersion
+                                                                                     : settings.productVersion}),
+          profileSection(profile), adapter(player), identity(settings.keychainFolder, settings.syntheticId),
           environment(identity, settings.clientVersion, player),
           host(identity, profile, std::atoi(settings.clientVersion.c_str()), settings.fetchProductList,
                settings.keychainFolder),
           configHost(identity, player, common, settings.documentsFolder, settings.readPackFile),
-          messageCenterHost(identity, player),
-          adRewardHost(player),
-          reports(player, [this] { return identity.Get(); }, [this] { return identity.Synthetic(); },
-                  [this] { return manager && manager->mSyncingOnLaunch; }),
+          messageCenterHost(identity, player), adRewardHost(player),
+          reports(
+              player, [this] { return identity.Get(); }, [this] { return identity.Synthetic(); },
+              [this] { return manager && manager->mSyncingOnLaunch; }),
           attributes(player, sdkAttributes, AttributeSources(settings))
     {
         configHost.SetAttributeReporter(&attributes);

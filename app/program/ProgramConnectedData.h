@@ -46,6 +46,9 @@ public:
         std::string keychainFolder;
         // The build number sent with every request.
         std::string clientVersion = "1";
+        // The application's own version text (the shell's display version), which the common
+        // data stores once what is new in it was shown; empty: the build number.
+        std::string productVersion;
         IHttpDriver* http = nullptr;
         // The process's file driver, whose folders are the ones above; it outlives the data.
         IFileDriver* files = nullptr;

@@ -152,8 +152,10 @@ void ProgramLiveOps::InstallMenuHooks()
             ConnectionLog::LogInfo(__LINE__, "Offerwall", "the offerwall reward check could not be queued");
     };
     FeatureServices& features = GetFeatureServices();
-    if (CommonDataCache* common = mParts.connected ? mParts.connected->GetCommonData() : nullptr)
-        features.wasAppUpdated = [common] { return common->WasAppUpdated(); };
+    // Decided once at start, from the version the common data kept when it was last written: the
+    // stored version may become this one (what is new shown) before the main menu asks.
+    if (WinJXApp* app = mParts.app)
+        features.wasAppUpdated = [app] { return app->IsAppUpdated(); };
     // Without the ads SDKs no rewarded ad loads, so the free-coins offer is never ready.
     if (!mParts.withAds)
         features.isFreeCoinsOfferReady = [] { return false; };

@@ -762,8 +762,16 @@ void ShellScreens::StartTutorialFeature()
         isNewUser = saved.mNewTutorialUser;
         return true;
     };
+    // What is new in this version was shown: the stored version becomes this one, kept at once so
+    // that the next start does not count as the first after an update.
     calls.markVersionSeen = [this] {
-        if (CommonDataCache* common = mApp->GetServices().commonData) common->UpdateProductVersion();
+        CommonDataCache* common = mApp->GetServices().commonData;
+        if (!common || common->mProductVersion == common->GetRunningProductVersion())
+            return;
+        common->UpdateProductVersion();
+        const IConnectedData* data = mApp->GetServices().data;
+        if (!common->Save(data ? data->GetClientVersionCode() : 0))
+            ConnectionLog::LogInfo(__LINE__, "FTUE", "the common data could not be saved");
     };
     // The tutorial's rare gem: its uses granted, and equipped at no price.
     // The uses also go into the player's inventory, which counts and spends them.

@@ -749,6 +749,8 @@ bool GameProgram::StartServices()
     dataSettings.cachesFolder = caches;
     dataSettings.appSupportFolder = appSupport;
     dataSettings.keychainFolder = keychain;
+    // The version the start's update check compares the stored one with.
+    dataSettings.productVersion = shell.GetDisplayVersion();
     dataSettings.http = http;
     dataSettings.files = &fileDriver;
     dataSettings.deviceLocale = &mDeviceLocale.emplace(shell);

@@ -70,8 +70,7 @@ public:
     const DataFileStore& GetStore() const { return mStore; }
 
     void UpdateProductVersion() { mProductVersion = mRunning.mProductVersion; }
-    // The stored product version is another than the running one: the first run after an update.
-    bool WasAppUpdated() const { return !mProductVersion.empty() && mProductVersion != mRunning.mProductVersion; }
+    const std::string& GetRunningProductVersion() const { return mRunning.mProductVersion; }
     void MarkVideoAdWatched(int64_t unixNow) { mLastVideoAdTime = unixNow; }
     int32_t GetHoursSinceLastVideoAd(int64_t unixNow) const;
     int32_t GetDaysSinceInstall(int64_t unixNow) const;

@@ -38,6 +38,11 @@ const std::string kPremiumBoardSteps = R"([
 const std::string kFreeChestSteps = R"([
       {"message": "A free chest waits in the store!", "posY": 60, "targetOpacity": "DARK", "boxType": "NONE"},
       {"message": "Open the chest tab and claim it.", "posY": 20, "targetOpacity": "MEDIUM", "boxType": "NONE"}])";
+// What is new in this version: the page itself tells it; the message under it says so, and its
+// button ends the lesson, leaving the page to be read and closed.
+const std::string kWhatsNewSteps = R"([
+      {"message": "Here is what is new in this version!", "posY": 0, "targetOpacity": "VERY_LIGHT",
+       "boxType": "CHECK"}])";
 // The quest board's message has no button of its own: only a tap on the quest icon ends it, which
 // opens the board's introduction, whose close completes the flow. A NEXT here let the message go
 // with the flow still waiting for the introduction, so it came back at every start.
@@ -54,6 +59,7 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
     static const std::vector<std::pair<std::string, std::string>> files = {
         {"FTUE_NewUser.json", R"({
   "Flows": [
+    {"name": "WhatsNew_MessageCenter", "triggerPoint": "MainMenuScreen", "isBlocking": false},
     {"name": "LeaderboardUnlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 0, "isBlocking": false},
     {"name": "Boost_Upgrade_Reward", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 2, "isBlocking": false},
     {"name": "RareGemUnlocked", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 2, "isBlocking": false},
@@ -84,6 +90,7 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
     {"name": "Premium_SpinBoard", "triggerPoint": "SpinBoard", "isBlocking": false, "requiresNetwork": true}
   ],
   "Flows_Data": {
+    "WhatsNew_MessageCenter": )" + kWhatsNewSteps + R"(,
     "LeaderboardUnlocked": [
       {"message": "Beat your friends! Your best score of the week goes on the leaderboard.", "posY": 30,
        "targetOpacity": "DARK", "boxType": "NEXT"}],
@@ -142,6 +149,7 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
 })"},
         {"FTUE_ExistingUser.json", R"({
   "Flows": [
+    {"name": "WhatsNew_MessageCenter_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false},
     {"name": "BoostUpgradeCurrency2_Existing", "triggerPoint": "BoostLoadOutScreen", "forceCompleteAfterGames": 2,
      "isBlocking": false},
     {"name": "Tournaments_Unlocked_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false,
@@ -158,6 +166,7 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
     {"name": "Premium_SpinBoard_Existing", "triggerPoint": "SpinBoard", "isBlocking": false, "requiresNetwork": true}
   ],
   "Flows_Data": {
+    "WhatsNew_MessageCenter_Existing": )" + kWhatsNewSteps + R"(,
     "QuickPlay_Existing": [
       {"message": "Welcome back! Tap Play for a quick round.", "posY": 40, "targetOpacity": "MEDIUM", "boxType": "NONE"}],
     "LandingPageButtons_Existing": [

@@ -172,6 +172,16 @@ inline std::vector<std::string> Joined(std::vector<std::string> first, const std
 }
 // The default player's profile in the data folder, given to `change` and saved as it leaves it
 // (or only read, where `save` is false); `section`, when given, reads its part of the same file.
+// The folders the program keeps its files in, as its file driver sees them.
+inline Tavo::AppFolderLayout DataFolderLayout(Tavo::LinuxUserFolders& folders)
+{
+    Tavo::AppFolderLayout layout = Tavo::AppFolderLayout::UnderRoot(folders.GetDocumentsFolder());
+    layout.mDocumentsPath = folders.GetDocumentsFolder();
+    layout.mCachesPath = folders.GetCachesFolder();
+    layout.mApplicationSupportPath = folders.GetAppSupportFolder();
+    return layout;
+}
+
 inline void VisitPlayerProfile(const std::filesystem::path& dataDir,
                                const std::function<void(Tavo::GameProfileSetting&)>& change, bool save,
                                const std::function<void(Tavo::PlayerDataCache&)>& changeData = nullptr,
@@ -179,11 +189,7 @@ inline void VisitPlayerProfile(const std::filesystem::path& dataDir,
 {
     Tavo::LinuxUserFolders folders("vantrelle-krusp", dataDir.string());
     ASSERT_TRUE(folders.Init());
-    Tavo::AppFolderLayout layout = Tavo::AppFolderLayout::UnderRoot(folders.GetDocumentsFolder());
-    layout.mDocumentsPath = folders.GetDocumentsFolder();
-    layout.mCachesPath = folders.GetCachesFolder();
-    layout.mApplicationSupportPath = folders.GetAppSupportFolder();
-    Tavo::DiskFileDriver files(layout);
+    Tavo::DiskFileDriver files(DataFolderLayout(folders));
     files.Init();
     Tavo::PlayerDataCache player(&files);
     Tavo::GameProfileSetting profile;

@@ -119,8 +119,9 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     EXPECT_LT(at("flow SandboxGame starts"), at("flow SandboxGame completed"));
     EXPECT_LT(at("flow SandboxGame completed"), at("flow BlazingSpeedGame starts at GameUI"));
     EXPECT_LT(at("flow BlazingSpeedGame starts"), at("flow BlazingSpeedGame completed"));
-    // The first main-menu flow sets its position of the flags (1, "LeaderboardUnlocked").
-    EXPECT_NE(at("flow LeaderboardUnlocked completed; flags \"01" + std::string(21, '0') + "\""), std::string::npos)
+    // The first main-menu flow sets its position of the flags (1, "LeaderboardUnlocked"); a first
+    // start counts as an update, which a new player is not shown (0, "WhatsNew_MessageCenter").
+    EXPECT_NE(at("flow LeaderboardUnlocked completed; flags \"11" + std::string(21, '0') + "\""), std::string::npos)
         << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
 
     // The tutorial's progress is the player's profile, saved with the player data.
@@ -131,7 +132,7 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
             playerData += std::string((std::istreambuf_iterator<char>(in)), {});
         }
     EXPECT_NE(playerData.find("ftueflags"), std::string::npos);
-    EXPECT_NE(playerData.find("01" + std::string(21, '0')), std::string::npos);
+    EXPECT_NE(playerData.find("11" + std::string(21, '0')), std::string::npos);
 
     // "SeenTutorial" is kept: the next starts go to the main menu. The profile record comes back
     // with the player's data: the flags as they were, no finished flow again. Once the daily
@@ -193,7 +194,7 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     local.Stop();
     const std::string second = SupportLog();
     EXPECT_EQ(second.find("flow Welcome starts"), std::string::npos);
-    EXPECT_NE(second.find("views loaded; flags \"0101" + std::string(10, '0') + "101" + std::string(6, '0') + "\""),
+    EXPECT_NE(second.find("views loaded; flags \"1101" + std::string(10, '0') + "101" + std::string(6, '0') + "\""),
               std::string::npos)
         << second;
     EXPECT_EQ(second.find("flow LeaderboardUnlocked starts"), std::string::npos);

@@ -271,6 +271,8 @@ void FTUEManager::RebuildPendingFlows()
     m_pendingFlows.clear();
     if (m_serverFlagsPending) MergeFlags(0);
     if (m_userType < 0) return;
+    if (m_whatsNewAfterUpdate && m_userType == kFtueExistingUser)
+        SetFlowFlag("WhatsNew_MessageCenter_Existing", '0');
     const auto& flows = m_flowInfos[m_userType];
     for (size_t i = 0; i < flows.size(); ++i) {
         const FTUEFlowInfo& flow = *flows[i];
@@ -368,6 +370,8 @@ void FTUEManager::OnFlowFinished()
         triggerOfFinished = m_flowInfos[m_userType][static_cast<size_t>(m_currentFlowIndex)]->triggerPoint;
     if (m_currentFlow) {
         std::unique_ptr<FTUEFlow> finished = std::move(m_currentFlow);
+        if (finished->GetName() == "WhatsNew_MessageCenter_Existing")
+            m_whatsNewAfterUpdate = false;
         ApplyCompletionEffects(finished->GetName(), m_currentFlowIndex);
         m_lastFinishedFlowName = finished->GetName();
         // Paid only when the flow's own steps ran to the end (not when it was skipped).
@@ -426,6 +430,7 @@ void FTUEManager::CompleteAllFlows()
 {
     // Nothing is left to follow the running flow: ending it must not start the next one.
     m_completingAll = true;
+    m_whatsNewAfterUpdate = false;
     if (IsFlowRunning() && m_controller) m_controller->EndFlow(true);
     m_completingAll = false;
     m_pendingFlows.clear();

@@ -181,6 +181,9 @@ private:
     bool m_serverFlagsPending = false;
     bool m_flagSyncEnabled = false;
     bool m_whatsNewPending = false;
+    // An update was told to a returning player whose page has not been shown since: a copy of
+    // the flags that says it was seen (the last version's) does not take it away.
+    bool m_whatsNewAfterUpdate = false;
     // CompleteAllFlows is ending the running flow: no flow starts meanwhile.
     bool m_completingAll = false;
     bool m_flowsHeld = false;

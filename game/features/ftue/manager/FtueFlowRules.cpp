@@ -207,10 +207,25 @@ bool FTUEManager::CanStartPremiumSpinBoardFlow()
 void FTUEManager::OnAppUpdated()
 {
     m_whatsNewPending = true;
-    if (m_userType == kFtueNewUser)
+    // The pending list was built when the views loaded, before the main menu told of the update:
+    // it follows the flag, or a new player met the page on the first menu and a returning one who
+    // saw the last version's only after some other flow ended.
+    if (m_userType == kFtueNewUser) {
         SetFlowFlag("WhatsNew_MessageCenter", '1');
-    else if (m_userType == kFtueExistingUser)
+        std::erase(m_pendingFlows, IndexOfFlow("WhatsNew_MessageCenter"));
+    } else if (m_userType == kFtueExistingUser) {
         SetFlowFlag("WhatsNew_MessageCenter_Existing", '0');
+        m_whatsNewAfterUpdate = true;
+        const int32_t index = IndexOfFlow("WhatsNew_MessageCenter_Existing");
+        if (index < 0 || std::ranges::find(m_pendingFlows, index) != m_pendingFlows.end())
+            return;
+        const auto at = std::ranges::lower_bound(m_pendingFlows, index);
+        // A blocking flow before it holds back every later one.
+        for (auto it = m_pendingFlows.begin(); it != at; ++it)
+            if (m_flowInfos[m_userType][static_cast<size_t>(*it)]->isBlocking)
+                return;
+        m_pendingFlows.insert(at, index);
+    }
 }
 
 void FTUEManager::OnAppNotUpdated()

@@ -458,6 +458,79 @@ TEST_F(FTUEManagerTest, ReturningPlayerFlowsPointAtWhatIsNew)
                                                         "MainMenu/Btn_DS enabled", "MainMenu/Btn_Events enabled"}));
 }
 
+// What is new shows on the first main menu after an update, to returning players only, whatever
+// they saw before; without an update only to a returning player who has not seen it yet. Its step
+// shows the page; the page's end completes the flow, which keeps the running version as seen.
+TEST_F(FTUEManagerTest, WhatIsNewShowsAfterAnUpdateToReturningPlayersOnly)
+{
+    struct Case {
+        const char* label;
+        bool returning;
+        char flagBefore;
+        int32_t message;
+        bool shows;
+        char flagAfter;
+    };
+    const Case cases[] = {
+        {"new player, updated", false, '0', FtueMessage::kAppUpdated, false, '1'},
+        {"new player, not updated", false, '0', FtueMessage::kAppNotUpdated, false, '0'},
+        {"returning, seen before, updated", true, '1', FtueMessage::kAppUpdated, true, '1'},
+        {"returning, never seen, updated", true, '0', FtueMessage::kAppUpdated, true, '1'},
+        {"returning, never seen, not updated", true, '0', FtueMessage::kAppNotUpdated, true, '1'},
+        {"returning, seen, not updated", true, '1', FtueMessage::kAppNotUpdated, false, '1'},
+    };
+    for (const Case& c : cases) {
+        host = FtueTest::Host();
+        screens.calls.clear();
+        host.gameState = 6;
+        host.seenTutorial = true;
+        host.registry[Key::kSeenTutorial] = true;
+        host.bools[Key::kIsNewUser] = !c.returning;
+        host.strings[Key::kFlags] = std::string(c.returning ? 14 : 23, '1');
+        host.strings[Key::kFlags][0] = c.flagBefore;
+        host.ints[Key::kGamesPlayed] = 7;
+        Start();
+        const int seenAtStart = host.versionsSeen;
+        Send(c.message);
+        Show("MainMenu");
+        const std::string flow = c.returning ? "WhatsNew_MessageCenter_Existing" : "WhatsNew_MessageCenter";
+        EXPECT_EQ(Running() == flow, c.shows) << c.label << ": " << Running();
+        EXPECT_EQ(std::ranges::count(screens.calls, std::string("popup whatsNew")), c.shows ? 1 : 0) << c.label;
+        if (c.shows) {
+            manager->GetController()->OnTap();
+            EXPECT_EQ(Running(), "") << c.label;
+            EXPECT_GT(host.versionsSeen, seenAtStart) << c.label;
+        }
+        EXPECT_EQ(Flags()[0], c.flagAfter) << c.label;
+        Show("MainMenu");
+        EXPECT_NE(Running(), flow) << c.label << ": once only";
+    }
+}
+
+// The server's copy of the flags, kept before the update, says the page was seen: after an update
+// it still shows, once.
+TEST_F(FTUEManagerTest, WhatIsNewAfterAnUpdateOutlivesTheServersOlderCopy)
+{
+    host.gameState = 6;
+    host.registry[Key::kSeenTutorial] = true;
+    host.bools[Key::kIsNewUser] = false;
+    host.strings[Key::kFlags] = std::string(14, '1');
+    Start();
+    Send(FtueMessage::kAppUpdated);
+    Tavo::StructuredData reply;
+    ASSERT_TRUE(
+        Tavo::ParseFtueDocument(R"({"ftueV2Data": {"ftueV2Flags": "11111111111111", "ftueV2NewUser": false}})", reply));
+    manager->ParseServerFtueData(nullptr, reply.GetRoot()->FindMember("ftueV2Data"));
+    EXPECT_EQ(Flags()[0], '0');
+    Show("MainMenu");
+    ASSERT_EQ(Running(), "WhatsNew_MessageCenter_Existing");
+    manager->GetController()->OnTap();
+    manager->ParseServerFtueData(nullptr, reply.GetRoot()->FindMember("ftueV2Data"));
+    Show("MainMenu");
+    EXPECT_EQ(Running(), "");
+    EXPECT_EQ(Flags(), std::string(14, '1'));
+}
+
 // A returning player's classic boosts flow ends with the boost upgrade's 3,000 shards, paid once.
 TEST_F(FTUEManagerTest, ReturningPlayersClassicBoostsFlowPaysTheShardsOnce)
 {

@@ -86,6 +86,7 @@ public:
     std::string GetNextRoundRareGem() override { return nextRoundGem; }
     int64_t GetLastRoundRareGemPayout() override { return lastRoundPayout; }
     bool IsQuestBoardAvailable() override { return questBoard; }
+    void MarkCurrentVersionSeen() override { ++versionsSeen; }
 
     std::map<std::string, std::string> files;
     std::map<std::string, std::string> strings;
@@ -97,6 +98,7 @@ public:
     std::string defaultPlayerFlags;
     bool defaultPlayerIsNew = true;
     int saves = 0;
+    int versionsSeen = 0;
     int32_t gameState = 0;
     bool seenTutorial = false;
     bool tutorialRound = false;
