@@ -48,6 +48,7 @@ RequestSpec BuildSpinClaimRequest(const RequestIdentity& id, const SpinClaimArgs
     spec.Add("validator", "2");
     spec.Add("type", type);
     spec.Add("csm", SpinClaimChecksum(args.boardId, cellId, type, salts.salt17));
+    spec.Add("claimId", args.claimId);
     AddPlatformParam(spec);
     return spec;
 }

@@ -30,6 +30,7 @@ struct SpinClaimArgs {
     int32_t cellIndex = 0;
     int32_t boardIteration = 1;
     int32_t claimType = Paid;
+    std::string claimId;  // the same for every try of one spin's claim
 };
 
 struct ProfileSyncArgs {

@@ -498,7 +498,15 @@ void CocosSceneManager::PresentPopup(CocosView* view, CocosViewDataPtr userData)
 void CocosSceneManager::ShowPriorityPopup(const std::string& name, CocosViewDataPtr userData)
 {
     m_popupQueue.insert(m_popupQueue.begin(), {name, userData});
-    PresentPopup(GetView(name), std::move(userData));
+    CocosView* view = GetView(name);
+    PresentPopup(view, std::move(userData));
+    // In front of the popup it covers also when that one sits at a nearer depth (a board's own
+    // popups sit over its balances): drawn under it, it would be seen dimmed and never touched,
+    // and whatever waited for its answer would wait for good.
+    CocosView* covered = m_popupQueue.size() > 1 ? GetView(m_popupQueue[1].first) : nullptr;
+    if (view && view->root && covered && covered->root && covered->root->getParent() == view->root->getParent() &&
+        covered->root->getLocalZOrder() > view->root->getLocalZOrder())
+        view->root->setLocalZOrder(covered->root->getLocalZOrder());
     RefreshDepthTest();
 }
 

@@ -488,3 +488,107 @@ TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
 }
 
 }  // namespace
+
+namespace {
+
+// The server holds the answer to the player's first claim of a cell until the program has given
+// up waiting for it and says so; then it grants the claim, its answer going nowhere. Every later
+// claim is answered after that one.
+class SpinBoardHeldClaimFlowTest : public SpinBoardFlowTest {
+protected:
+    void SetUp() override
+    {
+        SpinBoardFlowTest::SetUp();
+        const TavoServer::RouteHandler route = mLocal.Server().GetRoute(kClaim);
+        ASSERT_TRUE(route);
+        const std::filesystem::path givenUp = At("failed.txt");
+        auto first = std::make_shared<std::atomic<bool>>(true);
+        mFirstAnswered = std::make_shared<std::atomic<bool>>(false);
+        mLocal.Server().AddRoute(kClaim, [route, givenUp, first, answered = mFirstAnswered](
+                                             const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+            // Bounded, so that a program that never gets there still ends.
+            if (first->exchange(false)) {
+                for (int i = 0; i < 1800 && !std::filesystem::exists(givenUp); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                TavoServer::ServerReply reply = route(request, server);
+                *answered = true;
+                return reply;
+            }
+            for (int i = 0; i < 1800 && !*answered; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return route(request, server);
+        });
+    }
+    static constexpr const char* kClaim = "kruspV2/claimSpin.php";
+    std::shared_ptr<std::atomic<bool>> mFirstAnswered;
+};
+
+// While the claim waits the reward popup covers the reward with its loader, whose loop turns
+// between two looks. The program gives up on the answer and offers to try again; the server had
+// granted the cell meanwhile, and RETRY, the same claim again, gets that grant: the reward is
+// collected, the cell and its coins granted once, and the next start shows the same balance.
+TEST_F(SpinBoardHeldClaimFlowTest, AClaimWhoseAnswerWasLostIsGrantedOnceByItsRetry)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The board's spin button at (320, 760); the failure popup's RETRY at (210, 570); the reward
+    // popup's CLAIM at (320, 580), tapped until the board is in front again.
+    const std::string failure =
+        RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntexts " + At("menu.txt") +
+                   "\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\nframes 30\ntexts " +
+                   At("held1.txt") + "\nframes 6\nshot " + At("held1.png") + "\ntexts " + At("held2.txt") + "\nshot " +
+                   At("held2.png") + "\nwait GenericPopup\nframes 20\ntexts " + At("failed.txt") +
+                   "\ntap 210 570\ntapuntil SpinBoard 320 580\nframes 30\ntexts " + At("after.txt") + "\n");
+    ASSERT_EQ(failure, "");
+    EXPECT_TRUE(mFirstAnswered->load()) << "the held claim was granted";
+
+    // The wait: the loader's text over the reward and its loop running, the picture changing.
+    const auto held1 = ReadScreenTexts(At("held1.txt"));
+    const auto held2 = ReadScreenTexts(At("held2.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(held1, "GenericErrorText", "Unpacking your rewards. Please wait."));
+    const int first = TavoProgramTest::TimelineFrame(held1, "Layer_NetworkLoader", "animation_Loading");
+    const int second = TavoProgramTest::TimelineFrame(held2, "Layer_NetworkLoader", "animation_Loading");
+    EXPECT_GE(first, 0) << "the loader's loop does not play";
+    EXPECT_GE(second, 0) << "the loader's loop stopped";
+    EXPECT_NE(first, second) << "the loader's loop stands still";
+    TavoProgramTest::Screenshot shot1, shot2;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("held1.png"), shot1));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("held2.png"), shot2));
+    EXPECT_GT(TavoProgramTest::ChangedPixels(shot1, shot2, 0, 0, shot1.width, shot1.height), 0) << "a still screen";
+
+    // The answer that never came: the claim's failure, with a retry.
+    const auto failed = ReadScreenTexts(At("failed.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(failed, "Text_Notify_Header", "Oops!"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(failed, "Text_YES_Button", "RETRY"));
+
+    // The retry collected the reward; no "already claimed".
+    const auto after = ReadScreenTexts(At("after.txt"));
+    EXPECT_EQ(PopupLines(after), std::vector<std::string>{"SpinBoard shown"});
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    EXPECT_EQ(log.find("You have already claimed this reward."), std::string::npos);
+    EXPECT_NE(log.find("currency panel: the icon of currency 0 collects"), std::string::npos) << "no coins flew";
+    auto number = [](const std::string& text) {
+        std::string digits;
+        for (char c : text)
+            if (c != ',')
+                digits += c;
+        return digits.empty() ? Json::Int64(-1) : Json::Int64(std::stoll(digits));
+    };
+    const Json::Int64 before = number(FirstText(ReadScreenTexts(At("menu.txt")), "Text_Coin"));
+    ASSERT_GT(before, 0);
+    EXPECT_EQ(number(FirstText(after, "Text_Coin")), before + 250);
+
+    // The server granted the one cell and its coins once.
+    const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& record) {
+        return record["spinBoard"]["progress"]["regular"].get("claimBits", 0).asInt64() != 0;
+    });
+    ASSERT_TRUE(player.isObject()) << "no player with a claimed cell";
+    const Json::Int64 claimBits = player["spinBoard"]["progress"]["regular"].get("claimBits", 0).asInt64();
+    EXPECT_EQ(claimBits & (claimBits - 1), 0) << "one cell claimed";
+    EXPECT_EQ(player.get("coins", 0).asInt64(), before + 250);
+
+    // The next start shows the server's balance, the coins counted once.
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntexts " + At("again.txt") + "\n"), "");
+    EXPECT_EQ(number(FirstText(ReadScreenTexts(At("again.txt")), "Text_Coin")), before + 250);
+}
+
+}  // namespace

@@ -1328,9 +1328,12 @@ TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
     const std::string player = TavoServer::LocalGame::IdForDevice(device);
     using Kind = Tavo::InternalPurchaseArgs;
     // A cell claim as the spin board's task builds it.
-    const auto claimCell = [this](int32_t cell, int32_t type) {
+    int claims = 0;
+    const auto claimCell = [this, &claims](int32_t cell, int32_t type, std::string id = std::string()) {
         Tavo::SetRequestDeviceId(device);
-        return Send(Tavo::BuildSpinClaimRequest(Tavo::CurrentRequestIdentity(), {"premium-deluxe", cell, 1, type},
+        if (id.empty())
+            id = "claim" + std::to_string(++claims);
+        return Send(Tavo::BuildSpinClaimRequest(Tavo::CurrentRequestIdentity(), {"premium-deluxe", cell, 1, type, id},
                                                 Tavo::CurrentRequestSalts()));
     };
 
@@ -1352,6 +1355,17 @@ TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
     EXPECT_EQ(claim["wallet"]["spins"].asInt(), 4);
     EXPECT_EQ(claim["dailySpin"]["progress"]["premium"]["claimBits"].asInt(), 8);
     EXPECT_EQ(claimCell(3, Tavo::SpinClaimArgs::Paid)["status"].asString(), "CLAIM_ALREADY_USED");
+    // The same claim sent again, its first answer lost: granted once, its outcome told again.
+    game->WithPlayer(player, [](Json::Value& p) { p["spins"] = p["spins"].asInt() + 1; });
+    const Json::Value first = claimCell(6, Tavo::SpinClaimArgs::Paid, "again");
+    const Json::Value second = claimCell(6, Tavo::SpinClaimArgs::Paid, "again");
+    EXPECT_EQ(first["status"].asString(), "CLAIMED_SUCCESSFULLY");
+    EXPECT_EQ(second["status"].asString(), "CLAIMED_SUCCESSFULLY");
+    EXPECT_EQ(second["wallet"]["spins"].asInt(), 4);
+    EXPECT_EQ(second["wallet"], first["wallet"]);
+    EXPECT_EQ(second["dailySpin"]["progress"]["premium"]["claimBits"].asInt(), 8 | 64);
+    // Another spin of the same cell is a new claim, refused as before.
+    EXPECT_EQ(claimCell(6, Tavo::SpinClaimArgs::Paid)["status"].asString(), "CLAIM_ALREADY_USED");
     // A watched video earns one ad spin, spent by one claim.
     Send(Tavo::VXTrackAdRewardTask(manager.get(), urls, hosts, "premium-deluxe", Tavo::VXTrackAdRewardTask::kDailySpin)
              .BuildRequest());

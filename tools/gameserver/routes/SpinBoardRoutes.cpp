@@ -138,6 +138,9 @@ void GrantReward(Json::Value& player, const Json::Value& reward)
         player[type] = player.get(type, 0).asInt64() + value;
 }
 
+// How many granted claims a player's record remembers by id.
+constexpr Json::ArrayIndex kKeptClaims = 16;
+
 // The claim of one cell: the outcome is decided here, never on the client.
 ServerReply ClaimSpin(LocalRequest& r)
 {
@@ -155,7 +158,22 @@ ServerReply ClaimSpin(LocalRequest& r)
     const Json::Int64 now = Now();
     std::string status;
     int upgradedCell = -1;
+    // A claim is a transaction: its id comes with every try of one spin's claim, and a try whose
+    // claim was already granted (its answer lost on the way) gets that outcome again, granting
+    // nothing twice.
+    const std::string claimId = r.Value("claimId");
     const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+        const Json::Value granted =
+            p.isMember("spinBoard") ? p["spinBoard"].get("grantedClaims", Json::Value()) : Json::Value();
+        if (!claimId.empty() && granted.isArray()) {
+            for (const Json::Value& earlier : granted) {
+                if (earlier["id"].asString() != claimId)
+                    continue;
+                status = "CLAIMED_SUCCESSFULLY";
+                upgradedCell = earlier.get("upgradedCell", -1).asInt();
+                return;
+            }
+        }
         if (board == nullptr) {
             status = "INVALID_BOARD";
             return;
@@ -228,19 +246,35 @@ ServerReply ClaimSpin(LocalRequest& r)
         // A frenzy level reached upgrades the unclaimed cell of the greatest upgrade weight.
         const int count = CountBits(claimed);
         for (const Json::Value& level : (*board)["frenzyUpgrades"]) {
-            if (level["nextUpgradeSpinThreshold"].asInt() != count) continue;
+            if (level["nextUpgradeSpinThreshold"].asInt() != count)
+                continue;
             int bestWeight = -1;
             for (int c = 0; c < kCells; ++c) {
-                if (((claimed | upgradeBits) >> c) & 1) continue;
+                if (((claimed | upgradeBits) >> c) & 1)
+                    continue;
                 const int weight = (*board)["boardEntries"][c]["upgradeWeight"].asInt();
                 if (weight > bestWeight) {
                     bestWeight = weight;
                     upgradedCell = c;
                 }
             }
-            if (upgradedCell >= 0) record["upgradeBits"] = upgradeBits | (Json::Int64(1) << upgradedCell);
+            if (upgradedCell >= 0)
+                record["upgradeBits"] = upgradeBits | (Json::Int64(1) << upgradedCell);
         }
         status = "CLAIMED_SUCCESSFULLY";
+        if (claimId.empty())
+            return;
+        Json::Value kept(Json::arrayValue);
+        // The latest few: a try comes again within moments of the first, never after many spins.
+        for (Json::ArrayIndex i = granted.isArray() && granted.size() >= kKeptClaims ? granted.size() - kKeptClaims + 1
+                                                                                     : 0;
+             granted.isArray() && i < granted.size(); ++i)
+            kept.append(granted[i]);
+        Json::Value grant;
+        grant["id"] = claimId;
+        grant["upgradedCell"] = upgradedCell;
+        kept.append(grant);
+        p["spinBoard"]["grantedClaims"] = kept;
     });
 
     Json::Value reply = r.Success();

@@ -4,6 +4,7 @@
 
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/spinboard/controller/SpinBoardTracking.h"
+#include "game/data/UserReport.h"
 #include "game/features/spinboard/records/SpinBoardMessages.h"
 
 namespace Tavo {
@@ -51,6 +52,7 @@ bool SpinBoardRewardClaimHandler::HandleMessage(int32_t messageId, void* payload
 void SpinBoardRewardClaimHandler::PickCell(int32_t cellIndex)
 {
     m_claim.cellIndex = cellIndex;
+    m_claim.claimId = UserReport::NewTransactionId();
     m_spinClaimed = false;
     if (const auto active = m_controller.GetActiveBoard()) {
         m_claim.boardId = active->spinBoardId;

@@ -40,6 +40,9 @@ struct SpinBoardClaimInfo {
     int32_t state = kClaimIdle;
     std::string statusText;       // the server's status word, "CLAIM_NETWORK_ERROR" or empty
     int32_t claimType = kPaid;
+    // The claim's transaction: one id per spin, sent again with every try of that spin's
+    // claim, so that the server grants the cell once however often the claim reaches it.
+    std::string claimId;
 };
 
 // The claim state of a server status word (exact comparison; 0 for a word of no state, which
@@ -54,7 +57,8 @@ public:
     ~SpinBoardRewardClaimHandler() override;
     bool HandleMessage(int32_t messageId, void* payload) override;
 
-    // Remembers the cell of a new spin (message 140); no state change.
+    // Remembers the cell of a new spin (message 140) and gives its claim a new id; no state
+    // change.
     void PickCell(int32_t cellIndex);
     // Claims the remembered cell (message 141): refused without a word while a claim runs and
     // once the spin's claim has succeeded (a spin is claimed at most once; a failed claim may

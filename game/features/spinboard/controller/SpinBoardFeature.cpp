@@ -127,6 +127,7 @@ SpinBoardFeature::SpinBoardFeature(SpinBoardFeatureServices services)
         args.cellIndex = claim.cellIndex;
         args.boardIteration = claim.boardIteration;
         args.claimType = claim.claimType;
+        args.claimId = claim.claimId;
         Send("VXClaimSpinBoardRewardTask", std::make_unique<RelayedTask<VXClaimSpinBoardRewardTask>>(
                                                m_relay, m_services.network, m_services.urls, args));
     };

@@ -20,6 +20,7 @@
 #include "game/features/spinboard/controller/SpinBoardTracking.h"
 #include "game/features/spinboard/records/KeptAdSpinRewards.h"
 #include "game/features/spinboard/records/SpinBoardMessages.h"
+#include "game/data/UserReport.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseInfo.h"
 #include "game/net/DataTask.h"
@@ -349,6 +350,7 @@ TEST_F(SpinBoardControllerTest, ClaimsAndTheTutorialStartWaitOnTheRootAndAlwaysE
     EXPECT_EQ(Controller().GetRewardClaimHandler().GetClaim().state, Tavo::kClaimClaimed);
     EXPECT_EQ(Player()["spins"].asInt(), 2);
     root.clear();
+    const std::string firstId = Controller().GetRewardClaimHandler().GetClaim().claimId;
 
     // Dropped before it ran: the claim ends as unanswered and nothing was spent.
     cell = 1;
@@ -358,8 +360,15 @@ TEST_F(SpinBoardControllerTest, ClaimsAndTheTutorialStartWaitOnTheRootAndAlwaysE
     root.clear();
     EXPECT_EQ(Controller().GetRewardClaimHandler().GetClaim().state, Tavo::kClaimFailed);
     EXPECT_EQ(Player()["spins"].asInt(), 2);
-    Msg::Send(Msg::kClaimCell);  // the retry is a new request
+    const std::string secondId = Controller().GetRewardClaimHandler().GetClaim().claimId;
+    EXPECT_TRUE(Tavo::UserReport::IsTransactionId(secondId)) << secondId;
+    EXPECT_NE(secondId, firstId) << "a new spin is a new claim";
+    Msg::Send(Msg::kClaimCell);  // the retry is a new request of the same claim
     EXPECT_EQ(root.size(), 1u);
+    EXPECT_EQ(Controller().GetRewardClaimHandler().GetClaim().claimId, secondId);
+    ASSERT_TRUE(runRoot());
+    EXPECT_EQ(Controller().GetRewardClaimHandler().GetClaim().state, Tavo::kClaimClaimed);
+    EXPECT_EQ(Player()["spinBoard"]["progress"]["regular"]["claimBits"].asInt(), 3);
     root.clear();
 
     feature->StartTutorialBoard("tutorial");

@@ -68,7 +68,8 @@ TEST(RequestShapesTest, SignedRequestsMatchTheirStoredShape)
              return Tavo::BuildInternalPurchaseRequest(ShapeGuest(), {0, true, "sku.coins", "TX1", ""}, kTestSalts);
          },
          "VX_INTERNAL_PURCHASE", "kruspV2/purchaseCurrency.php", "POST",
-         client + "&" + hardware + "&sku=sku.coins&transactionId=TX1&platform=1&requestType=currency&featureId=&checksum=" +
+         client + "&" + hardware +
+             "&sku=sku.coins&transactionId=TX1&platform=1&requestType=currency&featureId=&checksum=" +
              ServerMd5Hex("TX1sku.coins" + kTestSalts.salt17),
          "user_id=1&" + ids},
         {"quest claim hashes the board id",
@@ -81,27 +82,34 @@ TEST(RequestShapesTest, SignedRequestsMatchTheirStoredShape)
              ServerMd5Hex("TX2board9" + kTestSalts.salt17),
          "user_id=u5&" + ids},
         {"purchase without product has no checksum",
-         [] { return Tavo::BuildInternalPurchaseRequest(ShapeGuest(), {9, false, "", "TX3", ""}, kTestSalts); },
+         [] {
+             return Tavo::BuildInternalPurchaseRequest(ShapeGuest(), {9, false, "", "TX3", ""}, kTestSalts);
+         },
          "VX_INTERNAL_PURCHASE", "kruspV2/purchaseCurrency.php", "POST",
          client + "&" + hardware + "&sku=&transactionId=TX3&platform=1&requestType=&featureId=&checksum=",
          "user_id=1&" + ids},
         {"paid spin claim of a guest",
-         [] { return Tavo::BuildSpinClaimRequest(ShapeGuest(), {"B", 0, 1, 0}, kTestSalts); },
+         [] {
+             return Tavo::BuildSpinClaimRequest(ShapeGuest(), {"B", 0, 1, 0, "C1"}, kTestSalts);
+         },
          "VX_CLAIM_SPINBOARD_REWARD", "kruspV2/claimSpin.php", "POST",
          client + "&boardId=B&cellId=0,1&validator=2&type=paid&csm=" + ServerMd5Hex("B0,1paid" + kTestSalts.salt17) +
              "&platform=1",
-         ids},
+         ids + "&claimId=C1"},
         {"ad spin claim keeps the token out of the query",
-         [] { return Tavo::BuildSpinClaimRequest(ShapeSocial(false), {"wk", 7, 3, 5}, kTestSalts); },
+         [] {
+             return Tavo::BuildSpinClaimRequest(ShapeSocial(false), {"wk", 7, 3, 5, "C2"}, kTestSalts);
+         },
          "VX_CLAIM_SPINBOARD_REWARD", "kruspV2/claimSpin.php", "POST",
          "expires=1700000000&" + client + "&boardId=wk&cellId=7,3&validator=2&type=ad&csm=" +
              ServerMd5Hex("wk7,3ad" + kTestSalts.salt17) + "&platform=1",
-         "user_id=u5&oauth_token=tok&" + ids},
+         "user_id=u5&oauth_token=tok&" + ids + "&claimId=C2"},
         {"profile sync puts the salt between the ids",
-         [] { return Tavo::BuildProfileSyncRequest(ShapeGuest(), {"fb1", "ap1", "sell", "sel", "con"}, kTestSalts); },
+         [] {
+             return Tavo::BuildProfileSyncRequest(ShapeGuest(), {"fb1", "ap1", "sell", "sel", "con"}, kTestSalts);
+         },
          "VX_SyncProfiles", "kruspV2/syncProfiles.php", "POST",
-         "checksum=" + ServerMd5Hex("sel" + kTestSalts.salt17 + "con") + "&" + client + "&" + hardware +
-             "&platform=1",
+         "checksum=" + ServerMd5Hex("sel" + kTestSalts.salt17 + "con") + "&" + client + "&" + hardware + "&platform=1",
          "user_id=1&sourceFbId=fb1&apple_id=ap1&secondary_id=cv1&old_secondary_id=old1&selectedProfileId=sel"
          "&conflictedProfileId=con&sell_id=sell&device_id=dev"},
     };
