@@ -398,6 +398,16 @@ protected:
         player["currency1"] = 80;
         std::ofstream(mDir / "server" / "data" / "player_defaults.json") << TavoServer::WriteJson(player);
     }
+    // Shots 15 frames apart: together they span the board's 90-frame loop of ambient lights.
+    static constexpr int kUnderTheBoardShots = 6;
+    std::string UnderTheBoardShot(int i) const { return At("under" + std::to_string(i) + ".png"); }
+    std::string UnderTheBoardShots() const
+    {
+        std::string steps;
+        for (int i = 0; i < kUnderTheBoardShots; ++i)
+            steps += "frames 15\nshot " + UnderTheBoardShot(i) + "\n";
+        return steps;
+    }
 };
 
 // The preview's price button, where the regular board's spin buttons stand, opens the purchase
@@ -416,7 +426,7 @@ TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
                    At("preview.txt") + "\nshot " + At("preview.png") +
                    "\ntap 320 780\nwait PremiumBoardPurchasePopup\nframes 30\ntexts " + At("purchase.txt") +
                    "\ntap 320 560\nwaitlog spin board: the premium board's tiles are dealt\nframes 60\nshot " +
-                   At("board.png") + "\ntexts " + At("board.txt") + "\n");
+                   At("board.png") + "\ntexts " + At("board.txt") + "\n" + UnderTheBoardShots());
     ASSERT_EQ(failure, "");
 
     const auto preview = ReadScreenTexts(At("preview.txt"));
@@ -468,6 +478,18 @@ TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
     EXPECT_EQ(FirstText(board, "Text_BoardResetMessage"), "EXPIRES IN ");
     EXPECT_EQ(board.count("PriceText"), 0u) << "the offer left with the preview";
     EXPECT_TRUE(fs::exists(At("board.png")));
+    // Under the bought board, where the preview's offer stood, the backdrop shows all through the
+    // ambient lights' loop: no light sweeps over the empty space there.
+    for (int i = 0; i < kUnderTheBoardShots; ++i) {
+        TavoProgramTest::Screenshot shot;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(UnderTheBoardShot(i), shot));
+        const uint32_t backdrop = shot.At(10, 690);
+        int lit = 0;
+        for (int y = 674; y < 710; ++y)
+            for (int x = 60; x < 580; ++x)
+                lit += shot.At(x, y) != backdrop;
+        EXPECT_EQ(lit, 0) << "shot " << i << " under the board";
+    }
 
     // The server took the price and holds the premium board, a day long and unclaimed.
     const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& record) {
