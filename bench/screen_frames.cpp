@@ -447,14 +447,14 @@ void MeasureScreens()
     contest.serverData["tournaments.json"] =
         DefaultDataWith("tournaments.json", R"("criteria": {"rgRequirement": "none", "maxBoosts": 0})",
                         R"("criteria": {"rgRequirement": "SpecificRG", "rgName": "vozevor", "maxBoosts": 0})");
-    // The spin board of a player past its own lesson shows its DELUXE button (in the top right
+    // The spin board of a player past its own lesson shows its DELUXE button (in the bottom right
     // corner), which opens the premium board's preview page.
     // The preview's price button (where the regular board's spin buttons stand) opens the
     // purchase popup, whose buy buys the board with the player's gold bars (80 on this server's
     // new players): the premium board then comes in.
     const std::string premium =
         "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nidle\n"
-        "frames 30\ntapuntil SpinBoard 240 830\nframes 60\ntap 585 140\n"
+        "frames 30\ntapuntil SpinBoard 240 830\nframes 60\ntap 585 901\n"
         "waitlog spin board: the preview offers the premium board\nframes 60\nmeasure 120 premiumpreview\n"
         "tap 320 780\nwait PremiumBoardPurchasePopup\nframes 30\nmeasure 120 premiumpurchase\ntap 320 560\n"
         "waitlog spin board: the premium board's tiles are dealt\nframes 60\nmeasure 120 premiumboard\n";

@@ -317,7 +317,13 @@ Layout BoostLoadOut()
     layout.root.Add(Label("Text_LBResets_Time", "", 360, 900, 30));
     // A contest's time left, above its name; the screen shows it while a contest is current.
     layout.root.Add(Label("Text_TournamentEndTimer", "", 320, 938, 18).Set("visible", false));
-    layout.root.Add(Label("Text_Contextual", "", 320, 850, 22));
+    // The hint wraps between the rare-gem button and the screen's right edge: its longest text is
+    // wider than the screen on one line.
+    LayoutNode hint = Label("Text_Contextual", "", 372, 850, 22);
+    hint.Set("areaSize", Numbers{500, 0}).Set("hAlign", std::string("center"));
+    layout.root.Add(std::move(hint.Shows({"Equip up to three free boosts for better scores.",
+                                          "Equip a Rare Gem and up to three boosts for better scores.",
+                                          "Equip a Rare Gem for better scores."})));
     for (int i = 0; i < 3; ++i)
         layout.root.Add(BoostCardNode("FileNode_Card" + std::to_string(i + 1), 150 + 170 * i, 700));
     LayoutNode panel = Panel("Panel_Boost", 20, 150, 600, 420, kInventoryPlate, 120);

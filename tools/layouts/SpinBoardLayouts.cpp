@@ -36,6 +36,8 @@ const char* const kFrenzyMeter = "Scene_SpinBoard/Layer_FrenzyMeter.csb";
 constexpr double kTileSide = 100;
 constexpr double kBoardX = 70;
 constexpr double kBoardY = 300;
+// The DELUXE/REGULAR switch's height: it stands between the frenzy meters and the texts above.
+constexpr double kSwitchHeight = 42;
 
 LayoutNode Nested(const std::string& name, const std::string& file, double x, double y)
 {
@@ -351,11 +353,13 @@ Layout SpinBoardPopup()
     root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
     root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kSpinBack));
     LayoutNode scalable = Area("Panel_Root_Scalable", 0, 0, 640, 960, Numbers{0, 0});
-    // Each board kind's panel carries that kind's two frenzy meters above the board (where the
-    // meter areas below stand), so only the shown board's meters show.
+    // Each board kind's panel carries that kind's two frenzy meters, so only the shown board's
+    // meters show. They stand along the screen's foot (where the meter areas below stand), with
+    // the board's countdown and its DELUXE/REGULAR switch above them: over the board the currency
+    // panel the board brings forward covers the top of the screen.
     LayoutNode regularPanel = Panel("Panel_RegularBoard", kBoardX - 10, kBoardY - 10, 520, 520, kSpinRegular);
     LayoutNode premiumPanel = Panel("Panel_PremiumBoard", kBoardX - 10, kBoardY - 10, 520, 520, kSpinPremium);
-    constexpr double kMeterY = 850 - 15 + 3 - (kBoardY - 10);
+    constexpr double kMeterY = 20 - 12 - (kBoardY - 10);
     regularPanel.Add(Nested("FileNode_RegularFillMeterL", kFrenzyMeter, 0, kMeterY).Extension(kRegularFillFrame));
     regularPanel.Add(Nested("FileNode_RegularFillMeterR", kFrenzyMeter, 280, kMeterY).Extension(kRegularFillFrame));
     premiumPanel.Add(Nested("FileNode_PremiumFillMeterL", kFrenzyMeter, 0, kMeterY).Extension(kPremiumFillFrame));
@@ -375,7 +379,8 @@ Layout SpinBoardPopup()
     scalable.Add(std::move(board));
     root.Add(std::move(scalable));
 
-    LayoutNode reset = Area("Panel_BoardReset", 320, 880, 400, 40);
+    // Left of the board switch.
+    LayoutNode reset = Area("Panel_BoardReset", 260, 58, 400, 40);
     reset.Add(Label("Text_BoardResetMessage", "", 140, 20, 24));
     reset.Add(Label("Text_BoardResetTimer", "", 300, 20, 24));
     root.Add(std::move(reset));
@@ -397,11 +402,13 @@ Layout SpinBoardPopup()
     root.Add(Label("Text_FreeSpinMessage", "USE YOUR FREE SPIN", 320, 130, 24).Set("visible", false));
     root.Add(ClaimButton("btn_Claim", "SPIN", 320));
     root.Add(ClaimButton("btn_FreeSpinClaim", "FREE SPIN", 320).Set("visible", false));
-    LayoutNode premium = ButtonNode("Btn_PremiumSpinBoard", "Text_Premium", "DELUXE", 560, 820, 130, 60, kSpinPremium);
+    LayoutNode premium =
+        ButtonNode("Btn_PremiumSpinBoard", "Text_Premium", "DELUXE", 560, 59, 130, kSwitchHeight, kSpinPremium);
     premium.Add(Nested("Layer_PremiumButtonAnim", "Scene_SpinBoard/Layer_PremiumButtonAnim.csb", 0, 0));
-    premium.Add(Panel("Layer_Alert", 110, 45, 20, 20, Numbers{220, 40, 40}).Set("visible", false));
+    premium.Add(Panel("Layer_Alert", 110, 27, 20, 20, Numbers{220, 40, 40}).Set("visible", false));
     root.Add(premium.Set("visible", false));
-    LayoutNode regular = ButtonNode("Btn_RegularSpinBoard", "Text_Regular", "REGULAR", 560, 820, 130, 60, kSpinRegular, 24);
+    LayoutNode regular =
+        ButtonNode("Btn_RegularSpinBoard", "Text_Regular", "REGULAR", 560, 59, 130, kSwitchHeight, kSpinRegular, 24);
     regular.Add(Nested("Layer_RegularButtonAnim", "Scene_SpinBoard/Layer_PremiumButtonAnim.csb", 0, 0));
     root.Add(regular.Set("visible", false));
     LayoutNode tag = Image("BG_FreeSpinsTag", 520, 227, 160, 30, kSpinFill).Set("visible", false);
@@ -410,8 +417,8 @@ Layout SpinBoardPopup()
     // The preview's price button, in the claim buttons' place (which the preview hides).
     root.Add(PremiumBuyButtonNode("FileNode_PurchaseButton", 230, 150).Set("visible", false));
     // The places the tutorial points at; the meters themselves are the board panels'.
-    root.Add(Area("Frenzy_Meter_Left", 320, 850, 520, 30));
-    root.Add(Area("Frenzy_Meter_Right", 320, 850, 520, 30));
+    root.Add(Area("Frenzy_Meter_Left", 320, 20, 520, 30));
+    root.Add(Area("Frenzy_Meter_Right", 320, 20, 520, 30));
     root.Add(Nested("Layer_FrenzyUpgradePopup", "Scene_SpinBoard/Layer_UpgradePopup.csb", 170, 560));
     for (const char* name : {"Layer_SheenMiddle", "Layer_SheenBottom"})
         root.Add(Nested(name, std::string("Scene_SpinBoard/") + name + ".csb", 0, 0));
@@ -647,9 +654,9 @@ std::vector<Layout> SpinBoardLayouts()
     layouts.push_back(BlinkLights("Scene_SpinBoard/Layer_BlinkLightsAnim_Top.csb", top));
     layouts.push_back(BlinkLights("Scene_SpinBoard/Layer_BlinkLightsAnim_Mid.csb", sides));
     layouts.push_back(BlinkLights("Scene_SpinBoard/Layer_BlinkLightsAnim_Bottom.csb", bottom));
-    // The board switch's glow, over its plate (130 x 60), breathing.
+    // The board switch's glow, over its plate, breathing.
     std::vector<LayoutNode> glow;
-    glow.push_back(Plate("Panel_SwitchGlow", 0, 0, 130, 60, 0));
+    glow.push_back(Plate("Panel_SwitchGlow", 0, 0, 130, kSwitchHeight, 0));
     layouts.push_back(
         Ambient("Scene_SpinBoard/Layer_PremiumButtonAnim.csb", "animation_PremiumIdle", 60, std::move(glow)));
     layouts.back().tracks.push_back(Numeric("Panel_SwitchGlow", "opacity", {{0, 0.0}, {30, 70.0}, {59, 0.0}}));

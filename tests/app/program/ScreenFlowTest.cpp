@@ -154,26 +154,50 @@ TEST_F(LoadoutInventoryFlowTest, BoostsEquippedByTapsOnTheLoadoutPlayInTheRoundT
     // Window points: the design (640 x 960, y up) turned upside down. The grid holds the five
     // classic places (Scrambler first, Detonator fourth). The new player's loadout starts with the
     // first three configured boosts: each slot card's REMOVE empties it first.
-    const std::string failure = RunProgram(
-        TavoProgramTest::kClosePromotion + WaitForStartContent() + "idle\nframes 30\ntap 320 660\n"  // Play, the content in
-        "wait HarvestView\nframes 20\ntap 440 690\n"          // the rare-gem offer's NO THANKS
-        "wait BoostLoadOutView\nframes 30\n"
-        "tap 150 260\nframes 30\ntap 430 540\nframes 30\n"  // the first slot, REMOVE
-        "tap 320 260\nframes 30\ntap 430 540\nframes 30\n"  // the second
-        "tap 490 260\nframes 30\ntap 430 540\nframes 30\n"  // the third
-        "tap 536 523\nframes 20\ntap 210 540\nframes 20\n"  // Detonator, Use
-        "tap 104 523\nframes 20\ntap 210 540\nframes 20\n"  // Scrambler, Use
-        "texts " + At("loadout.txt") +
-        "\ntap 470 885\n"                                   // the loadout's Play
-        "wait GameUI\nwait GameEnd\nframes 120\ntap 450 840\n"  // Home
-        "wait MainMenu\nframes 30\ntap 90 830\n"               // ITEM BOX
-        "wait Inventory\nframes 40\nshot " + At("inventory.png") + "\ntexts " + At("inventory.txt") +
-        "\ntap 540 140\nframes 300\n");                      // REFRESH
+    const std::string failure =
+        RunProgram(TavoProgramTest::kClosePromotion + WaitForStartContent() +
+                   "idle\nframes 30\ntap 320 660\n"              // Play, the content in
+                   "wait HarvestView\nframes 20\ntap 440 690\n"  // the rare-gem offer's NO THANKS
+                   "wait BoostLoadOutView\nframes 30\n"
+                   "tap 150 260\nframes 30\ntap 430 540\nframes 30\n"  // the first slot, REMOVE
+                   "tap 320 260\nframes 30\ntap 430 540\nframes 30\n"  // the second
+                   "tap 490 260\nframes 30\ntap 430 540\nframes 30\n"  // the third
+                   "shot " +
+                   At("emptied.png") + "\ntexts " + At("emptied.txt") +
+                   "\n"
+                   "tap 536 523\nframes 20\ntap 210 540\nframes 20\n"  // Detonator, Use
+                   "tap 104 523\nframes 20\ntap 210 540\nframes 20\n"  // Scrambler, Use
+                   "texts " +
+                   At("loadout.txt") +
+                   "\ntap 470 885\n"                                       // the loadout's Play
+                   "wait GameUI\nwait GameEnd\nframes 120\ntap 450 840\n"  // Home
+                   "wait MainMenu\nframes 30\ntap 90 830\n"                // ITEM BOX
+                   "wait Inventory\nframes 40\nshot " +
+                   At("inventory.png") + "\ntexts " + At("inventory.txt") + "\ntap 540 140\nframes 300\n");  // REFRESH
     ASSERT_EQ(failure, "");
 
     std::ifstream textsFile(At("loadout.txt"));
     const std::string texts((std::istreambuf_iterator<char>(textsFile)), {});
     EXPECT_NE(texts.find("Text_Contextual Equip a Rare Gem for better scores."), std::string::npos) << texts;
+    // Emptied, the loadout's hint is its longest: it wraps inside the screen, right of the
+    // rare-gem button (x 15..105), so no light letter reaches the screen's edges.
+    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("emptied.txt")), "Text_Contextual"),
+              "Equip a Rare Gem and up to three boosts for better scores.");
+    TavoProgramTest::Screenshot emptied;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("emptied.png"), emptied));
+    auto light = [](uint32_t p) { return (p >> 16 & 0xFF) > 160 && (p >> 8 & 0xFF) > 160 && (p & 0xFF) > 160; };
+    int inside = 0, atTheEdges = 0;
+    for (int y = 70; y < 150; ++y)
+        for (int x = 0; x < emptied.width; ++x) {
+            if (!light(emptied.At(x, y)))
+                continue;
+            if (x < 12 || x >= emptied.width - 12)
+                ++atTheEdges;
+            if (x >= 112 && x < emptied.width - 12)
+                ++inside;
+        }
+    EXPECT_EQ(atTheEdges, 0) << "the hint runs off the screen";
+    EXPECT_GT(inside, 300) << "the hint's letters";
     std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
     const std::string log((std::istreambuf_iterator<char>(logFile)), {});
     EXPECT_NE(log.find("round boosts: Detonator, Scrambler"), std::string::npos) << log;

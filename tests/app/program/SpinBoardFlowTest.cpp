@@ -398,6 +398,36 @@ protected:
         player["currency1"] = 80;
         std::ofstream(mDir / "server" / "data" / "player_defaults.json") << TavoServer::WriteJson(player);
     }
+    // The foot of the board's screen (window rows, y down): the countdown's light letters left of
+    // the board switch, the switch's when it shows, and under them the two meters' dark bars.
+    static void ExpectTheFootShows(const TavoProgramTest::Screenshot& shot, bool switchShown)
+    {
+        auto light = [&shot](int x, int y) {
+            const uint32_t p = shot.At(x, y);
+            return (p >> 16 & 0xFF) > 160 && (p >> 8 & 0xFF) > 160 && (p & 0xFF) > 160;
+        };
+        int countdown = 0, board = 0, bars = 0;
+        for (int y = 885; y < 918; ++y)
+            for (int x = 100; x < 625; ++x)
+                (x < 480 ? countdown : board) += light(x, y);
+        for (int y = 932; y < 950; ++y)
+            for (int x : {180, 460})
+                bars += shot.At(x, y) == 0x28283Cu;
+        EXPECT_GT(countdown, 200) << "the countdown";
+        if (switchShown)
+            EXPECT_GT(board, 60) << "the board switch";
+        EXPECT_EQ(bars, 2 * 18) << "the frenzy meters";
+    }
+    // Shots 15 frames apart: together they span the board's 90-frame loop of ambient lights.
+    static constexpr int kUnderTheBoardShots = 6;
+    std::string UnderTheBoardShot(int i) const { return At("under" + std::to_string(i) + ".png"); }
+    std::string UnderTheBoardShots() const
+    {
+        std::string steps;
+        for (int i = 0; i < kUnderTheBoardShots; ++i)
+            steps += "frames 15\nshot " + UnderTheBoardShot(i) + "\n";
+        return steps;
+    }
 };
 
 // The preview's price button, where the regular board's spin buttons stand, opens the purchase
@@ -407,16 +437,16 @@ protected:
 TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // DELUXE at (585, 140); the preview's price button at (320, 780); the purchase popup's buy
+    // DELUXE at (585, 901); the preview's price button at (320, 780); the purchase popup's buy
     // button at (320, 560).
     const std::string failure =
         RunProgram(TavoProgramTest::kClosePromotion +
-                   "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 585 140\n"
+                   "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 585 901\n"
                    "waitlog spin board: the preview offers the premium board\nframes 40\ntexts " +
                    At("preview.txt") + "\nshot " + At("preview.png") +
                    "\ntap 320 780\nwait PremiumBoardPurchasePopup\nframes 30\ntexts " + At("purchase.txt") +
                    "\ntap 320 560\nwaitlog spin board: the premium board's tiles are dealt\nframes 60\nshot " +
-                   At("board.png") + "\ntexts " + At("board.txt") + "\n");
+                   At("board.png") + "\ntexts " + At("board.txt") + "\n" + UnderTheBoardShots());
     ASSERT_EQ(failure, "");
 
     const auto preview = ReadScreenTexts(At("preview.txt"));
@@ -453,6 +483,9 @@ TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
         line.right = std::max(line.right, right);
     }
     ASSERT_EQ(lines.size(), 3u) << "the heading, the offer and the board's length";
+    // The board's countdown, its REGULAR switch and its two frenzy meters show along the
+    // screen's foot, clear of the currency panel over the top.
+    ExpectTheFootShows(previewShot, true);
     EXPECT_LT(lines[0].right - lines[0].left, lines[1].right - lines[1].left) << "\"Deluxe Spin\" against the offer";
     EXPECT_EQ(FirstText(preview, "Text_PremiumSpinHeaderDescription"), "Deluxe Spin");
     EXPECT_EQ(FirstText(preview, "PriceText"), "50");
@@ -467,7 +500,21 @@ TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
     EXPECT_EQ(PopupLines(board), std::vector<std::string>{"SpinBoard shown"});
     EXPECT_EQ(FirstText(board, "Text_BoardResetMessage"), "EXPIRES IN ");
     EXPECT_EQ(board.count("PriceText"), 0u) << "the offer left with the preview";
-    EXPECT_TRUE(fs::exists(At("board.png")));
+    TavoProgramTest::Screenshot boardShot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("board.png"), boardShot));
+    ExpectTheFootShows(boardShot, false);
+    // Under the bought board, where the preview's offer stood, the backdrop shows all through the
+    // ambient lights' loop: no light sweeps over the empty space there.
+    for (int i = 0; i < kUnderTheBoardShots; ++i) {
+        TavoProgramTest::Screenshot shot;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(UnderTheBoardShot(i), shot));
+        const uint32_t backdrop = shot.At(10, 690);
+        int lit = 0;
+        for (int y = 674; y < 710; ++y)
+            for (int x = 60; x < 580; ++x)
+                lit += shot.At(x, y) != backdrop;
+        EXPECT_EQ(lit, 0) << "shot " << i << " under the board";
+    }
 
     // The server took the price and holds the premium board, a day long and unclaimed.
     const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& record) {

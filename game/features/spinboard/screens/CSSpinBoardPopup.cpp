@@ -487,6 +487,8 @@ void CSSpinBoardPopup::OnBoardAnimationStarted()
     if (view && view->timeline)
         view->timeline->setFrameEventCallFunc([this](cocostudio::timeline::Frame* frame) { OnBoardFrameEvent(frame); });
     StopAmbient();
+    // Stopped, the middle sheen would stand still where its sweep was.
+    ShowNode(m_ambient[kSheenMiddle], false);
 }
 
 void CSSpinBoardPopup::OnBoardAnimationEnded()
@@ -536,6 +538,9 @@ void CSSpinBoardPopup::StopAmbient()
 void CSSpinBoardPopup::RestartAmbientAnimations()
 {
     for (size_t i = 0; i < kAmbientCount; ++i) m_ambientTimelines[i].Play(m_ambient[i], kAmbientAnimations[i], true);
+    // The middle sheen sweeps the line of the preview's offer under the board; on a board's own
+    // page nothing stands there and the sweeping light alone reads as a grey block.
+    ShowNode(m_ambient[kSheenMiddle], CurrentPage() == kPagePreview);
 }
 
 void CSSpinBoardPopup::RefreshPremiumButton()
