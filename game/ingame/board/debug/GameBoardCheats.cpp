@@ -58,7 +58,8 @@ std::string FirstPressed(const CheatManager& cheats, std::initializer_list<const
 }  // namespace
 
 GameBoardCheats::GameBoardCheats(GameBoard& board, BoardCheatServices* services)
-    : mBoard(board), mServices(services != nullptr ? services : &mNoServices)
+    : mBoard(board), mNoServices(services != nullptr ? nullptr : std::make_unique<BoardCheatServices>()),
+      mServices(services != nullptr ? services : mNoServices.get())
 {
     CheatManager::RegisterCheater(this);
     CreateDebugButtons();

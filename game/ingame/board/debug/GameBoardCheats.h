@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,7 +145,9 @@ private:
     void ToggleMonkey(bool dynamicGem);
 
     GameBoard& mBoard;
-    BoardCheatServices mNoServices;
+    // Only without services of the program's: a record of unset hooks the program set elsewhere
+    // would be listed as left unset.
+    std::unique_ptr<BoardCheatServices> mNoServices;
     BoardCheatServices* mServices;
     std::vector<ButtonWidget*> mButtons;  // children of the board
     std::function<UIBase*(const std::string&)> mFindScreenObject;

@@ -5,6 +5,7 @@
 // bits and a rare gem, or (about a quarter of the rounds) a generated daily-challenge test game.
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,8 +66,16 @@ public:
     static constexpr int32_t kOptionBits = 5;
     static constexpr int32_t kRareGemArtScale = 2;
 
-    // Null leaves every outside service unset.
-    void SetServices(MonkeyServices* services) { mServices = services != nullptr ? services : &mNoServices; }
+    // Null leaves every outside service unset. The tester's own record of unset hooks lives only
+    // while it has no other, so that a program which set them lists none of them as left unset.
+    void SetServices(MonkeyServices* services)
+    {
+        if (services == nullptr && !mNoServices)
+            mNoServices = std::make_unique<MonkeyServices>();
+        mServices = services != nullptr ? services : mNoServices.get();
+        if (services != nullptr)
+            mNoServices.reset();
+    }
 
     // Switches off when on; otherwise on, with the first move after kFirstMoveDelay settled ticks.
     void Toggle(bool cycleDudu);
@@ -124,8 +133,8 @@ private:
     bool HasDailyChallenge() const { return mServices->loadDailyChallenge.Wired(); }
     bool HasRareGemTracker() const { return mServices->equipRareGem.Wired(); }
 
-    MonkeyServices mNoServices;
-    MonkeyServices* mServices = &mNoServices;
+    std::unique_ptr<MonkeyServices> mNoServices = std::make_unique<MonkeyServices>();
+    MonkeyServices* mServices = mNoServices.get();
 };
 
 }  // namespace Tavo
