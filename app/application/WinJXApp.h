@@ -82,7 +82,7 @@ struct AppMetricsParts;
 class URLManager;
 class WinJXApp;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
-class IBoardCheatServices;
+class BoardCheatServices;
 #endif
 
 // The game subsystems and platform services the application works with. The pointers are
@@ -223,7 +223,7 @@ struct WinJXAppServices {
     Seam<void(WinJXApp& app, AppFeatureSlot<AppFeatureParts>& updatePrompt)> makeUpdatePrompt{
         "WinJXAppServices::makeUpdatePrompt"};
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
-    Seam<void(WinJXApp& app, AppFeatureSlot<IBoardCheatServices>& cheats)> makeBoardCheats{
+    Seam<void(WinJXApp& app, AppFeatureSlot<BoardCheatServices>& cheats)> makeBoardCheats{
         "WinJXAppServices::makeBoardCheats"};
 #endif
     // The offline leaderboard's bots, the support log, and the Sign in with Apple sheet (made on
@@ -397,7 +397,7 @@ public:
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // What the board's cheats reach through the application (daily-challenge selection,
     // sampling key, keep-awake, resource groups).
-    IBoardCheatServices* GetBoardCheatServices() const { return mBoardCheats.get(); }
+    BoardCheatServices* GetBoardCheatServices() const { return mBoardCheats.get(); }
 #endif
 
     // Raised by the content agent when all its updates are done.
@@ -805,7 +805,7 @@ private:
     AppFeatureSlot<AppFeatureParts> mCrashReports;
     AppFeatureSlot<AppFeatureParts> mSupportLog;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
-    AppFeatureSlot<IBoardCheatServices> mBoardCheats;
+    AppFeatureSlot<BoardCheatServices> mBoardCheats;
 #endif
 };
 

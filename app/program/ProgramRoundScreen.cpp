@@ -238,6 +238,10 @@ void ProgramBoardServices::DrawPopupViews()
     mScreens.DrawPopupViews();
 }
 
+void ProgramBoardServices::SetDialogsOverTheBoard(bool over) { mScreens.SetDialogsDrawnByScreen(over); }
+
+void ProgramBoardServices::DrawDialogs() { mScreens.DrawDialogs(); }
+
 Rect ProgramBoardServices::CoverOverTheBoard() const { return mScreens.CoverOverTheBoard(); }
 
 bool ProgramBoardServices::IsAppPaused() const
@@ -510,6 +514,7 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
                                        int32_t width, int32_t height)
     : mServices(app, screens)
 {
+    mServices.SetDialogsOverTheBoard(true);
     mWidgets.SetScreenRects({0, 0, width, height}, {0, 0, width, height});
     // The boost scripts' actions work on the process-wide engine: the round plays on it.
     KruspCore::DeletionHelperManager::Global().SetHelper(&LogicDeletionHelper::GetInstance());
@@ -692,6 +697,7 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
 
 ProgramRoundScreen::~ProgramRoundScreen()
 {
+    mServices.SetDialogsOverTheBoard(false);
     // The display leaves with its round (and takes the game view with it), so the next round
     // opens it afresh.
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
@@ -766,6 +772,8 @@ void ProgramRoundScreen::Draw()
         // A popup the offer opened (out of currency) lies over the offer.
         mServices.DrawPopupViews();
     }
+    // The open dialogs (the developers' cheat screen) lie over everything of the round.
+    mServices.DrawDialogs();
 }
 
 void ProgramRoundScreen::EngineTouch(int phase, const TouchRecord& touch)

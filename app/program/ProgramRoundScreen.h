@@ -58,6 +58,9 @@ public:
     void DrawEngineLayer(int pass);
     // The popups' views (one the finisher offer opened) over everything drawn so far.
     void DrawPopupViews();
+    // The round draws the open dialogs (the cheat screen) itself, in front of the board.
+    void SetDialogsOverTheBoard(bool over);
+    void DrawDialogs();
     // The largest part of the screen the passes over the board paint opaquely this frame.
     Rect CoverOverTheBoard() const;
     // The round's board, whose figures are booked when the round ends (may answer null).

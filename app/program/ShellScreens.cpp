@@ -973,6 +973,12 @@ void ShellScreens::DrawPopupViews(bool withToaster)
     RestorePasses(roots);
 }
 
+void ShellScreens::DrawDialogs()
+{
+    if (mDialogs)
+        mDialogs->Draw();
+}
+
 void ShellScreens::DrawFrame(bool covered)
 {
     // The tutorial reads its flow files from the bundle, which is open once frames are drawn.
@@ -1054,7 +1060,8 @@ void ShellScreens::DrawFrame(bool covered)
     mDialogs->Update();
     if (covered)
         return;
-    mDialogs->Draw();
+    if (!mDialogsDrawnByScreen)
+        mDialogs->Draw();
     // The engine's second pass lies over the framework's widgets: the currency panel a view brings
     // forward (the spin board, the results while their coins fly in) is drawn there. A round draws
     // that pass itself, for its finisher's offer.

@@ -187,6 +187,11 @@ public:
     // a second pass of the engine that draws only them, over the toaster's view when it is
     // `withToaster` and shown.
     void DrawPopupViews(bool withToaster = false);
+    // A screen that draws over the engine's frame (the round's board) takes the open dialogs
+    // over what it drew: while one does, the frame leaves them out and the screen draws them
+    // last (DrawDialogs), so that a dialog stays in front of the board.
+    void SetDialogsDrawnByScreen(bool drawnByScreen) { mDialogsDrawnByScreen = drawnByScreen; }
+    void DrawDialogs();
 
     IFrameworkScreen* CreateGameScreen(IVtrKruspApplication& app, int32_t mode) override;
     IFrameworkScreen* CreateStatsScreen(IVtrKruspApplication& app) override;
@@ -237,6 +242,7 @@ private:
     Seam<bool(const std::string& title, const std::string& message)> mScorePost{"ShellScreens::scorePost"};
     // The UI library's dialogs (the message-center page), over the engine's scene.
     std::unique_ptr<ProgramDialogHost> mDialogs;
+    bool mDialogsDrawnByScreen = false;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     std::unique_ptr<ProgramCheatScreen> mCheatScreen;
 #endif

@@ -3,6 +3,7 @@
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 
 #include <memory>
+#include <string>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/graphics/Font.h"
@@ -12,49 +13,38 @@
 
 namespace Tavo {
 
-void MakeProgramBoardCheats(WinJXApp& app, AppFeatureSlot<IBoardCheatServices>& cheats)
+void MakeProgramBoardCheats(WinJXApp& app, AppFeatureSlot<BoardCheatServices>& cheats)
 {
     CheatManager::CreateInstance();
-    cheats.Set(std::make_unique<ProgramBoardCheatServices>(app), [] { CheatManager::DestroyInstance(); });
+    auto services = std::make_unique<BoardCheatServices>();
+    services->dailyChallengeSelection = [&app] { return app.GetDailyChallengeSelection(); };
+    // The configuration's entry for `current` ("default" stands for the default entry).
+    services->nextDailyChallengeSelection = [&app](const std::string& current) {
+        return app.GetDailyChallengeConfigValue(current);
+    };
+    services->setDailyChallengeSelection = [&app](const std::string& selection) {
+        app.SetDailyChallengeSelection(selection);
+    };
+    services->clearSamplingKey = [&app] {
+        if (IAppMetrics* metrics = app.GetServices().metrics)
+            metrics->ClearSamplingKey();
+    };
+    services->keepDeviceAwake = [&app](bool awake) {
+        if (IAppPlatformServices* platform = app.GetServices().platform)
+            platform->SetIdleTimerEnabled(!awake);
+    };
+    services->loadResourceGroup = [&app](const std::string& group) { app.LoadResourceGroup(group); };
+
+    MonkeyServices& monkey = services->monkey;
+    monkey.logInfo = [](const std::string& tag, const std::string& message) {
+        ConnectionLog::LogInfo(__LINE__, tag.c_str(), message);
+    };
+    monkey.screenSizeClass = [&app] { return app.GetScreenSizeClass(); };
+    monkey.findFont = [](const std::string& name) {
+        return static_cast<Font*>(FindUIResource(name.c_str(), Font::StaticRtClass()));
+    };
+    cheats.Set(std::move(services), [] { CheatManager::DestroyInstance(); });
 }
-
-std::string ProgramBoardCheatServices::GetDailyChallengeSelection() const { return mApp.GetDailyChallengeSelection(); }
-
-std::string ProgramBoardCheatServices::NextDailyChallengeSelection(const std::string& current) const
-{
-    return mApp.GetDailyChallengeConfigValue(current);
-}
-
-void ProgramBoardCheatServices::SetDailyChallengeSelection(const std::string& selection)
-{
-    mApp.SetDailyChallengeSelection(selection);
-}
-
-void ProgramBoardCheatServices::ClearSamplingKey()
-{
-    if (IAppMetrics* metrics = mApp.GetServices().metrics)
-        metrics->ClearSamplingKey();
-}
-
-void ProgramBoardCheatServices::KeepDeviceAwake(bool awake)
-{
-    if (IAppPlatformServices* platform = mApp.GetServices().platform)
-        platform->SetIdleTimerEnabled(!awake);
-}
-
-void ProgramMonkeyServices::LogInfo(const std::string& tag, const std::string& message)
-{
-    ConnectionLog::LogInfo(__LINE__, tag.c_str(), message);
-}
-
-int32_t ProgramMonkeyServices::GetScreenSizeClass() const { return mApp.GetScreenSizeClass(); }
-
-Font* ProgramMonkeyServices::FindFont(const std::string& name)
-{
-    return static_cast<Font*>(FindUIResource(name.c_str(), Font::StaticRtClass()));
-}
-
-void ProgramBoardCheatServices::LoadResourceGroup(const std::string& group) { mApp.LoadResourceGroup(group); }
 
 }  // namespace Tavo
 

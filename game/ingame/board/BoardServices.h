@@ -28,7 +28,7 @@ namespace Tavo {
 
 class IRareGemConfigSource;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
-class IBoardCheatServices;
+class BoardCheatServices;
 #endif
 
 // Told when a posted sound event has finished (the end-of-round music switch waits for it).
@@ -257,7 +257,7 @@ struct BoardServices {
     Seam<bool(const std::string& group)> stepResourceGroupLoad{"BoardServices::stepResourceGroupLoad", false};
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // What the board's cheats reach beyond the board (absent services when null).
-    IBoardCheatServices* cheats = nullptr;
+    BoardCheatServices* cheats = nullptr;
 #endif
 
     // A copy whose every pointer is set (absent services replaced by do-nothing ones).

@@ -87,7 +87,8 @@ GameBoard::GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, cons
     RegisterHandlers();
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     mMonkey = std::make_unique<RandomMonkeyTester>();
-    if (services.cheats != nullptr) mMonkey->SetServices(services.cheats->GetMonkeyServices());
+    if (services.cheats != nullptr)
+        mMonkey->SetServices(&services.cheats->monkey);
     mCheats = std::make_unique<GameBoardCheats>(*this, services.cheats);
 #endif
     mRareGemConfigs = services.rareGemConfigs;

@@ -15,6 +15,7 @@
 #include "tests/app/application/AppGameFakes.h"
 
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "TavoAppFramework/core/SeamRegistry.h"
 #include "game/ingame/board/debug/GameBoardCheats.h"
 #endif
 
@@ -110,30 +111,36 @@ TEST_F(WinJXAppBoardServicesTest, CheatPanelReachesTheApplicationsAnswers)
     auto rig = Start([&](Tavo::AppPlatform&, Tavo::WinJXAppServices& services) { services.metrics = &reports; });
     Challenge challenge;
     rig->data.dailyChallenge = &challenge;
-    Tavo::IBoardCheatServices* cheats = rig->app->GetBoardCheatServices();
+    Tavo::BoardCheatServices* cheats = rig->app->GetBoardCheatServices();
     ASSERT_NE(cheats, nullptr);
+    // The assembly sets every hook of the board's cheats and of its monkey that it does not
+    // declare as having nothing behind it on this platform.
+    for (const std::string& name : Tavo::UnsetSeams()) {
+        EXPECT_FALSE(name.starts_with("BoardCheatServices::") || name.starts_with("MonkeyServices::")) << name;
+    }
+    EXPECT_EQ(cheats->monkey.screenSizeClass(), rig->app->GetScreenSizeClass());
 
     // The daily-challenge button walks the configuration's entries; "default" names the default one.
-    EXPECT_EQ(cheats->GetDailyChallengeSelection(), "");
+    EXPECT_EQ(cheats->dailyChallengeSelection(), "");
     const char* const walk[] = {"dc-1", "dc-2", "dc-1"};
     std::string selection = "default";
     for (const char* expected : walk) {
-        selection = cheats->NextDailyChallengeSelection(selection);
+        selection = cheats->nextDailyChallengeSelection(selection);
         EXPECT_EQ(selection, expected);
-        cheats->SetDailyChallengeSelection(selection);
+        cheats->setDailyChallengeSelection(selection);
         EXPECT_EQ(rig->app->GetDailyChallengeSelection(), expected);
         EXPECT_EQ(challenge.selection, expected);
     }
 
-    cheats->ClearSamplingKey();
+    cheats->clearSamplingKey();
     EXPECT_EQ(metrics.GetSamplingKey(), 0.0);
 
     rig->journal.clear();
-    cheats->KeepDeviceAwake(true);
-    cheats->KeepDeviceAwake(false);
+    cheats->keepDeviceAwake(true);
+    cheats->keepDeviceAwake(false);
     EXPECT_EQ(rig->journal, (AppTest::Journal{"platform.IdleTimer off", "platform.IdleTimer on"}));
 
-    cheats->LoadResourceGroup("RareGemOffer");
+    cheats->loadResourceGroup("RareGemOffer");
     EXPECT_TRUE(JournalHas(rig->journal, "resources.Load RareGemOffer"));
 }
 

@@ -9,6 +9,7 @@
 
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -183,10 +184,11 @@ TEST_F(CheatScreenFlowTest, AppliedCheatsAreWhatTheScreenReadsBackAndMissingOnes
     EXPECT_EQ(FieldOf(At("last.txt"), "Games Played"), "2") << flow::FileText(At("last.txt"));
 }
 
-// In a round, F9 lists the board's cheats (the main menu's are gone with the menu); its "Monkey
-// Random" switches on the automatic player: the round starts again and plays itself to its end
-// without a touch, the board starts the next in place with no results between, and the game's
-// number shows over the HUD's timer, under the coins' row at the board's left edge.
+// In a round, F9 lists the board's cheats in front of the board (the main menu's are gone with
+// the menu); its "Monkey Random" switches on the automatic player: the round starts again and
+// plays itself to its end without a touch, the board starts the next in place with no results
+// between, and the game's number shows over the HUD's timer, under the coins' row at the board's
+// left edge.
 TEST_F(CheatScreenFlowTest, TheBoardsMonkeyPlaysTheRoundToItsEndAndStartsTheNextInPlace)
 {
     ASSERT_TRUE(fs::exists(flow::kGameProgram)) << flow::kGameProgram;
@@ -194,9 +196,9 @@ TEST_F(CheatScreenFlowTest, TheBoardsMonkeyPlaysTheRoundToItsEndAndStartsTheNext
     const std::string script =
         flow::kClosePromotion + "idle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\ntap 470 885\n" +
         "wait GameUI\nframes 120\nshot " + At("before.png") + "\nkey f9\nwait CheatScreen\nframes 5\ntexts " +
-        At("cheats.txt") + "\ntap 320 478\nframes 5\n" + kApply + "waitlog cheat screen closed\n" +
-        "waitlog Starting Random Monkey Testing\nframes 20\nshot " + At("first.png") + "\n" +
-        "waitlog Monkey rounds played: 1\nframes 150\nshot " + At("second.png") + "\ntexts " + At("second.txt") +
+        At("cheats.txt") + "\nshot " + At("cheats.png") + "\ntap 320 478\nframes 5\n" + kApply +
+        "waitlog cheat screen closed\n" + "waitlog Starting Random Monkey Testing\nframes 20\nshot " + At("first.png") +
+        "\n" + "waitlog Monkey rounds played: 1\nframes 150\nshot " + At("second.png") + "\ntexts " + At("second.txt") +
         "\nwaitlog Monkey rounds played: 2\n";
     ASSERT_EQ(Run({"player", script}), "");
 
@@ -204,6 +206,14 @@ TEST_F(CheatScreenFlowTest, TheBoardsMonkeyPlaysTheRoundToItsEndAndStartsTheNext
     EXPECT_TRUE(flow::ShowsText(cheats, "WidgetLabel", "Cheats  1/1")) << flow::FileText(At("cheats.txt"));
     EXPECT_TRUE(flow::ShowsText(cheats, "WidgetButton", "Monkey Random"));
     EXPECT_FALSE(flow::ShowsText(cheats, "WidgetLabel", "CoinBalance")) << "the main menu's cheats";
+    // The cheat screen is in front of the board: where its captions column lies over the board's
+    // upper rows, the round showed the gems' strong colours and the open screen shows none.
+    const auto gemColour = [](uint32_t c) {
+        const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+        return std::max({r, g, b}) - std::min({r, g, b}) > 100;
+    };
+    EXPECT_GT(flow::CountPixels(At("before.png"), 20, 180, 310, 320, gemColour), 2000);
+    EXPECT_EQ(flow::CountPixels(At("cheats.png"), 20, 180, 310, 320, gemColour), 0);
     // Each round the monkey plays is booked as the player's are (the server was sent its report),
     // but no results came between the rounds: the second runs on the round's display, its clock
     // going.

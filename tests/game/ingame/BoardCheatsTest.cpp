@@ -31,41 +31,55 @@ namespace IngameTest {
 namespace {
 
 // What the monkey reaches beyond the board: its log lines and HUD lookups, recorded.
-struct MonkeyHooks : Tavo::IMonkeyServices {
+struct MonkeyHooks {
     std::vector<std::string> lines;
     std::vector<std::pair<std::string, Tavo::WidgetContainer*>> lookups;
-    void LogInfo(const std::string& tag, const std::string& message) override { lines.push_back(tag + ": " + message); }
-    Tavo::UIBase* FindUiObject(const std::string& path, Tavo::WidgetContainer* root) override {
-        lookups.emplace_back(path, root);
-        return nullptr;
+    void Wire(Tavo::MonkeyServices& services)
+    {
+        services.logInfo = [this](const std::string& tag, const std::string& message) {
+            lines.push_back(tag + ": " + message);
+        };
+        services.findUiObject = [this](const std::string& path, Tavo::WidgetContainer* root) -> Tavo::UIBase* {
+            lookups.emplace_back(path, root);
+            return nullptr;
+        };
+        services.screenSizeClass = [] { return 0; };
+        services.findFont = [](const std::string&) -> Tavo::Font* { return nullptr; };
     }
 };
 
 // What the cheats reach beyond the board, recorded.
-struct CheatWorld : Tavo::IBoardCheatServices {
+struct CheatWorld {
     MonkeyHooks monkey;
-    Tavo::IMonkeyServices* GetMonkeyServices() override { return &monkey; }
     std::string selection;
     std::vector<std::string> calls;
     bool tokenGem = false;
     std::string logicName;
-    std::string GetDailyChallengeSelection() const override { return selection; }
-    std::string NextDailyChallengeSelection(const std::string& current) const override {
-        return current.empty() ? "dc-1" : current == "dc-1" ? "dc-2" : "";
+    Tavo::BoardCheatServices hooks;
+
+    CheatWorld()
+    {
+        monkey.Wire(hooks.monkey);
+        hooks.dailyChallengeSelection = [this] { return selection; };
+        hooks.nextDailyChallengeSelection = [](const std::string& current) -> std::string {
+            return current.empty() ? "dc-1" : current == "dc-1" ? "dc-2" : "";
+        };
+        hooks.setDailyChallengeSelection = [this](const std::string& s) { selection = s; };
+        hooks.deactivateDailyChallenge = [this] { calls.push_back("deactivate"); };
+        hooks.clearSamplingKey = [this] { calls.push_back("sampling"); };
+        hooks.keepDeviceAwake = [this](bool awake) { calls.push_back(awake ? "awake" : "sleep"); };
+        hooks.unequipRareGem = [this] { calls.push_back("unequip"); };
+        hooks.loadResourceGroup = [this](const std::string& group) { calls.push_back("load " + group); };
+        hooks.debugEquipRareGem = [this](int32_t id) { calls.push_back("equip " + std::to_string(id)); };
+        hooks.rareGemLogicName = [this] { return logicName; };
+        hooks.isTokenRareGem = [this] { return tokenGem; };
+        hooks.tokensEarnedAndGoal = [] { return std::pair<int32_t, int32_t>{3, 8}; };
+        hooks.characterTokenValues = [] { return std::string("5,10,20"); };
+        hooks.characterPercentage = [] { return 40; };
+        hooks.setNinePickerPrize = [this](int32_t value) { calls.push_back("prize " + std::to_string(value)); };
     }
-    void SetDailyChallengeSelection(const std::string& s) override { selection = s; }
-    void DeactivateDailyChallenge() override { calls.push_back("deactivate"); }
-    void ClearSamplingKey() override { calls.push_back("sampling"); }
-    void KeepDeviceAwake(bool awake) override { calls.push_back(awake ? "awake" : "sleep"); }
-    void UnequipRareGem() override { calls.push_back("unequip"); }
-    void LoadResourceGroup(const std::string& group) override { calls.push_back("load " + group); }
-    void DebugEquipRareGem(int32_t id) override { calls.push_back("equip " + std::to_string(id)); }
-    std::string GetRareGemLogicName() const override { return logicName; }
-    bool IsTokenRareGem() const override { return tokenGem; }
-    std::pair<int32_t, int32_t> GetTokensEarnedAndGoal() const override { return {3, 8}; }
-    std::string GetCharacterTokenValues() const override { return "5,10,20"; }
-    int32_t GetCharacterPercentage() const override { return 40; }
-    void SetNinePickerPrize(int32_t value) override { calls.push_back("prize " + std::to_string(value)); }
+    CheatWorld(const CheatWorld&) = delete;
+    CheatWorld& operator=(const CheatWorld&) = delete;
 };
 
 class Challenge : public Tavo::IDailyChallengeService {
@@ -87,7 +101,7 @@ protected:
         cheats = Tavo::CheatManager::CreateInstance();
         engine = MakeBoardEngine(3000);
         Tavo::BoardServices s = services.Services();
-        s.cheats = &world;
+        s.cheats = &world.hooks;
         s.dailyChallenge = &challenge;
         setup.seed = 31;
         board = std::make_unique<Tavo::GameBoard>(*engine, Tavo::TRect<int>{0, 0, 640, 640}, s, setup, nullptr, character);

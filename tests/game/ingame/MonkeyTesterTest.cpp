@@ -18,7 +18,7 @@
 namespace IngameTest {
 namespace {
 
-struct MonkeyWorld : Tavo::IMonkeyServices {
+struct MonkeyWorld {
     bool dailyChallenge = true;
     bool tracker = true;
     std::set<std::string> available;
@@ -29,27 +29,43 @@ struct MonkeyWorld : Tavo::IMonkeyServices {
     int32_t loads = 0;
     Tavo::StructuredData document;
     std::vector<std::string> calls;
+    Tavo::MonkeyServices hooks;
 
-    bool HasDailyChallenge() const override { return dailyChallenge; }
-    void LoadDailyChallenge(const Tavo::StructuredData& d) override {
-        ++loads;
-        document = d;
+    virtual ~MonkeyWorld() = default;
+    // The hooks, set for the world's flags as they are now: a world without a daily challenge or
+    // a tracker leaves that group unset.
+    Tavo::MonkeyServices* Services()
+    {
+        hooks = Tavo::MonkeyServices{};
+        if (dailyChallenge) {
+            hooks.loadDailyChallenge = [this](const Tavo::StructuredData& d) {
+                ++loads;
+                document = d;
+            };
+            hooks.setDailyChallengeActive = [this](bool on) { dcActive = on; };
+            hooks.isDailyChallengeActive = [this] { return dcActive; };
+            hooks.setDailyChallengeTest = [this](bool on) { dcTest = on; };
+        }
+        if (tracker) {
+            hooks.unloadRareGemArt = [this] { calls.push_back("unload"); };
+            hooks.isRareGemAvailable = [this](const std::string& name) { return available.count(name) != 0; };
+            hooks.rareGemHasArt = [this](const std::string& name) { return withArt.count(name) != 0; };
+            hooks.loadRareGemArt = [this](const std::string& name, int32_t scale) {
+                calls.push_back("art " + name + " x" + std::to_string(scale));
+            };
+            hooks.equipRareGem = [this](const std::string& name) {
+                active = name;
+                calls.push_back("equip " + name);
+            };
+            hooks.activeRareGemName = [this] { return active; };
+        }
+        hooks.logInfo = [](const std::string&, const std::string&) {};
+        hooks.screenSizeClass = [] { return 0; };
+        hooks.findFont = [](const std::string&) -> Tavo::Font* { return nullptr; };
+        Wire(hooks);
+        return &hooks;
     }
-    void SetDailyChallengeActive(bool on) override { dcActive = on; }
-    bool IsDailyChallengeActive() const override { return dcActive; }
-    void SetDailyChallengeTest(bool on) override { dcTest = on; }
-    bool HasRareGemTracker() const override { return tracker; }
-    void UnloadRareGemArt() override { calls.push_back("unload"); }
-    bool IsRareGemAvailable(const std::string& name) const override { return available.count(name) != 0; }
-    bool RareGemHasArt(const std::string& name) const override { return withArt.count(name) != 0; }
-    void LoadRareGemArt(const std::string& name, int32_t scale) override {
-        calls.push_back("art " + name + " x" + std::to_string(scale));
-    }
-    void EquipRareGem(const std::string& name) override {
-        active = name;
-        calls.push_back("equip " + name);
-    }
-    std::string GetActiveRareGemName() const override { return active; }
+    virtual void Wire(Tavo::MonkeyServices& services) { (void)services; }
     // The names equipped so far, in order.
     std::vector<std::string> Equipped() const {
         std::vector<std::string> out;
@@ -114,7 +130,7 @@ TEST(MonkeyTester, SeededSetUpsFollowTheDrawOrder) {
         world.withArt = {"mubel"};
         world.dcActive = true;
         Tavo::RandomMonkeyTester monkey;
-        monkey.SetServices(&world);
+        monkey.SetServices(world.Services());
         monkey.SetRareGems(kGems);
         monkey.Toggle(false);
         monkey.SeedRandom(seed);
@@ -185,7 +201,7 @@ TEST(MonkeyTester, AboutAQuarterOfRandomRoundsAreDailyChallenges) {
     MonkeyWorld world;
     world.available = {"kadiz"};
     Tavo::RandomMonkeyTester monkey;
-    monkey.SetServices(&world);
+    monkey.SetServices(world.Services());
     monkey.SetRareGems(kGems);
     monkey.Toggle(false);
     monkey.SeedRandom(77);
@@ -216,7 +232,7 @@ TEST(MonkeyTester, CycleModeWalksTheAvailableGems) {
         world.available = c.available;
         world.dcActive = true;
         Tavo::RandomMonkeyTester monkey;
-        monkey.SetServices(&world);
+        monkey.SetServices(world.Services());
         monkey.SetRareGems(kGems);
         for (size_t i = 0; i < c.nextGems.size(); ++i) monkey.NextGem();
         monkey.Toggle(true);
@@ -233,7 +249,7 @@ TEST(MonkeyTester, NextGemStepsOverUnavailableGems) {
     MonkeyWorld world;
     world.available = {"vozevor", "mubel"};
     Tavo::RandomMonkeyTester monkey;
-    monkey.SetServices(&world);
+    monkey.SetServices(world.Services());
     monkey.SetRareGems(kGems);
     std::vector<std::string> names;
     for (int i = 0; i < 3; ++i) {
@@ -246,7 +262,7 @@ TEST(MonkeyTester, NextGemStepsOverUnavailableGems) {
 TEST(MonkeyTester, RandomModeWithoutAvailableGemsEquipsNone) {
     MonkeyWorld world;
     Tavo::RandomMonkeyTester monkey;
-    monkey.SetServices(&world);
+    monkey.SetServices(world.Services());
     monkey.SetRareGems(kGems);
     monkey.Toggle(false);
     monkey.SeedRandom(3);
@@ -277,7 +293,7 @@ TEST(MonkeyTester, OverlayTextNamesGameChallengeAndGem) {
         world.dcActive = c.active;
         world.active = c.gem;
         Tavo::RandomMonkeyTester monkey;
-        monkey.SetServices(&world);
+        monkey.SetServices(world.Services());
         EXPECT_EQ(monkey.OverlayText(c.game), c.text);
     }
 }
@@ -304,18 +320,25 @@ struct HudWorld : MonkeyWorld {
     int32_t sizeClass = 0;
     LineFont small;
     LineFont large;
-    Tavo::UIBase* FindUiObject(const std::string& path, Tavo::WidgetContainer* root) override {
-        (void)root;
-        if (path == "timer") return hasSlider ? &slider : nullptr;
-        if (path == "time_count") return hasText ? &text : nullptr;
-        return nullptr;
+    void Wire(Tavo::MonkeyServices& services) override
+    {
+        services.findUiObject = [this](const std::string& path, Tavo::WidgetContainer* root) -> Tavo::UIBase* {
+            (void)root;
+            if (path == "timer")
+                return hasSlider ? &slider : nullptr;
+            if (path == "time_count")
+                return hasText ? &text : nullptr;
+            return nullptr;
+        };
+        services.findFont = [this](const std::string& name) -> Tavo::Font* {
+            if (name == "FONT_EXPORT_TXT_SMALL")
+                return &small;
+            if (name == "FONT_EXPORT_3X_TXT_SMALL")
+                return &large;
+            return nullptr;
+        };
+        services.screenSizeClass = [this] { return sizeClass; };
     }
-    Tavo::Font* FindFont(const std::string& name) override {
-        if (name == "FONT_EXPORT_TXT_SMALL") return &small;
-        if (name == "FONT_EXPORT_3X_TXT_SMALL") return &large;
-        return nullptr;
-    }
-    int32_t GetScreenSizeClass() const override { return sizeClass; }
 };
 
 TEST(MonkeyTester, OverlayIsDrawnOverTheHudTimerWithTheStateRestored) {
@@ -347,7 +370,7 @@ TEST(MonkeyTester, OverlayIsDrawnOverTheHudTimerWithTheStateRestored) {
         world.dcActive = true;
         world.active = "kadiz";
         Tavo::RandomMonkeyTester monkey;
-        monkey.SetServices(&world);
+        monkey.SetServices(world.Services());
         Tavo::Graphics g;
         LineFont before;
         g.SetFont(&before);
@@ -365,7 +388,7 @@ TEST(MonkeyTester, StopTakesTheDailyChallengeOutOfTestMode) {
     MonkeyWorld world;
     world.dcTest = true;
     Tavo::RandomMonkeyTester monkey;
-    monkey.SetServices(&world);
+    monkey.SetServices(world.Services());
     monkey.Toggle(false);
     monkey.Stop();
     EXPECT_FALSE(monkey.IsRunning());
@@ -397,7 +420,7 @@ TEST(MonkeyTester, AbsentServicesOnlySkipTheirSteps) {
     MonkeyWorld noTracker;
     noTracker.tracker = false;
     Tavo::RandomMonkeyTester monkey;
-    monkey.SetServices(&noTracker);
+    monkey.SetServices(noTracker.Services());
     monkey.SetRareGems(kGems);
     monkey.Toggle(false);
     monkey.SeedRandom(11);
@@ -410,7 +433,7 @@ TEST(MonkeyTester, AbsentServicesOnlySkipTheirSteps) {
     noChallenge.dailyChallenge = false;
     noChallenge.available = {"kadiz"};
     Tavo::RandomMonkeyTester other;
-    other.SetServices(&noChallenge);
+    other.SetServices(noChallenge.Services());
     other.SetRareGems(kGems);
     other.Toggle(false);
     other.SeedRandom(11);

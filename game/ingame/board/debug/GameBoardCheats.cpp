@@ -57,8 +57,10 @@ std::string FirstPressed(const CheatManager& cheats, std::initializer_list<const
 
 }  // namespace
 
-GameBoardCheats::GameBoardCheats(GameBoard& board, IBoardCheatServices* services)
-    : mBoard(board), mServices(services != nullptr ? services : &mNoServices) {
+GameBoardCheats::GameBoardCheats(GameBoard& board, BoardCheatServices* services)
+    : mBoard(board), mNoServices(services != nullptr ? nullptr : std::make_unique<BoardCheatServices>()),
+      mServices(services != nullptr ? services : mNoServices.get())
+{
     CheatManager::RegisterCheater(this);
     CreateDebugButtons();
     RefreshDebugButtons();
@@ -98,7 +100,7 @@ std::string GameBoardCheats::MonkeyLabel() const {
 }
 
 std::string GameBoardCheats::DailyChallengeLabel() const {
-    const std::string selection = mServices->GetDailyChallengeSelection();
+    const std::string selection = mServices->dailyChallengeSelection();
     return "DAILY CHALLENGE: " + (selection.empty() ? std::string("current") : selection);
 }
 
@@ -116,9 +118,9 @@ void GameBoardCheats::AddCheats() {
     cheats->AddIntCheat("Current Speed Boost (%)", speedBoost);
     cheats->AddIntCheat("9-Picker Prize Value", 0);
     cheats->AddInt64Cheat("Score", logic.GetScoreKeeper()->GetTotal());
-    if (mBoard.mCharacter->HasCharacterChanged()) {
-        cheats->AddTextCheat("Character RG Values", mServices->GetCharacterTokenValues());
-        cheats->AddIntCheat("Character RG Percentage", mServices->GetCharacterPercentage());
+    if (mBoard.mCharacter->HasCharacterChanged() && mServices->characterTokenValues.Wired()) {
+        cheats->AddTextCheat("Character RG Values", mServices->characterTokenValues());
+        cheats->AddIntCheat("Character RG Percentage", mServices->characterPercentage());
     }
     for (const char* name :
          {"Run", "StepCheat", "Edit", "Monkey Random", "CYCLE Monkey RG", "Monkey: DYNAMIC GEM", "RemoveSampling"}) {
@@ -128,15 +130,16 @@ void GameBoardCheats::AddCheats() {
     cheats->AddButtonCheat("RareGemTest");
     cheats->AddButtonCheat("DAILY CHALLENGE");
     cheats->SetButtonLabel("DAILY CHALLENGE", DailyChallengeLabel());
-    if (mServices->IsTokenRareGem()) {
-        const auto [earned, goal] = mServices->GetTokensEarnedAndGoal();
+    if (mServices->isTokenRareGem.Wired() && mServices->isTokenRareGem()) {
+        const auto [earned, goal] = mServices->tokensEarnedAndGoal();
         char label[64];
         std::snprintf(label, sizeof label, "TokensEarned: %d of %d", earned, goal);
         cheats->AddButtonCheat("TokensEarned");
         cheats->SetButtonLabel("TokensEarned", label);
     }
     cheats->AddButtonCheat("TokenMetaGame");
-    mServices->AddRareGemCheats(*cheats);
+    if (mServices->addRareGemCheats.Wired())
+        mServices->addRareGemCheats(*cheats);
     // The round's rare gem adds its rows after the board's own.
     mBoard.mRareGemLogic->AddCheatEntries(cheats);
     // The round stands still while the panel is open.
@@ -167,8 +170,10 @@ void GameBoardCheats::ApplyCheat(bool cancelled) {
     // The pending extra time becomes exactly the field's value (a lower value takes time back).
     timer->AddExtraTimeAtEnd(extra - timer->GetExtraTime());
     if (hasSpeed) logic.SetFactor((static_cast<float>(speedBoost) / 100.0f + 1.0f) * logic.GetConfig()->baseSpeedFactor);
-    mServices->SetNinePickerPrize(prize);
-    mServices->ReadRareGemCheats(*cheats);
+    if (mServices->setNinePickerPrize.Wired())
+        mServices->setNinePickerPrize(prize);
+    if (mServices->readRareGemCheats.Wired())
+        mServices->readRareGemCheats(*cheats);
     mBoard.mRareGemLogic->ApplyCheatEntries(cheats);
     mBoard.mRareGemLogic->SetPrizeValueCheat(prize);
     if (score != scoreKeeper->GetTotal()) {
@@ -181,7 +186,8 @@ void GameBoardCheats::ApplyCheat(bool cancelled) {
         mBoard.mMonkey->Stop();
         time = kEndGameNowTime;
     }
-    if (cheats->WasButtonPressed("RemoveSampling")) mServices->ClearSamplingKey();
+    if (cheats->WasButtonPressed("RemoveSampling"))
+        mServices->clearSamplingKey();
     // Fast-forward: the round runs the ticks that bring its clock down to the wanted time.
     const int32_t left = timer->GetRemaining();
     if (time < left) {
@@ -208,14 +214,15 @@ void GameBoardCheats::ApplyCheat(bool cancelled) {
             ToggleMonkey(action == "Monkey: DYNAMIC GEM");
         } else if (action == "RareGemTest") {
             mBoard.mDebugPanel = true;
-            mServices->LoadResourceGroup("RareGemOffer");
+            mServices->loadResourceGroup("RareGemOffer");
         } else if (action == "DAILY CHALLENGE") {
-            mServices->SetDailyChallengeSelection(
-                mServices->NextDailyChallengeSelection(mServices->GetDailyChallengeSelection()));
+            mServices->setDailyChallengeSelection(
+                mServices->nextDailyChallengeSelection(mServices->dailyChallengeSelection()));
             cheats->SetButtonLabel(action, DailyChallengeLabel());
             cheats->ClearButtonPressed(action);
         } else if (action == "TokenMetaGame") {
-            if (mServices->GetRareGemLogicName() == "TicToc") mBoard.mShowSpeedCounter = !mBoard.mShowSpeedCounter;
+            if (mServices->rareGemLogicName.Wired() && mServices->rareGemLogicName() == "TicToc")
+                mBoard.mShowSpeedCounter = !mBoard.mShowSpeedCounter;
         }
     }
     RefreshDebugButtons();
@@ -228,10 +235,12 @@ void GameBoardCheats::ToggleMonkey(bool dynamicGem) {
     if (challengeWasActive && !monkey.IsRunning()) return;
     monkey.Toggle(dynamicGem);
     mBoard.mRoundsStarted = 0;
-    mServices->KeepDeviceAwake(monkey.IsRunning());
+    mServices->keepDeviceAwake(monkey.IsRunning());
     mBoard.mDebugPanel = false;
-    mServices->UnequipRareGem();
-    if (challengeWasActive && !monkey.IsRunning()) mServices->DeactivateDailyChallenge();
+    if (mServices->unequipRareGem.Wired())
+        mServices->unequipRareGem();
+    if (challengeWasActive && !monkey.IsRunning() && mServices->deactivateDailyChallenge.Wired())
+        mServices->deactivateDailyChallenge();
     mBoard.mLogic.RemoveScoreKeeperHandler(&mBoard);
     mBoard.mLogic.AddScoreKeeperHandler(&mBoard);
     mBoard.NewGame(false);
@@ -272,7 +281,8 @@ void GameBoardCheats::ButtonDepress(int id) {
         break;
     default:
         if (id >= kFirstRareGem && id <= kLastRareGem) {
-            mServices->DebugEquipRareGem(id);
+            if (mServices->debugEquipRareGem.Wired())
+                mServices->debugEquipRareGem(id);
         } else if (id >= kFirstMonkeyOption && id <= kLastMonkeyOption) {
             mBoard.mMonkeyOptions ^= 1 << (id - kFirstMonkeyOption);
         }

@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/widgets/ButtonWidget.h"
 #include "TavoAppFramework/widgets/debug/CheatManager.h"
+#include "game/ingame/board/debug/RandomMonkeyTester.h"
 
 namespace KruspCore {
 class Gem;
@@ -19,41 +22,49 @@ namespace Tavo {
 
 class GameBoard;
 class Graphics;
-class IMonkeyServices;
 class UIBase;
 
 // What the board's cheats reach beyond the board and the rules engine: the rare-gem power, the
-// character manager, the application's daily-challenge selection, metrics and the device. The
-// default bodies describe "absent": nothing to show, and changing it does nothing.
-class IBoardCheatServices {
+// character manager, the application's daily-challenge selection, metrics and the device; the
+// program's assembly sets them. A row or button whose hook is unset is not offered, and an action
+// whose hook is unset is skipped.
+class BoardCheatServices {
 public:
-    virtual ~IBoardCheatServices() = default;
     // The character manager's token-value text and percentage (shown once its character changed).
-    virtual std::string GetCharacterTokenValues() const { return {}; }
-    virtual int32_t GetCharacterPercentage() const { return 0; }
+    // This program's board character has no token values of its own.
+    Seam<std::string()> characterTokenValues{"BoardCheatServices::characterTokenValues", NotOnThisPlatform{}};
+    Seam<int32_t()> characterPercentage{"BoardCheatServices::characterPercentage", NotOnThisPlatform{}};
     // The application's daily-challenge selection ("" when none is set) and the entry that the
     // daily-challenge configuration names after `current`.
-    virtual std::string GetDailyChallengeSelection() const { return {}; }
-    virtual std::string NextDailyChallengeSelection(const std::string& current) const { return current; }
-    virtual void SetDailyChallengeSelection(const std::string& selection) { (void)selection; }
-    // Leaves the running daily challenge and refreshes the challenge state.
-    virtual void DeactivateDailyChallenge() {}
-    virtual void ClearSamplingKey() {}
-    virtual void KeepDeviceAwake(bool awake) { (void)awake; }
-    virtual void UnequipRareGem() {}
-    virtual void LoadResourceGroup(const std::string& group) { (void)group; }
+    Seam<std::string()> dailyChallengeSelection{"BoardCheatServices::dailyChallengeSelection"};
+    Seam<std::string(const std::string& current)> nextDailyChallengeSelection{
+        "BoardCheatServices::nextDailyChallengeSelection"};
+    Seam<void(const std::string& selection)> setDailyChallengeSelection{
+        "BoardCheatServices::setDailyChallengeSelection"};
+    // Leaves the running daily challenge and refreshes the challenge state. This program's daily
+    // challenge is the server's, which a cheat cannot end.
+    Seam<void()> deactivateDailyChallenge{"BoardCheatServices::deactivateDailyChallenge", NotOnThisPlatform{}};
+    // Every metrics report is kept from now on.
+    Seam<void()> clearSamplingKey{"BoardCheatServices::clearSamplingKey"};
+    // The idle timer is off while the device is kept awake.
+    Seam<void(bool awake)> keepDeviceAwake{"BoardCheatServices::keepDeviceAwake"};
+    Seam<void(const std::string& group)> loadResourceGroup{"BoardCheatServices::loadResourceGroup"};
+    // The active rare gem's power, as the rare-gem manager holds it: a running board of this
+    // program keeps the rare gem it was made with and its power has no cheat hooks, so these
+    // stay unset.
+    Seam<void()> unequipRareGem{"BoardCheatServices::unequipRareGem", NotOnThisPlatform{}};
     // Debug buttons 9 to 12 equip a rare gem for testing.
-    virtual void DebugEquipRareGem(int32_t id) { (void)id; }
-    // The active rare gem's power: its name, whether its owned record is of the token type with its
-    // earned count and goal, and its own cheat hooks.
-    virtual std::string GetRareGemLogicName() const { return {}; }
-    virtual bool IsTokenRareGem() const { return false; }
-    virtual std::pair<int32_t, int32_t> GetTokensEarnedAndGoal() const { return {0, 0}; }
-    virtual void AddRareGemCheats(CheatManager& cheats) { (void)cheats; }
-    virtual void SetNinePickerPrize(int32_t value) { (void)value; }
-    virtual void ReadRareGemCheats(CheatManager& cheats) { (void)cheats; }
-    // What the debug monkey reaches beyond the board; null leaves it without outside services.
-    virtual IMonkeyServices* GetMonkeyServices() { return nullptr; }
+    Seam<void(int32_t id)> debugEquipRareGem{"BoardCheatServices::debugEquipRareGem", NotOnThisPlatform{}};
+    Seam<std::string()> rareGemLogicName{"BoardCheatServices::rareGemLogicName", NotOnThisPlatform{}};
+    // Whether its owned record is of the token type, with its earned count and goal.
+    Seam<bool()> isTokenRareGem{"BoardCheatServices::isTokenRareGem", NotOnThisPlatform{}};
+    Seam<std::pair<int32_t, int32_t>()> tokensEarnedAndGoal{"BoardCheatServices::tokensEarnedAndGoal",
+                                                            NotOnThisPlatform{}};
+    Seam<void(CheatManager& cheats)> addRareGemCheats{"BoardCheatServices::addRareGemCheats", NotOnThisPlatform{}};
+    Seam<void(int32_t value)> setNinePickerPrize{"BoardCheatServices::setNinePickerPrize", NotOnThisPlatform{}};
+    Seam<void(CheatManager& cheats)> readRareGemCheats{"BoardCheatServices::readRareGemCheats", NotOnThisPlatform{}};
+    // What the debug monkey reaches beyond the board.
+    MonkeyServices monkey;
 };
 
 // The board's part in the cheat panel and the listener of its debug buttons. It registers with
@@ -85,7 +96,7 @@ public:
     // Within this many hundredths of the end the "EndGameNow" button leaves the round.
     static constexpr int32_t kEndGameNowTime = 5;
 
-    GameBoardCheats(GameBoard& board, IBoardCheatServices* services);
+    GameBoardCheats(GameBoard& board, BoardCheatServices* services);
     ~GameBoardCheats() override;
     GameBoardCheats(const GameBoardCheats&) = delete;
     GameBoardCheats& operator=(const GameBoardCheats&) = delete;
@@ -134,8 +145,10 @@ private:
     void ToggleMonkey(bool dynamicGem);
 
     GameBoard& mBoard;
-    IBoardCheatServices mNoServices;
-    IBoardCheatServices* mServices;
+    // Only without services of the program's: a record of unset hooks the program set elsewhere
+    // would be listed as left unset.
+    std::unique_ptr<BoardCheatServices> mNoServices;
+    BoardCheatServices* mServices;
     std::vector<ButtonWidget*> mButtons;  // children of the board
     std::function<UIBase*(const std::string&)> mFindScreenObject;
     std::function<void()> mRefreshScreen;

@@ -21,18 +21,19 @@ void RandomMonkeyTester::Toggle(bool cycleDudu) {
     mCycleDudu = cycleDudu;
     mFirstCycle = cycleDudu && mGemIndex == -1;
     mMoveDelay = kFirstMoveDelay;
-    mServices->LogInfo("Setup", "Starting Random Monkey Testing");
+    mServices->logInfo("Setup", "Starting Random Monkey Testing");
 }
 
 void RandomMonkeyTester::Stop() {
     mRunning = false;
-    if (mServices->HasDailyChallenge()) mServices->SetDailyChallengeTest(false);
+    if (HasDailyChallenge())
+        mServices->setDailyChallengeTest(false);
 }
 
 int32_t RandomMonkeyTester::FirstAvailableFrom(int32_t from) const {
     const auto count = static_cast<int32_t>(mRareGems.size());
     for (int32_t i = from < 0 ? 0 : from; i < count; ++i) {
-        if (!mServices->HasRareGemTracker() || mServices->IsRareGemAvailable(mRareGems[static_cast<size_t>(i)])) {
+        if (!HasRareGemTracker() || mServices->isRareGemAvailable(mRareGems[static_cast<size_t>(i)])) {
             return i;
         }
     }
@@ -42,7 +43,7 @@ int32_t RandomMonkeyTester::FirstAvailableFrom(int32_t from) const {
 void RandomMonkeyTester::CountRound()
 {
     ++mRoundsPlayed;
-    mServices->LogInfo("Setup", "Monkey rounds played: " + std::to_string(mRoundsPlayed));
+    mServices->logInfo("Setup", "Monkey rounds played: " + std::to_string(mRoundsPlayed));
 }
 
 void RandomMonkeyTester::NextGem() { mGemIndex = FirstAvailableFrom(mGemIndex + 1); }
@@ -77,11 +78,13 @@ int32_t RandomMonkeyTester::Draw(int32_t low, int32_t high) {
 void RandomMonkeyTester::SetUpNextGame(int32_t& options) {
     mMoveDelay = kFirstMoveDelay;
     if (!mCycleDudu && Draw(0, 99) >= 76) {
-        if (mServices->HasRareGemTracker()) mServices->UnloadRareGemArt();
+        if (HasRareGemTracker())
+            mServices->unloadRareGemArt();
         SetUpDailyChallengeGame();
         return;
     }
-    if (mServices->HasDailyChallenge()) mServices->SetDailyChallengeActive(false);
+    if (HasDailyChallenge())
+        mServices->setDailyChallengeActive(false);
     if (!mCycleDudu && Draw(0, 99) >= 7) {
         options = 0;
         const int32_t bits = Draw(0, 2) + 1;
@@ -91,8 +94,9 @@ void RandomMonkeyTester::SetUpNextGame(int32_t& options) {
 }
 
 void RandomMonkeyTester::ChooseRareGem() {
-    const bool tracker = mServices->HasRareGemTracker();
-    if (tracker) mServices->UnloadRareGemArt();
+    const bool tracker = HasRareGemTracker();
+    if (tracker)
+        mServices->unloadRareGemArt();
     const auto count = static_cast<int32_t>(mRareGems.size());
     int32_t chosen = -1;
     if (!mCycleDudu) {
@@ -111,10 +115,10 @@ void RandomMonkeyTester::ChooseRareGem() {
     }
     mChosenGem = chosen < 0 ? std::string() : mRareGems[static_cast<size_t>(chosen)];
     if (!tracker) return;
-    if (!mChosenGem.empty() && mServices->RareGemHasArt(mChosenGem)) {
-        mServices->LoadRareGemArt(mChosenGem, kRareGemArtScale);
+    if (!mChosenGem.empty() && mServices->rareGemHasArt(mChosenGem)) {
+        mServices->loadRareGemArt(mChosenGem, kRareGemArtScale);
     }
-    mServices->EquipRareGem(mChosenGem);
+    mServices->equipRareGem(mChosenGem);
 }
 
 void RandomMonkeyTester::SetUpDailyChallengeGame() {
@@ -146,31 +150,34 @@ void RandomMonkeyTester::SetUpDailyChallengeGame() {
     document.AddString("challengeTitle", "Daily Challenge Test");
     document.AddString("challengeBody", "Daily Challenge Body");
     ChooseRareGem();
-    document.AddString("rareGem", mServices->HasRareGemTracker() ? mServices->GetActiveRareGemName().c_str()
-                                                                  : mChosenGem.c_str());
+    document.AddString("rareGem", HasRareGemTracker() ? mServices->activeRareGemName().c_str() : mChosenGem.c_str());
     // The daily challenge brings its own rare gem.
-    if (mServices->HasRareGemTracker()) mServices->EquipRareGem({});
+    if (HasRareGemTracker())
+        mServices->equipRareGem({});
     document.EndObject();
     document.EndObject();
-    if (!mServices->HasDailyChallenge()) return;
-    mServices->LoadDailyChallenge(document);
-    mServices->SetDailyChallengeActive(true);
-    mServices->SetDailyChallengeTest(true);
+    if (!HasDailyChallenge())
+        return;
+    mServices->loadDailyChallenge(document);
+    mServices->setDailyChallengeActive(true);
+    mServices->setDailyChallengeTest(true);
 }
 
 std::string RandomMonkeyTester::OverlayText(int32_t gameNumber) const {
     std::string text = "Game #" + std::to_string(gameNumber);
-    if (mServices->HasDailyChallenge() && mServices->IsDailyChallengeActive()) text += "; *DC* ";
-    const std::string gem = mServices->GetActiveRareGemName();
+    if (HasDailyChallenge() && mServices->isDailyChallengeActive())
+        text += "; *DC* ";
+    const std::string gem = HasRareGemTracker() ? mServices->activeRareGemName() : std::string();
     if (!gem.empty()) text += "; " + gem;
     return text;
 }
 
 void RandomMonkeyTester::DrawOverlay(Graphics* g, WidgetContainer* root, int32_t gameNumber, int32_t offset,
                                      int32_t height) {
-    if (g == nullptr) return;
-    UIBase* slider = mServices->FindUiObject("timer", root);
-    UIBase* text = mServices->FindUiObject("time_count", root);
+    if (g == nullptr || !mServices->findUiObject.Wired())
+        return;
+    UIBase* slider = mServices->findUiObject("timer", root);
+    UIBase* text = mServices->findUiObject("time_count", root);
     if (slider == nullptr || text == nullptr) return;
     DrawOverlayAt(g, gameNumber, text->mY + slider->mY - offset, height);
 }
@@ -184,8 +191,8 @@ void RandomMonkeyTester::DrawOverlayAt(Graphics* g, int32_t gameNumber, int32_t 
     if (g->GetState()->mDestImage != nullptr)
         g->ClearClipRect();
     g->SetColor(Color(255, 255, 255, 255));
-    Font* font = mServices->FindFont(mServices->GetScreenSizeClass() == 3 ? "FONT_EXPORT_3X_TXT_SMALL"
-                                                                           : "FONT_EXPORT_TXT_SMALL");
+    Font* font =
+        mServices->findFont(mServices->screenSizeClass() == 3 ? "FONT_EXPORT_3X_TXT_SMALL" : "FONT_EXPORT_TXT_SMALL");
     if (font != nullptr) g->SetFont(font);
     const std::string line = OverlayText(gameNumber);
     g->DrawString(std::wstring(line.begin(), line.end()), 0, height / 2 + timerY);

@@ -5,9 +5,12 @@
 // bits and a rare gem, or (about a quarter of the rounds) a generated daily-challenge test game.
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "TavoAppFramework/core/Seam.h"
 
 namespace KruspCore {
 class KruspLogic;
@@ -22,54 +25,39 @@ class UIBase;
 class WidgetContainer;
 
 // What the tester reaches beyond the board: the daily challenge, the rare-gem tracker and its art,
-// the HUD lookups and the screen-size class. The default bodies describe "absent": a missing
-// daily challenge, rare gem or HUD element simply skips that step.
-class IMonkeyServices {
-public:
-    virtual ~IMonkeyServices() = default;
-    // The daily challenge of the connected data, when there is one.
-    virtual bool HasDailyChallenge() const { return false; }
-    virtual void LoadDailyChallenge(const StructuredData& document) { (void)document; }
-    virtual void SetDailyChallengeActive(bool active) { (void)active; }
-    virtual bool IsDailyChallengeActive() const { return false; }
-    virtual void SetDailyChallengeTest(bool test) { (void)test; }
-    // Without a rare-gem tracker every gem of the list counts as available and nothing is
-    // unloaded, loaded or equipped.
-    virtual bool HasRareGemTracker() const { return false; }
-    // Unloads the experiment-gated rare-gem art groups and the active rare gem's art.
-    virtual void UnloadRareGemArt() {}
-    virtual bool IsRareGemAvailable(const std::string& name) const {
-        (void)name;
-        return false;
-    }
-    // The gem's catalogue descriptor marks it as having art of its own.
-    virtual bool RareGemHasArt(const std::string& name) const {
-        (void)name;
-        return false;
-    }
-    virtual void LoadRareGemArt(const std::string& name, int32_t scale) {
-        (void)name;
-        (void)scale;
-    }
+// the HUD lookups and the screen-size class; the program's assembly sets them. The daily challenge
+// and the rare-gem tracker go together: the tester asks whether the first of each group is set
+// (loadDailyChallenge, equipRareGem) and, without it, skips that step of the set-up.
+struct MonkeyServices {
+    // The daily challenge of the connected data, with its test mode. This program's daily
+    // challenge is the server's and has no test game: left unset, every round is a normal one.
+    Seam<void(const StructuredData& document)> loadDailyChallenge{"MonkeyServices::loadDailyChallenge",
+                                                                  NotOnThisPlatform{}};
+    Seam<void(bool active)> setDailyChallengeActive{"MonkeyServices::setDailyChallengeActive", NotOnThisPlatform{}};
+    Seam<bool()> isDailyChallengeActive{"MonkeyServices::isDailyChallengeActive", NotOnThisPlatform{}};
+    Seam<void(bool test)> setDailyChallengeTest{"MonkeyServices::setDailyChallengeTest", NotOnThisPlatform{}};
+    // The rare-gem tracker. A running board of this program keeps the rare gem it was made with,
+    // so there is nothing to equip: left unset, every gem of the list counts as available and
+    // nothing is unloaded, loaded or equipped.
     // "" equips none.
-    virtual void EquipRareGem(const std::string& name) { (void)name; }
-    virtual std::string GetActiveRareGemName() const { return {}; }
+    Seam<void(const std::string& name)> equipRareGem{"MonkeyServices::equipRareGem", NotOnThisPlatform{}};
+    // Unloads the experiment-gated rare-gem art groups and the active rare gem's art.
+    Seam<void()> unloadRareGemArt{"MonkeyServices::unloadRareGemArt", NotOnThisPlatform{}};
+    Seam<bool(const std::string& name)> isRareGemAvailable{"MonkeyServices::isRareGemAvailable", NotOnThisPlatform{}};
+    // The gem's catalogue descriptor marks it as having art of its own.
+    Seam<bool(const std::string& name)> rareGemHasArt{"MonkeyServices::rareGemHasArt", NotOnThisPlatform{}};
+    Seam<void(const std::string& name, int32_t scale)> loadRareGemArt{"MonkeyServices::loadRareGemArt",
+                                                                      NotOnThisPlatform{}};
+    Seam<std::string()> activeRareGemName{"MonkeyServices::activeRareGemName", NotOnThisPlatform{}};
     // An information line of the support log.
-    virtual void LogInfo(const std::string& tag, const std::string& message) {
-        (void)tag;
-        (void)message;
-    }
+    Seam<void(const std::string& tag, const std::string& message)> logInfo{"MonkeyServices::logInfo"};
     // 3 for the largest screens (the 3X fonts).
-    virtual int32_t GetScreenSizeClass() const { return 0; }
-    virtual UIBase* FindUiObject(const std::string& path, WidgetContainer* root) {
-        (void)path;
-        (void)root;
-        return nullptr;
-    }
-    virtual Font* FindFont(const std::string& name) {
-        (void)name;
-        return nullptr;
-    }
+    Seam<int32_t()> screenSizeClass{"MonkeyServices::screenSizeClass"};
+    // The HUD's elements where the HUD is a widget tree. The program's HUD is a scene of its own,
+    // which tells the board where its timer is (DrawOverlayAt), so it has no tree to search.
+    Seam<UIBase*(const std::string& path, WidgetContainer* root)> findUiObject{"MonkeyServices::findUiObject",
+                                                                               NotOnThisPlatform{}};
+    Seam<Font*(const std::string& name)> findFont{"MonkeyServices::findFont"};
 };
 
 class RandomMonkeyTester {
@@ -78,8 +66,16 @@ public:
     static constexpr int32_t kOptionBits = 5;
     static constexpr int32_t kRareGemArtScale = 2;
 
-    // Null leaves every outside service absent.
-    void SetServices(IMonkeyServices* services) { mServices = services != nullptr ? services : &mNoServices; }
+    // Null leaves every outside service unset. The tester's own record of unset hooks lives only
+    // while it has no other, so that a program which set them lists none of them as left unset.
+    void SetServices(MonkeyServices* services)
+    {
+        if (services == nullptr && !mNoServices)
+            mNoServices = std::make_unique<MonkeyServices>();
+        mServices = services != nullptr ? services : mNoServices.get();
+        if (services != nullptr)
+            mNoServices.reset();
+    }
 
     // Switches off when on; otherwise on, with the first move after kFirstMoveDelay settled ticks.
     void Toggle(bool cycleDudu);
@@ -134,8 +130,11 @@ private:
     std::vector<std::string> mRareGems;
     std::string mChosenGem;
     std::mt19937 mRandom{5489u};
-    IMonkeyServices mNoServices;
-    IMonkeyServices* mServices = &mNoServices;
+    bool HasDailyChallenge() const { return mServices->loadDailyChallenge.Wired(); }
+    bool HasRareGemTracker() const { return mServices->equipRareGem.Wired(); }
+
+    std::unique_ptr<MonkeyServices> mNoServices = std::make_unique<MonkeyServices>();
+    MonkeyServices* mServices = mNoServices.get();
 };
 
 }  // namespace Tavo
