@@ -44,14 +44,13 @@ void WorkerThread::stopOnce()
     std::unique_ptr<std::thread> t;
     {
         std::lock_guard lock(mData->mutex);
-        if (!mData->started)
+        // An owner stops its worker before it lets go of what the jobs use; the worker's own
+        // destructor then finds it stopped already.
+        if (!mData->started || !mData->thread)
             return;
         t = std::move(mData->thread);
         mData->wake.notify_one();
     }
-    assert(t != nullptr && "t != nullptr");
-    if (!t)
-        return;
     if (t->get_id() == std::this_thread::get_id())
         t->detach();
     else

@@ -25,7 +25,7 @@ public:
     void start();
     // Queues a job: false (and the job dropped) once the worker is stopped.
     bool run(Job job);
-    // Stops the worker; does nothing when it never started.
+    // Stops the worker; does nothing when it never started or is stopped already.
     void stopOnce();
 
     const std::string& name() const;

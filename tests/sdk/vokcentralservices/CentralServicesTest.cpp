@@ -5,11 +5,14 @@
 #include "sdk/vokcentralservices/services/CentralServicesModule.h"
 
 #include "BusRecorder.h"
+#include "FakeConsentPlatform.h"
 #include "FakePlatform.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace vokcentralservices::test {
@@ -358,6 +361,82 @@ TEST(CentralServicesObject, TheIdentityPinIsKeptSealedAndReadBack)
         EXPECT_EQ(value.find("4711"), std::string::npos) << name;
     f.key.assign(32, 8); // another device key opens nothing
     EXPECT_EQ(services->identityPin(), "");
+}
+
+// A tag's answer handled on the worker keeps the object alive while it stores the identity PIN
+// (its key comes from the keychain, a file write). The owner letting go waits for that job, and
+// the object ends then, on the owner's thread: nothing of it is left on a worker running past
+// its owners (at the program's end, past the folders and objects it uses).
+TEST(CentralServicesObject, TheLastOwnerLettingGoWaitsForTheWorkersJobAndEndsTheObject)
+{
+    struct WorkerTags : LoggedTags {
+        std::shared_ptr<WorkerThread> worker;
+        using LoggedTags::LoggedTags;
+        void getTag(const std::string&, const std::string&, TagCallback callback) override
+        {
+            worker->run([callback] {
+                TagRecord record;
+                record.set = R"({"identityPin":"4711"})";
+                record.valid = true;
+                callback(record);
+            });
+        }
+    };
+    // Hands out the key only once the test opens the gate.
+    struct GatedKey : ScriptedConsentPlatform {
+        CallLog& log;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool asked = false;
+        bool open = false;
+        explicit GatedKey(CallLog& l) : log(l) {}
+        std::vector<std::uint8_t> secretKey() override
+        {
+            std::unique_lock lock(mutex);
+            asked = true;
+            changed.notify_all();
+            changed.wait(lock, [this] { return open; });
+            log.add("key.given");
+            return key;
+        }
+    };
+    struct ThreadListener : LoggedListener {
+        std::thread::id destroyedOn;
+        using LoggedListener::LoggedListener;
+        void onDestroyed() override
+        {
+            destroyedOn = std::this_thread::get_id();
+            LoggedListener::onDestroyed();
+        }
+    };
+    Fixture f;
+    auto tags = std::make_shared<WorkerTags>(f.log);
+    tags->worker = f.parts.worker;
+    f.parts.tags = tags;
+    auto listener = std::make_shared<ThreadListener>(f.log);
+    f.parts.listener = listener;
+    f.parts.initialUserID = "player-1";
+    auto consent = std::make_shared<GatedKey>(f.log);
+    std::shared_ptr<ICentralServices> services = makeCentralServices(f.parts, nullptr, consent);
+    {
+        std::unique_lock lock(consent->mutex);
+        consent->changed.wait(lock, [&consent] { return consent->asked; });
+    }
+    // The gate opens a while after the owner let go, so that an owner not waiting is seen.
+    std::thread opener([&consent] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::lock_guard lock(consent->mutex);
+        consent->open = true;
+        consent->changed.notify_all();
+    });
+    services.reset();
+    const std::vector<std::string> lines = f.log.lines();
+    opener.join();
+    const auto given = std::find(lines.begin(), lines.end(), "key.given");
+    ASSERT_NE(given, lines.end()) << "the job had finished when the owner's release returned";
+    EXPECT_NE(std::find(given, lines.end(), "listener.destroyed"), lines.end()) << "and the object had ended after it";
+    EXPECT_EQ(listener->destroyedOn, std::this_thread::get_id()) << "on the owner's thread";
+    EXPECT_FALSE(f.parts.worker->run([] {})) << "its worker takes no more jobs";
 }
 
 TEST(CentralServicesObject, RevenueIdsAreStoredOnlyOnSuccess)

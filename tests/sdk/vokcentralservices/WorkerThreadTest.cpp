@@ -39,6 +39,9 @@ TEST(WorkerThread, RunsJobsInOrderAndDrainsTheQueueWhenStopped)
             std::this_thread::yield();
         worker.stopOnce();
         EXPECT_FALSE(worker.run([&] { order.push_back(-1); }));
+        // An owner stopping the worker before the worker's own end: a second stop does nothing.
+        worker.stopOnce();
+        EXPECT_FALSE(worker.run([&] { order.push_back(-1); }));
     }
     ASSERT_EQ(order.size(), 51u);
     for (int i = 0; i < 50; ++i)
