@@ -552,37 +552,30 @@ void FTUEManager::OnQuestBoardState()
     // The main menu is often shown before the client configuration and the quest board's reply
     // have come: its visit passed the quest board's flow over, and without this the message would
     // wait for the player's next return to the menu (or show up late, over the board itself).
-    // Only the board's own flow is started here, and only when it is the menu's next one: the
-    // other flows' start rules (some complete a flow unseen) belong to the menu's own visits.
-    if (m_host.IsSceneTransitionBusy() || m_host.IsModalDialogOpen() || IsFlowRunning() || m_userType < 0 ||
-        m_host.HasPopupQueued() || m_host.IsNetworkLoaderShowing() || !m_host.IsQuestBoardAvailable() ||
-        m_host.GetTopViewName() != "MainMenu")
-        return;
-    const int32_t games = m_host.GetProfileInt(FtueKey::kGamesPlayed, 0);
-    for (int32_t index : m_pendingFlows) {
-        const FTUEFlowInfo& flow = *m_flowInfos[m_userType][static_cast<size_t>(index)];
-        if (flow.triggerPoint != "MainMenu" || flow.minGamesRequired > games) continue;
-        if (flow.name == "VKQ_Unlocked" || flow.name == "VKQ_Unlocked_Existing") TryStartFlow("MainMenu");
-        return;
-    }
+    StartMenuFlowIfNext(m_host.IsQuestBoardAvailable(), "VKQ_Unlocked", "VKQ_Unlocked_Existing");
 }
 
 void FTUEManager::OnStoreCatalogueState()
 {
     // The free chest's flow needs its chest in the store's catalogue, which may come after the
     // main menu was shown: without this it would wait for the player's next return to the menu.
-    // As with the quest board's, only that flow is started here, and only when it is the menu's
-    // next one.
-    if (m_host.IsSceneTransitionBusy() || m_host.IsModalDialogOpen() || IsFlowRunning() || m_userType < 0 ||
-        m_host.HasPopupQueued() || m_host.IsNetworkLoaderShowing() || m_host.GetTopViewName() != "MainMenu" ||
-        !m_host.IsFreeChestAvailable())
+    StartMenuFlowIfNext(m_host.IsFreeChestAvailable(), "Free_Mystery_Chest", "FreeMysteryChest_Existing");
+}
+
+void FTUEManager::StartMenuFlowIfNext(bool available, const char* flowName, const char* existingName)
+{
+    // Only the named flow is started here, and only when it is the menu's next one: the other
+    // flows' start rules (some complete a flow unseen) belong to the menu's own visits.
+    if (!available || m_host.IsSceneTransitionBusy() || m_host.IsModalDialogOpen() || IsFlowRunning() ||
+        m_userType < 0 || m_host.HasPopupQueued() || m_host.IsNetworkLoaderShowing() ||
+        m_host.GetTopViewName() != "MainMenu")
         return;
     const int32_t games = m_host.GetProfileInt(FtueKey::kGamesPlayed, 0);
     for (int32_t index : m_pendingFlows) {
         const FTUEFlowInfo& flow = *m_flowInfos[m_userType][static_cast<size_t>(index)];
         if (flow.triggerPoint != "MainMenu" || flow.minGamesRequired > games)
             continue;
-        if (flow.name == "Free_Mystery_Chest" || flow.name == "FreeMysteryChest_Existing")
+        if (flow.name == flowName || flow.name == existingName)
             TryStartFlow("MainMenu");
         return;
     }

@@ -143,6 +143,9 @@ private:
     void OnSpinCatalogueState(const int32_t* state);
     void OnQuestBoardState();
     void OnStoreCatalogueState();
+    // Starts the main menu's next flow when it is the one named (or its returning-player twin)
+    // and what it needs (`available`) has come while the menu is free.
+    void StartMenuFlowIfNext(bool available, const char* flowName, const char* existingName);
     void PayBoostUpgradeRewardOnce();
 
     // Flow rules and feature unlocks.
