@@ -584,6 +584,34 @@ void ShellScreens::ShowGenericPopup(const GenericPopupInfo& popup)
     CocosSceneManager::GetInstance()->ShowPopup("GenericPopup", info);
 }
 
+void ShellScreens::QueueGenericPopup(const GenericPopupInfo& popup)
+{
+    if (!mEngineStarted) {
+        ShowGenericPopup(popup);
+        return;
+    }
+    mHeldPopups.push_back(popup);
+    ShowHeldPopup();
+}
+
+bool ShellScreens::CanShowHeldPopup() const
+{
+    const CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    const std::string top = manager->GetTopViewName();
+    return mLoadingReported && !mFinishLoading && !mSkipTutorial && mPendingState < 0 && mRequestedScene.empty() &&
+           manager->GetPhase() == 0 && !manager->IsTransitionBusy() && !top.empty() &&
+           !manager->IsPopupQueued("GenericPopup");
+}
+
+void ShellScreens::ShowHeldPopup()
+{
+    if (mHeldPopups.empty() || !CanShowHeldPopup())
+        return;
+    const GenericPopupInfo popup = std::move(mHeldPopups.front());
+    mHeldPopups.pop_front();
+    ShowGenericPopup(popup);
+}
+
 void ShellScreens::OpenInGamePauseMenu()
 {
     if (mEngineStarted && InRound())
@@ -1022,10 +1050,12 @@ void ShellScreens::DrawFrame(bool covered)
     if (!mEngineStarted)
         return;
     RunRequests();
+    ShowHeldPopup();
     // A forced update keeps its prompt up wherever the player is outside a round: one shown while
     // the first scene was still being made goes with that scene's change, and only the main menu
     // would show it again (a new player meets the tutorial's welcome first).
-    if (mApp && mApp->IsForcedUpdate() && !InRound() && !CocosSceneManager::GetInstance()->HasPopup())
+    if (mApp && mApp->IsForcedUpdate() && !InRound() && !CocosSceneManager::GetInstance()->HasPopup() &&
+        mHeldPopups.empty())
         UpdateDialogManager::GetInstance().ShowForcedUpdate(NarrowToWideString(mApp->GetForcedUpdateMessage()),
                                                             mApp->GetForcedUpdateUrl());
     // The round's display has no background of the menus behind it.

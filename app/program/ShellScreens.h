@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -172,7 +173,8 @@ public:
     // services), before those services and then the engine go.
     void ReleaseViews();
     void ShowGenericPopup(const GenericPopupInfo& popup) override;
-    void QueueGenericPopup(const GenericPopupInfo& popup) override { ShowGenericPopup(popup); }
+    // Held until the player can see and answer it (see mHeldPopups), then shown in turn.
+    void QueueGenericPopup(const GenericPopupInfo& popup) override;
     void OpenInGamePauseMenu() override;
     // The application's loader: the full-screen network loader over the screens, which takes
     // every touch while it is up. `onDone` runs once the last of the application's loaders is
@@ -264,6 +266,13 @@ private:
     bool mSceneCovered = false;
     // A game state asked for by the tutorial's buttons, entered on the next frame.
     int32_t mPendingState = -1;
+    // Generic popups that must reach the player, waiting for a moment they can: not before the
+    // start-up loading is over, nor while a scene change runs (the scene manager drops a popup
+    // asked for while it swaps the states' views, and every change closes the popups up), nor
+    // while another generic popup is up (the view shows one at a time and drops a second).
+    std::deque<GenericPopupInfo> mHeldPopups;
+    bool CanShowHeldPopup() const;
+    void ShowHeldPopup();
     // The tutorial, and the player's profile record it keeps its progress in.
     GameProfileSetting* mProfile = nullptr;
     std::function<void()> mSaveProfile;

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <sstream>
@@ -51,17 +52,24 @@ protected:
     // `gem` (when named) as the prize of the tier `gemTier` (0 bronze to 2 gold).
     void ServeChallenge(int bronzeGoal, int gemTier = 0, const std::string& gem = std::string())
     {
+        ServeChangedChallenge([&](Json::Value& config) {
+            if (bronzeGoal > 0)
+                config["starCatGoals"][0] = bronzeGoal;
+            if (!gem.empty()) {
+                Json::Value prize;
+                prize["type"] = "rareGemGrant";
+                prize["value"] = gem;
+                config["starCatRewards"][gemTier] = prize;
+            }
+        });
+    }
+    // The default challenge with its configuration as `change` leaves it.
+    void ServeChangedChallenge(const std::function<void(Json::Value&)>& change)
+    {
         Json::Value data;
         std::istringstream text(TavoServer::LocalGame::DefaultDataFile("dailychallenge.json"));
         ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &data, nullptr));
-        if (bronzeGoal > 0)
-            data["challenges"][0]["config"]["starCatGoals"][0] = bronzeGoal;
-        if (!gem.empty()) {
-            Json::Value prize;
-            prize["type"] = "rareGemGrant";
-            prize["value"] = gem;
-            data["challenges"][0]["config"]["starCatRewards"][gemTier] = prize;
-        }
+        change(data["challenges"][0]["config"]);
         fs::create_directories(mDir / "server" / "data");
         std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
     }
@@ -714,6 +722,36 @@ TEST_F(DailyChallengeFlowTest, TheStarsTheServerHoldsComeBackWithTheRoundsReport
     // Gold's row: unlit before the round, lit after its report.
     EXPECT_FALSE(TavoProgramTest::NearColour(before.At(80, 700), gold)) << std::hex << before.At(80, 700);
     EXPECT_TRUE(TavoProgramTest::NearColour(after.At(80, 700), gold)) << std::hex << after.At(80, 700);
+}
+
+// A challenge whose round the server made too short to play (4 s, where 5 to 120 are allowed) is
+// told to the player once the configuration is read: an "ERROR" popup names the value, and its OK
+// closes it. The next start reads the same configuration and says it again, whatever that start
+// brings up first.
+TEST_F(DailyChallengeFlowTest, ARoundLengthOutsideTheAllowedOnesIsToldInAnErrorPopup)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ServeChangedChallenge([](Json::Value& config) { config["gameDurationSeconds"] = 4; });
+    // The promotion over the first main menu waits until the error has been answered, so that
+    // the two come in a known order. The generic popup's one button (OK) at (320, 570), tapped
+    // until the menu is in front: a tap the menu's own arrival takes is tapped again.
+    HoldPromotionPictureUntil(At("menu.txt"));
+    const auto errorAnswered = [this](const std::string& shown, const std::string& after) {
+        return "waitlog ERROR: Bad Game Duration: 4\nwait GenericPopup\nframes 10\ntexts " + At(shown) +
+               "\ntapuntil MainMenu 320 570\nframes 10\ntexts " + At(after) + "\n";
+    };
+    ASSERT_EQ(
+        RunProgram(errorAnswered("error.txt", "menu.txt") + TavoProgramTest::kClosePromotion + "idle\nframes 30\n"),
+        "");
+    ASSERT_EQ(RunProgram(errorAnswered("again.txt", "menu2.txt") + "idle\nframes 30\n"), "");
+    for (const char* shown : {"error.txt", "again.txt"}) {
+        const auto error = ReadScreenTexts(At(shown));
+        EXPECT_EQ(FirstText(error, "@popup"), "GenericPopup shown") << shown;
+        EXPECT_EQ(FirstText(error, "Text_Notify_Header"), "ERROR") << shown;
+        EXPECT_EQ(FirstText(error, "Text_Notify_Desc"), "Bad Game Duration: 4") << shown;
+    }
+    for (const char* after : {"menu.txt", "menu2.txt"})
+        EXPECT_EQ(FirstText(ReadScreenTexts(At(after)), "Text_Notify_Desc"), "<none>") << "OK left it up: " << after;
 }
 
 } // namespace
