@@ -15,6 +15,7 @@
 #include <thread>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -636,6 +637,78 @@ TEST_F(SpinBoardHeldClaimFlowTest, AClaimWhoseAnswerWasLostIsGrantedOnceByItsRet
     // The next start shows the server's balance, the coins counted once.
     ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntexts " + At("again.txt") + "\n"), "");
     EXPECT_EQ(number(FirstText(ReadScreenTexts(At("again.txt")), "Text_Coin")), before + 250);
+}
+
+}  // namespace
+
+namespace {
+
+// A player whose free spin is spent meets the spin packs under the board (while a spin is left
+// they stay away). The server sells two, of 266 and of 265 spins, for gold bars the player holds;
+// a player may hold at most 265 spins.
+class SpinBoardPackCapFlowTest : public SpinBoardFlowTest {
+protected:
+    static constexpr int kPriceOfMost = 20, kPriceOfTooMany = 10, kBars = 100;
+    void SetUp() override
+    {
+        SpinBoardFlowTest::SetUp();
+        Json::Value boards;
+        std::ifstream in(mDir / "server" / "data" / "spinboards.json");
+        ASSERT_TRUE(TavoServer::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), boards));
+        for (const auto& [amount, price] :
+             std::vector<std::pair<int, int>>{{265, kPriceOfMost}, {266, kPriceOfTooMany}}) {
+            Json::Value pack;
+            pack["sku"] = "spins.pack" + std::to_string(amount);
+            pack["type"] = "spins";
+            pack["amount"] = amount;
+            pack["currency"] = "currency1";
+            pack["price"] = price;
+            boards["products"].append(pack);
+        }
+        std::ofstream(mDir / "server" / "data" / "spinboards.json") << TavoServer::WriteJson(boards);
+        Json::Value player;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player));
+        player["currency1"] = kBars;
+        std::ofstream(mDir / "server" / "data" / "player_defaults.json") << TavoServer::WriteJson(player);
+    }
+};
+
+// The pack of 266 would pass the cap: the board refuses it with its "SPINS MAXED OUT" popup
+// before anything is asked of the store, and the server's balance stays as it was. The pack of
+// 265 reaches the cap exactly and is bought: the server holds 265 spins and took its bars alone.
+TEST_F(SpinBoardPackCapFlowTest, APackThatWouldPassTheCapIsRefusedAndOneThatReachesItIsBought)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The free spin at (320, 760) and its CLAIM at (320, 580); the two packs under the board,
+    // their buy buttons at (210, 885) and (410, 885); the product popup's BUY at (320, 600); a
+    // generic popup's one button at (320, 570).
+    const std::string failure = RunProgram(
+        TavoProgramTest::kClosePromotion +
+        "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\n"
+        "wait SpinBoardReward\nframes 90\ntapuntil SpinBoard 320 580\n"
+        "tapuntil GenericPopup 410 885\nframes 30\ntexts " +
+        At("maxed.txt") + "\ntapuntil SpinBoard 320 570\nidle\nframes 30\ntexts " + At("refused.txt") +
+        "\ntap 210 885\nwait StandaloneProductInfo\nframes 30\ntap 320 600\nwait GenericPopup\nframes 30\ntexts " +
+        At("bought.txt") + "\ntapuntil SpinBoard 320 570\nidle\nframes 30\n");
+    ASSERT_EQ(failure, "");
+    const auto maxed = ReadScreenTexts(At("maxed.txt"));
+    EXPECT_EQ(FirstText(maxed, "Text_Notify_Header"), "SPINS MAXED OUT");
+    EXPECT_EQ(FirstText(maxed, "Text_Notify_Desc"), "Number of spins in your possession cannot exceed 265.");
+    const auto refused = ReadScreenTexts(At("refused.txt"));
+    EXPECT_EQ(FirstText(refused, "Text_SpinsLeftMessage"), "YOU HAVE 0 SPINS LEFT");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(refused, "Text_SpinsAmount", "265 SPINS"))
+        << "the packs went with the refusal";
+    EXPECT_TRUE(TavoProgramTest::ShowsText(refused, "Text_SpinsAmount", "266 SPINS"));
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("bought.txt")), "Text_Notify_Header"), "Success!");
+    // The store was asked for one pack, the one of 265.
+    const auto purchases = mLocal.Server().GetRequests("kruspV2/purchaseCurrency.php");
+    ASSERT_EQ(purchases.size(), 1u);
+    EXPECT_EQ(purchases.front().Param("sku"), "spins.pack265");
+    const Json::Value player = TavoProgramTest::WaitForPlayerRecord(
+        mDir / "server", [](const Json::Value& record) { return record.get("spins", 0).asInt64() > 0; });
+    ASSERT_TRUE(player.isObject()) << "no player with spins";
+    EXPECT_EQ(player.get("spins", -1).asInt64(), 265);
+    EXPECT_EQ(player.get("currency1", -1).asInt64(), kBars - kPriceOfMost);
 }
 
 }  // namespace
