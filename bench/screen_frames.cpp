@@ -64,6 +64,7 @@
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "platform/linux/video/EglContext.h"
+#include "game/data/CommonDataCache.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
 #include "game/features/meta/GameProfileSection.h"
@@ -131,17 +132,23 @@ std::string RoundScript()
 const std::vector<const char*> kReturningPlayer = {"harvestAndInventoryUnlocked", "dailyspinunlocked",
                                                    "dailychallengeunlocked", "tournamentsunlocked"};
 
+// The folders the program keeps its files in, as its file driver sees them.
+Tavo::AppFolderLayout DataFolderLayout(Tavo::LinuxUserFolders& folders)
+{
+    Tavo::AppFolderLayout layout = Tavo::AppFolderLayout::UnderRoot(folders.GetDocumentsFolder());
+    layout.mDocumentsPath = folders.GetDocumentsFolder();
+    layout.mCachesPath = folders.GetCachesFolder();
+    layout.mApplicationSupportPath = folders.GetAppSupportFolder();
+    return layout;
+}
+
 bool WriteReturningPlayer(const std::string& dataDir, const std::vector<const char*>& flags, const std::string& name,
                           const std::function<void(Tavo::GameProfileSetting&)>& change = {})
 {
     Tavo::LinuxUserFolders folders("vantrelle-krusp", dataDir);
     if (!folders.Init())
         return false;
-    Tavo::AppFolderLayout layout = Tavo::AppFolderLayout::UnderRoot(folders.GetDocumentsFolder());
-    layout.mDocumentsPath = folders.GetDocumentsFolder();
-    layout.mCachesPath = folders.GetCachesFolder();
-    layout.mApplicationSupportPath = folders.GetAppSupportFolder();
-    Tavo::DiskFileDriver files(layout);
+    Tavo::DiskFileDriver files(DataFolderLayout(folders));
     files.Init();
     Tavo::PlayerDataCache player(&files);
     Tavo::GameProfileSetting profile;
@@ -178,7 +185,26 @@ struct RunStyle {
     std::map<std::string, std::string> serverData;
     // Numbers among the game's stored settings, written before each run after the first.
     std::map<std::string, int64_t> storedNumbers;
+    // The product version the common data keeps, written before each run after the first (an
+    // older one makes that start an update); empty, left as the program kept it.
+    std::string storedProductVersion;
 };
+
+bool WriteStoredProductVersion(const std::string& dataDir, const std::string& version)
+{
+    if (version.empty())
+        return true;
+    Tavo::LinuxUserFolders folders("vantrelle-krusp", dataDir);
+    if (!folders.Init())
+        return false;
+    Tavo::DiskFileDriver files(DataFolderLayout(folders));
+    files.Init();
+    Tavo::CommonDataCache common(&files, Tavo::CommonDataCache::AppVersion{1, "unused"});
+    if (!common.Load())
+        return false;
+    common.mProductVersion = version;
+    return common.Save(common.mClientVersion);
+}
 
 bool WriteStoredNumbers(const std::string& dataDir, const std::map<std::string, int64_t>& numbers)
 {
@@ -243,7 +269,9 @@ std::string RunScripts(const std::string& name, const std::vector<std::string>& 
             error = "the player's file could not be changed";
             break;
         }
-        if (&script != &scripts.front() && !WriteStoredNumbers((folder / "data").string(), style.storedNumbers)) {
+        if (&script != &scripts.front() &&
+            (!WriteStoredNumbers((folder / "data").string(), style.storedNumbers) ||
+             !WriteStoredProductVersion((folder / "data").string(), style.storedProductVersion))) {
             error = "the game's stored settings could not be written";
             break;
         }
@@ -574,20 +602,29 @@ void MeasureScreens()
     }
     // What is new in this version: a returning player who has not seen it (its lesson's flag
     // clear; the quest board, which the menu opens by itself once a day, seen today). The page
-    // with its lesson's message, then alone once the message's button ended the lesson.
+    // with its lesson's message, then alone once the message's button ended the lesson. Then the
+    // page's CLOSE and SPIN: the board's first visit (the board's lesson's flag clear too), whose
+    // lesson opens the board's own what's-new page over it.
     const std::vector<std::string> whatsNew = {
         // The first start: SKIP, the leaderboard lesson's NEXT, the promotion's X.
         "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n"
         "wait FeaturePromoPopup\nframes 10\ntap 560 160\nwait MainMenu\nframes 30\n",
         "waitlog flow WhatsNew_MessageCenter_Existing shows step 1\nframes 40\nmeasure 120 whatsnewlesson\n"
-        "tap 320 930\nwaitlog flow WhatsNew_MessageCenter_Existing completed\nframes 30\nmeasure 120 whatsnew\n"};
+        "tap 320 930\nwaitlog flow WhatsNew_MessageCenter_Existing completed\nframes 30\nmeasure 120 whatsnew\n"
+        "tap 320 775\nwait MainMenu\nidle\nframes 30\ntap 240 830\nwait SpinBoardWhatsNew\nframes 60\n"
+        "measure 120 spinwhatsnew\n"};
     RunStyle returningUnseen;
     returningUnseen.tutorial = true;
     returningUnseen.storedNumbers["LastSeenVKQTimestamp"] = static_cast<int64_t>(std::time(nullptr));
+    // The data was last kept by an older version: the start is an update, which alone shows the
+    // page (with the first start's own version kept, the page never came).
+    returningUnseen.storedProductVersion = "0.9";
     returningUnseen.betweenRuns = [](Tavo::GameProfileSetting& profile) {
         profile.mNewTutorialUser = false;
         profile.mTutorialFlags = std::string(14, '1');
-        profile.mTutorialFlags[0] = '0';  // what is new
+        profile.mTutorialFlags[0] = '0';   // what is new
+        profile.mTutorialFlags[11] = '0';  // the regular board's lesson
+        profile.SetFlag("dailyspinunlocked", true);
     };
     // SCREEN_FRAMES_RUNS, a list of run names ("gdpr,edited"; "" the default data's own run),
     // measures only those runs' screens; unset, all of them.
@@ -774,6 +811,10 @@ BENCHMARK_CAPTURE(BM_Screen, WhatsNewWithItsLesson, "whatsnewlesson")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, WhatsNew, "whatsnew")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, SpinBoardWhatsNew, "spinwhatsnew")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, SpinBoardCelebration, "celebration")
     ->UseManualTime()
     ->Iterations(1)

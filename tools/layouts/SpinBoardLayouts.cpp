@@ -684,7 +684,9 @@ std::vector<ViewEntry> SpinBoardViews()
         {"SpinBoardReward", "Scene_SpinBoard/Scene_SpinBoardReward.csb", "CommonState", overTheBoard},
         // Opened from the board's premium preview.
         {"PremiumBoardPurchasePopup", "Scene_SpinBoard/Scene_PremiumBoardPurchase.csb", "CommonState", overTheBoard},
-        {"SpinBoardWhatsNew", "Scene_SpinBoard/Scene_SpinBoardWhatsNew.csb", "CommonState", popup},
+        // The board's lesson for returning players opens it over the open board, where a plain
+        // popup would wait behind the board for as long as the board stays up.
+        {"SpinBoardWhatsNew", "Scene_SpinBoard/Scene_SpinBoardWhatsNew.csb", "CommonState", overTheBoard},
         // Shown over the board while the tutorial points at the board's spins.
         {"SpinBoardFTUEReward", "Scene_SpinBoard/Scene_SpinBoardFTUEReward.csb", "CommonState", overTheBoard},
         {"SpinBoardHowToPlay", "Scene_SpinBoard/Scene_SpinBoardHowToPlay.csb", "CommonState", overTheBoard},
