@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "GenericPopupShots.h"
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
 
@@ -58,15 +59,6 @@ const std::vector<AdSpinCase>& AdSpinCases()
          true, 1},
     };
     return cases;
-}
-
-std::vector<std::string> FrontFirst(const TavoProgramTest::ScreenTexts& texts)
-{
-    std::vector<std::string> lines;
-    const auto [from, to] = texts.equal_range("@popup");
-    for (auto it = from; it != to; ++it)
-        lines.push_back(it->second);
-    return lines;
 }
 
 class SpinBoardAdSpinFlowTest : public TavoProgramTest::TimelineFlowTest,
@@ -127,33 +119,21 @@ TEST_P(SpinBoardAdSpinFlowTest, TheAdsRewardIsToldInFrontOfTheBoardAndHeldOnlyWh
     EXPECT_EQ(FirstText(ReadScreenTexts(At("packs.txt")), "Text_WatchAD"), "WATCH AD");
 
     const auto popup = ReadScreenTexts(At("popup.txt"));
-    const std::vector<std::string> queue = FrontFirst(popup);
+    const std::vector<std::string> queue = TavoProgramTest::PopupQueue(popup);
     ASSERT_FALSE(queue.empty());
     EXPECT_EQ(queue.front(), "GenericPopup shown");
     EXPECT_EQ(queue.back(), "SpinBoard shown");
-    EXPECT_TRUE(ShowsText(popup, "Text_Notify_Header", row.title)) << FirstText(popup, "Text_Notify_Header");
-    EXPECT_TRUE(ShowsText(popup, "Text_Notify_Desc", row.message)) << FirstText(popup, "Text_Notify_Desc");
     if (row.retry) {
-        EXPECT_TRUE(ShowsText(popup, "Text_YES_Button", "RETRY"));
-        EXPECT_TRUE(ShowsText(popup, "Text_No_Button", "CLOSE"));
+        TavoProgramTest::ExpectGenericPopup(popup, row.title, row.message, "RETRY", "CLOSE");
         // RETRY told the server again, which granted the spin.
-        const auto again = ReadScreenTexts(At("again.txt"));
-        EXPECT_TRUE(ShowsText(again, "Text_Notify_Header", "EXTRA SPIN")) << FirstText(again, "Text_Notify_Header");
-        EXPECT_TRUE(ShowsText(again, "Text_Notify_Desc", kEarned));
+        TavoProgramTest::ExpectGenericPopup(ReadScreenTexts(At("again.txt")), "EXTRA SPIN", kEarned, "OK");
     } else {
-        EXPECT_TRUE(ShowsText(popup, "Text_YES_Button", "OK"));
-        EXPECT_EQ(popup.count("Text_No_Button"), 0u) << "a second button";
+        TavoProgramTest::ExpectGenericPopup(popup, row.title, row.message, "OK");
     }
-    TavoProgramTest::Screenshot shot;
-    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("popup.png"), shot));
-    int panel = 0;
-    for (int y = 330; y < 630; ++y)
-        for (int x = 70; x < 570; ++x)
-            panel += shot.At(x, y) == 0x285AAAu;
-    EXPECT_GT(panel, 60000) << "the popup's panel is covered";
+    TavoProgramTest::ExpectGenericPopupPanelInFront(At("popup.png"));
     // The board offers the ad's spin only when the server holds it.
     const auto after = ReadScreenTexts(At("after.txt"));
-    EXPECT_EQ(FrontFirst(after), std::vector<std::string>{"SpinBoard shown"});
+    EXPECT_EQ(TavoProgramTest::PopupQueue(after), std::vector<std::string>{"SpinBoard shown"});
     EXPECT_EQ(ShowsText(after, "Text_FreeSpinAvailable", "FREE SPIN AVAILABLE!"), row.adSpinsAfter > 0);
     EXPECT_EQ(ShowsText(after, "btn_FreeSpinClaim_Text", "FREE SPIN"), row.adSpinsAfter > 0);
 

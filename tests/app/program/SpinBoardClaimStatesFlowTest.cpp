@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "GenericPopupShots.h"
 #include "ProgramFlowFixture.h"
 
 namespace {
@@ -171,16 +172,6 @@ protected:
     std::string mPlayer;
 };
 
-// The panel of the generic popup, in its own colour where nothing covers it.
-int PanelPixels(const TavoProgramTest::Screenshot& shot)
-{
-    int count = 0;
-    for (int y = 330; y < 630; ++y)
-        for (int x = 70; x < 570; ++x)
-            count += shot.At(x, y) == 0x285AAAu;
-    return count;
-}
-
 TEST_P(SpinBoardClaimStatesFlowTest, ARefusedClaimIsExplainedInFrontOfTheRewardAndGrantsNothing)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -208,24 +199,14 @@ TEST_P(SpinBoardClaimStatesFlowTest, ARefusedClaimIsExplainedInFrontOfTheRewardA
 
     // The refusal, in front of the reward popup and the board.
     const auto popup = ReadScreenTexts(At("popup.txt"));
-    const auto [from, to] = popup.equal_range("@popup");
-    std::vector<std::string> queue;
-    for (auto it = from; it != to; ++it)
-        queue.push_back(it->second);
-    EXPECT_EQ(queue, (std::vector<std::string>{"GenericPopup shown", "SpinBoardReward shown", "SpinBoard shown"}));
-    EXPECT_TRUE(ShowsText(popup, "Text_Notify_Header", row.title)) << FirstText(popup, "Text_Notify_Header");
-    EXPECT_TRUE(ShowsText(popup, "Text_Notify_Desc", row.message)) << FirstText(popup, "Text_Notify_Desc");
-    if (row.button == Button::Ok) {
-        EXPECT_TRUE(ShowsText(popup, "Text_YES_Button", "OK"));
-        EXPECT_EQ(popup.count("Text_No_Button"), 0u) << "a second button";
-    } else {
-        EXPECT_TRUE(ShowsText(popup, "Text_YES_Button", "RETRY"));
-        EXPECT_TRUE(ShowsText(popup, "Text_No_Button", "CLOSE"));
-    }
+    EXPECT_EQ(TavoProgramTest::PopupQueue(popup),
+              (std::vector<std::string>{"GenericPopup shown", "SpinBoardReward shown", "SpinBoard shown"}));
+    if (row.button == Button::Ok)
+        TavoProgramTest::ExpectGenericPopup(popup, row.title, row.message, "OK");
+    else
+        TavoProgramTest::ExpectGenericPopup(popup, row.title, row.message, "RETRY", "CLOSE");
     EXPECT_FALSE(ShowsText(popup, "Text_YouWon", "YOU'VE WON!")) << "a success shown for a refusal";
-    TavoProgramTest::Screenshot shot;
-    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("popup.png"), shot));
-    EXPECT_GT(PanelPixels(shot), 60000) << "the popup's panel is covered";
+    TavoProgramTest::ExpectGenericPopupPanelInFront(At("popup.png"));
 
     std::unique_ptr<SpinRecord> atClaim;
     std::string player;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GenericPopupShots.h"
 #include "ProgramFlowFixture.h"
 
 namespace {
@@ -20,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using TavoProgramTest::FirstText;
+using TavoProgramTest::PopupQueue;
 using TavoProgramTest::ReadScreenTexts;
-using TavoProgramTest::ShowsText;
 
 struct PremiumEnd {
     const char* name;
@@ -30,15 +31,6 @@ struct PremiumEnd {
 };
 
 void PrintTo(const PremiumEnd& row, std::ostream* out) { *out << row.name; }
-
-std::vector<std::string> PopupQueue(const TavoProgramTest::ScreenTexts& texts)
-{
-    std::vector<std::string> lines;
-    const auto [from, to] = texts.equal_range("@popup");
-    for (auto it = from; it != to; ++it)
-        lines.push_back(it->second);
-    return lines;
-}
 
 // A player past the spin board's lessons who bought the premium board earlier.
 class SpinBoardPremiumEndFlowTest : public TavoProgramTest::ProgramFlowTest,
@@ -82,18 +74,10 @@ TEST_P(SpinBoardPremiumEndFlowTest, TheBoughtBoardsEndIsToldOnceInFrontOfTheBoar
     }
     const auto told = ReadScreenTexts(At("told.txt"));
     EXPECT_EQ(PopupQueue(told), (std::vector<std::string>{"GenericPopup shown", "SpinBoard shown"}));
-    EXPECT_TRUE(ShowsText(told, "Text_Notify_Header", "Access Expired")) << FirstText(told, "Text_Notify_Header");
-    EXPECT_TRUE(ShowsText(told, "Text_Notify_Desc",
-                          "Deluxe Spin access has ended. Upgrade again from the Deluxe Spin preview page anytime."));
-    EXPECT_TRUE(ShowsText(told, "Text_YES_Button", "OK"));
-    EXPECT_EQ(told.count("Text_No_Button"), 0u) << "a second button";
-    TavoProgramTest::Screenshot shot;
-    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("told.png"), shot));
-    int panel = 0;
-    for (int y = 330; y < 630; ++y)
-        for (int x = 70; x < 570; ++x)
-            panel += shot.At(x, y) == 0x285AAAu;
-    EXPECT_GT(panel, 60000) << "the popup's panel is covered";
+    TavoProgramTest::ExpectGenericPopup(
+        told, "Access Expired",
+        "Deluxe Spin access has ended. Upgrade again from the Deluxe Spin preview page anytime.", "OK");
+    TavoProgramTest::ExpectGenericPopupPanelInFront(At("told.png"));
     const auto after = ReadScreenTexts(At("after.txt"));
     EXPECT_EQ(PopupQueue(after), std::vector<std::string>{"SpinBoard shown"});
     EXPECT_NE(FirstText(after, "Text_BoardResetMessage"), "EXPIRES IN ") << "the ended board still counts down";
