@@ -1,9 +1,10 @@
-// A spin's claim that the server refuses, as a player meets it: the program under Xvfb against the
-// local game server. Between the board's opening and the claim something changes on the server
-// (another device claimed the cell or spent the spins, the board's time ran out, the board moved
-// on to its next pass, the server failed), and the server's own rules refuse the claim. The
-// program explains the refusal in a popup in front of the reward it covers; the popup's buttons
-// close the reward, close the board or claim again, and a refused claim grants and spends nothing.
+// A spin's claim that is refused, as a player meets it: the program under Xvfb against the local
+// game server. Between the board's opening and the claim something changes (another device claimed
+// the cell or spent the spins, the board's time ran out, the board moved on to its next pass, the
+// server failed, the network went), and the claim is refused: by the server's own rules, or for
+// want of an answer. The program explains the refusal in a popup in front of the reward it covers;
+// the popup's buttons close the reward, close the board or claim again, and a refused claim grants
+// and spends nothing.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GenericPopupShots.h"
@@ -34,6 +36,7 @@ constexpr Json::Int64 kFarFuture = 4102444800;
 
 // What the popup's tapped button leads to.
 enum class Button { Ok, Close, Retry };
+enum class Fault { None, ServerFails, NetworkLost };
 
 struct ClaimCase {
     const char* name;
@@ -44,8 +47,9 @@ struct ClaimCase {
     // player's record (with the claimed cell), or the server's data folder.
     std::function<void(Json::Value& player, int cell)> changePlayer;
     std::function<void(const fs::path& data)> changeData;
-    // The first answer fails on the server's side, whatever its rules say.
-    bool serverFails;
+    // The first answer fails on the server's side, whatever its rules say; or the network goes
+    // (the local server stops) once the board is open, before the spin.
+    Fault fault;
     const char* title;
     const char* message;
     Button button;
@@ -70,21 +74,25 @@ const std::vector<ClaimCase>& ClaimCases()
 {
     static const std::vector<ClaimCase> cases = {
         {"CellClaimedMeanwhile", true, 0,
-         [](Json::Value& p, int cell) { Regular(p)["claimBits"] = Json::Int64(1) << cell; }, nullptr, false, "Oops!",
-         "You have already claimed this reward.", Button::Ok},
-        {"BoardEndedMeanwhile", true, 0, nullptr, [](const fs::path& data) { WriteBoard(data, 1); }, false,
+         [](Json::Value& p, int cell) { Regular(p)["claimBits"] = Json::Int64(1) << cell; }, nullptr, Fault::None,
+         "Oops!", "You have already claimed this reward.", Button::Ok},
+        {"BoardEndedMeanwhile", true, 0, nullptr, [](const fs::path& data) { WriteBoard(data, 1); }, Fault::None,
          "The Spin board time has ended", "Current Spin has ended. Please close and reopen to get a new Duzav Uduz.",
          Button::Ok},
-        {"BoughtSpinSpentMeanwhile", false, 1, [](Json::Value& p, int) { p["spins"] = 0; }, nullptr, false,
+        {"BoughtSpinSpentMeanwhile", false, 1, [](Json::Value& p, int) { p["spins"] = 0; }, nullptr, Fault::None,
          "No Spins available", "You can always purchase more spins from the store.", Button::Ok},
         {"FreeSpinUsedMeanwhile", true, 0, [](Json::Value& p, int) { p["spinBoard"]["nextFree"] = kFarFuture; },
-         nullptr, false, "Oops!", "You are out of FREE SPINS.", Button::Ok},
+         nullptr, Fault::None, "Oops!", "You are out of FREE SPINS.", Button::Ok},
         {"BoardPassedOnMeanwhile", true, 0, [](Json::Value& p, int) { Regular(p)["boardIteration"] = 2; }, nullptr,
-         false, "Oops!",
+         Fault::None, "Oops!",
          "Something was wrong with your device's date and time settings.  Please verify your device's time and "
          "date information is correct and try again.",
          Button::Close},
-        {"ServerFailed", true, 0, nullptr, nullptr, true, "Oops!",
+        {"NetworkLost", true, 0, nullptr, nullptr, Fault::NetworkLost, "Uh Oh!",
+         "We couldn't retrieve your reward. Please check your network connection and try again. Your Spin balance "
+         "was not deducted.",
+         Button::Close},
+        {"ServerFailed", true, 0, nullptr, nullptr, Fault::ServerFails, "Oops!",
          "Something went wrong while trying to retrieve your reward. Please check your network connection and try "
          "again. Your Spin balance was not deducted.",
          Button::Retry},
@@ -161,7 +169,7 @@ protected:
                     std::lock_guard<std::mutex> lock(mMutex);
                     mAtClaim = std::make_unique<SpinRecord>(SpinRecord::Of(record));
                     mPlayer = TavoServer::LocalGame::PlayerIdOf(request);
-                    if (row.serverFails)
+                    if (row.fault == Fault::ServerFails)
                         return TavoServer::ServerReply::Status(500);
                 }
                 return route(request, server);
@@ -191,10 +199,31 @@ TEST_P(SpinBoardClaimStatesFlowTest, ARefusedClaimIsExplainedInFrontOfTheRewardA
         then = "tap 210 570\ntapuntil SpinBoard 320 580\nwaitlog currency panel: the icon of currency 0 collects\n";
         break;
     }
-    const std::string failure = RunProgram(
-        TavoProgramTest::kClosePromotion + "idle\nframes 30\ntexts " + At("menu.txt") +
-        "\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait GenericPopup\nframes 20\ntexts " +
-        At("popup.txt") + "\nshot " + At("popup.png") + "\n" + then + "frames 30\ntexts " + At("after.txt") + "\n");
+    // The network goes once the board is open: the server's record then is the one at the claim.
+    const bool lost = row.fault == Fault::NetworkLost;
+    std::thread network;
+    if (lost)
+        network = std::thread([this] {
+            if (!TavoProgramTest::WaitFor([&] { return fs::exists(At("board.txt")); }, 120))
+                return;
+            for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests()) {
+                if (request.Param("secondary_id").empty())
+                    continue;
+                std::lock_guard<std::mutex> lock(mMutex);
+                mPlayer = request.Param("secondary_id");
+                mAtClaim = std::make_unique<SpinRecord>(SpinRecord::Of(mLocal.Game().GetPlayer(mPlayer)));
+                break;
+            }
+            mLocal.Stop();
+        });
+    const std::string failure =
+        RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntexts " + At("menu.txt") +
+                   "\ntap 240 830\nwait SpinBoard\nframes 60\n" +
+                   (lost ? "texts " + At("board.txt") + "\noffline\nframes 10\n" : std::string()) +
+                   "tap 320 760\nwait GenericPopup\nframes 20\ntexts " + At("popup.txt") + "\nshot " + At("popup.png") +
+                   "\n" + then + "frames 30\ntexts " + At("after.txt") + "\n");
+    if (network.joinable())
+        network.join();
     ASSERT_EQ(failure, "");
 
     // The refusal, in front of the reward popup and the board.
