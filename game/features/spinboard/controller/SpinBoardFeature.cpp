@@ -9,6 +9,7 @@
 #include "game/net/DataTask.h"
 #include "game/features/spinboard/controller/SpinBoardTracking.h"
 #include "game/features/spinboard/records/KeptAdSpinRewards.h"
+#include "game/features/spinboard/records/SpinBoardMessages.h"
 
 namespace Tavo {
 
@@ -274,6 +275,14 @@ void SpinBoardFeature::TrackFreeSpinEarned()
 
 void SpinBoardFeature::ShowAdSpinResult(bool success)
 {
+    // The ad's end let the board offer its spin before the server had answered; refused, the
+    // spin is withdrawn at once, or the board would offer a spin whose claim the server refuses.
+    if (!success) {
+        SpinBalance& balance = m_controller->GetSpinBalance().Get();
+        balance.SetFreeAdSpins(0);
+        int32_t paid = balance.GetPaidBalance();
+        SpinBoardMessages::Send(SpinBoardMessages::kPaidSpinsChanged, &paid);
+    }
     m_controller->GetPopupManager().ShowAdSpinResultPopup(success);
 }
 

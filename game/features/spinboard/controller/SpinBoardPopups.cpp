@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/FormatString.h"
 #include "game/features/spinboard/controller/SpinBoardClaims.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
@@ -152,10 +153,16 @@ void SpinBoardPopupManager::ShowPremiumExpiredPopup()
     const SpinBoardProgress* premium = balance.GetProgress(kSpinBoardPremium);
     const int64_t resetTime = premium ? premium->loadedResetTime : 0;
     if (resetTime <= 0) return;
-    if (m_controller.Now() > static_cast<double>(resetTime) && balance.GetPremiumBoardExpiryNotificationTime() < resetTime) {
-        balance.SetPremiumBoardExpiryNotificationTime(resetTime);
-        m_controller.GetServices().showPopup(OkPopup(kExpiredTitle, kExpiredMessage));
+    if (m_controller.Now() <= static_cast<double>(resetTime))
+        return;
+    // Each bought board's end is told once, also across restarts: the time told is kept.
+    if (balance.GetPremiumBoardExpiryNotificationTime() >= resetTime) {
+        ConnectionLog::LogInfo(__LINE__, "SpinBoard", "spin board: the premium board's end was told before");
+        return;
     }
+    balance.SetPremiumBoardExpiryNotificationTime(resetTime);
+    m_controller.GetServices().showPopup(OkPopup(kExpiredTitle, kExpiredMessage));
+    ConnectionLog::LogInfo(__LINE__, "SpinBoard", "spin board: the premium board's end is told");
 }
 
 void SpinBoardPopupManager::ShowAdSpinResultPopup(bool success)

@@ -364,7 +364,11 @@ bool CSSpinBoardPopup::HandleMessage(int32_t messageId, void* payload)
             }
         }
         break;
-    case Msg::kPaidSpinsChanged: RefreshSpinsLeft(); break;
+    case Msg::kPaidSpinsChanged:
+        // The spin buttons too: which one shows follows the spins there are.
+        RefreshSpinsLeft();
+        RefreshTimers();
+        break;
     default: break;
     }
     return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -414,6 +415,8 @@ bool CLSpinPacksPanel::ShouldOfferAd()
 void CLSpinPacksPanel::UpdateWatchAdButton()
 {
     const bool show = ShouldOfferAd();
+    if (m_watchAdButton && show && !m_watchAdButton->isVisible())
+        ConnectionLog::LogInfo(__LINE__, "SpinBoard", "spin board: the spin packs offer an ad for a spin");
     if (m_watchAdButton) m_watchAdButton->setVisible(show);
     if (m_watchAdPanel) m_watchAdPanel->setVisible(show);
     if (m_noAdPanel) m_noAdPanel->setVisible(!show);
