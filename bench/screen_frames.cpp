@@ -484,7 +484,7 @@ void MeasureScreens()
         "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nidle\n"
         "frames 30\ntapuntil SpinBoard 240 830\nframes 60\ntap 585 901\n"
         "waitlog spin board: the preview offers the premium board\nframes 60\nmeasure 120 premiumpreview\n"
-        "tap 320 780\nwait PremiumBoardPurchasePopup\nframes 30\nmeasure 120 premiumpurchase\ntap 320 560\n"
+        "tap 320 804\nwait PremiumBoardPurchasePopup\nframes 30\nmeasure 120 premiumpurchase\ntap 320 560\n"
         "waitlog spin board: the premium board's tiles are dealt\nframes 60\nmeasure 120 premiumboard\n";
     RunStyle pastTheLesson;
     pastTheLesson.flags.push_back("regularBoardFTUECompleted");

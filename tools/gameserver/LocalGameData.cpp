@@ -204,7 +204,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
         // another game ("{server}" stands for this server's address).
         {"messages.json", R"({"messages": {"pokes": [{"messageId": "game-promo-1", "timestamp": 1764900000,
   "description": "Meet Orbit Drift, our new game! Tap here to see it.",
-  "deepLinkUrl": "opengamepromo={server}kruspV2/gamePromoPicture.php?featureId=orbit-drift", "expiration": 4102444800},
+  "deepLinkUrl": "opengamepromo={server}kruspV2/gamePromoPicture.php?featureId=orbit-drift,https://www.vantrelle.example/games/orbit-drift",
+  "expiration": 4102444800},
   {"messageId": "welcome-1", "timestamp": 1765000000,
   "description": "Welcome to the message center! Tap here to visit the store.", "deepLinkUrl": "openstore=coins",
   "expiration": 4102444800}]}})"},

@@ -35,7 +35,10 @@ const char* const kFrenzyMeter = "Scene_SpinBoard/Layer_FrenzyMeter.csb";
 
 constexpr double kTileSide = 100;
 constexpr double kBoardX = 70;
-constexpr double kBoardY = 300;
+// The board stands low enough for its top row of tiles to show whole under the currency panel it
+// brings forward (which reaches down to 780 when expanded); the preview's lines and its price
+// button stand at fixed distances under it.
+constexpr double kBoardY = 276;
 // The DELUXE/REGULAR switch's height: it stands between the frenzy meters and the texts above.
 constexpr double kSwitchHeight = 42;
 
@@ -386,15 +389,15 @@ Layout SpinBoardPopup()
     root.Add(std::move(reset));
     // The preview's heading and its offer lines stand under the board: above it the currency
     // panel the board brings forward covers the top of the screen.
-    root.Add(Label("Text_PremiumSpinHeaderDescription", "", 320, 274, 22));
-    LayoutNode offer = Area("Panel_MoreRewards", 320, 250, 400, 30);
+    root.Add(Label("Text_PremiumSpinHeaderDescription", "", 320, kBoardY - 26, 22));
+    LayoutNode offer = Area("Panel_MoreRewards", 320, kBoardY - 50, 400, 30);
     for (const auto& [name, x] : {std::pair<const char*, double>{"Text_MoreRewardsNumber", 100}, {"Text_MoreRewardsMessage", 200}}) {
         LayoutNode text = Make("Text", name);
         text.Set("text", std::string()).Set("fontSize", 22.0).Set("position", Numbers{x, 15}).Set("anchor", Numbers{0, 0.5});
         offer.Add(std::move(text));
     }
     root.Add(std::move(offer));
-    root.Add(Label("Text_PremiumBoardTime", "", 320, 227, 20));
+    root.Add(Label("Text_PremiumBoardTime", "", 320, kBoardY - 73, 20));
     root.Add(Label("Text_SpinsLeftMessage", "", 320, 130, 24));
     root.Add(Label("Text_NextFreeSpin", "NEXT FREE SPIN IN", 250, 95, 20));
     root.Add(Label("Text_NextFreeSpin_Timer", "", 420, 95, 20));
@@ -414,8 +417,9 @@ Layout SpinBoardPopup()
     LayoutNode tag = Image("BG_FreeSpinsTag", 520, 227, 160, 30, kSpinFill).Set("visible", false);
     tag.Add(Label("Text_FreeSpinsTag", "", 80, 15, 18));
     root.Add(std::move(tag));
-    // The preview's price button, in the claim buttons' place (which the preview hides).
-    root.Add(PremiumBuyButtonNode("FileNode_PurchaseButton", 230, 150).Set("visible", false));
+    // The preview's price button, in the claim buttons' place (which the preview hides), under the
+    // preview's lines.
+    root.Add(PremiumBuyButtonNode("FileNode_PurchaseButton", 230, kBoardY - 150).Set("visible", false));
     // The places the tutorial points at; the meters themselves are the board panels'.
     root.Add(Area("Frenzy_Meter_Left", 320, 20, 520, 30));
     root.Add(Area("Frenzy_Meter_Right", 320, 20, 520, 30));
@@ -636,7 +640,7 @@ std::vector<Layout> SpinBoardLayouts()
     layouts.push_back(Sheen("Scene_SpinBoard/Layer_ExclusiveSheen.csb", "animation_ExclusiveSheen", "Panel_TileSheen",
                             4, 82, 4, 14, kTileSide - 8, 110, 60));
     layouts.push_back(Sheen("Scene_SpinBoard/Layer_SheenMiddle.csb", "animation_Sheen", "Panel_SheenMiddle",
-                            kBoardX - 10, kBoardX + 470, 240, 40, 48, 60));
+                            kBoardX - 10, kBoardX + 470, kBoardY - 60, 40, 48, 60));
     layouts.push_back(Sheen("Scene_SpinBoard/Layer_SheenBottom.csb", "animation_Sheen", "Panel_SheenBottom", 210, 406,
                             165, 24, 70, 90));
     // The lights sit in the board's frame (10 wide round the tiles): a row along its top, a row

@@ -127,9 +127,9 @@ InterstitialActionServices AppActionServices()
         if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
             manager->ShowPopup(view);
     };
-    s.showGamePromo = [](const std::string& pictureUrl) {
+    s.showGamePromo = [](const std::string& pictureUrl, const std::string& gameUrl) {
         if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
-            manager->ShowPopup(LiveOpsViews::kGamePromo, std::make_shared<GamePromoViewData>(pictureUrl));
+            manager->ShowPopup(LiveOpsViews::kGamePromo, std::make_shared<GamePromoViewData>(pictureUrl, gameUrl));
     };
     s.messageCenterShowing = [] {
         MessageCenterManager* center = GetRunningMessageCenter();

@@ -506,7 +506,7 @@ void CocosSceneManager::ShowPriorityPopup(const std::string& name, CocosViewData
     CocosView* covered = m_popupQueue.size() > 1 ? GetView(m_popupQueue[1].first) : nullptr;
     if (view && view->root && covered && covered->root && covered->root->getParent() == view->root->getParent() &&
         covered->root->getLocalZOrder() > view->root->getLocalZOrder())
-        view->root->setLocalZOrder(covered->root->getLocalZOrder());
+        view->RaiseDepthTo(covered->root->getLocalZOrder());
     RefreshDepthTest();
 }
 

@@ -343,6 +343,15 @@ void CocosView::ShowAsPopup()
     PlayTimelineOnce(animIN);
 }
 
+void CocosView::RaiseDepthTo(int depth)
+{
+    if (!root)
+        return;
+    if (!depthBeforeRaise)
+        depthBeforeRaise = root->getLocalZOrder();
+    root->setLocalZOrder(depth);
+}
+
 void CocosView::OnShown()
 {
     for (cocos2d::ParticleSystemQuad* particles : particleSystems) particles->scheduleUpdateWithPriority(1);
@@ -432,6 +441,9 @@ void CocosView::Hide()
     if (!root || !root->isVisible()) return;
     for (cocos2d::ParticleSystemQuad* particles : particleSystems) particles->unscheduleUpdate();
     root->setVisible(false);
+    if (depthBeforeRaise)
+        root->setLocalZOrder(*depthBeforeRaise);
+    depthBeforeRaise.reset();
     ForEachLifeCycleNode(&ICocosViewLifeCycle::DetachFromScene);
 }
 
@@ -448,6 +460,7 @@ void CocosView::Unload()
     if (!root) return;
     shown = false;
     active = false;
+    depthBeforeRaise.reset();
     ForEachLifeCycleNode(&ICocosViewLifeCycle::OnViewUnloaded);
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
         for (ICocosViewLifeCycle* node : lifeCycleNodes)

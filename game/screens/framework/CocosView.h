@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,9 @@ public:
     // Standalone: shown on its own (free-standing views); otherwise the scene of a scene change.
     void Show(bool standalone);
     void ShowAsPopup();
+    // Draws the tree at `depth` among its siblings until it is hidden, when its own depth comes
+    // back: a popup raised over another once is not drawn raised when it is shown again.
+    void RaiseDepthTo(int depth);
     virtual void OnShown();
     virtual void Hide();
     virtual void Activate();
@@ -105,6 +109,7 @@ protected:
     std::vector<bool> closeRequests;
     int buildDepth = 0;
     std::vector<ICocosViewLifeCycle*> builtNodes;
+    std::optional<int> depthBeforeRaise;
 };
 
 // Popups: the currency panel follows the popup's flags (the scrim's from its data).

@@ -196,7 +196,8 @@ void CLHowToPlay::AttachToScene()
         m_learnMore->addClickEventListener([](cocos2d::Ref*) {
             GetFeatureServices().openLink(kLearnMorePage);
         });
-    if (m_whatsNew) Play(nullptr, "animation_Stay");
+    if (m_whatsNew)
+        Play("animation_Stay");
 }
 
 cocos2d::Node* CLHowToPlay::CreateCell()
@@ -218,19 +219,14 @@ void CLHowToPlay::UpdateCell(cocos2d::ui::UIScrollViewExtended*, int index, coco
     page->loadTexture(m_pageNames[static_cast<std::size_t>(index)], cocos2d::ui::Widget::TextureResType::PLIST);
 }
 
-void CLHowToPlay::Open()
-{
-    Play("Play_generic_open", "animation_HTPIntro");
-}
+// The layer is only ever a popup's content: the popup's opening and closing make the sounds, once
+// each, so its own intro and outro are silent.
+void CLHowToPlay::Open() { Play("animation_HTPIntro"); }
 
-void CLHowToPlay::Close()
-{
-    Play("Play_generic_close", "animation_HTPOutro");
-}
+void CLHowToPlay::Close() { Play("animation_HTPOutro"); }
 
-void CLHowToPlay::Play(const char* sound, const std::string& animation)
+void CLHowToPlay::Play(const std::string& animation)
 {
-    if (sound) ScreenServiceCalls::PostSound(sound);
     if (m_timeline && m_timeline->getAnimationInfoCount() > 0 && m_timeline->IsAnimationInfoExists(animation)) {
         stopAllActions();
         runAction(m_timeline);

@@ -93,7 +93,8 @@ public:
     cocos2d::Node* CreateCell() override;
     void UpdateCell(cocos2d::ui::UIScrollViewExtended* list, int index, cocos2d::Node* cell) override;
 
-    // "Play_generic_open" and the intro; "Play_generic_close" and the outro (the close button).
+    // The intro; the outro (the close button), at whose end the popup closes. Both are silent:
+    // the popup's own opening and closing sound.
     void Open();
     void Close();
     // Only the outro's end does anything.
@@ -112,7 +113,7 @@ public:
 private:
     friend CLHowToPlay* CreateScreenNode<CLHowToPlay>();
     CLHowToPlay() = default;
-    void Play(const char* sound, const std::string& animation);
+    void Play(const std::string& animation);
 
     cocos2d::ui::Button* m_close = nullptr;
     cocos2d::ui::Button* m_learnMore = nullptr;

@@ -341,8 +341,12 @@ std::shared_ptr<QueuingAdvertising> createAdvertisingQueue(const std::string& js
     const std::string defaultConfig = config.is_null() ? "" : jsonStringFromObject(config);
     auto queue = std::make_shared<QueuingAdvertising>();
     const AdsEnvironment env = adsEnvironment();
-    auto build = [queue, runtimeConfig](const Json& chosen) {
-        runOnMain([queue, runtimeConfig, chosen]() { queue->delegateTo(createAdvertisingInternal(chosen, runtimeConfig)); });
+    // The configuration's answer may come after the queue's owners let go: it builds nothing then.
+    std::weak_ptr<QueuingAdvertising> weakQueue = queue;
+    auto build = [weakQueue, runtimeConfig](const Json& chosen) {
+        runOnMain([weakQueue, runtimeConfig, chosen]() {
+            QueuingAdvertising::buildInto(weakQueue, [&] { return createAdvertisingInternal(chosen, runtimeConfig); });
+        });
     };
     if (flag(config, "csdk.vokAds.disabled.eventBus") || !env.eventBus ||
         flag(config, "csdk.vokAds.disabled.configUpdate")) {

@@ -146,6 +146,9 @@ public:
         mAds->setDelegate(mObj);
         resetShowIds();
     }
+    // The owners' end: a configuration answer being built into the queue on another thread is
+    // waited for, and a later one builds nothing, so the ads end here, on the owner's thread.
+    ~AdvertisingImpl() override { mAds->close(); }
 
     void setListener(std::shared_ptr<IAdvertisingListener> listener) override { mObj->setListener(std::move(listener)); }
     bool isLoaded(const std::string& adType, const std::string& placement, const ValueMap& extra) override

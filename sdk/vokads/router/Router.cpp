@@ -48,6 +48,41 @@ void QueuingAdvertising::delegateTo(std::shared_ptr<Advertising> advertising)
     }
 }
 
+void QueuingAdvertising::buildInto(const std::weak_ptr<QueuingAdvertising>& queue,
+                                   const std::function<std::shared_ptr<Advertising>()>& make)
+{
+    std::shared_ptr<BuildGate> gate;
+    {
+        std::shared_ptr<QueuingAdvertising> held = queue.lock();
+        if (!held)
+            return;
+        gate = held->mGate;
+    }
+    {
+        std::lock_guard lock(gate->mutex);
+        if (gate->closed)
+            return;
+        gate->building = true;
+        gate->builder = std::this_thread::get_id();
+    }
+    // The owners wait for the build (close), so the queue outlives this hold.
+    if (std::shared_ptr<QueuingAdvertising> held = queue.lock())
+        held->delegateTo(make());
+    std::lock_guard lock(gate->mutex);
+    gate->building = false;
+    gate->idle.notify_all();
+}
+
+void QueuingAdvertising::close()
+{
+    std::unique_lock lock(mGate->mutex);
+    mGate->closed = true;
+    // An owner letting go from inside the build (a call it replays) cannot wait for it.
+    if (mGate->building && mGate->builder == std::this_thread::get_id())
+        return;
+    mGate->idle.wait(lock, [this] { return !mGate->building; });
+}
+
 bool QueuingAdvertising::isLoaded(const std::string& adType, const std::string& placement, const Json& extra)
 {
     auto t = target();

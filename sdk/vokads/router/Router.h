@@ -10,11 +10,13 @@
 #include "sdk/vokads/mediation/NetworkConsent.h"
 #include "sdk/vokads/suppression/SuppressionRuleChecker.h"
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace vokads {
@@ -50,7 +52,24 @@ public:
     // Sets the target once and replays every queued call on the calling thread.
     void delegateTo(std::shared_ptr<Advertising> target);
 
+    // Makes the target with `make` and hands it to the queue, unless the queue is gone or closed.
+    // The builder (a bus delivery or the configuration's time-out, on their threads) holds the
+    // queue only weakly and only while it builds: it is no owner, so nothing is built for a queue
+    // whose owners let go, and nothing of it ends on the builder's thread.
+    static void buildInto(const std::weak_ptr<QueuingAdvertising>& queue,
+                          const std::function<std::shared_ptr<Advertising>()>& make);
+    // The owners' end: later builds make nothing, and a build under way on another thread is
+    // waited for, so the target ends with the owners, on their thread.
+    void close();
+
 private:
+    struct BuildGate {
+        std::mutex mutex;
+        std::condition_variable idle;
+        bool closed = false;
+        bool building = false;
+        std::thread::id builder;
+    };
     using Call = std::function<void(Advertising&)>;
     // Queues the call while there is no target or calls still wait; otherwise runs it.
     void enqueueOrRun(Call call);
@@ -59,6 +78,7 @@ private:
     mutable std::mutex mMutex;
     std::deque<Call> mQueue;
     std::shared_ptr<Advertising> mAdvertising;
+    std::shared_ptr<BuildGate> mGate = std::make_shared<BuildGate>();
 };
 
 class AdvertisingRouter : public Advertising,

@@ -168,8 +168,10 @@ VokAnalyticsReal::~VokAnalyticsReal()
     }
     VokAnalyticsStringStore::destroy();
     mPerformance.reset();
+    // A request of the cache service's waiting on its thread holds the service: stopped first, it
+    // ends with this object rather than on its own thread after the owners let go.
     if (mCacheService)
-        mCacheService->destroy();
+        mCacheService->stop();
     mOutputs->scheduleTimerWithPeriod(0, "pgr");
 }
 

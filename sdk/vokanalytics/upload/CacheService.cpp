@@ -23,9 +23,17 @@ VokAnalyticsCacheService::VokAnalyticsCacheService(const Json& config,
     }
 }
 
-VokAnalyticsCacheService::~VokAnalyticsCacheService()
+VokAnalyticsCacheService::~VokAnalyticsCacheService() { stop(); }
+
+void VokAnalyticsCacheService::stop()
 {
     mDisabled = true;
+    {
+        std::lock_guard<std::mutex> lock(mReplyMutex);
+        mStopped = true;
+        if (mInFlight)
+            mInFlight->finish(-1);
+    }
     if (mQueue)
         mQueue->stopOnce();
 }
@@ -109,17 +117,28 @@ void VokAnalyticsCacheService::doPutData(const std::string& s, const std::string
     }
     // The body carries identifiers: it is sent, never logged.
     const std::string text = body(s, gameName, uid, revId, sessId, mPlatform->getBundleId());
-    auto reply = std::make_shared<std::promise<int>>();
-    std::future<int> status = reply->get_future();
-    mPlatform->sendRequest(mUrl, "POST", {{"Content-Type", "application/json"}}, text, 30000,
-                           [reply](int code, std::vector<std::uint8_t>, vokcentralservices::HeaderMap) {
-                               reply->set_value(code);
-                           });
-    if (status.wait_for(std::chrono::seconds(35)) != std::future_status::ready) {
+    auto reply = std::make_shared<PendingReply>();
+    {
+        std::lock_guard<std::mutex> lock(mReplyMutex);
+        if (mStopped)
+            return;
+        mInFlight = reply;
+    }
+    mPlatform->sendRequest(
+        mUrl, "POST", {{"Content-Type", "application/json"}}, text, 30000,
+        [reply](int code, std::vector<std::uint8_t>, vokcentralservices::HeaderMap) { reply->finish(code); });
+    // The platform's own time-out ends the request; the margin only guards against a platform
+    // that never answers.
+    const std::optional<int> answer = reply->wait(35000);
+    {
+        std::lock_guard<std::mutex> lock(mReplyMutex);
+        mInFlight.reset();
+    }
+    if (!answer) {
         logLine("[VKA] CacheService SendRequest: timed out");
         return;
     }
-    const int code = status.get();
+    const int code = *answer;
     if (code < 0) {
         logLine("[VKA] CacheService SendRequest: transport error");
         return;

@@ -50,23 +50,13 @@ VokAnalyticsRecorder::VokAnalyticsRecorder(std::shared_ptr<vokcentralservices::I
     mWorker.start();
 }
 
-struct VokAnalyticsRecorder::PendingPost {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    int status = -1;
-};
-
 VokAnalyticsRecorder::~VokAnalyticsRecorder()
 {
     {
         std::lock_guard<std::mutex> lock(mPostMutex);
         mClosing = true;
-        if (mInFlight) {
-            std::lock_guard<std::mutex> replyLock(mInFlight->mutex);
-            mInFlight->finished = true;
-            mInFlight->done.notify_all();
-        }
+        if (mInFlight)
+            mInFlight->finish(-1);
     }
     mWorker.stopOnce();
 }
@@ -228,31 +218,19 @@ std::vector<StoredRecord> VokAnalyticsRecorder::keptRecords()
 
 int VokAnalyticsRecorder::post(const std::string& body)
 {
-    auto reply = std::make_shared<PendingPost>();
+    auto reply = std::make_shared<PendingReply>();
     {
         std::lock_guard<std::mutex> lock(mPostMutex);
         if (mClosing)
             return -1;
         mInFlight = reply;
     }
-    mPlatform->sendRequest(mSettings.endpoint, "POST", {{"Content-Type", "application/json"}}, body,
-                           mSettings.timeoutMs, [reply](int status, std::vector<std::uint8_t>, vokcentralservices::HeaderMap) {
-                               std::lock_guard<std::mutex> lock(reply->mutex);
-                               if (reply->finished)
-                                   return;
-                               reply->status = status;
-                               reply->finished = true;
-                               reply->done.notify_all();
-                           });
-    int status = -1;
-    {
-        std::unique_lock<std::mutex> lock(reply->mutex);
-        // The platform's own time-out ends the request; the margin only guards against a platform
-        // that never answers.
-        if (reply->done.wait_for(lock, std::chrono::milliseconds(mSettings.timeoutMs + 5000),
-                                 [&] { return reply->finished; }))
-            status = reply->status;
-    }
+    mPlatform->sendRequest(
+        mSettings.endpoint, "POST", {{"Content-Type", "application/json"}}, body, mSettings.timeoutMs,
+        [reply](int status, std::vector<std::uint8_t>, vokcentralservices::HeaderMap) { reply->finish(status); });
+    // The platform's own time-out ends the request; the margin only guards against a platform
+    // that never answers.
+    const int status = reply->wait(mSettings.timeoutMs + 5000).value_or(-1);
     std::lock_guard<std::mutex> lock(mPostMutex);
     mInFlight.reset();
     return status;

@@ -1,4 +1,5 @@
 #pragma once
+#include "sdk/vokanalytics/upload/PendingReply.h"
 #include "sdk/vokanalytics/upload/RecordCache.h"
 #include "sdk/vokcentralservices/core/Platform.h"
 #include "sdk/vokcentralservices/core/WorkerThread.h"
@@ -67,7 +68,6 @@ public:
 
 private:
     struct State;
-    struct PendingPost;
     void load();
     void rewrite();
     void append(const StoredRecord& record);
@@ -85,7 +85,7 @@ private:
     std::vector<StoredRecord> mRecords;
     std::uint64_t mBytes = 0;
     std::mutex mPostMutex; // guards mInFlight and mClosing
-    std::shared_ptr<PendingPost> mInFlight;
+    std::shared_ptr<PendingReply> mInFlight;
     bool mClosing = false;
     vokcentralservices::WorkerThread mWorker;
 };

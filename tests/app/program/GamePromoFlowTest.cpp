@@ -2,7 +2,7 @@
 // data: the page's second message names the game, and tapping it closes the page and opens the
 // game's promotion over the menu. While the server holds the game's picture the popup shows its
 // network loader turning over the empty picture place; once the picture comes it is drawn and
-// the loader stops and goes. TRY NOW closes the popup.
+// the loader stops and goes. TRY NOW closes the popup and opens the promoted game's page.
 
 #include <filesystem>
 #include <fstream>
@@ -60,13 +60,14 @@ TEST_F(GamePromoFlowTest, TheMessageCentersGamePromotionTurnsItsLoaderUntilItsPi
         std::ofstream(At("released.flag")) << "released\n";
     });
     // INBOX, then the page's second row (rows of 100 from y 200, the newest first).
-    const std::string failure =
-        RunProgram(tp::kClosePromotion + "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nframes 30\ntexts " +
-                   At("inbox.txt") + "\ntap 320 350\nwait GamePromoPopup\nwaitfile " + At("held.flag") +
-                   "\nframes 10\nshot " + At("loading1.png") + "\ntexts " + At("loading1.txt") + "\nframes 15\nshot " +
-                   At("loading2.png") + "\ntexts " + At("loading2.txt") + "\nwaitfile " + At("released.flag") +
-                   "\nwaitlog game promotion: its picture is shown\nframes 10\nshot " + At("shown.png") + "\ntexts " +
-                   At("shown.txt") + "\ntap 320 850\nwait MainMenu\nframes 20\ntexts " + At("closed.txt") + "\n");
+    const std::string failure = RunProgram(
+        tp::kClosePromotion + "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nframes 30\ntexts " + At("inbox.txt") +
+            "\ntap 320 350\nwait GamePromoPopup\nwaitfile " + At("held.flag") + "\nframes 10\nshot " +
+            At("loading1.png") + "\ntexts " + At("loading1.txt") + "\nframes 15\nshot " + At("loading2.png") +
+            "\ntexts " + At("loading2.txt") + "\nwaitfile " + At("released.flag") +
+            "\nwaitlog game promotion: its picture is shown\nframes 10\nshot " + At("shown.png") + "\ntexts " +
+            At("shown.txt") + "\ntap 320 850\nwait MainMenu\nframes 20\ntexts " + At("closed.txt") + "\n",
+        "--url-opener '" + WriteRecordingOpener() + "'");
     mLocal.Server().ReleaseReplies(picture);
     server.join();
     ASSERT_EQ(failure, "");
@@ -101,10 +102,12 @@ TEST_F(GamePromoFlowTest, TheMessageCentersGamePromotionTurnsItsLoaderUntilItsPi
     EXPECT_EQ(shownTexts.count("Text_Loading"), 0u) << tp::FileText(At("shown.txt"));
     EXPECT_EQ(tp::FirstText(shownTexts, "Text_TryNow"), "TRY NOW");
 
-    // TRY NOW closed the popup: the menu is in front again.
+    // TRY NOW closed the popup: the menu is in front again, and the game's page went to the
+    // desktop's browser.
     const tp::ScreenTexts closed = tp::ReadScreenTexts(At("closed.txt"));
     EXPECT_EQ(closed.count("Text_TryNow"), 0u);
     EXPECT_EQ(tp::FirstText(closed, "Text_MessageCenter"), "INBOX");
+    EXPECT_EQ(OpenedLinks(1), std::vector<std::string>{"https://www.vantrelle.example/games/orbit-drift"});
 }
 
 }  // namespace

@@ -516,8 +516,9 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
         {"openOfferwall", nullptr, true, "", "wait WebPage\nframes 20\n",
          [this] { EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "vokads/v1/offerwall")); }},
         // The promotion of another game: its picture, this server's, downloaded and drawn.
-        {"opengamepromo={server}kruspV2/gamePromoPicture.php?featureId=orbit-drift", nullptr, false, "",
-         "wait GamePromoPopup\nwaitlog game promotion: its picture is shown\n" + shown,
+        {"opengamepromo={server}kruspV2/gamePromoPicture.php?featureId=orbit-drift,"
+         "https://www.vantrelle.example/games/orbit-drift",
+         nullptr, false, "", "wait GamePromoPopup\nwaitlog game promotion: its picture is shown\n" + shown,
          [texts, requested] {
              EXPECT_EQ(FirstText(texts(), "Text_TryNow"), "TRY NOW");
              EXPECT_TRUE(requested(TavoServer::kGamePromoPictureRoute, [](const TavoServer::ServerRequest& request) {
@@ -598,7 +599,8 @@ const std::vector<std::string> kWordLinks = {"currencygrant=coins,100",
                                              "openspinboard",
                                              "opensettings",
                                              "openOfferwall",
-                                             "opengamepromo={server}kruspV2/gamePromoPicture.php?featureId=orbit-drift",
+                                             "opengamepromo={server}kruspV2/gamePromoPicture.php?featureId=orbit-drift,"
+                                             "https://www.vantrelle.example/games/orbit-drift",
                                              "action://harvest?gem=vorelin",
                                              "action://opentournament?page=events/",
                                              "action://syncwallet?quest=true",

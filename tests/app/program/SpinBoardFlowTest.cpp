@@ -31,6 +31,66 @@ namespace fs = std::filesystem;
 using TavoProgramTest::FirstText;
 using TavoProgramTest::ReadScreenTexts;
 
+// The board's five columns of tiles start at these window columns, 100 wide; a tile's rim is the
+// frame of its face, a few points inside its square, and window row 420 crosses a tile of the
+// board's middle.
+constexpr int kTileColumns[5] = {70, 170, 270, 370, 470};
+constexpr int kMiddleRow = 420;
+// The currency panel's bar, which the board brings forward over the top of the screen, and the
+// frame of the cursor, which walks the tiles (8 wide along each side of the tile it is on).
+constexpr uint32_t kPanelBar = 0x1E2850;
+constexpr uint32_t kCursorFrame = 0xFAD228;
+
+// The runs [top, bottom] of rows down window column x whose colour is that of the tile's rim
+// there in the board's middle (each board kind has its own tiles).
+std::vector<std::pair<int, int>> RimRuns(const TavoProgramTest::Screenshot& shot, int x)
+{
+    const uint32_t rimColour = shot.At(x, kMiddleRow);
+    std::vector<std::pair<int, int>> runs;
+    bool in = false;
+    for (int y = 0; y < shot.height; ++y) {
+        const bool rim = TavoProgramTest::NearColour(shot.At(x, y), rimColour, 6);
+        if (rim && !in)
+            runs.emplace_back(y, y);
+        if (rim)
+            runs.back().second = y;
+        in = rim;
+    }
+    return runs;
+}
+
+// The currency panel is forward over the top of the screen and every tile of the board's top row
+// shows whole under it: down both sides of each tile (clear of the cursor's frame) the rim runs as
+// far as on the tile under it. A pair of tiles the cursor stands on is left out (its frame's
+// bars cross the rim); it is on one tile at a time.
+void ExpectTheTopRowShowsWhole(const TavoProgramTest::Screenshot& shot)
+{
+    int panelBottom = -1;
+    for (int y = 0; y < shot.height && TavoProgramTest::NearColour(shot.At(270, y), kPanelBar, 6); ++y)
+        panelBottom = y;
+    EXPECT_GT(panelBottom, 150) << "the currency panel is not forward over the board";
+    int compared = 0;
+    for (int column = 0; column < 5; ++column)
+        for (int x : {kTileColumns[column] + 10, kTileColumns[column] + 89}) {
+            SCOPED_TRACE("tile " + std::to_string(column + 1) + " of the top row, window column " + std::to_string(x));
+            const std::vector<std::pair<int, int>> runs = RimRuns(shot, x);
+            ASSERT_GE(runs.size(), 2u);
+            const auto cursorOn = [&](const std::pair<int, int>& run) {
+                return TavoProgramTest::NearColour(shot.At(kTileColumns[column] + 3, (run.first + run.second) / 2),
+                                                   kCursorFrame, 12);
+            };
+            if (cursorOn(runs[0]) || cursorOn(runs[1]))
+                continue;
+            ++compared;
+            const int top = runs[0].second - runs[0].first, under = runs[1].second - runs[1].first;
+            EXPECT_GT(under, 80) << "the second row's tile";
+            EXPECT_LT(under, 100) << "the second row's tile";
+            EXPECT_EQ(top, under) << "the top row's tile is cut off";
+            EXPECT_GT(runs[0].first, panelBottom) << "the tile starts under the panel's bar";
+        }
+    EXPECT_GE(compared, 8) << "the top row's tiles were not found";
+}
+
 class SpinBoardFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     // The player accepted the usage-sharing question in an earlier run: the main menu asks for the
@@ -124,6 +184,21 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
     EXPECT_FALSE(variables["uuid"].asString().empty());
     // The server's cross-promoted game: this platform opens only web pages, so it is not there.
     EXPECT_EQ(variables["KruspBlitz_Installed"].asString(), "0");
+}
+
+// The board's top row of tiles stands whole below the currency panel the board brings forward:
+// no tile's top is drawn under the panel's bar.
+TEST_F(SpinBoardFlowTest, TheBoardsTopRowOfTilesShowsWholeBelowTheCurrencyPanel)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                         "idle\nframes 30\ntap 240 830\nwait SpinBoard\n"
+                         "waitlog spin board: the regular board's tiles are dealt\nframes 60\nshot " +
+                         At("board.png") + "\n"),
+              "");
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("board.png"), shot));
+    ExpectTheTopRowShowsWhole(shot);
 }
 
 } // namespace
@@ -438,14 +513,14 @@ protected:
 TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // DELUXE at (585, 901); the preview's price button at (320, 780); the purchase popup's buy
+    // DELUXE at (585, 901); the preview's price button at (320, 804); the purchase popup's buy
     // button at (320, 560).
     const std::string failure =
         RunProgram(TavoProgramTest::kClosePromotion +
                    "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 585 901\n"
                    "waitlog spin board: the preview offers the premium board\nframes 40\ntexts " +
                    At("preview.txt") + "\nshot " + At("preview.png") +
-                   "\ntap 320 780\nwait PremiumBoardPurchasePopup\nframes 30\ntexts " + At("purchase.txt") +
+                   "\ntap 320 804\nwait PremiumBoardPurchasePopup\nframes 30\ntexts " + At("purchase.txt") +
                    "\ntap 320 560\nwaitlog spin board: the premium board's tiles are dealt\nframes 60\nshot " +
                    At("board.png") + "\ntexts " + At("board.txt") + "\n" + UnderTheBoardShots());
     ASSERT_EQ(failure, "");
@@ -462,7 +537,7 @@ TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
     };
     std::vector<Line> lines;
     bool inLine = false;
-    for (int y = 672; y < 748; ++y) {
+    for (int y = 696; y < 772; ++y) {
         int left = previewShot.width, right = -1;
         for (int x = 100; x < 540; ++x) {
             const uint32_t p = previewShot.At(x, y);
@@ -487,6 +562,7 @@ TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
     // The board's countdown, its REGULAR switch and its two frenzy meters show along the
     // screen's foot, clear of the currency panel over the top.
     ExpectTheFootShows(previewShot, true);
+    ExpectTheTopRowShowsWhole(previewShot);
     EXPECT_LT(lines[0].right - lines[0].left, lines[1].right - lines[1].left) << "\"Deluxe Spin\" against the offer";
     EXPECT_EQ(FirstText(preview, "Text_PremiumSpinHeaderDescription"), "Deluxe Spin");
     EXPECT_EQ(FirstText(preview, "PriceText"), "50");
@@ -504,14 +580,16 @@ TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
     TavoProgramTest::Screenshot boardShot;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("board.png"), boardShot));
     ExpectTheFootShows(boardShot, false);
-    // Under the bought board, where the preview's offer stood, the backdrop shows all through the
-    // ambient lights' loop: no light sweeps over the empty space there.
+    ExpectTheTopRowShowsWhole(boardShot);
+    // Under the bought board, where the preview's heading stood (above the spin button's glow), the
+    // backdrop shows all through the ambient lights' loop: no light sweeps over the empty space
+    // there.
     for (int i = 0; i < kUnderTheBoardShots; ++i) {
         TavoProgramTest::Screenshot shot;
         ASSERT_TRUE(TavoProgramTest::ReadScreenshot(UnderTheBoardShot(i), shot));
         const uint32_t backdrop = shot.At(10, 690);
         int lit = 0;
-        for (int y = 674; y < 710; ++y)
+        for (int y = 695; y < 710; ++y)
             for (int x = 60; x < 580; ++x)
                 lit += shot.At(x, y) != backdrop;
         EXPECT_EQ(lit, 0) << "shot " << i << " under the board";

@@ -34,6 +34,8 @@ std::string FixtureRegistry()
         ViewJson("GenericPopup", kPopup, "CommonState", R"("isPopup":true)"),
         ViewJson("HowToPlay", kPlain, "CommonState", R"("isPopup":true)"),
         ViewJson("Urgent", kBackKey, "CommonState", R"("isPopup":true,"isPriorityPopup":true)"),
+        ViewJson("BoardPopup", kPlain, "CommonState", R"("isPopup":true,"zDepth":"Nearer")"),
+        ViewJson("KeptUrgent", kPlain, "CommonState", R"("isPopup":true,"isPriorityPopup":true,"unloadOnClose":false)"),
     });
 }
 
@@ -174,6 +176,35 @@ TEST_F(SceneManagerTest, PopupQueueTable)
     manager->ShowPopup("GenericPopup", std::move(refused));
     EXPECT_FALSE(manager->HasPopup());
     EXPECT_TRUE(refusedWatch.expired());
+}
+
+// A priority popup over one at a nearer depth is drawn at that depth while it shows; a popup kept
+// loaded after it closes is drawn at its own depth again the next time, not at the raised one.
+TEST_F(SceneManagerTest, APriorityPopupRaisedOverANearerOneGetsItsOwnDepthBackWhenItCloses)
+{
+    CocosSceneManager* manager = StartManager(FixtureRegistry());
+    ReachMenu(manager);
+    const int own = CocosSceneManager::GetDepthValue("");
+    const int nearer = CocosSceneManager::GetDepthValue("Nearer");
+    ASSERT_GT(nearer, own);
+
+    manager->ShowPopup("BoardPopup");
+    manager->ShowPopup("KeptUrgent");
+    CocosView* urgent = manager->GetView("KeptUrgent");
+    ASSERT_TRUE(urgent->IsLoaded());
+    EXPECT_EQ(urgent->root->getLocalZOrder(), nearer) << "raised over the popup it covers";
+    manager->CloseTopPopup();
+    ASSERT_FALSE(manager->IsViewVisible("KeptUrgent"));
+    ASSERT_TRUE(urgent->IsLoaded()) << "the fixture's popup stays loaded, so its tree is reused";
+    EXPECT_EQ(urgent->root->getLocalZOrder(), own) << "its own depth once closed";
+
+    manager->ClosePopup("BoardPopup");
+    manager->ShowPopup("GenericPopup");
+    manager->ShowPopup("KeptUrgent");
+    EXPECT_TRUE(manager->IsViewVisible("KeptUrgent"));
+    EXPECT_EQ(urgent->root->getLocalZOrder(), own) << "over a popup of its own depth it is not raised";
+    manager->CloseAllPopups();
+    EXPECT_EQ(urgent->root->getLocalZOrder(), own);
 }
 
 TEST_F(SceneManagerTest, BackKeyTable)

@@ -1,11 +1,16 @@
 #include "sdk/vokads/api/AdsFactory.h"
+#include "sdk/vokads/api/Advertising.h"
 #include "sdk/vokads/core/PlatformAdsStore.h"
 #include "sdk/vokads/nativeads/StandInNativeAdClient.h"
 
 #include "AdsTestSupport.h"
+#include "tests/sdk/vokcentralservices/BusRecorder.h"
 #include "tests/sdk/vokcentralservices/FakePlatform.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
 
 namespace vokads {
 
@@ -158,6 +163,56 @@ TEST_F(FactoryTest, AUserIdGivenWhileAppLovinStartsWaitsForTheStart)
     EXPECT_EQ(client->userId, "second");  // the last one, once started
     router->setUserIdentifier("third", nullptr);
     EXPECT_EQ(client->userId, "third");
+}
+
+// The configuration's answer over the bus builds the ads on the bus's thread. One that comes once
+// the ads' owners let go builds nothing: the builder is no owner, so no ads are made (and then
+// ended) on the bus's thread after their owners have gone.
+TEST_F(FactoryTest, AConfigurationAnswerAfterTheOwnersLetGoBuildsNothing)
+{
+    static std::uintptr_t handle = 9800;
+    vokeventbus_EventBus bus = vokcentralservices::createEventBus(++handle, "EventBus-adsowners");
+    {
+        vokcentralservices::test::BusRecorder logic(bus, "@eb.logic", {"#csdk.vokAds.evt"},
+                                                    vokcentralservices::test::BusRecorder::As::Host);
+        std::mutex mutex;
+        std::vector<std::string> lines;
+        setLogSink([&](const std::string& line) {
+            std::lock_guard lock(mutex);
+            lines.push_back(line);
+        });
+        const auto built = [&] {
+            std::lock_guard lock(mutex);
+            return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.find("Initialized with config") != std::string::npos;
+            });
+        };
+        AdsEnvironment environment;
+        environment.mediationClient = client;
+        environment.eventBus = bus;
+        setAdsEnvironment(environment);
+        // The answer asks for the build's log, which tells that the ads were built.
+        const std::string answer =
+            R"({"jsonConfig": "{\"csdk\": {\"vokAds\": {\"debug\": {\"all\": true}}}}", "source": "remote"})";
+
+        std::shared_ptr<IAdvertising> kept = createAdvertising(maxConfig("max", ""), {}, nullptr, nullptr);
+        logic.waitFor("#csdk.vokAds.evt", "configRequested");
+        logic.publish("#csdk.vokAds", "reconfigure", answer.c_str());
+        logic.drain();
+        logic.drain();
+        EXPECT_EQ(built(), 1) << "the answer builds the ads of an owner still there";
+
+        std::shared_ptr<IAdvertising> dropped = createAdvertising(maxConfig("max", ""), {}, nullptr, nullptr);
+        logic.waitFor("#csdk.vokAds.evt", "configRequested");
+        dropped.reset();
+        logic.publish("#csdk.vokAds", "reconfigure", answer.c_str());
+        logic.drain();
+        logic.drain();
+        EXPECT_EQ(built(), 1) << "ads were built for owners that had let go";
+        kept.reset();
+        setLogSink(nullptr);
+    }
+    vokcentralservices::destroyEventBus(bus);
 }
 
 TEST(AdsPlatformStore, KeepsJsonValuesInThePlatformsSettings)

@@ -1480,9 +1480,13 @@ TEST_F(LocalServerTest, TheMessagePromotingAGameLinksToThePictureThisServerDraws
     EXPECT_EQ(pokes[1]["messageId"].asString(), "welcome-1") << "the welcome is the newest";
     const std::string prefix = "http://127.0.0.1:" + std::to_string(server->GetPort()) + "/vtr/mobile/";
     const std::string link = pokes[0]["deepLinkUrl"].asString();
-    ASSERT_EQ(link, "opengamepromo=" + prefix + TavoServer::kGamePromoPictureRoute + "?featureId=orbit-drift");
+    const std::string game = ",https://www.vantrelle.example/games/orbit-drift";
+    ASSERT_EQ(link, "opengamepromo=" + prefix + TavoServer::kGamePromoPictureRoute + "?featureId=orbit-drift" + game);
     httplib::Client pictures("127.0.0.1", server->GetPort());
-    auto picture = pictures.Get(link.substr(std::string("opengamepromo=").size() + prefix.size() - 12));
+    // The picture's path on this server: the link less its word, its host and the game's page.
+    const std::string picturePath =
+        link.substr(0, link.size() - game.size()).substr(std::string("opengamepromo=").size() + prefix.size() - 12);
+    auto picture = pictures.Get(picturePath);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
     EXPECT_EQ(picture->body.rfind("\x89PNG\r\n\x1a\n", 0), 0u);

@@ -295,19 +295,21 @@ bool InterstitialActionOpenOfferwall::CanExecute() { return Services().offerwall
 void InterstitialActionOpenGamePromo::Execute()
 {
     if (!CanExecute()) {
-        Warn("opengamepromo: takes one parameter, the picture's address");
+        Warn("opengamepromo: takes two parameters, the picture's address and the game's page on an allowed host");
         return;
     }
     LeaveMessageCenter();
-    Services().showGamePromo(GetParameters()[0]);
+    Services().showGamePromo(GetParameters()[0], GetParameters()[1]);
 }
+// A promotion whose TRY NOW could open nothing is not shown at all.
 bool InterstitialActionOpenGamePromo::CanExecute()
 {
     const std::vector<std::string>& parameters = GetParameters();
-    if (parameters.size() != 1)
+    if (parameters.size() != 2)
         return false;
-    const std::string& url = parameters[0];
-    return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+    const std::string& picture = parameters[0];
+    return (picture.rfind("https://", 0) == 0 || picture.rfind("http://", 0) == 0) &&
+           IsAllowedLink(parameters[1], Services().allowedLinkHosts);
 }
 
 void RegisterInterstitialActions(InterstitialActionRegistry& registry)

@@ -65,8 +65,10 @@ struct InterstitialActionServices {
 
     // A popup view by name; userData < 0 for none.
     Tavo::Seam<void(const std::string& view, int userData)> showPopup{"InterstitialActionServices::showPopup"};
-    // The promotion of another game, its picture downloaded from the address given.
-    Tavo::Seam<void(const std::string& pictureUrl)> showGamePromo{"InterstitialActionServices::showGamePromo"};
+    // The promotion of another game: its picture downloaded from the first address, the second
+    // the game's own page, which the promotion's TRY NOW opens.
+    Tavo::Seam<void(const std::string& pictureUrl, const std::string& gameUrl)> showGamePromo{
+        "InterstitialActionServices::showGamePromo"};
     Tavo::Seam<bool(const std::string& flow)> isFlowCompleted{"InterstitialActionServices::isFlowCompleted"};
     Tavo::Seam<void(const std::string& boost)> showBoostLoadout{"InterstitialActionServices::showBoostLoadout"};
     Tavo::Seam<bool()> eventsAvailable{"InterstitialActionServices::eventsAvailable"};
@@ -158,7 +160,8 @@ TAVO_DECLARE_ACTION(InterstitialActionOpenWeeklyLeaderboard, "openweeklylb")
 TAVO_DECLARE_ACTION(InterstitialActionOpenSpinBoard, "openspinboard")
 TAVO_DECLARE_ACTION(InterstitialActionOpenSettings, "opensettings")
 TAVO_DECLARE_ACTION(InterstitialActionOpenOfferwall, "openOfferwall")
-// One parameter: the address of the promoted game's picture, which the promotion downloads.
+// Two parameters: the address of the promoted game's picture, which the promotion downloads, and
+// the game's page (https on an allowed host), which its TRY NOW opens.
 TAVO_DECLARE_ACTION(InterstitialActionOpenGamePromo, "opengamepromo")
 // The meta-game words: store, daily challenge, quest board, login, rare gems, premium board.
 TAVO_DECLARE_ACTION(InterstitialActionOpenStore, "openstore")

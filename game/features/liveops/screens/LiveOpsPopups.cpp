@@ -147,6 +147,7 @@ void CLGamePromoPopup::LoadMembers()
     mImage = Tavo::WebImage::Create();
     mImage->AddLoadedListener(this, [this](bool ok) { OnPictureLoaded(ok); });
     const auto* data = Tavo::ViewDataOf<Tavo::GamePromoViewData>(this);
+    mGameUrl = data ? data->gameUrl : std::string();
     if (mPicture)
         mPicture->setVisible(false);
     ShowLoader();
@@ -193,10 +194,16 @@ void CLGamePromoPopup::OnViewUnloaded()
     Tavo::ReleaseTimeline(mLoaderTimeline);
 }
 
+// The game's page opens as any outside link does (https on an allowed host, with a network), so a
+// promotion's address is held to the same rule as a message's link.
 void CLGamePromoPopup::OnTryNowTapped()
 {
+    // Closing may destroy this popup: nothing of it is used afterwards.
+    const std::string page = mGameUrl;
     Tavo::CloseTopPopup();
     Tavo::SendMessage(kMsgTryNow);
+    if (!page.empty())
+        Tavo::InterstitialActionRegistry::GetInstance().ExecuteAction("openLinkInExternalBrowser=" + page);
 }
 
 void CLGamePromoPopup::OnCloseTapped() { Tavo::CloseTopPopup(); }

@@ -40,11 +40,14 @@ public:
     std::shared_ptr<ServerMessage> message;
 };
 
-// The picture address handed to the game promotion popup.
+// What the game promotion popup is handed: its picture's address and the promoted game's page.
 class GamePromoViewData : public CocosViewData {
 public:
-    explicit GamePromoViewData(std::string url) : pictureUrl(std::move(url)) {}
+    GamePromoViewData(std::string picture, std::string game) : pictureUrl(std::move(picture)), gameUrl(std::move(game))
+    {
+    }
     std::string pictureUrl;
+    std::string gameUrl;
 };
 
 void RegisterLiveOpsScreenReaders();
@@ -130,5 +133,7 @@ private:
     // The network loader's own animations, run on the popup's loader while the picture comes.
     cocostudio::timeline::ActionTimeline* mLoaderTimeline = nullptr;
     std::shared_ptr<Tavo::WebImage> mImage;
+    // The promoted game's page, which TRY NOW opens.
+    std::string mGameUrl;
     bool mPictureLoaded = false;
 };

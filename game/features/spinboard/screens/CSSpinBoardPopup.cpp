@@ -517,6 +517,7 @@ void CSSpinBoardPopup::OnBoardFrameEvent(cocostudio::timeline::Frame* frame)
         ShowNode(m_regularSwitch, false);
         RefreshPremiumButton();
         BuildTiles(false);
+        ConnectionLog::LogInfo(__LINE__, "SpinBoard", "spin board: the regular board's tiles are dealt");
         break;
     case kPagePremium:
         ShowNode(m_regularSwitch, false);

@@ -290,9 +290,9 @@ TEST_F(InterstitialActionsTest, AWordThatOpensAScreenWithUnsetSeamsStillSucceeds
     Tavo::ResetUnwiredReports();
 }
 
-// The game promotion opens for one web address of its picture, the message center's page closed
-// first; any other parameter list opens nothing and says why.
-TEST_F(InterstitialActionsTest, TheGamePromotionOpensForOnePicturesAddress)
+// The game promotion opens for the web address of its picture and the game's page on an allowed
+// host, the message center's page closed first; any other parameter list opens nothing and says why.
+TEST_F(InterstitialActionsTest, TheGamePromotionOpensForItsPicturesAddressAndTheGamesPage)
 {
     Tavo::InterstitialActionServices s = Tavo::GetInterstitialActionServices();
     bool centreShowing = true;
@@ -301,20 +301,27 @@ TEST_F(InterstitialActionsTest, TheGamePromotionOpensForOnePicturesAddress)
         rec.opened.push_back("<page closed>");
         centreShowing = false;
     };
-    s.showGamePromo = [this](const std::string& url) { rec.opened.push_back(url); };
+    s.showGamePromo = [this](const std::string& url, const std::string& game) {
+        rec.opened.push_back(url);
+        rec.opened.push_back(game);
+    };
     Tavo::SetInterstitialActionServices(s);
     Registry& registry = Registry::GetInstance();
     const std::string url = "http://127.0.0.1:8080/vtr/mobile/kruspV2/gamePromoPicture.php?featureId=orbit-drift";
-    EXPECT_TRUE(registry.CanExecuteAction("opengamepromo=" + url));
-    EXPECT_TRUE(registry.ExecuteAction("opengamepromo=" + url));
-    EXPECT_EQ(rec.opened, (std::vector<std::string>{"<page closed>", url}));
-    for (const char* bad : {"opengamepromo", "opengamepromo=", "opengamepromo=picture.png",
-                            "opengamepromo=https://a.example/1.png,https://a.example/2.png"}) {
+    const std::string game = "https://games.example.org/orbit-drift";
+    EXPECT_TRUE(registry.CanExecuteAction("opengamepromo=" + url + "," + game));
+    EXPECT_TRUE(registry.ExecuteAction("opengamepromo=" + url + "," + game));
+    EXPECT_EQ(rec.opened, (std::vector<std::string>{"<page closed>", url, game}));
+    for (const std::string& bad :
+         std::vector<std::string>{"opengamepromo", "opengamepromo=", "opengamepromo=" + url,
+                                  "opengamepromo=picture.png," + game, "opengamepromo=" + url + ",http://example.org/g",
+                                  "opengamepromo=" + url + ",https://example.org.evil.net/g",
+                                  "opengamepromo=" + url + "," + game + "," + game}) {
         SCOPED_TRACE(bad);
         rec.warnings.clear();
         EXPECT_FALSE(registry.CanExecuteAction(bad));
         registry.ExecuteAction(bad);
-        EXPECT_EQ(rec.opened.size(), 2u);
+        EXPECT_EQ(rec.opened.size(), 3u);
         EXPECT_EQ(rec.warnings.size(), 1u);
     }
 }

@@ -109,15 +109,17 @@ TEST_F(HowToPlayTest, ThePopupListsItsPagesOpensWithItsIntroAndClosesAfterItsOut
         EXPECT_EQ(first->getTextureFile(), layer->GetPageNames()[static_cast<size_t>(list->getCellIndex(first))]);
         EXPECT_FALSE(Find<cocos2d::ui::Widget>("HowToPlay", "Image_Element_Dummy")->isVisible());
         EXPECT_FALSE(Find<cocos2d::ui::Widget>("HowToPlay", "Button_LearnMore")->isVisible());
-        // The scene manager's sound for the popup, then the layer's own for its intro.
-        EXPECT_EQ(sounds, (std::vector<std::string>{"Play_generic_open", "Play_generic_open"}));
+        // The popup's opening sounds once: the layer's intro adds no second one.
+        EXPECT_EQ(sounds, std::vector<std::string>{"Play_generic_open"});
 
         TapCentre(Find<cocos2d::ui::Button>("HowToPlay", "Button_Close"));
         Frames(1);
-        EXPECT_EQ(sounds.back(), "Play_generic_close");
         EXPECT_TRUE(manager->IsViewVisible("HowToPlay"));  // the outro is playing
         Frames(30);
         EXPECT_FALSE(manager->IsViewVisible("HowToPlay"));
+        // And its closing sounds once too.
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Play_generic_close"), 1);
+        EXPECT_EQ(sounds.back(), "Play_generic_close");
     }
 }
 

@@ -56,6 +56,12 @@ protected:
             commands.push_back("store:" + tab);
             open = PopupOpen(kFeaturePromo);
         };
+        services.networkAvailable = [] { return true; };
+        services.allowedLinkHosts = {"example.org"};
+        services.openUrl = [this](const std::string& url) {
+            commands.push_back("open:" + url);
+            open = PopupOpen(kGamePromo);
+        };
         Tavo::SetInterstitialActionServices(services);
         manager = StartManager(RegistryJson({
             ViewJson("Home", "Common/Scene_Blank.csb", "SplashState"),
@@ -167,8 +173,9 @@ TEST_F(LiveOpsPopupsTest, TheInterstitialSendsOneMessagePerTapAfterClosing)
 TEST_F(LiveOpsPopupsTest, TheGamePromotionShowsACachedPictureAtOnceAndReportsTheChoice)
 {
     const std::string url = "https://cdn.example.org/game.png";
+    const std::string page = "https://games.example.org/orbit-drift";
     CachedPicture(url, 40, 200, 40);
-    Show(kGamePromo, std::make_shared<Tavo::GamePromoViewData>(url));
+    Show(kGamePromo, std::make_shared<Tavo::GamePromoViewData>(url, page));
     auto* popup = Root<CLGamePromoPopup>(kGamePromo);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(log.ids, std::vector<int32_t>{9});
@@ -178,9 +185,19 @@ TEST_F(LiveOpsPopupsTest, TheGamePromotionShowsACachedPictureAtOnceAndReportsThe
     TapCentre(Find<cocos2d::ui::Button>(kGamePromo, "Btn_TryNow"));
     Frames(30);
     EXPECT_EQ(log.ids, (std::vector<int32_t>{9, 7}));
+    EXPECT_EQ(commands, std::vector<std::string>{"open:" + page}) << "TRY NOW opens the promoted game's page";
+    EXPECT_FALSE(open) << "once the popup has closed";
+
+    // A page that is not https on an allowed host is not opened: TRY NOW only closes then.
+    Show(kGamePromo, std::make_shared<Tavo::GamePromoViewData>(url, "http://games.example.org/orbit-drift"));
+    TapCentre(Find<cocos2d::ui::Button>(kGamePromo, "Btn_TryNow"));
+    Frames(30);
+    EXPECT_EQ(log.ids.back(), 7);
+    EXPECT_EQ(commands.size(), 1u);
+    EXPECT_FALSE(PopupOpen(kGamePromo));
 
     // No downloader: the picture fails, the popup stays with its buttons.
-    Show(kGamePromo, std::make_shared<Tavo::GamePromoViewData>("https://cdn.example.org/missing.png"));
+    Show(kGamePromo, std::make_shared<Tavo::GamePromoViewData>("https://cdn.example.org/missing.png", page));
     popup = Root<CLGamePromoPopup>(kGamePromo);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(log.ids.back(), 8);
@@ -197,7 +214,8 @@ TEST_F(LiveOpsPopupsTest, TheGamePromotionShowsACachedPictureAtOnceAndReportsThe
 TEST_F(LiveOpsPopupsTest, TheGamePromotionsLoaderTurnsWhileItsPictureComes)
 {
     TavoWidgetsTest::HeldPictureFetches fetches;
-    Show(kGamePromo, std::make_shared<Tavo::GamePromoViewData>("https://cdn.example.org/coming.png"));
+    Show(kGamePromo, std::make_shared<Tavo::GamePromoViewData>("https://cdn.example.org/coming.png",
+                                                               "https://games.example.org/orbit-drift"));
     auto* popup = Root<CLGamePromoPopup>(kGamePromo);
     ASSERT_NE(popup, nullptr);
     ASSERT_EQ(fetches.requests.size(), 1u);

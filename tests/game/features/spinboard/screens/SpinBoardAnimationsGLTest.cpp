@@ -58,11 +58,11 @@ TEST_F(SpinBoardScreensGLTest, ANewBoardIsDealtOutOfSightThenDropsInFadingUpAndC
         Frame(kStep);
     }
     ASSERT_GT(heights.size(), 5u);
-    EXPECT_GT(heights.front(), 400.0f) << "dealt above its place";
+    EXPECT_GT(heights.front(), 266.0f + 100.0f) << "dealt above its place";
     EXPECT_LT(opacities.front(), 30) << "and unseen";
     EXPECT_TRUE(std::is_sorted(heights.rbegin(), heights.rend())) << "it only comes down";
     EXPECT_TRUE(std::is_sorted(opacities.begin(), opacities.end())) << "and only fades up";
-    EXPECT_EQ(board->getPosition(), cocos2d::Vec2(60, 290));
+    EXPECT_EQ(board->getPosition(), cocos2d::Vec2(60, 266));
     EXPECT_EQ(board->getOpacity(), 255);
 }
 

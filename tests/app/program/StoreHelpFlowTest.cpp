@@ -1,0 +1,58 @@
+// The store's help as a player meets it: from the main menu's coin "+" into the store, the page's
+// "?" opens the how-to-play popup, which sounds its opening once, and its CLOSE brings the store
+// back. The sounds are the sound bank's play log.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StoreHelpFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    StoreHelpFlowTest() : ProgramFlowTest("storehelp") {}
+};
+
+TEST_F(StoreHelpFlowTest, TheHelpPopupSoundsItsOpeningOnceAndClosesBackToTheStore)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // Window points: the design (640 x 960, y up) turned upside down.
+    const std::string script = TavoProgramTest::kClosePromotion +
+                               "idle\nframes 20\ntap 297 40\n"         // the currency panel's coin "+"
+                               "wait Store\nframes 30\ntap 570 895\n"  // the page's "?"
+                               "wait HowToPlay\nframes 40\ntexts " +
+                               At("help.txt") +
+                               "\ntap 320 775\n"  // the popup's CLOSE
+                               "wait Store\nframes 20\n";
+    const std::string failure = RunProgram(script, "--sound-log '" + At("sound.txt") + "'");
+    ASSERT_TRUE(failure.empty()) << failure;
+
+    const TavoProgramTest::ScreenTexts help = TavoProgramTest::ReadScreenTexts(At("help.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(help, "Title", "HOW TO PLAY")) << "the how-to-play popup was not drawn";
+
+    std::vector<std::string> sounds;
+    std::istringstream lines(TavoProgramTest::FileText(mDir / "sound.txt"));
+    for (std::string line; std::getline(lines, line);)
+        sounds.push_back(line);
+    // The help's "?" is the run's last tap (the popup's CLOSE sounds only as the popup closes):
+    // after it the popup's opening sounds once, then its closing once.
+    const auto tapped = std::find(sounds.rbegin(), sounds.rend(), "Play_generic_tap");
+    ASSERT_NE(tapped, sounds.rend()) << TavoProgramTest::FileText(mDir / "sound.txt");
+    const std::vector<std::string> after(tapped.base(), sounds.end());
+    std::vector<std::string> popupSounds;
+    for (const std::string& sound : after)
+        if (sound == "Play_generic_open" || sound == "Play_generic_close")
+            popupSounds.push_back(sound);
+    EXPECT_EQ(popupSounds, (std::vector<std::string>{"Play_generic_open", "Play_generic_close"}))
+        << TavoProgramTest::FileText(mDir / "sound.txt");
+}
+
+}  // namespace
