@@ -31,7 +31,7 @@ constexpr const char* kMenuPageRead = "tap 320 930\nwaitlog flow WhatsNew_Messag
 constexpr const char* kOpenBoard = "idle\nframes 30\ntap 240 830\n";
 constexpr const char* kTapPage = "tap 320 150\n";
 constexpr const char* kGiftOk = "tap 320 355\n";
-constexpr const char* kClaim = "tap 320 760\nwait SpinBoardReward\nidle\nframes 90\ntap 320 580\nframes 240\n";
+constexpr const char* kSpinAndClaim = "tap 320 760\nwait SpinBoardReward\nidle\nframes 90\ntap 320 580\nframes 240\n";
 constexpr const char* kFlow = "flow Regular_SpinBoard_Existing";
 constexpr size_t kRegularBoardLesson = 11;  // its place in a returning player's lesson flags
 
@@ -103,8 +103,8 @@ TEST_F(SpinBoardWhatsNewFlowTest, TheBoardsPageShowsOverTheBoardOnceAndItsTapLet
                               "wait SpinBoardWhatsNew\nidle\nframes 60\nshot " + At("page.png") + "\ntexts " +
                               At("page.txt") + "\nframes 7\ntexts " + At("page2.txt") + "\n" + kTapPage + "waitlog " +
                               kFlow + " shows step 2\nwait SpinBoardFTUEReward\nidle\nframes 60\nshot " +
-                              At("gift.png") + "\ntexts " + At("gift.txt") + "\n" + kGiftOk + "frames 150\n" + kClaim +
-                              kClaim + kClaim + "waitlog " + kFlow + " completed\nidle\nframes 60\n";
+                              At("gift.png") + "\ntexts " + At("gift.txt") + "\n" + kGiftOk + "frames 150\n" + kSpinAndClaim +
+                              kSpinAndClaim + kSpinAndClaim + "waitlog " + kFlow + " completed\nidle\nframes 60\n";
     ASSERT_EQ(Run({"", first, "", false, true}), "") << Tail(Log());
     const std::string firstLog = Log();
     EXPECT_NE(firstLog.find(std::string(kFlow) + " starts at SpinBoard"), std::string::npos) << Tail(firstLog);
