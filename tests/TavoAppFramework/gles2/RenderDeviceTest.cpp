@@ -231,7 +231,11 @@ TEST_F(RenderDeviceTest, EachUserPrimitiveKindDrawsItsOwnShape)
     // Each kind with its count of primitives: two points; two separate lines; a strip of two
     // lines (no closing side); two separate triangles; a strip of two triangles (a square); a fan
     // of two triangles around its first vertex; and a kind with no shape, which draws nothing.
-    struct Kind { int kind; int count; std::vector<V> vertices; };
+    struct Kind {
+        int kind;
+        int count;
+        std::vector<V> vertices;
+    };
     const Kind kinds[] = {
         {1, 2, {at(10, 60), at(60, 60)}},
         {2, 2, {at(10, 20), at(60, 20), at(10, 40), at(60, 40)}},
