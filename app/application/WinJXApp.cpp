@@ -83,6 +83,7 @@ WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
     : TavoApp(std::move(platform)), mServices(std::move(services)), mProxy(*this), mServiceHost(*this)
 {
     gWinJXApp = this;
+    SetWidgetLayer(&mGameWidgets);
     if (IFileDriver* files = GetFileDriver()) {
         mProfileDriver = std::make_unique<FilesystemProfileDriver>(*files, nullptr);
         mSaveGameDriver = std::make_unique<FilesystemSaveGameDriver>(*files);
@@ -122,6 +123,8 @@ WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
 WinJXApp::~WinJXApp()
 {
     mContentReadyEvent.Remove(Delegate0(this, &WinJXApp::OnContentReady));
+    if (GetWidgetLayer() == &mGameWidgets)
+        SetWidgetLayer(nullptr);
     mUpdatePrompt.Reset();
     if (AppDriver* driver = GetAppDriver())
         driver->mOpenUrlListeners.Remove(Delegate1wRet<bool, const TavoURL&>(this, &WinJXApp::OnOpenURL));

@@ -686,7 +686,37 @@ private:
     void ShowBoostLoadoutStep();
     void ShowLoginFailedPopup(const char* title, const char* message);
 
+    // The game's widget trees as the application's widget layer: the current state's framework
+    // screen and the dialogs over it. The touches and gestures the application base hands on go
+    // to the screen (the dialogs hear the touches through the message bus), a typed key goes to
+    // the dialogs while one is open and to the screen otherwise, and a cancel gives up the press
+    // that either holds. The screen is drawn after the engine's scene, where the driver draws
+    // this layer; it updates with the game's logic in the application's step.
+    class GameWidgetLayer : public IWidgetLayer {
+    public:
+        explicit GameWidgetLayer(WinJXApp& app) : mApp(app) {}
+        // The trees keep the view's pixels they were made with.
+        void Resize(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mouseX, int32_t mouseY,
+                    int32_t mouseWidth, int32_t mouseHeight) override;
+        // True when a screen was drawn.
+        bool DrawScreen() override;
+        // The screen is stepped by WinJXApp::Update after the game's logic, not at the step's start.
+        void UpdateFrame() override {}
+        void TouchBegan(const TouchRecord& touch) override;
+        void TouchMoved(const TouchRecord& touch) override;
+        void TouchEnded(const TouchRecord& touch) override;
+        void CancelTouchCapture() override;
+        void Swipe(int32_t direction, int32_t x, int32_t y) override;
+        void Pinch(int32_t x, int32_t y, int32_t squaredDistance, float scaleChange) override;
+        void KeyDown(int32_t keyCode) override;
+        void KeyChar(int32_t character) override;
+
+    private:
+        WinJXApp& mApp;
+    };
+
     WinJXAppServices mServices;
+    GameWidgetLayer mGameWidgets{*this};
     WinJXAppProxy mProxy;
     WinJXServiceHost mServiceHost;
     SceneState mSceneState;

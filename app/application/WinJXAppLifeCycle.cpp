@@ -97,10 +97,9 @@ void WinJXApp::Update()
 
 void WinJXApp::DrawEngineFrame()
 {
+    // The current screen is drawn over it as the widget layer.
     if (mServices.screens)
         mServices.screens->DrawFrame(mCurrentScreen && mCurrentScreen->CoversView());
-    if (mCurrentScreen)
-        mCurrentScreen->Draw();
 }
 
 void WinJXApp::OnLoadingFinished()
@@ -184,13 +183,13 @@ void WinJXApp::ResumeLoopingSounds()
 
 void WinJXApp::CancelWidgetTouches()
 {
-    if (IWidgetLayer* widgets = GetWidgetLayer())
+    // The game's widget trees (its screen and its dialogs) give up their press even while another
+    // layer stands in for them.
+    IWidgetLayer* widgets = GetWidgetLayer();
+    if (widgets)
         widgets->CancelTouchCapture();
-    // The game's widget trees live in its screens and its dialog host.
-    if (mCurrentScreen)
-        mCurrentScreen->CancelTouches();
-    if (mServices.screens)
-        mServices.screens->CancelTouches();
+    if (widgets != &mGameWidgets)
+        mGameWidgets.CancelTouchCapture();
 }
 
 void WinJXApp::ReportDownloadSpeed()
@@ -266,11 +265,8 @@ void WinJXApp::OnTouchBegan(const TouchRecord& touch)
     const bool frameworkInFront = IsFrameworkUIInFront();
     if (IsTouchLocked())
         return;
-    if (frameworkInFront) {
+    if (frameworkInFront)
         TavoApp::OnTouchBegan(touch);
-        if (mCurrentScreen)
-            mCurrentScreen->TouchBegan(touch);
-    }
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
         dispatcher->Send(kMsgTouchBegan, const_cast<TouchRecord*>(&touch));
 }
@@ -282,11 +278,8 @@ void WinJXApp::OnTouchEnded(const TouchRecord& touch)
         return;
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
         dispatcher->Send(kMsgTouchEnded, const_cast<TouchRecord*>(&touch));
-    if (frameworkInFront) {
+    if (frameworkInFront)
         TavoApp::OnTouchEnded(touch);
-        if (mCurrentScreen)
-            mCurrentScreen->TouchEnded(touch);
-    }
 }
 
 void WinJXApp::OnTouchMoved(const TouchRecord& touch)
@@ -296,11 +289,8 @@ void WinJXApp::OnTouchMoved(const TouchRecord& touch)
     // The engine's screens get every move, as they get every press and release.
     if (mServices.screens)
         mServices.screens->TouchMoved(touch);
-    if (IsFrameworkUIInFront()) {
+    if (IsFrameworkUIInFront())
         TavoApp::OnTouchMoved(touch);
-        if (mCurrentScreen)
-            mCurrentScreen->TouchMoved(touch);
-    }
 }
 
 void WinJXApp::OnTouchesCancelled()
@@ -315,11 +305,8 @@ void WinJXApp::OnSwipe(int32_t direction, int32_t x, int32_t y)
         return;
     if (mServices.screens)
         mServices.screens->Swipe(direction, x, y);
-    if (IsFrameworkUIInFront()) {
+    if (IsFrameworkUIInFront())
         TavoApp::OnSwipe(direction, x, y);
-        if (mCurrentScreen)
-            mCurrentScreen->Swipe(direction, x, y);
-    }
 }
 
 void WinJXApp::OnPinch(int32_t x, int32_t y, int32_t distanceSquared, float scaleChange)
@@ -328,11 +315,76 @@ void WinJXApp::OnPinch(int32_t x, int32_t y, int32_t distanceSquared, float scal
         return;
     if (mServices.screens)
         mServices.screens->Pinch(x, y, distanceSquared, scaleChange);
-    if (IsFrameworkUIInFront()) {
+    if (IsFrameworkUIInFront())
         TavoApp::OnPinch(x, y, distanceSquared, scaleChange);
-        if (mCurrentScreen)
-            mCurrentScreen->Pinch(x, y, distanceSquared, scaleChange);
-    }
+}
+
+void WinJXApp::GameWidgetLayer::Resize(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mouseX,
+                                       int32_t mouseY, int32_t mouseWidth, int32_t mouseHeight)
+{
+    (void)x, (void)y, (void)width, (void)height, (void)mouseX, (void)mouseY, (void)mouseWidth, (void)mouseHeight;
+}
+
+bool WinJXApp::GameWidgetLayer::DrawScreen()
+{
+    if (!mApp.mCurrentScreen)
+        return false;
+    mApp.mCurrentScreen->Draw();
+    return true;
+}
+
+void WinJXApp::GameWidgetLayer::TouchBegan(const TouchRecord& touch)
+{
+    if (mApp.mCurrentScreen)
+        mApp.mCurrentScreen->TouchBegan(touch);
+}
+
+void WinJXApp::GameWidgetLayer::TouchMoved(const TouchRecord& touch)
+{
+    if (mApp.mCurrentScreen)
+        mApp.mCurrentScreen->TouchMoved(touch);
+}
+
+void WinJXApp::GameWidgetLayer::TouchEnded(const TouchRecord& touch)
+{
+    if (mApp.mCurrentScreen)
+        mApp.mCurrentScreen->TouchEnded(touch);
+}
+
+void WinJXApp::GameWidgetLayer::CancelTouchCapture()
+{
+    if (mApp.mCurrentScreen)
+        mApp.mCurrentScreen->CancelTouches();
+    if (mApp.mServices.screens)
+        mApp.mServices.screens->CancelTouches();
+}
+
+void WinJXApp::GameWidgetLayer::Swipe(int32_t direction, int32_t x, int32_t y)
+{
+    if (mApp.mCurrentScreen)
+        mApp.mCurrentScreen->Swipe(direction, x, y);
+}
+
+void WinJXApp::GameWidgetLayer::Pinch(int32_t x, int32_t y, int32_t squaredDistance, float scaleChange)
+{
+    if (mApp.mCurrentScreen)
+        mApp.mCurrentScreen->Pinch(x, y, squaredDistance, scaleChange);
+}
+
+void WinJXApp::GameWidgetLayer::KeyDown(int32_t keyCode)
+{
+    if (mApp.mServices.screens && mApp.mServices.screens->KeyDown(keyCode))
+        return;
+    if (mApp.mCurrentScreen)
+        mApp.mCurrentScreen->KeyDown(keyCode);
+}
+
+void WinJXApp::GameWidgetLayer::KeyChar(int32_t character)
+{
+    if (mApp.mServices.screens && mApp.mServices.screens->KeyChar(character))
+        return;
+    if (mApp.mCurrentScreen)
+        mApp.mCurrentScreen->KeyChar(character);
 }
 
 void WinJXApp::OnKeyChar(int32_t character)

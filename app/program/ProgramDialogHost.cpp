@@ -209,6 +209,15 @@ void ProgramDialogHost::CancelTouches()
     mWidgets.CancelTouchCapture();
 }
 
+void ProgramDialogHost::KeyDown(int32_t keyCode)
+{
+    // A typed character is a press and release at once: no key stays held.
+    mWidgets.KeyDown(keyCode);
+    mWidgets.KeyUp(keyCode);
+}
+
+void ProgramDialogHost::KeyChar(int32_t character) { mWidgets.KeyChar(static_cast<wchar_t>(character)); }
+
 void ProgramDialogHost::WriteTexts(std::ostream& out) const
 {
     for (const Widget* child : mWidgets.GetChildren())

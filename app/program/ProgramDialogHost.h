@@ -59,6 +59,10 @@ public:
     void Pinch(int32_t x, int32_t y, int32_t distanceSquared, float scaleChange);
     // The press an open dialog holds is given up (the window lost the focus).
     void CancelTouches();
+    // A typed key, its code and then its character, for the dialogs' widget with the keyboard
+    // focus (a cheat screen's field).
+    void KeyDown(int32_t keyCode);
+    void KeyChar(int32_t character);
     // The visible texts of the open dialogs, one "<element name> <text>" a line, parents first; a
     // message list's rows as "MessageRow <text>".
     void WriteTexts(std::ostream& out) const;

@@ -73,4 +73,19 @@ void ProgramWidgetScreen::CancelTouches()
     mWidgets.CancelTouchCapture();
 }
 
+void ProgramWidgetScreen::KeyDown(int32_t keyCode)
+{
+    if (!TakesTouches())
+        return;
+    // A typed character is a press and release at once: no key stays held.
+    mWidgets.KeyDown(keyCode);
+    mWidgets.KeyUp(keyCode);
+}
+
+void ProgramWidgetScreen::KeyChar(int32_t character)
+{
+    if (TakesTouches())
+        mWidgets.KeyChar(static_cast<wchar_t>(character));
+}
+
 } // namespace Tavo

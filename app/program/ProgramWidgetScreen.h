@@ -26,6 +26,9 @@ public:
     void Swipe(int32_t direction, int32_t x, int32_t y) override;
     void Pinch(int32_t x, int32_t y, int32_t distanceSquared, float scaleChange) override;
     void CancelTouches() override;
+    // The page's widget with the keyboard focus takes the typed keys while the page takes touches.
+    void KeyDown(int32_t keyCode) override;
+    void KeyChar(int32_t character) override;
 
 protected:
     ProgramWidgetScreen(int32_t width, int32_t height, Color background);

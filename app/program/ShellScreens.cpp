@@ -124,7 +124,7 @@ void ShellScreens::SetApp(WinJXApp* app)
         int32_t width = 0, height = 0;
         if (mView)
             mView->GetPixelSize(width, height);
-        mCheatScreen = std::make_unique<ProgramCheatScreen>(*app, *mDialogs, width, height);
+        mCheatScreen = std::make_unique<ProgramCheatScreen>(*mDialogs, width, height);
     }
 #endif
     mMenus = app ? std::make_unique<ProgramMenus>(*app, *this) : nullptr;
@@ -695,6 +695,22 @@ void ShellScreens::Pinch(int32_t x, int32_t y, int32_t distanceSquared, float sc
 void ShellScreens::CancelTouches()
 {
     mDialogs->CancelTouches();
+}
+
+bool ShellScreens::KeyDown(int32_t keyCode)
+{
+    if (!mDialogs->IsShowing())
+        return false;
+    mDialogs->KeyDown(keyCode);
+    return true;
+}
+
+bool ShellScreens::KeyChar(int32_t character)
+{
+    if (!mDialogs->IsShowing())
+        return false;
+    mDialogs->KeyChar(character);
+    return true;
 }
 
 void ShellScreens::ForwardTouch(TouchPhase phase, const TouchRecord& touch)

@@ -208,6 +208,9 @@ public:
     void Swipe(int32_t direction, int32_t x, int32_t y) override;
     void Pinch(int32_t x, int32_t y, int32_t distanceSquared, float scaleChange) override;
     void CancelTouches() override;
+    // An open dialog takes the typed keys (its field with the keyboard focus).
+    bool KeyDown(int32_t keyCode) override;
+    bool KeyChar(int32_t character) override;
 
 private:
     bool WriteScreenTextsTo(const std::string& file) const;

@@ -19,7 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         if ((step.kind == Tavo::InputStep::kWait || step.kind == Tavo::InputStep::kShot) && step.text.empty())
             std::abort();
-        if (step.kind == Tavo::InputStep::kKey && step.text != "escape") std::abort();
+        if (step.kind == Tavo::InputStep::kKey && step.text != "escape" && step.text != "backspace" &&
+            step.text != "f9")
+            std::abort();
+        if (step.kind == Tavo::InputStep::kFocus && step.text != "out" && step.text != "in")
+            std::abort();
     }
     return 0;
 }

@@ -108,6 +108,19 @@ public:
     // The window lost the input focus: a press the open dialogs hold is given up, so its release
     // after the return clicks nothing.
     virtual void CancelTouches() = 0;
+    // A typed key, its code and then its character: the open dialogs take it (true), and the
+    // screen under them hears nothing of it. False while no dialog is open (nor without an
+    // override: then no dialog takes keys).
+    virtual bool KeyDown(int32_t keyCode)
+    {
+        (void)keyCode;
+        return false;
+    }
+    virtual bool KeyChar(int32_t character)
+    {
+        (void)character;
+        return false;
+    }
 };
 
 // A screen of the framework widget tree that one game state shows (a game,
@@ -134,6 +147,10 @@ public:
     // The window lost the input focus: a press the screen's widgets hold is given up. A screen
     // that takes no touches holds none.
     virtual void CancelTouches() {}
+    // A typed key, its code and then its character, for the widget holding the keyboard focus.
+    // A screen with no such widget hears nothing.
+    virtual void KeyDown(int32_t keyCode) { (void)keyCode; }
+    virtual void KeyChar(int32_t character) { (void)character; }
 };
 
 // Makes the framework screens of the game states. A null answer leaves the

@@ -40,6 +40,7 @@ bool InputScript::Parse(const std::string& text, std::string* error)
     std::istringstream lines(text);
     std::string line;
     int number = 0;
+    bool focusAway = false;  // after a "focus out", until its "focus in"
     auto fail = [&](const std::string& why) {
         if (error) *error = "input script line " + std::to_string(number) + ": " + why;
         m_steps.clear();
@@ -63,6 +64,16 @@ bool InputScript::Parse(const std::string& text, std::string* error)
                 return fail("tap needs two coordinates from 0 to 100000");
             step.x = static_cast<float>(a);
             step.y = static_cast<float>(b);
+        } else if (word == "press" || word == "release") {
+            step.kind = word == "press" ? InputStep::kPress : InputStep::kRelease;
+            if (!ReadNumber(in, 0, kMaxCoordinate, a) || !ReadNumber(in, 0, kMaxCoordinate, b))
+                return fail(word + " needs two coordinates from 0 to 100000");
+            step.x = static_cast<float>(a);
+            step.y = static_cast<float>(b);
+        } else if (word == "focus") {
+            step.kind = InputStep::kFocus;
+            if (!ReadName(in, step.text) || (step.text != "out" && step.text != "in"))
+                return fail("focus needs out or in");
         } else if (word == "tapuntil") {
             step.kind = InputStep::kTapUntil;
             if (!ReadName(in, step.text) || !ReadNumber(in, 0, kMaxCoordinate, a) || !ReadNumber(in, 0, kMaxCoordinate, b))
@@ -141,8 +152,14 @@ bool InputScript::Parse(const std::string& text, std::string* error)
             return fail("unknown step \"" + word.substr(0, 40) + "\"");
         }
         if (!AtEnd(in)) return fail("more than the step takes");
+        const bool focusBack = step.kind == InputStep::kFocus && step.text == "in";
+        if (focusAway && !focusBack)
+            return fail("focus in must follow focus out: no frame passes without the focus");
+        focusAway = step.kind == InputStep::kFocus && step.text == "out";
         m_steps.push_back(std::move(step));
     }
+    if (focusAway)
+        return fail("the script ends without the focus: focus in must follow focus out");
     return true;
 }
 

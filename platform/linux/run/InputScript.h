@@ -15,6 +15,12 @@ namespace Tavo {
 //                     a swipe held still at the second point for 30 frames before its release:
 //                     a list comes to rest under the finger, with none of the fling a swipe
 //                     gives it (which carries it on by how fast the frames came)
+//   press <x> <y>     a press at a window point that stays held until the next "release"
+//   release <x> <y>   the held press ends at that window point
+//   focus <out|in>    the window loses or gets back the input focus, as the window system
+//                     tells it (another window clicked, then this one again); without the
+//                     focus the program draws no frames, so "focus in" is the step after
+//                     "focus out"
 //   frames <n>        let n frames pass
 //   tapuntil <ViewName> <x> <y>
 //                     a tap at the point every 30 frames until that view is in front (a moment
@@ -74,10 +80,13 @@ struct InputStep {
         kWaitPage,
         kWaitLog,
         kSeams,
-        kLowMemory
+        kLowMemory,
+        kPress,
+        kRelease,
+        kFocus
     };
     Kind kind = kFrames;
-    std::string text;  // view name, file name, key name, label, typed text or install step
+    std::string text;  // view name, file name, key name, label, typed text, install step or focus
     float x = 0.0f, y = 0.0f;
     float toX = 0.0f, toY = 0.0f;  // where a swipe ends
     int count = 0;

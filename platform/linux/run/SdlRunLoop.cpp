@@ -102,6 +102,9 @@ bool SdlRunLoop::Run()
         if (ticked) {
             ++mFrames;
             StepScript();
+        } else if (scripted && ScriptAwaitsFocus()) {
+            // Without the focus no frame comes: the focus's return is the script's next step.
+            StepScript();
         }
         if (mOptions.frames > 0 && mFrames >= mOptions.frames)
             mQuit = true;
@@ -210,6 +213,12 @@ bool SdlRunLoop::Waited(bool done, double now, const std::function<std::string()
 std::string SdlRunLoop::ScreenDescription() const
 {
     return mOptions.describeScreen ? " [" + mOptions.describeScreen() + "]" : std::string();
+}
+
+bool SdlRunLoop::ScriptAwaitsFocus() const
+{
+    const std::vector<InputStep>& steps = mOptions.script.Steps();
+    return mStep < steps.size() && steps[mStep].kind == InputStep::kFocus && !mDelegate.IsActive();
 }
 
 void SdlRunLoop::StepScript()
@@ -369,6 +378,23 @@ void SdlRunLoop::StepScript()
         key.type = SDL_KEYDOWN;
         key.key.keysym.sym = step.text == "backspace" ? SDLK_BACKSPACE : step.text == "f9" ? SDLK_F9 : SDLK_ESCAPE;
         HandleEvent(key);
+        ++mStep;
+        break;
+    }
+    case InputStep::kPress:
+        TouchDown(kScriptTouchId, step.x, step.y, frameTime);
+        ++mStep;
+        break;
+    case InputStep::kRelease:
+        TouchUp(kScriptTouchId, step.x, step.y, frameTime);
+        ++mStep;
+        break;
+    case InputStep::kFocus: {
+        // The focus goes and comes the way the window system's events tell it.
+        SDL_Event focus{};
+        focus.type = SDL_WINDOWEVENT;
+        focus.window.event = step.text == "out" ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+        HandleEvent(focus);
         ++mStep;
         break;
     }

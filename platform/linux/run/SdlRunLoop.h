@@ -121,6 +121,8 @@ private:
     // The scripted run's time of the current frame (see kScriptFrameSeconds).
     double ScriptClock() const;
     void StepScript();
+    // The script's next step gives the window its focus back while none is there.
+    bool ScriptAwaitsFocus() const;
     // A waiting step's frame: moves on to the next step (true) once `done`, and ends the run with
     // `failure()` once it has waited kScriptWaitSeconds of real time.
     bool Waited(bool done, double now, const std::function<std::string()>& failure);

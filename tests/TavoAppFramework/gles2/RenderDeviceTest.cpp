@@ -228,15 +228,27 @@ TEST_F(RenderDeviceTest, EachUserPrimitiveKindDrawsItsOwnShape)
 {
     struct V { float x, y, z, rhw; std::uint32_t color, specular; float u, v; };
     const auto at = [](float x, float y) { return V{x, y, 0, 1, 0xFF00FF00u, 0, 0, 0}; };
-    // Two points; two separate lines; a strip of two lines (no closing side).
-    const V points[] = {at(10, 60), at(60, 60)};
-    const V lines[] = {at(10, 20), at(60, 20), at(10, 40), at(60, 40)};
-    const V strip[] = {at(10, 80), at(60, 80), at(60, 120)};
+    // Each kind with its count of primitives: two points; two separate lines; a strip of two
+    // lines (no closing side); two separate triangles; a strip of two triangles (a square); a fan
+    // of two triangles around its first vertex; and a kind with no shape, which draws nothing.
+    struct Kind {
+        int kind;
+        int count;
+        std::vector<V> vertices;
+    };
+    const Kind kinds[] = {
+        {1, 2, {at(10, 60), at(60, 60)}},
+        {2, 2, {at(10, 20), at(60, 20), at(10, 40), at(60, 40)}},
+        {3, 2, {at(10, 80), at(60, 80), at(60, 120)}},
+        {4, 2, {at(100, 10), at(140, 10), at(100, 50), at(160, 60), at(200, 60), at(200, 100)}},
+        {5, 2, {at(240, 10), at(290, 10), at(240, 60), at(290, 60)}},
+        {6, 2, {at(330, 60), at(330, 10), at(380, 10), at(380, 60)}},
+        {7, 2, {at(420, 10), at(470, 10), at(420, 60), at(470, 60)}},
+    };
     mDriver->BeginFrame();
     mDevice->SetTextureImage(0, nullptr);
-    mDevice->DrawUserPrimitive(0x1C4, 1, points, 2, Color(), 0, false, 0, 0);
-    mDevice->DrawUserPrimitive(0x1C4, 2, lines, 2, Color(), 0, false, 0, 0);
-    mDevice->DrawUserPrimitive(0x1C4, 3, strip, 2, Color(), 0, false, 0, 0);
+    for (const Kind& k : kinds)
+        mDevice->DrawUserPrimitive(0x1C4, k.kind, k.vertices.data(), k.count, Color(), 0, false, 0, 0);
     EndScene();
     struct Probe { const char* what; int x, y; bool lit; };
     const Probe probes[] = {
@@ -248,6 +260,14 @@ TEST_F(RenderDeviceTest, EachUserPrimitiveKindDrawsItsOwnShape)
         {"the strip's first side", 35, 80, true},
         {"the strip's second side", 60, 100, true},
         {"where a closing side would run", 35, 100, false},
+        {"inside the first triangle", 110, 20, true},
+        {"inside the second triangle", 190, 75, true},
+        {"between the separate triangles", 150, 35, false},
+        {"the strip's first triangle", 250, 20, true},
+        {"the strip's second triangle, which a fan would leave out", 285, 30, true},
+        {"the fan's first triangle", 340, 20, true},
+        {"the fan's second triangle, which a strip would leave out", 370, 55, true},
+        {"a kind with no shape", 445, 35, false},
     };
     for (const Probe& p : probes)
         EXPECT_EQ(static_cast<bool>(ColorNear(Pixel(p.x, p.y), 0, 255, 0)), p.lit) << p.what;

@@ -157,6 +157,20 @@ public:
     {
         mJournal.push_back("screens.Pinch " + std::to_string(distanceSquared));
     }
+    // Open dialogs take the typed keys.
+    bool dialogOpen = false;
+    bool KeyDown(int32_t keyCode) override
+    {
+        if (dialogOpen)
+            mJournal.push_back("screens.KeyDown " + std::to_string(keyCode));
+        return dialogOpen;
+    }
+    bool KeyChar(int32_t character) override
+    {
+        if (dialogOpen)
+            mJournal.push_back("screens.KeyChar " + std::to_string(character));
+        return dialogOpen;
+    }
     std::function<void()> loaderDone;
     int touchMoves = 0;
 
@@ -178,6 +192,11 @@ public:
     {
         mJournal.push_back(mName + ".Pinch " + std::to_string(distanceSquared));
     }
+    void TouchBegan(const Tavo::TouchRecord&) override { mJournal.push_back(mName + ".TouchBegan"); }
+    void TouchEnded(const Tavo::TouchRecord&) override { mJournal.push_back(mName + ".TouchEnded"); }
+    void KeyDown(int32_t keyCode) override { mJournal.push_back(mName + ".KeyDown " + std::to_string(keyCode)); }
+    void KeyChar(int32_t character) override { mJournal.push_back(mName + ".KeyChar " + std::to_string(character)); }
+    void Draw() override { mJournal.push_back(mName + ".Draw"); }
 
 private:
     Journal& mJournal;

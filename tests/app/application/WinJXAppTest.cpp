@@ -516,6 +516,32 @@ TEST_F(WinJXAppTest, ALostFocusCancelsThePressesOfTheScreenAndTheDialogs)
     EXPECT_TRUE(JournalHas(rig->journal, "screens.CancelTouches"));
 }
 
+// The game's widget trees are the application's widget layer: the driver's draw of the layer draws
+// the current screen; touches reach the screen through it; a typed key goes to the open dialogs
+// while one is open and to the screen otherwise, never to both.
+TEST_F(WinJXAppTest, TheScreenAndTheDialogsAreTheApplicationsWidgetLayer)
+{
+    auto rig = Start();
+    Tavo::WinJXApp& app = *rig->app;
+    Tavo::IWidgetLayer* layer = app.GetWidgetLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FALSE(layer->DrawScreen()) << "no screen yet";
+    app.SetGameState(Tavo::kStateStats);
+    rig->journal.clear();
+    EXPECT_TRUE(layer->DrawScreen());
+    Tavo::TouchRecord touch;
+    app.OnTouchBegan(touch);
+    app.OnTouchEnded(touch);
+    for (const bool dialog : {false, true}) {
+        rig->screens.dialogOpen = dialog;
+        layer->KeyDown(65);
+        layer->KeyChar('a');
+    }
+    EXPECT_EQ(rig->journal, (AppTest::Journal{"StatsScreen.Draw", "StatsScreen.TouchBegan", "StatsScreen.TouchEnded",
+                                              "StatsScreen.KeyDown 65", "StatsScreen.KeyChar 97", "screens.KeyDown 65",
+                                              "screens.KeyChar 97"}));
+}
+
 // A popup coming over the screen takes the release of a press the screen holds: the screen gives
 // the press up once, when the popup comes, not at every step it stays.
 TEST_F(WinJXAppTest, APopupOverTheScreenCancelsItsPressOnce)

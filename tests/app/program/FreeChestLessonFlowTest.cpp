@@ -6,6 +6,8 @@
 // toaster: it leads through the store's CHESTS to the free chest, whose claim the server grants
 // (300 coins and a rare gem), and the item box's lesson then points at the gem's new home. After
 // a restart neither lesson comes again and the store lists no free chest any more.
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -161,6 +163,53 @@ TEST_F(FreeChestLessonFlowTest, ANewPlayerMeetsItOnTheMenuAfterTheSixthRoundClai
     EXPECT_EQ(claims(), 1u);
     EXPECT_EQ(mLocal.Game().GetPlayer(player).get("coins", 0).asInt64(), 1300);
     EXPECT_EQ(Flags(), afterFirst);
+}
+
+// The store's catalogue may come after the main menu is shown (a slow reply): the menu's visit
+// then passes the chest's lesson over, since the chest is not in the store yet. The lesson must
+// start on the menu as soon as the catalogue is there, not wait for the player's next return to it.
+TEST_F(FreeChestLessonFlowTest, ACatalogueThatComesAfterTheMenuStartsTheLessonOnTheMenuShown)
+{
+    const std::string skip =
+        "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
+        TavoProgramTest::kClosePromotion;
+    ASSERT_EQ(Run({"", skip, "--seed 5", true, true}), "") << Log();
+    // Six rounds played and every lesson before the chest's seen, the quest board's among them.
+    std::string done(23, '1');
+    for (const size_t later : {kFreeChestLessonFlag, kItemBoxLessonFlag, size_t{13}, size_t{15}})
+        done[later] = '0';
+    TavoProgramTest::WritePlayerProfile(mDir / "data", [&done](Tavo::GameProfileSetting& profile) {
+        profile.mTutorialFlags = done;
+        profile.mGamesPlayedInTutorial = 6;
+    });
+    // The quest board was seen today: it does not open by itself over the menu.
+    TavoProgramTest::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", std::time(nullptr));
+
+    // The server answers the next catalogue request ten seconds late, well within the client's
+    // patience: the menu is up long before it.
+    std::filesystem::remove(mDir / "data/Caches/L1_VexLog.txt");
+    mLocal.Server().ScriptFailure("kruspV2/getProducts.php", {TavoServer::ScriptedFailure::Kind::Delay, 10000});
+    const std::string script = "wait MainMenu\nframes 30\ntexts " + At("early.txt") + "\n" + LessonStep(1, "store") +
+                               kTapStore + LessonStep(2, "tab");
+    ASSERT_EQ(Run({"", script, "--seed 6", true, true}), "") << Log();
+    const std::string log = Log();
+
+    // The menu stood without the lesson while the catalogue was on its way ...
+    const TavoProgramTest::ScreenTexts early = Texts("early.txt");
+    EXPECT_FALSE(early.empty());
+    EXPECT_EQ(FirstText(early, "Text_FTUEMessage"), "<none>");
+    // (the reply the program waited for was the late one).
+    bool lateReply = false;
+    for (const TavoServer::ServedSpan& span : mLocal.Server().GetServedSpans())
+        lateReply = lateReply || (span.path.ends_with("kruspV2/getProducts.php") &&
+                                  span.answered - span.arrived >= std::chrono::milliseconds(10000));
+    EXPECT_TRUE(lateReply);
+    // ... and the lesson started on that menu once it came: its message over the STORE, which
+    // leads on to the chest tab.
+    EXPECT_NE(log.find("flow Free_Mystery_Chest starts at MainMenu"), std::string::npos);
+    EXPECT_TRUE(ShowsText(Texts("store.txt"), "Text_FTUEMessage", "A free chest waits in the store!"));
+    EXPECT_GT(StoreGold(At("store.png")), 1500);
+    EXPECT_TRUE(ShowsText(Texts("tab.txt"), "Text_FTUEMessage", "Open the chest tab and claim it."));
 }
 
 }  // namespace

@@ -71,6 +71,15 @@ TEST(InputScriptTest, StepsAreReadInOrder)
         EXPECT_EQ(script.Steps()[0].kind, kind) << text;
         EXPECT_FALSE(script.Parse(std::string(text, std::strlen(text) - 1) + " 5\n", &error)) << text << " takes nothing";
     }
+    ASSERT_TRUE(script.Parse("press 40 41.5\nfocus out\nfocus in\nrelease 42 40\n", &error)) << error;
+    ASSERT_EQ(script.Steps().size(), 4u);
+    EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kPress);
+    EXPECT_FLOAT_EQ(script.Steps()[0].y, 41.5f);
+    EXPECT_EQ(script.Steps()[1].kind, Tavo::InputStep::kFocus);
+    EXPECT_EQ(script.Steps()[1].text, "out");
+    EXPECT_EQ(script.Steps()[2].text, "in");
+    EXPECT_EQ(script.Steps()[3].kind, Tavo::InputStep::kRelease);
+    EXPECT_FLOAT_EQ(script.Steps()[3].x, 42.0f);
     for (const char* key : {"escape", "backspace", "f9"}) {
         ASSERT_TRUE(script.Parse(std::string("key ") + key + "\n", &error)) << error;
         ASSERT_EQ(script.Steps().size(), 1u);
@@ -148,6 +157,13 @@ TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
                                "heap a b",
                                "cutinstall",
                                "cutinstall later",
+                               "press 1",
+                               "press -1 2",
+                               "release 1 2 3",
+                               "release 1 nan",
+                               "focus",
+                               "focus away",
+                               "focus out in",
                                "cutinstall aside synced",
                                "seams",
                                "seams a b"};
@@ -157,6 +173,24 @@ TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
         EXPECT_FALSE(script.Parse(std::string("wait MainMenu\n") + text + "\n", &error)) << text;
         EXPECT_TRUE(script.Empty()) << text;
         EXPECT_NE(error.find("line 2"), std::string::npos) << text << ": " << error;
+    }
+}
+
+// No frame passes while the window is without the focus: a "focus out" is followed by its
+// "focus in", or the script is refused at the step that breaks the pair (or at its end).
+TEST(InputScriptTest, AFocusOutIsFollowedByItsFocusIn)
+{
+    const std::pair<const char*, const char*> bad[] = {
+        {"focus out\nframes 5\nfocus in\n", "line 2"},
+        {"focus out\nfocus out\n", "line 2"},
+        {"frames 1\nfocus out\n", "ends without the focus"},
+    };
+    for (const auto& [text, where] : bad) {
+        Tavo::InputScript script;
+        std::string error;
+        EXPECT_FALSE(script.Parse(text, &error)) << text;
+        EXPECT_TRUE(script.Empty()) << text;
+        EXPECT_NE(error.find(where), std::string::npos) << text << ": " << error;
     }
 }
 
