@@ -383,15 +383,15 @@ namespace {
 
 // A player past the spin board's own lesson, holding 80 gold bars: on the default boards, the
 // board's DELUXE button leads to the premium board's preview, which sells it for 50.
-class SpinBoardPremiumFlowTest : public TavoProgramTest::ProgramFlowTest {
+class SpinBoardPremiumFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
-    SpinBoardPremiumFlowTest() : ProgramFlowTest("spinboardpremium")
+    SpinBoardPremiumFlowTest() : TimelineFlowTest("spinboardpremium")
     {
         mProfileFlags = {"dailyspinunlocked", "regularBoardFTUECompleted"};
     }
     void SetUp() override
     {
-        ProgramFlowTest::SetUp();
+        TimelineFlowTest::SetUp();
         std::filesystem::create_directories(mDir / "server" / "data");
         Json::Value player;
         ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player));
@@ -431,7 +431,7 @@ protected:
 };
 
 // The preview's price button, where the regular board's spin buttons stand, opens the purchase
-// popup; its buy goes through the store's purchase to the server, which takes the bars and opens
+// popup, drawn over the board with its buy button's look playing; its buy goes through the store's purchase to the server, which takes the bars and opens
 // the premium board, and the board shows it, counting down to its end. A second start opens the
 // premium board again.
 TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
@@ -439,14 +439,14 @@ TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // DELUXE at (585, 901); the preview's price button at (320, 780); the purchase popup's buy
     // button at (320, 560).
-    const std::string failure =
-        RunProgram(TavoProgramTest::kClosePromotion +
-                   "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 585 901\n"
-                   "waitlog spin board: the preview offers the premium board\nframes 40\ntexts " +
-                   At("preview.txt") + "\nshot " + At("preview.png") +
-                   "\ntap 320 780\nwait PremiumBoardPurchasePopup\nframes 30\ntexts " + At("purchase.txt") +
-                   "\ntap 320 560\nwaitlog spin board: the premium board's tiles are dealt\nframes 60\nshot " +
-                   At("board.png") + "\ntexts " + At("board.txt") + "\n" + UnderTheBoardShots());
+    const std::string failure = RunProgram(
+        TavoProgramTest::kClosePromotion +
+        "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 585 901\n"
+        "waitlog spin board: the preview offers the premium board\nframes 40\ntexts " +
+        At("preview.txt") + "\nshot " + At("preview.png") +
+        "\ntap 320 780\nwait PremiumBoardPurchasePopup\nframes 30\ntexts " + At("purchase.txt") + "\n" +
+        Shots("purchase") + "tap 320 560\nwaitlog spin board: the premium board's tiles are dealt\nframes 60\nshot " +
+        At("board.png") + "\ntexts " + At("board.txt") + "\n" + UnderTheBoardShots());
     ASSERT_EQ(failure, "");
 
     const auto preview = ReadScreenTexts(At("preview.txt"));
@@ -495,6 +495,18 @@ TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
     const auto purchase = ReadScreenTexts(At("purchase.txt"));
     EXPECT_EQ(PopupLines(purchase).front(), "PremiumBoardPurchasePopup shown");
     EXPECT_EQ(FirstText(purchase, "Text_Duration"), "24 Hours");
+    // The popup is drawn over the board: its panel, and in it the buy button, whose price breathes
+    // with the button's look (the popup's button and, under it, the preview's both play it).
+    TavoProgramTest::Screenshot purchaseShot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("purchase1.png"), purchaseShot));
+    constexpr uint32_t kPremiumPurple = 0x6E288C;  // the layouts' colour of the premium board's panels
+    int panel = 0;
+    for (int y = 310; y < 630; ++y)
+        for (int x = 120; x < 520; ++x)
+            panel += TavoProgramTest::NearColour(purchaseShot.At(x, y), kPremiumPurple, 12);
+    EXPECT_GT(panel, 80000) << "the popup's panel over the board";
+    EXPECT_EQ(TavoProgramTest::TimelinesOn(ReadScreenTexts(At("purchase1.txt")), "FileNode_PurchaseButton").size(), 2u);
+    ExpectTimelineMoves("purchase", "FileNode_PurchaseButton", "animation_NotDiscounted", {230, 528, 410, 592});
 
     const auto board = ReadScreenTexts(At("board.txt"));
     EXPECT_EQ(PopupLines(board), std::vector<std::string>{"SpinBoard shown"});
