@@ -30,15 +30,18 @@ namespace fs = std::filesystem;
 using TavoProgramTest::FirstText;
 using TavoProgramTest::ReadScreenTexts;
 
-class SpinBoardFlowTest : public TavoProgramTest::ProgramFlowTest {
+class SpinBoardFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
     // The player accepted the usage-sharing question in an earlier run: the main menu asks for the
     // in-house ad with the player's targeting. Only SPIN is opened: its unlock alone, which a new
     // player earns in three rounds (FeatureUnlockFlowTest plays them).
-    SpinBoardFlowTest() : ProgramFlowTest("spinboardflow") { mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, {"dailyspinunlocked"}); }
+    SpinBoardFlowTest() : TimelineFlowTest("spinboardflow")
+    {
+        mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, {"dailyspinunlocked"});
+    }
     void SetUp() override
     {
-        ProgramFlowTest::SetUp();
+        TimelineFlowTest::SetUp();
         WriteCoinsOnlySpinBoard();
     }
     // Every player starts on the server with the cells `claimBits` of the regular board claimed
@@ -63,14 +66,15 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The promotion over the first main menu closed, SPIN at (240, 830) in the menu; the board's
-    // spin button at (320, 760); the reward popup's CLAIM at (320, 580), whose coins fly once the
-    // server has granted them, so the script waits for the panel's icon to collect them.
-    const std::string failure =
-        RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntexts " + At("menu.txt") +
-                   "\ntap 240 830\nwait SpinBoard\nframes 60\ntexts " + At("board.txt") +
-                   "\ntap 320 760\nwait SpinBoardReward\nframes 90\ntexts " + At("reward.txt") +
-                   "\ntap 320 580\nwaitlog currency panel: the icon of currency 0 collects\nframes 200\nshot " +
-                   At("after.png") + "\ntexts " + At("after.txt") + "\n");
+    // spin button at (320, 760); the reward popup's CLAIM at (320, 580), tapped until the popup
+    // has gone (on a loaded machine its button may not take the first tap yet), whose coins fly
+    // once the server has granted them, so the script waits for the panel's icon to collect them.
+    const std::string failure = RunProgram(
+        TavoProgramTest::kClosePromotion + "idle\nframes 30\ntexts " + At("menu.txt") +
+        "\ntap 240 830\nwait SpinBoard\nframes 60\ntexts " + At("board.txt") + "\n" + Shots("board", 12) +
+        "tap 320 760\nwait SpinBoardReward\nframes 90\ntexts " + At("reward.txt") +
+        "\ntapuntil SpinBoard 320 580\nwaitlog currency panel: the icon of currency 0 collects\nframes 200\nshot " +
+        At("after.png") + "\ntexts " + At("after.txt") + "\n");
     ASSERT_EQ(failure, "");
 
     const auto menu = ReadScreenTexts(At("menu.txt"));
@@ -83,6 +87,21 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
     EXPECT_EQ(FirstText(board, "Text_BoardResetMessage"), "BOARD RESETS IN ");
     EXPECT_EQ(FirstText(reward, "Text_YouWon"), "YOU'VE WON!");
     EXPECT_EQ(FirstText(reward, "Text_Reward_Name"), "COINS");
+    // The board's lights: the marquee lights round its frame take turns (each group lit for 20
+    // frames, so the shots are 12 apart) and the sheen sweeps over the spin button. Window boxes,
+    // y down: the frame's top row, side columns and bottom row; the button's plate.
+    const struct {
+        const char* node;
+        const char* animation;
+        Box box;
+    } kLights[] = {
+        {"Layer_BlinkLightsAnim_Top", "animation_BlinkLights", {56, 146, 585, 164}},
+        {"Layer_BlinkLightsAnim_Mid", "animation_BlinkLights", {56, 164, 72, 656}},
+        {"Layer_BlinkLightsAnim_Bottom", "animation_BlinkLights", {56, 656, 585, 674}},
+        {"Layer_SheenBottom", "animation_Sheen", {212, 727, 428, 793}},
+    };
+    for (const auto& light : kLights)
+        ExpectTimelineMoves("board", light.node, light.animation, light.box);
 
     // The server granted what the popup showed; the currency panel shows the server's total.
     const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& record) {
