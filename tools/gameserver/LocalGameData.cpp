@@ -275,18 +275,18 @@ const std::map<std::string, std::string>& DefaultDataFiles()
          R"({"quests": [{"questId": "weekly-quest", "description": "Play rounds this week to open the chests.",
    "startOffset": 0, "endOffset": 604800, "pages": [
     {"reward": {"sku": "quest.chest.1", "title": "Quest Chest", "tier": "1", "type": "chest", "rewards": {"guaranteed": [{"type": "coins", "amount": 100}]}}, "tasks": [
-      {"taskId": 0, "target": 1, "deeplink": "KruspChampions", "description": "Play 1 round", "iconurl": "", "category": {"type": "play", "value": ""}},
-      {"taskId": 1, "target": 2, "deeplink": "Spins", "description": "Play 2 rounds", "iconurl": "", "category": {"type": "play", "value": ""}},
-      {"taskId": 2, "target": 3, "deeplink": "Chest", "description": "Play 3 rounds", "iconurl": "", "category": {"type": "play", "value": ""}}]},
+      {"taskId": 0, "target": 1, "deeplink": "KruspChampions", "description": "Play 1 round", "iconPicture": "tournament", "category": {"type": "play", "value": ""}},
+      {"taskId": 1, "target": 2, "deeplink": "Spins", "description": "Play 2 rounds", "iconPicture": "spins", "category": {"type": "play", "value": ""}},
+      {"taskId": 2, "target": 3, "deeplink": "Chest", "description": "Play 3 rounds", "iconPicture": "chest", "category": {"type": "play", "value": ""}}]},
     {"reward": {"sku": "quest.chest.2", "title": "Quest Chest", "tier": "2", "type": "chest", "rewards": {"guaranteed": [{"type": "coins", "amount": 250}]}}, "tasks": [
-      {"taskId": 0, "target": 3, "deeplink": "WeeklyLeaderBoard", "description": "Play 3 rounds", "iconurl": "", "category": {"type": "play", "value": ""}},
-      {"taskId": 1, "target": 4, "deeplink": "DailyChallenges", "description": "Play 4 rounds", "iconurl": "", "category": {"type": "play", "value": ""}},
-      {"taskId": 2, "target": 5, "deeplink": "Spins", "description": "Play 5 rounds", "iconurl": "", "category": {"type": "play", "value": ""}}]},
+      {"taskId": 0, "target": 3, "deeplink": "WeeklyLeaderBoard", "description": "Play 3 rounds", "iconPicture": "weekly", "category": {"type": "play", "value": ""}},
+      {"taskId": 1, "target": 4, "deeplink": "DailyChallenges", "description": "Play 4 rounds", "iconPicture": "challenge", "category": {"type": "play", "value": ""}},
+      {"taskId": 2, "target": 5, "deeplink": "Spins", "description": "Play 5 rounds", "iconPicture": "spins", "category": {"type": "play", "value": ""}}]},
     {"reward": {"sku": "quest.chest.3", "title": "Quest Chest", "tier": "3", "type": "chest", "rewards": {"guaranteed": [{"type": "coins", "amount": 500}]}}, "tasks": [
-      {"taskId": 0, "target": 5, "deeplink": "KruspChampions", "description": "Play 5 rounds", "iconurl": "", "category": {"type": "play", "value": ""}},
-      {"taskId": 1, "target": 6, "deeplink": "WebEvents", "description": "Play 6 rounds", "iconurl": "", "category": {"type": "play", "value": ""}},
-      {"taskId": 2, "target": 7, "deeplink": "Chest", "description": "Play 7 rounds", "iconurl": "", "category": {"type": "play", "value": ""}},
-      {"taskId": 3, "target": 8, "deeplink": "Spins", "description": "Play 8 rounds", "iconurl": "", "category": {"type": "play", "value": ""}}]}
+      {"taskId": 0, "target": 5, "deeplink": "KruspChampions", "description": "Play 5 rounds", "iconPicture": "tournament", "category": {"type": "play", "value": ""}},
+      {"taskId": 1, "target": 6, "deeplink": "WebEvents", "description": "Play 6 rounds", "iconPicture": "events", "category": {"type": "play", "value": ""}},
+      {"taskId": 2, "target": 7, "deeplink": "Chest", "description": "Play 7 rounds", "iconPicture": "chest", "category": {"type": "play", "value": ""}},
+      {"taskId": 3, "target": 8, "deeplink": "Spins", "description": "Play 8 rounds", "iconPicture": "spins", "category": {"type": "play", "value": ""}}]}
   ]}]})"},
         // Spin boards: times are offsets in seconds from the start of the current week; each
         // board's 25 cells cycle through its "cells"; the boards marked "ftue" are the ones the

@@ -247,6 +247,18 @@ constexpr uint32_t kSalePictureColour = 0xE8A01F;
 // The colour of a quest page's chest picture (each page's reward gets one as its "image", from the
 // same route by the reward's sku).
 constexpr uint32_t kQuestChestPictureColour = 0x9A4FE0;
+// The quest tasks' icons this server draws: a task of quests.json names one as its "iconPicture"
+// and the catalogue gives the task its address here ("<path><name>.png") as the "iconurl" the
+// client fetches. Each is a disc of the colour of the feature the task sends the player to; 0 for
+// a name the server draws none for.
+constexpr const char* kQuestTaskIconPath = "kruspV2/questTaskIcon/";
+constexpr int kQuestTaskIconSize = 64;
+uint32_t QuestTaskIconColour(const std::string& name);
+// The icon a request's path names ("<anything>/<name>.png"); empty for a name drawn none for.
+std::string QuestTaskIconPng(const std::string& path);
+// Gives every task of the quests that names an icon this server draws its address (`address` is
+// this server's, as LocalServerAddress gives it), and takes the name off every task.
+void AddQuestTaskIcons(const std::string& address, Json::Value& quests);
 
 // The colour of a server-defined rare gem's inventory picture, which the assets address serves
 // ("iphone/<version>/inventory/<gem>_2x.png") for a gem the configuration's rare-gem menu marks

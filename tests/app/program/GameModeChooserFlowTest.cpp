@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ProgramFlowFixture.h"
+#include "TimelineShots.h"
 
 namespace {
 
@@ -19,9 +20,9 @@ namespace fs = std::filesystem;
 
 using TavoProgramTest::ShowsText;
 
-class GameModeChooserFlowTest : public TavoProgramTest::ProgramFlowTest {
+class GameModeChooserFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
-    GameModeChooserFlowTest() : ProgramFlowTest("gamemodechooserflow")
+    GameModeChooserFlowTest() : TimelineFlowTest("gamemodechooserflow")
     {
         // Only the lobby and rounds through the rare-gem offer: those unlocks alone (FeatureUnlockFlowTest plays them open).
         mProfileFlags = TavoProgramTest::kTournamentRoundsUnlocked;
@@ -35,23 +36,29 @@ TEST_F(GameModeChooserFlowTest, TheChooserTurnsBetweenTheLeaderboardAndTheTourna
     // Window points: the chooser's WEEKLY and CHAMPIONS buttons over the pages.
     // Then the lobby's second card (Weekly Blitz: one minute with fast gem drops), its PLAY, the
     // rare-gem offer's NO THANKS, the loadout's Play; after the round, home and the lobby.
-    const std::string failure = RunProgram(
-        TavoProgramTest::kClosePromotion + "frames 240\nshot " + At("menu.png") + "\ntap 355 210\nframes 60\nshot " + At("lobby.png") +
-        "\ntexts " + At("lobby.txt") + "\ntap 145 210\nframes 60\nshot " + At("back.png") +
-        "\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"                   // CHAMPIONS, the second card
-        "wait TourInfoAndLB\nframes 40\ntexts " + At("info.txt") +
-        "\ntap 320 825\n"                                           // PLAY: the entry is charged
-        "wait HarvestView\nframes 20\ntap 440 690\n"                 // NO THANKS
-        "wait BoostLoadOutView\nframes 30\ntap 470 885\n"            // the loadout's Play
-        "wait GameUI\nwait GameEnd\nframes 120\ntap 450 840\n"       // Home
-        "wait MainMenu\nframes 120\ntap 355 210\nframes 60\ntexts " + At("lobby2.txt") +
-        "\ntap 320 475\nwait TourInfoAndLB\nframes 60\ntexts " + At("board.txt") + "\n");
+    const std::string failure =
+        RunProgram(TavoProgramTest::kClosePromotion + "frames 240\nshot " + At("menu.png") + "\n" +
+                   Shots("chooser", 5) + "tap 355 210\nframes 60\nshot " + At("lobby.png") + "\ntexts " +
+                   At("lobby.txt") + "\ntap 145 210\nframes 60\nshot " + At("back.png") +
+                   "\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"  // CHAMPIONS, the second card
+                   "wait TourInfoAndLB\nframes 40\ntexts " +
+                   At("info.txt") +
+                   "\ntap 320 825\n"                                       // PLAY: the entry is charged
+                   "wait HarvestView\nframes 20\ntap 440 690\n"            // NO THANKS
+                   "wait BoostLoadOutView\nframes 30\ntap 470 885\n"       // the loadout's Play
+                   "wait GameUI\nwait GameEnd\nframes 120\ntap 450 840\n"  // Home
+                   "wait MainMenu\nframes 120\ntap 355 210\nframes 60\ntexts " +
+                   At("lobby2.txt") + "\ntap 320 475\nwait TourInfoAndLB\nframes 60\ntexts " + At("board.txt") + "\n");
     ASSERT_EQ(failure, "");
     const auto lobby = TavoProgramTest::ReadScreenTexts(At("lobby.txt"));
     EXPECT_TRUE(ShowsText(lobby, "Text_TourMode", "CHAMPIONS"));
     EXPECT_FALSE(ShowsText(lobby, "Text_TourMode_Locked", "LOCKED")) << "tournaments are open";
     EXPECT_TRUE(ShowsText(lobby, "TitleText", "Weekly Blitz"));
     EXPECT_TRUE(ShowsText(lobby, "TitleText", "VIP Marathon"));
+
+    // On the menu, the sheen sweeps across the open CHAMPIONS button and rests between sweeps
+    // (shots 5 frames apart: its rest is shorter than the shots' span, so one shows the sweep).
+    ExpectTimelineMoves("chooser", "Layer_KC_Sheen", "animation_KC_Sheen", {255, 180, 455, 240});
 
     // Left of the lobby's cards: the leaderboard page's blue, then the lobby's purple, then blue.
     const uint32_t leaderboard = 0x32508C, tournaments = 0x5A3282;

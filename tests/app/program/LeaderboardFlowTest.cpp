@@ -99,6 +99,47 @@ TEST_F(WeeklyRowLooksFlowTest, TheMainMenusWeeklyRowsLoopTheirAnimations)
     EXPECT_TRUE(green) << "the own row's plate is tinted green";
 }
 
+// Around the rows: the weekly leaderboard's line of light under its title glows and fades, and the
+// red alerts over the menu's buttons with news pulse their marks. Each timeline moves on between
+// pictures taken a few frames apart, and the place it draws changes with it.
+TEST_F(WeeklyRowLooksFlowTest, TheLeaderboardsDecorAndTheMenusAlertsLoopTheirLooks)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // Shots five frames apart: the decor's loop is 20 of its timeline's frames, about what the
+    // timeline moves in eight of the program's, so shots eight apart could all see one look.
+    const std::string failure = RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\n" + Shots("menu", 5));
+    ASSERT_TRUE(failure.empty()) << failure;
+    // The leaderboard's line of light under its title (a window box, y down).
+    ExpectTimelineMoves("menu", "FileNode_WeeklyLeaderboard", "animation_Decor", {60, 297, 580, 307});
+    // The offer's alert left of PLAY and the inbox's right of it (its count of unread messages):
+    // each mark swells and shrinks. A mark is a glyph some 12 x 20 pixels, so between two of its
+    // looks only its edges move, by a pixel or two: fewer pixels change than in a larger place.
+    const struct {
+        const char* node;
+        Box box;
+    } kAlerts[] = {{"Alert_LTO", {119, 611, 155, 647}}, {"Alert_Msg", {606, 601, 640, 637}}};
+    for (const auto& alert : kAlerts) {
+        int frames[3];
+        TavoProgramTest::Screenshot shots[3];
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "menu" + std::to_string(i + 1);
+            frames[i] = TavoProgramTest::TimelineFrame(TavoProgramTest::ReadScreenTexts(At(name + ".txt")), alert.node,
+                                                       "animation_Notification");
+            ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At(name + ".png"), shots[i])) << name;
+            ASSERT_GE(frames[i], 0) << alert.node << " plays no animation_Notification in " << name;
+        }
+        EXPECT_NE(frames[0], frames[1]) << alert.node;
+        int changed = 0;
+        for (int a = 0; a < 3; ++a)
+            for (int b = a + 1; b < 3; ++b)
+                if (frames[a] != frames[b])
+                    changed =
+                        std::max(changed, TavoProgramTest::ChangedPixels(shots[a], shots[b], alert.box.x0, alert.box.y0,
+                                                                         alert.box.x1, alert.box.y1));
+        EXPECT_GT(changed, 4) << alert.node << " at frames " << frames[0] << ", " << frames[1] << ", " << frames[2];
+    }
+}
+
 TEST_F(LeaderboardFlowTest, TheStatsButtonOfTheOwnRowOpensTheStatisticsScreenAndBackReturnsToTheMenu)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;

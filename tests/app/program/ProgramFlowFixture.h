@@ -370,11 +370,17 @@ protected:
     // group or a quest's chest) once it has fetched it: the caches folder's pictures.
     std::string CachedProductPicture(const std::string& sku)
     {
+        return CachedServerPicture(std::string(TavoServer::kProductPictureRoute) + "?sku=" + sku);
+    }
+    // Where the program keeps the picture it fetched from this server's `route` (its path and
+    // query after "/vtr/mobile/"); empty when the caches folder is not known.
+    std::string CachedServerPicture(const std::string& route)
+    {
         Tavo::LinuxUserFolders folders("vantrelle-krusp", At("data"));
         if (!folders.Init())
             return std::string();
-        const std::string url = "http://127.0.0.1:" + std::to_string(mLocal.Server().GetPort()) + "/vtr/mobile/" +
-                                TavoServer::kProductPictureRoute + "?sku=" + sku;
+        const std::string url =
+            "http://127.0.0.1:" + std::to_string(mLocal.Server().GetPort()) + "/vtr/mobile/" + route;
         return (std::filesystem::path(folders.GetCachesFolder()) / "pics" / (Tavo::SHA1HexOfString(url) + ".tga")).string();
     }
     // The last line of the program's log that holds `marker`, from the marker on ("" when none).

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -136,14 +137,22 @@ TEST_F(QuestRoundFlowTest, TheFirstOpenedBoardUnlocksItsPagesTasks)
     EXPECT_GT(TavoProgramTest::ChangedPixels(one, two, 0, 0, one.width, one.height), 20);
 }
 
-// The page's chest shows the picture the server names for the page's reward: the board the main
-// menu opens by itself fetches it into the caches folder's pictures and draws it over the chest.
-TEST_F(QuestRoundFlowTest, ThePagesChestShowsThePictureTheServerNamesForIt)
+// The page's chest and its tasks show the pictures the server names for them: the board the main
+// menu opens by itself fetches them into the caches folder's pictures and draws the chest's over
+// the chest and each task's icon in its panel.
+TEST_F(QuestRoundFlowTest, ThePagesChestAndTasksShowThePicturesTheServerNamesForThem)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string cached = CachedProductPicture("quest.chest.1");
     ASSERT_FALSE(cached.empty());
-    ASSERT_EQ(RunProgram("wait MainMenu\nwait VKQScene\nwaitfile " + cached + "\nframes 20\nshot " + At("board.png") + "\n"), "");
+    // The first page's tasks lead to a tournament, the spin board and the chests.
+    const char* const kIcons[] = {"tournament", "spins", "chest"};
+    std::string icons;
+    for (const char* icon : kIcons)
+        icons += "waitfile " + CachedServerPicture(std::string(TavoServer::kQuestTaskIconPath) + icon + ".png") + "\n";
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait VKQScene\nwaitfile " + cached + "\n" + icons + "frames 20\nshot " +
+                         At("board.png") + "\n"),
+              "");
     // Each of the quest's three pages asks for its own chest's picture once.
     EXPECT_EQ(mLocal.Server().CountRequests(TavoServer::kProductPictureRoute), 3u);
     TavoProgramTest::Screenshot board;
@@ -151,6 +160,21 @@ TEST_F(QuestRoundFlowTest, ThePagesChestShowsThePictureTheServerNamesForIt)
     // The chest's box and, above it, its darker lid.
     EXPECT_GT(TavoProgramTest::CountNearColour(board, TavoServer::kQuestChestPictureColour), 800);
     EXPECT_GT(TavoProgramTest::CountNearColour(board, TavoServer::ChestLidColour(TavoServer::kQuestChestPictureColour)), 200);
+    // Each task's icon: its feature's disc, drawn in one place of the board.
+    for (const char* icon : kIcons) {
+        const uint32_t colour = TavoServer::QuestTaskIconColour(icon);
+        int count = 0, top = board.height, bottom = -1;
+        for (int y = 0; y < board.height; ++y)
+            for (int x = 0; x < board.width; ++x)
+                if (TavoProgramTest::NearColour(board.At(x, y), colour, 12)) {
+                    ++count;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GT(count, 600) << icon;
+        EXPECT_LT(bottom - top, 70) << icon << ": one icon, not spread over the board";
+    }
+    EXPECT_EQ(TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt").find("not found"), std::string::npos);
 }
 
 // The board opened by the main menu quiets the music to a quarter of the player's volume while it

@@ -91,15 +91,18 @@ void ExpectTheTopRowShowsWhole(const TavoProgramTest::Screenshot& shot)
     EXPECT_GE(compared, 8) << "the top row's tiles were not found";
 }
 
-class SpinBoardFlowTest : public TavoProgramTest::ProgramFlowTest {
+class SpinBoardFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
     // The player accepted the usage-sharing question in an earlier run: the main menu asks for the
     // in-house ad with the player's targeting. Only SPIN is opened: its unlock alone, which a new
     // player earns in three rounds (FeatureUnlockFlowTest plays them).
-    SpinBoardFlowTest() : ProgramFlowTest("spinboardflow") { mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, {"dailyspinunlocked"}); }
+    SpinBoardFlowTest() : TimelineFlowTest("spinboardflow")
+    {
+        mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, {"dailyspinunlocked"});
+    }
     void SetUp() override
     {
-        ProgramFlowTest::SetUp();
+        TimelineFlowTest::SetUp();
         WriteCoinsOnlySpinBoard();
     }
     // Every player starts on the server with the cells `claimBits` of the regular board claimed
@@ -124,14 +127,15 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The promotion over the first main menu closed, SPIN at (240, 830) in the menu; the board's
-    // spin button at (320, 760); the reward popup's CLAIM at (320, 580), whose coins fly once the
-    // server has granted them, so the script waits for the panel's icon to collect them.
-    const std::string failure =
-        RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntexts " + At("menu.txt") +
-                   "\ntap 240 830\nwait SpinBoard\nframes 60\ntexts " + At("board.txt") +
-                   "\ntap 320 760\nwait SpinBoardReward\nframes 90\ntexts " + At("reward.txt") +
-                   "\ntap 320 580\nwaitlog currency panel: the icon of currency 0 collects\nframes 200\nshot " +
-                   At("after.png") + "\ntexts " + At("after.txt") + "\n");
+    // spin button at (320, 760); the reward popup's CLAIM at (320, 580), tapped until the popup
+    // has gone (on a loaded machine its button may not take the first tap yet), whose coins fly
+    // once the server has granted them, so the script waits for the panel's icon to collect them.
+    const std::string failure = RunProgram(
+        TavoProgramTest::kClosePromotion + "idle\nframes 30\ntexts " + At("menu.txt") +
+        "\ntap 240 830\nwait SpinBoard\nframes 60\ntexts " + At("board.txt") + "\n" + Shots("board", 12) +
+        "tap 320 760\nwait SpinBoardReward\nframes 90\ntexts " + At("reward.txt") +
+        "\ntapuntil SpinBoard 320 580\nwaitlog currency panel: the icon of currency 0 collects\nframes 200\nshot " +
+        At("after.png") + "\ntexts " + At("after.txt") + "\n");
     ASSERT_EQ(failure, "");
 
     const auto menu = ReadScreenTexts(At("menu.txt"));
@@ -144,6 +148,21 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
     EXPECT_EQ(FirstText(board, "Text_BoardResetMessage"), "BOARD RESETS IN ");
     EXPECT_EQ(FirstText(reward, "Text_YouWon"), "YOU'VE WON!");
     EXPECT_EQ(FirstText(reward, "Text_Reward_Name"), "COINS");
+    // The board's lights: the marquee lights round its frame take turns (each group lit for 20
+    // frames, so the shots are 12 apart) and the sheen sweeps over the spin button. Window boxes,
+    // y down: the frame's top row, side columns and bottom row; the button's plate.
+    const struct {
+        const char* node;
+        const char* animation;
+        Box box;
+    } kLights[] = {
+        {"Layer_BlinkLightsAnim_Top", "animation_BlinkLights", {56, 146, 585, 164}},
+        {"Layer_BlinkLightsAnim_Mid", "animation_BlinkLights", {56, 164, 72, 656}},
+        {"Layer_BlinkLightsAnim_Bottom", "animation_BlinkLights", {56, 656, 585, 674}},
+        {"Layer_SheenBottom", "animation_Sheen", {212, 727, 428, 793}},
+    };
+    for (const auto& light : kLights)
+        ExpectTimelineMoves("board", light.node, light.animation, light.box);
 
     // The server granted what the popup showed; the currency panel shows the server's total.
     const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& record) {
@@ -459,15 +478,15 @@ namespace {
 
 // A player past the spin board's own lesson, holding 80 gold bars: on the default boards, the
 // board's DELUXE button leads to the premium board's preview, which sells it for 50.
-class SpinBoardPremiumFlowTest : public TavoProgramTest::ProgramFlowTest {
+class SpinBoardPremiumFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
-    SpinBoardPremiumFlowTest() : ProgramFlowTest("spinboardpremium")
+    SpinBoardPremiumFlowTest() : TimelineFlowTest("spinboardpremium")
     {
         mProfileFlags = {"dailyspinunlocked", "regularBoardFTUECompleted"};
     }
     void SetUp() override
     {
-        ProgramFlowTest::SetUp();
+        TimelineFlowTest::SetUp();
         std::filesystem::create_directories(mDir / "server" / "data");
         Json::Value player;
         ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player));
@@ -507,7 +526,7 @@ protected:
 };
 
 // The preview's price button, where the regular board's spin buttons stand, opens the purchase
-// popup; its buy goes through the store's purchase to the server, which takes the bars and opens
+// popup, drawn over the board with its buy button's look playing; its buy goes through the store's purchase to the server, which takes the bars and opens
 // the premium board, and the board shows it, counting down to its end. A second start opens the
 // premium board again.
 TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
@@ -515,14 +534,14 @@ TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // DELUXE at (585, 901); the preview's price button at (320, 804); the purchase popup's buy
     // button at (320, 560).
-    const std::string failure =
-        RunProgram(TavoProgramTest::kClosePromotion +
-                   "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 585 901\n"
-                   "waitlog spin board: the preview offers the premium board\nframes 40\ntexts " +
-                   At("preview.txt") + "\nshot " + At("preview.png") +
-                   "\ntap 320 804\nwait PremiumBoardPurchasePopup\nframes 30\ntexts " + At("purchase.txt") +
-                   "\ntap 320 560\nwaitlog spin board: the premium board's tiles are dealt\nframes 60\nshot " +
-                   At("board.png") + "\ntexts " + At("board.txt") + "\n" + UnderTheBoardShots());
+    const std::string failure = RunProgram(
+        TavoProgramTest::kClosePromotion +
+        "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 585 901\n"
+        "waitlog spin board: the preview offers the premium board\nframes 40\ntexts " +
+        At("preview.txt") + "\nshot " + At("preview.png") +
+        "\ntap 320 804\nwait PremiumBoardPurchasePopup\nframes 30\ntexts " + At("purchase.txt") + "\n" +
+        Shots("purchase") + "tap 320 560\nwaitlog spin board: the premium board's tiles are dealt\nframes 60\nshot " +
+        At("board.png") + "\ntexts " + At("board.txt") + "\n" + UnderTheBoardShots());
     ASSERT_EQ(failure, "");
 
     const auto preview = ReadScreenTexts(At("preview.txt"));
@@ -572,6 +591,18 @@ TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
     const auto purchase = ReadScreenTexts(At("purchase.txt"));
     EXPECT_EQ(PopupLines(purchase).front(), "PremiumBoardPurchasePopup shown");
     EXPECT_EQ(FirstText(purchase, "Text_Duration"), "24 Hours");
+    // The popup is drawn over the board: its panel, and in it the buy button, whose price breathes
+    // with the button's look (the popup's button and, under it, the preview's both play it).
+    TavoProgramTest::Screenshot purchaseShot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("purchase1.png"), purchaseShot));
+    constexpr uint32_t kPremiumPurple = 0x6E288C;  // the layouts' colour of the premium board's panels
+    int panel = 0;
+    for (int y = 310; y < 630; ++y)
+        for (int x = 120; x < 520; ++x)
+            panel += TavoProgramTest::NearColour(purchaseShot.At(x, y), kPremiumPurple, 12);
+    EXPECT_GT(panel, 80000) << "the popup's panel over the board";
+    EXPECT_EQ(TavoProgramTest::TimelinesOn(ReadScreenTexts(At("purchase1.txt")), "FileNode_PurchaseButton").size(), 2u);
+    ExpectTimelineMoves("purchase", "FileNode_PurchaseButton", "animation_NotDiscounted", {230, 528, 410, 592});
 
     const auto board = ReadScreenTexts(At("board.txt"));
     EXPECT_EQ(PopupLines(board), std::vector<std::string>{"SpinBoard shown"});

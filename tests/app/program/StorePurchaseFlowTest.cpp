@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BankSounds.h"
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
 #include "tools/assets/DefaultAssets.h"
@@ -290,6 +291,23 @@ TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRew
          at = sounds.find("Play_chest_select_popup\n", at + 1))
         ++popupSounds;
     EXPECT_EQ(popupSounds, 2u) << sounds.substr(0, 2000);
+    // The chest popup's own sounds, in their order: its hum while it waits, stopped at the tap,
+    // its tier's opening, and the reveal of its currencies and of its gem; each sound the default
+    // bank plays (the stop plays none).
+    const struct {
+        const char* event;
+        bool plays;
+    } kChestSounds[] = {{"Play_chest_background_loop", true},
+                        {"Stop_chest_background_loop", false},
+                        {"chest_Tier02_opening", true},
+                        {"Play_chest_currency_reveal", true},
+                        {"Play_chest_gem_reveal", true}};
+    std::size_t heard = 0;
+    for (const auto& sound : kChestSounds) {
+        heard = sounds.find(std::string(sound.event) + "\n", heard);
+        ASSERT_NE(heard, std::string::npos) << sound.event << " in " << sounds.substr(0, 3000);
+        EXPECT_EQ(TavoProgramTest::DefaultBankPlays(sound.event), sound.plays) << sound.event;
+    }
 
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("chests.txt")), "ProductTitle", "Treasure chest"));
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("info.txt")), "ProductTitle", "Treasure chest"));

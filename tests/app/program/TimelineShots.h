@@ -66,13 +66,16 @@ protected:
         int x0, y0, x1, y1;
     };
     // The script steps that take the pictures and texts "<name>1" to "<name>3", eight frames
-    // apart. Three, because two pictures of a looping timeline can fall either side of its turn
-    // (a glow on its way up and on its way down) and look the same; three cannot all.
-    std::string Shots(const std::string& name)
+    // apart (or `apart`). Three, because two pictures of a looping timeline can fall either side
+    // of its turn (a glow on its way up and on its way down) and look the same; three cannot all.
+    // A look that holds still for n frames at a time (lights blinking) wants shots more than n / 2
+    // frames apart, so that some two of them fall in different looks.
+    std::string Shots(const std::string& name, int apart = 8)
     {
         std::string steps;
         for (int shot = 1; shot <= 3; ++shot) {
-            if (shot > 1) steps += "frames 8\n";
+            if (shot > 1)
+                steps += "frames " + std::to_string(apart) + "\n";
             steps += "shot " + At(name + std::to_string(shot) + ".png") + "\ntexts " +
                      At(name + std::to_string(shot) + ".txt") + "\n";
         }

@@ -1450,8 +1450,9 @@ TEST_F(LocalServerTest, TheChestsPictureIsOneThisServerDraws)
     }
 }
 
-// Each quest page's chest names a picture this server draws, by the chest's sku.
-TEST_F(LocalServerTest, AQuestPagesChestNamesAPictureThisServerDraws)
+// Each quest page's chest names a picture this server draws, by the chest's sku, and each task the
+// icon of the feature it leads to; an icon of no feature is not found.
+TEST_F(LocalServerTest, AQuestPagesChestAndTasksNamePicturesThisServerDraws)
 {
     const Json::Value quests = Quests();
     ASSERT_GT(quests["quests"].size(), 0u);
@@ -1465,9 +1466,23 @@ TEST_F(LocalServerTest, AQuestPagesChestNamesAPictureThisServerDraws)
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png") << image;
         EXPECT_EQ(picture->body.rfind("\x89PNG\r\n\x1a\n", 0), 0u) << image;
+        for (const Json::Value& task : page["tasks"]) {
+            const std::string icon = task["iconurl"].asString();
+            ASSERT_EQ(icon.rfind(prefix + TavoServer::kQuestTaskIconPath, 0), 0u) << icon;
+            EXPECT_FALSE(task.isMember("iconPicture")) << "the data's name stays on the server";
+            auto drawn = pictures.Get(icon.substr(prefix.size() - 12));
+            ASSERT_TRUE(drawn);
+            EXPECT_EQ(drawn->get_header_value("Content-Type"), "image/png") << icon;
+            EXPECT_EQ(drawn->body.rfind("\x89PNG\r\n\x1a\n", 0), 0u) << icon;
+        }
         ++pages;
     }
     EXPECT_EQ(pages, 3);
+    for (const char* name : {"nothing.png", "spins", "spins.jpg", "../chest.png"}) {
+        auto other = pictures.Get(std::string("/vtr/mobile/") + TavoServer::kQuestTaskIconPath + name);
+        ASSERT_TRUE(other) << name;
+        EXPECT_EQ(other->status, 404) << name;
+    }
 }
 
 // The default data's older message promotes another game: its link, as the client's list request

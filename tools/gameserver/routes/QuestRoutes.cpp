@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "tools/gameserver/LocalRoutes.h"
 
@@ -161,6 +162,12 @@ bool QuestPageComplete(const Json::Value& questPage, const Json::Value& progress
     return true;
 }
 
+ServerReply QuestTaskIcon(LocalRequest& r)
+{
+    const std::string png = QuestTaskIconPng(r.request.path);
+    return png.empty() ? ServerReply::Status(404) : ServerReply::Bytes(png, "image/png");
+}
+
 ServerReply Quests(LocalRequest& r)
 {
     const Json::Value quest = RunningQuest(r.game);
@@ -173,6 +180,7 @@ ServerReply Quests(LocalRequest& r)
     Json::Value reply = r.Success();
     reply["user_id"] = r.playerId;
     reply["quests"] = GeneratedQuests(r.game);
+    AddQuestTaskIcons(LocalServerAddress(r), reply["quests"]);
     // Each page's chest names the picture this server draws for it.
     for (Json::Value& generated : reply["quests"])
         for (Json::Value& page : generated["pages"]) {
@@ -254,6 +262,50 @@ ServerReply ClaimQuestReward(LocalRequest& r)
 
 }  // namespace
 
+uint32_t QuestTaskIconColour(const std::string& name)
+{
+    // One colour for each place a task leads to, none of them a colour of the board's own art.
+    static const std::pair<const char*, uint32_t> kIcons[] = {
+        {"tournament", 0xE8542A}, {"weekly", 0x2AB8A0}, {"events", 0xC83CA8},
+        {"challenge", 0x3C64E0},  {"spins", 0x8CC83C},  {"chest", 0x8C5A2A},
+    };
+    for (const auto& [icon, colour] : kIcons)
+        if (name == icon)
+            return colour;
+    return 0;
+}
+
+std::string QuestTaskIconPng(const std::string& path)
+{
+    const std::string file = path.substr(path.find_last_of('/') + 1);
+    if (file.size() <= 4 || file.compare(file.size() - 4, 4, ".png") != 0)
+        return std::string();
+    const uint32_t colour = QuestTaskIconColour(file.substr(0, file.size() - 4));
+    return colour == 0 ? std::string() : DiscPicturePng(kQuestTaskIconSize, colour);
+}
+
+void AddQuestTaskIcons(const std::string& address, Json::Value& quests)
+{
+    if (!quests.isArray())
+        return;
+    for (Json::Value& quest : quests) {
+        if (!quest.isObject() || !quest["pages"].isArray())
+            continue;
+        for (Json::Value& page : quest["pages"]) {
+            if (!page.isObject() || !page["tasks"].isArray())
+                continue;
+            for (Json::Value& task : page["tasks"]) {
+                if (!task.isObject())
+                    continue;
+                const Json::Value icon = task.get("iconPicture", Json::Value());
+                task.removeMember("iconPicture");
+                if (icon.isString() && QuestTaskIconColour(icon.asString()) != 0)
+                    task["iconurl"] = address + kQuestTaskIconPath + icon.asString() + ".png";
+            }
+        }
+    }
+}
+
 Json::Value QuestProgressForReply(const LocalGame& game, Json::Value& player)
 {
     const Json::Value quest = RunningQuest(game);
@@ -291,6 +343,7 @@ const std::vector<LocalRoute>& QuestRoutes()
     static const std::vector<LocalRoute> routes = {
         {"kruspV2/getQuests.php", Quests},
         {"kruspV2/claimQuestReward.php", ClaimQuestReward},
+        {"kruspV2/questTaskIcon/*", QuestTaskIcon},
     };
     return routes;
 }
