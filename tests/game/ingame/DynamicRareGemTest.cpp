@@ -17,6 +17,7 @@
 #include "game/core/gems/Gem.h"
 #include "game/core/raregems/catalogue/IRareGemConfigSource.h"
 #include "game/core/raregems/catalogue/RareGemConfig.h"
+#include "game/core/raregems/rules/RGLogic.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
 #include "game/core/replay/ReplayDocument.h"
@@ -367,6 +368,47 @@ TEST(DynamicRareGemTest, AScratchGemRoundWaitsForThePickAndPaysTheReward) {
     for (const auto& entry : services.currency.earned)
         shardsCredited |= entry.currency == 3 && entry.reason == "RareGemPayout" && entry.amount == widget->GetEarnedShards();
     EXPECT_TRUE(shardsCredited);
+}
+
+// The board's fire, embers and markers around flame dudu leave out the flame dudu the gem shows in
+// its own picture; a flame gem of another colour burns as ever.
+TEST(DynamicRareGemTest, TheBoardBurnsNoFireAroundTheFlameDuduTheGemShowsItself) {
+    for (const bool gemsOwnColour : {true, false}) {
+        OneGemConfigs configs(Tavo::ReadRareGemConfig(
+            "jade", R"({"specialGem":{"color":"BLUE","dropPercentStart":30,"dropPercentEnd":10,"dropScoreStart":0,
+                "dropScoreEnd":100000},"endGamePrize":{"prestigeType":"none"},
+                "resources":{"2x":{"mainImage":"jade_main","gemRotation":"jade_spin"}}})",
+            Tavo::RareGemConfig::kScreenClass2x));
+        auto engine = MakeBoardEngine(3000);
+        RecordingServices services;
+        services.player.activeRareGem = "jade";
+        Tavo::GameBoard board(*engine, {0, 0, 640, 640}, services.Services(), {});
+        board.SetRareGemConfigs(&configs);
+        board.NewGame(false);
+        auto* logic = dynamic_cast<Tavo::DynamicRareGemLogic*>(board.GetRareGemLogic());
+        ASSERT_NE(logic, nullptr);
+        ASSERT_NE(logic->GetDynamicWidget()->GetRules(), nullptr);
+        const int colour = static_cast<int>(logic->GetDynamicWidget()->GetRules()->GetColor());
+        KruspCore::Gem* gem = engine->GetBoard()->GetGem(4, 4);
+        ASSERT_NE(gem, nullptr);
+        gem->SetColor(gemsOwnColour ? colour : colour % 7 + 1);
+        gem->SetKind(KruspCore::kGemFlame, true);
+        ASSERT_EQ(logic->HandlesFlameGemView(gem), gemsOwnColour);
+        size_t ambience = 0;
+        for (int tick = 0; tick < 60; ++tick) {
+            board.UpdateStep();
+            for (Tavo::EffectsManager* effects : {&board.GetEffects(), &board.GetEffectsUnder()}) {
+                for (int kind : {Tavo::Effect::kFire, Tavo::Effect::kAnimatedFire, Tavo::Effect::kMarker})
+                    ambience += effects->GetLayer(kind).size();
+            }
+        }
+        ASSERT_EQ(engine->GetBoard()->GetGem(4, 4), gem) << "the flame gem stayed in place";
+        if (gemsOwnColour) {
+            EXPECT_EQ(ambience, 0u) << "the gem's own flame dudu";
+        } else {
+            EXPECT_GT(ambience, 0u) << "another colour's flame gem";
+        }
+    }
 }
 
 // A round with a token gem of that kind (two tokens of the value on screen at most), played to
