@@ -50,7 +50,8 @@ void GameBoard::UpdateSpecialGemAmbience() {
             if (gem == nullptr) continue;
             // A rare gem that shows its flame dudu in its own picture draws their fire too.
             const bool ownFlame = mRareGemLogic != nullptr && mRareGemLogic->HandlesFlameGemView(gem);
-            if (gem->GetKind() == KruspCore::kGemFlame && !ownFlame) SpawnFlameGemFire(gem);
+            if (gem->GetKind() == KruspCore::kGemFlame && !ownFlame)
+                SpawnFlameGemFire(gem);
             if (gem->GetKind() == KruspCore::kGemHypercube) SpawnHypercubeSparkle(gem);
         }
     }

@@ -372,7 +372,8 @@ TEST(DynamicRareGemTest, AScratchGemRoundWaitsForThePickAndPaysTheReward) {
 
 // The board's fire, embers and markers around flame dudu leave out the flame dudu the gem shows in
 // its own picture; a flame gem of another colour burns as ever.
-TEST(DynamicRareGemTest, TheBoardBurnsNoFireAroundTheFlameDuduTheGemShowsItself) {
+TEST(DynamicRareGemTest, TheBoardBurnsNoFireAroundTheFlameDuduTheGemShowsItself)
+{
     for (const bool gemsOwnColour : {true, false}) {
         OneGemConfigs configs(Tavo::ReadRareGemConfig(
             "jade", R"({"specialGem":{"color":"BLUE","dropPercentStart":30,"dropPercentEnd":10,"dropScoreStart":0,
