@@ -194,51 +194,68 @@ TEST_F(NotificationFlowTest, AStartFromARewardedNotificationGreetsThePlayerAndTh
               coins + 500);
 }
 
-// A reward whose answer was lost (the server paid it and the reply was cut) stays kept with its
-// transaction in the player data; the next start sends it again under that id, and the server,
-// which paid it once, answers with the balance: 500 coins, once.
+// A reward whose answer was lost stays kept with its transaction in the player data, and the next
+// start sends it again under that id: one the server never received (a server error) is paid then,
+// one it paid before its reply was cut is answered with the balance and paid no more. Each time
+// the reward's 500 coins reach the server's wallet once.
 TEST_F(NotificationFlowTest, ARewardWhoseAnswerWasLostIsGrantedOnceByTheNextStart)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     WriteServerNotifications(true);
     ASSERT_EQ(RunProgram(kFirstToTheMenu), "");
+    const auto serverPlayer = [this] {
+        return TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value&) { return true; });
+    };
     const Json::Value first = TavoProgramTest::WaitForPlayerRecord(
         mDir / "server", [](const Json::Value& player) { return player.isMember("coins"); });
     ASSERT_TRUE(first.isObject());
     const int64_t coins = first["coins"].asInt64();
 
     const char* path = Tavo::VXClaimLiveOpsGrantTask::kPath;
-    mLocal.Server().ScriptFailure(path, {TavoServer::ScriptedFailure::Kind::CutBody, 10, 1});
-    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntap 320 570\nwaitlog the notification "
-                         "reward is kept until the server answers\n",
-                         "--open-notification 42"),
-              "");
-    const KeptState lost = ReadKept();
-    ASSERT_EQ(lost.grants.size(), 1u) << "kept for the server";
-    EXPECT_EQ(lost.grants[0].notification, "42");
-    EXPECT_EQ(lost.grants[0].coins, 500);
-    EXPECT_EQ(lost.rewards.at("42").grantsConsumed, 1);
-    EXPECT_EQ(TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value&) { return true; })["coins"]
-                  .asInt64(),
-              coins + 500)
-        << "the server paid before its reply was cut";
+    struct Loss {
+        const char* what;
+        TavoServer::ScriptedFailure failure;
+        bool paidBeforeTheLoss;
+    };
+    const Loss losses[] = {
+        {"a server error", {TavoServer::ScriptedFailure::Kind::Status, 500, 1}, false},
+        {"a reply cut after the server paid", {TavoServer::ScriptedFailure::Kind::CutBody, 10, 1}, true},
+    };
+    int64_t paid = 0;
+    for (const Loss& loss : losses) {
+        SCOPED_TRACE(loss.what);
+        mLocal.Server().ClearRequests();
+        mLocal.Server().ScriptFailure(path, loss.failure);
+        ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntap 320 570\nwaitlog the notification "
+                             "reward is kept until the server answers\n",
+                             "--open-notification 42"),
+                  "");
+        const KeptState lost = ReadKept();
+        ASSERT_EQ(lost.grants.size(), 1u) << "kept for the server";
+        EXPECT_EQ(lost.grants[0].notification, "42");
+        EXPECT_EQ(lost.grants[0].coins, 500);
+        if (loss.paidBeforeTheLoss)
+            paid += 500;
+        EXPECT_EQ(serverPlayer()["coins"].asInt64(), coins + paid);
 
-    ASSERT_EQ(RunProgram(std::string(kToTheMenu) +
-                         "waitlog the server granted the notification's coins\nframes 30\n"
-                         "texts " +
-                         At("after.txt") + "\n"),
-              "");
-    const auto requests = mLocal.Server().GetRequests(path);
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].Param("transaction"), lost.grants[0].transactionId) << "again under its own id";
-    const Json::Value server =
-        TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value&) { return true; });
-    EXPECT_EQ(server["coins"].asInt64(), coins + 500) << "paid once";
-    EXPECT_EQ(server["notificationGrants"]["42"].asInt(), 1);
-    EXPECT_TRUE(ReadKept().grants.empty()) << "forgotten once answered";
-    EXPECT_EQ(TavoProgramTest::AmountIn(
-                  TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("after.txt")), "Text_Coin")),
-              coins + 500);
+        ASSERT_EQ(RunProgram(std::string(kToTheMenu) +
+                             "waitlog the server granted the notification's coins\n"
+                             "frames 30\ntexts " +
+                             At("after.txt") + "\n"),
+                  "");
+        if (!loss.paidBeforeTheLoss)
+            paid += 500;
+        const auto requests = mLocal.Server().GetRequests(path);
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[1].Param("transaction"), lost.grants[0].transactionId) << "again under its own id";
+        EXPECT_EQ(serverPlayer()["coins"].asInt64(), coins + paid) << "paid once";
+        EXPECT_TRUE(ReadKept().grants.empty()) << "forgotten once answered";
+        EXPECT_EQ(TavoProgramTest::AmountIn(
+                      TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("after.txt")), "Text_Coin")),
+                  coins + paid);
+    }
+    EXPECT_EQ(paid, 1000);
+    EXPECT_EQ(serverPlayer()["notificationGrants"]["42"].asInt(), 2);
 }
 
 }  // namespace
