@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TavoAppFramework/graphics/MemoryImage.h"
@@ -383,16 +384,44 @@ TEST(DynamicRareGemTest, TheBoardBurnsNoFireAroundTheFlameDuduTheGemShowsItself)
         auto engine = MakeBoardEngine(3000);
         RecordingServices services;
         services.player.activeRareGem = "jade";
-        Tavo::GameBoard board(*engine, {0, 0, 640, 640}, services.Services(), {});
+        // A seeded board, so that the recoloured gem is never matched away whatever the clock.
+        Tavo::BoardRoundSetup setup;
+        setup.seed = 11;
+        Tavo::GameBoard board(*engine, {0, 0, 640, 640}, services.Services(), setup);
         board.SetRareGemConfigs(&configs);
         board.NewGame(false);
         auto* logic = dynamic_cast<Tavo::DynamicRareGemLogic*>(board.GetRareGemLogic());
         ASSERT_NE(logic, nullptr);
         ASSERT_NE(logic->GetDynamicWidget()->GetRules(), nullptr);
-        const int colour = static_cast<int>(logic->GetDynamicWidget()->GetRules()->GetColor());
-        KruspCore::Gem* gem = engine->GetBoard()->GetGem(4, 4);
+        const int rulesColour = static_cast<int>(logic->GetDynamicWidget()->GetRules()->GetColor());
+        const int colour = gemsOwnColour ? rulesColour : rulesColour % 7 + 1;
+        // A cell where the colour makes no line of three with its neighbours.
+        KruspCore::Board* grid = engine->GetBoard();
+        const auto colourAt = [grid](int row, int column) {
+            const KruspCore::Gem* at =
+                row >= 0 && row < 8 && column >= 0 && column < 8 ? grid->GetGem(row, column) : nullptr;
+            return at != nullptr ? at->GetColor() : -1;
+        };
+        const auto makesLine = [&](int row, int column) {
+            for (const auto& [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}}) {
+                int run = 1;
+                for (int k = 1; colourAt(row + k * dr, column + k * dc) == colour; ++k)
+                    ++run;
+                for (int k = 1; colourAt(row - k * dr, column - k * dc) == colour; ++k)
+                    ++run;
+                if (run >= 3)
+                    return true;
+            }
+            return false;
+        };
+        KruspCore::Gem* gem = nullptr;
+        for (int cell = 0; cell < 64 && gem == nullptr; ++cell)
+            if (!makesLine(cell / 8, cell % 8))
+                gem = grid->GetGem(cell / 8, cell % 8);
         ASSERT_NE(gem, nullptr);
-        gem->SetColor(gemsOwnColour ? colour : colour % 7 + 1);
+        const int row = gem->GetRow();
+        const int column = gem->GetColumn();
+        gem->SetColor(colour);
         gem->SetKind(KruspCore::kGemFlame, true);
         ASSERT_EQ(logic->HandlesFlameGemView(gem), gemsOwnColour);
         size_t ambience = 0;
@@ -403,7 +432,7 @@ TEST(DynamicRareGemTest, TheBoardBurnsNoFireAroundTheFlameDuduTheGemShowsItself)
                     ambience += effects->GetLayer(kind).size();
             }
         }
-        ASSERT_EQ(engine->GetBoard()->GetGem(4, 4), gem) << "the flame gem stayed in place";
+        ASSERT_EQ(grid->GetGem(row, column), gem) << "the flame gem stayed in place";
         if (gemsOwnColour) {
             EXPECT_EQ(ambience, 0u) << "the gem's own flame dudu";
         } else {
