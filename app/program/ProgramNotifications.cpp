@@ -10,6 +10,7 @@
 #include "app/application/parts/GameStates.h"
 #include "app/application/WinJXApp.h"
 #include "app/program/features/ProgramLiveOpsParts.h"
+#include "game/data/UserReport.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/net/requests/LiveOpsGrantTasks.h"
 #include "game/data/CommonDataCache.h"
@@ -64,25 +65,32 @@ NotificationRewardHost ProgramRewardHost(PlayerDataCache* player)
             FeatureCalls::GameState() == kStateMainMenu ? MenuSupport::PopupTiming::Queued
                                                         : MenuSupport::PopupTiming::Now);
     };
-    // The popup's close asks the game server for the notification's coins; only the wallet of a
-    // reply that grants them moves the balance.
-    host.requestServerGrant = [](const std::string& notificationId, int32_t coins) {
+    // The popup's close asks the game server for the notification's coins under the grant's
+    // transaction; only the wallet of a reply that grants them moves the balance.
+    host.requestServerGrant = [](const KeptNotificationGrant& kept, std::function<void(bool answered)> answered) {
         WinJXApp* app = WinJXApp::GetInstance();
-        if (!app || coins < 1) {
+        if (!app) {
             ConnectionLog::LogInfo(__LINE__, "Notifications", "the notification reward could not be asked for");
+            answered(false);
             return;
         }
-        LiveOpsGrant grant{0, coins, "", "LN Reward", notificationId};
-        QueueLiveOpsGrant(*app, grant, [](bool granted, const StructuredData::Node* wallet) {
-            if (granted && wallet) {
-                CurrencyManager::GetInstance().UpdateBalancesFromServerJson(wallet, "Server sync", "LN Reward", "", "",
-                                                                            true);
-                ConnectionLog::LogInfo(__LINE__, "Notifications", "the server granted the notification's coins");
-            } else {
-                ConnectionLog::LogInfo(__LINE__, "Notifications", "the server granted no notification reward");
-            }
-        });
+        LiveOpsGrant grant{0, kept.coins, "", "LN Reward", kept.notification, kept.transactionId};
+        QueueLiveOpsGrant(
+            *app, grant,
+            [answered = std::move(answered)](bool granted, bool heard, const StructuredData::Node* wallet) {
+                if (granted && wallet) {
+                    CurrencyManager::GetInstance().UpdateBalancesFromServerJson(wallet, "Server sync", "LN Reward", "",
+                                                                                "", true);
+                    ConnectionLog::LogInfo(__LINE__, "Notifications", "the server granted the notification's coins");
+                } else {
+                    ConnectionLog::LogInfo(__LINE__, "Notifications",
+                                           heard ? "the server granted no notification reward"
+                                                 : "the notification reward is kept until the server answers");
+                }
+                answered(heard);
+            });
     };
+    host.newTransactionId = [] { return UserReport::NewTransactionId(); };
     return host;
 }
 

@@ -210,14 +210,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A grant is taken only from a success reply, a currency grant only with its wallet.
     for (const Tavo::LiveOpsGrant& asked : {Tavo::LiveOpsGrant{0, 10, "", "r"}, Tavo::LiveOpsGrant{2, 1, "", "r"},
                                             Tavo::LiveOpsGrant{-1, 0, "flame", "r"}}) {
-        Tavo::VXClaimLiveOpsGrantTask grant(nullptr, nullptr, asked,
-                                            [&](bool granted, const StructuredData::Node* walletNode) {
-                                                if (granted && (header != Tavo::RESPONSE_SUCCESS ||
-                                                                (asked.currency >= 0) != (walletNode != nullptr)))
-                                                    __builtin_trap();
-                                                if (walletNode)
-                                                    host.Touch(std::to_string(walletNode->GetMemberInt64("coins", 0)));
-                                            });
+        Tavo::VXClaimLiveOpsGrantTask grant(
+            nullptr, nullptr, asked, [&](bool granted, bool answered, const StructuredData::Node* walletNode) {
+                if (granted && (header != Tavo::RESPONSE_SUCCESS || (asked.currency >= 0) != (walletNode != nullptr)))
+                    __builtin_trap();
+                // A grant is an answer; a refusal only by error 100 or 101.
+                if (answered && !granted && header != Tavo::RESPONSE_ERROR_100 && header != Tavo::RESPONSE_ERROR_101)
+                    __builtin_trap();
+                if (granted && !answered)
+                    __builtin_trap();
+                if (walletNode)
+                    host.Touch(std::to_string(walletNode->GetMemberInt64("coins", 0)));
+            });
         FuzzRepliesFeed(grant, reply, host, true, header);
     }
     return 0;

@@ -167,6 +167,7 @@ void UserReport::Reset()
     mWrittenInventory.reset();
     mGamesPlayedSet.reset();
     mWrittenGamesPlayedSet.reset();
+    mWrittenRecords.reset();
     mLegacyCoinsDelta = 0;
     mXPEarned = 0;
     mMedals.clear();
@@ -312,8 +313,10 @@ void UserReport::Load(const UrNode* node)
         auto session = std::make_unique<GameSessionReport>();
         if (!session->ReadFrom(&e))
             return;
-        while (!mGameReports.empty() && mGameReports.size() > limit)
+        while (!mGameReports.empty() && mGameReports.size() > limit) {
+            ForgetCarried(mGameReports.front().get());
             mGameReports.erase(mGameReports.begin());
+        }
         mGameReports.push_back(std::move(session));
     });
     mTournamentReports.clear();
@@ -347,10 +350,27 @@ void UserReport::BoundTournamentReports()
                 found = true;
             }
         }
+        ForgetCarried(victim->get());
         mTournamentReports.erase(victim);
     }
-    while (mTournamentReplays.size() > kTournamentReportLimit)
+    while (mTournamentReplays.size() > kTournamentReportLimit) {
+        ForgetCarriedReplay(mTournamentReplays.front().mReplay.get());
         mTournamentReplays.erase(mTournamentReplays.begin());
+    }
+}
+
+void UserReport::ForgetCarried(const GameSessionReport* report)
+{
+    if (mWrittenRecords) {
+        std::erase(mWrittenRecords->games, report);
+        std::erase(mWrittenRecords->tournaments, report);
+    }
+}
+
+void UserReport::ForgetCarriedReplay(const StructuredData* replay)
+{
+    if (mWrittenRecords)
+        std::erase(mWrittenRecords->tournamentReplays, replay);
 }
 
 bool UserReport::NeedsFlush()
@@ -429,8 +449,10 @@ void UserReport::RecordGameSession(const GameRoundStats& stats, bool completed)
         return;
     }
     const uint32_t limit = SessionReportLimit();
-    while (!mGameReports.empty() && mGameReports.size() > limit)
+    while (!mGameReports.empty() && mGameReports.size() > limit) {
+        ForgetCarried(mGameReports.front().get());
         mGameReports.erase(mGameReports.begin());
+    }
     mGameReports.push_back(std::move(session));
 }
 
@@ -445,8 +467,11 @@ void UserReport::AddDummyTournamentReport(const std::string& tourId)
 
 void UserReport::RemoveDummyTournamentReports(const std::string& tourId)
 {
-    std::erase_if(mTournamentReports, [&tourId](const std::unique_ptr<GameSessionReport>& report) {
-        return report->isDummy && report->tourId == tourId;
+    std::erase_if(mTournamentReports, [this, &tourId](const std::unique_ptr<GameSessionReport>& report) {
+        const bool removed = report->isDummy && report->tourId == tourId;
+        if (removed)
+            ForgetCarried(report.get());
+        return removed;
     });
 }
 
@@ -525,6 +550,18 @@ void UserReport::WriteRequestFields(StructuredData& w, bool anonymous, const std
     if (mGamesPlayedSet)
         w.AddString("gamesPlayedSet", std::to_string(*mGamesPlayedSet).c_str());
     mWrittenInventory = mInventoryDelta;
+    WrittenRecords carried;
+    for (const auto& report : mGameReports)
+        carried.games.push_back(report.get());
+    for (const auto& report : mTournamentReports)
+        carried.tournaments.push_back(report.get());
+    for (const TournamentReplay& replay : mTournamentReplays)
+        carried.tournamentReplays.push_back(replay.mReplay.get());
+    carried.medals = mMedals;
+    carried.payouts = mPayoutGroups;
+    carried.highScore = mHighScore;
+    carried.firstSpin = mFirstSpinSpunUniversal;
+    mWrittenRecords = std::move(carried);
     w.AddString("GameSessionReports", UrReportsJson(mGameReports).c_str());
     if (!mTournamentReports.empty())
         w.AddString("GameSessionTournamentReports", GetTournamentReportsJson().c_str());
@@ -588,8 +625,65 @@ void UserReport::OnReportAccepted()
     // A count a cheat set while the request was on its way is the next report's.
     const std::optional<int32_t> laterGames =
         mWrittenDeltas && mGamesPlayedSet != mWrittenGamesPlayedSet ? mGamesPlayedSet : std::nullopt;
+    // The rounds, medals, payouts and best score recorded after the request was written: a round
+    // that ended while it was on its way is the next report's.
+    std::vector<std::unique_ptr<GameSessionReport>> laterRounds;
+    std::vector<std::unique_ptr<GameSessionReport>> laterTournamentRounds;
+    std::vector<TournamentReplay> laterReplays;
+    std::vector<std::pair<uint32_t, uint32_t>> laterMedals;
+    std::vector<PayoutGroup> laterPayouts;
+    int64_t laterHighScore = 0;
+    StructuredData laterReplay;
+    int32_t laterFirstSpin = 0;
+    if (mWrittenRecords) {
+        const WrittenRecords& carried = *mWrittenRecords;
+        const auto wasCarried = [](const auto& list, const auto* item) {
+            return std::find(list.begin(), list.end(), item) != list.end();
+        };
+        for (auto& report : mGameReports)
+            if (!wasCarried(carried.games, report.get()))
+                laterRounds.push_back(std::move(report));
+        for (auto& report : mTournamentReports)
+            if (!wasCarried(carried.tournaments, report.get()))
+                laterTournamentRounds.push_back(std::move(report));
+        for (TournamentReplay& replay : mTournamentReplays)
+            if (!wasCarried(carried.tournamentReplays, replay.mReplay.get()))
+                laterReplays.push_back(std::move(replay));
+        for (const auto& [id, count] : mMedals) {
+            uint32_t sent = 0;
+            for (const auto& [sentId, sentCount] : carried.medals)
+                if (sentId == id)
+                    sent = sentCount;
+            if (count > sent)
+                laterMedals.emplace_back(id, count - sent);
+        }
+        for (const PayoutGroup& group : mPayoutGroups) {
+            size_t sent = 0;
+            for (const PayoutGroup& sentGroup : carried.payouts)
+                if (sentGroup.mName == group.mName)
+                    sent = sentGroup.mPayouts.size();
+            if (group.mPayouts.size() > sent)
+                laterPayouts.push_back(
+                    {group.mName, {group.mPayouts.begin() + static_cast<std::ptrdiff_t>(sent), group.mPayouts.end()}});
+        }
+        if (mHighScore > carried.highScore) {
+            laterHighScore = mHighScore;
+            laterReplay = mReplayData;
+        }
+        if (mFirstSpinSpunUniversal != carried.firstSpin)
+            laterFirstSpin = mFirstSpinSpunUniversal;
+    }
     Reset();
     mGamesPlayedSet = laterGames;
+    mGameReports = std::move(laterRounds);
+    mTournamentReports = std::move(laterTournamentRounds);
+    mTournamentReplays = std::move(laterReplays);
+    mMedals = std::move(laterMedals);
+    mPayoutGroups = std::move(laterPayouts);
+    mHighScore = laterHighScore;
+    if (laterHighScore > 0)
+        mReplayData = laterReplay;
+    mFirstSpinSpunUniversal = laterFirstSpin;
     mXPEarned = laterXP;
     mInventoryDelta = laterInventory;
     if (mDeltas != nullptr)

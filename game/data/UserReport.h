@@ -201,6 +201,23 @@ private:
     // written request carried.
     std::optional<int32_t> mGamesPlayedSet;
     std::optional<int32_t> mWrittenGamesPlayedSet;
+    // The records the last written request carried: its rounds (and their replays), medals,
+    // rare-gem payouts, high score and first-spin marker. What was added after it (a round that
+    // ended while it was on its way) stays for the next report.
+    struct WrittenRecords {
+        std::vector<const GameSessionReport*> games;
+        std::vector<const GameSessionReport*> tournaments;
+        std::vector<const StructuredData*> tournamentReplays;
+        std::vector<std::pair<uint32_t, uint32_t>> medals;
+        std::vector<PayoutGroup> payouts;
+        int64_t highScore = 0;
+        int32_t firstSpin = 0;
+    };
+    std::optional<WrittenRecords> mWrittenRecords;
+    // A carried record that goes before the answer (a limit, a dummy's removal) is forgotten, so
+    // that a later record made at its address is not taken for it.
+    void ForgetCarried(const GameSessionReport* report);
+    void ForgetCarriedReplay(const StructuredData* replay);
     int32_t mLegacyCoinsDelta = 0;
     int64_t mHighScore = 0;
     std::vector<std::pair<uint32_t, uint32_t>> mMedals;

@@ -233,7 +233,8 @@ void StartLiveOpsGrants(WinJXApp& app)
     };
     InterstitialActionServices services = GetInterstitialActionServices();
     services.requestServerGrant = [queue](int currency, int64_t amount, const std::string& reason) {
-        queue(LiveOpsGrant{currency, amount, "", reason}, [reason](bool granted, const StructuredData::Node* wallet) {
+        queue(LiveOpsGrant{currency, amount, "", reason}, [reason](bool granted, bool,
+                                                                   const StructuredData::Node* wallet) {
             if (granted && wallet)
                 CurrencyManager::GetInstance().UpdateBalancesFromServerJson(wallet, "Server sync", reason, "", "",
                                                                             true);
@@ -241,7 +242,7 @@ void StartLiveOpsGrants(WinJXApp& app)
     };
     services.requestRareGemGrant = [queue](const std::string& gem, std::function<void(bool granted)> done) {
         queue(LiveOpsGrant{-1, 0, gem, "RGGrant"},
-              [done = std::move(done)](bool granted, const StructuredData::Node*) { done(granted); });
+              [done = std::move(done)](bool granted, bool, const StructuredData::Node*) { done(granted); });
     };
     SetInterstitialActionServices(std::move(services));
 }
@@ -449,7 +450,7 @@ MessageCenterManager* GetRunningMessageCenter()
 // "currencygrant", an earned rewarded ad and "rggrant" ask the game server; the balance moves only
 // through the wallet of a reply that confirms the grant, and a rare gem only on its confirmation.
 void QueueLiveOpsGrant(WinJXApp& app, const LiveOpsGrant& grant,
-                       std::function<void(bool granted, const StructuredData::Node* wallet)> done)
+                       std::function<void(bool granted, bool answered, const StructuredData::Node* wallet)> done)
 {
     INetworkServiceManager* network = app.GetServices().network;
     if (!network && NetworkServiceManager::HasInstance())
@@ -457,7 +458,7 @@ void QueueLiveOpsGrant(WinJXApp& app, const LiveOpsGrant& grant,
     std::shared_ptr<URLManager> urls = app.GetRequestUrls();
     LiveOpsParts* parts = app.GetLiveOpsParts();
     if (!parts || !network || !urls) {
-        done(false, nullptr);
+        done(false, false, nullptr);
         return;
     }
     parts->incoming.push_back(

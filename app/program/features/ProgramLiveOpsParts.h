@@ -32,6 +32,6 @@ MessageCenterManager* GetRunningMessageCenter();
 // runs once with the outcome and, when granted, the wallet of the reply (alive during the call).
 // Without running live operations it answers false at once.
 void QueueLiveOpsGrant(WinJXApp& app, const LiveOpsGrant& grant,
-                       std::function<void(bool granted, const StructuredData::Node* wallet)> done);
+                       std::function<void(bool granted, bool answered, const StructuredData::Node* wallet)> done);
 
 }  // namespace Tavo

@@ -393,7 +393,6 @@ void GameBoard::OnFlameGemCreated(KruspCore::FlameGemCreateEvent* event) {
 }
 
 void GameBoard::OnStarGemCreated(KruspCore::StarGemCreateEvent* event) {
-    Post("play_stargem_created");
     if (event != nullptr) CreateStarGemEffects(event->GetGem());
 }
 

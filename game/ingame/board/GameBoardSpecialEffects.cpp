@@ -69,6 +69,8 @@ ParticleEffect* GameBoard::AttachGemParticles(const char* resource, KruspCore::G
 
 void GameBoard::CreateStarGemEffects(KruspCore::Gem* gem) {
     if (gem == nullptr) return;
+    // A star gem sounds its making whether it came in the round or stood on the new board.
+    Post("play_stargem_created");
     const int colour = gem->GetColor();
     if (ParticleEffect* front = AttachGemParticles(kStarGemEffect, gem, kStarGemScale, true)) {
         ShowColourLayerOnly(*front, 0, colour);

@@ -48,7 +48,10 @@ void GameBoard::UpdateSpecialGemAmbience() {
         for (int column = 0; column < 8; ++column) {
             KruspCore::Gem* gem = grid->GetGem(row, column);
             if (gem == nullptr) continue;
-            if (gem->GetKind() == KruspCore::kGemFlame) SpawnFlameGemFire(gem);
+            // A rare gem that shows its flame dudu in its own picture draws their fire too.
+            const bool ownFlame = mRareGemLogic != nullptr && mRareGemLogic->HandlesFlameGemView(gem);
+            if (gem->GetKind() == KruspCore::kGemFlame && !ownFlame)
+                SpawnFlameGemFire(gem);
             if (gem->GetKind() == KruspCore::kGemHypercube) SpawnHypercubeSparkle(gem);
         }
     }

@@ -68,41 +68,46 @@ RequestSpec VXClaimLiveOpsGrantTask::BuildRequest() const
         if (!mGrant.notification.empty())
             spec.Add("notification", mGrant.notification);
     }
+    if (!mGrant.transaction.empty())
+        spec.Add("transaction", mGrant.transaction);
     spec.Add("reason", mGrant.reason);
     return spec;
 }
 
-void VXClaimLiveOpsGrantTask::Finish(bool granted, const StructuredData::Node* wallet, int status, const char* step)
+void VXClaimLiveOpsGrantTask::Finish(bool granted, bool answered, const StructuredData::Node* wallet, int status,
+                                     const char* step)
 {
     SetStatus(status);
     Record(step);
     if (Done done = std::exchange(mDone, nullptr))
-        done(granted, wallet);
+        done(granted, answered, wallet);
 }
 
-void VXClaimLiveOpsGrantTask::FailedToSend() { Finish(false, nullptr, TASK_ERROR, "FailedToSend"); }
+void VXClaimLiveOpsGrantTask::FailedToSend() { Finish(false, false, nullptr, TASK_ERROR, "FailedToSend"); }
 
 void VXClaimLiveOpsGrantTask::ServiceRequestFailed(StructuredData& error, uint64_t userValue)
 {
     (void)error;
     (void)userValue;
-    Finish(false, nullptr, TASK_ERROR, "ServiceRequestFailed");
+    Finish(false, false, nullptr, TASK_ERROR, "ServiceRequestFailed");
 }
 
 void VXClaimLiveOpsGrantTask::ServiceRequestCancelled(uint64_t userValue)
 {
     (void)userValue;
-    Finish(false, nullptr, TASK_CANCELLED, "Cancelled");
+    Finish(false, false, nullptr, TASK_CANCELLED, "Cancelled");
 }
 
 void VXClaimLiveOpsGrantTask::ServiceRequestCompleted(StructuredData& reply, uint64_t userValue)
 {
     (void)userValue;
     if (!ReadLiveOpsGrantReply(reply, mGrant)) {
-        Finish(false, nullptr, TASK_ERROR, "Refused");
+        const int header = VXReadResponseHeader(reply, "VXClaimLiveOpsGrantTask");
+        const bool refused = header == RESPONSE_ERROR_100 || header == RESPONSE_ERROR_101;
+        Finish(false, refused, nullptr, TASK_ERROR, "Refused");
         return;
     }
-    Finish(true, mGrant.currency < 0 ? nullptr : reply.GetObject("$.wallet"), TASK_DONE, "DONE");
+    Finish(true, true, mGrant.currency < 0 ? nullptr : reply.GetObject("$.wallet"), TASK_DONE, "DONE");
 }
 
 } // namespace Tavo

@@ -23,6 +23,9 @@ struct LiveOpsGrant {
     // The local notification whose reward this is (its id), or empty: the server honours such a
     // grant only for a notification it configured with that reward, as often as it allows.
     std::string notification;
+    // The id a kept grant goes under, the same each time it is sent, or empty: the server grants
+    // an id once and answers a repeat with the balance.
+    std::string transaction;
 };
 
 // True when the reply confirms exactly this grant: the success header, and for a currency grant
@@ -35,8 +38,10 @@ public:
     static constexpr const char* kChannel = "VX_CLAIM_LIVEOPS_GRANT";
     static constexpr const char* kPath = "kruspV2/claimLiveOpsGrant.php";
 
-    // done runs once with the outcome; the wallet (null unless granted) lives during the call.
-    using Done = std::function<void(bool granted, const StructuredData::Node* wallet)>;
+    // done runs once with the outcome; `answered` is true when the server's reply granted or
+    // refused the grant (error 100 or 101), false when no reply came or it could not be read; the
+    // wallet (null unless granted) lives during the call.
+    using Done = std::function<void(bool granted, bool answered, const StructuredData::Node* wallet)>;
 
     VXClaimLiveOpsGrantTask(INetworkServiceManager* networkService, std::shared_ptr<URLManager> urlManager,
                             LiveOpsGrant grant, Done done);
@@ -48,7 +53,7 @@ public:
     void ServiceRequestCancelled(uint64_t userValue) override;
 
 private:
-    void Finish(bool granted, const StructuredData::Node* wallet, int status, const char* step);
+    void Finish(bool granted, bool answered, const StructuredData::Node* wallet, int status, const char* step);
 
     LiveOpsGrant mGrant;
     Done mDone;

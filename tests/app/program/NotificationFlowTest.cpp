@@ -12,9 +12,11 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ProgramFlowFixture.h"
 #include "game/features/liveops/messagecenter/NotificationRewardManager.h"
+#include "game/net/requests/LiveOpsGrantTasks.h"
 #include "platform/linux/files/LinuxUserFolders.h"
 
 namespace {
@@ -36,8 +38,12 @@ protected:
         return records;
     }
 
-    // The notification rewards the player data keeps.
-    std::map<std::string, Tavo::NotificationReward> KeptRewards()
+    // The notification rewards the player data keeps, and the grants it keeps for the server.
+    struct KeptState {
+        std::map<std::string, Tavo::NotificationReward> rewards;
+        std::vector<Tavo::KeptNotificationGrant> grants;
+    };
+    KeptState ReadKept()
     {
         struct RewardsRead final : Tavo::IUserDataSection {
             Tavo::NotificationRewardManager rewards{Tavo::NotificationRewardHost{}};
@@ -46,8 +52,9 @@ protected:
             void ReadSection(const Tavo::StructuredData::Node& root) override { rewards.Deserialize(&root); }
         } read;
         TavoProgramTest::VisitPlayerProfile(mDir / "data", [](Tavo::GameProfileSetting&) {}, false, nullptr, &read);
-        return read.rewards.GetRewards();
+        return {read.rewards.GetRewards(), read.rewards.GetKeptGrants()};
     }
+    std::map<std::string, Tavo::NotificationReward> KeptRewards() { return ReadKept().rewards; }
 
     // The server's list: one reminder a day after it is scheduled, with a coin reward, or none.
     void WriteServerNotifications(bool withReminder)
@@ -185,6 +192,70 @@ TEST_F(NotificationFlowTest, AStartFromARewardedNotificationGreetsThePlayerAndTh
     EXPECT_NE(Output().find("no scheduled notification \"77\""), std::string::npos) << Output();
     EXPECT_EQ(TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value&) { return true; })["coins"].asInt64(),
               coins + 500);
+}
+
+// A reward whose answer was lost stays kept with its transaction in the player data, and the next
+// start sends it again under that id: one the server never received (a server error) is paid then,
+// one it paid before its reply was cut is answered with the balance and paid no more. Each time
+// the reward's 500 coins reach the server's wallet once.
+TEST_F(NotificationFlowTest, ARewardWhoseAnswerWasLostIsGrantedOnceByTheNextStart)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteServerNotifications(true);
+    ASSERT_EQ(RunProgram(kFirstToTheMenu), "");
+    const auto serverPlayer = [this] {
+        return TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value&) { return true; });
+    };
+    const Json::Value first = TavoProgramTest::WaitForPlayerRecord(
+        mDir / "server", [](const Json::Value& player) { return player.isMember("coins"); });
+    ASSERT_TRUE(first.isObject());
+    const int64_t coins = first["coins"].asInt64();
+
+    const char* path = Tavo::VXClaimLiveOpsGrantTask::kPath;
+    struct Loss {
+        const char* what;
+        TavoServer::ScriptedFailure failure;
+        bool paidBeforeTheLoss;
+    };
+    const Loss losses[] = {
+        {"a server error", {TavoServer::ScriptedFailure::Kind::Status, 500, 1}, false},
+        {"a reply cut after the server paid", {TavoServer::ScriptedFailure::Kind::CutBody, 10, 1}, true},
+    };
+    int64_t paid = 0;
+    for (const Loss& loss : losses) {
+        SCOPED_TRACE(loss.what);
+        mLocal.Server().ClearRequests();
+        mLocal.Server().ScriptFailure(path, loss.failure);
+        ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntap 320 570\nwaitlog the notification "
+                             "reward is kept until the server answers\n",
+                             "--open-notification 42"),
+                  "");
+        const KeptState lost = ReadKept();
+        ASSERT_EQ(lost.grants.size(), 1u) << "kept for the server";
+        EXPECT_EQ(lost.grants[0].notification, "42");
+        EXPECT_EQ(lost.grants[0].coins, 500);
+        if (loss.paidBeforeTheLoss)
+            paid += 500;
+        EXPECT_EQ(serverPlayer()["coins"].asInt64(), coins + paid);
+
+        ASSERT_EQ(RunProgram(std::string(kToTheMenu) +
+                             "waitlog the server granted the notification's coins\n"
+                             "frames 30\ntexts " +
+                             At("after.txt") + "\n"),
+                  "");
+        if (!loss.paidBeforeTheLoss)
+            paid += 500;
+        const auto requests = mLocal.Server().GetRequests(path);
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[1].Param("transaction"), lost.grants[0].transactionId) << "again under its own id";
+        EXPECT_EQ(serverPlayer()["coins"].asInt64(), coins + paid) << "paid once";
+        EXPECT_TRUE(ReadKept().grants.empty()) << "forgotten once answered";
+        EXPECT_EQ(TavoProgramTest::AmountIn(
+                      TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("after.txt")), "Text_Coin")),
+                  coins + paid);
+    }
+    EXPECT_EQ(paid, 1000);
+    EXPECT_EQ(serverPlayer()["notificationGrants"]["42"].asInt(), 2);
 }
 
 }  // namespace

@@ -301,6 +301,52 @@ TEST_F(UserReportTest, ChangesMadeAfterTheRequestWasWrittenStayForTheNextReport)
     EXPECT_EQ(mReport.GetXPEarned(), 0);
 }
 
+// A round that ended while the report was on its way (its session record, replay, medals, payouts
+// and best score) is not part of what the server confirmed: it stays for the next report.
+TEST_F(UserReportTest, ARoundRecordedAfterTheRequestWasWrittenStaysForTheNextReport)
+{
+    mReport.RecordGameSession(ReportRound(5000), true);
+    mReport.RecordGameSession(ReportRound(6000, "tour-3"), true);
+    mReport.AddEarnedMedal(3);
+    mReport.AddRareGemPayout("moonstone", 100, 0);
+    mReport.UpdateHighScore(1, 700);
+    WriteParams(true, "id");
+    mReport.RecordGameSession(ReportRound(7000), true);
+    mReport.RecordGameSession(ReportRound(8000, "tour-3"), true);
+    mReport.AddEarnedMedal(3);
+    mReport.AddEarnedMedal(9);
+    mReport.AddRareGemPayout("moonstone", 250, 5);
+    mReport.UpdateHighScore(1, 900);
+    mReport.OnReportAccepted();
+    ASSERT_EQ(mReport.GetGameReports().size(), 1u);
+    EXPECT_EQ(mReport.GetGameReports()[0]->score, 7000);
+    ASSERT_EQ(mReport.GetTournamentReports().size(), 1u);
+    EXPECT_EQ(mReport.GetTournamentReports()[0]->score, 8000);
+    EXPECT_EQ(mReport.GetTournamentReplays().size(), 1u);
+    EXPECT_EQ(mReport.GetEarnedMedals(), (std::vector<std::pair<uint32_t, uint32_t>>{{3, 1}, {9, 1}}));
+    EXPECT_EQ(mReport.PayoutText(), "250-5");
+    EXPECT_EQ(mReport.GetHighScore(), 900);
+    EXPECT_TRUE(mReport.NeedsFlush());
+
+    WriteParams(true, "id");
+    mReport.OnReportAccepted();
+    EXPECT_TRUE(mReport.GetGameReports().empty());
+    EXPECT_TRUE(mReport.GetTournamentReports().empty());
+    EXPECT_TRUE(mReport.GetEarnedMedals().empty());
+    EXPECT_TRUE(mReport.GetPayoutGroups().empty());
+    EXPECT_EQ(mReport.GetHighScore(), 0);
+    EXPECT_FALSE(mReport.NeedsFlush());
+
+    // At the session limit a round that ends meanwhile pushes out a carried one and is kept itself.
+    for (int i = 1; i <= 6; ++i)
+        mReport.RecordGameSession(ReportRound(i), true);
+    WriteParams(true, "id");
+    mReport.RecordGameSession(ReportRound(99), true);
+    mReport.OnReportAccepted();
+    ASSERT_EQ(mReport.GetGameReports().size(), 1u);
+    EXPECT_EQ(mReport.GetGameReports()[0]->score, 99);
+}
+
 // A games-played count a cheat set goes in the report until a report that carried it is answered;
 // one set again while that report was on its way is the next report's.
 TEST_F(UserReportTest, ASetGamesPlayedCountIsCarriedUntilAReportWithItIsAnswered)

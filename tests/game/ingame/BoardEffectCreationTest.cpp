@@ -335,7 +335,7 @@ TEST(BoardEffectCreationTest, SpecialDuduAndTheSteedMakeTheirEffectKinds) {
     };
     const Row rows[] = {
         {"star gem front and back", 3, true, [](Tavo::GameBoard& b, KruspCore::Gem* g) { b.CreateStarGemEffects(g); },
-         Effect::kParticle, 1, 1, nullptr},
+         Effect::kParticle, 1, 1, "play_stargem_created"},
         {"hypercube", 4, true, [](Tavo::GameBoard& b, KruspCore::Gem* g) { b.CreateHypercubeEffect(g); },
          Effect::kParticle, 1, 0, nullptr},
         {"hypercube art on a plain gem", 0, true,
@@ -351,8 +351,8 @@ TEST(BoardEffectCreationTest, SpecialDuduAndTheSteedMakeTheirEffectKinds) {
          [](Tavo::GameBoard& b, KruspCore::Gem* g) { b.CreateFlameGemEffect(g); }, Effect::kAnimation, 0, 0, nullptr},
         {"flame gem explosion", 2, true, [](Tavo::GameBoard& b, KruspCore::Gem* g) { b.CreateFlameGemExplosion(g); },
          Effect::kAnimation, 0, 1, nullptr},
-        {"steed horseshoe", 0, true,
-         [](Tavo::GameBoard& b, KruspCore::Gem* g) { b.ShowHorseshoe(g, nullptr); }, Effect::kExplosion, 0, 1, nullptr},
+        {"steed horseshoe", 0, true, [](Tavo::GameBoard& b, KruspCore::Gem* g) { b.ShowHorseshoe(g, nullptr); },
+         Effect::kExplosion, 0, 1, nullptr},
     };
     BoardEffectResources resources;
     for (const Row& r : rows) {
@@ -451,6 +451,8 @@ TEST(BoardEffectCreationTest, SpecialDuduOnANewBoardGetTheirEffects) {
     EXPECT_EQ(b.Count(Tavo::Effect::kParticle), 2u);
     ASSERT_EQ(b.board->GetMultiplierRings().size(), 1u);
     EXPECT_EQ(b.board->GetMultiplierRings()[0]->gem, grid->GetGem(4, 4));
+    // The star gem already on the board sounds its creation once, as one made in the round does.
+    EXPECT_EQ(b.CountSounds("play_stargem_created"), 1);
 }
 
 TEST(BoardEffectCreationTest, TheFlameGemsAnimationPlaysTheSoundItsFrameNames)

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TavoAppFramework/graphics/MemoryImage.h"
@@ -17,6 +18,7 @@
 #include "game/core/gems/Gem.h"
 #include "game/core/raregems/catalogue/IRareGemConfigSource.h"
 #include "game/core/raregems/catalogue/RareGemConfig.h"
+#include "game/core/raregems/rules/RGLogic.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
 #include "game/core/replay/ReplayDocument.h"
@@ -367,6 +369,76 @@ TEST(DynamicRareGemTest, AScratchGemRoundWaitsForThePickAndPaysTheReward) {
     for (const auto& entry : services.currency.earned)
         shardsCredited |= entry.currency == 3 && entry.reason == "RareGemPayout" && entry.amount == widget->GetEarnedShards();
     EXPECT_TRUE(shardsCredited);
+}
+
+// The board's fire, embers and markers around flame dudu leave out the flame dudu the gem shows in
+// its own picture; a flame gem of another colour burns as ever.
+TEST(DynamicRareGemTest, TheBoardBurnsNoFireAroundTheFlameDuduTheGemShowsItself)
+{
+    for (const bool gemsOwnColour : {true, false}) {
+        OneGemConfigs configs(Tavo::ReadRareGemConfig(
+            "jade", R"({"specialGem":{"color":"BLUE","dropPercentStart":30,"dropPercentEnd":10,"dropScoreStart":0,
+                "dropScoreEnd":100000},"endGamePrize":{"prestigeType":"none"},
+                "resources":{"2x":{"mainImage":"jade_main","gemRotation":"jade_spin"}}})",
+            Tavo::RareGemConfig::kScreenClass2x));
+        auto engine = MakeBoardEngine(3000);
+        RecordingServices services;
+        services.player.activeRareGem = "jade";
+        // A seeded board, so that the recoloured gem is never matched away whatever the clock.
+        Tavo::BoardRoundSetup setup;
+        setup.seed = 11;
+        Tavo::GameBoard board(*engine, {0, 0, 640, 640}, services.Services(), setup);
+        board.SetRareGemConfigs(&configs);
+        board.NewGame(false);
+        auto* logic = dynamic_cast<Tavo::DynamicRareGemLogic*>(board.GetRareGemLogic());
+        ASSERT_NE(logic, nullptr);
+        ASSERT_NE(logic->GetDynamicWidget()->GetRules(), nullptr);
+        const int rulesColour = static_cast<int>(logic->GetDynamicWidget()->GetRules()->GetColor());
+        const int colour = gemsOwnColour ? rulesColour : rulesColour % 7 + 1;
+        // A cell where the colour makes no line of three with its neighbours.
+        KruspCore::Board* grid = engine->GetBoard();
+        const auto colourAt = [grid](int row, int column) {
+            const KruspCore::Gem* at =
+                row >= 0 && row < 8 && column >= 0 && column < 8 ? grid->GetGem(row, column) : nullptr;
+            return at != nullptr ? at->GetColor() : -1;
+        };
+        const auto makesLine = [&](int row, int column) {
+            for (const auto& [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}}) {
+                int run = 1;
+                for (int k = 1; colourAt(row + k * dr, column + k * dc) == colour; ++k)
+                    ++run;
+                for (int k = 1; colourAt(row - k * dr, column - k * dc) == colour; ++k)
+                    ++run;
+                if (run >= 3)
+                    return true;
+            }
+            return false;
+        };
+        KruspCore::Gem* gem = nullptr;
+        for (int cell = 0; cell < 64 && gem == nullptr; ++cell)
+            if (!makesLine(cell / 8, cell % 8))
+                gem = grid->GetGem(cell / 8, cell % 8);
+        ASSERT_NE(gem, nullptr);
+        const int row = gem->GetRow();
+        const int column = gem->GetColumn();
+        gem->SetColor(colour);
+        gem->SetKind(KruspCore::kGemFlame, true);
+        ASSERT_EQ(logic->HandlesFlameGemView(gem), gemsOwnColour);
+        size_t ambience = 0;
+        for (int tick = 0; tick < 60; ++tick) {
+            board.UpdateStep();
+            for (Tavo::EffectsManager* effects : {&board.GetEffects(), &board.GetEffectsUnder()}) {
+                for (int kind : {Tavo::Effect::kFire, Tavo::Effect::kAnimatedFire, Tavo::Effect::kMarker})
+                    ambience += effects->GetLayer(kind).size();
+            }
+        }
+        ASSERT_EQ(grid->GetGem(row, column), gem) << "the flame gem stayed in place";
+        if (gemsOwnColour) {
+            EXPECT_EQ(ambience, 0u) << "the gem's own flame dudu";
+        } else {
+            EXPECT_GT(ambience, 0u) << "another colour's flame gem";
+        }
+    }
 }
 
 // A round with a token gem of that kind (two tokens of the value on screen at most), played to

@@ -60,12 +60,23 @@ ServerReply ClaimRareGemGrant(LocalRequest& r, const std::string& gem)
     return r.Reply(reply);
 }
 
+// The most transaction ids of notification rewards kept per player: a repeat comes soon after
+// its first sending (the client's next start), so the latest few are enough.
+constexpr Json::ArrayIndex kKeptNotificationTransactions = 16;
+
+bool IsTransactionText(const std::string& text)
+{
+    return text.size() <= 64 && text.find_first_not_of("0123456789ABCDEFabcdef-") == std::string::npos;
+}
+
 // A local notification's reward: coins, as much as the server's own notification configuration
 // gives that notification ("hasGrant", "grantAmount"), at most its "maxGrant" times for the player
-// (counted in the player's "notificationGrants"); otherwise error 100.
+// (counted in the player's "notificationGrants"); otherwise error 100. With "transaction" the
+// grant is paid once for that id: a repeat is answered with the balance and pays nothing more.
 ServerReply ClaimNotificationGrant(LocalRequest& r, const std::string& notification, int currency, Json::Int64 amount)
 {
-    if (notification.size() > 64 || currency != 0)
+    const std::string transaction = r.Value("transaction");
+    if (notification.size() > 64 || currency != 0 || !IsTransactionText(transaction))
         return ServerReply::Error(101);
     const Json::Value config = r.game.ReadData("notifications.json");
     const Json::Value* configured = nullptr;
@@ -78,12 +89,29 @@ ServerReply ClaimNotificationGrant(LocalRequest& r, const std::string& notificat
     const Json::Int64 most = (*configured)["maxGrant"].isIntegral() ? (*configured)["maxGrant"].asInt64() : 0;
     bool granted = false;
     const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+        Json::Value& paidIds = p["notificationGrantIds"];
+        if (!transaction.empty()) {
+            for (const Json::Value& id : paidIds)
+                if (id.isString() && id.asString() == transaction) {
+                    granted = true;  // paid when it first came
+                    return;
+                }
+        }
         Json::Value& count = p["notificationGrants"][notification];
         if (count.asInt64() >= most)
             return;
         count = count.asInt64() + 1;
         p["coins"] = p.get("coins", 0).asInt64() + amount;
         granted = true;
+        if (transaction.empty())
+            return;
+        if (!paidIds.isArray())
+            paidIds = Json::Value(Json::arrayValue);
+        paidIds.append(transaction);
+        while (paidIds.size() > kKeptNotificationTransactions) {
+            Json::Value removed;
+            paidIds.removeIndex(0, &removed);
+        }
     });
     if (!granted)
         return ServerReply::Error(100);

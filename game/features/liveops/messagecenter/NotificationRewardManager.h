@@ -5,12 +5,17 @@
 // main menu or the game-over screen. Stored with the player data.
 //
 // The coins are not credited here: the closed popup asks the game server for the grant, and
-// only the wallet of its reply changes the balance.
+// only the wallet of its reply changes the balance. The grant is kept, with its transaction id,
+// in the player data from before it leaves until the server has answered it: one whose answer
+// was lost (a cut connection, a quit, a crash) goes again under its own id when the main menu or
+// the game-over screen next comes, and the server grants an id once.
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
@@ -24,6 +29,14 @@ struct NotificationReward {
     bool configured = false;
 };
 
+// A notification reward on its way to the game server.
+struct KeptNotificationGrant {
+    std::string transactionId;
+    std::string notification;
+    int32_t coins = 0;
+    bool operator==(const KeptNotificationGrant&) const = default;
+};
+
 struct NotificationRewardHost {
     Tavo::Seam<void()> save{"NotificationRewardHost::save"};             // the player data
     Tavo::Seam<double()> now{"NotificationRewardHost::now"};             // seconds since the epoch
@@ -32,13 +45,19 @@ struct NotificationRewardHost {
     Tavo::Seam<void(const std::string& title, const std::string& message,
                     std::function<void(const std::string& button)> onClose)>
         showPopup{"NotificationRewardHost::showPopup"};
-    Tavo::Seam<void(const std::string& notificationId, int32_t coins)> requestServerGrant{
-        "NotificationRewardHost::requestServerGrant"};
+    // Asks the server for the kept grant; `answered` runs once with true when the server's reply
+    // came (granted or refused), false when none did.
+    Tavo::Seam<void(const KeptNotificationGrant& grant, std::function<void(bool answered)> answered)>
+        requestServerGrant{"NotificationRewardHost::requestServerGrant"};
+    // A new transaction id (32 hexadecimal digits).
+    Tavo::Seam<std::string()> newTransactionId{"NotificationRewardHost::newTransactionId"};
 };
 
 class NotificationRewardManager {
 public:
     static constexpr int32_t kDefaultGrantResetDays = 120;
+    // The most grants a file brings back; more is not a player's doing.
+    static constexpr size_t kMostKeptGrants = 8;
 
     explicit NotificationRewardManager(NotificationRewardHost host);
     virtual ~NotificationRewardManager() = default;
@@ -50,8 +69,8 @@ public:
     void OnStartupLocalNotification(const StructuredData* userInfo);
     void OnSceneStateChanged(int state);
 
-    // Members "GrantCycleStartData", "PendingNotificationReward", "NotificationRewards" of the
-    // open object being built / of the loaded root.
+    // Members "GrantCycleStartData", "PendingNotificationReward", "NotificationRewards" and
+    // "KeptNotificationGrants" of the open object being built / of the loaded root.
     void Serialize(StructuredData& out) const;
     void Deserialize(const StructuredData::Node* root);
 
@@ -59,18 +78,26 @@ public:
     int32_t GetGrantResetIn() const { return mGrantResetIn; }
     int64_t GetGrantCycleStart() const { return mGrantCycleStart; }
     const std::string& GetPending() const { return mPending; }
+    const std::vector<KeptNotificationGrant>& GetKeptGrants() const { return mKeptGrants; }
 
 private:
     void ShowRewardPopup();
     void OnRewardPopupClosed();
     void Save() const;
     int64_t Now() const;
+    // Sends each kept grant that is not on its way already.
+    void SendKeptGrants();
+    void OnGrantAnswered(const std::string& transactionId, bool answered);
 
     NotificationRewardHost mHost;
     std::map<std::string, NotificationReward> mRewards;
     int32_t mGrantResetIn = kDefaultGrantResetDays;
     int64_t mGrantCycleStart = -1;
     std::string mPending;
+    std::vector<KeptNotificationGrant> mKeptGrants;
+    std::vector<std::string> mInFlight;
+    // Answers that come after the manager has gone find it gone.
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace Tavo

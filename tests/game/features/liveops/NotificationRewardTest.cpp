@@ -30,8 +30,15 @@ protected:
                   popups.push_back(title + "|" + message);
                   close = std::move(onClose);
               };
-              host.requestServerGrant = [this](const std::string& id, int32_t coins) {
-                  grants.push_back(id + ":" + std::to_string(coins));
+              host.requestServerGrant = [this](const Tavo::KeptNotificationGrant& grant,
+                                               std::function<void(bool)> answered) {
+                  grants.push_back(grant.notification + ":" + std::to_string(grant.coins));
+                  transactions.push_back(grant.transactionId);
+                  answers.push_back(std::move(answered));
+              };
+              host.newTransactionId = [this] {
+                  std::string id = std::to_string(++madeIds);
+                  return std::string(32 - id.size(), '0') + id;
               };
               return host;
           }())
@@ -45,6 +52,9 @@ protected:
     int saves = 0;
     std::vector<std::string> popups;
     std::vector<std::string> grants;
+    std::vector<std::string> transactions;
+    std::vector<std::function<void(bool)>> answers;
+    int madeIds = 0;
     std::function<void(const std::string&)> close;
     Tavo::NotificationRewardManager manager;
 };
@@ -108,6 +118,55 @@ TEST_F(NotificationRewardTest, UnknownLaunchesAndVanishedEntriesGrantNothing)
     close("");
     EXPECT_TRUE(grants.empty());
     EXPECT_EQ(manager.GetPending(), "");
+}
+
+// The grant is kept, with its transaction, from before it leaves until the server answered it;
+// without an answer it goes again under the same id at the next main menu or game-over screen,
+// also from the saved file.
+TEST_F(NotificationRewardTest, AGrantIsKeptUntilTheServerAnswersItAndGoesAgainUnderItsId)
+{
+    Apply(kConfig);
+    state = 6;
+    const Tavo::StructuredData launch = ParseJson(R"({"uid":"12"})");
+    manager.OnStartupLocalNotification(&launch);
+    const int savesBefore = saves;
+    close("OK");
+    ASSERT_EQ(grants, std::vector<std::string>{"12:50"});
+    ASSERT_EQ(manager.GetKeptGrants().size(), 1u);
+    EXPECT_EQ(manager.GetKeptGrants()[0].transactionId, transactions[0]);
+    EXPECT_GE(saves, savesBefore + 2) << "kept in the file before it left";
+    manager.OnSceneStateChanged(6);
+    EXPECT_EQ(grants.size(), 1u) << "not again while it is on its way";
+    answers[0](false);
+    EXPECT_EQ(manager.GetKeptGrants().size(), 1u) << "no answer: kept";
+
+    Tavo::StructuredData saved;
+    saved.BeginObject();
+    manager.Serialize(saved);
+    saved.EndObject();
+    std::string text;
+    Tavo::JsonWriter().WriteToString(text, saved.GetRoot());
+    manager.Deserialize(ParseJson(text).GetRoot());
+    ASSERT_EQ(manager.GetKeptGrants().size(), 1u);
+    manager.OnSceneStateChanged(5);
+    EXPECT_EQ(grants.size(), 1u) << "only at the main menu or the game-over screen";
+    manager.OnSceneStateChanged(10);
+    ASSERT_EQ(grants.size(), 2u);
+    EXPECT_EQ(grants[1], "12:50");
+    EXPECT_EQ(transactions[1], transactions[0]) << "under its own id";
+    answers[1](true);
+    EXPECT_TRUE(manager.GetKeptGrants().empty());
+    manager.OnSceneStateChanged(6);
+    EXPECT_EQ(grants.size(), 2u);
+    EXPECT_EQ(manager.GetRewards().at("12").grantsConsumed, 1);
+
+    // A file's kept grants are taken only in the form this client writes them.
+    manager.Deserialize(ParseJson(R"({"KeptNotificationGrants":[{"transactionId":"short","notifID":"12","coins":50},
+        {"transactionId":"00000000000000000000000000000009","notifID":"12","coins":0},
+        {"transactionId":"00000000000000000000000000000009","notifID":"12","coins":50}]})")
+                            .GetRoot());
+    ASSERT_EQ(manager.GetKeptGrants().size(), 1u);
+    EXPECT_EQ(manager.GetKeptGrants()[0].transactionId, "00000000000000000000000000000009");
 }
 
 TEST_F(NotificationRewardTest, TheTableSurvivesTheSavedFile)

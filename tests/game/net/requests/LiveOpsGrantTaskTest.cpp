@@ -34,6 +34,7 @@ protected:
         int32_t status = -1;
         int calls = 0;
         bool granted = false;
+        bool answered = false;
         int64_t walletCoins = -1;
     };
 
@@ -41,9 +42,10 @@ protected:
     {
         Outcome out;
         Tavo::VXClaimLiveOpsGrantTask task(manager.get(), urls, grant,
-                                           [&](bool granted, const Tavo::StructuredData::Node* wallet) {
+                                           [&](bool granted, bool answered, const Tavo::StructuredData::Node* wallet) {
                                                ++out.calls;
                                                out.granted = granted;
+                                               out.answered = answered;
                                                if (wallet)
                                                    out.walletCoins = wallet->GetMemberInt64("coins", -1);
                                            });
@@ -117,6 +119,38 @@ TEST_F(LiveOpsGrantTaskTest, ANotificationsRewardIsPaidAsTheServerConfiguredItAn
     EXPECT_EQ(game->GetPlayer("p1").get("coins", 0).asInt64(), before + 1000);
 }
 
+// A notification's reward sent again under its transaction (its first answer lost) is paid once:
+// the repeat is answered with the balance; a refusal is an answer, no reply is none.
+TEST_F(LiveOpsGrantTaskTest, ANotificationsRewardSentAgainUnderItsTransactionIsPaidOnce)
+{
+    std::filesystem::create_directories(documents / "server" / "data");
+    std::ofstream(documents / "server" / "data" / "notifications.json") << R"({"LocalNotifications": [
+  {"id": 42, "message": "Come back!", "hasGrant": true, "maxGrant": 3, "grantAmount": 500}]})";
+    const int64_t before = game->GetPlayer("p1").get("coins", 0).asInt64();
+    Tavo::LiveOpsGrant grant{0, 500, "", "LN Reward", "42", "0123456789ABCDEF0123456789ABCDEF"};
+    server.ScriptFailure(Tavo::VXClaimLiveOpsGrantTask::kPath, {TavoServer::ScriptedFailure::Kind::CutBody, 10, 1});
+    const Outcome lost = Claim(grant);
+    EXPECT_FALSE(lost.granted);
+    EXPECT_FALSE(lost.answered) << "a reply cut short is no answer";
+    EXPECT_EQ(server.GetRequests(Tavo::VXClaimLiveOpsGrantTask::kPath).back().Param("transaction"), grant.transaction);
+    EXPECT_EQ(game->GetPlayer("p1").get("coins", 0).asInt64(), before + 500) << "the server paid before the cut";
+    for (int i = 0; i < 2; ++i) {
+        const Outcome again = Claim(grant);
+        EXPECT_TRUE(again.granted && again.answered);
+        EXPECT_EQ(again.walletCoins, before + 500);
+    }
+    EXPECT_EQ(game->GetPlayer("p1")["notificationGrants"]["42"].asInt(), 1);
+
+    const Outcome other = Claim({0, 500, "", "LN Reward", "42", "FEDCBA9876543210FEDCBA9876543210"});
+    EXPECT_TRUE(other.granted);
+    EXPECT_EQ(other.walletCoins, before + 1000) << "another transaction is another grant";
+    const Outcome refused = Claim({0, 5000, "", "LN Reward", "42", "00000000000000000000000000000001"});
+    EXPECT_FALSE(refused.granted);
+    EXPECT_TRUE(refused.answered) << "a refusal is the server's answer";
+    EXPECT_FALSE(Claim({0, 500, "", "LN Reward", "42", "not a transaction"}).granted);
+    EXPECT_EQ(game->GetPlayer("p1").get("coins", 0).asInt64(), before + 1000);
+}
+
 TEST_F(LiveOpsGrantTaskTest, AnUnreachableServerGrantsNothing)
 {
     server.ScriptFailure(Tavo::VXClaimLiveOpsGrantTask::kPath, {});
@@ -124,6 +158,7 @@ TEST_F(LiveOpsGrantTaskTest, AnUnreachableServerGrantsNothing)
     EXPECT_EQ(out.status, Tavo::TASK_ERROR);
     EXPECT_EQ(out.calls, 1);
     EXPECT_FALSE(out.granted);
+    EXPECT_FALSE(out.answered);
 }
 
 TEST(LiveOpsGrantReplyTest, OnlyAReplyThatConfirmsTheGrantIsTaken)

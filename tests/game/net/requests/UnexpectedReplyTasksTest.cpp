@@ -66,7 +66,7 @@ TEST_F(UnexpectedReplyTasksTest, AReplyThatIsNoJsonEndsThePendingRequestThroughI
              grant.amount = 50;
              grant.reason = "CurrencyGrant";
              return std::make_unique<Tavo::VXClaimLiveOpsGrantTask>(
-                 manager.get(), urls, grant, [&heard](bool granted, const Tavo::StructuredData::Node*) {
+                 manager.get(), urls, grant, [&heard](bool granted, bool, const Tavo::StructuredData::Node*) {
                      heard.lines.push_back(granted ? "granted" : "not granted");
                  });
          },
