@@ -228,6 +228,14 @@ bool ToasterManager::Less(const ToasterPtr& a, const ToasterPtr& b) const
     return a->GetId() < b->GetId();
 }
 
+void ToasterManager::RequeueToaster(const ToasterPtr& toaster)
+{
+    if (!toaster)
+        return;
+    QueueToaster(toaster);
+    ScreenServiceCalls::Log("toaster held back: " + toaster->GetHeading());
+}
+
 void ToasterManager::QueueToaster(const ToasterPtr& toaster)
 {
     const ToasterGroupConfig group = toaster->GetGroup();

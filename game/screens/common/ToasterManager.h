@@ -108,6 +108,9 @@ public:
     void SetToastersActive(bool requested);
     bool AreToastersActive() const { return m_active; }
     ToasterPtr PopNextToaster();
+    // A toaster taken off the screen before its time was up, back in its queue to show whole
+    // when toasters may show again.
+    void RequeueToaster(const ToasterPtr& toaster);
     void AddBlocker(int id);
     void RemoveBlocker(int id);
     void DismissCurrentToaster();

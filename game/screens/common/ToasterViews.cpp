@@ -117,6 +117,11 @@ bool ToasterViewHandler::IsTicking() const
 void ToasterViewHandler::HideToasterScene()
 {
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    // A screen that holds toasters back can come over a banner still sliding in or standing:
+    // hidden with the scene it would run out its time unseen and be gone, so it goes back to
+    // its queue and shows whole once the screen has closed.
+    if (SceneToaster* scene = FindScene())
+        ToasterManager::GetInstance()->RequeueToaster(scene->TakeBackToaster());
     if (manager->IsViewVisible(kToasterViewName)) manager->HideView(kToasterViewName);
     StopTick();
 }
@@ -261,6 +266,16 @@ void SceneToaster::AttachToScene()
 bool SceneToaster::IsShowingToaster() const
 {
     return m_view && m_view->GetCurrentToaster() != nullptr;
+}
+
+std::shared_ptr<ToasterInfo> SceneToaster::TakeBackToaster()
+{
+    if (!IsShowingToaster() || m_state == 3 || m_view->IsTapped())
+        return nullptr;
+    std::shared_ptr<ToasterInfo> toaster = m_view->GetCurrentToaster();
+    m_view->SetToaster(nullptr);
+    SetState(0);
+    return toaster;
 }
 
 void SceneToaster::ShowToaster(std::shared_ptr<ToasterInfo> toaster)

@@ -111,6 +111,9 @@ public:
     int GetState() const { return m_state; }
     void ShowToaster(std::shared_ptr<ToasterInfo> toaster);
     bool IsShowingToaster() const;
+    // The toaster on the banner, taken off it untracked (the banner left empty and idle); null
+    // when none shows or its outro has begun.
+    std::shared_ptr<ToasterInfo> TakeBackToaster();
     // The intro of either variant leads to state 2, the outro of either variant to state 0.
     void OnAnimationEnd(const std::string& name);
     int GetTickCount() const { return m_tickCount; }

@@ -156,9 +156,9 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
         const char* animation;
         Box box;
     } kLights[] = {
-        {"Layer_BlinkLightsAnim_Top", "animation_BlinkLights", {56, 146, 585, 164}},
-        {"Layer_BlinkLightsAnim_Mid", "animation_BlinkLights", {56, 164, 72, 656}},
-        {"Layer_BlinkLightsAnim_Bottom", "animation_BlinkLights", {56, 656, 585, 674}},
+        {"Layer_BlinkLightsAnim_Top", "animation_BlinkLights", {56, 170, 585, 188}},
+        {"Layer_BlinkLightsAnim_Mid", "animation_BlinkLights", {56, 188, 72, 680}},
+        {"Layer_BlinkLightsAnim_Bottom", "animation_BlinkLights", {56, 680, 585, 698}},
         {"Layer_SheenBottom", "animation_Sheen", {212, 727, 428, 793}},
     };
     for (const auto& light : kLights)

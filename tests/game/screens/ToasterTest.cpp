@@ -308,18 +308,22 @@ TEST_F(ToasterSceneTest, ACompletedToasterLeavesThroughItsOwnAnimations)
     EXPECT_EQ(scene->GetState(), 0) << "the completed outro leads to state 0";
 }
 
-TEST_F(ToasterSceneTest, GoingInactiveEndsTheShownToasterUntappedAndStopsTheTick)
+// The server gives a toaster once: one a screen covers before its time is up goes back to its
+// queue, untracked, to show whole when toasters may show again.
+TEST_F(ToasterSceneTest, GoingInactiveTakesTheShownToasterBackToItsQueueUntracked)
 {
     Tavo::SceneToaster* scene = Start();
     ASSERT_NE(scene, nullptr);
     manager->AddToasters(Json(Reply({Toaster("a", "GE")})).get());
     Frames(61);
     ASSERT_TRUE(scene->IsShowingToaster());
+    const auto shown = scene->GetToasterView()->GetCurrentToaster();
     manager->SetToastersActive(false);
     EXPECT_FALSE(scene->IsShowingToaster());
     EXPECT_FALSE(manager->GetViewHandler().IsTicking());
-    ASSERT_EQ(tracked.size(), 1u);
-    EXPECT_EQ(tracked[0].second[3].second, "No");
+    EXPECT_TRUE(tracked.empty()) << "not tracked as seen";
+    ASSERT_EQ(manager->QueuedCount(), 1u);
+    EXPECT_EQ(manager->PopNextToaster(), shown) << "the next to show";
 }
 
 TEST_F(ToasterSceneTest, ATapOnALinkedToasterDismissesItAndRunsOnlyAnAcceptedLink)
