@@ -318,9 +318,21 @@ std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInter
         ++mCredits[id];
         ConnectionLog::LogInfo(__LINE__, "Round", "finisher paid after its offer: " + id + " is free at its next offer");
     };
-    auto popup = std::make_unique<FinisherPopupWidget>(descriptor, MakeFinisherDefaultPopupContent(descriptor->label),
-                                                       std::move(services), true, credited, mStore.get(),
-                                                       std::move(orphanRewarded));
+    // The panel's frame markers and frame-triggered sounds are the finisher's downloaded content's
+    // (the program's own clips play them); a marker the content leaves out keeps the clips' own.
+    FinisherPopupContent content = MakeFinisherDefaultPopupContent(descriptor->label);
+    const std::string asset = descriptor->assetId.empty() ? descriptor->id : descriptor->assetId;
+    if (const ContentRecord* record = mContentRecords ? mContentRecords->Find(asset) : nullptr) {
+        if (record->mIntroEnd >= 0)
+            content.introEnd = record->mIntroEnd;
+        if (record->mIdleEnd > content.introEnd)
+            content.idleEnd = record->mIdleEnd;
+        content.timerOverlapAnimFrameTrigger = record->mTimerOverlapAnimFrameTrigger;
+        for (const auto& [frame, soundId] : record->mPopupSounds)
+            content.sounds.push_back({frame, soundId});
+    }
+    auto popup = std::make_unique<FinisherPopupWidget>(descriptor, std::move(content), std::move(services), true,
+                                                       credited, mStore.get(), std::move(orphanRewarded));
     // With more than one finisher configured each offer has its own panel, named for its art.
     popup->ChooseLayout(GetTracker().GetConfig(FinisherConfig::kFinisherChannel).GetDescriptors().size(),
                         descriptor->assetId);

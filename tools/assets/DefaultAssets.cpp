@@ -1645,11 +1645,12 @@ const std::vector<std::pair<std::string, uint32_t>>& RareGemIconColours()
 
 namespace {
 
-// The finishers' animation content: the popup's frames and one animation state (the program's
+// The finishers' animation content: the popup's frames and sounds and one animation state (the program's
 // own shapes draw the act), with a pre-prestige state for the gem character's last act.
 std::string DefaultFinisherContentText()
 {
-    return R"({"popup": {"introEnd": 10, "idleEnd": 20, "timerOverlapAnimFrameTrigger": 5},
+    return R"({"popup": {"introEnd": 10, "idleEnd": 20, "timerOverlapAnimFrameTrigger": 5,
+    "sounds": [{"soundID": "open", "atFrame": 3}, {"soundID": "settle", "atFrame": 10}]},
   "resources": {"State0": {"width": 640, "prop": "prop", "ActorIntro": ["intro"], "ActorAction": ["action"],
       "ActorExit": ["exit"]},
     "PrePrestige": {"width": 640, "prop": "prop", "ActorIntro": ["intro"], "ActorAction": ["action"],

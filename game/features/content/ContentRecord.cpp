@@ -78,7 +78,7 @@ std::unique_ptr<ContentRecord> ContentRecord::Read(const std::string& name, cons
                 int32_t frame = -1;
                 std::string id;
                 if (json::ReadInt32(sound, ".atFrame", frame) && json::ReadText(sound, ".soundID", id) && !id.empty())
-                    record->mPopupSounds[frame] = id;
+                    record->mPopupSounds.emplace(frame, id);  // the first sound of a frame is the one played
             }
         }
     }

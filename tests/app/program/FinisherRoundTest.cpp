@@ -117,6 +117,11 @@ TEST_F(FinisherRoundTest, ARoundEndsWithTheOfferedFinisherDrawnOverTheBoard)
         next = std::find(next, sounds.end(), std::string(base) + "_finisher_default");
         ASSERT_NE(next, sounds.end()) << base << " after the ones before it";
     }
+    // The offer panel plays its content's sounds as its opening reaches their frames.
+    const auto open = std::find(sounds.begin(), sounds.end(), "Play_Rozazi_Popup_Sound_open");
+    ASSERT_NE(open, sounds.end());
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Play_Rozazi_Popup_Sound_open"), 1) << "once per showing";
+    EXPECT_NE(std::find(open, sounds.end(), "Play_Rozazi_Popup_Sound_settle"), sounds.end());
 
     // The extra time is announced in text over the board's centre ("EXTRA TIME" in yellow over
     // "00:05"): yellow on the band above the centre (y 380 to 470) while it shows, against the

@@ -254,7 +254,8 @@ namespace {
 TEST(ContentRecord, TheDocumentGivesThePopupFramesAndTheAnimationStates)
 {
     const std::unique_ptr<Tavo::ContentRecord> record = Tavo::ContentRecord::Read("owl", R"({
-        "popup": {"introEnd": 10, "idleEnd": "20", "sounds": [{"atFrame": 3, "soundID": "hoot"}, {"atFrame": 4}]},
+        "popup": {"introEnd": 10, "idleEnd": "20", "sounds": [{"atFrame": 3, "soundID": "hoot"}, {"atFrame": 4},
+                                                               {"atFrame": 3, "soundID": "screech"}]},
         "resources": {"State0": {"width": 640, "prop": "feather", "ActorAction": ["a0", "a1"]},
                       "State1": {"preview": "peek"}, "State3": {},
                       "PrePrestige": {"prop": "golden"}}})");
@@ -262,7 +263,7 @@ TEST(ContentRecord, TheDocumentGivesThePopupFramesAndTheAnimationStates)
     EXPECT_EQ(record->mIntroEnd, 10);
     EXPECT_EQ(record->mIdleEnd, 20);
     EXPECT_EQ(record->mTimerOverlapAnimFrameTrigger, -1);
-    EXPECT_EQ(record->mPopupSounds, (std::map<int32_t, std::string>{{3, "hoot"}}));
+    EXPECT_EQ(record->mPopupSounds, (std::map<int32_t, std::string>{{3, "hoot"}})) << "a frame plays its first sound";
     EXPECT_EQ(record->GetAnimationCount(), 3u) << "the states stop at the first missing index";
     EXPECT_TRUE(record->HasAnimation(1));
     EXPECT_FALSE(record->HasAnimation(3));
