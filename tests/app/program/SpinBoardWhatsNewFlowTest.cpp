@@ -98,13 +98,13 @@ TEST_F(SpinBoardWhatsNewFlowTest, TheBoardsPageShowsOverTheBoardOnceAndItsTapLet
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The menu's own what's-new page comes first (read and closed), then the server's promotion
     // (closed); SPIN opens the board, and the board's lesson its page.
-    const std::string first = "waitlog flow WhatsNew_MessageCenter_Existing shows step 1\nframes 40\n" +
-                              std::string(kMenuPageRead) + TavoProgramTest::kClosePromotion + kOpenBoard +
-                              "wait SpinBoardWhatsNew\nidle\nframes 60\nshot " + At("page.png") + "\ntexts " +
-                              At("page.txt") + "\nframes 7\ntexts " + At("page2.txt") + "\n" + kTapPage + "waitlog " +
-                              kFlow + " shows step 2\nwait SpinBoardFTUEReward\nidle\nframes 60\nshot " +
-                              At("gift.png") + "\ntexts " + At("gift.txt") + "\n" + kGiftOk + "frames 150\n" + kSpinAndClaim +
-                              kSpinAndClaim + kSpinAndClaim + "waitlog " + kFlow + " completed\nidle\nframes 60\n";
+    const std::string first =
+        "waitlog flow WhatsNew_MessageCenter_Existing shows step 1\nframes 40\n" + std::string(kMenuPageRead) +
+        TavoProgramTest::kClosePromotion + kOpenBoard + "wait SpinBoardWhatsNew\nidle\nframes 60\nshot " +
+        At("page.png") + "\ntexts " + At("page.txt") + "\nframes 7\ntexts " + At("page2.txt") + "\n" + kTapPage +
+        "waitlog " + kFlow + " shows step 2\nwait SpinBoardFTUEReward\nidle\nframes 60\nshot " + At("gift.png") +
+        "\ntexts " + At("gift.txt") + "\n" + kGiftOk + "frames 150\n" + kSpinAndClaim + kSpinAndClaim + kSpinAndClaim +
+        "waitlog " + kFlow + " completed\nidle\nframes 60\n";
     ASSERT_EQ(Run({"", first, "", false, true}), "") << Tail(Log());
     const std::string firstLog = Log();
     EXPECT_NE(firstLog.find(std::string(kFlow) + " starts at SpinBoard"), std::string::npos) << Tail(firstLog);
