@@ -33,6 +33,7 @@
 #include "game/core/config/Config.h"
 #include "game/core/config/ConfigKeys.h"
 #include "game/core/gems/Gem.h"
+#include "game/core/raregems/catalogue/RareGemMenuGroup.h"
 #include "game/core/support/DeletionHelperManager.h"
 #include "game/core/support/LogicDeletionHelper.h"
 #include "game/features/boosts/BoostConfig.h"
@@ -628,6 +629,12 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
         if (WinJXApp* application = WinJXApp::GetInstance())
             if (const RareGemResourceGroups* groups = application->GetRareGemGroups())
                 groups->RegisterRareGemLogics(logics);
+    };
+    // The Ziror Ovor pays per red gem, and its shards, as the active catalogue group says.
+    ProgramRareGems* levelGems = screens.GetRareGems();
+    setup.services.zirorOvorLevel = [levelGems] {
+        const RareGemMenuGroup* group = levelGems ? levelGems->GetActiveMenuGroup() : nullptr;
+        return group && !group->mKangaLevels.empty() ? group->mKangaLevels.front() : DefaultZirorOvorLevel();
     };
     if (auto* sound = dynamic_cast<ProgramSound*>(app.GetSoundManager()))
         setup.services.sound = &sound->Board();

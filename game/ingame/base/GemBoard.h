@@ -32,6 +32,7 @@ class RodudezIziruExplodeEffect;
 class TokenTimeFlyEffect;
 class UIImage;
 struct BoardText;
+struct ZirorOvorLevel;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 class RandomMonkeyTester;
 #endif
@@ -111,6 +112,11 @@ public:
     virtual KruspCore::ICharacterManager* GetRulesCharacters() const = 0;
     virtual IBoardCharacter& GetCharacter() const = 0;
     virtual const RareGemDescriptor* FindRareGemDescriptor(const std::string& id) const = 0;
+    // The Ziror Ovor's level of the rare-gem catalogue's active group: the coins each red gem it
+    // collects earns and the shards its round pays.
+    virtual ZirorOvorLevel GetZirorOvorLevel() const = 0;
+    // The gem the player has picked up for a swap (null: none).
+    virtual KruspCore::Gem* GetSelectedGem() const = 0;
     virtual const PrestigeAnimationSource& GetPrestigeAnimations() const = 0;
 
     // ---- What the heads-up display shows and forwards ------------------------------------------

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "TavoAppFramework/core/Seam.h"
+#include "game/core/raregems/catalogue/RareGemDescriptor.h"
 
 namespace QZ::Messaging {
 class Dispatcher;
@@ -255,6 +256,9 @@ struct BoardServices {
     Seam<void(const std::string& group)> requestResourceGroup{"BoardServices::requestResourceGroup"};
     Seam<bool(const std::string& group)> isResourceGroupLoaded{"BoardServices::isResourceGroupLoaded", false};
     Seam<bool(const std::string& group)> stepResourceGroupLoad{"BoardServices::stepResourceGroupLoad", false};
+    // The Ziror Ovor's level of the rare-gem catalogue's active group (coins per red gem, the
+    // round's shards); the built-in level when unset.
+    Seam<ZirorOvorLevel()> zirorOvorLevel{"BoardServices::zirorOvorLevel", DefaultZirorOvorLevel()};
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // What the board's cheats reach beyond the board (absent services when null).
     BoardCheatServices* cheats = nullptr;

@@ -317,6 +317,7 @@ public:
     {
         return mRareGemDescriptors(id);
     }
+    ZirorOvorLevel GetZirorOvorLevel() const override { return mServices.zirorOvorLevel(); }
     // Where the configured gems' end-of-round shows come from, by animation name; none skips them.
     void SetPrestigeAnimations(PrestigeAnimationSource source) { mPrestigeAnimations = std::move(source); }
     const PrestigeAnimationSource& GetPrestigeAnimations() const override { return mPrestigeAnimations; }
@@ -461,7 +462,7 @@ public:
     bool HasHandedOver() const { return mHandedOver; }
     bool IsPaused() const { return mPaused; }
     int32_t GetSelectState() const { return mSelectState; }
-    KruspCore::Gem* GetSelectedGem() const { return mSelectedGem; }
+    KruspCore::Gem* GetSelectedGem() const override { return mSelectedGem; }
     int32_t GetTapCooldown() const { return mTapCooldown; }
     int32_t GetWarningInterval() const { return mWarningInterval; }
     int32_t GetRoundsStarted() const { return mRoundsStarted; }

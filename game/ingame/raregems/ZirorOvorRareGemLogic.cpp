@@ -16,6 +16,7 @@
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/clock/TimerLogic.h"
+#include "game/core/raregems/catalogue/RareGemDescriptor.h"
 #include "game/core/raregems/rules/DefaultRareGemGameStatsFiller.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/raregems/zirorovor/AttackPattern.h"
@@ -218,7 +219,10 @@ ZirorOvorWidget::~ZirorOvorWidget() {
     // The scene's elements go with the widget, before the listener they may point at.
     RemoveAllWidgets(true, true);
     if (mMeter != nullptr) mMeter->release();
-    if (mRules != nullptr) mRules->RemoveHandler(this);
+    if (mRules != nullptr) {
+        mRules->RemoveHandler(this);
+        mRules->SetSelectionTest(nullptr);
+    }
     mRules = nullptr;
 }
 
@@ -242,7 +246,14 @@ void ZirorOvorWidget::Initialize() {
 void ZirorOvorWidget::OnGameStarted() {
     if (mRules != nullptr) mRules->RemoveHandler(this);
     mRules = dynamic_cast<KruspCore::ZirorOvorRGLogic*>(ActiveRules(mBoard));
-    if (mRules != nullptr) mRules->AddHandler(this);
+    if (mRules != nullptr) {
+        mRules->AddHandler(this);
+        // The gem the player holds steers a small attack away from its quarter of the board.
+        GemBoard* board = mBoard;
+        mRules->SetSelectionTest([board](const KruspCore::Gem* gem) {
+            return gem != nullptr && board != nullptr && board->GetSelectedGem() == gem;
+        });
+    }
     SendPrestigeFrames();
 }
 
@@ -832,6 +843,11 @@ ZirorOvorRareGemLogic::~ZirorOvorRareGemLogic() = default;
 
 void ZirorOvorRareGemLogic::CreateWidget() {
     mWidget = std::make_unique<ZirorOvorWidget>(mBoard);
+    // Coins per red gem and the round's shards as the rare-gem catalogue's active group has them.
+    if (mBoard != nullptr) {
+        const ZirorOvorLevel level = mBoard->GetZirorOvorLevel();
+        mWidget->SetLevel({level.mName, level.mCoinsPerRedGem, level.mFixedShardsValue});
+    }
     mWidget->Initialize();
     mWidget->OnAttack("intro_attack", 0);
 }

@@ -144,6 +144,77 @@ TEST_F(RareGemRoundFlowTest, TheKangaroosEndOfRoundShowIsDrawnFromItsScene)
     EXPECT_LT(tipBand, beltBand * 0.75) << tipBand << " against " << beltBand;
 }
 
+// The kangaroo's belt pays what the rare-gem catalogue's active group says a red gem is worth,
+// and the round pays that group's shards: served with 7 coins a red gem and 3 shards (where the
+// built-in level pays 100 and 1), the belt's award is 7 coins for each red gem the round
+// destroyed, and the round's report to the server carries those coins and the 3 shards.
+TEST_F(RareGemRoundFlowTest, TheKangaroosBeltPaysTheServedLevelsCoinsAndShards)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    Json::Value config;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("config.json"), config));
+    config["rare_gem_menu"][0]["ziror_ovor_config"]["levels"]["zirorOvor"]["coinsPerRedGem"] = 7;
+    config["rare_gem_menu"][0]["ziror_ovor_config"]["levels"]["zirorOvor"]["fixedShardsValue"] = 3;
+    std::filesystem::create_directories(mDir / "server" / "data");
+    std::ofstream(mDir / "server" / "data" / "config.json") << TavoServer::WriteJson(config);
+    // The first report that carries a round leaves a mark for the script to wait for.
+    constexpr const char* kUserReport = "iosUniversal/updateUserV2.php";
+    const TavoServer::RouteHandler report = mLocal.Server().GetRoute(kUserReport);
+    ASSERT_TRUE(report);
+    const std::string mark = At("reported.txt");
+    mLocal.Server().AddRoute(kUserReport,
+                             [report, mark](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+                                 TavoServer::ServerReply reply = report(request, server);
+                                 Json::Value rounds;
+                                 if (TavoServer::ParseJson(request.Param("GameSessionReports"), rounds) &&
+                                     rounds.isArray() && !rounds.empty() && !std::filesystem::exists(mark)) {
+                                     std::ofstream(mark + ".tmp") << TavoServer::WriteJson(rounds);
+                                     std::filesystem::rename(mark + ".tmp", mark);
+                                 }
+                                 return reply;
+                             });
+    // The round's play report reaches the metrics (a player who shares usage): it leaves a mark too.
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kUsageSharingAccepted);
+    constexpr const char* kBatch = "/metrics/batch";
+    const TavoServer::RouteHandler batch = mLocal.Server().GetRoute(kBatch);
+    ASSERT_TRUE(batch);
+    const std::string played = At("played.txt");
+    mLocal.Server().AddRoute(
+        kBatch, [batch, played](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+            TavoServer::ServerReply reply = batch(request, server);
+            if (request.body.find("\"GamePlay\"") != std::string::npos && !std::filesystem::exists(played)) {
+                std::ofstream(played + ".tmp") << "1";
+                std::filesystem::rename(played + ".tmp", played);
+            }
+            return reply;
+        });
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                             "idle\ntap 320 660\n"
+                             "wait BoostLoadOutView\ntap 470 885\nwait GameUI\n"
+                             "wait GameEnd\nwaitfile " +
+                             mark + "\nwaitfile " + played + "\n",
+                         "--seed 7 --rare-gem zirorOvor"),
+              "");
+
+    // The round's play report: the red gems the gem counted and the coins its belt paid for them.
+    const std::vector<Json::Value> plays = TavoProgramTest::LoggedEntries(
+        TavoProgramTest::FileText(mDir / "server" / "metrics.log"), "payloads",
+        [](const Json::Value& payload) { return payload["MetricsType"].asString() == "GamePlay"; });
+    ASSERT_EQ(plays.size(), 1u) << TavoProgramTest::FileText(mDir / "server" / "metrics.log").substr(0, 3000);
+    const int64_t rubies = plays.front()["RareGemVar2"].asInt64();
+    const int64_t coins = plays.front()["RareGemPayout"].asInt64();
+    ASSERT_GT(rubies, 0) << "the kangaroo's punches and the round's matches destroy red gems";
+    EXPECT_EQ(coins, 7 * rubies) << TavoServer::WriteJson(plays.front());
+
+    Json::Value rounds;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(mark), rounds));
+    ASSERT_EQ(rounds.size(), 1u) << TavoServer::WriteJson(rounds);
+    const Json::Value& earned = rounds[0]["currenciesEarned"];
+    EXPECT_EQ(earned["shards_collected"].asInt64(), 3) << TavoServer::WriteJson(rounds[0]);
+    EXPECT_GE(earned["coins_collected"].asInt64(), coins) << TavoServer::WriteJson(rounds[0]);
+    EXPECT_EQ(rounds[0]["rareGemUsed"].asString(), "zirorOvor") << TavoServer::WriteJson(rounds[0]);
+}
+
 // The Voz'e Vor's show at the round's end, drawn from its scene's pictures: the bolts from the
 // board's edges first, then the cat head out of the portal, which stays while it fires its
 // lasers and is gone when the show is over.

@@ -468,6 +468,42 @@ TEST(RareGemBoardTest, TheZirorOvorChargeMeterStartsFillsAndIsSpentByAnAttack) {
     EXPECT_EQ(meter->GetState(), 3);
 }
 
+// The gem the player holds steers the kangaroo's small attack away from its quarter of the board:
+// held in the top left, the attack takes the right-hand columns; top right, the left-hand columns;
+// in the bottom half, the rows above the middle. Once the board is gone the rules object no longer
+// asks it.
+TEST(RareGemBoardTest, TheGemThePlayerHoldsSteersTheZirorOvorsSmallAttackAway)
+{
+    struct Case {
+        int row, column, pattern;
+    };
+    for (const Case& c : {Case{1, 2, 2}, Case{2, 6, 1}, Case{6, 1, 0}, Case{5, 5, 0}}) {
+        auto engine = MakeBoardEngine(kGemRoundTicks);
+        RecordingServices services;
+        services.player.activeRareGem = "zirorOvor";
+        KruspCore::ZirorOvorRGLogic* rules = nullptr;
+        {
+            Tavo::GameBoard board(*engine, {0, 0, kGemBoardSize, kGemBoardSize}, services.Services(), {});
+            for (int tick = 0; tick < 320; ++tick)
+                board.UpdateStep();
+            rules = dynamic_cast<KruspCore::ZirorOvorRGLogic*>(engine->GetRareDuduLogic()->GetActive());
+            ASSERT_NE(rules, nullptr);
+            const KruspCore::Gem* held = engine->GetBoard()->GetGem(c.row, c.column);
+            ASSERT_NE(held, nullptr);
+            board.MouseDown(static_cast<int>(board.GetGemCenterX(held)), static_cast<int>(board.GetGemCenterY(held)),
+                            1);
+            ASSERT_EQ(board.GetSelectedGem(), held) << c.row << "," << c.column;
+            rules->ChooseAttack(false);
+            ASSERT_NE(rules->GetCurrentEvent(), nullptr);
+            EXPECT_EQ(rules->GetCurrentEvent()->GetAttackName(), "small_attack");
+            EXPECT_EQ(rules->GetCurrentEvent()->GetPatternIndex(), c.pattern) << c.row << "," << c.column;
+        }
+        // The board and its widget are gone: the next choice asks nobody about a selection.
+        rules->ChooseAttack(false);
+        EXPECT_EQ(rules->GetCurrentEvent()->GetAttackName(), "small_attack");
+    }
+}
+
 TEST(RareGemBoardTest, TheOtherZirorOvorVariantsGetTheDefaultStatistics) {
     auto engine = MakeBoardEngine(kGemRoundTicks);
     RecordingServices services;

@@ -346,6 +346,11 @@ void ZirorOvorRGLogic::RemoveHandler(IZirorOvorRGLogicHandler* handler) {
     if (it != m_handlers.end()) m_handlers.erase(it);
 }
 
+void ZirorOvorRGLogic::SetAttackPattern(bool isSmall, const AttackPattern& pattern, int index)
+{
+    m_attackPatterns->SetPattern(isSmall, pattern, index);
+}
+
 void ZirorOvorRGLogic::SetPrestigeFrames(const std::vector<AttackPattern>& frames) {
     m_attackPatterns->SetPrestigeFrames(frames);
 }

@@ -124,6 +124,9 @@ public:
     int GetAttackCount() const override { return m_attackCount; }
     float GetMeterProgress() const override { return m_meterProgress; }
 
+    // Rewrites the rows of one of the variant's small (isSmall) or big attack patterns, as the
+    // pattern set takes them; later attacks of that index hit the new cells.
+    virtual void SetAttackPattern(bool isSmall, const AttackPattern& pattern, int index);
     virtual void SetPrestigeFrames(const std::vector<AttackPattern>& frames);
 
     // Which gem the player has selected: the board side installs the test (the screen's touch

@@ -402,6 +402,34 @@ TEST_F(ZirorOvorTest, AnAttackHitsItsPatternAndLeavesTheRubyCountToTheClock) {
     EXPECT_EQ(gem->GetRubyCount(), rubies + 3);
 }
 
+// A rewritten attack pattern is what the attacks of its index hit from then on: its new row
+// (the only row the rewrite has) joins the rows it kept.
+TEST_F(ZirorOvorTest, ARewrittenAttackPatternIsWhatTheNextAttackOfItsIndexHits)
+{
+    AttackPattern topRow;
+    topRow.rows.resize(8);
+    topRow.rows[0] = AttackPattern::Row(8, true);
+    const std::set<Cell> smallBefore = CellsOf(gem->GetAttackPatterns()->GetSmallPattern(1));
+    gem->SetAttackPattern(true, topRow, 1);
+    gem->SetAttackPattern(false, topRow, 0);
+    for (const auto& [cells, big] : {std::pair{CellsOf(gem->GetAttackPatterns()->GetSmallPattern(1)), false},
+                                     std::pair{CellsOf(gem->GetAttackPatterns()->GetBigPattern(0)), true}}) {
+        for (int column = 0; column < 8; ++column)
+            EXPECT_EQ(cells.count({0, column}), 1u) << big << " " << column;
+    }
+    // The multiplier gem at (4, 0) steers the small attack to pattern 1, which still covers it.
+    At(4, 0)->SetKind(KruspCore::kGemMultiplier, true);
+    At(4, 0)->SetProtectTicks(0);
+    gem->ChooseAttack(false);
+    ASSERT_EQ(gem->GetCurrentEvent()->GetPatternIndex(), 1);
+    std::set<Cell> expected = smallBefore;
+    for (int column = 0; column < 8; ++column)
+        expected.insert({0, column});
+    EXPECT_EQ(CellsOf(gem->GetCurrentEvent()->GetPattern()), expected);
+    gem->ApplyAttack();
+    EXPECT_EQ(HitCells(), expected);
+}
+
 TEST_F(ZirorOvorTest, ThePrestigeAttackPunchesItsFramesAndHoldsTheLastHurrahUntilItEnds) {
     gem->SetPrestigeFrames(WidgetPrestigeFrames());
     EXPECT_FALSE(gem->CanFinishLastHurrah()) << "in play since the start";
