@@ -534,6 +534,7 @@ TEST_F(SpinBoardFrenzyLevelFlowTest, TheClaimAndTheUpgradeBurstOverTheirTilesWhi
     } kPlaying[] = {
         {"dealt", "Tile1", "animation_TileClaimed"},
         {"dealt", "Tile4", "animation_TileClaimed"},
+        {"dealt", "Tile25", "animation_TileHighlight"},
         {"dealt", "FileNode_Reward", "animation_Tile_Normal"},
         {"dealt", "FileNode_BarGlow", "animation_ProgressBarGlow"},
         {"dealt", "FileNode_RegularFillMeterL", "animation_Particle_Idle"},
@@ -553,8 +554,10 @@ TEST_F(SpinBoardFrenzyLevelFlowTest, TheClaimAndTheUpgradeBurstOverTheirTilesWhi
         EXPECT_GE(first, 0) << playing.animation << " does not play on " << playing.node << " (" << name << ")";
         EXPECT_GT(second, first) << playing.animation << " stands still on " << playing.node << " (" << name << ")";
     }
-    // The meter's halo pulses over and under the left meter.
+    // The meter's halo pulses over and under the left meter; the spark at its fill's end (four
+    // fifths along) twinkles.
     ExpectTimelineMoves("glow", "FileNode_BarGlow", "animation_ProgressBarGlow", {60, 910, 300, 960});
+    ExpectTimelineMoves("glow", "FileNode_RegularFillMeterL", "animation_Particle_Idle", {236, 929, 274, 951});
 
     // Drawn: the claimed tiles' green faces beside an unclaimed one; each burst tints the whole
     // inside of its tile (coin and amount too) against the board before the claim.

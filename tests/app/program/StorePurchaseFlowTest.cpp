@@ -34,15 +34,6 @@ using TavoProgramTest::ShowsText;
 class StorePurchaseFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
     StorePurchaseFlowTest() : TimelineFlowTest("storepurchase") {}
-    // The script steps of `count` looks at the texts, "<name>0" on, two frames apart: a run of them
-    // catches an animation played once between two states with no step to wait for.
-    std::string Looks(const std::string& name, int count)
-    {
-        std::string steps;
-        for (int look = 0; look < count; ++look)
-            steps += "frames 2\ntexts " + At(name + std::to_string(look) + ".txt") + "\n";
-        return steps;
-    }
     static constexpr int kBatchLooks = 16;
 };
 
@@ -337,13 +328,7 @@ TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRew
     // Opened, the chest settles as its first rewards come out (played once: seen in two of the
     // looks that follow the opening, further on in the later), and the popup's "tap to continue"
     // beats while it waits for the closing tap.
-    std::vector<int> batch;
-    for (int look = 0; look < kBatchLooks; ++look) {
-        const int frame = TavoProgramTest::TimelineFrame(ReadScreenTexts(At("batch" + std::to_string(look) + ".txt")),
-                                                         "Chest", "animation_ChestShowFirstBatch");
-        if (frame >= 0)
-            batch.push_back(frame);
-    }
+    const std::vector<int> batch = FramesInLooks("batch", kBatchLooks, "Chest", "animation_ChestShowFirstBatch");
     ASSERT_GE(batch.size(), 2u) << "animation_ChestShowFirstBatch seen in fewer than two looks";
     EXPECT_GT(batch.back(), batch.front());
     const int waiting =
