@@ -184,7 +184,15 @@ Layout Tile()
     layout.root.Add(Image("Image_Bg", kTileSide / 2, kTileSide / 2, kTileSide - 8, kTileSide - 8, kSpinTile)
                         .Set("image", std::string("Scene_SpinBoard/Tile_Normal_Backer.png"))
                         .Set("textureType", std::string("frame")));
-    layout.root.Add(Make("Sprite", "Sprite_Image_Exclusive").Set("position", Numbers{kTileSide / 2, kTileSide / 2}).Set("visible", false));
+    // An exclusive tile's backer, drawn over the whole face like the normal one (its picture is
+    // the small white square the frames sheet holds, with the exclusive kind's rim), tinted with
+    // the tile's colour so that the reward over it reads.
+    constexpr double kBackerScale = (kTileSide - 8) / 64.0;
+    layout.root.Add(Make("Sprite", "Sprite_Image_Exclusive")
+                        .Set("position", Numbers{kTileSide / 2, kTileSide / 2})
+                        .Set("scale", Numbers{kBackerScale, kBackerScale})
+                        .Set("color", kSpinTile)
+                        .Set("visible", false));
     layout.root.Add(Panel("Panel_Claimed", 4, 4, kTileSide - 8, kTileSide - 8, kSpinClaimed).Set("visible", false));
     // The rim that flashes round a tile as it is dealt onto the board: it lies in the gap
     // between the faces, so the face itself keeps its colour.

@@ -42,6 +42,11 @@ constexpr int kMiddleRow = 420;
 constexpr int kTopRow = 185;
 constexpr uint32_t kClaimedFace = 0x3CAA5A;
 constexpr uint32_t kUpgradeFrame = 0xF0AA28;
+// The rims of the exclusive and the normal backer under the tile's tint, and the spin icon's
+// purple disc under the reward's gold.
+constexpr uint32_t kExclusiveRim = 0x426671;
+constexpr uint32_t kNormalRim = 0x335790;
+constexpr uint32_t kTintedSpinDisc = 0x73281F;
 // The currency panel's bar, which the board brings forward over the top of the screen, and the
 // frame of the cursor, which walks the tiles (8 wide along each side of the tile it is on).
 constexpr uint32_t kPanelBar = 0x1E2850;
@@ -590,6 +595,63 @@ TEST_F(SpinBoardFrenzyLevelFlowTest, TheClaimAndTheUpgradeBurstOverTheirTilesWhi
     }
 }
 
+// A player past the board's lesson meets the default regular board, whose cells cycle through
+// coins, a spin, gold bars, more coins and the exclusive Phoenix gem.
+class SpinBoardDefaultCellsFlowTest : public TavoProgramTest::TimelineFlowTest {
+protected:
+    SpinBoardDefaultCellsFlowTest() : TimelineFlowTest("spinboardcells")
+    {
+        mProfileFlags = {"dailyspinunlocked", "regularBoardFTUECompleted"};
+    }
+};
+
+// The default board's tiles as dealt: each exclusive gem cell (the last column) on its exclusive
+// backer, a rim of its own kind round the face, with its sheen crossing the face; each spin cell
+// shows the spin icon, drawn in the reward's gold tint (its purple disc turns a dark red).
+TEST_F(SpinBoardDefaultCellsFlowTest, TheExclusiveCellsSheenOverTheirBackerAndTheSpinCellsShowTheSpinIcon)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string failure = RunProgram(TavoProgramTest::kClosePromotion +
+                                           "idle\nframes 30\ntap 240 830\nwait SpinBoard\nwaitlog spin board: the "
+                                           "regular board's tiles are dealt\nframes 30\n" +
+                                           Shots("cells"));
+    ASSERT_EQ(failure, "");
+    const TileBox exclusive = TileInside(4);
+    ExpectTimelineMoves("cells", "FileNode_ExclusiveSheen", "animation_ExclusiveSheen",
+                        {exclusive.x0, exclusive.y0, exclusive.x1, exclusive.y1});
+    EXPECT_EQ(TavoProgramTest::TimelinesOn(ReadScreenTexts(At("cells1.txt")), "FileNode_ExclusiveSheen").size(), 5u)
+        << "one sheen per exclusive cell";
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("cells1.png"), shot));
+    // Along the bottom of each face, in its rim and above the cursor's frame should it stand on the
+    // tile (the sheen, 14 wide, covers at most two of the nine points).
+    const auto rimPoints = [&shot](int tile, uint32_t colour) {
+        const TileBox inside = TileInside(tile);
+        int near = 0;
+        for (int x = inside.x0; x < inside.x1; x += 9)
+            near += TavoProgramTest::NearColour(shot.At(x, inside.y1 + 2), colour, 12) ? 1 : 0;
+        return near;
+    };
+    for (int tile : {4, 9, 24}) {
+        EXPECT_GE(rimPoints(tile, kExclusiveRim), 6)
+            << "exclusive tile " << tile << std::hex << " " << shot.At(TileInside(tile).x0, TileInside(tile).y1 + 2);
+        EXPECT_EQ(rimPoints(tile - 1, kExclusiveRim), 0) << "tile " << tile - 1;
+        EXPECT_GE(rimPoints(tile - 1, kNormalRim), 6)
+            << "tile " << tile - 1 << std::hex << " " << shot.At(TileInside(tile - 1).x0, TileInside(tile - 1).y1 + 2);
+    }
+    const auto spinIcon = [&shot](int tile) {
+        const TileBox inside = TileInside(tile);
+        int pixels = 0;
+        for (int y = inside.y0; y < inside.y1; ++y)
+            for (int x = inside.x0; x < inside.x1; ++x)
+                pixels += TavoProgramTest::NearColour(shot.At(x, y), kTintedSpinDisc, 16) ? 1 : 0;
+        return pixels;
+    };
+    EXPECT_GT(spinIcon(1), 300);
+    EXPECT_GT(spinIcon(21), 300);
+    EXPECT_LT(spinIcon(0), 20);
+}
+
 // One cell of the regular board, the middle one, stands upgraded on the server for every player.
 class SpinBoardUpgradedCellFlowTest : public SpinBoardFlowTest {
 protected:
@@ -631,6 +693,8 @@ TEST_F(SpinBoardUpgradedCellFlowTest, AnUpgradedCellIsDealtInItsUpgradeFrame)
     // The upgrade frame's gold along the upgraded tile's edge (the outer ten pixels of its
     // square), not along its neighbour's, whose coin inside is gold too. The cursor's frame, which
     // walks the tiles, covers that edge of the tile it stands on: a shot of it there is passed over.
+    // The colours are near to a few steps: the cursor landing, half see-through over a tile's
+    // blue, passes through golds of its own.
     int looked = 0;
     for (int picture = 1; picture <= 3; ++picture) {
         TavoProgramTest::Screenshot shot;
@@ -641,7 +705,7 @@ TEST_F(SpinBoardUpgradedCellFlowTest, AnUpgradedCellIsDealtInItsUpgradeFrame)
             for (int y = inside.y0 - 12; y < inside.y1 + 12; ++y)
                 for (int x = inside.x0 - 12; x < inside.x1 + 12; ++x)
                     if (x < inside.x0 - 2 || x >= inside.x1 + 2 || y < inside.y0 - 2 || y >= inside.y1 + 2)
-                        pixels += TavoProgramTest::NearColour(shot.At(x, y), colour, 24) ? 1 : 0;
+                        pixels += TavoProgramTest::NearColour(shot.At(x, y), colour, 8) ? 1 : 0;
             return pixels;
         };
         const int neighbour = kUpgradedCell - 1;
