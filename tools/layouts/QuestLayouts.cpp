@@ -254,7 +254,9 @@ Layout ChestOpeningPopup()
     // the other players follows; the outro fades the three out before the chest is shown, and
     // they stay clear through the chest's own animations.
     const std::vector<Keyframe> fadeOut{{0, 255.0}, {29, 0.0}};
-    const std::vector<Look> clear{{"animation_YouGot", {{0, 0.0}}}, {"animation_TapToContinue", {{0, 0.0}}}};
+    const std::vector<Look> clear{{"animation_YouGot", {{0, 0.0}}},
+                                  {"animation_TapToContinue", {{0, 0.0}}},
+                                  {"animation_TapToContinue_Tour", {{0, 0.0}}}};
     const auto tourText = [&](const std::string& node, std::vector<Look> looks) {
         looks.push_back({"animation_Tour_Outro", fadeOut});
         looks.insert(looks.end(), clear.begin(), clear.end());

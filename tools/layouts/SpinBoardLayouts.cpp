@@ -184,7 +184,15 @@ Layout Tile()
     layout.root.Add(Image("Image_Bg", kTileSide / 2, kTileSide / 2, kTileSide - 8, kTileSide - 8, kSpinTile)
                         .Set("image", std::string("Scene_SpinBoard/Tile_Normal_Backer.png"))
                         .Set("textureType", std::string("frame")));
-    layout.root.Add(Make("Sprite", "Sprite_Image_Exclusive").Set("position", Numbers{kTileSide / 2, kTileSide / 2}).Set("visible", false));
+    // An exclusive tile's backer, drawn over the whole face like the normal one (its picture is
+    // the small white square the frames sheet holds, with the exclusive kind's rim), tinted with
+    // the tile's colour so that the reward over it reads.
+    constexpr double kBackerScale = (kTileSide - 8) / 64.0;
+    layout.root.Add(Make("Sprite", "Sprite_Image_Exclusive")
+                        .Set("position", Numbers{kTileSide / 2, kTileSide / 2})
+                        .Set("scale", Numbers{kBackerScale, kBackerScale})
+                        .Set("color", kSpinTile)
+                        .Set("visible", false));
     layout.root.Add(Panel("Panel_Claimed", 4, 4, kTileSide - 8, kTileSide - 8, kSpinClaimed).Set("visible", false));
     // The rim that flashes round a tile as it is dealt onto the board: it lies in the gap
     // between the faces, so the face itself keeps its colour.
@@ -374,8 +382,9 @@ Layout SpinBoardPopup()
         board.Add(Nested("Tile" + std::to_string(i + 1), "Scene_SpinBoard/Layer_DS_Tile.csb", 10 + (i % 5) * kTileSide,
                          10 + (4 - i / 5) * kTileSide));
     // The cursor and the effects are placed at (tile x, tile height x (4 - row)): their layer
-    // starts where the bottom row does.
-    LayoutNode overlay = Area("Panel_TileOverlay", 0, 10, 520, 500, Numbers{0, 0});
+    // starts where the bottom row does. It lies over the tiles (which stand at z 10, and 20
+    // while one is upgraded), so a burst shows over the tile it is for.
+    LayoutNode overlay = Area("Panel_TileOverlay", 0, 10, 520, 500, Numbers{0, 0}).Set("z", 30.0);
     overlay.Add(Nested("Tile_Highlighter", "Scene_SpinBoard/Layer_TileHighlighter.csb", 10, 0).Set("visible", false));
     overlay.Add(Nested("Layer_FX", "Scene_SpinBoard/Layer_FX.csb", 10, 0));
     board.Add(std::move(overlay));
@@ -458,6 +467,10 @@ Layout SpinBoardPopup()
     const Numbers above{kBoardX - 10, kBoardY - 10 + 140};
     Track place = Moved("Panel_SpinBoard", {{0, above}, {kHalf - 1, rest}});
     Track opacity = Numeric("Panel_SpinBoard", "opacity", {{0, 0.0}, {kHalf - 1, 255.0}});
+    // The intro holds the board whole to its last frame: the next animation's first key (the
+    // reset starts faded out) must not pull the intro's second half down with it.
+    const Animation& intro = layout.animations[0];
+    opacity.frames.push_back(Keyframe{intro.end, 255.0});
     const Animation& introReset = layout.animations[1];
     place.frames.push_back(Keyframe{introReset.start, rest});
     place.frames.push_back(Keyframe{introReset.start + kHalf, above});

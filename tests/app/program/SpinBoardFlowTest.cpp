@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "BankSounds.h"
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
 
@@ -36,6 +37,16 @@ using TavoProgramTest::ReadScreenTexts;
 // board's middle.
 constexpr int kTileColumns[5] = {70, 170, 270, 370, 470};
 constexpr int kMiddleRow = 420;
+// The board's top row of tiles starts at window row 185; the face of a claimed tile, and the
+// frame round an upgraded cell's reward.
+constexpr int kTopRow = 185;
+constexpr uint32_t kClaimedFace = 0x3CAA5A;
+constexpr uint32_t kUpgradeFrame = 0xF0AA28;
+// The rims of the exclusive and the normal backer under the tile's tint, and the spin icon's
+// purple disc under the reward's gold.
+constexpr uint32_t kExclusiveRim = 0x426671;
+constexpr uint32_t kNormalRim = 0x335790;
+constexpr uint32_t kTintedSpinDisc = 0x73281F;
 // The currency panel's bar, which the board brings forward over the top of the screen, and the
 // frame of the cursor, which walks the tiles (8 wide along each side of the tile it is on).
 constexpr uint32_t kPanelBar = 0x1E2850;
@@ -106,8 +117,8 @@ protected:
         WriteCoinsOnlySpinBoard();
     }
     // Every player starts on the server with the cells `claimBits` of the regular board claimed
-    // (a board running far beyond its week) and `spins` bought spins.
-    void ServeRegularBoardClaimed(Json::Int64 claimBits, int spins)
+    // and `upgradeBits` upgraded (a board running far beyond its week) and `spins` bought spins.
+    void ServeRegularBoardClaimed(Json::Int64 claimBits, int spins, Json::Int64 upgradeBits = 0)
     {
         Json::Value player;
         ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player));
@@ -115,7 +126,7 @@ protected:
         regular["boardId"] = "regular-weekly";
         regular["boardResetTime"] = Json::Int64(4102444800);
         regular["claimBits"] = claimBits;
-        regular["upgradeBits"] = 0;
+        regular["upgradeBits"] = upgradeBits;
         regular["boardIteration"] = 1;
         if (spins > 0)
             player["spins"] = spins;
@@ -470,6 +481,241 @@ TEST_F(SpinBoardFrenzyLevelFlowTest, AClaimReachingAFrenzyLevelPlaysTheUpgradeBa
         return record["spinBoard"]["progress"]["regular"].get("upgradeBits", 0).asInt64() != 0;
     });
     EXPECT_TRUE(player.isObject()) << "no cell upgraded on the server";
+}
+
+// The inner square of the tile `index` (row by row from the top left) in the window, clear of
+// the cursor's frame round it.
+struct TileBox {
+    int x0, y0, x1, y1;
+};
+TileBox TileInside(int index)
+{
+    const int x = kTileColumns[index % 5], y = kTopRow + 100 * (index / 5);
+    return {x + 12, y + 12, x + 88, y + 88};
+}
+
+// The tile a "spin board: the tile effect <name> plays over tile <n>" line of the run's log names.
+int TileOfEffect(const std::string& log, const std::string& effect)
+{
+    const std::string line = "spin board: the tile effect " + effect + " plays over tile ";
+    const std::size_t at = log.find(line);
+    return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + line.size());
+}
+
+// The same claim, looked at closely: the board deals its four claimed tiles with their claimed
+// look and the meter, most of the way to the level, glows. The claim bursts over its tile, which
+// plays its claiming; the meter, full, still glows as the banner begins; the upgrade bursts over
+// the upgraded tile, whose reward plays its upgrading. Each burst is drawn over its tile, and the
+// taps, the popup, the meter's filling and emptying and the upgrade are heard from the bank.
+TEST_F(SpinBoardFrenzyLevelFlowTest, TheClaimAndTheUpgradeBurstOverTheirTilesWhileTheMeterGlows)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // Two looks two frames apart as soon as the log says a step began.
+    const auto looks = [this](const std::string& logLine, const std::string& name) {
+        return "waitlog " + logLine + "\ntexts " + At(name + "1.txt") + "\nshot " + At(name + "1.png") +
+               "\nframes 2\ntexts " + At(name + "2.txt") + "\n";
+    };
+    const std::string failure =
+        RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 240 830\nwait SpinBoard\n" +
+                       looks("spin board: the regular board's tiles are dealt", "dealt") + "frames 30\n" +
+                       Shots("glow") + "tap 320 760\nwait SpinBoardReward\nframes 90\ntapuntil SpinBoard 320 580\n" +
+                       looks("spin board: the tile effect animation_ClaimVFX plays", "claim") +
+                       looks("spin board: the frenzy meter is full", "full") +
+                       looks("spin board: the tile effect animation_UpgradeVFX plays", "upgrade") + "frames 90\n",
+                   "--sound-log '" + At("sound.txt") + "'");
+    ASSERT_EQ(failure, "");
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    const int claimed = TileOfEffect(log, "animation_ClaimVFX");
+    const int upgraded = TileOfEffect(log, "animation_UpgradeVFX");
+    ASSERT_GE(claimed, 4) << "the claim burst over a claimed tile";
+    ASSERT_LT(claimed, 25);
+    ASSERT_GE(upgraded, 0);
+    ASSERT_LT(upgraded, 25);
+
+    const struct {
+        const char* looks;
+        std::string node;
+        const char* animation;
+    } kPlaying[] = {
+        {"dealt", "Tile1", "animation_TileClaimed"},
+        {"dealt", "Tile4", "animation_TileClaimed"},
+        {"dealt", "Tile25", "animation_TileHighlight"},
+        {"dealt", "FileNode_Reward", "animation_Tile_Normal"},
+        {"dealt", "FileNode_BarGlow", "animation_ProgressBarGlow"},
+        {"dealt", "FileNode_RegularFillMeterL", "animation_Particle_Idle"},
+        {"claim", "Layer_FX", "animation_ClaimVFX"},
+        {"claim", "Tile" + std::to_string(claimed + 1), "animation_TileClaiming"},
+        {"full", "FileNode_BarGlow", "animation_ProgressBarGlow"},
+        {"full", "Layer_FrenzyUpgradePopup", "animation_UpgradePopup"},
+        {"upgrade", "Layer_FX", "animation_UpgradeVFX"},
+        {"upgrade", "FileNode_Reward", "animation_Tile_Upgrading"},
+    };
+    for (const auto& playing : kPlaying) {
+        const std::string name = playing.looks;
+        const int first =
+            TavoProgramTest::TimelineFrame(ReadScreenTexts(At(name + "1.txt")), playing.node, playing.animation);
+        const int second =
+            TavoProgramTest::TimelineFrame(ReadScreenTexts(At(name + "2.txt")), playing.node, playing.animation);
+        EXPECT_GE(first, 0) << playing.animation << " does not play on " << playing.node << " (" << name << ")";
+        EXPECT_GT(second, first) << playing.animation << " stands still on " << playing.node << " (" << name << ")";
+    }
+    // The meter's halo pulses over and under the left meter; the spark at its fill's end (four
+    // fifths along) twinkles.
+    ExpectTimelineMoves("glow", "FileNode_BarGlow", "animation_ProgressBarGlow", {60, 910, 300, 960});
+    ExpectTimelineMoves("glow", "FileNode_RegularFillMeterL", "animation_Particle_Idle", {236, 929, 274, 951});
+
+    // Drawn: the claimed tiles' green faces beside an unclaimed one; each burst tints the whole
+    // inside of its tile (coin and amount too) against the board before the claim.
+    TavoProgramTest::Screenshot before, claim, upgrade;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("glow1.png"), before));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("claim1.png"), claim));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("upgrade1.png"), upgrade));
+    for (int tile = 0; tile < 5; ++tile) {
+        const TileBox inside = TileInside(tile);
+        const bool green = TavoProgramTest::NearColour(before.At(inside.x0, inside.y0), kClaimedFace, 16);
+        EXPECT_EQ(green, tile < 4) << "tile " << tile << std::hex << " " << before.At(inside.x0, inside.y0);
+    }
+    for (const auto& [tile, shot] :
+         {std::pair<int, const TavoProgramTest::Screenshot*>{claimed, &claim}, {upgraded, &upgrade}}) {
+        const TileBox inside = TileInside(tile);
+        EXPECT_GT(TavoProgramTest::ChangedPixels(before, *shot, inside.x0, inside.y0, inside.x1, inside.y1), 5000)
+            << "no burst over tile " << tile;
+    }
+
+    // Heard, in order, each from the default bank.
+    const std::string sounds = TavoProgramTest::FileText(mDir / "sound.txt");
+    std::size_t at = 0;
+    for (const char* event : {"SpinBoard_Board_Tap_Claim", "SpinBoard_Reward_Popup", "SpinBoard_Frenzy_Bar_Fills",
+                              "SpinBoard_Reward_Tile_Upgrade", "SpinBoard_Frenzy_Bar_Empties"}) {
+        at = sounds.find(std::string(event) + "\n", at);
+        EXPECT_NE(at, std::string::npos) << event << " not posted (in order) in\n" << sounds;
+        EXPECT_TRUE(TavoProgramTest::DefaultBankPlays(event)) << event;
+        if (at == std::string::npos)
+            break;
+    }
+}
+
+// A player past the board's lesson meets the default regular board, whose cells cycle through
+// coins, a spin, gold bars, more coins and the exclusive Phoenix gem.
+class SpinBoardDefaultCellsFlowTest : public TavoProgramTest::TimelineFlowTest {
+protected:
+    SpinBoardDefaultCellsFlowTest() : TimelineFlowTest("spinboardcells")
+    {
+        mProfileFlags = {"dailyspinunlocked", "regularBoardFTUECompleted"};
+    }
+};
+
+// The default board's tiles as dealt: each exclusive gem cell (the last column) on its exclusive
+// backer, a rim of its own kind round the face, with its sheen crossing the face; each spin cell
+// shows the spin icon, drawn in the reward's gold tint (its purple disc turns a dark red).
+TEST_F(SpinBoardDefaultCellsFlowTest, TheExclusiveCellsSheenOverTheirBackerAndTheSpinCellsShowTheSpinIcon)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string failure = RunProgram(TavoProgramTest::kClosePromotion +
+                                           "idle\nframes 30\ntap 240 830\nwait SpinBoard\nwaitlog spin board: the "
+                                           "regular board's tiles are dealt\nframes 30\n" +
+                                           Shots("cells"));
+    ASSERT_EQ(failure, "");
+    const TileBox exclusive = TileInside(4);
+    ExpectTimelineMoves("cells", "FileNode_ExclusiveSheen", "animation_ExclusiveSheen",
+                        {exclusive.x0, exclusive.y0, exclusive.x1, exclusive.y1});
+    EXPECT_EQ(TavoProgramTest::TimelinesOn(ReadScreenTexts(At("cells1.txt")), "FileNode_ExclusiveSheen").size(), 5u)
+        << "one sheen per exclusive cell";
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("cells1.png"), shot));
+    // Along the bottom of each face, in its rim and above the cursor's frame should it stand on the
+    // tile (the sheen, 14 wide, covers at most two of the nine points).
+    const auto rimPoints = [&shot](int tile, uint32_t colour) {
+        const TileBox inside = TileInside(tile);
+        int near = 0;
+        for (int x = inside.x0; x < inside.x1; x += 9)
+            near += TavoProgramTest::NearColour(shot.At(x, inside.y1 + 2), colour, 12) ? 1 : 0;
+        return near;
+    };
+    for (int tile : {4, 9, 24}) {
+        EXPECT_GE(rimPoints(tile, kExclusiveRim), 6)
+            << "exclusive tile " << tile << std::hex << " " << shot.At(TileInside(tile).x0, TileInside(tile).y1 + 2);
+        EXPECT_EQ(rimPoints(tile - 1, kExclusiveRim), 0) << "tile " << tile - 1;
+        EXPECT_GE(rimPoints(tile - 1, kNormalRim), 6)
+            << "tile " << tile - 1 << std::hex << " " << shot.At(TileInside(tile - 1).x0, TileInside(tile - 1).y1 + 2);
+    }
+    const auto spinIcon = [&shot](int tile) {
+        const TileBox inside = TileInside(tile);
+        int pixels = 0;
+        for (int y = inside.y0; y < inside.y1; ++y)
+            for (int x = inside.x0; x < inside.x1; ++x)
+                pixels += TavoProgramTest::NearColour(shot.At(x, y), kTintedSpinDisc, 16) ? 1 : 0;
+        return pixels;
+    };
+    EXPECT_GT(spinIcon(1), 300);
+    EXPECT_GT(spinIcon(21), 300);
+    EXPECT_LT(spinIcon(0), 20);
+}
+
+// One cell of the regular board, the middle one, stands upgraded on the server for every player.
+class SpinBoardUpgradedCellFlowTest : public SpinBoardFlowTest {
+protected:
+    static constexpr int kUpgradedCell = 12;
+    void SetUp() override
+    {
+        SpinBoardFlowTest::SetUp();
+        ServeRegularBoardClaimed(0, 0, Json::Int64(1) << kUpgradedCell);
+    }
+};
+
+// The board deals an upgraded cell with its upgraded look: its reward plays the upgrade (the
+// upgraded amount in the upgrade frame, which the other tiles do not show).
+TEST_F(SpinBoardUpgradedCellFlowTest, AnUpgradedCellIsDealtInItsUpgradeFrame)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string failure =
+        RunProgram(TavoProgramTest::kClosePromotion +
+                   "idle\nframes 30\ntap 240 830\nwait SpinBoard\nwaitlog spin board: the regular board's tiles are "
+                   "dealt\ntexts " +
+                   At("dealt1.txt") + "\nframes 2\ntexts " + At("dealt2.txt") + "\nframes 40\n" + Shots("board", 10));
+    ASSERT_EQ(failure, "");
+    const auto dealt = ReadScreenTexts(At("dealt1.txt"));
+    const auto later = ReadScreenTexts(At("dealt2.txt"));
+    const auto count = [](const TavoProgramTest::ScreenTexts& texts, const std::string& animation) {
+        int playing = 0;
+        for (const auto& timeline : TavoProgramTest::TimelinesOn(texts, "FileNode_Reward"))
+            playing += timeline.animation == animation ? 1 : 0;
+        return playing;
+    };
+    EXPECT_EQ(count(dealt, "animation_Tile_Upgrade"), 1);
+    EXPECT_EQ(count(dealt, "animation_Tile_Normal"), 24);
+    const int first = TavoProgramTest::TimelineFrame(dealt, "FileNode_Reward", "animation_Tile_Upgrade");
+    EXPECT_GT(TavoProgramTest::TimelineFrame(later, "FileNode_Reward", "animation_Tile_Upgrade"), first);
+    // The default board's upgraded cell pays 500 coins, shown once in the upgraded amount.
+    const auto board = ReadScreenTexts(At("board1.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(board, "Text_RewardAmount_Upgrade", "500"));
+    EXPECT_EQ(board.count("Text_RewardAmount_Upgrade"), 1u);
+    // The upgrade frame's gold along the upgraded tile's edge (the outer ten pixels of its
+    // square), not along its neighbour's, whose coin inside is gold too. The cursor's frame, which
+    // walks the tiles, covers that edge of the tile it stands on: a shot of it there is passed over.
+    // The colours are near to a few steps: the cursor landing, half see-through over a tile's
+    // blue, passes through golds of its own.
+    int looked = 0;
+    for (int picture = 1; picture <= 3; ++picture) {
+        TavoProgramTest::Screenshot shot;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("board" + std::to_string(picture) + ".png"), shot));
+        const auto ring = [&](int tile, uint32_t colour) {
+            const TileBox inside = TileInside(tile);
+            int pixels = 0;
+            for (int y = inside.y0 - 12; y < inside.y1 + 12; ++y)
+                for (int x = inside.x0 - 12; x < inside.x1 + 12; ++x)
+                    if (x < inside.x0 - 2 || x >= inside.x1 + 2 || y < inside.y0 - 2 || y >= inside.y1 + 2)
+                        pixels += TavoProgramTest::NearColour(shot.At(x, y), colour, 8) ? 1 : 0;
+            return pixels;
+        };
+        const int neighbour = kUpgradedCell - 1;
+        if (ring(kUpgradedCell, kCursorFrame) > 200 || ring(neighbour, kCursorFrame) > 200)
+            continue;
+        ++looked;
+        EXPECT_GT(ring(kUpgradedCell, kUpgradeFrame), 1000) << "shot " << picture;
+        EXPECT_LT(ring(neighbour, kUpgradeFrame), 50) << "shot " << picture;
+    }
+    EXPECT_GT(looked, 0) << "the cursor stood by the upgraded tile in every shot";
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ using TavoProgramTest::ShowsText;
 class StorePurchaseFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
     StorePurchaseFlowTest() : TimelineFlowTest("storepurchase") {}
+    static constexpr int kBatchLooks = 16;
 };
 
 TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByItsCoins)
@@ -265,20 +266,26 @@ TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRew
         }
         return reply;
     });
-    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 20\ntap 297 40\n"  // the coin "+"
-                               "wait Store\nframes 30\ntap 245 230\n"     // CHESTS
-                               "frames 40\ntexts " + At("chests.txt") +
+    const std::string script = TavoProgramTest::kClosePromotion +
+                               "idle\nframes 20\ntap 297 40\n"         // the coin "+"
+                               "wait Store\nframes 30\ntap 245 230\n"  // CHESTS
+                               "frames 40\ntexts " +
+                               At("chests.txt") +
                                "\ntap 515 360\n"  // the chest's price: its contents popup
-                               "wait ChestInfo\n" + Shots("info") + "frames 30\ntexts " + At("info.txt") +
+                               "wait ChestInfo\n" +
+                               Shots("info") + "frames 30\ntexts " + At("info.txt") +
                                "\ntap 320 740\n"  // its BUY
-                               "wait ChestOpeningSequence\nframes 30\n" + Shots("idle") + "shot " + At("closed.png") +
-                               "\ntap 320 440\nframes 4\n" + Shots("opening") + "frames 90\nshot " + At("open.png") +
-                               "\ntexts " + At("open.txt") +
+                               "wait ChestOpeningSequence\nframes 30\n" +
+                               Shots("idle") + "shot " + At("closed.png") + "\ntap 320 440\nframes 4\n" +
+                               Shots("opening") + Looks("batch", kBatchLooks) + "frames 60\nshot " + At("open.png") +
+                               "\ntexts " + At("open.txt") + "\nframes 8\ntexts " + At("open2.txt") +
                                "\ntap 320 900\nwait Store\nframes 10\ntap 320 895\n"  // close it, then the store
-                               "wait MainMenu\nframes 30\ntexts " + At("menu.txt") +
+                               "wait MainMenu\nframes 30\ntexts " +
+                               At("menu.txt") +
                                "\ntap 297 40\nwait Store\nframes 30\ntap 245 230\nframes 40\ntap 515 360\n"
                                "wait ChestInfo\nframes 30\ntap 320 740\n"  // the chest's BUY again
-                               "wait GenericPopup\nframes 30\ntexts " + At("raised.txt") + "\n";
+                               "wait GenericPopup\nframes 30\ntexts " +
+                               At("raised.txt") + "\n";
     const std::string failure = RunProgram(script, "--sound-log '" + At("sound.txt") + "'");
     ASSERT_TRUE(failure.empty()) << failure;
     TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php");
@@ -318,6 +325,18 @@ TEST_F(StorePurchaseFlowTest, AChestBoughtWithCoinsIsChargedOnTheServerAndItsRew
     ExpectTimelineMoves("idle", "Chest", "animation_ChestIdle", {200, 340, 440, 540});
     ExpectTimelineMoves("opening", "Chest", "animation_ChestOpen", {170, 310, 470, 570});
     EXPECT_GE(TavoProgramTest::TimelineFrame(ReadScreenTexts(At("opening1.txt")), "ChestOpen", "animation_YouGot"), 0);
+    // Opened, the chest settles as its first rewards come out (played once: seen in two of the
+    // looks that follow the opening, further on in the later), and the popup's "tap to continue"
+    // beats while it waits for the closing tap.
+    const std::vector<int> batch = FramesInLooks("batch", kBatchLooks, "Chest", "animation_ChestShowFirstBatch");
+    ASSERT_GE(batch.size(), 2u) << "animation_ChestShowFirstBatch seen in fewer than two looks";
+    EXPECT_GT(batch.back(), batch.front());
+    const int waiting =
+        TavoProgramTest::TimelineFrame(ReadScreenTexts(At("open.txt")), "ChestOpen", "animation_TapToContinue");
+    EXPECT_GE(waiting, 0) << "animation_TapToContinue does not play";
+    EXPECT_NE(TavoProgramTest::TimelineFrame(ReadScreenTexts(At("open2.txt")), "ChestOpen", "animation_TapToContinue"),
+              waiting);
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("open.txt")), "TapText", "Tap To Continue"));
     const auto purchases = mLocal.Server().GetRequests("kruspV2/purchaseCurrency.php");
     ASSERT_EQ(purchases.size(), 2u);
     EXPECT_EQ(purchases.front().Param("sku").substr(purchases.front().Param("sku").rfind('.') + 1), "treasure");

@@ -81,6 +81,27 @@ protected:
         }
         return steps;
     }
+    // The script steps of `count` looks at the texts, "<name>0" on, two frames apart: a run of them
+    // catches an animation played once between two states with no step to wait for.
+    std::string Looks(const std::string& name, int count)
+    {
+        std::string steps;
+        for (int look = 0; look < count; ++look)
+            steps += "frames 2\ntexts " + At(name + std::to_string(look) + ".txt") + "\n";
+        return steps;
+    }
+    // The frames `animation` stood at on `node` in the looks "<name>0" on that saw it play.
+    std::vector<int> FramesInLooks(const std::string& name, int count, const std::string& node,
+                                   const std::string& animation)
+    {
+        std::vector<int> frames;
+        for (int look = 0; look < count; ++look)
+            if (const int frame =
+                    TimelineFrame(ReadScreenTexts(At(name + std::to_string(look) + ".txt")), node, animation);
+                frame >= 0)
+                frames.push_back(frame);
+        return frames;
+    }
     // The animation played on the node in the first two shots and moved on, and between two shots
     // it played in, the box of the window changed with it.
     void ExpectTimelineMoves(const std::string& shots, const std::string& node, const std::string& animation, Box box)

@@ -46,6 +46,20 @@ protected:
         return requests.empty() ? std::string() : TavoServer::LocalGame::PlayerIdOf(requests.front());
     }
     Json::Value ServerPlayer() { return mLocal.Game().GetPlayer(PlayerId()); }
+    // A first start makes the player, whom the server then ranks in last week's cup (score 0:
+    // ninth) with the reward not yet claimed. The player's id; empty when the start made none.
+    std::string StartWithLastWeeksRewardToClaim()
+    {
+        if (RunProgram(TavoProgramTest::kClosePromotion + "frames 120\n") != "")
+            return std::string();
+        const std::string player = PlayerId();
+        if (!player.empty())
+            mLocal.Game().WithPlayer(player, [](Json::Value& p) {
+                p["tournaments"]["last-week"]["score"] = 0;
+                p["tournaments"]["last-week"]["claimed"] = false;
+            });
+        return player;
+    }
     size_t RewardClaims()
     {
         size_t claims = 0;
@@ -402,13 +416,8 @@ constexpr const char* kLastWeekCard = "tap 320 360\n";
 TEST_F(TournamentFlowTest, AnEndedTournamentsRewardIsClaimedOnceAndStaysClaimedAfterARestart)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "frames 120\n"), "");
-    const std::string player = PlayerId();
+    const std::string player = StartWithLastWeeksRewardToClaim();
     ASSERT_FALSE(player.empty());
-    mLocal.Game().WithPlayer(player, [](Json::Value& p) {
-        p["tournaments"]["last-week"]["score"] = 0;
-        p["tournaments"]["last-week"]["claimed"] = false;
-    });
     const int64_t before = ServerPlayer()["coins"].asInt64();
 
     // The card's tap claims; the chest the reward dialogs show first names the cup and the
@@ -447,6 +456,59 @@ TEST_F(TournamentFlowTest, AnEndedTournamentsRewardIsClaimedOnceAndStaysClaimedA
     EXPECT_TRUE(ShowsText(history, "RewardClaimed_Text", "Reward Claimed"));
     EXPECT_EQ(RewardClaims(), 1u);
     EXPECT_EQ(ServerPlayer()["coins"].asInt64(), before + 500);
+}
+
+// The cup's reward chest plays the cup's own looks before it opens: the cup's name comes in, then
+// the player's place, each played once and seen moving on; the crown over the chest beats and the
+// rays behind it turn while "tap to continue" beats. The tap plays the header's outro before the
+// chest; opened, the chest waits for the closing tap with the cup's own beat, the cup's lines
+// gone.
+TEST_F(TournamentFlowTest, ACupsRewardChestPlaysTheCupsLooksAroundItsOpening)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string player = StartWithLastWeeksRewardToClaim();
+    ASSERT_FALSE(player.empty());
+    constexpr int kIntroLooks = 20, kOutroLooks = 12;
+    // The header's tap and the chest's (at the chest), and the closing one beside it.
+    ASSERT_EQ(RunProgram(std::string(kLobby) + kLastWeekCard + "wait ChestOpeningSequence\n" +
+                         Looks("intro", kIntroLooks) + Shots("rank") + "tap 320 440\n" + Looks("outro", kOutroLooks) +
+                         "frames 20\ntap 320 440\nframes 90\n" + Shots("end") +
+                         "tap 320 900\nwait TourInfoAndLB\nframes 20\n"),
+              "");
+    const struct {
+        const char* looks;
+        int count;
+        const char* animation;
+    } kOnce[] = {
+        {"intro", kIntroLooks, "animation_TourInfo"},
+        {"intro", kIntroLooks, "animation_TourRank"},
+        {"intro", kIntroLooks, "animationTapToContinue_Tour1"},
+        {"outro", kOutroLooks, "animation_Tour_Outro"},
+    };
+    for (const auto& once : kOnce) {
+        const std::vector<int> frames = FramesInLooks(once.looks, once.count, "ChestOpen", once.animation);
+        ASSERT_GE(frames.size(), 2u) << once.animation << " seen in fewer than two looks";
+        EXPECT_NE(frames.back(), frames.front()) << once.animation << " stands still";
+    }
+    // Window boxes: the crown's block over the chest, the rays' left corner beside the chest, the
+    // tap text under it.
+    ExpectTimelineMoves("rank", "Layer_Crown", "animation_CrownIdle", {255, 250, 385, 340});
+    ExpectTimelineMoves("rank", "Layer_Rays", "animation_RaysIdle", {105, 400, 200, 530});
+    ExpectTimelineMoves("rank", "ChestOpen", "animationTapToContinue_Tour1", {190, 550, 450, 590});
+    ExpectTimelineMoves("end", "ChestOpen", "animation_TapToContinue_Tour", {190, 550, 450, 590});
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("end1.txt")), "TapText", "Tap To Continue"));
+    // The cup's name, white under the chest while the header shows, is gone once the chest is open.
+    const auto namePixels = [this](const std::string& shot) {
+        TavoProgramTest::Screenshot picture;
+        EXPECT_TRUE(TavoProgramTest::ReadScreenshot(At(shot), picture)) << shot;
+        int white = 0;
+        for (int y = 612; y < 648; ++y)
+            for (int x = 190; x < 450; ++x)
+                white += TavoProgramTest::NearColour(picture.At(x, y), 0xFFFFFF, 60) ? 1 : 0;
+        return white;
+    };
+    EXPECT_GT(namePixels("rank1.png"), 200);
+    EXPECT_LT(namePixels("end1.png"), 20);
 }
 
 // A player who has not chosen a nickname yet: the first entry of a tournament asks for one.

@@ -734,6 +734,8 @@ void CSSpinBoardPopup::SetClaimButtonsEnabled(bool enabled)
 void CSSpinBoardPopup::PlayTileEffect(const std::string& name, int32_t tile)
 {
     PlaceOverTile(m_fx, tile);
+    ConnectionLog::LogInfo(__LINE__, "SpinBoard",
+                           "spin board: the tile effect " + name + " plays over tile " + std::to_string(tile));
     // Without the effect the sequence goes on as if it had played.
     if (!m_fxTimeline.Play(m_fx, name, false, [this](const std::string&) { OnTileEffectEnded(); }))
         FinishTileEffect(name);
@@ -784,7 +786,10 @@ void CSSpinBoardPopup::RefreshFrenzyBarProgress(bool animate)
     }
     if (!progress.GetUpgradeList().empty()) {
         percent = 100.0f;
-        auto* reached = cocos2d::CallFunc::create([] { SendScreenMessage(ScreenMsg::kFrenzyUpgradeReached); });
+        auto* reached = cocos2d::CallFunc::create([] {
+            ConnectionLog::LogInfo(__LINE__, "SpinBoard", "spin board: the frenzy meter is full");
+            SendScreenMessage(ScreenMsg::kFrenzyUpgradeReached);
+        });
         if (meters[0]) meters[0]->SetProgress(0, true, reached, percent);
         else reached->execute();
         if (meters[1]) meters[1]->SetProgress(0, true, nullptr, percent);
