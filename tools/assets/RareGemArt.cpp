@@ -775,6 +775,15 @@ std::string MakeDazuzuzAzuriScene()
                "}";
     };
     const int size = kPhoenixMascotSize;
+    // A feather's amount stands under it, after the shower's picture.
+    const int shower = kFeatherShowerSize;
+    const std::string amount = "{\"TYPE\": \"Text\", " + ZirorOvorBounds(shower + 2, 0, 90, shower) +
+                               ", \"TEXT\": {\"ID\": \"FONT_EXPORT_TXT_SMALL\", \"TEXT\": \"\", " +
+                               ZirorOvorBounds(0, 0, 90, shower) +
+                               ", \"TINT\": {\"r\": 255, \"g\": 255, \"b\": 255, \"a\": 255}, \"SCALE\": 1.0}}";
+    const std::string featherBonus = ZirorOvorGroup(
+        -shower, 44, 110, shower,
+        {{"golden_shower", picture(".phoenix.feather.bonus.golden_shower", 0, 0, shower, shower)}, {"amount", amount}});
     const std::string winky = ZirorOvorGroup(kPhoenixMascotX, kPhoenixMascotY, size, size,
                                              {{"ash_a", picture(".phoenix.winky.ash_a", 0, size - 24, 96, 24)},
                                               {"ash_b", picture(".phoenix.winky.ash_b", 12, size - 20, 72, 20)},
@@ -795,22 +804,22 @@ std::string MakeDazuzuzAzuriScene()
                                ", \"TEXT\": {\"ID\": \"FONT_EXPORT_TXT_SMALL\", \"TEXT\": \"\", " +
                                ZirorOvorBounds(0, 0, 549, 60) +
                                ", \"TINT\": {\"r\": 255, \"g\": 208, \"b\": 64, \"a\": 255}, \"SCALE\": 3.0}}";
-    const std::string phoenix =
-        ZirorOvorGroup(0, 0, 549, 549,
-                       {{"main", picture(".phoenix.main", kPhoenixMascotX, kPhoenixMascotY, size, size)},
-                        {"prism_glow", picture(".phoenix.prism_glow", 0, 0, 48, 48)},
-                        {"prism_star", picture(".phoenix.prism_star", 0, 0, 16, 16)},
-                        {"mini_phoenix", picture(".phoenix.mini_phoenix", 0, 0, 24, 24)},
-                        {"fireball", picture(".phoenix.fireball", 0, 0, 16, 16)},
-                        {"trail", picture(".phoenix.trail", 0, 0, 24, 24)},
-                        {"corona", picture("phoenix.corona", 0, 0, 32, 32)},
-                        {"feather", picture(".phoenix.feather", 0, 0, 12, 40,
-                                            ", \"CHILDREN\": {\"0\": \"gold\"}, \"gold\": " +
-                                                picture(".phoenix.feather.gold", 0, 0, 12, 40))},
-                        {"coin_strip", picture("game_assets.coin_strip", 0, 0, 64, 64)},
-                        {"burnup", burnup},
-                        {"fireFXHolder", fire},
-                        {"winky", winky}});
+    const std::string phoenix = ZirorOvorGroup(
+        0, 0, 549, 549,
+        {{"main", picture(".phoenix.main", kPhoenixMascotX, kPhoenixMascotY, size, size)},
+         {"prism_glow", picture(".phoenix.prism_glow", 0, 0, 48, 48)},
+         {"prism_star", picture(".phoenix.prism_star", 0, 0, 16, 16)},
+         {"mini_phoenix", picture(".phoenix.mini_phoenix", 0, 0, 24, 24)},
+         {"fireball", picture(".phoenix.fireball", 0, 0, 16, 16)},
+         {"trail", picture(".phoenix.trail", 0, 0, 24, 24)},
+         {"corona", picture("phoenix.corona", 0, 0, 32, 32)},
+         {"feather", picture(".phoenix.feather", 0, 0, 12, 40,
+                             ", \"CHILDREN\": {\"0\": \"gold\", \"1\": \"bonus\"}, \"gold\": " +
+                                 picture(".phoenix.feather.gold", 0, 0, 12, 40) + ", \"bonus\": " + featherBonus)},
+         {"coin_strip", picture("game_assets.coin_strip", 0, 0, 64, 64)},
+         {"burnup", burnup},
+         {"fireFXHolder", fire},
+         {"winky", winky}});
     return "{\"TYPE\": \"DEFAULT_ELEMENT\", \"CHILDREN\": {\"0\": \"phoenix\"}, \"phoenix\": " + phoenix + "}";
 }
 
@@ -989,6 +998,12 @@ std::vector<RareGemPicture> MakeRareGemPictures()
     add("phoenix.corona", "phoenix_corona.png", RareGemArtGlow(32, kDazuzuzAzuriFireColour));
     add(".phoenix.feather", "phoenix_feather.png", RareGemArtFeather(12, 40, kFeatherColour));
     add(".phoenix.feather.gold", "phoenix_feather_gold.png", RareGemArtFeather(12, 40, kGoldFeatherColour));
+    add(".phoenix.feather.bonus.golden_shower", "phoenix_feather_shower.png", [] {
+        Canvas disc(kFeatherShowerSize, kFeatherShowerSize);
+        GemArt::DrawShape(disc, 0, 0, kFeatherShowerSize, kFeatherShowerSize, GemArt::Circle(0.95f),
+                          [](float, float) { return RareGemArtOpaque(kFeatherShowerColour); });
+        return disc;
+    }());
     // The prism gem's glow behind its colour layers, and its star: four cels, each turned an
     // eighth of the star's symmetry further (white, tinted by the widget).
     add(".phoenix.prism_glow", "phoenix_prism_glow.png", RareGemArtGlow(48, 0xFFF4D0));

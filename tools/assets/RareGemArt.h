@@ -45,6 +45,10 @@ constexpr uint32_t kZirorOvorKangarooColour = 0xB07040;
 constexpr uint32_t kDazuzuzAzuriFireColour = 0xFF7010;
 constexpr uint32_t kFeatherColour = 0xE03020;
 constexpr uint32_t kGoldFeatherColour = 0xFFD040;
+// Below each prize feather its amount, after a round shower of kFeatherShowerColour
+// (kFeatherShowerSize square).
+constexpr uint32_t kFeatherShowerColour = 0x30D8C8;
+constexpr int kFeatherShowerSize = 16;
 
 // The Ziror Ovor's scene "rg_zirorovor1", for a widget as large as the board (549 pixels in the
 // 640 x 960 design): the kangaroo's elements under ".kangatainer" (all playing the kangaroo's

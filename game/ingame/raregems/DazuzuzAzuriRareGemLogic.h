@@ -46,6 +46,10 @@ class PhoenixFeather : public Widget {
 public:
     static constexpr const char* kFeather = ".phoenix.feather";
     static constexpr const char* kGoldFeather = ".phoenix.feather.gold";
+    // Under each feather its amount, after the shower's picture.
+    static constexpr const char* kBonus = ".phoenix.feather.bonus";
+    static constexpr const char* kBonusShower = ".phoenix.feather.bonus.golden_shower";
+    static constexpr const char* kBonusAmount = ".phoenix.feather.bonus.amount";
 
     PhoenixFeather(GemBoard* board, DazuzuzAzuriWidget* owner);
     void Init(int amount, bool golden, bool winner);
@@ -66,6 +70,9 @@ public:
     float sway = 0.0f;
 
 private:
+    // The shower's picture and the amount beneath the feather, turned and scaled with it.
+    void DrawBonus(Graphics* graphics, float cosA, float sinA);
+
     GemBoard* mBoard;
     DazuzuzAzuriWidget* mOwner;
     Image* mImage = nullptr;
