@@ -84,13 +84,16 @@ void PhoenixFeather::Init(int prize, bool isGolden, bool isWinner) {
     if (winner) {
         x = centreX - static_cast<float>(ImageWidthOf(mImage) >> 3);
         targetX = static_cast<int>(mOwner->GetFaceX() + cell * 0.625f);
-        targetY = static_cast<int>(mOwner->GetFaceY());
+        // Down to the face's lower part (the widget lies on the board: its positions are the
+        // board's).
+        targetY = static_cast<int>(mOwner->GetFaceY() + 0.9f * mOwner->GetFaceHeight());
         targetScale = 1.0f;
     } else {
         x = centreX + cell * 0.5f * static_cast<float>(index - 4);
         const int spread = std::max(boardWidth / 2, 1);  // a board narrower than 2 has no spread
         targetX = static_cast<int>(centreX) + static_cast<int>(Rand() % static_cast<uint32_t>(spread)) - boardWidth / 4;
-        targetY = 2 * boardHeight / 3;
+        // Down to two thirds of the screen's height, fading on the way.
+        targetY = 2 * (mBoard != nullptr ? mBoard->GetRoundSetup().screenHeight : 0) / 3;
         targetScale = 0.4f;
     }
     angle = scale * (90.0f - (15.0f * static_cast<float>(index) - 60.0f));
@@ -98,7 +101,8 @@ void PhoenixFeather::Init(int prize, bool isGolden, bool isWinner) {
 
 void PhoenixFeather::Update() {
     if (!active) return;
-    const float g = mBoard != nullptr ? static_cast<float>(mBoard->mWidth) / 640.0f : 1.0f;
+    // The motion is designed for a screen 640 wide.
+    const float g = mBoard != nullptr ? static_cast<float>(mBoard->GetRoundSetup().screenWidth) / 640.0f : 1.0f;
     Image* gold = mOwner != nullptr ? mOwner->GetUIElement(kGoldFeather) : nullptr;
     const float h = static_cast<float>(ImageHeightOf(gold));
     if (std::fabs(static_cast<float>(targetX) - x) > 1.0f) x += (static_cast<float>(targetX) - x) * 0.05f;
@@ -124,7 +128,8 @@ void PhoenixFeather::Update() {
             angle = c * (45.0f - std::fabs(15.0f * c));
             x += (0.2f * g + 0.3f * targetScale) * 10.0f * s;
             y += (0.7f * g + 0.3f * targetScale) * (std::fabs(5.0f * c) - std::fabs(2.0f * s));
-            if (!winner && alpha > 0.0f && mOwner != nullptr && mOwner->GetBonusState() >= 5) {
+            if (!winner && alpha > 0.0f && mOwner != nullptr && mOwner->GetBonusState() >= 5 &&
+                mOwner->GetStateCountdown() <= 9) {
                 alpha = std::max(alpha - 0.003f, 0.0f);
                 if (scale > targetScale) scale = std::max(scale - 0.003f, targetScale);
             }
@@ -260,6 +265,7 @@ void DazuzuzAzuriWidget::BuildSceneElements()
     if (face.placed) {
         mFaceX = face.x + static_cast<float>(face.Width()) / 2.0f;
         mFaceY = face.y;
+        mFaceHeight = static_cast<float>(face.Height());
     }
 }
 

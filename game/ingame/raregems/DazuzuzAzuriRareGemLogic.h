@@ -201,6 +201,10 @@ public:
     const std::vector<std::pair<float, float>>& GetFireballs() const { return mFireballs; }
     float GetFaceX() const { return mFaceX; }
     float GetFaceY() const { return mFaceY; }
+    // The height of the face's picture (0 without the scene's face).
+    float GetFaceHeight() const { return mFaceHeight; }
+    // Ticks left in the current bonus state.
+    int GetStateCountdown() const { return mStateCountdown; }
     void SetFaceOpen(bool open) { mFaceOpen = open; }
     bool IsFaceOpen() const { return mFaceOpen; }
     bool IsConnected() const { return mRules != nullptr; }
@@ -278,6 +282,7 @@ private:
     int mWonShards = 0;
     int mPaidCoins = 0;
     float mFaceX = 0.0f, mFaceY = 0.0f;
+    float mFaceHeight = 0.0f;
     bool mFaceOpen = false;
 };
 

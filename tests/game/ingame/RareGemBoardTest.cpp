@@ -608,6 +608,30 @@ TEST(RareGemBoardTest, TheDazuzuzAzuriFanComesFromTheCatalogueWhenItHasATable) {
     EXPECT_EQ(widget->GetWonCoins(), widget->GetFeathers()[static_cast<size_t>(winner)]->amount);
 }
 
+// The winning feather drifts to the mascot's face, near its lower edge; the others to two thirds
+// of the screen's height, scattered within a quarter of the board's width about its middle.
+TEST(RareGemBoardTest, TheDazuzuzAzurisFeathersDriftToTheFaceOrToTwoThirdsOfTheScreen)
+{
+    auto engine = MakeBoardEngine(kGemRoundTicks);
+    RecordingServices services;
+    services.player.activeRareGem = "dazuzuzAzuri";
+    Tavo::GameBoard board(*engine, {0, 0, kGemBoardSize, kGemBoardSize}, services.Services(), {});
+    auto* widget = dynamic_cast<Tavo::DazuzuzAzuriWidget*>(board.GetRareGemWidget());
+    ASSERT_NE(widget, nullptr);
+    widget->CreateFeathers();
+    ASSERT_EQ(widget->GetFeathers().size(), 6u);
+    const int screenHeight = board.GetRoundSetup().screenHeight;
+    for (const auto& feather : widget->GetFeathers()) {
+        if (feather->winner) {
+            EXPECT_EQ(feather->targetY, static_cast<int>(widget->GetFaceY() + 0.9f * widget->GetFaceHeight()));
+        } else {
+            EXPECT_EQ(feather->targetY, 2 * screenHeight / 3) << "feather " << feather->index;
+            EXPECT_LE(std::abs(feather->targetX - kGemBoardSize / 2), kGemBoardSize / 4)
+                << "feather " << feather->index;
+        }
+    }
+}
+
 // The hurrah's fireballs leave smoke on their way in, every 10 ticks, only where the puff lies on
 // the board; each puff fades through its cels and is gone soon after the fireballs arrive.
 TEST(RareGemBoardTest, TheDazuzuzAzurisFireballsLeaveSmokeOnlyOnTheBoard)
