@@ -576,7 +576,8 @@ TEST(RareGemBoardTest, AHorseMovesTheBoardWidthOverTheStampedeLengthAndAtLeastAP
 }
 
 // With a catalogue entry the fan is the catalogue's prize table and the winner its weighted draw;
-// a table without weight gets the default six rows after its own, the winner among those six.
+// a table without weight gets the default six rows after its own, the winner among those six. The
+// winner drifts to the mascot's face, the others down the screen.
 TEST(RareGemBoardTest, TheDazuzuzAzuriFanComesFromTheCatalogueWhenItHasATable) {
     auto engine = MakeBoardEngine(kGemRoundTicks);
     RecordingServices services;
@@ -606,20 +607,9 @@ TEST(RareGemBoardTest, TheDazuzuzAzuriFanComesFromTheCatalogueWhenItHasATable) {
     EXPECT_GE(winner, 3);
     EXPECT_EQ(widget->GetFeathers()[3]->amount, 1000);
     EXPECT_EQ(widget->GetWonCoins(), widget->GetFeathers()[static_cast<size_t>(winner)]->amount);
-}
 
-// The winning feather drifts to the mascot's face, near its lower edge; the others to two thirds
-// of the screen's height, scattered within a quarter of the board's width about its middle.
-TEST(RareGemBoardTest, TheDazuzuzAzurisFeathersDriftToTheFaceOrToTwoThirdsOfTheScreen)
-{
-    auto engine = MakeBoardEngine(kGemRoundTicks);
-    RecordingServices services;
-    services.player.activeRareGem = "dazuzuzAzuri";
-    Tavo::GameBoard board(*engine, {0, 0, kGemBoardSize, kGemBoardSize}, services.Services(), {});
-    auto* widget = dynamic_cast<Tavo::DazuzuzAzuriWidget*>(board.GetRareGemWidget());
-    ASSERT_NE(widget, nullptr);
-    widget->CreateFeathers();
-    ASSERT_EQ(widget->GetFeathers().size(), 6u);
+    // The winner drifts to the mascot's face, near its lower edge; the others to two thirds of the
+    // screen's height, scattered within a quarter of the board's width about its middle.
     const int screenHeight = board.GetRoundSetup().screenHeight;
     for (const auto& feather : widget->GetFeathers()) {
         if (feather->winner) {
