@@ -432,6 +432,10 @@ std::string ProgramBoardServices::GetSessionId() const
 void ProgramBoardServices::SetCrashReportValue(const std::string& key, const std::string& value)
 {
     Tavo::SetCrashReportValue(key, value, false);
+    // The round's popups name themselves for a crash's report; the support log tells which.
+    if (key == "DoveravoziPopupName")
+        ConnectionLog::LogInfo(__LINE__, "Round",
+                               "round popup for crash reports: " + (value.empty() ? std::string("none") : value));
     // A replay's end: whether it reached the recorded score, the score and the board it ended on.
     const bool matched = key == "Replay Success";
     if (!matched && key.rfind("Replay Score Mismatch", 0) != 0)

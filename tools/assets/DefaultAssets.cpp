@@ -2296,6 +2296,7 @@ std::string MakeUiData(const std::vector<Asset>& assets)
     scenes << "\"stats\": " << MakeStatsScene() << ", ";
     scenes << "\"" << kZirorOvorScene << "\": " << MakeZirorOvorScene() << ", ";
     scenes << "\"" << kGachaRevealScene << "\": " << MakeGachaRevealScene() << ", ";
+    scenes << "\"" << kScratchOffScene << "\": " << MakeScratchOffScene() << ", ";
     scenes << "\"" << kVozeVorScene << "\": " << MakeVozeVorScene() << ", ";
     scenes << "\"" << kRodudezIziruScene << "\": " << MakeRodudezIziruScene() << ", ";
     scenes << "\"" << kDazuzuzAzuriScene << "\": " << MakeDazuzuzAzuriScene() << ", ";

@@ -679,16 +679,22 @@ std::string ZirorOvorText(int x, int y, int w, int h)
            ", \"TINT\": {\"r\": 255, \"g\": 255, \"b\": 255, \"a\": 255}, \"SCALE\": 2.0}}";
 }
 
-// A container: named children in drawing order.
-std::string ZirorOvorGroup(int x, int y, int w, int h, const std::vector<std::pair<std::string, std::string>>& children)
+// An element begun by `head` (its type and more) with named children in drawing order.
+std::string WithChildren(std::string out, const std::vector<std::pair<std::string, std::string>>& children)
 {
-    std::string out = "{\"TYPE\": \"Image\", " + ZirorOvorBounds(x, y, w, h) + ", \"CHILDREN\": {";
+    out += "\"CHILDREN\": {";
     for (size_t i = 0; i < children.size(); ++i)
         out += (i ? ", \"" : "\"") + std::to_string(i) + "\": \"" + children[i].first + "\"";
     out += "}";
     for (const auto& [name, json] : children)
         out += ", \"" + name + "\": " + json;
     return out + "}";
+}
+
+// A container: named children in drawing order.
+std::string ZirorOvorGroup(int x, int y, int w, int h, const std::vector<std::pair<std::string, std::string>>& children)
+{
+    return WithChildren("{\"TYPE\": \"Image\", " + ZirorOvorBounds(x, y, w, h) + ", ", children);
 }
 
 }  // namespace
@@ -769,6 +775,15 @@ std::string MakeDazuzuzAzuriScene()
                "}";
     };
     const int size = kPhoenixMascotSize;
+    // A feather's amount stands under it, after the shower's picture.
+    const int shower = kFeatherShowerSize;
+    const std::string amount = "{\"TYPE\": \"Text\", " + ZirorOvorBounds(shower + 2, 0, 90, shower) +
+                               ", \"TEXT\": {\"ID\": \"FONT_EXPORT_TXT_SMALL\", \"TEXT\": \"\", " +
+                               ZirorOvorBounds(0, 0, 90, shower) +
+                               ", \"TINT\": {\"r\": 255, \"g\": 255, \"b\": 255, \"a\": 255}, \"SCALE\": 1.0}}";
+    const std::string featherBonus = ZirorOvorGroup(
+        -shower, 44, 110, shower,
+        {{"golden_shower", picture(".phoenix.feather.bonus.golden_shower", 0, 0, shower, shower)}, {"amount", amount}});
     const std::string winky = ZirorOvorGroup(kPhoenixMascotX, kPhoenixMascotY, size, size,
                                              {{"ash_a", picture(".phoenix.winky.ash_a", 0, size - 24, 96, 24)},
                                               {"ash_b", picture(".phoenix.winky.ash_b", 12, size - 20, 72, 20)},
@@ -789,23 +804,66 @@ std::string MakeDazuzuzAzuriScene()
                                ", \"TEXT\": {\"ID\": \"FONT_EXPORT_TXT_SMALL\", \"TEXT\": \"\", " +
                                ZirorOvorBounds(0, 0, 549, 60) +
                                ", \"TINT\": {\"r\": 255, \"g\": 208, \"b\": 64, \"a\": 255}, \"SCALE\": 3.0}}";
-    const std::string phoenix =
-        ZirorOvorGroup(0, 0, 549, 549,
-                       {{"main", picture(".phoenix.main", kPhoenixMascotX, kPhoenixMascotY, size, size)},
-                        {"prism_glow", picture(".phoenix.prism_glow", 0, 0, 48, 48)},
-                        {"prism_star", picture(".phoenix.prism_star", 0, 0, 16, 16)},
-                        {"mini_phoenix", picture(".phoenix.mini_phoenix", 0, 0, 24, 24)},
-                        {"fireball", picture(".phoenix.fireball", 0, 0, 16, 16)},
-                        {"trail", picture(".phoenix.trail", 0, 0, 24, 24)},
-                        {"corona", picture("phoenix.corona", 0, 0, 32, 32)},
-                        {"feather", picture(".phoenix.feather", 0, 0, 12, 40,
-                                            ", \"CHILDREN\": {\"0\": \"gold\"}, \"gold\": " +
-                                                picture(".phoenix.feather.gold", 0, 0, 12, 40))},
-                        {"coin_strip", picture("game_assets.coin_strip", 0, 0, 64, 64)},
-                        {"burnup", burnup},
-                        {"fireFXHolder", fire},
-                        {"winky", winky}});
+    const std::string phoenix = ZirorOvorGroup(
+        0, 0, 549, 549,
+        {{"main", picture(".phoenix.main", kPhoenixMascotX, kPhoenixMascotY, size, size)},
+         {"prism_glow", picture(".phoenix.prism_glow", 0, 0, 48, 48)},
+         {"prism_star", picture(".phoenix.prism_star", 0, 0, 16, 16)},
+         {"mini_phoenix", picture(".phoenix.mini_phoenix", 0, 0, 24, 24)},
+         {"fireball", picture(".phoenix.fireball", 0, 0, 16, 16)},
+         {"trail", picture(".phoenix.trail", 0, 0, 24, 24)},
+         {"corona", picture("phoenix.corona", 0, 0, 32, 32)},
+         {"feather", picture(".phoenix.feather", 0, 0, 12, 40,
+                             ", \"CHILDREN\": {\"0\": \"gold\", \"1\": \"bonus\"}, \"gold\": " +
+                                 picture(".phoenix.feather.gold", 0, 0, 12, 40) + ", \"bonus\": " + featherBonus)},
+         {"coin_strip", picture("game_assets.coin_strip", 0, 0, 64, 64)},
+         {"burnup", burnup},
+         {"fireFXHolder", fire},
+         {"winky", winky}});
     return "{\"TYPE\": \"DEFAULT_ELEMENT\", \"CHILDREN\": {\"0\": \"phoenix\"}, \"phoenix\": " + phoenix + "}";
+}
+
+std::string MakeScratchOffScene()
+{
+    const auto text = [](int x, int y, int w, int h, int justification) {
+        return "{\"TYPE\": \"Text\", " + ZirorOvorBounds(x, y, w, h) +
+               ", \"TEXT\": {\"ID\": \"FONT_EXPORT_TXT_SMALL\", \"TEXT\": \"\", " + ZirorOvorBounds(0, 0, w, h) +
+               ", \"TINT\": {\"r\": 255, \"g\": 255, \"b\": 255, \"a\": 255}, \"SCALE\": 1.3, \"JUSTIFICATION\": " +
+               std::to_string(justification) + "}}";
+    };
+    // A carry: its icon at the left, the amount's text beside it, laid out against a tile at
+    // (tileX, tileY).
+    const int icon = 24;
+    const auto carry = [&](int tileX, int tileY, int below, const char* picture, const std::string& iconName) {
+        const std::string label = text(icon + 4, 0, kScratchTileSize - icon - 8, icon, 0);
+        const std::string iconJson = "{\"TYPE\": \"Image\", " + ZirorOvorBounds(0, 0, icon, icon) +
+                                     ", \"IMAGE\": {\"ID\": \"" + picture +
+                                     "\"}, \"CHILDREN\": {\"0\": \"l_coinsearned\"}, \"l_coinsearned\": " + label + "}";
+        return ZirorOvorGroup(tileX, tileY + below, kScratchTileSize, icon, {{iconName, iconJson}});
+    };
+    std::vector<std::pair<std::string, std::string>> children;
+    children.emplace_back("golden_shower", "{\"TYPE\": \"Image\", " + ZirorOvorBounds(0, 0, 32, 32) +
+                                               ", \"IMAGE\": {\"ID\": \"" + kPrizeCoinPicture + "\"}}");
+    children.emplace_back(
+        "header", "{\"TYPE\": \"Image\", " +
+                      ZirorOvorBounds(kScratchHeaderX, kScratchHeaderY, kScratchHeaderWidth, kScratchHeaderHeight) +
+                      "}");
+    for (int n = 1; n <= 9; ++n) {
+        const int x = kScratchTileX + ((n - 1) % 3) * kScratchTileStep;
+        const int y = kScratchTileY + ((n - 1) / 3) * kScratchTileStep;
+        children.emplace_back("tile_" + std::to_string(n),
+                              "{\"TYPE\": \"Button\", " + ZirorOvorBounds(x, y, kScratchTileSize, kScratchTileSize) +
+                                  ", \"MSG\": \"tile_" + std::to_string(n) + "\"}");
+    }
+    // A tile's amounts stand in its middle, coins over shards; a grand tile's a little lower, under
+    // its header.
+    const int second = kScratchTileX + kScratchTileStep;
+    children.emplace_back("coincarry", carry(kScratchTileX, kScratchTileY, 36, kPrizeCoinPicture, "img_coin2"));
+    children.emplace_back("shardcarry", carry(kScratchTileX, kScratchTileY, 70, kPrizeShardPicture, "img_shard2"));
+    children.emplace_back("coincarry_grandprize", carry(second, kScratchTileY, 48, kPrizeCoinPicture, "img_coin2"));
+    children.emplace_back("shardcarry_grandprize", carry(second, kScratchTileY, 82, kPrizeShardPicture, "img_shard2"));
+    children.emplace_back("header_grand_prize", text(second, kScratchTileY + 8, kScratchTileSize, 28, 1));
+    return WithChildren("{\"TYPE\": \"DEFAULT_ELEMENT\", ", children);
 }
 
 std::vector<uint8_t> MakePhoenixFireEffect()
@@ -940,6 +998,12 @@ std::vector<RareGemPicture> MakeRareGemPictures()
     add("phoenix.corona", "phoenix_corona.png", RareGemArtGlow(32, kDazuzuzAzuriFireColour));
     add(".phoenix.feather", "phoenix_feather.png", RareGemArtFeather(12, 40, kFeatherColour));
     add(".phoenix.feather.gold", "phoenix_feather_gold.png", RareGemArtFeather(12, 40, kGoldFeatherColour));
+    add(".phoenix.feather.bonus.golden_shower", "phoenix_feather_shower.png", [] {
+        Canvas disc(kFeatherShowerSize, kFeatherShowerSize);
+        GemArt::DrawShape(disc, 0, 0, kFeatherShowerSize, kFeatherShowerSize, GemArt::Circle(0.95f),
+                          [](float, float) { return RareGemArtOpaque(kFeatherShowerColour); });
+        return disc;
+    }());
     // The prism gem's glow behind its colour layers, and its star: four cels, each turned an
     // eighth of the star's symmetry further (white, tinted by the widget).
     add(".phoenix.prism_glow", "phoenix_prism_glow.png", RareGemArtGlow(48, 0xFFF4D0));

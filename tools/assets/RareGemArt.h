@@ -45,6 +45,10 @@ constexpr uint32_t kZirorOvorKangarooColour = 0xB07040;
 constexpr uint32_t kDazuzuzAzuriFireColour = 0xFF7010;
 constexpr uint32_t kFeatherColour = 0xE03020;
 constexpr uint32_t kGoldFeatherColour = 0xFFD040;
+// Below each prize feather its amount, after a round shower of kFeatherShowerColour
+// (kFeatherShowerSize square).
+constexpr uint32_t kFeatherShowerColour = 0x30D8C8;
+constexpr int kFeatherShowerSize = 16;
 
 // The Ziror Ovor's scene "rg_zirorovor1", for a widget as large as the board (549 pixels in the
 // 640 x 960 design): the kangaroo's elements under ".kangatainer" (all playing the kangaroo's
@@ -201,6 +205,15 @@ constexpr uint32_t kPrizeFrontChosenColour = 0x38B858;
 constexpr uint32_t kPrizeFrontJackpotColour = 0xE8A818;
 constexpr uint32_t kPrizeTitleColour = 0xC03890;
 constexpr int kPrizeTileSize = 96;
+// The scratch-off prize's scene "scratchoff", as large as the board: the nine tile buttons
+// "tile_1" to "tile_9" (kScratchTileSize square, the first at kScratchTileX, kScratchTileY, the
+// others kScratchTileStep apart), the header the prize title stands in, the coin and shard
+// carries (an icon with the amount's text beside it) a tile's amounts are laid out by, those of
+// a grand tile with its "Grand Prize!" header, and the coin the shower rains.
+constexpr const char* kScratchOffScene = "scratchoff";
+constexpr int kScratchTileX = 76, kScratchTileY = 96, kScratchTileStep = 137, kScratchTileSize = 123;
+constexpr int kScratchHeaderX = 69, kScratchHeaderY = 22, kScratchHeaderWidth = 411, kScratchHeaderHeight = 56;
+std::string MakeScratchOffScene();
 
 // The horseshoe, silver with a bright rim at its bottom (the blazing steed's too).
 GemArt::Canvas MakeHorseshoe(int size);

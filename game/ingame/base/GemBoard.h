@@ -130,6 +130,8 @@ public:
     virtual void OnBoardTap() = 0;
     virtual bool ToggleNormalReplaySpeed() = 0;
     virtual void TrackWeeklyLeaderboardAction(const std::string& action, bool flag) = 0;
+    // A key of the session's crash report.
+    virtual void SetCrashReportValue(const std::string& key, const std::string& value) = 0;
 
 protected:
     float mCellWidth;

@@ -348,6 +348,7 @@ public:
     // The replay popup's answer ("REPLAY_AGAIN", "CLOSE_REPLAY"; anything else is ignored).
     void OnReplayPopupButton(const std::string& buttonId);
     void TrackWeeklyLeaderboardAction(const std::string& action, bool flag) override;
+    void SetCrashReportValue(const std::string& key, const std::string& value) override;
     // An announcement of the board's text effects has ended by itself (its mode: 1 text, 2 image,
     // 3 flying text). A flying text of a rare gem that counts the score up brings the rolling score
     // to its target's pace at once; a text or an image ends the time-up state.

@@ -245,6 +245,12 @@ void GameBoard::OnGameQuit() {
     mCharacter->Reset();
 }
 
+void GameBoard::SetCrashReportValue(const std::string& key, const std::string& value)
+{
+    if (mServices.tracking)
+        mServices.tracking->SetCrashReportValue(key, value);
+}
+
 void GameBoard::TrackWeeklyLeaderboardAction(const std::string& action, bool flag) {
     const ITrackingSink& t = *mServices.tracking;
     if (!t.HasMetricsManager()) return;

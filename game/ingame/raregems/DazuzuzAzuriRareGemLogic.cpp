@@ -5,13 +5,17 @@
 #include <cstdint>
 #include <cmath>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/MTRand.h"
+#include "TavoAppFramework/core/NumberFormat.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/RenderDevice.h"
 #include "TavoAppFramework/graphics/TavoMatrix.h"
 #include "TavoAppFramework/widgets/UIPIEffect.h"
+#include "TavoAppFramework/widgets/UIText.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/clock/LastHurrahLogic.h"
@@ -38,6 +42,20 @@ constexpr float kPiF = 3.14159265f;
 
 int ImageHeightOf(const Image* image) { return image != nullptr ? image->GetHeight() : 0; }
 int ImageWidthOf(const Image* image) { return image != nullptr ? image->GetWidth() : 0; }
+
+// A picture's centre put at (x, y), the picture scaled, then turned by the angle of that cosine
+// and sine.
+TavoMatrix3 TurnedAndScaled(float cosA, float sinA, float scale, float x, float y)
+{
+    TavoMatrix3 m;
+    m.m00 = cosA * scale;
+    m.m01 = sinA * scale;
+    m.m10 = -sinA * scale;
+    m.m11 = cosA * scale;
+    m.m02 = x;
+    m.m12 = y;
+    return m;
+}
 
 }  // namespace
 
@@ -66,13 +84,16 @@ void PhoenixFeather::Init(int prize, bool isGolden, bool isWinner) {
     if (winner) {
         x = centreX - static_cast<float>(ImageWidthOf(mImage) >> 3);
         targetX = static_cast<int>(mOwner->GetFaceX() + cell * 0.625f);
-        targetY = static_cast<int>(mOwner->GetFaceY());
+        // Down to the face's lower part (the widget lies on the board: its positions are the
+        // board's).
+        targetY = static_cast<int>(mOwner->GetFaceY() + 0.9f * mOwner->GetFaceHeight());
         targetScale = 1.0f;
     } else {
         x = centreX + cell * 0.5f * static_cast<float>(index - 4);
         const int spread = std::max(boardWidth / 2, 1);  // a board narrower than 2 has no spread
         targetX = static_cast<int>(centreX) + static_cast<int>(Rand() % static_cast<uint32_t>(spread)) - boardWidth / 4;
-        targetY = 2 * boardHeight / 3;
+        // Down to two thirds of the screen's height, fading on the way.
+        targetY = 2 * (mBoard != nullptr ? mBoard->GetRoundSetup().screenHeight : 0) / 3;
         targetScale = 0.4f;
     }
     angle = scale * (90.0f - (15.0f * static_cast<float>(index) - 60.0f));
@@ -80,7 +101,8 @@ void PhoenixFeather::Init(int prize, bool isGolden, bool isWinner) {
 
 void PhoenixFeather::Update() {
     if (!active) return;
-    const float g = mBoard != nullptr ? static_cast<float>(mBoard->mWidth) / 640.0f : 1.0f;
+    // The motion is designed for a screen 640 wide.
+    const float g = mBoard != nullptr ? static_cast<float>(mBoard->GetRoundSetup().screenWidth) / 640.0f : 1.0f;
     Image* gold = mOwner != nullptr ? mOwner->GetUIElement(kGoldFeather) : nullptr;
     const float h = static_cast<float>(ImageHeightOf(gold));
     if (std::fabs(static_cast<float>(targetX) - x) > 1.0f) x += (static_cast<float>(targetX) - x) * 0.05f;
@@ -106,7 +128,8 @@ void PhoenixFeather::Update() {
             angle = c * (45.0f - std::fabs(15.0f * c));
             x += (0.2f * g + 0.3f * targetScale) * 10.0f * s;
             y += (0.7f * g + 0.3f * targetScale) * (std::fabs(5.0f * c) - std::fabs(2.0f * s));
-            if (!winner && alpha > 0.0f && mOwner != nullptr && mOwner->GetBonusState() >= 5) {
+            if (!winner && alpha > 0.0f && mOwner != nullptr && mOwner->GetBonusState() >= 5 &&
+                mOwner->GetStateCountdown() <= 9) {
                 alpha = std::max(alpha - 0.003f, 0.0f);
                 if (scale > targetScale) scale = std::max(scale - 0.003f, targetScale);
             }
@@ -135,10 +158,68 @@ void PhoenixFeather::Draw(Graphics* graphics) {
     graphics->PushState();
     graphics->SetColorizeImages(true);
     graphics->SetColor(Color(255, 255, 255, static_cast<int>(alpha * 255.0f)));
-    graphics->DrawImageRotatedF(mImage, x - static_cast<float>(mImage->GetWidth()) / 2.0f,
-                                y - static_cast<float>(mImage->GetHeight()) / 2.0f, angle * kPiF / 180.0f);
+    const float a = angle * kPiF / 180.0f;
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    // The feather about its centre at (x, y), scaled, then turned.
+    graphics->DrawImageMatrix(mImage, TurnedAndScaled(c, s, scale, x, y));
+    DrawBonus(graphics, c, s);
     graphics->SetColorizeImages(false);
     graphics->PopState();
+}
+
+void PhoenixFeather::DrawBonus(Graphics* graphics, float cosA, float sinA)
+{
+    if (mOwner == nullptr)
+        return;
+    UIBase* bonus = mOwner->FindElement(kBonus);
+    UIBase* feather = mOwner->FindElement(kFeather);
+    if (bonus == nullptr || feather == nullptr)
+        return;
+    const int alphaByte = static_cast<int>(alpha * 255.0f);
+    const float halfW = static_cast<float>(mImage->GetWidth()) / 2.0f;
+    const float halfH = static_cast<float>(mImage->GetHeight()) / 2.0f;
+    // A point of the feather's own frame (its picture's top left at 0, 0) where it is drawn.
+    const auto place = [&](float u, float v, float& px, float& py) {
+        const float du = (u - halfW) * scale;
+        const float dv = (v - halfH) * scale;
+        px = x + cosA * du + sinA * dv;
+        py = y - sinA * du + cosA * dv;
+    };
+    int showerX = 0;
+    int showerY = 0;
+    Image* shower = mOwner->GetScenePicture(kBonusShower, &showerX, &showerY);
+    const float originX = static_cast<float>(bonus->GetPos().x + showerX);
+    const float originY = static_cast<float>(bonus->GetPos().y + showerY - feather->GetPos().y);
+    if (shower != nullptr && shower->GetWidth() > 0 && shower->GetHeight() > 0) {
+        float px = 0.0f;
+        float py = 0.0f;
+        place(originX + shower->GetWidth() / 2.0f, originY + shower->GetHeight() / 2.0f, px, py);
+        graphics->SetColor(Color(255, 255, 255, alphaByte));
+        graphics->DrawImageMatrix(shower, TurnedAndScaled(cosA, sinA, scale, px, py));
+    }
+    // Text does not turn: the amount stands upright, scaled with the feather, centred where its
+    // place in the feather's frame is drawn.
+    auto* text = dynamic_cast<UIText*>(mOwner->FindElement(kBonusAmount));
+    if (text == nullptr)
+        return;
+    const float textX = static_cast<float>(bonus->GetPos().x + text->GetPos().x);
+    text->label.text = WideToNarrowString(FormatGroupedInt(amount));
+    const float textW = static_cast<float>(text->label.GetTextWidth());
+    const float textH = static_cast<float>(text->mHeight);
+    float px = 0.0f;
+    float py = 0.0f;
+    place(textX + textW / 2.0f, originY + textH / 2.0f, px, py);
+    const float baseScale = text->label.scale;
+    const Color baseTint = text->label.tint;
+    text->label.scale = baseScale * scale;
+    text->label.tint = Color(255, 255, 255, alphaByte);
+    graphics->PushState();
+    graphics->TranslateF(px - textW * scale / 2.0f, py - textH * scale / 2.0f);
+    text->Draw(graphics);
+    graphics->PopState();
+    text->label.scale = baseScale;
+    text->label.tint = baseTint;
 }
 
 // ---- DazuzuzAzuriWidget ------------------------------------------------------------------------
@@ -184,6 +265,7 @@ void DazuzuzAzuriWidget::BuildSceneElements()
     if (face.placed) {
         mFaceX = face.x + static_cast<float>(face.Width()) / 2.0f;
         mFaceY = face.y;
+        mFaceHeight = static_cast<float>(face.Height());
     }
 }
 
@@ -494,6 +576,7 @@ void DazuzuzAzuriWidget::CreateFeathers() {
         }
         mFeathers.push_back(std::move(feather));
     }
+    ConnectionLog::LogInfo(__LINE__, "RareGem", "the prize feathers rise: " + std::to_string(count) + " feathers");
 }
 
 bool DazuzuzAzuriWidget::UpdateFeatherCatch() {

@@ -46,6 +46,10 @@ class PhoenixFeather : public Widget {
 public:
     static constexpr const char* kFeather = ".phoenix.feather";
     static constexpr const char* kGoldFeather = ".phoenix.feather.gold";
+    // Under each feather its amount, after the shower's picture.
+    static constexpr const char* kBonus = ".phoenix.feather.bonus";
+    static constexpr const char* kBonusShower = ".phoenix.feather.bonus.golden_shower";
+    static constexpr const char* kBonusAmount = ".phoenix.feather.bonus.amount";
 
     PhoenixFeather(GemBoard* board, DazuzuzAzuriWidget* owner);
     void Init(int amount, bool golden, bool winner);
@@ -66,6 +70,9 @@ public:
     float sway = 0.0f;
 
 private:
+    // The shower's picture and the amount beneath the feather, turned and scaled with it.
+    void DrawBonus(Graphics* graphics, float cosA, float sinA);
+
     GemBoard* mBoard;
     DazuzuzAzuriWidget* mOwner;
     Image* mImage = nullptr;
@@ -194,6 +201,10 @@ public:
     const std::vector<std::pair<float, float>>& GetFireballs() const { return mFireballs; }
     float GetFaceX() const { return mFaceX; }
     float GetFaceY() const { return mFaceY; }
+    // The height of the face's picture (0 without the scene's face).
+    float GetFaceHeight() const { return mFaceHeight; }
+    // Ticks left in the current bonus state.
+    int GetStateCountdown() const { return mStateCountdown; }
     void SetFaceOpen(bool open) { mFaceOpen = open; }
     bool IsFaceOpen() const { return mFaceOpen; }
     bool IsConnected() const { return mRules != nullptr; }
@@ -271,6 +282,7 @@ private:
     int mWonShards = 0;
     int mPaidCoins = 0;
     float mFaceX = 0.0f, mFaceY = 0.0f;
+    float mFaceHeight = 0.0f;
     bool mFaceOpen = false;
 };
 

@@ -457,3 +457,80 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemsOfferPlaysItsAnimatedPicture)
     }
     EXPECT_GT(sparkles, 5) << "the sparkles round the gem";
 }
+
+// The configured gem's scratch-off prize after its round, laid out by the prize's own scene: nine
+// face-down tiles under the gem's title while the picker waits, which names itself in the crash
+// report; a tap on a tile's lower edge, where only the scene's tile reaches, picks that tile;
+// then every tile shows its front with its coins and shards written in white, and the picker's
+// name leaves the crash report once the prize is over.
+TEST_F(RareGemOfferFlowTest, TheScratchPrizeShowsTheTilesTitleAndAmountsOfItsScene)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
+    OfferAlone("duzoria", 350, true);
+    UnlockOffers();
+    namespace DA = Tavo::DefaultAssets;
+    // The board's 549-pixel square stands at 45, 215 of the window; the middle tile of the bottom
+    // row reaches down to 96 + 2 * 137 + 123 = 493 of it, below where a grid of three quarters of
+    // the board would end (473).
+    const int boardX = 45, boardY = 215;
+    const int pickX = boardX + DA::kScratchTileX + DA::kScratchTileStep + DA::kScratchTileSize / 2;
+    const int pickY = boardY + DA::kScratchTileY + 2 * DA::kScratchTileStep + DA::kScratchTileSize - 12;
+    PlayWithTheOffer("waitlog the scratch-off prize waits for the pick\nframes 5\nshot " + File("picker.png") +
+                     "\ntap " + std::to_string(pickX) + " " + std::to_string(pickY) +
+                     "\nwaitlog the scratch-off prize shows every tile\nframes 30\nshot " + File("shown.png") + "\n");
+
+    const auto tileCount = [&](const std::string& shot, int tile, const std::vector<uint32_t>& colours,
+                               int tolerance = 16) {
+        const int x = boardX + DA::kScratchTileX + (tile % 3) * DA::kScratchTileStep;
+        const int y = boardY + DA::kScratchTileY + (tile / 3) * DA::kScratchTileStep;
+        return TavoProgramTest::CountPixels(File(shot), x, y, x + DA::kScratchTileSize, y + DA::kScratchTileSize,
+                                            [&](uint32_t pixel) {
+                                                for (const uint32_t colour : colours)
+                                                    if (TavoProgramTest::NearColour(pixel, colour, tolerance))
+                                                        return true;
+                                                return false;
+                                            });
+    };
+    // While the picker waits: every tile shows its back, the title stands in the header, and no
+    // tile reaches the band above the scene's first row.
+    for (int tile = 0; tile < 9; ++tile)
+        EXPECT_GT(tileCount("picker.png", tile, {DA::kPrizeBackColour}), 4000) << "tile " << tile + 1;
+    const auto back = [](uint32_t pixel) { return TavoProgramTest::NearColour(pixel, DA::kPrizeBackColour, 16); };
+    EXPECT_LT(TavoProgramTest::CountPixels(File("picker.png"), boardX + 70, boardY + 80, boardX + 480,
+                                           boardY + DA::kScratchTileY - 2, back),
+              20);
+    const auto title = [](uint32_t pixel) { return TavoProgramTest::NearColour(pixel, DA::kPrizeTitleColour, 16); };
+    EXPECT_GT(TavoProgramTest::CountPixels(File("picker.png"), boardX + DA::kScratchHeaderX,
+                                           boardY + DA::kScratchHeaderY,
+                                           boardX + DA::kScratchHeaderX + DA::kScratchHeaderWidth,
+                                           boardY + DA::kScratchHeaderY + DA::kScratchHeaderHeight, title),
+              1000);
+    for (int tile = 0; tile < 9; ++tile)
+        EXPECT_EQ(tileCount("picker.png", tile, {0xFFFFFF}, 40), 0) << "no amounts yet, tile " << tile + 1;
+
+    // Once every tile shows: the picked one (the bottom row's middle) its chosen front (or the
+    // jackpot's, when it holds the highest coins), the others theirs, each with its amounts.
+    EXPECT_GT(tileCount("shown.png", 7, {DA::kPrizeFrontChosenColour, DA::kPrizeFrontJackpotColour}), 4000);
+    for (int tile = 0; tile < 9; ++tile) {
+        if (tile != 7)
+            EXPECT_GT(tileCount("shown.png", tile, {DA::kPrizeFrontNormalColour, DA::kPrizeFrontJackpotColour}), 4000)
+                << "tile " << tile + 1;
+        EXPECT_GT(tileCount("shown.png", tile, {0xFFFFFF}, 40), 30) << "the amounts of tile " << tile + 1;
+        // Each amount after its icon: the coin's and the shard's.
+        EXPECT_GT(tileCount("shown.png", tile, {DA::kPrizeShardColour}), 60) << "the shard of tile " << tile + 1;
+        EXPECT_EQ(tileCount("picker.png", tile, {DA::kPrizeShardColour}), 0) << "tile " << tile + 1;
+    }
+
+    // The crash report names the picker from its appearance to its end.
+    const std::string log = Log();
+    const size_t named = log.find("round popup for crash reports: 9Picker");
+    const size_t waits = log.find("the scratch-off prize waits for the pick");
+    const size_t shown = log.find("the scratch-off prize shows every tile");
+    const size_t cleared = log.find("round popup for crash reports: none", shown == std::string::npos ? 0 : shown);
+    ASSERT_NE(named, std::string::npos) << log;
+    EXPECT_LT(named, waits);
+    ASSERT_NE(shown, std::string::npos) << log;
+    EXPECT_NE(cleared, std::string::npos) << log;
+    const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(File("results.txt"));
+    EXPECT_GE(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency")), 1000);
+}

@@ -325,3 +325,61 @@ TEST_F(RareGemRoundFlowTest, TheDazuzuzAzurisMascotBurnsToAshesAndRisesFromItsSc
 }
 
 }  // namespace
+
+namespace {
+
+// The Dazuzuz Azuri's prize feathers rise out of the board and drift down, each with its coins
+// written under it after the shower's picture of its scene: pictures of the fan show the showers
+// (a colour nothing else on the board has) and, in the rows they stand in, the amounts' white
+// text where the picture before the fan had no white.
+TEST_F(RareGemRoundFlowTest, TheDazuzuzAzurisPrizeFeathersShowTheirAmounts)
+{
+    namespace Art = Tavo::DefaultAssets;
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    constexpr int kShots = 40;
+    std::string script = TavoProgramTest::kClosePromotion +
+                         "idle\ntap 320 660\nwait BoostLoadOutView\ntap 470 885\nwait GameUI\n"
+                         "waitlog the prize feathers rise\nshot " +
+                         At("before.png") + "\n";
+    for (int i = 0; i < kShots; ++i)
+        script += "frames 15\nshot " + At("fan" + std::to_string(i) + ".png") + "\n";
+    ASSERT_EQ(RunProgram(script + "wait GameEnd\n", "--rare-gem dazuzuzAzuri"), "");
+
+    TavoProgramTest::Screenshot before;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("before.png"), before));
+    EXPECT_EQ(CountInBoard(before, 0, 0, kBoardSize, kBoardSize, Art::kFeatherShowerColour), 0);
+    // Pixels white in a picture of the fan, in the rows its showers stand in, where the picture
+    // before the fan had none.
+    const auto newWhite = [&before](const TavoProgramTest::Screenshot& picture, int y0, int y1) {
+        int count = 0;
+        for (int y = std::max(y0, 0); y < y1 && y < picture.height && y < before.height; ++y)
+            for (int x = kBoardX; x < kBoardX + kBoardSize && x < picture.width && x < before.width; ++x)
+                count += TavoProgramTest::NearColour(picture.At(x, y), 0xFFFFFF, 40) &&
+                         !TavoProgramTest::NearColour(before.At(x, y), 0xFFFFFF, 40);
+        return count;
+    };
+    int best = 0;
+    int textGain = 0;
+    for (int i = 0; i < kShots; ++i) {
+        TavoProgramTest::Screenshot picture;
+        if (!TavoProgramTest::ReadScreenshot(At("fan" + std::to_string(i) + ".png"), picture))
+            continue;
+        int top = picture.height, bottom = -1, showers = 0;
+        for (int y = kBoardY; y < kBoardY + kBoardSize && y < picture.height; ++y)
+            for (int x = kBoardX; x < kBoardX + kBoardSize && x < picture.width; ++x)
+                if (TavoProgramTest::NearColour(picture.At(x, y), Art::kFeatherShowerColour, 12)) {
+                    ++showers;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        best = std::max(best, showers);
+        if (showers > 0)
+            textGain = std::max(textGain, newWhite(picture, top - 4, bottom + 4));
+    }
+    EXPECT_GT(best, 150) << "the showers of the fan's feathers";
+    EXPECT_GT(textGain, 150) << "the amounts' text beside the showers";
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    EXPECT_NE(log.find("the prize feathers rise: 6 feathers"), std::string::npos);
+}
+
+}  // namespace

@@ -58,7 +58,12 @@ struct RecordingOwner : Tavo::IDynamicPrizeOwner {
     void SetEarnedRewards(const Tavo::RareGemReward& reward) override { rewards.push_back(reward); }
     void RestoreBoardOverlay() override { ++restores; }
     bool IsRandomTesterRunning() override { return tester; }
+    void SetCrashReportValue(const std::string& key, const std::string& value) override
+    {
+        crashKeys.emplace_back(key, value);
+    }
     int raises = 0, lowers = 0, removals = 0, restores = 0;
+    std::vector<std::pair<std::string, std::string>> crashKeys;
     bool endedFinale = false;
     bool tester = false;
     std::vector<std::string> sounds;
@@ -144,6 +149,20 @@ TEST(DynamicRareGemPrizeTest, TheRewardIsHandedOverOnce540TicksAfterThePick) {
     EXPECT_EQ(owner.sounds, (std::vector<std::string>{"Play_DynamicGem_Prize_Flip_Card",
                                                       "Play_DynamicGem_Prize_Reward_Normal",
                                                       "Play_DynamicGem_Prize_Flip_Card"}));
+}
+
+// A crash while the picker shows names it in the crash report; the name goes with the prize.
+TEST(DynamicRareGemPrizeTest, ThePickerNamesItselfInTheCrashReportWhileItLives)
+{
+    RecordingOwner owner;
+    {
+        Tavo::DynamicRareGemPrize prize(&owner, {0, 0, 300, 300});
+        prize.Init(nullptr);
+        using Keys = std::vector<std::pair<std::string, std::string>>;
+        EXPECT_EQ(owner.crashKeys, (Keys{{"DoveravoziPopupName", "9Picker"}}));
+    }
+    ASSERT_EQ(owner.crashKeys.size(), 2u);
+    EXPECT_EQ(owner.crashKeys[1], (std::pair<std::string, std::string>{"DoveravoziPopupName", ""}));
 }
 
 TEST(DynamicRareGemPrizeTest, TheRandomTesterPicksByItself) {

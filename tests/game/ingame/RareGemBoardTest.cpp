@@ -612,7 +612,8 @@ TEST(RareGemBoardTest, AHorseMovesTheBoardWidthOverTheStampedeLengthAndAtLeastAP
 }
 
 // With a catalogue entry the fan is the catalogue's prize table and the winner its weighted draw;
-// a table without weight gets the default six rows after its own, the winner among those six.
+// a table without weight gets the default six rows after its own, the winner among those six. The
+// winner drifts to the mascot's face, the others down the screen.
 TEST(RareGemBoardTest, TheDazuzuzAzuriFanComesFromTheCatalogueWhenItHasATable) {
     auto engine = MakeBoardEngine(kGemRoundTicks);
     RecordingServices services;
@@ -642,6 +643,19 @@ TEST(RareGemBoardTest, TheDazuzuzAzuriFanComesFromTheCatalogueWhenItHasATable) {
     EXPECT_GE(winner, 3);
     EXPECT_EQ(widget->GetFeathers()[3]->amount, 1000);
     EXPECT_EQ(widget->GetWonCoins(), widget->GetFeathers()[static_cast<size_t>(winner)]->amount);
+
+    // The winner drifts to the mascot's face, near its lower edge; the others to two thirds of the
+    // screen's height, scattered within a quarter of the board's width about its middle.
+    const int screenHeight = board.GetRoundSetup().screenHeight;
+    for (const auto& feather : widget->GetFeathers()) {
+        if (feather->winner) {
+            EXPECT_EQ(feather->targetY, static_cast<int>(widget->GetFaceY() + 0.9f * widget->GetFaceHeight()));
+        } else {
+            EXPECT_EQ(feather->targetY, 2 * screenHeight / 3) << "feather " << feather->index;
+            EXPECT_LE(std::abs(feather->targetX - kGemBoardSize / 2), kGemBoardSize / 4)
+                << "feather " << feather->index;
+        }
+    }
 }
 
 // The hurrah's fireballs leave smoke on their way in, every 10 ticks, only where the puff lies on

@@ -5,13 +5,18 @@
 #include <string>
 #include <utility>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/NumberFormat.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/graphics/Font.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/TavoMatrix.h"
 #include "TavoAppFramework/widgets/CoinFountain.h"
+#include "TavoAppFramework/widgets/UIButton.h"
 #include "TavoAppFramework/widgets/UIImage.h"
+#include "TavoAppFramework/widgets/UISceneBuilder.h"
+#include "TavoAppFramework/widgets/UIText.h"
 
 namespace Tavo {
 
@@ -51,9 +56,83 @@ int32_t TicksAfter(int32_t state)
 DynamicRareGemPrize::DynamicRareGemPrize(IDynamicPrizeOwner* owner, RareGemRect tileGrid, RareGemPrizeRandom random)
     : mOwner(owner), mGrid(tileGrid), mRandom(random ? std::move(random) : DefaultPrizeRandom())
 {
+    // A crash while the picker shows names it.
+    if (mOwner)
+        mOwner->SetCrashReportValue(kCrashKey, kCrashValue);
 }
 
-DynamicRareGemPrize::~DynamicRareGemPrize() = default;
+DynamicRareGemPrize::~DynamicRareGemPrize()
+{
+    if (mOwner)
+        mOwner->SetCrashReportValue(kCrashKey, "");
+    // The scene's elements are the prize's own.
+    RemoveAllWidgets(true, true);
+}
+
+bool DynamicRareGemPrize::BuildScene(ISceneBuilder* builder, float boardX, float boardY, int screenWidth,
+                                     int screenHeight)
+{
+    if (!builder || HasScene() || !builder->CreateScene(kScene, this, this))
+        return false;
+    mScene = builder;
+    for (int32_t i = 0; i < kTileCount; ++i) {
+        mTileButtons[i] = dynamic_cast<UIButton*>(FindElement(".tile_" + std::to_string(i + 1)));
+        if (!mTileButtons[i]) {
+            // Without its nine tiles the scene is no grid: the computed one stays.
+            mTileButtons.fill(nullptr);
+            return false;
+        }
+    }
+    // The prize draws its tiles and title itself.
+    for (UIButton* button : mTileButtons)
+        button->SetVisible(false);
+    if (UIBase* header = FindElement(".header"))
+        header->SetVisible(false);
+    auto* shower = dynamic_cast<UIImage*>(FindElement(".golden_shower"));
+    Image* coin = shower ? shower->mImageComponent.mImage : nullptr;
+    if (coin) {
+        auto* rain = new UIImage();
+        rain->mImageComponent.SwitchImage(coin);
+        rain->Resize(0, 0, coin->GetWidth(), coin->GetHeight());
+        mFountain = std::make_unique<CoinFountain>(rain);
+        mFountain->Resize(0, 0, screenWidth, screenHeight);
+        mFountainX = -(boardX + static_cast<float>(shower->mWidth));
+        mFountainY = -boardY;
+        mSceneFountain = true;
+    }
+    return true;
+}
+
+UIBase* DynamicRareGemPrize::FindElement(const std::string& path)
+{
+    if (!mScene && !HasScene())
+        return nullptr;
+    UIBase* element = mScene ? mScene->GetObject(path, this) : nullptr;
+    // The builder answers a shared placeholder for a path it does not find.
+    return element && !element->IsNullObject() ? element : nullptr;
+}
+
+WidgetPoint DynamicRareGemPrize::OffsetOf(const UIBase* element) const
+{
+    WidgetPoint at;
+    for (const WidgetContainer* w = element; w && w != this; w = w->GetParent()) {
+        at.x += w->GetPos().x;
+        at.y += w->GetPos().y;
+    }
+    return at;
+}
+
+RareGemRect DynamicRareGemPrize::GetTileGridRect() const
+{
+    if (!HasScene())
+        return mGrid;
+    const WidgetPoint first = OffsetOf(mTileButtons[0]);
+    const WidgetPoint third = OffsetOf(mTileButtons[2]);
+    const WidgetPoint last = OffsetOf(mTileButtons[8]);
+    return {static_cast<float>(first.x), static_cast<float>(first.y),
+            static_cast<float>(third.x + mTileButtons[2]->mWidth - first.x),
+            static_cast<float>(last.y + mTileButtons[8]->mHeight - first.y)};
+}
 
 void DynamicRareGemPrize::SetArt(const Art& art, RareGemRect rainArea)
 {
@@ -140,6 +219,10 @@ void DynamicRareGemPrize::Update()
     const int32_t left = mState;
     mState = left + 1;
     mTimer = TicksAfter(left);
+    if (mState == kWaitForPick)
+        ConnectionLog::LogInfo(__LINE__, "RareGem", "the scratch-off prize waits for the pick");
+    else if (mState == kRain)
+        ConnectionLog::LogInfo(__LINE__, "RareGem", "the scratch-off prize shows every tile");
     if (left == kOpenOthers && mFountain)
         mFountain->Start(0, 350, 5, 10, false);
     if (!mOwner)
@@ -178,6 +261,11 @@ void DynamicRareGemPrize::RevealTile(int32_t index)
 
 RareGemRect DynamicRareGemPrize::GetTileRect(int32_t index) const
 {
+    if (HasScene() && index >= 0 && index < kTileCount) {
+        const WidgetPoint at = OffsetOf(mTileButtons[index]);
+        return {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(mTileButtons[index]->mWidth),
+                static_cast<float>(mTileButtons[index]->mHeight)};
+    }
     const float cellW = mGrid.width / 3.0f;
     const float cellH = mGrid.height / 3.0f;
     // A tile leaves a tenth of its cell free around it.
@@ -221,7 +309,10 @@ void DynamicRareGemPrize::Draw(Graphics* graphics)
         return;
     if (mFountain && (mState == kRain || mState == kSpinAway)) {
         graphics->PushState();
-        graphics->Translate(static_cast<int>(mRainArea.x), static_cast<int>(mRainArea.y));
+        if (mSceneFountain)
+            graphics->TranslateF(mFountainX, mFountainY);
+        else
+            graphics->Translate(static_cast<int>(mRainArea.x), static_cast<int>(mRainArea.y));
         mFountain->Draw(graphics);
         graphics->PopState();
     }
@@ -232,6 +323,10 @@ void DynamicRareGemPrize::Draw(Graphics* graphics)
 
 void DynamicRareGemPrize::DrawHeader(Graphics* graphics)
 {
+    if (HasScene()) {
+        DrawSceneHeader(graphics);
+        return;
+    }
     Image* header = mArt.header;
     if (!header || header->GetWidth() <= 0 || header->GetHeight() <= 0)
         return;
@@ -300,8 +395,15 @@ void DynamicRareGemPrize::DrawTile(Graphics* graphics, int32_t index)
     const RareGemRect r = GetTileRect(index);
     const float centreX = r.x + r.width / 2.0f;
     const float centreY = r.y + r.height / 2.0f + drop;
-    graphics->PushState();
     Image* image = GetTileImage(index);
+    if (HasScene()) {
+        DrawSceneTile(graphics, index, mTileButtons[index], image, width, height, shade, drop, rotation);
+        mTileScale = std::min(width, height);
+        if (amounts && width > 0.5f && !DrawSceneAmounts(graphics, index, shade))
+            DrawAmounts(graphics, index, centreX, centreY, std::min(width, height), shade);
+        return;
+    }
+    graphics->PushState();
     if (image && image->GetWidth() > 0 && image->GetHeight() > 0) {
         TavoTransform2D transform;
         transform.Scale(width * r.width / static_cast<float>(image->GetWidth()),
@@ -325,6 +427,130 @@ void DynamicRareGemPrize::DrawTile(Graphics* graphics, int32_t index)
     graphics->PopState();
     if (amounts && width > 0.5f)
         DrawAmounts(graphics, index, centreX, centreY, std::min(width, height), shade);
+}
+
+void DynamicRareGemPrize::DrawSceneTile(Graphics* graphics, int32_t index, UIButton* button, Image* image, float width,
+                                        float height, int alpha, float drop, float rotation)
+{
+    const WidgetPoint at = OffsetOf(button);
+    const float w = static_cast<float>(button->mWidth) * width;
+    const float h = static_cast<float>(button->mHeight) * height;
+    graphics->PushState();
+    graphics->TranslateF(static_cast<float>(at.x) + button->mWidth / 2.0f,
+                         static_cast<float>(at.y) + button->mHeight / 2.0f + drop);
+    if (image && image->GetWidth() > 0 && image->GetHeight() > 0) {
+        // The tile button shows the picture, scaled and turned about its centre.
+        ImageComponent& face = button->upImage;
+        face.SwitchImage(image);
+        face.mBounds =
+            Rect(static_cast<int>(-w / 2.0f), static_cast<int>(-h / 2.0f), static_cast<int>(w), static_cast<int>(h));
+        face.mRotation = rotation;
+        face.SetTint(Color(255, 255, 255, alpha));
+        button->currentImage = &face;
+        button->Draw(graphics);
+    } else {
+        // No picture: a plain tile, the back in deep blue, the fronts in gold (grand), green
+        // (picked) or silver.
+        const bool grand = mTiles[index].coins == mHighestCoins;
+        Color color = ShowsBack(index)   ? Color(30, 50, 140)
+                      : grand            ? Color(230, 190, 40)
+                      : index == mPicked ? Color(60, 180, 80)
+                                         : Color(190, 190, 200);
+        color.mAlpha = alpha;
+        graphics->SetColor(color);
+        graphics->FillRect(static_cast<int>(-w / 2.0f), static_cast<int>(-h / 2.0f), static_cast<int>(w),
+                           static_cast<int>(h));
+    }
+    graphics->PopState();
+}
+
+void DynamicRareGemPrize::DrawSceneHeader(Graphics* graphics)
+{
+    UIBase* header = FindElement(".header");
+    Image* title = mArt.header;
+    if (!header || !title || title->GetWidth() <= 0 || title->GetHeight() <= 0 || mState > kSpinAway)
+        return;
+    header->SetVisible(false);
+    const float grow = mState == kSpinAway ? mTimer / 100.0f : mState == kGrowIn ? 1.0f - mTimer / 25.0f : 1.0f;
+    const float height = grow * static_cast<float>(header->mHeight);
+    const float width = height * static_cast<float>(title->GetWidth()) / static_cast<float>(title->GetHeight());
+    if (height < 1.0f || width < 1.0f)
+        return;
+    const WidgetPoint at = OffsetOf(header);
+    graphics->PushState();
+    graphics->SetColorizeImages(true);
+    graphics->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(grow * 255.0f), 0, 255)));
+    graphics->DrawImage(title, static_cast<int>(at.x + (header->mWidth - width) / 2.0f),
+                        static_cast<int>(at.y + header->mHeight / 2.0f - height / 2.0f), static_cast<int>(width),
+                        static_cast<int>(height));
+    graphics->PopState();
+}
+
+bool DynamicRareGemPrize::DrawSceneAmounts(Graphics* graphics, int32_t index, int alpha)
+{
+    const bool grand = mTiles[index].coins == mHighestCoins;
+    UIBase* reference = FindElement(grand ? ".tile_2" : ".tile_1");
+    if (!reference)
+        return false;
+    const WidgetPoint ref = OffsetOf(reference);
+    const WidgetPoint tile = OffsetOf(mTileButtons[index]);
+    const float scale = mTileScale;
+    const float halfW = reference->mWidth / 2.0f;
+    const float halfH = reference->mHeight / 2.0f;
+    // Everything is laid out in the reference tile's frame and drawn scaled about the tile's
+    // centre (where the tile itself was drawn, its drop included).
+    float drop = 0.0f;
+    if (mState == kSpinAway)
+        drop = (1.0f - mTimer / 100.0f) * (mDropDistance >= 0.0f ? mDropDistance : mGrid.height);
+    graphics->PushState();
+    graphics->TranslateF(static_cast<float>(tile.x) + mTileButtons[index]->mWidth / 2.0f,
+                         static_cast<float>(tile.y) + mTileButtons[index]->mHeight / 2.0f + drop);
+    const auto scaled = [scale](float v) { return static_cast<int>(v * scale); };
+    const auto drawText = [&](UIText* text, const std::string& value, float x, float y) {
+        text->label.text = value;
+        const float baseScale = text->label.scale;
+        const Color baseTint = text->label.tint;
+        text->label.scale = baseScale * scale;
+        text->label.tint = Color(255, 255, 255, alpha);
+        graphics->PushState();
+        graphics->Translate(scaled(x - halfW), scaled(y - halfH));
+        text->Draw(graphics);
+        graphics->PopState();
+        text->label.scale = baseScale;
+        text->label.tint = baseTint;
+    };
+    const std::string suffix = grand ? "_grandprize" : "";
+    const std::pair<std::string, int64_t> carries[] = {{".coincarry" + suffix + ".img_coin2", mTiles[index].coins},
+                                                       {".shardcarry" + suffix + ".img_shard2", mTiles[index].shards}};
+    for (const auto& [iconPath, amount] : carries) {
+        UIBase* group = FindElement(iconPath.substr(0, iconPath.rfind('.')));
+        auto* icon = dynamic_cast<UIImage*>(FindElement(iconPath));
+        auto* label = dynamic_cast<UIText*>(FindElement(iconPath + ".l_coinsearned"));
+        if (!group || !icon || !label)
+            continue;
+        label->label.text = WideToNarrowString(FormatGroupedInt64(amount));
+        const int labelX = label->GetPos().x;
+        const float iconX = static_cast<float>(reference->mWidth - label->label.GetTextWidth() - labelX) / 2.0f;
+        const float iconY = static_cast<float>(OffsetOf(icon).y - ref.y);
+        if (Image* picture = icon->mImageComponent.mImage) {
+            graphics->PushState();
+            graphics->SetColorizeImages(true);
+            graphics->SetColor(Color(255, 255, 255, alpha));
+            graphics->DrawImage(picture, scaled(iconX - halfW), scaled(iconY - halfH),
+                                scaled(static_cast<float>(icon->mWidth)), scaled(static_cast<float>(icon->mHeight)));
+            graphics->PopState();
+        }
+        drawText(label, label->label.text, iconX + static_cast<float>(labelX),
+                 iconY + static_cast<float>(label->GetPos().y));
+    }
+    if (grand) {
+        if (auto* header = dynamic_cast<UIText*>(FindElement(".header_grand_prize"))) {
+            const WidgetPoint at = OffsetOf(header);
+            drawText(header, kGrandPrizeText, static_cast<float>(at.x - ref.x), static_cast<float>(at.y - ref.y));
+        }
+    }
+    graphics->PopState();
+    return true;
 }
 
 void DynamicRareGemPrize::DrawAmounts(Graphics* graphics, int32_t index, float centreX, float centreY, float scale,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/widgets/UIBase.h"
 #include "TavoAppFramework/widgets/Widget.h"
 #include "game/core/raregems/boardside/IRareGemLogic.h"
 #include "game/ingame/raregems/dynamic/RareGemPayoutPicker.h"
@@ -13,8 +14,10 @@ namespace Tavo {
 
 class CoinFountain;
 class Font;
+class ISceneBuilder;
 class Image;
 class RareGemDescriptor;
+class UIButton;
 
 // What the scratch-off prize asks of the rare-gem widget that shows it.
 class IDynamicPrizeOwner {
@@ -32,14 +35,19 @@ public:
     virtual void RestoreBoardOverlay() = 0;
     // The board's random tester is running: the prize picks a tile by itself.
     virtual bool IsRandomTesterRunning() = 0;
+    // A key of the crash report: which popup is up while the prize shows.
+    virtual void SetCrashReportValue(const std::string& key, const std::string& value) = 0;
 };
 
 // The end-of-round scratch-off prize of a configured gem: nine face-down tiles in a three by three
 // grid; the player picks one, it flips to show the coins and shards won, the others show what
 // could have been won, coins rain, the tiles spin away and the reward goes to the owner once.
-class DynamicRareGemPrize : public Widget {
+class DynamicRareGemPrize : public Widget, public UIController {
 public:
     static constexpr int32_t kTileCount = 9;
+    static constexpr const char* kScene = "scratchoff";
+    static constexpr const char* kCrashKey = "DoveravoziPopupName";
+    static constexpr const char* kCrashValue = "9Picker";
     // The prize's states.
     enum State : int32_t {
         kGrowIn = 0, kWaitForPick = 1, kPressed = 2, kPause = 3, kFold = 4, kOpen = 5, kShowPicked = 6,
@@ -80,6 +88,12 @@ public:
     void SetArt(const Art& art, RareGemRect rainArea);
     // How far the tiles fall as they spin away (the grid's height until set).
     void SetDropDistance(float pixels) { mDropDistance = pixels; }
+    // Builds the prize's scene (relative to the board at boardX, boardY of a screen of
+    // screenWidth by screenHeight): from then on the tiles are its tile buttons, the title stands
+    // in its header, the amounts are laid out by its carries and the coins rain from its shower
+    // over the whole screen. False (and the computed grid kept) when the scene is missing.
+    bool BuildScene(ISceneBuilder* builder, float boardX, float boardY, int screenWidth, int screenHeight);
+    bool HasScene() const { return mTileButtons[0] != nullptr; }
 
     // Sets up the tiles and the reward from the gem's payout table (a table without exactly nine
     // rows, or with nothing to pick, uses the built-in table).
@@ -98,7 +112,8 @@ public:
     const std::array<RareGemReward, kTileCount>& GetTiles() const { return mTiles; }
     int32_t GetPickedTile() const { return mPicked; }
     bool IsGrand() const { return mGrand; }
-    RareGemRect GetTileGridRect() const { return mGrid; }
+    // The rectangle the tiles span (the scene's tile buttons 1, 3 and 9 once built).
+    RareGemRect GetTileGridRect() const;
     RareGemRect GetTileRect(int32_t index) const;
     // The picture a tile shows now (null when that picture is missing).
     Image* GetTileImage(int32_t index) const;
@@ -107,6 +122,14 @@ public:
     const CoinFountain* GetCoinFountain() const { return mFountain.get(); }
 
 private:
+    UIBase* FindElement(const std::string& path);
+    // The element's position relative to the prize.
+    WidgetPoint OffsetOf(const UIBase* element) const;
+    void DrawSceneTile(Graphics* graphics, int32_t index, UIButton* button, Image* image, float width, float height,
+                       int alpha, float drop, float rotation);
+    void DrawSceneHeader(Graphics* graphics);
+    // The amounts through the carries; false when the scene lacks one of them.
+    bool DrawSceneAmounts(Graphics* graphics, int32_t index, int alpha);
     void UseFallbackTable();
     bool ShowsBack(int32_t index) const;
     void DrawTile(Graphics* graphics, int32_t index);
@@ -127,6 +150,14 @@ private:
     std::unique_ptr<CoinFountain> mFountain;
     RareGemRect mRainArea;
     float mDropDistance = -1.0f;
+    ISceneBuilder* mScene = nullptr;
+    std::array<UIButton*, kTileCount> mTileButtons{};
+    // The rain's offset: it covers the screen from its left edge, less the shower picture's width.
+    float mFountainX = 0.0f;
+    float mFountainY = 0.0f;
+    bool mSceneFountain = false;
+    // The emphasis and size factors of the tile drawn last, applied to its amounts.
+    float mTileScale = 1.0f;
 };
 
 }  // namespace Tavo

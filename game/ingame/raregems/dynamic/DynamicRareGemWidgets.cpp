@@ -234,6 +234,12 @@ bool DynamicBaseWidget::CreatePrize()
         mPrize->SetDropDistance(static_cast<float>(mBoard->GetRoundSetup().screenHeight) / 2.0f);
     }
     mPrize->SetArt(art, board);
+    if (mBoard) {
+        // The prize's own scene, laid out on the board; its coins rain over the whole screen.
+        const BoardRoundSetup& round = mBoard->GetRoundSetup();
+        mPrize->BuildScene(source ? source->GetSceneBuilder() : nullptr, static_cast<float>(mBoard->GetPos().x),
+                           static_cast<float>(mBoard->GetPos().y), round.screenWidth, round.screenHeight);
+    }
     PlayGemSound("Play_DynamicGem_Prize_Appear");
     return true;
 }
@@ -404,6 +410,12 @@ void DynamicBaseWidget::SetEarnedRewards(const RareGemReward& reward)
         return;
     if (KruspCore::CoinTokenLogic* coins = mBoard->GetEngine().GetCoinTokenLogic())
         coins->AddOffBoardCoin(static_cast<int>(std::min<int64_t>(reward.coins, INT32_MAX)));
+}
+
+void DynamicBaseWidget::SetCrashReportValue(const std::string& key, const std::string& value)
+{
+    if (mBoard)
+        mBoard->SetCrashReportValue(key, value);
 }
 
 bool DynamicBaseWidget::IsRandomTesterRunning()

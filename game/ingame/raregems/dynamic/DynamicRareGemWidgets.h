@@ -90,6 +90,7 @@ public:
     void SetEarnedRewards(const RareGemReward& reward) override;
     void RestoreBoardOverlay() override { mOverlayRaised = false; }
     bool IsRandomTesterRunning() override;
+    void SetCrashReportValue(const std::string& key, const std::string& value) override;
 
     // The animation stopped by itself: at its last frame the show holds for 50 ticks, else it
     // plays on.

@@ -513,6 +513,7 @@ struct PlainPrizeOwner : Tavo::IDynamicPrizeOwner {
     void SetEarnedRewards(const Tavo::RareGemReward& reward) override { rewards.push_back(reward); }
     void RestoreBoardOverlay() override {}
     bool IsRandomTesterRunning() override { return false; }
+    void SetCrashReportValue(const std::string&, const std::string&) override {}
     std::vector<Tavo::RareGemReward> rewards;
 };
 
