@@ -174,6 +174,30 @@ Layout TimelineLayout(const std::string& file, const std::string& target, const 
     return layout;
 }
 
+// The multiplier counter's looks, played on the display's "FileNode_Multiplier": the counter
+// swells as it shows a new value ("animation_Multiplier"); while a boost's increase is pending
+// ("animation_MultiplierAnim") the counter gives way to the inflated value and the increase,
+// which pop in.
+Layout MultiplierCounter()
+{
+    Layout layout{"Scene_Game/Layer_Multiplier.csb", Make("Node", "Layer_Multiplier"), 39, {}, {}};
+    layout.root.Set("size", Numbers{120, 60});
+    layout.animations = {{"animation_Multiplier", 0, 19}, {"animation_MultiplierAnim", 20, 39}};
+    const Numbers one{1, 1};
+    const std::vector<Keyframe> pop{{0, Numbers{0.6, 0.6}}, {8, Numbers{1.25, 1.25}}, {19, one}};
+    layout.tracks = {
+        RangeTrack(layout, "Text_Multiplier", "scale", one,
+                   {{"animation_Multiplier", {{0, one}, {6, Numbers{1.35, 1.35}}, {19, one}}}}),
+        RangeTrack(layout, "Text_Multiplier", "visible", true, {{"animation_MultiplierAnim", {{0, false}}}}),
+        RangeTrack(layout, "Text_Multiplier_InflatedValue", "visible", false,
+                   {{"animation_MultiplierAnim", {{0, true}}}}),
+        RangeTrack(layout, "Text_Multiplier_InflatedValue", "scale", one, {{"animation_MultiplierAnim", pop}}),
+        RangeTrack(layout, "Text_Multiplier_Delta", "visible", false, {{"animation_MultiplierAnim", {{0, true}}}}),
+        RangeTrack(layout, "Text_Multiplier_Delta", "scale", one, {{"animation_MultiplierAnim", pop}}),
+    };
+    return layout;
+}
+
 // The currency trail's particle: the four currency sprites (one shown at a time) and the spin.
 Layout CoinAnim()
 {
@@ -356,8 +380,7 @@ std::vector<Layout> InGameLayouts()
         BoostConsole(),
         BoostSlot(),
         FinisherOfferPopup("Scene_Game/Layer_FinisherPopup.csb", "Owl_Popup", ""),
-        TimelineLayout("Scene_Game/Layer_Multiplier.csb", "Layer_Multiplier",
-                       {"animation_Multiplier", "animation_MultiplierAnim"}, "scale"),
+        MultiplierCounter(),
         TimelineLayout("Scene_Game/Layer_Replay.csb", "Layer_Replay", {"animation_Play", "animation_Pause"}),
         TimelineLayout("Scene_Game/Layer_ZidozOzi.csb", "Layer_ZidozOzi",
                        {"animation_Intro", "animation_Idle", "animation_Match", "animation_Outro"}, "scale"),
