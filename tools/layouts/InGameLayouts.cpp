@@ -73,7 +73,9 @@ Layout GameUI()
 
     LayoutNode score = Area("Panel_ScoreBar", kBoardX, kBoardY + kBoardSide / 2, kBoardSide, 70, Numbers{0.5, 0});
     score.Add(Label("Text_Score", "0", kBoardSide / 2, 35, 40));
-    score.Add(Sized("Node", "FileNode_BlazeGlow", kBoardSide / 2, 35, kBoardSide, 70));
+    LayoutNode glow = Make("ProjectNode", "FileNode_BlazeGlow");
+    glow.Set("file", std::string("Scene_Game/Layer_BlazeSpeedGlow.csb")).Set("position", Numbers{0, 0});
+    score.Add(std::move(glow));
     root.Add(std::move(score));
     root.Add(Area("Panel_TimerBar", kBoardX, kBoardY - kBoardSide / 2, kBoardSide, 30, Numbers{0.5, 1}));
     root.Add(Area("Panel_GridTop", kBoardX, kBoardY + kBoardSide / 2, kBoardSide, 4, Numbers{0.5, 0}));
@@ -101,7 +103,9 @@ Layout GameUI()
     multiplier.Add(Label("Text_Multiplier_InflatedValue", "", 60, 30, 34).Set("visible", false));
     multiplier.Add(Label("Text_Multiplier_Delta", "", 60, 60, 22).Set("visible", false));
     root.Add(std::move(multiplier));
-    root.Add(Sized("Node", "Layer_Multiplier_FX", 80, 820, 120, 60));
+    LayoutNode burst = Make("ProjectNode", "Layer_Multiplier_FX");
+    burst.Set("file", std::string("Scene_Game/Layer_Multiplier_FX.csb")).Set("position", Numbers{80, 820});
+    root.Add(std::move(burst));
 
     root.Add(ButtonNode("Button_Pause", "Text_Pause", "II", 590, 840, 70, 60, Numbers{70, 70, 110}));
     root.Add(ButtonNode("Button_Hint", "Text_Hint", "?", 50, 160 - 100, 70, 60, Numbers{70, 110, 70}));
@@ -194,6 +198,45 @@ Layout MultiplierCounter()
         RangeTrack(layout, "Text_Multiplier_InflatedValue", "scale", one, {{"animation_MultiplierAnim", pop}}),
         RangeTrack(layout, "Text_Multiplier_Delta", "visible", false, {{"animation_MultiplierAnim", {{0, true}}}}),
         RangeTrack(layout, "Text_Multiplier_Delta", "scale", one, {{"animation_MultiplierAnim", pop}}),
+    };
+    return layout;
+}
+
+// Blazing speed's glow round the score bar (the display's "FileNode_BlazeGlow"): four orange
+// bars frame the bar. They light up ("animation_BlazeGlow"), breathe while the speed lasts
+// ("animation_BlazeIdle", looped) and fade out ("animation_BlazeGlow_Outro").
+Layout BlazeSpeedGlow()
+{
+    Layout layout{"Scene_Game/Layer_BlazeSpeedGlow.csb", Make("Node", "Layer_BlazeSpeedGlow"), 79, {}, {}};
+    layout.root.Set("size", Numbers{kBoardSide, 70}).Set("anchor", Numbers{0, 0});
+    const Numbers orange{255, 140, 30};
+    const char* const bars[] = {"Image_BlazeGlowTop", "Image_BlazeGlowBottom", "Image_BlazeGlowLeft",
+                                "Image_BlazeGlowRight"};
+    layout.root.Add(TintedImage(bars[0], kBoardSide / 2, 66, kBoardSide, 8, orange).Set("opacity", 0.0));
+    layout.root.Add(TintedImage(bars[1], kBoardSide / 2, 4, kBoardSide, 8, orange).Set("opacity", 0.0));
+    layout.root.Add(TintedImage(bars[2], 4, 35, 8, 70, orange).Set("opacity", 0.0));
+    layout.root.Add(TintedImage(bars[3], kBoardSide - 4, 35, 8, 70, orange).Set("opacity", 0.0));
+    layout.animations = {
+        {"animation_BlazeGlow", 0, 19}, {"animation_BlazeIdle", 20, 59}, {"animation_BlazeGlow_Outro", 60, 79}};
+    for (const char* bar : bars)
+        layout.tracks.push_back(RangeTrack(layout, bar, "opacity", 0.0,
+                                           {{"animation_BlazeGlow", {{0, 0.0}, {19, 255.0}}},
+                                            {"animation_BlazeIdle", {{0, 255.0}, {20, 90.0}, {39, 255.0}}},
+                                            {"animation_BlazeGlow_Outro", {{0, 255.0}, {19, 0.0}}}}));
+    return layout;
+}
+
+// The burst over the multiplier counter as a boost raises it (the display's
+// "Layer_Multiplier_FX", "animation_Multiplier" played once): a gold ring grows and fades.
+Layout MultiplierBurst()
+{
+    Layout layout{"Scene_Game/Layer_Multiplier_FX.csb", Make("Node", "Layer_Multiplier_FX"), 19, {}, {}};
+    layout.root.Set("size", Numbers{120, 60}).Set("anchor", Numbers{0.5, 0.5});
+    layout.root.Add(TintedImage("Image_MultiplierBurst", 60, 30, 110, 56, kHudGold).Set("opacity", 0.0));
+    layout.animations = {{"animation_Multiplier", 0, 19}};
+    layout.tracks = {
+        Track{"Image_MultiplierBurst", "scale", {{0, Numbers{0.4, 0.4}}, {19, Numbers{1.4, 1.4}}}},
+        Track{"Image_MultiplierBurst", "opacity", {{0, 230.0}, {12, 160.0}, {19, 0.0}}},
     };
     return layout;
 }
@@ -384,9 +427,8 @@ std::vector<Layout> InGameLayouts()
         TimelineLayout("Scene_Game/Layer_Replay.csb", "Layer_Replay", {"animation_Play", "animation_Pause"}),
         TimelineLayout("Scene_Game/Layer_ZidozOzi.csb", "Layer_ZidozOzi",
                        {"animation_Intro", "animation_Idle", "animation_Match", "animation_Outro"}, "scale"),
-        TimelineLayout("Scene_Game/Layer_BlazeSpeedGlow.csb", "Layer_BlazeSpeedGlow",
-                       {"animation_BlazeGlow", "animation_BlazeIdle", "animation_BlazeGlow_Outro"}),
-        TimelineLayout("Scene_Game/Layer_Multiplier_FX.csb", "Layer_Multiplier_FX", {"animation_Multiplier"}, "scale"),
+        BlazeSpeedGlow(),
+        MultiplierBurst(),
         TimelineLayout("Scene_Game/Layer_Rainbow.csb", "Layer_Rainbow", {"animation_Boost_Pressed"}),
         TimelineLayout("Scene_Game/Layer_Conditions.csb", "Layer_Conditions",
                        {"animation_HideCondition", "animation_TimerTicking", "animation_Moves", "animation_UsageCount",

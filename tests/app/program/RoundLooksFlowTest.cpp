@@ -5,7 +5,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include <json/json.h>
 
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
@@ -50,6 +54,13 @@ protected:
                                static_cast<int>(p & 0xFF));
                });
     }
+    // Nothing the round's screens name was missing or unreadable in the run.
+    void ExpectEveryResourceRead()
+    {
+        const std::string said = Output() + TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+        for (const char* marker : {"not found", "could not be read", "no reader registered"})
+            EXPECT_EQ(LinesWith(said, marker), std::vector<std::string>{}) << marker;
+    }
     static int Frame(const TavoProgramTest::ScreenTexts& texts, int slot, const std::string& animation)
     {
         return TavoProgramTest::TimelineFrame(texts, kSlotNode[slot], animation);
@@ -72,6 +83,7 @@ TEST_F(RoundLooksFlowTest, TheBoostSlotsAndTheMultiplierPlayTheLooksOfTheRoundsS
                                Shots("spent");
     const std::string failure = RunProgram(script);
     ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
 
     // The counter, "x1" above the board's left corner.
     ExpectTimelineMoves("start", "FileNode_Multiplier", "animation_Multiplier", {10, 100, 150, 180});
@@ -108,6 +120,96 @@ TEST_F(RoundLooksFlowTest, TheBoostSlotsAndTheMultiplierPlayTheLooksOfTheRoundsS
     EXPECT_GT(PlatePixels(spent, 1, kUnavailable), 3000);
     EXPECT_GT(PlatePixels(spent, 0, kGreen), 3000);
     EXPECT_GT(PlatePixels(spent, 2, kGreen), 3000);
+}
+
+// Blazing speed's glow: a boost whose script starts blazing speed and shows its feedback (the
+// server's Extra Time, given those two steps more) lights four orange bars round the score bar,
+// which breathe while the speed lasts and are gone once it has ended.
+TEST_F(RoundLooksFlowTest, ABoostThatStartsBlazingSpeedGlowsRoundTheScoreBarUntilTheSpeedEnds)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    {
+        Json::Value boosts;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("boosts.json"), boosts));
+        bool found = false;
+        for (Json::Value& config : boosts["configs"])
+            if (config["Root"]["Id"]["String"]["value"].asString() == "ExtraTime") {
+                Json::Value& actions = config["Root"]["Actions"]["Array"]["value"];
+                Json::Value start, show;
+                start["ActionStartBlazingSpeedForcefully"] = Json::objectValue;
+                show["ActionShowBlazingSpeedFeedback"]["showGlow"]["Number"]["value"] = 1;
+                actions.append(start);
+                actions.append(show);
+                found = true;
+            }
+        ASSERT_TRUE(found);
+        std::ofstream(mDir / "server" / "data" / "boosts.json") << TavoServer::WriteJson(boosts);
+    }
+    // Looks five frames apart: the glow's breath is some 16 of the program's frames, so looks
+    // eight apart fall at about the same point of it.
+    const std::string script = kToRound + "waitlog colours \nframes 30\nshot " + At("before.png") +
+                               "\ntap 540 855\nwaitlog boost fired: ExtraTime\nframes 20\n" + Shots("glow", 5) +
+                               "frames 400\n" + Shots("after");
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+    const auto orange = [](int r, int g, int b) { return r > 150 && g > 60 && g < r - 50 && b < 90; };
+    const auto bars = [&](const std::string& name) {
+        // The top and bottom bars of the score bar (window rows 110 to 118 and 172 to 180).
+        const TavoProgramTest::Screenshot picture = Picture(name);
+        const auto test = [&](uint32_t p) {
+            return orange(static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF),
+                          static_cast<int>(p & 0xFF));
+        };
+        return TavoProgramTest::CountPixels(picture, 10, 106, 630, 122, test) +
+               TavoProgramTest::CountPixels(picture, 10, 168, 630, 184, test);
+    };
+    EXPECT_EQ(bars("before"), 0);
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("glow1.txt")), "Text_GameTime", "BLAZING SPEED!"))
+        << TavoProgramTest::FileText(At("glow1.txt"));
+    int lit = 0;
+    for (int shot = 1; shot <= 3; ++shot)
+        lit = std::max(lit, bars("glow" + std::to_string(shot)));
+    EXPECT_GT(lit, 4000);
+    ExpectTimelineMoves("glow", "FileNode_BlazeGlow", "animation_BlazeIdle", {10, 106, 630, 122});
+    // The speed over, its outro has faded the bars out and hidden them.
+    EXPECT_FALSE(ShowsText(ReadScreenTexts(At("after1.txt")), "Text_GameTime", "BLAZING SPEED!"));
+    EXPECT_TRUE(TavoProgramTest::TimelinesOn(ReadScreenTexts(At("after1.txt")), "FileNode_BlazeGlow").empty());
+    EXPECT_EQ(bars("after1"), 0);
+}
+
+// The Multiplier boost, put in the loadout's first slot, raises the round's multiplier: a gold
+// burst grows and fades over the counter, which then reads x2.
+TEST_F(RoundLooksFlowTest, TheMultiplierBoostBurstsOverTheCounterItRaises)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The first slot card's REMOVE, then the grid's Multiplier (first of its second row) and Use.
+    const std::string script = TavoProgramTest::kClosePromotion +
+                               "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
+                               "tap 150 260\nframes 30\ntap 430 540\nframes 30\ntap 104 707\nframes 20\n"
+                               "tap 210 540\nframes 20\ntap 470 885\nwait GameUI\n"
+                               "waitlog round boosts: Multiplier, Detonator, ExtraTime\nwaitlog colours \nframes 30\n"
+                               "shot " +
+                               At("before.png") + "\ntap 240 855\n" + Shots("burst", 2) +
+                               "waitlog boost fired: Multiplier\nframes 30\ntexts " + At("after.txt") + "\n";
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+    const auto gold = [](uint32_t p) {
+        const int r = static_cast<int>(p >> 16 & 0xFF), g = static_cast<int>(p >> 8 & 0xFF),
+                  b = static_cast<int>(p & 0xFF);
+        return r > 120 && g > 90 && b < r - 60;
+    };
+    // Round the counter, "x1" at (80, 140) in the window.
+    EXPECT_EQ(TavoProgramTest::CountPixels(Picture("before"), 0, 90, 170, 190, gold), 0);
+    int shown = 0;
+    for (int shot = 1; shot <= 3; ++shot)
+        shown = std::max(shown,
+                         TavoProgramTest::CountPixels(Picture("burst" + std::to_string(shot)), 0, 90, 170, 190, gold));
+    EXPECT_GT(shown, 1000);
+    ExpectTimelineMoves("burst", "Layer_Multiplier_FX", "animation_Multiplier", {0, 90, 170, 190});
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("after.txt")), "Text_Multiplier", "x2"))
+        << TavoProgramTest::FileText(At("after.txt"));
 }
 
 }  // namespace roundlooks
