@@ -65,11 +65,15 @@ Layout GameUI()
     LayoutNode board = Area("Panel_GameBoard", kBoardX, kBoardY, kBoardSide, kBoardSide);
     LayoutNode frame = Area("Panel_ZidozOzi_Frame", 0, 0, kBoardSide / 8, kBoardSide / 8);
     frame.Set("visible", false);
+    LayoutNode target = Make("ProjectNode", "Layer_ZidozOzi");
+    target.Set("file", std::string("Scene_Game/Layer_ZidozOzi.csb"))
+        .Set("position", Numbers{kBoardSide / 16, kBoardSide / 16});
+    frame.Add(std::move(target));
     frame.Add(Label("Text_Multiplier", "x1", kBoardSide / 16, kBoardSide / 16, 30));
-    frame.Add(Sized("Node", "Layer_ZidozOzi", kBoardSide / 16, kBoardSide / 16, kBoardSide / 8, kBoardSide / 8));
     board.Add(std::move(frame));
-    root.Add(std::move(board));
+    // The board's tiles first: the bulls-eye frame stands over its cell.
     root.Add(CheckeredBox());
+    root.Add(std::move(board));
 
     LayoutNode score = Area("Panel_ScoreBar", kBoardX, kBoardY + kBoardSide / 2, kBoardSide, 70, Numbers{0.5, 0});
     score.Add(Label("Text_Score", "0", kBoardSide / 2, 35, 40));
@@ -223,6 +227,41 @@ Layout BlazeSpeedGlow()
                                            {{"animation_BlazeGlow", {{0, 0.0}, {19, 255.0}}},
                                             {"animation_BlazeIdle", {{0, 255.0}, {20, 90.0}, {39, 255.0}}},
                                             {"animation_BlazeGlow_Outro", {{0, 255.0}, {19, 0.0}}}}));
+    return layout;
+}
+
+// The bulls-eye a boost puts on a board cell ("Layer_ZidozOzi" in the display's frame): a cyan
+// target of a translucent plate in a ring of four bars, round the cell's gem. It pops onto the cell ("animation_Intro"),
+// pulses while it waits ("animation_Idle", looped), flashes gold and swells as a match takes it
+// ("animation_Match") and shrinks away ("animation_Outro").
+Layout ZidozOziTarget()
+{
+    const double cell = kBoardSide / 8;
+    Layout layout{"Scene_Game/Layer_ZidozOzi.csb", Make("Node", "Layer_ZidozOzi"), 84, {}, {}};
+    layout.root.Set("size", Numbers{cell, cell}).Set("anchor", Numbers{0.5, 0.5});
+    const Numbers cyan{40, 230, 230};
+    LayoutNode body = Sized("Node", "Node_ZidozOziBody", cell / 2, cell / 2, cell, cell);
+    body.Add(TintedImage("Image_ZidozOziPlate", cell / 2, cell / 2, cell - 8, cell - 8, cyan).Set("opacity", 110.0));
+    body.Add(TintedImage("Image_ZidozOziTop", cell / 2, cell - 3, cell, 6, cyan));
+    body.Add(TintedImage("Image_ZidozOziBottom", cell / 2, 3, cell, 6, cyan));
+    body.Add(TintedImage("Image_ZidozOziLeft", 3, cell / 2, 6, cell, cyan));
+    body.Add(TintedImage("Image_ZidozOziRight", cell - 3, cell / 2, 6, cell, cyan));
+    layout.root.Add(std::move(body));
+    layout.animations = {{"animation_Intro", 0, 14},
+                         {"animation_Idle", 15, 54},
+                         {"animation_Match", 55, 69},
+                         {"animation_Outro", 70, 84}};
+    const Numbers one{1, 1};
+    layout.tracks = {
+        RangeTrack(layout, "Node_ZidozOziBody", "scale", one,
+                   {{"animation_Intro", {{0, Numbers{0.2, 0.2}}, {10, Numbers{1.15, 1.15}}, {14, one}}},
+                    {"animation_Idle", {{0, one}, {20, Numbers{1.12, 1.12}}, {39, one}}},
+                    {"animation_Match", {{0, one}, {14, Numbers{1.4, 1.4}}}},
+                    {"animation_Outro", {{0, Numbers{1.4, 1.4}}, {14, Numbers{0.05, 0.05}}}}}),
+        RangeTrack(layout, "Image_ZidozOziPlate", "color", cyan,
+                   {{"animation_Match", {{0, Numbers{255, 255, 255}}, {14, Numbers{250, 200, 50}}}},
+                    {"animation_Outro", {{0, Numbers{250, 200, 50}}}}}),
+    };
     return layout;
 }
 
@@ -425,8 +464,7 @@ std::vector<Layout> InGameLayouts()
         FinisherOfferPopup("Scene_Game/Layer_FinisherPopup.csb", "Owl_Popup", ""),
         MultiplierCounter(),
         TimelineLayout("Scene_Game/Layer_Replay.csb", "Layer_Replay", {"animation_Play", "animation_Pause"}),
-        TimelineLayout("Scene_Game/Layer_ZidozOzi.csb", "Layer_ZidozOzi",
-                       {"animation_Intro", "animation_Idle", "animation_Match", "animation_Outro"}, "scale"),
+        ZidozOziTarget(),
         BlazeSpeedGlow(),
         MultiplierBurst(),
         TimelineLayout("Scene_Game/Layer_Rainbow.csb", "Layer_Rainbow", {"animation_Boost_Pressed"}),

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <json/json.h>
@@ -54,12 +57,58 @@ protected:
                                static_cast<int>(p & 0xFF));
                });
     }
+    // The local server's boosts, the Extra Time's script steps changed by `change`; false when
+    // the server's boosts have no Extra Time.
+    bool ServeExtraTimeAs(const std::function<void(Json::Value&)>& change)
+    {
+        Json::Value boosts;
+        if (!TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("boosts.json"), boosts))
+            return false;
+        bool found = false;
+        for (Json::Value& config : boosts["configs"])
+            if (config["Root"]["Id"]["String"]["value"].asString() == "ExtraTime") {
+                change(config["Root"]["Actions"]["Array"]["value"]);
+                found = true;
+            }
+        std::ofstream(mDir / "server" / "data" / "boosts.json") << TavoServer::WriteJson(boosts);
+        return found;
+    }
     // Nothing the round's screens name was missing or unreadable in the run.
     void ExpectEveryResourceRead()
     {
         const std::string said = Output() + TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
         for (const char* marker : {"not found", "could not be read", "no reader registered"})
             EXPECT_EQ(LinesWith(said, marker), std::vector<std::string>{}) << marker;
+    }
+    // Script steps that write `count` looks "<name>1".. (texts and picture), a frame apart.
+    std::string Looks(const std::string& name, int count)
+    {
+        std::string steps;
+        for (int look = 1; look <= count; ++look)
+            steps += "shot " + At(name + std::to_string(look) + ".png") + "\ntexts " +
+                     At(name + std::to_string(look) + ".txt") + "\n";
+        return steps;
+    }
+    // A one-shot animation caught in some of `count` looks: it played on the node in two of them
+    // at different frames, and the box of the window changed between those two.
+    void ExpectPlaysAndMoves(const std::string& name, int count, const std::string& node, const std::string& animation,
+                             Box box)
+    {
+        std::vector<std::pair<int, TavoProgramTest::Screenshot>> playing;
+        for (int look = 1; look <= count; ++look) {
+            const std::string at = name + std::to_string(look);
+            const int frame = TavoProgramTest::TimelineFrame(ReadScreenTexts(At(at + ".txt")), node, animation);
+            if (frame >= 0)
+                playing.emplace_back(frame, Picture(at));
+        }
+        ASSERT_GE(playing.size(), 2u) << node << " played " << animation << " in fewer than two looks";
+        int changed = 0;
+        for (size_t a = 0; a < playing.size(); ++a)
+            for (size_t b = a + 1; b < playing.size(); ++b)
+                if (playing[a].first != playing[b].first)
+                    changed = std::max(changed, TavoProgramTest::ChangedPixels(playing[a].second, playing[b].second,
+                                                                               box.x0, box.y0, box.x1, box.y1));
+        EXPECT_GT(changed, 20) << animation;
     }
     static int Frame(const TavoProgramTest::ScreenTexts& texts, int slot, const std::string& animation)
     {
@@ -128,23 +177,13 @@ TEST_F(RoundLooksFlowTest, TheBoostSlotsAndTheMultiplierPlayTheLooksOfTheRoundsS
 TEST_F(RoundLooksFlowTest, ABoostThatStartsBlazingSpeedGlowsRoundTheScoreBarUntilTheSpeedEnds)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    {
-        Json::Value boosts;
-        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("boosts.json"), boosts));
-        bool found = false;
-        for (Json::Value& config : boosts["configs"])
-            if (config["Root"]["Id"]["String"]["value"].asString() == "ExtraTime") {
-                Json::Value& actions = config["Root"]["Actions"]["Array"]["value"];
-                Json::Value start, show;
-                start["ActionStartBlazingSpeedForcefully"] = Json::objectValue;
-                show["ActionShowBlazingSpeedFeedback"]["showGlow"]["Number"]["value"] = 1;
-                actions.append(start);
-                actions.append(show);
-                found = true;
-            }
-        ASSERT_TRUE(found);
-        std::ofstream(mDir / "server" / "data" / "boosts.json") << TavoServer::WriteJson(boosts);
-    }
+    ASSERT_TRUE(ServeExtraTimeAs([](Json::Value& actions) {
+        Json::Value start, show;
+        start["ActionStartBlazingSpeedForcefully"] = Json::objectValue;
+        show["ActionShowBlazingSpeedFeedback"]["showGlow"]["Number"]["value"] = 1;
+        actions.append(start);
+        actions.append(show);
+    }));
     // Looks five frames apart: the glow's breath is some 16 of the program's frames, so looks
     // eight apart fall at about the same point of it.
     const std::string script = kToRound + "waitlog colours \nframes 30\nshot " + At("before.png") +
@@ -210,6 +249,62 @@ TEST_F(RoundLooksFlowTest, TheMultiplierBoostBurstsOverTheCounterItRaises)
     ExpectTimelineMoves("burst", "Layer_Multiplier_FX", "animation_Multiplier", {0, 90, 170, 190});
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("after.txt")), "Text_Multiplier", "x2"))
         << TavoProgramTest::FileText(At("after.txt"));
+}
+
+// A bulls-eye: a boost whose script marks the board's cells with a multiplier (the server's Extra
+// Time, its first step replaced by that) puts its cyan target with the value "x3" on a cell. The
+// target pops on, pulses while it waits, flashes and swells as a match takes it, and shrinks away
+// as the value flies to the counter, which then reads x3.
+TEST_F(RoundLooksFlowTest, ABullsEyeBoostsTargetPulsesOnItsCellAndAMatchTakesItToTheCounter)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_TRUE(ServeExtraTimeAs([](Json::Value& actions) {
+        Json::Value target;
+        Json::Value& cells = target["ActionModifyCellProperties"];
+        cells["pattern"]["String"]["value"] = std::string(64, 'X');
+        cells["draw"]["Number"]["value"] = 1;
+        cells["mult"]["Number"]["value"] = 3;
+        cells["matched"]["Number"]["value"] = 1;
+        actions[0] = target;
+    }));
+    // The new player's first board, rows from the top; swapping column 3 of rows 0 and 1 lines up
+    // three gems of colour 2 in row 1.
+    const std::string board = "3162657557352253242577161512722477155375466751647415726114215332";
+    const std::string script = kToRound + "waitlog colours " + board + "\nframes 30\nshot " + At("before.png") +
+                               "\ntap 540 855\nwaitlog boost fired: ExtraTime\nframes 20\n" + Shots("target") +
+                               "tap 285 249\ntap 285 318\n" + Looks("match", 6) + "frames 60\n" + Shots("after");
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure << "\nthe board: " << LastLogLine("colours");
+    ExpectEveryResourceRead();
+    // The pattern's lowest row and first column: the board's bottom-left cell (window x 45 to
+    // 114, y 695 to 764), and a margin the swelling target reaches.
+    const Box cell{30, 680, 130, 780};
+    const auto cyan = [](uint32_t p) {
+        const int r = static_cast<int>(p >> 16 & 0xFF), g = static_cast<int>(p >> 8 & 0xFF),
+                  b = static_cast<int>(p & 0xFF);
+        return r < 120 && g > 170 && b > 170;
+    };
+    // The ring's bars at the cell's edges, round the gem drawn over the target.
+    const auto ring = [&](const TavoProgramTest::Screenshot& picture) {
+        return TavoProgramTest::CountPixels(picture, cell.x0, cell.y0, cell.x1, cell.y1, cyan);
+    };
+    EXPECT_EQ(ring(Picture("before")), 0);
+    EXPECT_GT(ring(Picture("target1")), 300);
+    const TavoProgramTest::ScreenTexts waiting = ReadScreenTexts(At("target1.txt"));
+    EXPECT_TRUE(ShowsText(waiting, "Text_Multiplier", "x3")) << TavoProgramTest::FileText(At("target1.txt"));
+    ExpectTimelineMoves("target", "Layer_ZidozOzi", "animation_Idle", cell);
+    // The match's look is short (some six of the program's frames), so it is looked for in six
+    // looks a frame apart, after the swap.
+    ExpectPlaysAndMoves("match", 6, "Layer_ZidozOzi", "animation_Match", cell);
+    EXPECT_EQ(ring(Picture("after1")), 0);
+    // Gone, its value spent on the counter.
+    const TavoProgramTest::ScreenTexts after = ReadScreenTexts(At("after1.txt"));
+    EXPECT_TRUE(TavoProgramTest::TimelinesOn(after, "Layer_ZidozOzi").empty());
+    int counters = 0;
+    for (const auto& [key, text] : after)
+        counters += key == "Text_Multiplier";
+    EXPECT_EQ(counters, 1) << "the target's value is no longer shown";
+    EXPECT_TRUE(ShowsText(after, "Text_Multiplier", "x3")) << TavoProgramTest::FileText(At("after1.txt"));
 }
 
 }  // namespace roundlooks
