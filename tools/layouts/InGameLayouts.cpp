@@ -65,15 +65,21 @@ Layout GameUI()
     LayoutNode board = Area("Panel_GameBoard", kBoardX, kBoardY, kBoardSide, kBoardSide);
     LayoutNode frame = Area("Panel_ZidozOzi_Frame", 0, 0, kBoardSide / 8, kBoardSide / 8);
     frame.Set("visible", false);
+    LayoutNode target = Make("ProjectNode", "Layer_ZidozOzi");
+    target.Set("file", std::string("Scene_Game/Layer_ZidozOzi.csb"))
+        .Set("position", Numbers{kBoardSide / 16, kBoardSide / 16});
+    frame.Add(std::move(target));
     frame.Add(Label("Text_Multiplier", "x1", kBoardSide / 16, kBoardSide / 16, 30));
-    frame.Add(Sized("Node", "Layer_ZidozOzi", kBoardSide / 16, kBoardSide / 16, kBoardSide / 8, kBoardSide / 8));
     board.Add(std::move(frame));
-    root.Add(std::move(board));
+    // The board's tiles first: the bulls-eye frame stands over its cell.
     root.Add(CheckeredBox());
+    root.Add(std::move(board));
 
     LayoutNode score = Area("Panel_ScoreBar", kBoardX, kBoardY + kBoardSide / 2, kBoardSide, 70, Numbers{0.5, 0});
     score.Add(Label("Text_Score", "0", kBoardSide / 2, 35, 40));
-    score.Add(Sized("Node", "FileNode_BlazeGlow", kBoardSide / 2, 35, kBoardSide, 70));
+    LayoutNode glow = Make("ProjectNode", "FileNode_BlazeGlow");
+    glow.Set("file", std::string("Scene_Game/Layer_BlazeSpeedGlow.csb")).Set("position", Numbers{0, 0});
+    score.Add(std::move(glow));
     root.Add(std::move(score));
     root.Add(Area("Panel_TimerBar", kBoardX, kBoardY - kBoardSide / 2, kBoardSide, 30, Numbers{0.5, 1}));
     root.Add(Area("Panel_GridTop", kBoardX, kBoardY + kBoardSide / 2, kBoardSide, 4, Numbers{0.5, 0}));
@@ -101,7 +107,9 @@ Layout GameUI()
     multiplier.Add(Label("Text_Multiplier_InflatedValue", "", 60, 30, 34).Set("visible", false));
     multiplier.Add(Label("Text_Multiplier_Delta", "", 60, 60, 22).Set("visible", false));
     root.Add(std::move(multiplier));
-    root.Add(Sized("Node", "Layer_Multiplier_FX", 80, 820, 120, 60));
+    LayoutNode burst = Make("ProjectNode", "Layer_Multiplier_FX");
+    burst.Set("file", std::string("Scene_Game/Layer_Multiplier_FX.csb")).Set("position", Numbers{80, 820});
+    root.Add(std::move(burst));
 
     root.Add(ButtonNode("Button_Pause", "Text_Pause", "II", 590, 840, 70, 60, Numbers{70, 70, 110}));
     root.Add(ButtonNode("Button_Hint", "Text_Hint", "?", 50, 160 - 100, 70, 60, Numbers{70, 110, 70}));
@@ -171,6 +179,104 @@ Layout TimelineLayout(const std::string& file, const std::string& target, const 
     }
     layout.duration = static_cast<int>(names.size()) * step;
     layout.tracks.push_back(std::move(track));
+    return layout;
+}
+
+// The multiplier counter's looks, played on the display's "FileNode_Multiplier": the counter
+// swells as it shows a new value ("animation_Multiplier"); while a boost's increase is pending
+// ("animation_MultiplierAnim") the counter gives way to the inflated value and the increase,
+// which pop in.
+Layout MultiplierCounter()
+{
+    Layout layout{"Scene_Game/Layer_Multiplier.csb", Make("Node", "Layer_Multiplier"), 39, {}, {}};
+    layout.root.Set("size", Numbers{120, 60});
+    layout.animations = {{"animation_Multiplier", 0, 19}, {"animation_MultiplierAnim", 20, 39}};
+    const Numbers one{1, 1};
+    const std::vector<Keyframe> pop{{0, Numbers{0.6, 0.6}}, {8, Numbers{1.25, 1.25}}, {19, one}};
+    layout.tracks = {
+        RangeTrack(layout, "Text_Multiplier", "scale", one,
+                   {{"animation_Multiplier", {{0, one}, {6, Numbers{1.35, 1.35}}, {19, one}}}}),
+        RangeTrack(layout, "Text_Multiplier", "visible", true, {{"animation_MultiplierAnim", {{0, false}}}}),
+        RangeTrack(layout, "Text_Multiplier_InflatedValue", "visible", false,
+                   {{"animation_MultiplierAnim", {{0, true}}}}),
+        RangeTrack(layout, "Text_Multiplier_InflatedValue", "scale", one, {{"animation_MultiplierAnim", pop}}),
+        RangeTrack(layout, "Text_Multiplier_Delta", "visible", false, {{"animation_MultiplierAnim", {{0, true}}}}),
+        RangeTrack(layout, "Text_Multiplier_Delta", "scale", one, {{"animation_MultiplierAnim", pop}}),
+    };
+    return layout;
+}
+
+// Blazing speed's glow round the score bar (the display's "FileNode_BlazeGlow"): four orange
+// bars frame the bar. They light up ("animation_BlazeGlow"), breathe while the speed lasts
+// ("animation_BlazeIdle", looped) and fade out ("animation_BlazeGlow_Outro").
+Layout BlazeSpeedGlow()
+{
+    Layout layout{"Scene_Game/Layer_BlazeSpeedGlow.csb", Make("Node", "Layer_BlazeSpeedGlow"), 79, {}, {}};
+    layout.root.Set("size", Numbers{kBoardSide, 70}).Set("anchor", Numbers{0, 0});
+    const Numbers orange{255, 140, 30};
+    const char* const bars[] = {"Image_BlazeGlowTop", "Image_BlazeGlowBottom", "Image_BlazeGlowLeft",
+                                "Image_BlazeGlowRight"};
+    layout.root.Add(TintedImage(bars[0], kBoardSide / 2, 66, kBoardSide, 8, orange).Set("opacity", 0.0));
+    layout.root.Add(TintedImage(bars[1], kBoardSide / 2, 4, kBoardSide, 8, orange).Set("opacity", 0.0));
+    layout.root.Add(TintedImage(bars[2], 4, 35, 8, 70, orange).Set("opacity", 0.0));
+    layout.root.Add(TintedImage(bars[3], kBoardSide - 4, 35, 8, 70, orange).Set("opacity", 0.0));
+    layout.animations = {
+        {"animation_BlazeGlow", 0, 19}, {"animation_BlazeIdle", 20, 59}, {"animation_BlazeGlow_Outro", 60, 79}};
+    for (const char* bar : bars)
+        layout.tracks.push_back(RangeTrack(layout, bar, "opacity", 0.0,
+                                           {{"animation_BlazeGlow", {{0, 0.0}, {19, 255.0}}},
+                                            {"animation_BlazeIdle", {{0, 255.0}, {20, 90.0}, {39, 255.0}}},
+                                            {"animation_BlazeGlow_Outro", {{0, 255.0}, {19, 0.0}}}}));
+    return layout;
+}
+
+// The bulls-eye a boost puts on a board cell ("Layer_ZidozOzi" in the display's frame): a cyan
+// target of a translucent plate in a ring of four bars, round the cell's gem. It pops onto the cell ("animation_Intro"),
+// pulses while it waits ("animation_Idle", looped), flashes gold and swells as a match takes it
+// ("animation_Match") and shrinks away ("animation_Outro").
+Layout ZidozOziTarget()
+{
+    const double cell = kBoardSide / 8;
+    Layout layout{"Scene_Game/Layer_ZidozOzi.csb", Make("Node", "Layer_ZidozOzi"), 84, {}, {}};
+    layout.root.Set("size", Numbers{cell, cell}).Set("anchor", Numbers{0.5, 0.5});
+    const Numbers cyan{40, 230, 230};
+    LayoutNode body = Sized("Node", "Node_ZidozOziBody", cell / 2, cell / 2, cell, cell);
+    body.Add(TintedImage("Image_ZidozOziPlate", cell / 2, cell / 2, cell - 8, cell - 8, cyan).Set("opacity", 110.0));
+    body.Add(TintedImage("Image_ZidozOziTop", cell / 2, cell - 3, cell, 6, cyan));
+    body.Add(TintedImage("Image_ZidozOziBottom", cell / 2, 3, cell, 6, cyan));
+    body.Add(TintedImage("Image_ZidozOziLeft", 3, cell / 2, 6, cell, cyan));
+    body.Add(TintedImage("Image_ZidozOziRight", cell - 3, cell / 2, 6, cell, cyan));
+    layout.root.Add(std::move(body));
+    layout.animations = {{"animation_Intro", 0, 14},
+                         {"animation_Idle", 15, 54},
+                         {"animation_Match", 55, 69},
+                         {"animation_Outro", 70, 84}};
+    const Numbers one{1, 1};
+    layout.tracks = {
+        RangeTrack(layout, "Node_ZidozOziBody", "scale", one,
+                   {{"animation_Intro", {{0, Numbers{0.2, 0.2}}, {10, Numbers{1.15, 1.15}}, {14, one}}},
+                    {"animation_Idle", {{0, one}, {20, Numbers{1.12, 1.12}}, {39, one}}},
+                    {"animation_Match", {{0, one}, {14, Numbers{1.4, 1.4}}}},
+                    {"animation_Outro", {{0, Numbers{1.4, 1.4}}, {14, Numbers{0.05, 0.05}}}}}),
+        RangeTrack(layout, "Image_ZidozOziPlate", "color", cyan,
+                   {{"animation_Match", {{0, Numbers{255, 255, 255}}, {14, Numbers{250, 200, 50}}}},
+                    {"animation_Outro", {{0, Numbers{250, 200, 50}}}}}),
+    };
+    return layout;
+}
+
+// The burst over the multiplier counter as a boost raises it (the display's
+// "Layer_Multiplier_FX", "animation_Multiplier" played once): a gold ring grows and fades.
+Layout MultiplierBurst()
+{
+    Layout layout{"Scene_Game/Layer_Multiplier_FX.csb", Make("Node", "Layer_Multiplier_FX"), 19, {}, {}};
+    layout.root.Set("size", Numbers{120, 60}).Set("anchor", Numbers{0.5, 0.5});
+    layout.root.Add(TintedImage("Image_MultiplierBurst", 60, 30, 110, 56, kHudGold).Set("opacity", 0.0));
+    layout.animations = {{"animation_Multiplier", 0, 19}};
+    layout.tracks = {
+        Track{"Image_MultiplierBurst", "scale", {{0, Numbers{0.4, 0.4}}, {19, Numbers{1.4, 1.4}}}},
+        Track{"Image_MultiplierBurst", "opacity", {{0, 230.0}, {12, 160.0}, {19, 0.0}}},
+    };
     return layout;
 }
 
@@ -356,14 +462,11 @@ std::vector<Layout> InGameLayouts()
         BoostConsole(),
         BoostSlot(),
         FinisherOfferPopup("Scene_Game/Layer_FinisherPopup.csb", "Owl_Popup", ""),
-        TimelineLayout("Scene_Game/Layer_Multiplier.csb", "Layer_Multiplier",
-                       {"animation_Multiplier", "animation_MultiplierAnim"}, "scale"),
+        MultiplierCounter(),
         TimelineLayout("Scene_Game/Layer_Replay.csb", "Layer_Replay", {"animation_Play", "animation_Pause"}),
-        TimelineLayout("Scene_Game/Layer_ZidozOzi.csb", "Layer_ZidozOzi",
-                       {"animation_Intro", "animation_Idle", "animation_Match", "animation_Outro"}, "scale"),
-        TimelineLayout("Scene_Game/Layer_BlazeSpeedGlow.csb", "Layer_BlazeSpeedGlow",
-                       {"animation_BlazeGlow", "animation_BlazeIdle", "animation_BlazeGlow_Outro"}),
-        TimelineLayout("Scene_Game/Layer_Multiplier_FX.csb", "Layer_Multiplier_FX", {"animation_Multiplier"}, "scale"),
+        ZidozOziTarget(),
+        BlazeSpeedGlow(),
+        MultiplierBurst(),
         TimelineLayout("Scene_Game/Layer_Rainbow.csb", "Layer_Rainbow", {"animation_Boost_Pressed"}),
         TimelineLayout("Scene_Game/Layer_Conditions.csb", "Layer_Conditions",
                        {"animation_HideCondition", "animation_TimerTicking", "animation_Moves", "animation_UsageCount",

@@ -716,6 +716,21 @@ cocos2d::Vec2 CSInGameUI::GetCellPosition(int32_t column, int32_t row) const
                          line->getPositionY() - line->getContentSize().height * 0.5f);
 }
 
+cocos2d::Vec2 CSInGameUI::CellCornerInBoardPanel(int32_t column, int32_t row) const
+{
+    const cocos2d::Vec2 corner = GetCellPosition(column, row);
+    if (!m_checkeredBox || !m_boardPanel)
+        return corner;
+    // The board's gems are drawn in the fitted square centred on the tile grid, which keeps the
+    // layout's size, while the board panel that holds the frame was scaled and moved to the
+    // square: the tile's corner, brought into the square, is where the cell's gem is drawn.
+    const cocos2d::Size& box = m_checkeredBox->getContentSize();
+    const float k = m_square.side > 0 && box.width > 0 ? m_square.side / box.width : 1.0f;
+    const cocos2d::Vec2 centre(box.width * 0.5f, box.height * 0.5f);
+    const cocos2d::Vec2 onBoard = centre + (corner - centre) * k;
+    return m_boardPanel->convertToNodeSpace(m_checkeredBox->convertToWorldSpace(onBoard));
+}
+
 void CSInGameUI::PlayZidozOziIntro(int32_t column, int32_t row, int32_t ignored, int32_t value, int32_t step)
 {
     (void)ignored;
@@ -726,7 +741,7 @@ void CSInGameUI::PlayZidozOziIntro(int32_t column, int32_t row, int32_t ignored,
     m_zidozOziValue = value;
     if (m_zidozOziFrame) {
         m_zidozOziFrame->setAnchorPoint(cocos2d::Vec2(0, 0));
-        m_zidozOziFrame->setPosition(GetCellPosition(column, row));
+        m_zidozOziFrame->setPosition(CellCornerInBoardPanel(column, row));
         m_zidozOziFrame->setVisible(true);
     }
     UpdateZidozOziValue();

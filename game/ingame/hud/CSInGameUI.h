@@ -128,6 +128,8 @@ public:
     void OnZidozOziAwarded(int32_t value, int32_t raise);
     void OnGemFrameLayoutAnimationMatchIntroEnd(const std::string& animation);
     cocos2d::Vec2 GetCellPosition(int32_t column, int32_t row) const;
+    // The corner of the cell's gem as drawn, in the board panel's space (where the frame goes).
+    cocos2d::Vec2 CellCornerInBoardPanel(int32_t column, int32_t row) const;
     void SetBlazeGlow(bool on);
     void OnBlazeGlowAnimationEnd(const std::string& animation);
     void PlayMultiplierFx();

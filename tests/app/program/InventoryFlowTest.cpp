@@ -13,15 +13,16 @@
 #include <vector>
 
 #include "ProgramFlowFixture.h"
+#include "TimelineShots.h"
 #include "tools/assets/DefaultRareGemContent.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace {
 
-class InventoryFlowTest : public TavoProgramTest::ProgramFlowTest {
+class InventoryFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
-    InventoryFlowTest() : ProgramFlowTest("inventoryflow") {}
+    InventoryFlowTest() : TimelineFlowTest("inventoryflow") {}
 
     long ConfigRequests()
     {
@@ -57,6 +58,24 @@ TEST_F(InventoryFlowTest, RefreshFetchesTheClientConfigurationAgain)
     const long without = ConfigRequestsOfARun(false);
     const long once = ConfigRequestsOfARun(true);
     EXPECT_EQ(once, without + 1) << "REFRESH reached the server";
+}
+
+// Each time the item box opens from the main menu its list fades in: the screen plays its opening
+// once on every show, and the list's pixels change as it comes.
+TEST_F(InventoryFlowTest, TheItemBoxFadesItsListInEachTimeItOpens)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"harvestAndInventoryUnlocked"});
+    const std::string open = "tap 90 830\nwait Inventory\n";
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 30\n" + open + Shots("first", 2) +
+                               "idle\nframes 30\ntap 320 895\nwait MainMenu\nframes 30\n" + open + Shots("again", 2);
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    // The list: its title row and the featured cards below it.
+    for (const char* shots : {"first", "again"}) {
+        SCOPED_TRACE(shots);
+        ExpectTimelineMoves(shots, "Inventory", "animation_Open", {20, 100, 620, 500});
+    }
 }
 
 // The server grants every player its served gem, which the game ships no card picture for: its

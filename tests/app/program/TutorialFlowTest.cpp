@@ -54,6 +54,43 @@ protected:
         std::ifstream in(mDir / "data" / "Caches" / "L1_VexLog.txt");
         return std::string((std::istreambuf_iterator<char>(in)), {});
     }
+    // Script steps that write three looks "<name>0" to "<name>2" (texts and picture), each
+    // `apart` frames after the one before.
+    std::string Looks(const std::string& name, int apart) const
+    {
+        std::string steps;
+        for (int shot = 0; shot < 3; ++shot)
+            steps += "frames " + std::to_string(apart) + "\ntexts " + Look(name, shot, ".txt") + "\nshot " +
+                     Look(name, shot, ".png") + "\n";
+        return steps;
+    }
+    std::string Look(const std::string& name, int shot, const char* kind) const
+    {
+        return (mDir / (name + std::to_string(shot) + kind)).string();
+    }
+    // The looped animation plays on the node in each look and has moved on between the first two,
+    // and the window box [x0, x1) x [y0, y1) changed between two looks at different frames.
+    void ExpectLoopMoves(const std::string& name, const std::string& node, const std::string& animation, int x0, int y0,
+                         int x1, int y1)
+    {
+        int frames[3];
+        TavoProgramTest::Screenshot pictures[3];
+        for (int shot = 0; shot < 3; ++shot) {
+            frames[shot] = TavoProgramTest::TimelineFrame(TavoProgramTest::ReadScreenTexts(Look(name, shot, ".txt")),
+                                                          node, animation);
+            EXPECT_GE(frames[shot], 0) << node << " plays no " << animation << " in look " << shot;
+            ASSERT_TRUE(TavoProgramTest::ReadScreenshot(Look(name, shot, ".png"), pictures[shot]));
+        }
+        EXPECT_NE(frames[0], frames[1]);
+        int changed = 0;
+        for (int a = 0; a < 3; ++a)
+            for (int b = a + 1; b < 3; ++b)
+                if (frames[a] != frames[b])
+                    changed =
+                        std::max(changed, TavoProgramTest::ChangedPixels(pictures[a], pictures[b], x0, y0, x1, y1));
+        EXPECT_GT(changed, 20) << animation << " stood still at frames " << frames[0] << ", " << frames[1] << ", "
+                               << frames[2];
+    }
     std::filesystem::path mDir;
 };
 
@@ -285,31 +322,24 @@ TEST_F(TutorialFlowTest, TheHintStepShowsAMoveAndTheRoundGoesOnOnceItIsMade)
 TEST_F(TutorialFlowTest, TheMessageBoxsButtonSweepsItsSheen)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string at = mDir.string() + "/";
-    std::string shots;
-    for (int shot = 0; shot < 3; ++shot)
-        shots += "frames 6\ntexts " + at + "sheen" + std::to_string(shot) + ".txt\nshot " + at + "sheen" +
-                 std::to_string(shot) + ".png\n";
-    ASSERT_EQ(Run(kFirstRoundScriptedSteps + shots, "--headless"), "");
-    int frames[3];
-    TavoProgramTest::Screenshot pictures[3];
-    for (int shot = 0; shot < 3; ++shot) {
-        const auto texts = TavoProgramTest::ReadScreenTexts(at + "sheen" + std::to_string(shot) + ".txt");
-        frames[shot] = TavoProgramTest::TimelineFrame(texts, "LayerSheen", "animation_Sheen");
-        EXPECT_GE(frames[shot], 0) << "no sheen in shot " << shot;
-        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(at + "sheen" + std::to_string(shot) + ".png", pictures[shot]));
-    }
-    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(at + "sheen0.txt"), "Text_FTUEMessage"),
-              "Stuck? The hint button shows you a move.");
-    EXPECT_NE(frames[0], frames[1]);
-    int changed = 0;
-    for (int a = 0; a < 3; ++a)
-        for (int b = a + 1; b < 3; ++b)
-            if (frames[a] != frames[b])
-                changed =
-                    std::max(changed, TavoProgramTest::ChangedPixels(pictures[a], pictures[b], 240, 330, 400, 380));
-    EXPECT_GT(changed, 20) << "the sheen's stripe stood still at frames " << frames[0] << ", " << frames[1] << ", "
-                           << frames[2];
+    ASSERT_EQ(Run(kFirstRoundScriptedSteps + Looks("sheen", 6), "--headless"), "");
+    EXPECT_EQ(
+        TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(Look("sheen", 0, ".txt")), "Text_FTUEMessage"),
+        "Stuck? The hint button shows you a move.");
+    // The stripe crosses the message box's button.
+    ExpectLoopMoves("sheen", "LayerSheen", "animation_Sheen", 240, 330, 400, 380);
+}
+
+// While the welcome screen waits for the new player's choice its PLAY TUTORIAL breathes: the
+// screen's looped timeline moves on between looks, and the button's edges move with it.
+TEST_F(TutorialFlowTest, TheWelcomeScreensPlayButtonBreathesWhileItWaits)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(Run("wait TutorialView\nframes 30\n" + Looks("welcome", 8), "--headless"), "");
+    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(Look("welcome", 0, ".txt")), "LABEL"),
+              "PLAY TUTORIAL");
+    // The button, 360 by 90 points in the middle of the window, and a margin its growth reaches.
+    ExpectLoopMoves("welcome", "TutorialView", "animation_Tutorial_Start", 110, 420, 530, 540);
 }
 
 // The tutorial's first round cannot be left or started again: its pause menu's MAIN MENU and

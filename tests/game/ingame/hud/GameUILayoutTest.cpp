@@ -239,7 +239,18 @@ TEST_F(GameUILayoutTest, BullsEyeFrameValueAndCellPositions)
     auto* frame = dynamic_cast<cocos2d::ui::Layout*>(hud->GetBoardPanel()->getChildByName("Panel_ZidozOzi_Frame"));
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(frame->getPosition(), hud->GetCellPosition(2, 3));
+    // The frame covers the cell of column 2, row 3 of the board the host draws (its rectangle in
+    // window pixels, y down; the window is 960 high).
+    ASSERT_FALSE(host.rects.empty());
+    const Tavo::TRect<int> board = host.rects.back();
+    const float side = board.mWidth / 8.0f;
+    const cocos2d::Vec2 lowerLeft = frame->convertToWorldSpace(cocos2d::Vec2(0, 0));
+    const cocos2d::Vec2 upperRight =
+        frame->convertToWorldSpace(cocos2d::Vec2(frame->getContentSize().width, frame->getContentSize().height));
+    EXPECT_NEAR(lowerLeft.x, board.mX + 2 * side, 1.0f);
+    EXPECT_NEAR(upperRight.x, board.mX + 3 * side, 1.0f);
+    EXPECT_NEAR(960 - upperRight.y, board.mY + 3 * side, 1.0f);
+    EXPECT_NEAR(960 - lowerLeft.y, board.mY + 4 * side, 1.0f);
     auto* text = dynamic_cast<cocos2d::ui::Text*>(frame->getChildByName("Text_Multiplier"));
     EXPECT_EQ(text->getString(), "x5");
     EXPECT_EQ(hud->GetZidozOziValue(), 5);

@@ -1,0 +1,311 @@
+// A new player's round as the program draws it, under Xvfb against the local game server: the
+// heads-up display's multiplier counter and the boost slots play the looks of their states.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <json/json.h>
+
+#include "ProgramFlowFixture.h"
+#include "TimelineShots.h"
+
+namespace {
+namespace roundlooks {
+
+// The round's three boost slots (window points, y down): the slot's plate is 140 points square
+// round the middle, its icon 100.
+constexpr int kSlotX[] = {240, 390, 540};
+constexpr int kSlotY = 855;
+const char* const kSlotNode[] = {"FileNode_Boost_Slot_01", "FileNode_Boost_Slot_02", "FileNode_Boost_Slot_03"};
+
+// From the main menu into a round with the new player's loadout (Scrambler, Detonator, Extra Time).
+const std::string kToRound = TavoProgramTest::kClosePromotion +
+                             "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
+                             "tap 470 885\nwait GameUI\nwaitlog round boosts: Scrambler, Detonator, ExtraTime\n";
+
+class RoundLooksFlowTest : public TavoProgramTest::TimelineFlowTest {
+protected:
+    RoundLooksFlowTest() : TimelineFlowTest("roundlooks") {}
+
+    TavoProgramTest::Screenshot Picture(const std::string& name)
+    {
+        TavoProgramTest::Screenshot picture;
+        EXPECT_TRUE(TavoProgramTest::ReadScreenshot(At(name + ".png"), picture)) << name;
+        return picture;
+    }
+    // The pixels of slot `slot`'s plate outside its icon that `test` holds for.
+    template <typename Test>
+    static int PlatePixels(const TavoProgramTest::Screenshot& picture, int slot, Test test)
+    {
+        const int x = kSlotX[slot];
+        return TavoProgramTest::CountPixels(picture, x - 70, kSlotY - 70, x + 70, kSlotY + 70,
+                                            [&](uint32_t p) {
+                                                return test(static_cast<int>(p >> 16 & 0xFF),
+                                                            static_cast<int>(p >> 8 & 0xFF),
+                                                            static_cast<int>(p & 0xFF));
+                                            }) -
+               TavoProgramTest::CountPixels(picture, x - 50, kSlotY - 50, x + 50, kSlotY + 50, [&](uint32_t p) {
+                   return test(static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF),
+                               static_cast<int>(p & 0xFF));
+               });
+    }
+    // The local server's boosts, the Extra Time's script steps changed by `change`; false when
+    // the server's boosts have no Extra Time.
+    bool ServeExtraTimeAs(const std::function<void(Json::Value&)>& change)
+    {
+        Json::Value boosts;
+        if (!TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("boosts.json"), boosts))
+            return false;
+        bool found = false;
+        for (Json::Value& config : boosts["configs"])
+            if (config["Root"]["Id"]["String"]["value"].asString() == "ExtraTime") {
+                change(config["Root"]["Actions"]["Array"]["value"]);
+                found = true;
+            }
+        std::ofstream(mDir / "server" / "data" / "boosts.json") << TavoServer::WriteJson(boosts);
+        return found;
+    }
+    // Nothing the round's screens name was missing or unreadable in the run.
+    void ExpectEveryResourceRead()
+    {
+        const std::string said = Output() + TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+        for (const char* marker : {"not found", "could not be read", "no reader registered"})
+            EXPECT_EQ(LinesWith(said, marker), std::vector<std::string>{}) << marker;
+    }
+    // Script steps that write `count` looks "<name>1".. (texts and picture), a frame apart.
+    std::string Looks(const std::string& name, int count)
+    {
+        std::string steps;
+        for (int look = 1; look <= count; ++look)
+            steps += "shot " + At(name + std::to_string(look) + ".png") + "\ntexts " +
+                     At(name + std::to_string(look) + ".txt") + "\n";
+        return steps;
+    }
+    // A one-shot animation caught in some of `count` looks: it played on the node in two of them
+    // at different frames, and the box of the window changed between those two.
+    void ExpectPlaysAndMoves(const std::string& name, int count, const std::string& node, const std::string& animation,
+                             Box box)
+    {
+        std::vector<std::pair<int, TavoProgramTest::Screenshot>> playing;
+        for (int look = 1; look <= count; ++look) {
+            const std::string at = name + std::to_string(look);
+            const int frame = TavoProgramTest::TimelineFrame(ReadScreenTexts(At(at + ".txt")), node, animation);
+            if (frame >= 0)
+                playing.emplace_back(frame, Picture(at));
+        }
+        ASSERT_GE(playing.size(), 2u) << node << " played " << animation << " in fewer than two looks";
+        int changed = 0;
+        for (size_t a = 0; a < playing.size(); ++a)
+            for (size_t b = a + 1; b < playing.size(); ++b)
+                if (playing[a].first != playing[b].first)
+                    changed = std::max(changed, TavoProgramTest::ChangedPixels(playing[a].second, playing[b].second,
+                                                                               box.x0, box.y0, box.x1, box.y1));
+        EXPECT_GT(changed, 20) << animation;
+    }
+    static int Frame(const TavoProgramTest::ScreenTexts& texts, int slot, const std::string& animation)
+    {
+        return TavoProgramTest::TimelineFrame(texts, kSlotNode[slot], animation);
+    }
+};
+
+// An active boost's plate is green; an unavailable one's dark and reddish, faded over the footer.
+const auto kGreen = [](int r, int g, int b) { return g > r + 50 && g > b + 20; };
+const auto kUnavailable = [](int r, int g, int b) { return r > g + 8 && b > g + 15 && g < 70; };
+
+// The slots wait unavailable until play begins, then each plays its active look; a tap on the
+// Detonator plays its press (the icon squeezes), and its one use spent it plays the unavailable
+// look and keeps it, while the Scrambler, with uses left, stays active. The counter "x1" swells
+// as the round shows its first multiplier.
+TEST_F(RoundLooksFlowTest, TheBoostSlotsAndTheMultiplierPlayTheLooksOfTheRoundsStates)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = kToRound + Shots("start", 2) + "waitlog colours \nframes 30\n" + Shots("active") +
+                               "tap 390 855\n" + Shots("press", 2) + "waitlog boost fired: Detonator\nframes 60\n" +
+                               Shots("spent");
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+
+    // The counter, "x1" above the board's left corner.
+    ExpectTimelineMoves("start", "FileNode_Multiplier", "animation_Multiplier", {10, 100, 150, 180});
+    const TavoProgramTest::Screenshot start = Picture("start3");
+    const TavoProgramTest::Screenshot active = Picture("active1");
+    const TavoProgramTest::Screenshot press = Picture("press1");
+    const TavoProgramTest::Screenshot spent = Picture("spent1");
+    for (int slot = 0; slot < 3; ++slot) {
+        SCOPED_TRACE(kSlotNode[slot]);
+        EXPECT_GT(PlatePixels(start, slot, kUnavailable), 3000);
+        EXPECT_EQ(PlatePixels(start, slot, kGreen), 0);
+        EXPECT_GT(PlatePixels(active, slot, kGreen), 3000);
+        // The active look loops (a held look: the plate rests while the player thinks).
+        int frames[3];
+        for (int shot = 0; shot < 3; ++shot) {
+            frames[shot] = Frame(ReadScreenTexts(At("active" + std::to_string(shot + 1) + ".txt")), slot,
+                                 "animation_Interactive_Active");
+            EXPECT_GE(frames[shot], 0) << "shot " << shot + 1;
+        }
+        EXPECT_FALSE(frames[0] == frames[1] && frames[1] == frames[2]) << frames[0];
+    }
+    // The press: the Detonator's slot plays it and its icon is drawn squeezed.
+    const TavoProgramTest::ScreenTexts pressed = ReadScreenTexts(At("press1.txt"));
+    EXPECT_GE(Frame(pressed, 1, "animation_Interactive_OnPress"), 0) << TavoProgramTest::FileText(At("press1.txt"));
+    EXPECT_GT(TavoProgramTest::ChangedPixels(active, press, 340, 805, 440, 905), 300);
+    EXPECT_GE(Frame(pressed, 0, "animation_Interactive_Active"), 0);
+    EXPECT_GE(Frame(pressed, 2, "animation_Interactive_Active"), 0);
+    // Spent: the unavailable look plays after the press and is kept.
+    bool unavailable = false;
+    for (int shot = 1; shot <= 3; ++shot)
+        unavailable = unavailable || Frame(ReadScreenTexts(At("press" + std::to_string(shot) + ".txt")), 1,
+                                           "animation_Interactive_Unavailable") >= 0;
+    EXPECT_TRUE(unavailable) << TavoProgramTest::FileText(At("press3.txt"));
+    EXPECT_GT(PlatePixels(spent, 1, kUnavailable), 3000);
+    EXPECT_GT(PlatePixels(spent, 0, kGreen), 3000);
+    EXPECT_GT(PlatePixels(spent, 2, kGreen), 3000);
+}
+
+// Blazing speed's glow: a boost whose script starts blazing speed and shows its feedback (the
+// server's Extra Time, given those two steps more) lights four orange bars round the score bar,
+// which breathe while the speed lasts and are gone once it has ended.
+TEST_F(RoundLooksFlowTest, ABoostThatStartsBlazingSpeedGlowsRoundTheScoreBarUntilTheSpeedEnds)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_TRUE(ServeExtraTimeAs([](Json::Value& actions) {
+        Json::Value start, show;
+        start["ActionStartBlazingSpeedForcefully"] = Json::objectValue;
+        show["ActionShowBlazingSpeedFeedback"]["showGlow"]["Number"]["value"] = 1;
+        actions.append(start);
+        actions.append(show);
+    }));
+    // Looks five frames apart: the glow's breath is some 16 of the program's frames, so looks
+    // eight apart fall at about the same point of it.
+    const std::string script = kToRound + "waitlog colours \nframes 30\nshot " + At("before.png") +
+                               "\ntap 540 855\nwaitlog boost fired: ExtraTime\nframes 20\n" + Shots("glow", 5) +
+                               "frames 400\n" + Shots("after");
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+    const auto orange = [](int r, int g, int b) { return r > 150 && g > 60 && g < r - 50 && b < 90; };
+    const auto bars = [&](const std::string& name) {
+        // The top and bottom bars of the score bar (window rows 110 to 118 and 172 to 180).
+        const TavoProgramTest::Screenshot picture = Picture(name);
+        const auto test = [&](uint32_t p) {
+            return orange(static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF),
+                          static_cast<int>(p & 0xFF));
+        };
+        return TavoProgramTest::CountPixels(picture, 10, 106, 630, 122, test) +
+               TavoProgramTest::CountPixels(picture, 10, 168, 630, 184, test);
+    };
+    EXPECT_EQ(bars("before"), 0);
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("glow1.txt")), "Text_GameTime", "BLAZING SPEED!"))
+        << TavoProgramTest::FileText(At("glow1.txt"));
+    int lit = 0;
+    for (int shot = 1; shot <= 3; ++shot)
+        lit = std::max(lit, bars("glow" + std::to_string(shot)));
+    EXPECT_GT(lit, 4000);
+    ExpectTimelineMoves("glow", "FileNode_BlazeGlow", "animation_BlazeIdle", {10, 106, 630, 122});
+    // The speed over, its outro has faded the bars out and hidden them.
+    EXPECT_FALSE(ShowsText(ReadScreenTexts(At("after1.txt")), "Text_GameTime", "BLAZING SPEED!"));
+    EXPECT_TRUE(TavoProgramTest::TimelinesOn(ReadScreenTexts(At("after1.txt")), "FileNode_BlazeGlow").empty());
+    EXPECT_EQ(bars("after1"), 0);
+}
+
+// The Multiplier boost, put in the loadout's first slot, raises the round's multiplier: a gold
+// burst grows and fades over the counter, which then reads x2.
+TEST_F(RoundLooksFlowTest, TheMultiplierBoostBurstsOverTheCounterItRaises)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The first slot card's REMOVE, then the grid's Multiplier (first of its second row) and Use.
+    const std::string script = TavoProgramTest::kClosePromotion +
+                               "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
+                               "tap 150 260\nframes 30\ntap 430 540\nframes 30\ntap 104 707\nframes 20\n"
+                               "tap 210 540\nframes 20\ntap 470 885\nwait GameUI\n"
+                               "waitlog round boosts: Multiplier, Detonator, ExtraTime\nwaitlog colours \nframes 30\n"
+                               "shot " +
+                               At("before.png") + "\ntap 240 855\n" + Shots("burst", 2) +
+                               "waitlog boost fired: Multiplier\nframes 30\ntexts " + At("after.txt") + "\n";
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+    const auto gold = [](uint32_t p) {
+        const int r = static_cast<int>(p >> 16 & 0xFF), g = static_cast<int>(p >> 8 & 0xFF),
+                  b = static_cast<int>(p & 0xFF);
+        return r > 120 && g > 90 && b < r - 60;
+    };
+    // Round the counter, "x1" at (80, 140) in the window.
+    EXPECT_EQ(TavoProgramTest::CountPixels(Picture("before"), 0, 90, 170, 190, gold), 0);
+    int shown = 0;
+    for (int shot = 1; shot <= 3; ++shot)
+        shown = std::max(shown,
+                         TavoProgramTest::CountPixels(Picture("burst" + std::to_string(shot)), 0, 90, 170, 190, gold));
+    EXPECT_GT(shown, 1000);
+    ExpectTimelineMoves("burst", "Layer_Multiplier_FX", "animation_Multiplier", {0, 90, 170, 190});
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("after.txt")), "Text_Multiplier", "x2"))
+        << TavoProgramTest::FileText(At("after.txt"));
+}
+
+// A bulls-eye: a boost whose script marks the board's cells with a multiplier (the server's Extra
+// Time, its first step replaced by that) puts its cyan target with the value "x3" on a cell. The
+// target pops on, pulses while it waits, flashes and swells as a match takes it, and shrinks away
+// as the value flies to the counter, which then reads x3.
+TEST_F(RoundLooksFlowTest, ABullsEyeBoostsTargetPulsesOnItsCellAndAMatchTakesItToTheCounter)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_TRUE(ServeExtraTimeAs([](Json::Value& actions) {
+        Json::Value target;
+        Json::Value& cells = target["ActionModifyCellProperties"];
+        cells["pattern"]["String"]["value"] = std::string(64, 'X');
+        cells["draw"]["Number"]["value"] = 1;
+        cells["mult"]["Number"]["value"] = 3;
+        cells["matched"]["Number"]["value"] = 1;
+        actions[0] = target;
+    }));
+    // The new player's first board, rows from the top; swapping column 3 of rows 0 and 1 lines up
+    // three gems of colour 2 in row 1.
+    const std::string board = "3162657557352253242577161512722477155375466751647415726114215332";
+    const std::string script = kToRound + "waitlog colours " + board + "\nframes 30\nshot " + At("before.png") +
+                               "\ntap 540 855\nwaitlog boost fired: ExtraTime\nframes 20\n" + Shots("target") +
+                               "tap 285 249\ntap 285 318\n" + Looks("match", 6) + "frames 60\n" + Shots("after");
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure << "\nthe board: " << LastLogLine("colours");
+    ExpectEveryResourceRead();
+    // The pattern's lowest row and first column: the board's bottom-left cell (window x 45 to
+    // 114, y 695 to 764), and a margin the swelling target reaches.
+    const Box cell{30, 680, 130, 780};
+    const auto cyan = [](uint32_t p) {
+        const int r = static_cast<int>(p >> 16 & 0xFF), g = static_cast<int>(p >> 8 & 0xFF),
+                  b = static_cast<int>(p & 0xFF);
+        return r < 120 && g > 170 && b > 170;
+    };
+    // The ring's bars at the cell's edges, round the gem drawn over the target.
+    const auto ring = [&](const TavoProgramTest::Screenshot& picture) {
+        return TavoProgramTest::CountPixels(picture, cell.x0, cell.y0, cell.x1, cell.y1, cyan);
+    };
+    EXPECT_EQ(ring(Picture("before")), 0);
+    EXPECT_GT(ring(Picture("target1")), 300);
+    const TavoProgramTest::ScreenTexts waiting = ReadScreenTexts(At("target1.txt"));
+    EXPECT_TRUE(ShowsText(waiting, "Text_Multiplier", "x3")) << TavoProgramTest::FileText(At("target1.txt"));
+    ExpectTimelineMoves("target", "Layer_ZidozOzi", "animation_Idle", cell);
+    // The match's look is short (some six of the program's frames), so it is looked for in six
+    // looks a frame apart, after the swap.
+    ExpectPlaysAndMoves("match", 6, "Layer_ZidozOzi", "animation_Match", cell);
+    EXPECT_EQ(ring(Picture("after1")), 0);
+    // Gone, its value spent on the counter.
+    const TavoProgramTest::ScreenTexts after = ReadScreenTexts(At("after1.txt"));
+    EXPECT_TRUE(TavoProgramTest::TimelinesOn(after, "Layer_ZidozOzi").empty());
+    int counters = 0;
+    for (const auto& [key, text] : after)
+        counters += key == "Text_Multiplier";
+    EXPECT_EQ(counters, 1) << "the target's value is no longer shown";
+    EXPECT_TRUE(ShowsText(after, "Text_Multiplier", "x3")) << TavoProgramTest::FileText(At("after1.txt"));
+}
+
+}  // namespace roundlooks
+}  // namespace
