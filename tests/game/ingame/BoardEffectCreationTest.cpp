@@ -21,6 +21,7 @@
 #include "game/core/raregems/boardside/NullRareGemLogic.h"
 #include "game/core/raregems/boardside/RareGemLogicFactory.h"
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
+#include "game/core/specials/MultiplierGemLogic.h"
 #include "game/core/tokens/CoinToken.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/effects/Effect.h"
@@ -435,6 +436,33 @@ TEST(BoardEffectCreationTest, AMultiplierKeepsItsRingUntilItGoesOffAndItsTrigger
     b.board->NewGame(false);
     for (const auto& ring : b.board->GetMultiplierRings())
         EXPECT_EQ(ring->gem->GetKind(), KruspCore::kGemMultiplier) << "only the new board's multipliers";
+}
+
+// A multiplier gem asked for on a special gem does not take: the gem keeps its kind, the board
+// gives the count back and stays armed, so the round's due multiplier can still be made.
+TEST(BoardEffectCreationTest, AMultiplierGemThatDoesNotTakeGivesItsCountBack)
+{
+    struct Row {
+        int kind;
+        bool takes;
+    };
+    for (const Row r : {Row{KruspCore::kGemNormal, true}, Row{KruspCore::kGemFlame, false},
+                        Row{KruspCore::kGemStar, false}, Row{KruspCore::kGemHypercube, false}}) {
+        CoinBoard b;
+        ASSERT_NE(b.gem, nullptr);
+        b.gem->SetKind(r.kind, true);
+        KruspCore::MultiplierGemLogic* multiplier = b.engine->GetMultiplierGemLogic();
+        const int made = multiplier->GetMadeCount();
+        const int remaining = multiplier->GetRemaining();
+        multiplier->MakeMultiplierGem(b.gem);
+        EXPECT_EQ(b.gem->GetKind(), r.takes ? KruspCore::kGemMultiplier : r.kind) << r.kind;
+        EXPECT_EQ(multiplier->GetMadeCount(), made + (r.takes ? 1 : 0)) << r.kind;
+        EXPECT_EQ(multiplier->GetRemaining(), remaining - (r.takes ? 1 : 0)) << r.kind;
+        EXPECT_EQ(multiplier->IsDisarmed(), r.takes) << r.kind;
+        EXPECT_EQ(multiplier->IsMadeThisRefill(), r.takes) << r.kind;
+        EXPECT_EQ(b.CountSounds("Play_Multiplier_activated"), r.takes ? 1 : 0) << r.kind;
+        EXPECT_EQ(b.board->GetMultiplierRings().size(), r.takes ? 1u : 0u) << r.kind;
+    }
 }
 
 TEST(BoardEffectCreationTest, SpecialDuduOnANewBoardGetTheirEffects) {
