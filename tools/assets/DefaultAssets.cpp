@@ -628,6 +628,15 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
     }());
     out.File(kEffectsGroup, "anims/token_explosion.vam", AssetKind::Animation, kTokenExplosionAnim, "VexAnim",
              DefaultAssetsBurst("token_ring", 64, 30, true));
+    // The configured gems' blast, grown the same way in its own colour.
+    out.Picture(kEffectsGroup, "anims/dynamic_gem_ring.png", AssetKind::Texture, "", [] {
+        Canvas ring(64, 64);
+        GemArt::DrawShape(ring, 0, 0, 64, 64, GemArt::Ring(0.45f, 0.95f),
+                          [](float, float) { return static_cast<uint32_t>(kDynamicGemExplosionColour); });
+        return ring;
+    }());
+    out.File(kEffectsGroup, "anims/dynamic_gem_explosion.vam", AssetKind::Animation, kDynamicGemExplosionAnim,
+             "VexAnim", DefaultAssetsBurst("dynamic_gem_ring", 64, 30));
     // The kangaroo's punch lands on each hit gem with a yellow star.
     out.Picture(kEffectsGroup, "anims/kpow.png", AssetKind::Texture, "", DefaultAssetsStarSpark(64, 0xFFE040));
     out.File(kEffectsGroup, "anims/zirorovor_kpow.vam", AssetKind::Animation, "VEXANIM_ZIROROVOR_KPOW", "VexAnim",
@@ -1658,7 +1667,7 @@ std::string DefaultFinisherContentText()
 }
 
 // A configured gem's configuration: blue flame gems drop from 20 % at the start to 5 % at
-// 200,000 points, each worth 500 bonus points; then its show plays and the scratch-off prize
+// 200,000 points, each worth 500 bonus points and going off in the gem's own burst; then its show plays and the scratch-off prize
 // follows, with the gem's own tiles and title. The shipped gem's character acts once while the
 // clock runs, when the round's score has grown by 100 points, and again at the end.
 std::string ConfiguredRareGemConfigText(const std::string& name, const std::string& desc, bool character)
@@ -1677,8 +1686,8 @@ std::string ConfiguredRareGemConfigText(const std::string& name, const std::stri
         const std::string x = DefaultAssetsUpper(scale);
         art += std::string(art.empty() ? "" : ",\n    ") + "\"" + scale + "\": {\"icon\": \"IMAGE_" + upper +
                "_HARVEST_" + x + "\", \"mainImage\": \"IMAGE_" + upper + "_HARVEST_" + x + "\", \"harvestAnim\": \"" +
-               HarvestAnimationId(name, scale) + "\",\n      \"gemRotation\": \"IMAGE_" + upper + "_" + x + "\", " +
-               prizeArt + "}";
+               HarvestAnimationId(name, scale) + "\",\n      \"gemRotation\": \"IMAGE_" + upper + "_" + x +
+               "\", \"explosion\": \"" + kDynamicGemExplosionAnim + "\", " + prizeArt + "}";
     }
     return R"({"harvest": {"title": ")" + upper + R"(", "desc": ")" + desc + R"("},
   "limited_time": false,

@@ -47,6 +47,10 @@ constexpr unsigned kGiftTokenColour = 0xFFF01478u;
 // The burst every token gem plays where one of its tokens explodes.
 constexpr const char* kTokenExplosionAnim = "VEXANIM_TOKEN_EXPLOSION";
 constexpr unsigned kTokenExplosionColour = 0xFF80FF40u;
+// The burst the configured gems play where one of their own flame dudu goes off, in a colour of
+// its own.
+constexpr const char* kDynamicGemExplosionAnim = "VEXANIM_DYNAMIC_GEM_EXPLOSION";
+constexpr unsigned kDynamicGemExplosionColour = 0xFF40F0D0u;
 // What each token is worth: coins for a coin token, seconds for a time token, points of the
 // collected value for a gift token.
 constexpr int kCoinTokenValue = 40;

@@ -23,6 +23,7 @@
 #include "game/core/specials/FlameGemExplodeEvent.h"
 #include "game/core/specials/HypercubeCreateEvent.h"
 #include "game/core/specials/HypercubeExplodeEvent.h"
+#include "game/core/specials/MultiplierGemLogic.h"
 #include "game/core/specials/StarGemCreateEvent.h"
 #include "game/core/specials/StarGemExplodeEvent.h"
 #include "game/core/tokens/CoinToken.h"
@@ -425,7 +426,19 @@ void GameBoard::OnHypercubeExploded(KruspCore::HypercubeExplodeEvent* event) {
 }
 
 void GameBoard::OnMultiplierGemCreated(KruspCore::Gem* gem) {
-    if (gem == nullptr || gem->GetKind() != 1) return;
+    if (gem == nullptr)
+        return;
+    if (gem->GetKind() != KruspCore::kGemMultiplier) {
+        // A special gem keeps its kind when a recorded or scripted step asks for a multiplier gem
+        // on it: the conversion did not take, so its bookkeeping is given back, and the round can
+        // still make the multiplier gem it was due.
+        KruspCore::MultiplierGemLogic* multiplier = mLogic.GetMultiplierGemLogic();
+        multiplier->SetMadeCount(multiplier->GetMadeCount() - 1);
+        multiplier->SetRemaining(multiplier->GetRemaining() + 1);
+        multiplier->SetDisarmed(false);
+        multiplier->SetMadeThisRefill(false);
+        return;
+    }
     Post("Play_Multiplier_activated");
     CreateMultiplierGemEffect(gem);
 }

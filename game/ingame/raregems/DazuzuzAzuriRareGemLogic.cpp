@@ -1094,6 +1094,10 @@ bool DazuzuzAzuriRareGemLogic::HandlesGemRemoval(KruspCore::Gem* gem, const std:
     if (gem == nullptr || mWidget == nullptr || mBoard == nullptr) return false;
     if (!gem->IsShattered()) return false;
     if (!mBoard->GetEngine().GetLastHurrahLogic()->IsRunning()) return false;
+    // Only a plain cause (a match, or the hurrah's own blast, whose cause is the gem itself)
+    // flashes a burst; a flame, star, hypercube or prism keeps its own effect.
+    if (gem->GetDestroyerKind() != KruspCore::kGemNormal)
+        return false;
     return activeGemId == KruspCore::RareGemIds::kDazuzuzAzuri;
 }
 

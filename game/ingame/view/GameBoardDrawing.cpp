@@ -10,11 +10,13 @@
 #include "TavoAppFramework/graphics/Font.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/graphics/RenderDevice.h"
 #include "TavoAppFramework/graphics/TavoMatrix.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
+#include "game/core/raregems/colorchange/ColorChangerEvent.h"
 #include "game/core/raregems/rules/RareGemToken.h"
 #include "game/core/specials/MultiplierGemLogic.h"
 #include "game/ingame/base/BoardArt.h"
@@ -65,6 +67,18 @@ int32_t BoardDrawingMultiplierLabel(const KruspCore::KruspLogic& logic) {
     const int32_t most = config != nullptr ? config->multiplierGemLogicMaxMultipliers : 7;
     const KruspCore::MultiplierGemLogic* gems = logic.GetMultiplierGemLogic();
     return 1 + std::min(gems != nullptr ? gems->GetMultiplier() : 1, most);
+}
+
+// The brightness a colour change lights the gem with: the flash of the running change that holds
+// it, 1.0 when none does.
+float BoardDrawingColorChangeFlash(const std::vector<const KruspCore::ColorChangerEvent*>& changes,
+                                   const KruspCore::Gem* gem)
+{
+    for (const KruspCore::ColorChangerEvent* change : changes) {
+        if (change->IsChanging(gem))
+            return change->GetFlash();
+    }
+    return 1.0f;
 }
 
 // A picture centred in the cell whose top-left corner is (cx, cy); cel 0 unless given.
@@ -246,6 +260,13 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
     std::sort(dudu.begin(), dudu.end(),
               [](const KruspCore::Gem* a, const KruspCore::Gem* b) { return a->GetColor() < b->GetColor(); });
 
+    // The colour changes under way: their dudu swell and glow while they take their new colour.
+    std::vector<const KruspCore::ColorChangerEvent*> colorChanges;
+    for (const KruspCore::IKruspEvent* event : mLogic.GetBlockingEvents()) {
+        if (const auto* change = dynamic_cast<const KruspCore::ColorChangerEvent*>(event))
+            colorChanges.push_back(change);
+    }
+
     const auto cw = mCellWidth;
     const auto ch = mCellHeight;
     bool anyElectrified = false;
@@ -335,11 +356,25 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
             w *= 1.2f;
             h *= 1.2f;
         }
+        const float flash = colorChanges.empty() ? 1.0f : BoardDrawingColorChangeFlash(colorChanges, gem);
+        w *= flash;
+        h *= flash;
         const int left = static_cast<int>(cx + cw / 2.0f - w / 2.0f);
         const int top = static_cast<int>(cy + static_cast<float>(static_cast<int>(ch)) / 2.0f - h / 2.0f);
         const int cells = std::max(1, image->GetCellCount());
-        g->DrawImageCel(image, Rect(left, top, static_cast<int>(w), static_cast<int>(h)),
-                        std::clamp(frame, 0, cells - 1));
+        const Rect drawn(left, top, static_cast<int>(w), static_cast<int>(h));
+        g->DrawImageCel(image, drawn, std::clamp(frame, 0, cells - 1));
+        if (flash > 1.0f) {
+            // The glow follows the swell: none at rest, half the picture again added at its height.
+            constexpr float kFullSwell = 0.25f;
+            const int glow = std::clamp(static_cast<int>((flash - 1.0f) / kFullSwell * 128.0f), 0, 128);
+            g->PushState();
+            g->SetDrawMode(DrawMode_Additive);
+            g->SetColorizeImages(true);
+            g->SetColor(Color(255, 255, 255, glow));
+            g->DrawImageCel(image, drawn, std::clamp(frame, 0, cells - 1));
+            g->PopState();
+        }
 
         if (kind == KruspCore::kGemMultiplier && !shrinking && mArt->gemText != nullptr) {
             Font* font = mArt->gemText;

@@ -2,7 +2,8 @@
 // (here alone), Activate puts it into the round, its tokens spin on the board's dudu, and
 // collecting them pays what their type brings: a coin token its coins into the round's coins, a
 // time token seconds on the clock, a gift token a special gem and its value. The three players
-// play side by side, each a run of the program against a server of its own.
+// play side by side, each a run of the program against a server of its own. The shipped gem that
+// drops flame dudu instead of tokens is played the same way.
 
 #include <gtest/gtest.h>
 
@@ -407,6 +408,44 @@ TEST(TokenRareGemFlowTest, PrizeCoinsFlyFromTheCarryToTheCounterAndAGiftTokenBur
     }
     // Its collection ended with the burst: the booking counts the gift tokens' value.
     EXPECT_GE(gift.Figure("collected value "), gift.Figure(", gift tokens ") * DA::kGiftTokenValue) << gift.Booked();
+    fs::remove_all(root);
+}
+
+// The shipped gem that drops blue flame dudu: where one of them goes off (here in the last
+// hurrah, as no move is made) the gem's own ring bursts and grows over the board.
+TEST(TokenRareGemFlowTest, AConfiguredGemsFlameDuduBurstInTheGemsOwnRing)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const fs::path root = fs::temp_directory_path() / ("flameburst_" + std::to_string(::getpid()));
+    TokenPlayer player(root / "flame", {DA::kConfiguredRareGem, "", DA::kDynamicGemExplosionColour});
+    ASSERT_EQ(player.Prepare(), "");
+    std::string round = "waitlog dynamic gem " + std::string(DA::kConfiguredRareGem) + ": its flame gem explodes\n";
+    for (int i = 0; i < 3; ++i)
+        round += "frames 3\nshot " + player.File("burst" + std::to_string(i) + ".png") + "\n";
+    round += "tapuntil GameEnd 320 490\n";
+    ASSERT_EQ(player.Run(round), "");
+    EXPECT_EQ(player.Log().find("its flame gem explodes unseen"), std::string::npos) << player.Log();
+
+    using Shot = TavoProgramTest::Screenshot;
+    const uint32_t colour = DA::kDynamicGemExplosionColour & 0xFFFFFF;
+    std::vector<Shot> bursts(3);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(player.File("burst" + std::to_string(i) + ".png"), bursts[i]));
+        EXPECT_GT(TavoProgramTest::CountNearColour(bursts[i], colour), 100) << "burst" << i;
+    }
+    // The ring grows: from picture to picture its pixels move.
+    for (int i = 0; i + 1 < 3; ++i) {
+        ASSERT_EQ(bursts[i].width, bursts[i + 1].width);
+        ASSERT_EQ(bursts[i].height, bursts[i + 1].height);
+        int changed = 0;
+        for (int y = 0; y < bursts[i].height; ++y)
+            for (int x = 0; x < bursts[i].width; ++x)
+                changed += TavoProgramTest::NearColour(bursts[i].At(x, y), colour, 12) !=
+                                   TavoProgramTest::NearColour(bursts[i + 1].At(x, y), colour, 12)
+                               ? 1
+                               : 0;
+        EXPECT_GT(changed, 20) << "burst" << i + 1;
+    }
     fs::remove_all(root);
 }
 

@@ -19,13 +19,18 @@
 #include "game/core/board/Board.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/raregems/boardside/NullRareGemLogic.h"
+#include "game/core/raregems/catalogue/RareGemConfig.h"
 #include "game/core/raregems/boardside/RareGemLogicFactory.h"
+#include "game/core/raregems/rules/RGLogic.h"
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
+#include "game/core/specials/FlameGemExplodeEvent.h"
+#include "game/core/specials/MultiplierGemLogic.h"
 #include "game/core/tokens/CoinToken.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/effects/Effect.h"
 #include "game/ingame/effects/ResourceEffects.h"
 #include "game/ingame/effects/RewardFlyEffects.h"
+#include "game/ingame/raregems/dynamic/DynamicRareGemLogics.h"
 #include "tests/TavoAppFramework/resources/ResourceTestSupport.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 
@@ -435,6 +440,92 @@ TEST(BoardEffectCreationTest, AMultiplierKeepsItsRingUntilItGoesOffAndItsTrigger
     b.board->NewGame(false);
     for (const auto& ring : b.board->GetMultiplierRings())
         EXPECT_EQ(ring->gem->GetKind(), KruspCore::kGemMultiplier) << "only the new board's multipliers";
+}
+
+// A multiplier gem asked for on a special gem does not take: the gem keeps its kind, the board
+// gives the count back and stays armed, so the round's due multiplier can still be made.
+TEST(BoardEffectCreationTest, AMultiplierGemThatDoesNotTakeGivesItsCountBack)
+{
+    struct Row {
+        int kind;
+        bool takes;
+    };
+    for (const Row r : {Row{KruspCore::kGemNormal, true}, Row{KruspCore::kGemFlame, false},
+                        Row{KruspCore::kGemStar, false}, Row{KruspCore::kGemHypercube, false}}) {
+        CoinBoard b;
+        ASSERT_NE(b.gem, nullptr);
+        b.gem->SetKind(r.kind, true);
+        KruspCore::MultiplierGemLogic* multiplier = b.engine->GetMultiplierGemLogic();
+        const int made = multiplier->GetMadeCount();
+        const int remaining = multiplier->GetRemaining();
+        multiplier->MakeMultiplierGem(b.gem);
+        EXPECT_EQ(b.gem->GetKind(), r.takes ? KruspCore::kGemMultiplier : r.kind) << r.kind;
+        EXPECT_EQ(multiplier->GetMadeCount(), made + (r.takes ? 1 : 0)) << r.kind;
+        EXPECT_EQ(multiplier->GetRemaining(), remaining - (r.takes ? 1 : 0)) << r.kind;
+        EXPECT_EQ(multiplier->IsDisarmed(), r.takes) << r.kind;
+        EXPECT_EQ(multiplier->IsMadeThisRefill(), r.takes) << r.kind;
+        EXPECT_EQ(b.CountSounds("Play_Multiplier_activated"), r.takes ? 1 : 0) << r.kind;
+        EXPECT_EQ(b.board->GetMultiplierRings().size(), r.takes ? 1u : 0u) << r.kind;
+    }
+}
+
+// A downloaded gem's own flame dudu go off with the gem's explosion above the dudu and its sound;
+// a flame gem of another colour goes off the board's way.
+TEST(BoardEffectCreationTest, ADynamicGemsFlameDuduExplodeWithTheGemsOwnExplosion)
+{
+    BoardEffectResources resources(true);
+    for (const bool gemsOwnColour : {true, false}) {
+        OneGemConfigs configs(Tavo::ReadRareGemConfig(
+            "jade",
+            std::string(R"({"specialGem":{"color":"BLUE","dropPercentStart":30,"dropPercentEnd":10,"dropScoreStart":0,
+                "dropScoreEnd":100000,"scaleCols":2.0},"endGamePrize":{"prestigeType":"none"},
+                "resources":{"2x":{"mainImage":"jade_main","gemRotation":"jade_spin","explosion":")") +
+                Tavo::GameBoard::kFlameGemCreationAnim + R"("}}})",
+            Tavo::RareGemConfig::kScreenClass2x));
+        RecordingServices services;
+        services.player.activeRareGem = "jade";
+        // The gem's configuration comes with the board's services, as the program hands it over.
+        Tavo::BoardServices withGem = services.Services();
+        withGem.rareGemConfigs = &configs;
+        std::unique_ptr<KruspCore::KruspLogic> engine = MakeBoardEngine(3000);
+        Tavo::GameBoard board(*engine, {0, 0, 640, 640}, withGem, {});
+        auto* logic = dynamic_cast<Tavo::DynamicRareGemLogic*>(board.GetRareGemLogic());
+        ASSERT_NE(logic, nullptr);
+        const KruspCore::RGLogic* rules = logic->GetDynamicWidget()->GetRules();
+        ASSERT_NE(rules, nullptr);
+        const int rulesColour = static_cast<int>(rules->GetColor());
+        KruspCore::Gem* gem = engine->GetBoard()->GetGem(4, 2);
+        ASSERT_NE(gem, nullptr);
+        gem->SetColor(gemsOwnColour ? rulesColour : rulesColour % 7 + 1);
+        gem->SetKind(KruspCore::kGemFlame, true);
+        ASSERT_EQ(logic->UsesGemImage(gem), gemsOwnColour);
+        const size_t before = board.GetEffects().GetLayer(Tavo::Effect::kAnimation).size();
+        const size_t under = board.GetEffectsUnder().GetLayer(Tavo::Effect::kAnimation).size();
+        services.sound.log.clear();
+        KruspCore::FlameGemExplodeEvent blast(nullptr);
+        blast.SetGem(gem);
+        board.OnFlameGemExploded(&blast);
+        const auto& shown = board.GetEffects().GetLayer(Tavo::Effect::kAnimation);
+        EXPECT_EQ(board.GetEffectsUnder().GetLayer(Tavo::Effect::kAnimation).size(), under) << gemsOwnColour;
+        const auto posted = [&](const std::string& name) {
+            return std::count(services.sound.log.begin(), services.sound.log.end(), name);
+        };
+        if (gemsOwnColour) {
+            ASSERT_EQ(shown.size(), before + 1) << "the gem's own explosion";
+            const Tavo::Effect* explosion = shown.back();
+            EXPECT_FLOAT_EQ(explosion->x, board.GetGemCenterX(gem));
+            EXPECT_FLOAT_EQ(explosion->y, board.GetGemCenterY(gem));
+            const auto* animation = static_cast<const Tavo::VexAnimEffect*>(explosion);
+            const auto* anim = animation->GetAnim();
+            ASSERT_NE(anim, nullptr);
+            EXPECT_FLOAT_EQ(animation->scaleX, board.GetCellWidth() * 2.0f / static_cast<float>(anim->mAnimRect.mWidth))
+                << "two cells wide";
+            EXPECT_EQ(posted("play_bomb_explode"), 0);
+            EXPECT_EQ(posted(logic->GetDynamicWidget()->GetSoundName("Play_DynamicGem_Explode")), 1);
+        } else {
+            EXPECT_EQ(posted("play_bomb_explode"), 1);
+        }
+    }
 }
 
 TEST(BoardEffectCreationTest, SpecialDuduOnANewBoardGetTheirEffects) {

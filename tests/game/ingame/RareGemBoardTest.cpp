@@ -13,6 +13,7 @@
 
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "game/core/board/Board.h"
+#include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/raregems/boardside/NullRareGemLogic.h"
@@ -700,7 +701,21 @@ TEST(RareGemBoardTest, TheDazuzuzAzuriTakesGemRemovalsOnlyOfItsOwnIdDuringTheLas
     EXPECT_FALSE(logic->HandlesGemRemoval(gem, "dazuzuzAzuri")) << "the last hurrah is not running";
     EXPECT_FALSE(logic->HandlesGemRemoval(gem, "vozevor"));
     EXPECT_FALSE(logic->HandlesGemRemoval(nullptr, "dazuzuzAzuri"));
+    // In the last hurrah only a dudu taken by a plain cause is the gem's own to show.
+    engine->GetLastHurrahLogic()->Start();
+    struct Cause {
+        int kind;
+        bool taken;
+    };
+    for (const Cause cause : {Cause{KruspCore::kGemNormal, true}, Cause{KruspCore::kGemFlame, false},
+                              Cause{KruspCore::kGemStar, false}, Cause{KruspCore::kGemHypercube, false}}) {
+        gem->SetDestroyerKind(cause.kind);
+        EXPECT_EQ(logic->HandlesGemRemoval(gem, "dazuzuzAzuri"), cause.taken) << "cause kind " << cause.kind;
+        EXPECT_FALSE(logic->HandlesGemRemoval(gem, "vozevor")) << "cause kind " << cause.kind;
+    }
+    gem->SetDestroyerKind(KruspCore::kGemNormal);
     gem->SetShattered(false);
+    EXPECT_FALSE(logic->HandlesGemRemoval(gem, "dazuzuzAzuri")) << "the gem was not removed";
     // The gem-removal burst lands on the gem's cell.
     auto* widget = dynamic_cast<Tavo::DazuzuzAzuriWidget*>(board.GetRareGemWidget());
     ASSERT_NE(widget, nullptr);

@@ -1,10 +1,13 @@
 #include "game/core/raregems/catalogue/MenuGroup.h"
 
+#include "TavoAppFramework/core/FormatString.h"
 #include "game/core/raregems/catalogue/RareGemJsonValues.h"
 
 namespace Tavo {
 
 namespace json = RareGemJson;
+
+void TraceNoActiveGroup() { DebugTrace("No Valid Consumable's Menu Data!!"); }
 
 void MenuGroup::Serialize(StructuredData& writer) const {
     writer.AddString("mName", mName.c_str());

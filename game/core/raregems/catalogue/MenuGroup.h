@@ -33,13 +33,18 @@ public:
     double mLTORemainingTime = 0.0;  // seconds, with the fraction the server sends
 };
 
-// The first group of the list whose window holds now, or null. Now is taken as the application's
-// clock gives it, cut to a signed 32-bit number.
+// Traces that no group of a catalogue applies now: what the player is offered then falls back to
+// nothing, which is worth seeing in the log.
+void TraceNoActiveGroup();
+
+// The first group of the list whose window holds now, or null (traced). Now is taken as the
+// application's clock gives it, cut to a signed 32-bit number.
 template <class Group>
 Group* FindActiveGroup(const std::vector<std::unique_ptr<Group>>& groups, int64_t now) {
     for (const auto& group : groups) {
         if (group != nullptr && group->IsActiveAt(now)) return group.get();
     }
+    TraceNoActiveGroup();
     return nullptr;
 }
 

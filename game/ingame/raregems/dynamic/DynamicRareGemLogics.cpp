@@ -112,6 +112,11 @@ void DynamicRareGemLogic::OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* ev
         const std::string sound = mWidget->GetSoundName("Play_DynamicGem_Explode");
         if (!sound.empty())
             m_host->PostSoundEvent(sound);
+        // The board leaves this gem's blast to the gem: its own explosion, above the dudu.
+        const bool played = mWidget->PlayExplosion(gem, false, nullptr);
+        ConnectionLog::LogInfo(__LINE__, "RareGem",
+                               "dynamic gem " + (mConfig ? mConfig->gemId : std::string()) +
+                                   (played ? ": its flame gem explodes" : ": its flame gem explodes unseen"));
         return;
     }
     m_host->PostSoundEvent("play_bomb_explode");

@@ -22,10 +22,14 @@
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/SysFont.h"
+#include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/raregems/boardside/NullRareGemLogic.h"
 #include "game/core/raregems/boardside/RareGemLogicFactory.h"
+#include "game/core/raregems/catalogue/RareGemConfig.h"
+#include "game/core/raregems/colorchange/ColorChangeRGLogic.h"
+#include "game/core/raregems/colorchange/ColorChangerEvent.h"
 #include "game/core/raregems/rules/RareGemToken.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/core/specials/MultiplierGemLogic.h"
@@ -482,6 +486,91 @@ TEST_F(BoardDrawingGLTest, MultiplierGemShowsItsLabelWithTheLabelFont) {
 
 // Frames of a round played through touches, summed at fixed ticks. The stored sums are this
 // drawing's pictures; see the top of the file for printing new ones.
+// A colour-changing gem's flame gem recolours its neighbours: while the change runs they swell
+// out of their cells and glow, take the destination colour halfway through and settle back to
+// their size once it is over; a gem outside the change stays as it was.
+TEST_F(BoardDrawingGLTest, DuduBeingRecolouredSwellAndGlowUntilTheChangeIsOver)
+{
+    IngameTest::OneGemConfigs configs(
+        Tavo::ReadRareGemConfig("tide", R"({"specialGem":{"color":"RED","dropPercentStart":0,"dropPercentEnd":0,
+            "colorChanger":{"destinationColor":"B","targetColor":["R","O","Y","G","P","W"],"pattern":"XCX"}},
+            "endGamePrize":{"prestigeType":"none"},"resources":{"2x":{"mainImage":"tide_main"}}})",
+                                Tavo::RareGemConfig::kScreenClass2x));
+    board.reset();
+    engine = IngameTest::MakeBoardEngine(1500);
+    services.player.activeRareGem = "tide";
+    Tavo::BoardRoundSetup setup;
+    setup.seed = 424242;
+    board = std::make_unique<Tavo::GameBoard>(*engine, Tavo::TRect<int>{0, 0, kBoardSize, kBoardSize},
+                                              services.Services(), setup);
+    board->SetArt(&art);
+    board->SetRareGemConfigs(&configs);
+    board->NewGame(false);
+    TickUntilSettled();
+    KruspCore::Board* grid = engine->GetBoard();
+    // A red gem between two dudu that are not blue, away from the board's edges.
+    KruspCore::Gem* flame = nullptr;
+    for (int cell = 0; cell < 64 && flame == nullptr; ++cell) {
+        const int row = cell / 8;
+        const int column = cell % 8;
+        if (column == 0 || column == 7)
+            continue;
+        KruspCore::Gem* gem = grid->GetGem(row, column);
+        if (gem->GetColor() == 1 && grid->GetGem(row, column - 1)->GetColor() != 5 &&
+            grid->GetGem(row, column + 1)->GetColor() != 5)
+            flame = gem;
+    }
+    ASSERT_NE(flame, nullptr);
+    const int row = flame->GetRow();
+    KruspCore::Gem* left = grid->GetGem(row, flame->GetColumn() - 1);
+    KruspCore::Gem* right = grid->GetGem(row, flame->GetColumn() + 1);
+    const KruspCore::Gem* outside = grid->GetGem(row == 0 ? 2 : row - 1, flame->GetColumn());
+    flame->SetKind(KruspCore::kGemFlame, true);
+    ASSERT_TRUE(engine->GetColorChangeRGLogic()->IsColorChangeTrigger(flame));
+
+    // Row 14 of a cell is the strip's dark rim while the gem has its cell's size; a swollen gem
+    // covers it with its brighter middle.
+    const auto rimIsDim = [&](const KruspCore::Gem* gem) {
+        const auto p = Pixel(gem->GetColumn() * kCell + kCell / 2, gem->GetRow() * kCell + 14);
+        const int c = gem->GetColor();
+        return std::max({p[0], p[1], p[2]}) < std::max({kGemRgb[c][0], kGemRgb[c][1], kGemRgb[c][2]}) - 30;
+    };
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_TRUE(rimIsDim(left) && rimIsDim(right));
+
+    engine->GetColorChangeRGLogic()->TriggerColorChange(flame);
+    const KruspCore::ColorChangerEvent* change = nullptr;
+    for (const KruspCore::IKruspEvent* event : engine->GetBlockingEvents())
+        if (const auto* c = dynamic_cast<const KruspCore::ColorChangerEvent*>(event))
+            change = c;
+    ASSERT_NE(change, nullptr);
+    ASSERT_TRUE(change->IsChanging(left) && change->IsChanging(right));
+    // At the height of the flash, past the half: the neighbours are blue, swollen and glowing (half
+    // their picture again added on: the blue's green half brightens).
+    for (int tick = 0; tick < 400 && !(change->GetFlash() >= 1.25f && left->GetColor() == 5); ++tick)
+        board->UpdateStep();
+    ASSERT_FLOAT_EQ(change->GetFlash(), 1.25f);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    for (const KruspCore::Gem* gem : {left, right}) {
+        EXPECT_EQ(gem->GetColor(), 5);
+        EXPECT_FALSE(rimIsDim(gem)) << "swollen over its rim";
+        EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(gem->GetColumn() * kCell + kCell / 2, gem->GetRow() * kCell + 14),
+                                               0, 128 + 128 * 128 / 255, 255))
+            << "its glowing middle";
+    }
+    EXPECT_TRUE(rimIsDim(outside));
+    // Once the change is over they are plain blue dudu of their cell's size.
+    for (int tick = 0; tick < 400 && change->IsChanging(left); ++tick)
+        board->UpdateStep();
+    ASSERT_FALSE(change->IsChanging(left));
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    for (const KruspCore::Gem* gem : {left, right}) {
+        EXPECT_TRUE(rimIsDim(gem));
+        EXPECT_TRUE(GLDeviceTesting::ColorNear(
+            Pixel(gem->GetColumn() * kCell + kCell / 2, gem->GetRow() * kCell + kCell / 2), 0, 128, 255));
+    }
+}
+
 TEST_F(BoardDrawingGLTest, FrameSumsAtFixedTicksMatchTheStoredPictures) {
     struct Sum {
         int tick;

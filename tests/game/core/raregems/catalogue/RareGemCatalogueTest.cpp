@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/FormatString.h"
 #include "game/core/raregems/catalogue/RareGemCatalogue.h"
 #include "game/core/raregems/catalogue/RareGemMenuGroup.h"
 #include "tests/game/core/raregems/RareGemJsonSupport.h"
@@ -204,8 +205,18 @@ TEST_F(CatalogueTest, TheActiveGroupIsTheFirstWhoseWindowHoldsNow) {
         int64_t now;
         const char* active;
     } cases[] = {{50, nullptr}, {100, "open"}, {199, "open"}, {200, "window"}, {299, "window"}, {300, "open"}};
+    std::vector<std::string> traced;
+    Tavo::SetDebugTraceSink([&traced](const std::string& line) { traced.push_back(line); });
+    struct SinkReset {
+        ~SinkReset() { Tavo::SetDebugTraceSink(nullptr); }
+    } sinkReset;
     for (const Case& c : cases) {
+        traced.clear();
         const RareGemMenuGroup* group = catalogue.FindActiveGroup(c.now);
+        // Only a lookup that finds no group says so in the log.
+        EXPECT_EQ(traced, c.active == nullptr ? std::vector<std::string>{"No Valid Consumable's Menu Data!!"}
+                                              : std::vector<std::string>{})
+            << c.now;
         if (c.active == nullptr) {
             EXPECT_EQ(group, nullptr) << c.now;
         } else {
