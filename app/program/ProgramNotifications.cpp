@@ -112,8 +112,10 @@ ProgramNotifications::ProgramNotifications(Sources sources)
     mManager = dynamic_cast<ILocalNotificationManager*>(NotificationManager::GetInstance());
     if (mManager)
         mScheduler = std::make_unique<LocalNotificationScheduler>(*mManager, mSources.common, this);
-    if (mSources.player)
+    if (mSources.player) {
         mSources.player->AddSection(&mRewardSection);
+        mSources.player->AddSection(&mKeptGrantsSection);
+    }
     if (NotificationManager* manager = NotificationManager::GetInstance()) {
         mLaunchListener = std::make_unique<LaunchNotificationListener>([this](const StructuredData* userInfo) {
             if (!userInfo)
@@ -145,8 +147,10 @@ void ProgramNotifications::OnSceneState(const SceneState& state)
 
 ProgramNotifications::~ProgramNotifications()
 {
-    if (mSources.player)
+    if (mSources.player) {
         mSources.player->RemoveSection(&mRewardSection);
+        mSources.player->RemoveSection(&mKeptGrantsSection);
+    }
     if (mStateListened)
         if (WinJXApp* app = WinJXApp::GetInstance())
             app->mStateChangeEvent.Remove(Delegate<const SceneState&>(this, &ProgramNotifications::OnSceneState));

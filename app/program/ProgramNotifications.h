@@ -68,7 +68,7 @@ public:
     bool HasRewardRecord(const std::string& id) override { return mRewards.GetRewards().count(id) != 0; }
 
 private:
-    // The rewards' table as a section of the player data file.
+    // The rewards' table as a section of the player data file (its kept grants are another).
     class RewardSection final : public IUserDataSection {
     public:
         explicit RewardSection(NotificationRewardManager& rewards) : mRewards(rewards) {}
@@ -85,6 +85,8 @@ private:
     std::unique_ptr<LocalNotificationScheduler> mScheduler;
     NotificationRewardManager mRewards;
     RewardSection mRewardSection{mRewards};
+    // The rewards' grants on their way to the server, a section of their own.
+    KeptNotificationGrantsSection mKeptGrantsSection{mRewards.KeptGrants()};
     std::unique_ptr<NotificationListener> mPushListener;
     // Hears the notification the program was started from and the application's state changes.
     std::unique_ptr<NotificationListener> mLaunchListener;

@@ -4,7 +4,8 @@
 // configuration from the server (the allow-list of the links a message may open among it) and
 // keeps it; with it the services fetch the event's tag and the page, the browser engine draws the
 // page over the main menu, its "Read more" link, which asks for a new window, leaves the game
-// through that allow-list to the desktop's opener, and its Close button takes the message away.
+// through that allow-list to the desktop's opener, and its Close button dismisses the message
+// (reported to the server's analytics) and takes it away.
 // Once the player turns usage sharing off, no tag is asked for and the kept message is not shown.
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,21 @@ protected:
         actions["allowedLinks"]["hosts"].append("www.example.com");
         actions["handleTimeout"] = 60;
         std::ofstream(mDir / "server" / "data" / "tags.json") << TavoServer::WriteJson(tags);
+    }
+    // The in-app message records of `kind` (IMPRESSION, CLICKED, DISMISSED) the server's
+    // analytics received.
+    std::vector<Json::Value> InAppMessageRecords(const std::string& kind)
+    {
+        std::vector<Json::Value> records;
+        std::istringstream log(ServerLog("analytics.log"));
+        for (std::string line; std::getline(log, line);) {
+            Json::Value entry;
+            std::istringstream text(line);
+            if (Json::parseFromStream(Json::CharReaderBuilder(), text, &entry, nullptr) &&
+                entry["record"]["st1"].asString() == "IN_APP_MESSAGE" && entry["record"]["st2"].asString() == kind)
+                records.push_back(entry["record"]);
+        }
+        return records;
     }
     std::size_t TagRequestsFor(const std::string& name)
     {
@@ -119,6 +136,18 @@ TEST_F(InAppMessageFlowTest, TheLaunchsMessageIsDrawnOverTheMenuItsLinkGoesThrou
                          arguments),
               "");
     EXPECT_EQ(OpenedLinks(1), std::vector<std::string>{"https://www.example.com/gift"});
+    // The Close is the message's dismissal: the services tell it (and no failed link) to the
+    // analytics, which report it to the server under the launch's event.
+    EXPECT_EQ(Output().find("failed to parse URL"), std::string::npos) << Output();
+    EXPECT_TRUE(TavoProgramTest::WaitFor([this] { return !InAppMessageRecords("DISMISSED").empty(); }))
+        << ServerLog("analytics.log").substr(0, 4000);
+    const std::vector<Json::Value> dismissed = InAppMessageRecords("DISMISSED");
+    ASSERT_FALSE(dismissed.empty());
+    const Json::Value& dismissal = dismissed[0]["json_data"];
+    EXPECT_EQ(dismissal["event"].asString(), "launch") << dismissed[0].toStyledString();
+    EXPECT_EQ(dismissal["camp_id"].asString(), "gift");
+    EXPECT_FALSE(dismissal.isMember("action")) << "a dismissal names no action";
+    EXPECT_TRUE(InAppMessageRecords("CLICKED").empty());
     TavoProgramTest::Screenshot after;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("after.png"), after));
     EXPECT_EQ(FirstRowOf(after, kMessageClose), -1) << "the message is closed";

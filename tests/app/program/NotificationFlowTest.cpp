@@ -45,11 +45,25 @@ protected:
     };
     KeptState ReadKept()
     {
+        // The rewards' section and their kept grants' section, as the program reads them.
         struct RewardsRead final : Tavo::IUserDataSection {
             Tavo::NotificationRewardManager rewards{Tavo::NotificationRewardHost{}};
-            void ResetSection() override { rewards.Deserialize(nullptr); }
-            void WriteSection(Tavo::StructuredData& document) const override { rewards.Serialize(document); }
-            void ReadSection(const Tavo::StructuredData::Node& root) override { rewards.Deserialize(&root); }
+            Tavo::KeptNotificationGrantsSection kept{rewards.KeptGrants()};
+            void ResetSection() override
+            {
+                rewards.Deserialize(nullptr);
+                kept.ResetSection();
+            }
+            void WriteSection(Tavo::StructuredData& document) const override
+            {
+                rewards.Serialize(document);
+                kept.WriteSection(document);
+            }
+            void ReadSection(const Tavo::StructuredData::Node& root) override
+            {
+                rewards.Deserialize(&root);
+                kept.ReadSection(root);
+            }
         } read;
         TavoProgramTest::VisitPlayerProfile(mDir / "data", [](Tavo::GameProfileSetting&) {}, false, nullptr, &read);
         return {read.rewards.GetRewards(), read.rewards.GetKeptGrants()};
@@ -256,6 +270,68 @@ TEST_F(NotificationFlowTest, ARewardWhoseAnswerWasLostIsGrantedOnceByTheNextStar
     }
     EXPECT_EQ(paid, 1000);
     EXPECT_EQ(serverPlayer()["notificationGrants"]["42"].asInt(), 2);
+}
+
+// A player who updates with a grant kept by an earlier version (in the rewards' own member of the
+// player data) loses none of it: the start sends it under its id, the server pays it once, and
+// the player data keeps no grant in the earlier member afterwards.
+TEST_F(NotificationFlowTest, AGrantKeptByAnEarlierVersionIsGrantedAfterTheUpdate)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteServerNotifications(true);
+    ASSERT_EQ(RunProgram(kFirstToTheMenu), "");
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/localNotificationsV2.php"));
+    const Json::Value first = TavoProgramTest::WaitForPlayerRecord(
+        mDir / "server", [](const Json::Value& player) { return player.isMember("coins"); });
+    ASSERT_TRUE(first.isObject());
+    const int64_t coins = first["coins"].asInt64();
+
+    // The rewards' member as the earlier version wrote it, with one grant the server never heard.
+    const std::string transaction = "00000000000000000000000000c0ffee";
+    struct EarlierVersion final : Tavo::IUserDataSection {
+        Tavo::NotificationRewardManager rewards{Tavo::NotificationRewardHost{}};
+        std::string transaction;
+        void ResetSection() override { rewards.Deserialize(nullptr); }
+        void ReadSection(const Tavo::StructuredData::Node& root) override { rewards.Deserialize(&root); }
+        void WriteSection(Tavo::StructuredData& document) const override
+        {
+            rewards.Serialize(document);
+            document.BeginArray("KeptNotificationGrants");
+            document.BeginObject();
+            document.AddString("transactionId", transaction.c_str());
+            document.AddString("notifID", "42");
+            document.AddInt64("coins", 500);
+            document.EndObject();
+            document.EndArray();
+        }
+    } earlier;
+    earlier.transaction = transaction;
+    TavoProgramTest::VisitPlayerProfile(
+        mDir / "data", [](Tavo::GameProfileSetting&) {}, true, nullptr, &earlier);
+    ASSERT_EQ(ReadKept().grants.size(), 1u) << "the earlier member is read";
+
+    mLocal.Server().ClearRequests();
+    ASSERT_EQ(RunProgram(std::string(kToTheMenu) + "waitlog the server granted the notification's coins\n"), "");
+    const auto requests = mLocal.Server().GetRequests(Tavo::VXClaimLiveOpsGrantTask::kPath);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Param("transaction"), transaction);
+    const Json::Value granted = TavoProgramTest::WaitForPlayerRecord(
+        mDir / "server", [](const Json::Value& player) { return player["notificationGrants"]["42"].asInt() == 1; });
+    ASSERT_TRUE(granted.isObject());
+    EXPECT_EQ(granted["coins"].asInt64(), coins + 500);
+    EXPECT_TRUE(ReadKept().grants.empty()) << "forgotten once answered";
+    struct EarlierMember final : Tavo::IUserDataSection {
+        bool present = true;
+        void ResetSection() override {}
+        void ReadSection(const Tavo::StructuredData::Node& root) override
+        {
+            present = root.FindMember("KeptNotificationGrants") != nullptr;
+        }
+        void WriteSection(Tavo::StructuredData&) const override {}
+    } member;
+    TavoProgramTest::VisitPlayerProfile(
+        mDir / "data", [](Tavo::GameProfileSetting&) {}, false, nullptr, &member);
+    EXPECT_FALSE(member.present) << "the player data keeps its grants only in their own section";
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "services/linux/EngineWebPages.h"
+#include "sdk/vokcentralservices/marketing/ActionLinks.h"
 #include "sdk/vokcentralservices/web/InAppMessageView.h"
 #include "tests/platform/linux/web/EnginePagesFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,11 +50,16 @@ TEST_F(EnginePagesTest, TheServersMessageIsShownAndItsLinksGoThroughTheAllowList
     ASSERT_TRUE(WaitFor([&] { return !opened.empty(); }));
     EXPECT_EQ(opened[0], "https://www.example.com/gift");
 
-    ASSERT_TRUE(Find(kClaimButton, x, y));
+    // Its Close ends the page with the message's dismiss action, in the form the services read.
+    ASSERT_TRUE(Find(kMessageCloseButton, x, y));
     Tap(x, y);
     ASSERT_TRUE(WaitFor([&] { return !results.empty() && EngineWebPage::front() == nullptr; }));
-    EXPECT_EQ(results[0].first, "vokact://claim?reward=coins100");
+    EXPECT_EQ(results[0].first, "vokact:dismiss");
     EXPECT_EQ(results[0].second, "");
+    const std::optional<vokcentralservices::ActionRecord> action = vokcentralservices::parseActionUrl(results[0].first);
+    ASSERT_TRUE(action.has_value());
+    EXPECT_EQ(action->action, "dismiss");
+    EXPECT_TRUE(action->actionData.empty());
     EXPECT_EQ(view->openMessages(), 0u);
 }
 

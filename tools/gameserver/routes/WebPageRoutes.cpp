@@ -1,8 +1,9 @@
 // The game's own web pages: a sample in-app message, a sample events page, a message's news page
 // and two help pages, all made here (no file of anyone else's). They are for a browser, so they carry none of the game's common
-// request values. The message page ends itself by going to "vokact://close" (its "Claim" button
-// asks for the reward first, "vokact://claim?reward=coins100") and offers a link for a new
-// window; the events page talks back to the game through "action://" links (play, the
+// request values. The message page ends itself through the message's dismiss action
+// ("vokact:dismiss": the action is the link's path, and a link with an authority names none) and
+// offers a link for a new window. It offers no reward to claim: what a message pays is the game
+// server's to decide, never a page's link to name. The events page talks back to the game through "action://" links (play, the
 // tournaments, take what the server holds for the player into the wallet, log in, a name, close). The consent page puts the questions the
 // game's set-up call asks for (terms and privacy, the birth month, personalised ads) one after
 // the other and reports each answer and the end through "consent://" requests.
@@ -32,10 +33,9 @@ ServerReply MessagePage(LocalRequest&)
 {
     return Page("A gift for you", "#1d6b8f",
                 "<h1>A gift for you</h1>"
-                "<a id='claim' class='button' style='background:#2f9e44' href='vokact://claim?reward=coins100'>Claim</a>"
                 "<a id='more' class='button' style='background:#5c4b8a' target='_blank' "
                 "href='https://www.example.com/gift'>Read more</a>"
-                "<a id='close' class='button' style='background:#862e2e' href='vokact://close'>Close</a>");
+                "<a id='close' class='button' style='background:#862e2e' href='vokact:dismiss'>Close</a>");
 }
 
 // The events page's buttons stand at fixed places, a button each 13% of the page's height from 15%

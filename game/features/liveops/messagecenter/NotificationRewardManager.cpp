@@ -113,17 +113,20 @@ void NotificationRewardManager::OnRewardPopupClosed()
     if (found == mRewards.end())
         return;
     ++found->second.grantsConsumed;
-    if (found->second.grantAmount < 1 || mKeptGrants.size() >= kMostKeptGrants)
+    if (found->second.grantAmount < 1)
         return;
     // Kept before it leaves: a quit or a crash before the answer sends it again.
-    mKeptGrants.push_back({mHost.newTransactionId(), id, found->second.grantAmount});
+    if (!mKept.Keep({mHost.newTransactionId(), id, found->second.grantAmount}))
+        return;
     Save();
     SendKeptGrants();
 }
 
 void NotificationRewardManager::SendKeptGrants()
 {
-    for (const KeptNotificationGrant& grant : mKeptGrants) {
+    // A copy: an answer that comes at once forgets its grant from the list.
+    const std::vector<KeptNotificationGrant> kept = mKept.Records();
+    for (const KeptNotificationGrant& grant : kept) {
         if (grant.transactionId.empty() ||
             std::find(mInFlight.begin(), mInFlight.end(), grant.transactionId) != mInFlight.end())
             continue;
@@ -141,9 +144,8 @@ void NotificationRewardManager::OnGrantAnswered(const std::string& transactionId
     std::erase(mInFlight, transactionId);
     if (!answered)
         return;  // kept: it goes again when the menu or the game-over screen next comes
-    std::erase_if(mKeptGrants,
-                  [&](const KeptNotificationGrant& grant) { return grant.transactionId == transactionId; });
-    Save();
+    if (mKept.Forget(transactionId))
+        Save();
 }
 
 void NotificationRewardManager::Serialize(StructuredData& out) const
@@ -160,38 +162,12 @@ void NotificationRewardManager::Serialize(StructuredData& out) const
         out.EndObject();
     }
     out.EndArray();
-    out.BeginArray("KeptNotificationGrants");
-    for (const KeptNotificationGrant& grant : mKeptGrants) {
-        out.BeginObject();
-        out.AddString("transactionId", grant.transactionId.c_str());
-        out.AddString("notifID", grant.notification.c_str());
-        out.AddInt64("coins", grant.coins);
-        out.EndObject();
-    }
-    out.EndArray();
 }
 
 void NotificationRewardManager::Deserialize(const StructuredData::Node* root)
 {
     mRewards.clear();
-    mKeptGrants.clear();
     mInFlight.clear();
-    if (const StructuredData::Node* kept = root != nullptr ? root->GetMemberArray("KeptNotificationGrants") : nullptr) {
-        for (const StructuredData::Node* entry = kept->ChildrenBegin();
-             entry != kept->ChildrenEnd() && mKeptGrants.size() < kMostKeptGrants; entry = entry->Next()) {
-            KeptNotificationGrant grant{MessageCenterFields::Text(entry, "transactionId"),
-                                        MessageCenterFields::Text(entry, "notifID"),
-                                        Narrow(MessageCenterFields::Integer(entry, "coins", 0))};
-            // Only what this client makes: a 32-digit id, a short notification id, some coins.
-            const bool twice =
-                std::any_of(mKeptGrants.begin(), mKeptGrants.end(), [&](const KeptNotificationGrant& kept) {
-                    return kept.transactionId == grant.transactionId;
-                });
-            if (grant.transactionId.size() == 32 && !grant.notification.empty() && grant.notification.size() <= 64 &&
-                grant.coins > 0 && !twice)
-                mKeptGrants.push_back(std::move(grant));
-        }
-    }
     mGrantCycleStart = MessageCenterFields::Integer(root, "GrantCycleStartData", -1);
     mPending = MessageCenterFields::Text(root, "PendingNotificationReward");
     const StructuredData::Node* list = root != nullptr ? root->GetMemberArray("NotificationRewards") : nullptr;

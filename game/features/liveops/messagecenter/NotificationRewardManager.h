@@ -19,6 +19,7 @@
 
 #include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "game/features/liveops/messagecenter/KeptNotificationGrants.h"
 
 namespace Tavo {
 
@@ -27,14 +28,6 @@ struct NotificationReward {
     int32_t grantsConsumed = 0;
     int32_t grantAmount = 0;
     bool configured = false;
-};
-
-// A notification reward on its way to the game server.
-struct KeptNotificationGrant {
-    std::string transactionId;
-    std::string notification;
-    int32_t coins = 0;
-    bool operator==(const KeptNotificationGrant&) const = default;
 };
 
 struct NotificationRewardHost {
@@ -56,8 +49,8 @@ struct NotificationRewardHost {
 class NotificationRewardManager {
 public:
     static constexpr int32_t kDefaultGrantResetDays = 120;
-    // The most grants a file brings back; more is not a player's doing.
-    static constexpr size_t kMostKeptGrants = 8;
+    // The most grants kept at once; more is not a player's doing.
+    static constexpr size_t kMostKeptGrants = KeptNotificationGrants::kMostKept;
 
     explicit NotificationRewardManager(NotificationRewardHost host);
     virtual ~NotificationRewardManager() = default;
@@ -69,8 +62,9 @@ public:
     void OnStartupLocalNotification(const StructuredData* userInfo);
     void OnSceneStateChanged(int state);
 
-    // Members "GrantCycleStartData", "PendingNotificationReward", "NotificationRewards" and
-    // "KeptNotificationGrants" of the open object being built / of the loaded root.
+    // Members "GrantCycleStartData", "PendingNotificationReward" and "NotificationRewards" of the
+    // open object being built / of the loaded root. The kept grants are a section of their own
+    // (KeptGrants()).
     void Serialize(StructuredData& out) const;
     void Deserialize(const StructuredData::Node* root);
 
@@ -78,7 +72,9 @@ public:
     int32_t GetGrantResetIn() const { return mGrantResetIn; }
     int64_t GetGrantCycleStart() const { return mGrantCycleStart; }
     const std::string& GetPending() const { return mPending; }
-    const std::vector<KeptNotificationGrant>& GetKeptGrants() const { return mKeptGrants; }
+    const std::vector<KeptNotificationGrant>& GetKeptGrants() const { return mKept.Records(); }
+    // The grants on their way to the server, for the player data's section of them.
+    KeptNotificationGrants& KeptGrants() { return mKept; }
 
 private:
     void ShowRewardPopup();
@@ -94,7 +90,7 @@ private:
     int32_t mGrantResetIn = kDefaultGrantResetDays;
     int64_t mGrantCycleStart = -1;
     std::string mPending;
-    std::vector<KeptNotificationGrant> mKeptGrants;
+    KeptNotificationGrants mKept;
     std::vector<std::string> mInFlight;
     // Answers that come after the manager has gone find it gone.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);

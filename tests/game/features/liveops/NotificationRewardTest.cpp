@@ -46,6 +46,24 @@ protected:
     }
 
     void Apply(const std::string& json) { manager.ApplyConfig(ParseJson(json)); }
+    // The player data file's rewards and kept grants, as their two sections write them.
+    std::string SavedFile()
+    {
+        Tavo::StructuredData saved;
+        saved.BeginObject();
+        manager.Serialize(saved);
+        manager.KeptGrants().Save(saved);
+        saved.EndObject();
+        std::string text;
+        Tavo::JsonWriter().WriteToString(text, saved.GetRoot());
+        return text;
+    }
+    void LoadFile(const std::string& text)
+    {
+        const Tavo::StructuredData file = ParseJson(text);
+        manager.Deserialize(file.GetRoot());
+        manager.KeptGrants().Load(file.GetRoot());
+    }
 
     double now = 1700000000;
     int state = 5;
@@ -140,13 +158,7 @@ TEST_F(NotificationRewardTest, AGrantIsKeptUntilTheServerAnswersItAndGoesAgainUn
     answers[0](false);
     EXPECT_EQ(manager.GetKeptGrants().size(), 1u) << "no answer: kept";
 
-    Tavo::StructuredData saved;
-    saved.BeginObject();
-    manager.Serialize(saved);
-    saved.EndObject();
-    std::string text;
-    Tavo::JsonWriter().WriteToString(text, saved.GetRoot());
-    manager.Deserialize(ParseJson(text).GetRoot());
+    LoadFile(SavedFile());
     ASSERT_EQ(manager.GetKeptGrants().size(), 1u);
     manager.OnSceneStateChanged(5);
     EXPECT_EQ(grants.size(), 1u) << "only at the main menu or the game-over screen";
@@ -160,13 +172,61 @@ TEST_F(NotificationRewardTest, AGrantIsKeptUntilTheServerAnswersItAndGoesAgainUn
     EXPECT_EQ(grants.size(), 2u);
     EXPECT_EQ(manager.GetRewards().at("12").grantsConsumed, 1);
 
-    // A file's kept grants are taken only in the form this client writes them.
-    manager.Deserialize(ParseJson(R"({"KeptNotificationGrants":[{"transactionId":"short","notifID":"12","coins":50},
-        {"transactionId":"00000000000000000000000000000009","notifID":"12","coins":0},
-        {"transactionId":"00000000000000000000000000000009","notifID":"12","coins":50}]})")
-                            .GetRoot());
-    ASSERT_EQ(manager.GetKeptGrants().size(), 1u);
-    EXPECT_EQ(manager.GetKeptGrants()[0].transactionId, "00000000000000000000000000000009");
+    // A file's kept grants are taken only in the form this client writes them, from their own
+    // section as from the rewards' member where an earlier version kept them.
+    for (const char* key : {"keptNotificationGrants", "KeptNotificationGrants"}) {
+        SCOPED_TRACE(key);
+        LoadFile(std::string(R"({")") + key + R"(":[{"transactionId":"short","notifID":"12","coins":50},
+            {"transactionId":"00000000000000000000000000000009","notifID":"12","coins":0},
+            {"transactionId":"0000000000000000000000000000000a","notifID":"","coins":5},
+            {"transactionId":"0000000000000000000000000000000b","notifID":")" +
+                 std::string(65, '1') + R"(","coins":5},
+            {"transactionId":"00000000000000000000000000000009","notifID":"12","coins":50},
+            {"transactionId":"00000000000000000000000000000009","notifID":"13","coins":70}]})");
+        ASSERT_EQ(manager.GetKeptGrants().size(), 1u);
+        EXPECT_EQ(manager.GetKeptGrants()[0],
+                  (Tavo::KeptNotificationGrant{"00000000000000000000000000000009", "12", 50}));
+    }
+}
+
+// A player updating from a version that kept the grants in the rewards' member loses none: they
+// are read from there, go to the server under their ids, and the next save keeps them only in
+// their own section (where a grant of both is its own section's record).
+TEST_F(NotificationRewardTest, GrantsKeptByAnEarlierVersionAreReadOnceAndMoveToTheirSection)
+{
+    LoadFile(R"({"NotificationRewards":[{"notifID":"12","maxGrant":2,"grantsConsumed":1,"grantAmount":50}],
+        "keptNotificationGrants":[{"transactionId":"00000000000000000000000000000001","notifID":"12","coins":50}],
+        "KeptNotificationGrants":[{"transactionId":"00000000000000000000000000000001","notifID":"12","coins":9},
+                                  {"transactionId":"00000000000000000000000000000002","notifID":"12","coins":"50"}]})");
+    const std::vector<Tavo::KeptNotificationGrant> kept = {{"00000000000000000000000000000001", "12", 50},
+                                                           {"00000000000000000000000000000002", "12", 50}};
+    ASSERT_EQ(manager.GetKeptGrants(), kept);
+    manager.OnSceneStateChanged(6);
+    EXPECT_EQ(transactions, (std::vector<std::string>{kept[0].transactionId, kept[1].transactionId}));
+
+    const std::string saved = SavedFile();
+    Tavo::StructuredData file = ParseJson(saved);
+    EXPECT_EQ(file.GetRoot()->FindMember("KeptNotificationGrants"), nullptr) << saved;
+    ASSERT_NE(file.GetRoot()->GetMemberArray("keptNotificationGrants"), nullptr) << saved;
+    LoadFile(saved);
+    EXPECT_EQ(manager.GetKeptGrants(), kept);
+    answers[0](true);
+    EXPECT_EQ(manager.GetKeptGrants(), std::vector<Tavo::KeptNotificationGrant>{kept[1]});
+}
+
+// No more grants are kept than a player could have on their way: a reward past the most is not
+// asked for.
+TEST_F(NotificationRewardTest, NoMoreThanTheMostGrantsAreKept)
+{
+    Apply(R"({"LNConfig":{"LocalNotifications":[{"id":"12","hasGrant":true,"maxGrant":20,"grantAmount":50}]}})");
+    state = 6;
+    const Tavo::StructuredData launch = ParseJson(R"({"uid":"12"})");
+    for (size_t i = 0; i <= Tavo::NotificationRewardManager::kMostKeptGrants; ++i) {
+        manager.OnStartupLocalNotification(&launch);
+        close("OK");
+    }
+    EXPECT_EQ(manager.GetKeptGrants().size(), Tavo::NotificationRewardManager::kMostKeptGrants);
+    EXPECT_EQ(grants.size(), Tavo::NotificationRewardManager::kMostKeptGrants);
 }
 
 TEST_F(NotificationRewardTest, TheTableSurvivesTheSavedFile)

@@ -90,7 +90,7 @@ protected:
 
 inline constexpr std::array<int, 3> kPlayButton{0xe8, 0x59, 0x0c};
 inline constexpr std::array<int, 3> kCloseButton{0x49, 0x50, 0x57};
-inline constexpr std::array<int, 3> kClaimButton{0x2f, 0x9e, 0x44};
+inline constexpr std::array<int, 3> kMessageCloseButton{0x86, 0x2e, 0x2e};
 inline constexpr std::array<int, 3> kMoreButton{0x5c, 0x4b, 0x8a};
 inline constexpr std::array<int, 3> kHelpMoreLink{0xe6, 0x77, 0x00};
 inline constexpr std::array<int, 3> kHelpStoreLink{0x2b, 0x8a, 0x3e};

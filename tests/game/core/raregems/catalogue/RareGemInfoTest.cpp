@@ -9,7 +9,7 @@
 #include "game/core/raregems/catalogue/RareGemCatalogue.h"
 #include "game/core/raregems/catalogue/RareGemConfigSet.h"
 #include "game/core/raregems/catalogue/RareGemInfo.h"
-#include "game/core/raregems/rules/CurrentScore.h"
+#include "game/core/raregems/rules/RoundScoreCondition.h"
 #include "game/core/raregems/rules/DefaultRareGemGameStatsFiller.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
@@ -88,30 +88,32 @@ public:
     int64_t score = 0;
 };
 
-TEST(CurrentScoreTest, TheConditionNumberComesFromItsValueMember) {
+TEST(RoundScoreConditionTest, TheConditionNumberComesFromItsValueMember)
+{
     struct Case {
         const char* condition;
         float value;
     } cases[] = {{R"({"value":"1500"})", 1500.0f}, {R"({"value":1500})", 1500.0f}, {R"({"value":true})", 0.0f},
                  {R"({"value":"abc"})", 0.0f},     {R"({"value":12.5})", 0.0f},   {R"({"other":3})", 0.0f},
                  {R"({"value":"-20"})", -20.0f},   {R"([1])", 0.0f}};
-    Tavo::CurrentScore value(nullptr);
+    Tavo::RoundScoreCondition value(nullptr);
     for (const Case& c : cases) {
         Tavo::StructuredData tree;
         ParseJsonInto(c.condition, tree);
         EXPECT_FLOAT_EQ(value.ParseValue(tree.GetRoot()), c.value) << c.condition;
     }
     EXPECT_FLOAT_EQ(value.ParseValue(nullptr), 0.0f);
-    EXPECT_STREQ(Tavo::CurrentScore::kKeyName, "currentScore");
+    EXPECT_STREQ(Tavo::RoundScoreCondition::kKeyName, "currentScore");
 }
 
-TEST(CurrentScoreTest, TheCurrentValueIsTheRunningScore) {
+TEST(RoundScoreConditionTest, TheCurrentValueIsTheRunningScore)
+{
     FixedScore score;
-    Tavo::CurrentScore value(&score);
+    Tavo::RoundScoreCondition value(&score);
     EXPECT_FLOAT_EQ(value.GetCurrentValue(), 0.0f);
     score.score = 123456;
     EXPECT_FLOAT_EQ(value.GetCurrentValue(), 123456.0f);
-    EXPECT_FLOAT_EQ(Tavo::CurrentScore(nullptr).GetCurrentValue(), 0.0f);
+    EXPECT_FLOAT_EQ(Tavo::RoundScoreCondition(nullptr).GetCurrentValue(), 0.0f);
 }
 
 TEST_F(RareGemStatsTest, TheEngineScoreIsItsCurrentKeepersTotal) {
@@ -121,7 +123,7 @@ TEST_F(RareGemStatsTest, TheEngineScoreIsItsCurrentKeepersTotal) {
     engine->GetScoreKeeper()->AddScore(2500, nullptr);
     EXPECT_EQ(source.GetCurrentScore(), engine->GetScoreKeeper()->GetTotal());
     EXPECT_EQ(source.GetCurrentScore(), 2500);
-    EXPECT_FLOAT_EQ(Tavo::CurrentScore(&source).GetCurrentValue(), 2500.0f);
+    EXPECT_FLOAT_EQ(Tavo::RoundScoreCondition(&source).GetCurrentValue(), 2500.0f);
     EXPECT_EQ(Tavo::EngineScoreSource(nullptr).GetCurrentScore(), 0);
 }
 

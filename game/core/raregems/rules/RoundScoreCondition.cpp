@@ -1,4 +1,4 @@
-#include "game/core/raregems/rules/CurrentScore.h"
+#include "game/core/raregems/rules/RoundScoreCondition.h"
 
 #include "game/core/api/KruspLogic.h"
 #include "game/core/raregems/catalogue/RareGemJsonValues.h"
@@ -12,11 +12,13 @@ int64_t EngineScoreSource::GetCurrentScore() const {
     return keeper != nullptr ? keeper->GetTotal() : 0;
 }
 
-float CurrentScore::GetCurrentValue() const {
+float RoundScoreCondition::GetCurrentValue() const
+{
     return m_source != nullptr ? static_cast<float>(m_source->GetCurrentScore()) : 0.0f;
 }
 
-float CurrentScore::ParseValue(const StructuredData::Node* condition) const {
+float RoundScoreCondition::ParseValue(const StructuredData::Node* condition) const
+{
     return static_cast<float>(RareGemJson::Int64Or(condition, ".value", 0));
 }
 

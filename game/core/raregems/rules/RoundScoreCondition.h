@@ -32,12 +32,12 @@ private:
 // The condition value "currentScore" of the targeting and finisher conditions: the running
 // round's score as a number (held as a float, as every condition number is), and the number a
 // condition compares it with.
-class CurrentScore {
+class RoundScoreCondition {
 public:
     static constexpr const char* kKeyName = "currentScore";
 
     // Not owned; without a source the current value is 0.
-    explicit CurrentScore(const ICurrentScoreSource* source) : m_source(source) {}
+    explicit RoundScoreCondition(const ICurrentScoreSource* source) : m_source(source) {}
 
     float GetCurrentValue() const;
     // ".value" of a condition node: an integer as it is, text through string-to-integer
