@@ -229,4 +229,26 @@ TEST_F(CompletedToasterFlowTest, ACompletedMissionsToasterSlidesInAndOutWithItsO
         "<none>");
 }
 
+class LockedChooserFlowTest : public LooksFlowTest {
+protected:
+    // A new player: tournaments are still locked.
+    LockedChooserFlowTest() : LooksFlowTest("lockedchooser") {}
+};
+
+// Until the tutorial opens the tournaments, the chooser's locked look lays the grey LOCKED button
+// over CHAMPIONS (the layout keeps it hidden: only a look shows it).
+TEST_F(LockedChooserFlowTest, TheChoosersLockedLookCoversTheChampionsButton)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\nshot " + At("menu.png") + "\ntexts " +
+                         At("menu.txt") + "\n"),
+              "");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu.txt")), "Text_TourMode_Locked"), "LOCKED");
+    // The champions' button's place: the locked button's grey plate, none of the champions' gold.
+    const auto grey = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0x5A5A6E, 8); };
+    const auto gold = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0xEBBE3C, 24); };
+    EXPECT_GT(TavoProgramTest::CountPixels(At("menu.png"), 260, 185, 450, 235, grey), 4000);
+    EXPECT_EQ(TavoProgramTest::CountPixels(At("menu.png"), 260, 185, 450, 235, gold), 0);
+}
+
 }  // namespace
