@@ -818,12 +818,12 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     // The halo is drawn at half the size it is shown at: the button's plate covers its middle (the
     // inner box, in unit lengths of the halo) and it is brightest at the plate's edge, fading out
     // over the margin around it, so that its pulse is seen round the button.
-    const int glowWidth = 138, glowHeight = 58;
+    const int glowWidth = 138, glowHeight = 48;
     const int glowX = 2 * backdropWidth + fillWidth;
     GemArt::DrawShape(
         menuArt, glowX, medal, glowWidth, glowHeight, [](float, float) { return true; },
         [](float u, float v) {
-            const float innerU = 220.0f / 276.0f, innerV = 70.0f / 116.0f;
+            const float innerU = 220.0f / 276.0f, innerV = 70.0f / 96.0f;
             const float du = std::max(0.0f, std::abs(u) - innerU) / (1.0f - innerU);
             const float dv = std::max(0.0f, std::abs(v) - innerV) / (1.0f - innerV);
             const float fade = std::max(0.0f, 1.0f - std::sqrt(du * du + dv * dv));
