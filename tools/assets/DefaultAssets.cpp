@@ -824,12 +824,20 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
                           [base](float, float v) { return v < -0.5f ? (base | 0x00303030u) : base; });
         menuFrames.push_back({fills[f].first, {x, y, fillWidth, fillHeight}});
     }
-    const int glowWidth = 122, glowHeight = 47;
+    // The halo is drawn at half the size it is shown at: the button's plate covers its middle (the
+    // inner box, in unit lengths of the halo) and it is brightest at the plate's edge, fading out
+    // over the margin around it, so that its pulse is seen round the button.
+    const int glowWidth = 138, glowHeight = 48;
     const int glowX = 2 * backdropWidth + fillWidth;
-    GemArt::DrawShape(menuArt, glowX, medal, glowWidth, glowHeight, GemArt::Circle(1.0f), [](float u, float v) {
-        const float fade = 1.0f - std::min(1.0f, std::sqrt(u * u + v * v));
-        return (static_cast<uint32_t>(fade * 255.0f) << 24) | 0x00FFE890u;
-    });
+    GemArt::DrawShape(
+        menuArt, glowX, medal, glowWidth, glowHeight, [](float, float) { return true; },
+        [](float u, float v) {
+            const float innerU = 220.0f / 276.0f, innerV = 70.0f / 96.0f;
+            const float du = std::max(0.0f, std::abs(u) - innerU) / (1.0f - innerU);
+            const float dv = std::max(0.0f, std::abs(v) - innerV) / (1.0f - innerV);
+            const float fade = std::max(0.0f, 1.0f - std::sqrt(du * du + dv * dv));
+            return (static_cast<uint32_t>(fade * fade * 240.0f) << 24) | 0x00FFE890u;
+        });
     menuFrames.push_back({"SpinBoard/ClaimGlow.png", {glowX, medal, glowWidth, glowHeight}});
     // The settings' controls beside the halo: a slider's track, its fill up to the thumb and the
     // thumb, and a switch's box and the mark that shows it on.
@@ -850,6 +858,13 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     GemArt::DrawShape(menuArt, boxX + 56, medal, 48, 48, [](float u, float v) { return std::abs(u) < 0.6f && std::abs(v) < 0.6f; },
                       solid(0xFF3CC85Au));
     menuFrames.push_back({kSwitchOnFrame, {boxX + 56, medal, 48, 48}});
+    // The currency panel's arrow beside them: a pale wedge pointing down, the way the panel opens;
+    // the panel turns it about when it opens, so that it points the way back.
+    GemArt::DrawShape(
+        menuArt, boxX + 112, medal, kCurrencyArrowWidth, kCurrencyArrowHeight,
+        [](float u, float v) { return v > -0.85f && v < 0.85f && std::abs(u) < (0.85f - v) / 1.7f; },
+        solid(0xFFE0E0F0u));
+    menuFrames.push_back({kCurrencyArrowFrame, {boxX + 112, medal, kCurrencyArrowWidth, kCurrencyArrowHeight}});
     // The store's default product pictures, one per product type, on a transparent ground: a coin,
     // a stack of gold bars, a chest with its gold band and a spin wheel.
     const int storeY = medal + backdropHeight;

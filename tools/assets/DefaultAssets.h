@@ -114,6 +114,9 @@ constexpr const char* kSliderFillFrame = "Common/Slider_Fill.png";
 constexpr const char* kSliderThumbFrame = "Common/Slider_Thumb.png";
 constexpr const char* kSwitchBoxFrame = "Common/Switch_Box.png";
 constexpr const char* kSwitchOnFrame = "Common/Switch_On.png";
+// The currency panel's arrow: a wedge pointing down (the way the panel opens), wider than high.
+constexpr const char* kCurrencyArrowFrame = "Common/CurrencyPanel_Arrow.png";
+constexpr int kCurrencyArrowWidth = 36, kCurrencyArrowHeight = 22;
 // The padlock the main menu's feature buttons wear while their feature is still locked.
 constexpr const char* kFeatureLockFrame = "Common/Icon_FeatureLock.png";
 // The gem character's meter on the in-game display: its dark back and its fill.

@@ -109,6 +109,7 @@ const char* const kSliderFillFrame = "Common/Slider_Fill.png";
 const char* const kSliderThumbFrame = "Common/Slider_Thumb.png";
 const char* const kSwitchBoxFrame = "Common/Switch_Box.png";
 const char* const kSwitchOnFrame = "Common/Switch_On.png";
+const char* const kCurrencyArrowFrame = "Common/CurrencyPanel_Arrow.png";
 
 // A switch: its box, with a green mark inside while it is on.
 LayoutNode Check(const std::string& name, double x, double y)
@@ -217,8 +218,9 @@ Layout Background()
     Layout layout = ScreenLayout("Common/Scene_BG.csb", "BG", "CSSceneBackground", Numbers{16, 20, 36});
     // The backdrop picture, shown once the screen has loaded it (untinted).
     layout.root.Add(Sized("ImageView", "Image_BG", 320, 480, 640, 960).Set("visible", false));
-    LayoutNode tournament = Panel("Panel_Tournament_BG", 0, 0, 640, 960, Numbers{60, 30, 90}, 0);
-    layout.root.Add(std::move(tournament));
+    // The tournament look's purple over the backdrop: clear (the node's opacity) until a
+    // tournament look fades it in.
+    layout.root.Add(Panel("Panel_Tournament_BG", 0, 0, 640, 960, Numbers{60, 30, 90}).Set("opacity", 0.0));
     LayoutNode top = Panel("Panel_TopHud", 0, 870, 640, 90, Numbers{20, 30, 60});
     top.Add(TopBar());
     layout.root.Add(std::move(top));
@@ -274,7 +276,8 @@ Layout CurrencyPanel()
         bar.Add(Label(texts[i], "0", x + 95, y, 48));
         bar.Add(ButtonNode(adds[i], std::string("Text_") + adds[i], "+", x + 167, y, 34, 34, kMenuGreen, 26));
     }
-    bar.Add(Panel("Arrow", 190, 10, 40, 12, Numbers{200, 200, 220}).Set("anchor", Numbers{0.5, 0.5}));
+    // The arrow points down while the panel is retracted; opening turns it about (the timeline).
+    bar.Add(FrameImage("Arrow", 190, 12, 36, 22, kCurrencyArrowFrame));
     bar.Add(Area("Panel_ArrowTouch", 190, 12, 100, 24));
     clip.Add(std::move(bar));
     top.Add(std::move(clip));

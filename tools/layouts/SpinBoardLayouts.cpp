@@ -325,7 +325,9 @@ Layout FrenzyGlow()
 Layout ClaimGlow()
 {
     Layout layout = LayerOf("Scene_SpinBoard/Layer_Btn_ClaimGlow.csb", "CLClaimButtonGlow", 220, 70);
-    layout.root.Add(Sized("ImageView", "Image_Glow", 110, 35, 244, 94));
+    // The halo reaches 28 points beyond the button's sides and 13 beyond its top and foot, and
+    // breathes from full to half and back.
+    layout.root.Add(Sized("ImageView", "Image_Glow", 110, 35, 276, 96));
     AddAnimations(layout, {"animation_GlowIdle"}, 30);
     layout.tracks.push_back(Track{"Image_Glow", "opacity", {{0, 255.0}, {15, 140.0}, {29, 255.0}}});
     return layout;

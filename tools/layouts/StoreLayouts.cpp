@@ -105,7 +105,10 @@ LayoutNode StorePage(const std::string& panel, const std::string& help)
     page.Add(Area("Layer_Feature_Item", 320, 410, 600, 150));
     page.Add(Area("Layer_Item", 320, 410, 600, 150));
     page.Add(TintedImage("Panel_Scrim", 320, 410, 600, 560, kStoreBack).Set("opacity", 160.0));
-    page.Add(FrameImage("Loader", 320, 410, 60, 60, "Scene_Store/Loader.png"));
+    // The loader's ring is the body its timeline (Layer_Loading) turns.
+    LayoutNode loader = Sized("Node", "Loader", 320, 410, 60, 60);
+    loader.Add(FrameImage("Layer_Loading_Body", 30, 30, 60, 60, "Scene_Store/Loader.png"));
+    page.Add(std::move(loader));
     page.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 65, 200, 70, kStoreRed));
     page.Add(ButtonNode(help, "Text_" + help, "?", 570, 65, 60, 60, kStorePlate));
     return page;

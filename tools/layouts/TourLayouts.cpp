@@ -655,7 +655,9 @@ Layout GameplayModeChooser()
     layout.root.Add(ButtonNode("Button_NormalMode", "Text_NormalMode", "WEEKLY", 105, 35, 200, 60, kTourPlate));
     LayoutNode panel = Area("Panel_Tournament", 315, 35, 200, 60);
     panel.Add(ButtonNode("Button_TourMode", "Text_TourMode", "CHAMPIONS", 100, 30, 200, 60, kTourGold));
-    panel.Add(ButtonNode("Button_TourMode_Locked", "Text_TourMode_Locked", "LOCKED", 100, 30, 200, 60, kTourGrey));
+    // Hidden until a look shows it: only the locked look (and the unlock's first part) does.
+    panel.Add(ButtonNode("Button_TourMode_Locked", "Text_TourMode_Locked", "LOCKED", 100, 30, 200, 60, kTourGrey)
+                  .Set("visible", false));
     panel.Add(Image("Image_NewTag", 185, 55, 40, 20, kTourRed).Set("visible", false));
     panel.Add(ChooserSheenNode("Layer_KC_Sheen", 100, 30));
     layout.root.Add(std::move(panel));

@@ -130,6 +130,9 @@ void CSMainMenu::OnPageSettled()
     const int page = static_cast<int>(m_pages->getCurrentPageIndex());
     if (page == m_lastPage) return;
     m_lastPage = page;
+    // Logged for the page's looks that follow the turn (a scripted run waits for it).
+    ScreenServiceCalls::Log(page == 0 ? "main menu: the pages settled on the weekly leaderboard"
+                                      : "main menu: the pages settled on the tournaments");
     if (page != 0) ScreenServiceCalls::PostSound("Play_SFX_Tournament_Columns");
     SetPlayModePage(page, true, 0);
 }

@@ -160,7 +160,8 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
     EXPECT_EQ(FirstText(reward, "Text_YouWon"), "YOU'VE WON!");
     EXPECT_EQ(FirstText(reward, "Text_Reward_Name"), "COINS");
     // The board's lights: the marquee lights round its frame take turns (each group lit for 20
-    // frames, so the shots are 12 apart) and the sheen sweeps over the spin button. Window boxes,
+    // frames, so the shots are 12 apart), the sheen sweeps over the spin button and its halo
+    // breathes. Window boxes,
     // y down: the frame's top row, side columns and bottom row; the button's plate.
     const struct {
         const char* node;
@@ -171,6 +172,8 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
         {"Layer_BlinkLightsAnim_Mid", "animation_BlinkLights", {56, 188, 72, 680}},
         {"Layer_BlinkLightsAnim_Bottom", "animation_BlinkLights", {56, 680, 585, 698}},
         {"Layer_SheenBottom", "animation_Sheen", {212, 727, 428, 793}},
+        // The spin button's halo breathes round its plate: the margin left of the plate.
+        {"Layer_Btn_ClaimGlow", "animation_GlowIdle", {182, 704, 210, 816}},
     };
     for (const auto& light : kLights)
         ExpectTimelineMoves("board", light.node, light.animation, light.box);
