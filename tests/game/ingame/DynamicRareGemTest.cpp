@@ -22,6 +22,7 @@
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
 #include "game/core/tokens/CoinTokenLogic.h"
+#include "TavoAppFramework/core/FormatString.h"
 #include "game/core/replay/ReplayDocument.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/ingame/base/BoardArt.h"
@@ -235,12 +236,17 @@ TEST(DynamicRareGemPrestigeTest, TheShowWaitsPlaysHoldsAtItsEndAndThenShowsThePr
     EXPECT_EQ(widget.GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigeWaiting) << "at least 100 ticks";
     widget.Update();
     EXPECT_EQ(widget.GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigePlaying);
+    // The animation's stop is traced as it comes.
+    std::vector<std::string> traced;
+    Tavo::SetDebugTraceSink([&traced](const std::string& line) { traced.push_back(line); });
     int ticks = 0;
     while (widget.GetPrestigeState() == Tavo::DynamicBaseWidget::kPrestigePlaying && ticks < 1000) {
         widget.Update();
         ++ticks;
     }
+    Tavo::SetDebugTraceSink(nullptr);
     EXPECT_EQ(widget.GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigeAtEnd);
+    EXPECT_EQ(std::count(traced.begin(), traced.end(), "Dynamic Rare Gem: Prestige VexAnimStopped()\n"), 1);
     EXPECT_EQ(widget.GetPrize(), nullptr) << "a trigger of 0 shows the prize only at the end";
     for (int tick = 0; tick < 50; ++tick) widget.Update();
     EXPECT_EQ(widget.GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigeFinished);
