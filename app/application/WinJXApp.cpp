@@ -107,6 +107,7 @@ WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
         mShell->GetScreenPixelSize(deviceWidth, deviceHeight);
     const DesignSize design = GetDesignResolution(deviceWidth);
     SetScreenSize(design.width, design.height);
+    DebugTrace("Device resolution %dx%d best fit %dx%d\n", deviceWidth, deviceHeight, design.width, design.height);
 
     mLastDialogCloseTime = static_cast<int64_t>(std::time(nullptr));
     mHasFocus = true;

@@ -8,6 +8,7 @@
 #include "game/core/actions/BoostV2Logic.h"
 #include "game/core/actions/EquippedRareGem.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/events/ActionQueue.h"
 #include "game/core/events/ConvertNonCascadingDuduEvent.h"
@@ -113,6 +114,7 @@ ProcessableNode* ActionConvertRandomGemNode::Execute() {
         config->convertValue = specialBonus * static_cast<float>(rareBonus);
         config->convertFlag = true;
         logic->AddBlockingEvent(logic->GetConvertNonCascadingDuduEventPool()->AcquireTyped(GetOwnerName()));
+        m_awaitingDash = true;
     }
 
     if (boost != nullptr && boost->HasTrigger(kTriggerClick)) {
@@ -145,10 +147,38 @@ void ActionConvertRandomGemNode::OnBoostVisualArrived(ActionQueue* record) {
     Apply(*held);
 }
 
+void ActionConvertRandomGemNode::HandleBoostFeedbackQueue(const BoostFeedbackQueue& queue)
+{
+    if (!m_awaitingDash)
+        return;
+    // Other nodes of the boost send their own records (blasts, cells); only conversions are taken.
+    BoostFeedbackQueue adopted;
+    for (const std::shared_ptr<ActionQueue>& record : queue) {
+        if (record == nullptr || record->gem == nullptr || record->kind < 0 || record->kind > 2)
+            continue;
+        const bool held = std::any_of(m_pending.begin(), m_pending.end(),
+                                      [&record](const std::shared_ptr<ActionQueue>& mine) { return mine == record; });
+        if (!held)
+            adopted.push_back(record);
+    }
+    if (adopted.empty())
+        return;
+    m_awaitingDash = false;
+    m_pending = adopted;
+    m_convertedCount = static_cast<int>(adopted.size());
+    m_appliedCount = 0;
+    m_waitedTicks = 0;
+}
+
 void ActionConvertRandomGemNode::Apply(const ActionQueue& record) {
     KruspLogic* logic = GetLogic();
     Gem* gem = record.gem;
     if (logic == nullptr || gem == nullptr || !gem->IsUntouched()) return;
+    // Once the clock has run out the round takes no more recorded changes (the engine holds them
+    // back until the last hurrah is over, where a replay could not place them): a conversion that
+    // lands in the last hurrah is dropped.
+    if (logic->GetLastHurrahLogic() != nullptr && logic->GetLastHurrahLogic()->IsRunning())
+        return;
     switch (record.kind) {
     case 2:
         logic->PlaceRareGemToken(gem);
@@ -157,7 +187,12 @@ void ActionConvertRandomGemNode::Apply(const ActionQueue& record) {
         logic->RecordGemColorChanged(gem, record.firstValue, m_moveId, KruspLogic::kModeLogAndApply);
         break;
     case 0:
-        if (record.firstValue == kGemFlame && record.secondValue != -1) gem->SetColor(record.secondValue);
+        // The gem takes the rare gem's colour before it becomes its special. The colour goes into
+        // the log as an entry of its own, so that a replay gives the gem its colour at the same
+        // point of the tick as the live round did.
+        if (record.firstValue == kGemFlame && record.secondValue != -1) {
+            logic->RecordGemColorChanged(gem, record.secondValue, m_moveId, KruspLogic::kModeLogAndApply);
+        }
         logic->RecordSpecialGemCreated(gem, record.firstValue, m_moveId, KruspLogic::kModeLogAndApply);
         break;
     default:
@@ -169,6 +204,7 @@ void ActionConvertRandomGemNode::OnUpdateStarted() {
     // The first update of a new round: what was pending names the last round's dudu.
     if (GetLogic() != nullptr && GetLogic()->GetTickCount() == 0) {
         m_pending.clear();
+        m_awaitingDash = false;
         m_blockingEvent = nullptr;
         m_appliedCount = 0;
         m_waitedTicks = 0;

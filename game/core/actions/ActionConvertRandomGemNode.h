@@ -14,6 +14,10 @@ class GenericBlockingEvent;
 // owning boost. The dudu change only as the boost's view reports each conversion's visual as
 // arrived; converting two or more holds the board until all have been reported.
 //
+// For the rare-gem dash the conversion waits for the board to settle (the non-cascading-dudu
+// event picks the dudu later); the node takes over the records that event hands to the boost and
+// applies them the same way.
+//
 // A round without a view (or a view that never answers) would hold the board for ever, so a
 // conversion whose visuals have not all arrived after kFeedbackWaitTicks updates is applied
 // without them. The wait counts engine updates, so a replay applies at the same tick.
@@ -30,6 +34,8 @@ public:
     // The view reports one record as shown: the conversion it names is applied (through a recorded
     // replay entry) when its gem is still untouched.
     void OnBoostVisualArrived(ActionQueue* record) override;
+    // While a dash conversion is under way, the records of the converted dudu are this node's.
+    void HandleBoostFeedbackQueue(const BoostFeedbackQueue& queue) override;
 
     void OnUpdateStarted() override;
     void OnUpdateFinished() override;
@@ -40,6 +46,7 @@ public:
     int GetMoveId() const { return m_moveId; }
     GenericBlockingEvent* GetBlockingEvent() const { return m_blockingEvent; }
     size_t GetPendingCount() const { return m_pending.size(); }
+    bool IsAwaitingDashRecords() const { return m_awaitingDash; }
 
 private:
     void Subscribe();
@@ -55,6 +62,8 @@ private:
     // The records of the last run not yet reported, and the updates waited for them.
     BoostFeedbackQueue m_pending;
     int m_waitedTicks = 0;
+    // A dash conversion was asked for and its records have not come yet.
+    bool m_awaitingDash = false;
 };
 
 } // namespace KruspCore

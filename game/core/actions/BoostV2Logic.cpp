@@ -4,6 +4,7 @@
 
 #include "game/core/actions/ActionNode.h"
 #include "game/core/actions/BoostV2.h"
+#include "game/core/actions/EquippedRareGem.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/events/ActionQueue.h"
@@ -37,6 +38,15 @@ BoostV2Logic::BoostV2Logic(KruspLogic* engine) : m_engine(engine) {
             BoostFeedbackQueue queue;
             for (auto& record : records) queue.emplace_back(std::move(record));
             boost->NotifyFeedbackListeners(queue);
+        });
+        // The dudu it converts take the colour of the equipped gem's special gem; a gem the
+        // catalogue does not know converts nothing.
+        pool->SetRareGemValueLookup([](const std::string& rareGem) {
+            if (rareGem.empty())
+                return -1;
+            int color = -1;
+            int bonus = 0;
+            return LookUpRareGemCatalogue(rareGem, color, bonus) ? color : -1;
         });
     }
 }

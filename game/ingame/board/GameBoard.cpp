@@ -578,12 +578,22 @@ void GameBoard::CreditRound() {
     if (mSetup.replay) return;
     const int64_t score = FinalScore();
     mServices.player->StoreFinalScore(score);
-    const auto coins = static_cast<int64_t>(mLogic.GetCoinTokenLogic()->GetCollectedValue(true));
+    auto coins = static_cast<int64_t>(mLogic.GetCoinTokenLogic()->GetCollectedValue(true));
     // A dynamic gem's prize brings shards of its own; its coins already flew in as a bonus coin
     // token and are counted above.
     int64_t shards = 0;
-    if (const auto* dynamic = dynamic_cast<const DynamicBaseWidget*>(GetRareGemWidget()))
+    if (const auto* dynamic = dynamic_cast<const DynamicBaseWidget*>(GetRareGemWidget())) {
         shards = std::max<int64_t>(0, dynamic->GetEarnedShards());
+        // Gift and time tokens fly nowhere near the coin counter: when the round's prize earned
+        // nothing, what the collected tokens are worth is paid instead.
+        const auto* token = dynamic_cast<const TokenDynamicRareGemWidget*>(dynamic);
+        if (token != nullptr && !token->IsCoinToken() && mRareGemLogic) {
+            if (dynamic->GetEarnedCoins() == 0)
+                coins += std::max(0, mRareGemLogic->GetEndGameCoins());
+            if (dynamic->GetEarnedShards() == 0)
+                shards = std::max(0, mRareGemLogic->GetEndGameShards());
+        }
+    }
     mServices.player->StorePayouts(coins, shards);
     mServices.currency->Earn(0, "InGameCoins", coins);
     if (shards > 0) mServices.currency->Earn(3, "RareGemPayout", shards);

@@ -23,6 +23,8 @@
 #endif
 #include "game/ads/metrics/AdMetrics.h"
 #include "game/ads/tracking/CustomTracking.h"
+#include "TavoAppFramework/core/FormatString.h"
+#include "app/application/parts/DesignResolution.h"
 #include "app/application/parts/DeviceIdentity.h"
 #include "app/application/parts/RevenueSdkValues.h"
 #include "app/program/features/ProgramLeaderboards.h"
@@ -80,6 +82,23 @@ protected:
 
     std::filesystem::path mRoot;
 };
+
+// The application reports the device's pixel size and the design size it picked for it.
+TEST_F(WinJXAppTest, TheDeviceResolutionAndItsDesignSizeAreTraced)
+{
+    std::vector<std::string> traced;
+    Tavo::SetDebugTraceSink([&traced](const std::string& line) { traced.push_back(line); });
+    auto rig = std::make_unique<AppRig>(mRoot.string());
+    Tavo::SetDebugTraceSink(nullptr);
+    int32_t width = 0, height = 0;
+    rig->shell.GetScreenPixelSize(width, height);
+    const Tavo::DesignSize design = Tavo::GetDesignResolution(width);
+    const std::string expected = "Device resolution " + std::to_string(width) + "x" + std::to_string(height) +
+                                 " best fit " + std::to_string(design.width) + "x" + std::to_string(design.height) +
+                                 "\n";
+    EXPECT_EQ(std::count(traced.begin(), traced.end(), expected), 1);
+    EXPECT_EQ(rig->app->GetScreenWidth(), design.width);
+}
 
 // Downloaded content is used first when its version file, in the not-backed-up content folder,
 // names a version not below the client's (40 in the fake data).

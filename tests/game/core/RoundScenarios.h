@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/core/actions/BoostV2Logic.h"
+#include "game/core/actions/EquippedRareGem.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/clock/TimerLogic.h"
@@ -139,6 +140,16 @@ inline void ConfigureSoakFlameGem(KruspCore::RGLogic& rg) {
     rg.SetBonusPoints(500);
 }
 
+// A colour rare gem that drops nothing of its own: its green special dudu, worth 400 bonus points,
+// come only from the boosts that act through it.
+inline void ConfigureSoakDashGem(KruspCore::RGLogic& rg)
+{
+    rg.SetColor(4.0f);
+    rg.SetDropPercentStart(0.0f);
+    rg.SetDropPercentEnd(0.0f);
+    rg.SetBonusPoints(400);
+}
+
 // Boosts whose activation and upgrade scripts draw from the board stream, which the flame drop
 // rolls draw from as well: a detonation pressed by the player that fires on seven rolls in ten,
 // and a watcher that rolls at every clock tick and, on five rolls in a thousand, sets off the
@@ -169,6 +180,38 @@ inline const char* SoakBoardStreamBoostConfiguration() {
     "Activation": {"Array": {"value": [{"A": {"event": {"String": {"value": "GameBegin"}},
                                                "value": {"Array": {"value": []}}}}]}},
     "Actions": {"Array": {"value": [{"ActionAddExtraTimeAtGameEnd": {"time": {"LocalProperties": {"value": "time"}}}}]}}}}
+]})";
+}
+
+// A boost that turns three normal dudu into the equipped gem's special once the board has
+// settled (each worth twice the gem's bonus points), in the form the server sends it; with extra
+// time at the start and a detonation. The player presses each in turn.
+inline const char* SoakDashBoostConfiguration()
+{
+    return R"({"configs": [
+  {"Root": {
+    "Id": {"String": {"value": "RGDash"}},
+    "Name": {"String": {"value": "Rare Gem Dash"}},
+    "Parameters": {"Array": {"value": [{"Parameter": {"name": "count", "value": 3}}]}},
+    "Activation": {"Array": {"value": [{"Level": {"event": {"String": {"value": "Click"}},
+                                                   "value": {"Array": {"value": []}}}}]}},
+    "Actions": {"Array": {"value": [
+      {"ActionConvertRandomGem": {"from": {"String": {"value": "NormalDudu"}},
+                                 "count": {"LocalProperties": {"value": "count"}},
+                                 "to": {"String": {"value": "SelectedRareGem"}},
+                                 "specialBonus": {"Number": {"value": 2}}}}]}},
+    "ParticleFeedback": {"time": {"Number": {"value": 35}}}}},
+  {"Root": {
+    "Id": {"String": {"value": "ExtraTime"}},
+    "Parameters": {"Array": {"value": [{"P": {"name": "time", "value": 300}}]}},
+    "Activation": {"Array": {"value": [{"A": {"event": {"String": {"value": "GameBegin"}},
+                                               "value": {"Array": {"value": []}}}}]}},
+    "Actions": {"Array": {"value": [{"ActionAddExtraTimeAtGameEnd": {"time": {"LocalProperties": {"value": "time"}}}}]}}}},
+  {"Root": {
+    "Id": {"String": {"value": "Detonate"}},
+    "Activation": {"Array": {"value": [{"A": {"event": {"String": {"value": "Click"}}, "value":
+        {"ActionGreaterThan": {"val1": {"ActionDetonatableGemCount": {}}, "val2": {"N": {"value": 0}}}}}}]}},
+    "Actions": {"Array": {"value": [{"ActionDetonateDudu": {}}]}}}}
 ]})";
 }
 
@@ -211,8 +254,9 @@ inline const std::vector<RoundScenario>& AllRoundScenarios() {
          }},
         {"boosts", RoundPower::kBoosts, "", nullptr},
         {"boostsAtRest", RoundPower::kBoosts, "", nullptr, 6},
-        {"boostsFlameGem", RoundPower::kBoosts, "duzoria", ConfigureSoakFlameGem, 0,
-         SoakBoardStreamBoostConfiguration, 2},
+        {"boostsFlameGem", RoundPower::kBoosts, "duzoria", ConfigureSoakFlameGem, 0, SoakBoardStreamBoostConfiguration,
+         2},
+        {"boostsDash", RoundPower::kBoosts, "dashGem", ConfigureSoakDashGem, 0, SoakDashBoostConfiguration, 1},
     };
     return scenarios;
 }
@@ -309,8 +353,23 @@ public:
         rare->SetNameProvider(&m_names);
         if (scenario.configure != nullptr) scenario.configure(*rare->GetOrCreateDynamic(scenario.gem));
         KruspCore::RGLogic* rg = rare->FindRareGem(scenario.gem);
-        // The round's own engine goes with the round, and the listener with it.
+        // The process-wide engine outlives the round: the listener leaves with the round.
         if (rg != nullptr) rg->AddFinaleListener(&m_finale);
+        m_finaleGem = rg;
+        // The host's catalogue gives the boosts that act through the gem its colour and points.
+        if (scenario.power == RoundPower::kBoosts && rg != nullptr) {
+            const int color = static_cast<int>(rg->GetColor());
+            const int bonus = rg->GetBonusPoints();
+            const std::string id = scenario.gem;
+            KruspCore::SetRareGemCatalogueLookup([id, color, bonus](const std::string& gem, int& c, int& b) {
+                if (gem != id)
+                    return false;
+                c = color;
+                b = bonus;
+                return true;
+            });
+            m_catalogueSet = true;
+        }
         m_vozevor = dynamic_cast<KruspCore::VozevorRGLogic*>(rg);
         m_steed = dynamic_cast<KruspCore::RodudezIziruRGLogic*>(rg);
         if (m_vozevor != nullptr) m_vozevor->AddHandler(&m_show);
@@ -330,6 +389,10 @@ public:
         m_widget.reset();
         m_tokens.reset();
         m_engine->GetRareDuduLogic()->SetNameProvider(nullptr);
+        if (m_catalogueSet)
+            KruspCore::SetRareGemCatalogueLookup(nullptr);
+        if (m_finaleGem != nullptr)
+            m_finaleGem->RemoveFinaleListener(&m_finale);
         if (m_engine->GetBoostLogic() != nullptr) m_engine->GetBoostLogic()->ClearBoosts();
         if (!m_owned) *m_engine->GetDefaultConfig() = KruspCore::Config();
     }
@@ -445,6 +508,8 @@ private:
 
     const RoundScenario& m_scenario;
     FixedRareGemName m_names;
+    bool m_catalogueSet = false;
+    KruspCore::RGLogic* m_finaleGem = nullptr;
     FinaleDouble m_finale{90};
     VozevorShowDouble m_show;
     StampedeDouble m_stampede;

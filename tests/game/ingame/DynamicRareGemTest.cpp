@@ -21,6 +21,8 @@
 #include "game/core/raregems/rules/RGLogic.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
+#include "game/core/tokens/CoinTokenLogic.h"
+#include "TavoAppFramework/core/FormatString.h"
 #include "game/core/replay/ReplayDocument.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/ingame/base/BoardArt.h"
@@ -253,12 +255,17 @@ TEST(DynamicRareGemPrestigeTest, TheShowWaitsPlaysHoldsAtItsEndAndThenShowsThePr
     EXPECT_EQ(widget.GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigeWaiting) << "at least 100 ticks";
     widget.Update();
     EXPECT_EQ(widget.GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigePlaying);
+    // The animation's stop is traced as it comes.
+    std::vector<std::string> traced;
+    Tavo::SetDebugTraceSink([&traced](const std::string& line) { traced.push_back(line); });
     int ticks = 0;
     while (widget.GetPrestigeState() == Tavo::DynamicBaseWidget::kPrestigePlaying && ticks < 1000) {
         widget.Update();
         ++ticks;
     }
+    Tavo::SetDebugTraceSink(nullptr);
     EXPECT_EQ(widget.GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigeAtEnd);
+    EXPECT_EQ(std::count(traced.begin(), traced.end(), "Dynamic Rare Gem: Prestige VexAnimStopped()\n"), 1);
     EXPECT_EQ(widget.GetPrize(), nullptr) << "a trigger of 0 shows the prize only at the end";
     for (int tick = 0; tick < 50; ++tick) widget.Update();
     EXPECT_EQ(widget.GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigeFinished);
@@ -463,14 +470,15 @@ TEST(DynamicRareGemTest, TheBoardBurnsNoFireAroundTheFlameDuduTheGemShowsItself)
 // A round with a token gem of that kind (two tokens of the value on screen at most), played to
 // its end.
 struct TokenGemRound {
-    TokenGemRound(const std::string& gem, const std::string& kind, int value)
-        : configs(Tavo::ReadRareGemConfig(
-              gem,
-              R"({"specialGem":{"color":"BLUE","tokenType":")" + kind + R"(","tokenValue":)" + std::to_string(value) +
-                  R"(,"maxPerScreen":2,"cooldown":1},"endGamePrize":{"prestigeType":"none"},
+    TokenGemRound(const std::string& gem, const std::string& kind, int value, const std::string& more = "")
+        : configs(Tavo::ReadRareGemConfig(gem,
+                                          R"({"specialGem":{"color":"BLUE","tokenType":")" + kind +
+                                              R"(","tokenValue":)" + std::to_string(value) + more +
+                                              R"(,"maxPerScreen":2,"cooldown":1},"endGamePrize":{"prestigeType":"none"},
                   "resources":{"2x":{"mainImage":"t_main","gemRotation":"t_spin","tokenRotation":"t_token"}}})",
-              Tavo::RareGemConfig::kScreenClass2x)),
-          engine(MakeBoardEngine(3000)) {
+                                          Tavo::RareGemConfig::kScreenClass2x)),
+          engine(MakeBoardEngine(3000))
+    {
         services.player.activeRareGem = gem;
         // A seeded round: the same tokens every run.
         Tavo::BoardRoundSetup setup;
@@ -508,6 +516,31 @@ TEST(DynamicRareGemTest, ACoinTokenGemCollectsItsTokensAndPaysThem) {
     // Every collected token exploded with the gem's own sound.
     EXPECT_EQ(std::count(services.sound.log.begin(), services.sound.log.end(), "Play_DynamicGem_Explode_coinGem"),
               collected);
+}
+
+// A gift or time token gem whose round brought no prize pays what its collected tokens are worth
+// at the end: coins into the round's coins, shards as the gem's payout.
+TEST(DynamicRareGemTest, AGiftOrTimeTokenGemPaysItsTokensWorthAtTheEnd)
+{
+    for (const char* kind : {"gift", "time"}) {
+        TokenGemRound round(std::string(kind) + "Gem", kind, 5, R"(,"tokenShardsValue":2)");
+        ASSERT_NE(round.logic, nullptr);
+        round.Play();
+        ASSERT_TRUE(round.board->HasHandedOver()) << kind;
+        const int collected = round.engine->GetRareGemTokenLogic()->GetTokensCollected();
+        ASSERT_GT(collected, 0) << kind;
+        const int64_t coinTokens = round.engine->GetCoinTokenLogic()->GetCollectedValue(true);
+        int64_t coins = -1;
+        int64_t shards = 0;
+        for (const auto& entry : round.services.currency.earned) {
+            if (entry.reason == "InGameCoins")
+                coins = entry.amount;
+            if (entry.currency == 3 && entry.reason == "RareGemPayout")
+                shards = entry.amount;
+        }
+        EXPECT_EQ(coins, coinTokens + 5 * collected) << kind;
+        EXPECT_EQ(shards, 2 * collected) << kind;
+    }
 }
 
 TEST(DynamicRareGemTest, ATimeTokenGemsTokensFlyToTheClockAndSoundItsTimeBar) {

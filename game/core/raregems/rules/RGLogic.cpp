@@ -79,6 +79,8 @@ void RGLogic::AddFinaleListener(IRGFinaleListener* listener) {
     if (listener != nullptr) m_finaleListeners.push_back(listener);
 }
 
+void RGLogic::RemoveFinaleListener(IRGFinaleListener* listener) { std::erase(m_finaleListeners, listener); }
+
 // ---- Patterns ------------------------------------------------------------------------------
 
 std::vector<std::string> RGLogic::SplitCommaList(const std::string& text) const {

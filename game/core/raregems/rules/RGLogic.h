@@ -141,6 +141,8 @@ public:
     virtual void AddBoardPatterns(const std::vector<std::string>& patterns);
     virtual void SetTokenMaxInfos(const std::vector<RGMaxTokenInfo>& infos);
     virtual void AddFinaleListener(IRGFinaleListener* listener);
+    // A listener that goes away before the gem does takes itself off.
+    virtual void RemoveFinaleListener(IRGFinaleListener* listener);
     virtual void EndFinale();
     // Truncated to a whole colour.
     virtual void SetColor(float color);

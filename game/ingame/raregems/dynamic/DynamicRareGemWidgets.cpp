@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/effects/anim/AnimPlayer.h"
@@ -124,6 +125,7 @@ void DynamicBaseWidget::DropAnimation()
 
 void DynamicBaseWidget::OnPrestigeAnimationStopped()
 {
+    DebugTrace("Dynamic Rare Gem: Prestige VexAnimStopped()\n");
     if (!mAnimation)
         return;
     if (mAnimation->GetFrame() >= mAnimation->GetFrameCount() - 1) {
