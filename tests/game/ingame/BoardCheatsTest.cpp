@@ -277,8 +277,12 @@ TEST_F(BoardCheatsTest, ModesAndTheFirstPressedActionButton) {
         EXPECT_EQ(board->IsStepMode(), c.stepMode) << c.pressed.front();
         EXPECT_EQ(board->IsDebugPanelOpen(), c.debugPanel) << c.pressed.front();
         EXPECT_FALSE(board->GetMonkey()->IsRunning()) << "a mode button wins over the monkey";
+        // The panel's buttons follow the panel; STEP and STEP 10 follow step mode alone.
         for (const Tavo::ButtonWidget* button : Cheats().GetDebugButtons()) {
-            EXPECT_EQ(button->mVisible, c.debugPanel) << c.pressed.front();
+            const bool stepButton =
+                button->mId == Tavo::GameBoardCheats::kStep || button->mId == Tavo::GameBoardCheats::kStepTen;
+            EXPECT_EQ(button->mVisible, stepButton ? c.stepMode : c.debugPanel)
+                << c.pressed.front() << " " << button->mId;
         }
         TearDown();
     }

@@ -91,7 +91,11 @@ void GameBoardCheats::CreateDebugButtons() {
 }
 
 void GameBoardCheats::RefreshDebugButtons() {
-    for (ButtonWidget* button : mButtons) button->SetVisible(mBoard.mDebugPanel);
+    // Step mode closes the panel, yet the player still needs the buttons that grant the next ticks.
+    for (ButtonWidget* button : mButtons) {
+        const bool stepButton = button->mId == kStep || button->mId == kStepTen;
+        button->SetVisible(stepButton ? mBoard.mStepMode : mBoard.mDebugPanel);
+    }
 }
 
 std::string GameBoardCheats::MonkeyLabel() const {
