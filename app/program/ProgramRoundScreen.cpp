@@ -628,6 +628,12 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
         IAppResources* resources = RoundResources();
         return resources != nullptr && resources->StepGroupLoad(group);
     };
+    // A configured gem's show cut short hands the equipped gem's art back to the rare-gem tracker.
+    ProgramRareGems* trackerGems = screens.GetRareGems();
+    setup.services.unloadEquippedRareGemAssets = [trackerGems] {
+        if (trackerGems)
+            trackerGems->Tracker().UnloadEquippedRareGemAssets();
+    };
     // The downloaded gems the content tracker found complete get their rules objects.
     setup.services.registerRareGemLogics = [](KruspCore::RareDuduLogic& logics) {
         if (WinJXApp* application = WinJXApp::GetInstance())

@@ -68,6 +68,7 @@ public:
     void RestoreOverriddenRareGem();
     void LoadRareGemAssets(const std::string& id, int32_t variant);
     void UnloadRareGemAssets(const std::string& id);
+    void UnloadEquippedRareGemAssets() { UnloadRareGemAssets(m_state.equippedGem); }
     // Adds uses of a gem to the player's owned rare dudu and marks it granted and known. Only a
     // gem the active catalogue lists counts as consumable; any other gem, an empty id or a count
     // below 1 changes nothing (false).

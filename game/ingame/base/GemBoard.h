@@ -118,6 +118,8 @@ public:
     // The gem the player has picked up for a swap (null: none).
     virtual KruspCore::Gem* GetSelectedGem() const = 0;
     virtual const PrestigeAnimationSource& GetPrestigeAnimations() const = 0;
+    // A show cut short leaves the equipped gem's art loaded; its widget hands it back through this.
+    virtual void UnloadEquippedRareGemAssets() = 0;
 
     // ---- What the heads-up display shows and forwards ------------------------------------------
     virtual const std::wstring& GetDisplayedScoreText() const = 0;

@@ -259,6 +259,9 @@ struct BoardServices {
     // The Ziror Ovor's level of the rare-gem catalogue's active group (coins per red gem, the
     // round's shards); the built-in level when unset.
     Seam<ZirorOvorLevel()> zirorOvorLevel{"BoardServices::zirorOvorLevel", DefaultZirorOvorLevel()};
+    // Releases the art of the gem the player has equipped (the rare-gem tracker holds it); a
+    // configured gem's widget calls it when it goes while its end-of-round show still exists.
+    Seam<void()> unloadEquippedRareGemAssets{"BoardServices::unloadEquippedRareGemAssets"};
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // What the board's cheats reach beyond the board (absent services when null).
     BoardCheatServices* cheats = nullptr;

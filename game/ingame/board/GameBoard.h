@@ -321,6 +321,7 @@ public:
     // Where the configured gems' end-of-round shows come from, by animation name; none skips them.
     void SetPrestigeAnimations(PrestigeAnimationSource source) { mPrestigeAnimations = std::move(source); }
     const PrestigeAnimationSource& GetPrestigeAnimations() const override { return mPrestigeAnimations; }
+    void UnloadEquippedRareGemAssets() override { mServices.unloadEquippedRareGemAssets(); }
     // The time-up banner shows and the rare gem holds the rules engine's update meanwhile.
     bool IsRareGemHoldingLogic() const override;
     bool IsTimeUpBannerShowing() const { return mTimeUpBannerTicks > 0; }

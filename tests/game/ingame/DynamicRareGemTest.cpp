@@ -397,6 +397,42 @@ TEST(DynamicRareGemTest, AScratchGemRoundWaitsForThePickAndPaysTheReward) {
     EXPECT_TRUE(shardsCredited);
 }
 
+// A round left while its gem's end-of-round show still exists gives the equipped gem's art back
+// through the program's hook; a round whose show never began leaves that to the show's own end.
+TEST(DynamicRareGemTest, LeavingTheRoundDuringTheShowUnloadsTheEquippedGemsArt)
+{
+    for (const bool showRunning : {true, false}) {
+        OneGemConfigs configs(Tavo::ReadRareGemConfig(
+            "jade", R"({"specialGem":{"color":"BLUE","dropPercentStart":30,"dropPercentEnd":10,"dropScoreStart":0,
+                "dropScoreEnd":100000},"endGamePrize":{"prestigeType":"scratch"},
+                "resources":{"common_art":{"prestige":"jade_show"}}})",
+            Tavo::RareGemConfig::kScreenClass2x));
+        auto engine = MakeBoardEngine(3000);
+        RecordingServices services;
+        services.player.activeRareGem = "jade";
+        Tavo::BoardServices boardServices = services.Services();
+        int unloads = 0;
+        boardServices.unloadEquippedRareGemAssets = [&unloads] { ++unloads; };
+        {
+            Tavo::GameBoard board(*engine, {0, 0, 640, 640}, boardServices, {});
+            board.SetRareGemConfigs(&configs);
+            board.NewGame(false);
+            auto* logic = dynamic_cast<Tavo::DynamicRareGemLogic*>(board.GetRareGemLogic());
+            ASSERT_NE(logic, nullptr);
+            Tavo::DynamicBaseWidget* widget = logic->GetDynamicWidget();
+            widget->SetPrestigeAnimationSource(FakeAnimations(400));
+            if (showRunning) {
+                widget->StartPrestige();
+                for (int tick = 0; tick < 2000 && widget->GetPrestigeAnimation() == nullptr; ++tick)
+                    widget->Update();
+                ASSERT_NE(widget->GetPrestigeAnimation(), nullptr) << "the show began";
+            }
+            EXPECT_EQ(unloads, 0) << "nothing is released while the round lasts";
+        }
+        EXPECT_EQ(unloads, showRunning ? 1 : 0) << showRunning;
+    }
+}
+
 // The board's fire, embers and markers around flame dudu leave out the flame dudu the gem shows in
 // its own picture; a flame gem of another colour burns as ever.
 TEST(DynamicRareGemTest, TheBoardBurnsNoFireAroundTheFlameDuduTheGemShowsItself)

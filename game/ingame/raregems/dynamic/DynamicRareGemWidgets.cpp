@@ -51,8 +51,15 @@ DynamicBaseWidget::DynamicBaseWidget(GemBoard* board, const RareGemConfig* confi
 
 DynamicBaseWidget::~DynamicBaseWidget()
 {
-    // The animation's stop callback refers to this widget.
-    DropAnimation();
+    // The animation's stop callback refers to this widget. A round left while its show still
+    // exists gives the equipped gem's art back here.
+    if (mAnimation) {
+        DropAnimation();
+        if (mBoard)
+            mBoard->UnloadEquippedRareGemAssets();
+        if (!mPrize)
+            RestoreBoardOverlay();
+    }
     if (mMeter)
         mMeter->release();
 }
