@@ -354,8 +354,12 @@ cocos2d::ui::Widget* FtueScreenActions::GetInventoryGrantWidget(const std::strin
     const auto* inventory = ViewAs<CSInventory>(CSInventory::kViewName);
     const CLInventoryList* list = inventory ? inventory->GetList() : nullptr;
     if (!list) return nullptr;
-    for (CLInventoryItem* cell : list->GetGridCells())
-        if (cell && cell->isVisible() && cell->GetItemData() && cell->GetItemData()->GetKey().mGemId == gem) return cell;
+    // The granted gem's card among the grants, the last in the list's order: a gift or a share of
+    // the same gem is not the grant the lesson hands out.
+    const std::vector<CLInventoryItem*> grants = list->GetCellsOfKind(Tavo::InventoryItem::kKindGrant);
+    for (auto it = grants.rbegin(); it != grants.rend(); ++it)
+        if ((*it)->isVisible() && (*it)->GetItemData()->GetKey().mGemId == gem)
+            return *it;
     return nullptr;
 }
 
