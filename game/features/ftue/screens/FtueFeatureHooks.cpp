@@ -266,6 +266,15 @@ void FtueProfileHost::UnequipBoost(const std::string& boost)
     BoostManager::GetInstance().UnequipBoost(boost);
 }
 
+void FtueProfileHost::ClearFirstBoostSlotFor(const std::string& boost)
+{
+    BoostManager& boosts = BoostManager::GetInstance();
+    boosts.UnequipBoost(boost);
+    const std::string first = boosts.GetEquippedBoostName(0, false);
+    if (!first.empty())
+        boosts.UnequipBoost(first);
+}
+
 bool FtueProfileHost::IsBoostEquipped(const std::string& boost)
 {
     return BoostManager::GetInstance().IsBoostEquipped(boost);

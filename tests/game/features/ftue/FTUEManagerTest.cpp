@@ -556,7 +556,14 @@ TEST_F(FTUEManagerTest, AReturningPlayersFirstLoadOutGrantsTheRareGemAndHandsOut
     dispatcher.Send(kPopupShown, const_cast<char*>("Inventory"));
     shown();
     manager->GetController()->OnTap();
+    // The step that points at the Scrambler and the first slot empties that slot, so the card's
+    // USE has a slot to move the Scrambler into even when the load-out is full.
+    const auto roomMade = [this] {
+        return std::count(host.actions.begin(), host.actions.end(), "first slot for Scrambler");
+    };
+    EXPECT_EQ(roomMade(), 0);
     dispatcher.Send(kPopupClosed, const_cast<char*>("Inventory"));
+    EXPECT_EQ(roomMade(), 1);
     shown();
     manager->GetController()->OnTap();
     dispatcher.Send(kBoostCardOpenEnded);
