@@ -3,7 +3,9 @@
 // file; the files of the two user types list the flows that start at screens once the player has
 // played enough rounds. Flows of features that wait for something (tournaments, the quest board,
 // an upgrade in diamonds) do not block the ones after them. The last two classic boosts come after
-// the diamonds' lesson, which a load-out forces once its rounds are played.
+// the diamonds' lesson, which a load-out forces once its rounds are played. A returning player's
+// first load-out grants the tutorial's rare gem and hands out the first boost, as the new
+// player's rare-gem and first-boost lessons do.
 
 #include "tools/assets/DefaultFtueFlows.h"
 
@@ -150,6 +152,8 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
         {"FTUE_ExistingUser.json", R"({
   "Flows": [
     {"name": "WhatsNew_MessageCenter_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false},
+    {"name": "Boost1AndRGEquipAndUse_Existing", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 0,
+     "isBlocking": false},
     {"name": "BoostUpgradeCurrency2_Existing", "triggerPoint": "BoostLoadOutScreen", "forceCompleteAfterGames": 2,
      "isBlocking": false},
     {"name": "Tournaments_Unlocked_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false,
@@ -167,6 +171,14 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
   ],
   "Flows_Data": {
     "WhatsNew_MessageCenter_Existing": )" + kWhatsNewSteps + R"(,
+    "Boost1AndRGEquipAndUse_Existing": [
+      {"message": "Rare gems are here! Tap here to pick one.", "posY": 45, "targetOpacity": "DARK",
+       "boxType": "NONE"},
+      {"message": "Here is a free rare gem: tap it to take it into your next round.", "posY": 60,
+       "targetOpacity": "MEDIUM", "boxType": "NONE"},
+      {"message": "Boosts help you score more: tap the Scrambler.", "posY": 45, "targetOpacity": "DARK",
+       "boxType": "NONE"},
+      {"message": "Tap your boost to use it!", "posY": 60, "targetOpacity": "DARK", "boxType": "NONE"}],
     "QuickPlay_Existing": [
       {"message": "Welcome back! Tap Play for a quick round.", "posY": 40, "targetOpacity": "MEDIUM", "boxType": "NONE"}],
     "LandingPageButtons_Existing": [

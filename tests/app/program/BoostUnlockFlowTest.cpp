@@ -132,14 +132,14 @@ TEST_F(BoostUnlockFlowTest, TheDetonatorAndThenTheMultiplierAreLockedUntilTheirR
     EXPECT_TRUE(ShowsText(opened5, "Text_Boost_Level", "LVL 1"));
     // The last of the new player's lessons done, the player counts as a returning one from then
     // on, with the returning player's lessons marked done: those the returning player's flow file
-    // lists (positions 0, 1 and 5 to 13; the others have no flow to show).
+    // lists (positions 0 to 2 and 5 to 13; the others have no flow to show).
     EXPECT_NE(secondLog.find("flow Boost_5_Unlock completed"), std::string::npos);
     bool newPlayer = true;
     TavoProgramTest::VisitPlayerProfile(
         mDir / "data", [&newPlayer](Tavo::GameProfileSetting& profile) { newPlayer = profile.mNewTutorialUser; },
         false);
     EXPECT_FALSE(newPlayer);
-    EXPECT_EQ(Flags(), "11000111111111");
+    EXPECT_EQ(Flags(), "11100111111111");
 }
 
 }  // namespace

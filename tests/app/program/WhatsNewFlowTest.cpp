@@ -124,7 +124,7 @@ TEST_F(WhatsNewFlowTest, AReturningPlayerSeesItOnceAfterAnUpdateAndANewPlayerNev
     EXPECT_EQ(FirstText(Texts("closed.txt"), "Title"), "<none>");
     EXPECT_EQ(FirstText(Texts("closed.txt"), "Text_FTUEMessage"), "<none>");
     EXPECT_LT(PagePixels(At("closed.png")), 2000);
-    EXPECT_EQ(Flags(&newPlayer), "11000111111111");  // the returning lessons with a flow to show, all done
+    EXPECT_EQ(Flags(&newPlayer), "11100111111111");  // the returning lessons with a flow to show, all done
     EXPECT_FALSE(newPlayer);
     EXPECT_EQ(StoredVersion(), current);
     EXPECT_EQ(secondLog.find("flow WhatsNew_MessageCenter_Existing starts", secondLog.find("completed")),

@@ -313,15 +313,21 @@ void BuildBoost1Equip(FTUEManager& manager, FTUEFlow& flow, FlowWriter& w)
 }
 
 // The returning player's twin: the gem granted and picked, the first boost equipped and used.
+// A returning player's load-out may be full (boosts kept from earlier rounds, or the first
+// load-out's picks): the Scrambler's USE would then ask for a slot to replace and never move the
+// card into one, which the next step waits for. The lesson points at the first slot as the
+// Scrambler's place, so it empties that slot first.
 void BuildBoost1AndRareGemExisting(FTUEManager& manager, FTUEFlow& flow, FlowWriter& w)
 {
+    FTUEManager* m = &manager;
     IFtueFlowScreens* s = &manager.Screens();
     FTUEFlow* f = &flow;
     flow.AddCancelView("MainMenu");
     AddRareGemGrantSteps(manager, flow, w, true);
     FtueStepFunction slot = AddNumbered(s, f, "BoostLoadOutView", 8, FTUE_ARROW_NONE);
     FtueStepFunction scrambler = AddNumbered(s, f, "BoostLoadOutView", 0, FTUE_ARROW_RIGHT);
-    w.Step("Inventory", FtueMessage::kPopupClosed, FTUE_STEP_BLOCK_ON_TAP_B, 0, 2, [s, slot, scrambler] {
+    w.Step("Inventory", FtueMessage::kPopupClosed, FTUE_STEP_BLOCK_ON_TAP_B, 0, 2, [m, s, slot, scrambler] {
+        m->Host().ClearFirstBoostSlotFor("Scrambler");
         slot();
         scrambler();
         s->RefreshLoadOut(false);

@@ -103,6 +103,12 @@ public:
     virtual void UseTemporaryInventory(bool /*use*/) { ReportUnwired("IFtueHost::UseTemporaryInventory"); }
     virtual void EquipTutorialRareGem(const std::string& /*gem*/) { ReportUnwired("IFtueHost::EquipTutorialRareGem"); }
     virtual void UnequipBoost(const std::string& /*boost*/) { ReportUnwired("IFtueHost::UnequipBoost"); }
+    // Makes room for `boost` in the load-out's first slot: it leaves any slot it is in, and the
+    // boost in the first slot goes back to the player's boosts.
+    virtual void ClearFirstBoostSlotFor(const std::string& /*boost*/)
+    {
+        ReportUnwired("IFtueHost::ClearFirstBoostSlotFor");
+    }
     // The application's spin-board auto-open flag (cleared while a tutorial shows the main menu).
     virtual void SetSpinBoardAutoOpen(bool /*open*/) { ReportUnwired("IFtueHost::SetSpinBoardAutoOpen"); }
     virtual void TrackTourAction(const std::string& /*action*/, const std::string& /*screen*/) { ReportUnwired("IFtueHost::TrackTourAction"); }

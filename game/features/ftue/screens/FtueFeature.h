@@ -158,6 +158,7 @@ public:
     int64_t GetLastRoundRareGemPayout() override { return m_calls.lastRoundRareGemPayout(); }
     bool IsBoostEquipped(const std::string& boost) override;
     void UnequipBoost(const std::string& boost) override;
+    void ClearFirstBoostSlotFor(const std::string& boost) override;
     void ClearEquippedBoosts() override;
     void TrackTourAction(const std::string& action, const std::string& screen) override;
     // Every value as a text (key type 15).

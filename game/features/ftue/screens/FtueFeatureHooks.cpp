@@ -266,6 +266,15 @@ void FtueProfileHost::UnequipBoost(const std::string& boost)
     BoostManager::GetInstance().UnequipBoost(boost);
 }
 
+void FtueProfileHost::ClearFirstBoostSlotFor(const std::string& boost)
+{
+    BoostManager& boosts = BoostManager::GetInstance();
+    boosts.UnequipBoost(boost);
+    const std::string first = boosts.GetEquippedBoostName(0, false);
+    if (!first.empty())
+        boosts.UnequipBoost(first);
+}
+
 bool FtueProfileHost::IsBoostEquipped(const std::string& boost)
 {
     return BoostManager::GetInstance().IsBoostEquipped(boost);
@@ -354,8 +363,12 @@ cocos2d::ui::Widget* FtueScreenActions::GetInventoryGrantWidget(const std::strin
     const auto* inventory = ViewAs<CSInventory>(CSInventory::kViewName);
     const CLInventoryList* list = inventory ? inventory->GetList() : nullptr;
     if (!list) return nullptr;
-    for (CLInventoryItem* cell : list->GetGridCells())
-        if (cell && cell->isVisible() && cell->GetItemData() && cell->GetItemData()->GetKey().mGemId == gem) return cell;
+    // The granted gem's card among the grants, the last in the list's order: a gift or a share of
+    // the same gem is not the grant the lesson hands out.
+    const std::vector<CLInventoryItem*> grants = list->GetCellsOfKind(Tavo::InventoryItem::kKindGrant);
+    for (auto it = grants.rbegin(); it != grants.rend(); ++it)
+        if ((*it)->isVisible() && (*it)->GetItemData()->GetKey().mGemId == gem)
+            return *it;
     return nullptr;
 }
 

@@ -531,10 +531,71 @@ TEST_F(FTUEManagerTest, WhatIsNewAfterAnUpdateOutlivesTheServersOlderCopy)
     EXPECT_EQ(Flags(), std::string(14, '1'));
 }
 
+// A returning player's first load-out grants the tutorial's rare gem and hands out the Scrambler,
+// each messaged step with its message from the shipped file; once done, the Scrambler is no
+// longer the tutorial's, the item box is unlocked and the next load-out's flow is the classic
+// boosts'.
+TEST_F(FTUEManagerTest, AReturningPlayersFirstLoadOutGrantsTheRareGemAndHandsOutTheScrambler)
+{
+    using namespace FtueMessage;
+    host.seenTutorial = true;
+    host.registry[Key::kSeenTutorial] = true;
+    Start();
+    ASSERT_EQ(manager->GetUserType(), Tavo::kFtueExistingUser);
+    EXPECT_FALSE(manager->IsBoostFlowCompleted("Scrambler"));
+    EXPECT_FALSE(host.bools[Key::kHarvestAndInventory]);
+    Show("BoostLoadOutView");
+    ASSERT_EQ(Running(), "Boost1AndRGEquipAndUse_Existing");
+    std::vector<std::string> messages;
+    const auto shown = [&] {
+        const Tavo::FTUEStep* step = manager->GetCurrentFlow() ? manager->GetCurrentFlow()->GetCurrentStep() : nullptr;
+        messages.push_back(step && step->GetConfig() ? step->GetConfig()->message : "");
+    };
+    shown();
+    manager->GetController()->OnTap();
+    dispatcher.Send(kPopupShown, const_cast<char*>("Inventory"));
+    shown();
+    manager->GetController()->OnTap();
+    // The step that points at the Scrambler and the first slot empties that slot, so the card's
+    // USE has a slot to move the Scrambler into even when the load-out is full.
+    const auto roomMade = [this] {
+        return std::count(host.actions.begin(), host.actions.end(), "first slot for Scrambler");
+    };
+    EXPECT_EQ(roomMade(), 0);
+    dispatcher.Send(kPopupClosed, const_cast<char*>("Inventory"));
+    EXPECT_EQ(roomMade(), 1);
+    shown();
+    manager->GetController()->OnTap();
+    dispatcher.Send(kBoostCardOpenEnded);
+    shown();
+    manager->GetController()->OnTap();
+    dispatcher.Send(kBoostMovedToSlot);
+    shown();
+    manager->GetController()->OnTap();
+    // The play button starts the round, whose start signal shows the last step.
+    Show("GameUI");
+    dispatcher.Send(kPlayOn);
+    shown();
+    manager->GetController()->OnTap();
+    EXPECT_EQ(messages, (std::vector<std::string>{"Rare gems are here! Tap here to pick one.",
+                                                  "Here is a free rare gem: tap it to take it into your next round.",
+                                                  "Boosts help you score more: tap the Scrambler.", "", "",
+                                                  "Tap your boost to use it!"}));
+    EXPECT_EQ(Running(), "");
+    EXPECT_EQ(manager->GetFlowFlag("Boost1AndRGEquipAndUse_Existing"), '1');
+    EXPECT_TRUE(manager->IsBoostFlowCompleted("Scrambler"));
+    EXPECT_TRUE(host.bools[Key::kHarvestAndInventory]);
+    Show("BoostLoadOutView");
+    EXPECT_EQ(Running(), "AllClassicBoostsUnlocked_Existing") << "the next load-out's";
+}
+
 // A returning player's classic boosts flow ends with the boost upgrade's 3,000 shards, paid once.
 TEST_F(FTUEManagerTest, ReturningPlayersClassicBoostsFlowPaysTheShardsOnce)
 {
     host.registry[Key::kSeenTutorial] = true;
+    // The first load-out's rare gem and Scrambler are behind the player.
+    host.bools[Key::kIsNewUser] = false;
+    host.strings[Key::kFlags] = "00100000000000";
     Start();
     Show("BoostLoadOutView");
     ASSERT_EQ(Running(), "AllClassicBoostsUnlocked_Existing");

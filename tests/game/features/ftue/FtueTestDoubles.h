@@ -80,6 +80,7 @@ public:
     void UseTemporaryInventory(bool use) override { actions.push_back(use ? "temporary on" : "temporary off"); }
     void EquipTutorialRareGem(const std::string& gem) override { actions.push_back("equip " + gem); }
     void UnequipBoost(const std::string& boost) override { actions.push_back("unequip " + boost); }
+    void ClearFirstBoostSlotFor(const std::string& boost) override { actions.push_back("first slot for " + boost); }
     void ClearEquippedBoosts() override { actions.push_back("unequip all"); }
     void EarnCurrency(int32_t currency, int64_t amount, const std::string&) override { earned[currency] += amount; }
     int64_t GetDisplayedCurrency(int32_t currency) override { return earned[currency]; }
