@@ -90,6 +90,17 @@ void UIText::Draw(Graphics* g) {
     label.Draw(g);
 }
 
+void UIText::DrawScaledAndTinted(Graphics* g, float scale, const Color& tint)
+{
+    const float baseScale = label.scale;
+    const Color baseTint = label.tint;
+    label.scale = baseScale * scale;
+    label.tint = tint;
+    Draw(g);
+    label.scale = baseScale;
+    label.tint = baseTint;
+}
+
 bool UIText::LoadProperties(const UINode* node) {
     if (node == nullptr)
         return false;

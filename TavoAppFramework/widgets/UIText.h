@@ -44,6 +44,8 @@ class UIText : public UIBase {
 public:
     UIText();
     void Draw(Graphics* g) override;
+    // Draws it once at its label's scale times `scale`, in `tint`, keeping its own look.
+    void DrawScaledAndTinted(Graphics* g, float scale, const Color& tint);
     bool LoadProperties(const UINode* node) override;
     void SetText(const std::string& text, int justification, bool centerVertically);
 

@@ -181,7 +181,7 @@ std::vector<ContentItemDescriptor> ProgramFinishers::GetDownloadableItems() {
     for (const int32_t channel : {FinisherConfig::kFinisherChannel, FinisherConfig::kCharacterChannel})
         for (const auto& descriptor : tracker.GetConfig(channel).GetDescriptors()) {
             ContentItemDescriptor item;
-            item.mName = descriptor->assetId.empty() ? descriptor->id : descriptor->assetId;
+            item.mName = descriptor->ArtAsset();
             item.mPriority = descriptor->weight;
             if (!item.mName.empty())
                 items.push_back(std::move(item));
@@ -196,7 +196,7 @@ std::string ProgramFinishers::GetContentGroupOf(const std::string& id) {
     for (const int32_t channel : {FinisherConfig::kFinisherChannel, FinisherConfig::kCharacterChannel})
         for (const auto& descriptor : tracker.GetConfig(channel).GetDescriptors())
             if (descriptor->id == id)
-                return descriptor->assetId.empty() ? descriptor->id : descriptor->assetId;
+                return descriptor->ArtAsset();
     return std::string();
 }
 
@@ -220,7 +220,7 @@ void ProgramFinishers::OnBoardCreated(GameBoard& board) {
     IBoardImageSource* pictures = board.GetRareGemArt();
     GetTracker().SetArtSource(
         [records, pictures](const FinisherDescriptor& descriptor) {
-            const std::string asset = descriptor.assetId.empty() ? descriptor.id : descriptor.assetId;
+            const std::string asset = descriptor.ArtAsset();
             Image* picture = nullptr;
             if (records != nullptr && pictures != nullptr && records->LoadArt(asset, 2))
                 picture = pictures->FindImage("IMAGE_" + records->GetArtGroup(asset));
@@ -321,7 +321,7 @@ std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInter
     // The panel's frame markers and frame-triggered sounds are the finisher's downloaded content's
     // (the program's own clips play them); a marker the content leaves out keeps the clips' own.
     FinisherPopupContent content = MakeFinisherDefaultPopupContent(descriptor->label);
-    const std::string asset = descriptor->assetId.empty() ? descriptor->id : descriptor->assetId;
+    const std::string asset = descriptor->ArtAsset();
     if (const ContentRecord* record = mContentRecords ? mContentRecords->Find(asset) : nullptr) {
         if (record->mIntroEnd >= 0)
             content.introEnd = record->mIntroEnd;

@@ -558,7 +558,8 @@ void UserReport::WriteRequestFields(StructuredData& w, bool anonymous, const std
     for (const TournamentReplay& replay : mTournamentReplays)
         carried.tournamentReplays.push_back(replay.mReplay.get());
     carried.medals = mMedals;
-    carried.payouts = mPayoutGroups;
+    for (const PayoutGroup& group : mPayoutGroups)
+        carried.payoutCounts.emplace_back(group.mName, group.mPayouts.size());
     carried.highScore = mHighScore;
     carried.firstSpin = mFirstSpinSpunUniversal;
     mWrittenRecords = std::move(carried);
@@ -659,9 +660,9 @@ void UserReport::OnReportAccepted()
         }
         for (const PayoutGroup& group : mPayoutGroups) {
             size_t sent = 0;
-            for (const PayoutGroup& sentGroup : carried.payouts)
-                if (sentGroup.mName == group.mName)
-                    sent = sentGroup.mPayouts.size();
+            for (const auto& [sentName, sentCount] : carried.payoutCounts)
+                if (sentName == group.mName)
+                    sent = sentCount;
             if (group.mPayouts.size() > sent)
                 laterPayouts.push_back(
                     {group.mName, {group.mPayouts.begin() + static_cast<std::ptrdiff_t>(sent), group.mPayouts.end()}});

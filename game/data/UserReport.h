@@ -209,7 +209,8 @@ private:
         std::vector<const GameSessionReport*> tournaments;
         std::vector<const StructuredData*> tournamentReplays;
         std::vector<std::pair<uint32_t, uint32_t>> medals;
-        std::vector<PayoutGroup> payouts;
+        // Each payout group's name and how many payouts it had.
+        std::vector<std::pair<std::string, size_t>> payoutCounts;
         int64_t highScore = 0;
         int32_t firstSpin = 0;
     };

@@ -120,6 +120,8 @@ public:
     }
     std::string GetPopupText(const std::string& fieldId) const;
     const AnimStateinfo* GetSelectedSet() const;
+    // The name its art is kept under: its asset id, else its own id.
+    const std::string& ArtAsset() const { return assetId.empty() ? id : assetId; }
 
     std::string checksum;
     std::string id, assetId, label, description;

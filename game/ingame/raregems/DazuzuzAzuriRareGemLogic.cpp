@@ -210,16 +210,10 @@ void PhoenixFeather::DrawBonus(Graphics* graphics, float cosA, float sinA)
     float px = 0.0f;
     float py = 0.0f;
     place(textX + textW / 2.0f, originY + textH / 2.0f, px, py);
-    const float baseScale = text->label.scale;
-    const Color baseTint = text->label.tint;
-    text->label.scale = baseScale * scale;
-    text->label.tint = Color(255, 255, 255, alphaByte);
     graphics->PushState();
     graphics->TranslateF(px - textW * scale / 2.0f, py - textH * scale / 2.0f);
-    text->Draw(graphics);
+    text->DrawScaledAndTinted(graphics, scale, Color(255, 255, 255, alphaByte));
     graphics->PopState();
-    text->label.scale = baseScale;
-    text->label.tint = baseTint;
 }
 
 // ---- DazuzuzAzuriWidget ------------------------------------------------------------------------

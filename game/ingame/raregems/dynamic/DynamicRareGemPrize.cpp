@@ -105,9 +105,9 @@ bool DynamicRareGemPrize::BuildScene(ISceneBuilder* builder, float boardX, float
 
 UIBase* DynamicRareGemPrize::FindElement(const std::string& path)
 {
-    if (!mScene && !HasScene())
+    if (!mScene)
         return nullptr;
-    UIBase* element = mScene ? mScene->GetObject(path, this) : nullptr;
+    UIBase* element = mScene->GetObject(path, this);
     // The builder answers a shared placeholder for a path it does not find.
     return element && !element->IsNullObject() ? element : nullptr;
 }
@@ -508,16 +508,10 @@ bool DynamicRareGemPrize::DrawSceneAmounts(Graphics* graphics, int32_t index, in
     const auto scaled = [scale](float v) { return static_cast<int>(v * scale); };
     const auto drawText = [&](UIText* text, const std::string& value, float x, float y) {
         text->label.text = value;
-        const float baseScale = text->label.scale;
-        const Color baseTint = text->label.tint;
-        text->label.scale = baseScale * scale;
-        text->label.tint = Color(255, 255, 255, alpha);
         graphics->PushState();
         graphics->Translate(scaled(x - halfW), scaled(y - halfH));
-        text->Draw(graphics);
+        text->DrawScaledAndTinted(graphics, scale, Color(255, 255, 255, alpha));
         graphics->PopState();
-        text->label.scale = baseScale;
-        text->label.tint = baseTint;
     };
     const std::string suffix = grand ? "_grandprize" : "";
     const std::pair<std::string, int64_t> carries[] = {{".coincarry" + suffix + ".img_coin2", mTiles[index].coins},
