@@ -91,7 +91,7 @@ ProcessableNode* ActionSetScoreBonusMultiplierNode::Execute() {
     KruspLogic* logic = GetLogic();
     if (logic == nullptr || !ReadNumber("val", value)) return nullptr;
     const int multiplier = TruncateToInt(value);
-    logic->SetScoreBonusMultiplier(static_cast<float>(multiplier));
+    logic->SetScoreBonusMultiplier(multiplier);
     SendFeedback(kFeedbackScore, multiplier, logic->GetScoreDelta() + logic->GetScoreDeltaDuringGame());
     return nullptr;
 }

@@ -77,7 +77,7 @@ public:
     virtual int GetMultiplier() const = 0;
     virtual int GetScoreDelta() const = 0;
     virtual int GetScoreDeltaDuringGame() const = 0;
-    virtual float GetScoreBonusMultiplier() const = 0;
+    virtual int GetScoreBonusMultiplier() const = 0;
 
     // Sub-logics a round may run without.
     // The multiplier-gem level (1 without multiplier dudu).

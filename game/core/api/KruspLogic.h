@@ -328,10 +328,10 @@ public:
     void SetScoreDelta(int value);
     void SetScoreDeltaEnabled(bool enabled);
     int GetScoreDeltaDuringGame() const;
-    float GetScoreBonusMultiplier() const;
+    int GetScoreBonusMultiplier() const;
     void AddScoreDeltaDuringGame(int value);
     void SubtractScoreDeltaDuringGame(int value);
-    void SetScoreBonusMultiplier(float value);
+    void SetScoreBonusMultiplier(int value);
     bool IsMultiplierGemForced() const;
     void StartGame();
     int32_t GetGameSeed() const;
@@ -667,7 +667,7 @@ private:
     int scoreDelta_ = 0;
     bool scoreDeltaEnabled_ = false;
     int scoreDeltaDuringGame_ = 0;
-    float scoreBonusMultiplier_ = 0.0f;
+    int scoreBonusMultiplier_ = 0;
     bool multiplierGemForced_ = false;
     bool running_ = false;
     bool dailyChallengeSelected_ = false;

@@ -58,7 +58,7 @@ public:
     int GetMultiplier() const override { return m_logic->GetMultiplier(); }
     int GetScoreDelta() const override { return m_logic->GetScoreDelta(); }
     int GetScoreDeltaDuringGame() const override { return m_logic->GetScoreDeltaDuringGame(); }
-    float GetScoreBonusMultiplier() const override { return m_logic->GetScoreBonusMultiplier(); }
+    int GetScoreBonusMultiplier() const override { return m_logic->GetScoreBonusMultiplier(); }
 
     int GetGemMultiplierLevel() const override {
         const MultiplierGemLogic* multiplier = m_logic->GetMultiplierGemLogic();

@@ -257,12 +257,12 @@ int KruspLogic::GetScoreDelta() const { return scoreDeltaEnabled_ ? scoreDelta_ 
 void KruspLogic::SetScoreDelta(int value) { scoreDelta_ = value; }
 void KruspLogic::SetScoreDeltaEnabled(bool enabled) { scoreDeltaEnabled_ = enabled; }
 int KruspLogic::GetScoreDeltaDuringGame() const { return scoreDeltaDuringGame_; }
-float KruspLogic::GetScoreBonusMultiplier() const { return scoreBonusMultiplier_; }
+int KruspLogic::GetScoreBonusMultiplier() const { return scoreBonusMultiplier_; }
 void KruspLogic::AddScoreDeltaDuringGame(int value) { scoreDeltaDuringGame_ += value; }
 void KruspLogic::SubtractScoreDeltaDuringGame(int value) {
     scoreDeltaDuringGame_ = std::max(0, scoreDeltaDuringGame_ - value);
 }
-void KruspLogic::SetScoreBonusMultiplier(float value) { scoreBonusMultiplier_ = value; }
+void KruspLogic::SetScoreBonusMultiplier(int value) { scoreBonusMultiplier_ = value; }
 bool KruspLogic::IsMultiplierGemForced() const { return multiplierGemForced_; }
 
 void KruspLogic::StartGame() { NotifyGameStarted(); }
@@ -477,7 +477,7 @@ void KruspLogic::NewGame(int32_t seed, bool recordAlways, bool replaying, int32_
     gameMultiplier_ = 0;
     scoreDelta_ = 0;
     scoreDeltaDuringGame_ = 0;
-    scoreBonusMultiplier_ = 0.0f;
+    scoreBonusMultiplier_ = 0;
     SetScoreDeltaEnabled(false);
     multiplierGemForced_ = false;
 

@@ -28,10 +28,12 @@ ScoreValue* MatchScore::AddPoints(int points, int time, bool alwaysMultiply) {
         if (delta >= 1) v = Wrap(static_cast<int64_t>(v) + delta);
         const int duringGame = m_context->GetScoreDeltaDuringGame();
         if (duringGame >= 1) v = Wrap(static_cast<int64_t>(v) + duringGame);
-        const float bonusMultiplier = m_context->GetScoreBonusMultiplier();
-        if (bonusMultiplier > 1.0f) {
-            v = ScoreArithmetic::TruncToInt(static_cast<float>(v) * bonusMultiplier);
-        }
+        // A whole-number factor, multiplied exactly and wrapped like every other step of the
+        // award: an award too large for single precision keeps its last digits, and one beyond
+        // the 32-bit range comes out as the same number on every machine replaying the round.
+        const int bonusMultiplier = m_context->GetScoreBonusMultiplier();
+        if (bonusMultiplier > 1)
+            v = Wrap(static_cast<int64_t>(v) * bonusMultiplier);
     }
     const int before = m_total;
     m_total = Wrap(static_cast<int64_t>(m_total) + v);

@@ -36,7 +36,7 @@ public:
     int multiplier = 0;
     int scoreDelta = 0;
     int scoreDeltaDuringGame = 0;
-    float scoreBonusMultiplier = 0.0f;
+    int scoreBonusMultiplier = 0;
     int gemMultiplierLevel = 1;
     std::vector<int> hypercubeMoves;
     int awardCoinsCalls = 0;
@@ -78,7 +78,7 @@ public:
     int GetMultiplier() const override { return multiplier; }
     int GetScoreDelta() const override { return scoreDelta; }
     int GetScoreDeltaDuringGame() const override { return scoreDeltaDuringGame; }
-    float GetScoreBonusMultiplier() const override { return scoreBonusMultiplier; }
+    int GetScoreBonusMultiplier() const override { return scoreBonusMultiplier; }
     int GetGemMultiplierLevel() const override { return gemMultiplierLevel; }
     bool IsHypercubeMove(int moveId) const override {
         for (int id : hypercubeMoves) {

@@ -109,7 +109,7 @@ TEST_F(ScoreActionTest, ScoreDeltasAndTheirFeedback) {
     EXPECT_EQ(engine->GetScoreDelta(), 7);
     auto bonus = Make<ActionSetScoreBonusMultiplierNode>({in.Number("val", 3.5f)});
     bonus->Process();
-    EXPECT_EQ(engine->GetScoreBonusMultiplier(), 3.0f);
+    EXPECT_EQ(engine->GetScoreBonusMultiplier(), 3);
     EXPECT_EQ(view.calls, (std::vector<std::string>{"feedback:6:0:4", "feedback:6:0:0", "feedback:6:3:7"}));
 
     // Without their number the actions change nothing.

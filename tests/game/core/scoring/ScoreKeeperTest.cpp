@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -260,20 +261,20 @@ TEST_F(ScoreKeeperTest, BonusPointsOfMatchedDudu) {
 TEST_F(ScoreKeeperTest, MatchScoreMultipliersAndModifiers) {
     struct Case {
         int engineMultiplier, matchMultiplier, delta, duringGame;
-        float bonusMultiplier;
+        int bonusMultiplier;
         bool always;
         int points, expected;
     } cases[] = {
-        {0, 1, 0, 0, 0.0f, true, 250, 250},
-        {0, 1, 0, 0, 0.0f, false, 250, 250},
-        {0, 3, 0, 0, 0.0f, false, 250, 250},  // no flag, no engine multiplier: unchanged
-        {0, 3, 0, 0, 0.0f, true, 250, 750},
-        {2, 3, 0, 0, 0.0f, false, 100, 500},
-        {0, 1, 50, 0, 0.0f, true, 100, 150},
-        {0, 1, 50, 25, 2.0f, true, 100, 350},
-        {0, 1, 50, 25, 2.0f, true, 0, 0},   // modifiers never touch an empty award
-        {0, 1, 0, 0, 1.0f, true, 100, 100}, // a bonus multiplier of 1 or less does nothing
-        {0, 1, -5, -5, 0.5f, true, 100, 100},
+        {0, 1, 0, 0, 0, true, 250, 250},     // plain
+        {0, 1, 0, 0, 0, false, 250, 250},    // plain, no flag
+        {0, 3, 0, 0, 0, false, 250, 250},    // no flag, no engine multiplier: unchanged
+        {0, 3, 0, 0, 0, true, 250, 750},     // the flag applies the match multiplier
+        {2, 3, 0, 0, 0, false, 100, 500},    // so does an engine multiplier
+        {0, 1, 50, 0, 0, true, 100, 150},    // score delta
+        {0, 1, 50, 25, 2, true, 100, 350},   // deltas, then the bonus multiplier
+        {0, 1, 50, 25, 2, true, 0, 0},       // modifiers never touch an empty award
+        {0, 1, 0, 0, 1, true, 100, 100},     // a bonus multiplier of 1 or less does nothing
+        {0, 1, -5, -5, -3, true, 100, 100},  // nor do negative modifiers
     };
     for (const Case& c : cases) {
         ctx.multiplier = c.engineMultiplier;
@@ -290,9 +291,39 @@ TEST_F(ScoreKeeperTest, MatchScoreMultipliersAndModifiers) {
     }
 }
 
+// The bonus multiplier is a whole number applied in 32-bit integer arithmetic: exact where single
+// precision would round (awards beyond 2^24) and wrapping, never saturating, beyond 2^31.
+TEST_F(ScoreKeeperTest, BonusMultiplierIsExactIntegerArithmeticThatWraps)
+{
+    constexpr int kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int matchMultiplier, delta, bonusMultiplier, points, expected;
+    } cases[] = {
+        {1, 0, 3, 5592405, 16777215},       // 2^24 - 1: the largest award a float holds exactly
+        {1, 0, 3, 8388609, 25165827},       // odd above 2^24
+        {1, 0, 7, 16777217, 117440519},     // the award itself is above 2^24 before multiplying
+        {3, 7, 11, 1000000, 33000077},      // match multiplier and delta come first
+        {1, 0, 3, 715827882, 2147483646},   // just below the 32-bit end
+        {1, 0, 3, 715827883, -2147483647},  // one past it wraps
+        {1, 0, kMax, 1, kMax},              // the largest multiplier
+        {1, 0, kMax, 2, -2},
+        {1, 0, kMax, 3, 2147483645},
+    };
+    for (const Case& c : cases) {
+        ctx.scoreDelta = c.delta;
+        ctx.scoreBonusMultiplier = c.bonusMultiplier;
+        MatchScore score(&ctx);
+        score.SetMatchMultiplier(c.matchMultiplier);
+        ScoreValue* value = score.AddPoints(c.points, 0, true);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->GetPoints(), c.expected) << c.points << " x" << c.bonusMultiplier;
+        EXPECT_EQ(score.GetTotal(), c.expected) << c.points << " x" << c.bonusMultiplier;
+    }
+}
+
 TEST_F(ScoreKeeperTest, GemScoreIgnoresScoreModifiers) {
     ctx.scoreDelta = 100;
-    ctx.scoreBonusMultiplier = 3.0f;
+    ctx.scoreBonusMultiplier = 3;
     GemScore score(&ctx);
     score.SetGemMultiplier(2);
     EXPECT_EQ(score.AddPoints(100, 0, true, false)->GetPoints(), 200);
