@@ -218,6 +218,30 @@ TEST_F(ProgramUserReportTest, AScoreAboveTheContestsLimitOrOfABarredPlayerIsNotK
     EXPECT_EQ(ServerPlayer()["tournaments"]["weekly-blitz"]["score"].asInt64(), 4000) << "barred";
 }
 
+// A round's score is a 64-bit number from the rules to the server: a score beyond the 32-bit range
+// reaches the server's weekly best and the contest's record whole, and a round whose score came
+// out below zero changes neither.
+TEST_F(ProgramUserReportTest, ScoresBeyondThirtyTwoBitsArriveWholeAndNegativeOnesChangeNothing)
+{
+    constexpr int64_t kLarge = int64_t{5} << 30;
+    Tavo::UserReport& report = mPlayer.GetUserReport();
+    report.AddDummyTournamentReport("weekly-blitz");
+    const struct {
+        int64_t score, best;
+    } rounds[] = {{kLarge, kLarge}, {-2, kLarge}};
+    for (const auto& round : rounds) {
+        Tavo::GameRoundStats stats;
+        stats.mTourId = "weekly-blitz";
+        stats.mScore = round.score;
+        report.RecordGameSession(stats, true);
+        report.UpdateHighScore(round.score, round.best);
+        ASSERT_EQ(SendReport(), Tavo::TASK_DONE) << round.score;
+        const Json::Value player = ServerPlayer();
+        EXPECT_EQ(player["tournaments"]["weekly-blitz"]["score"].asInt64(), kLarge) << round.score;
+        EXPECT_EQ(player["high_score"].asInt64(), kLarge) << round.score;
+    }
+}
+
 // Rounds the program reports move the running quest's first open page on the server (each task
 // of its first page asks for rounds played, up to 1, 2 and 3); a report without rounds moves nothing.
 TEST_F(ProgramUserReportTest, ReportedRoundsMoveTheRunningQuestUpToEachTasksTarget)
