@@ -1068,9 +1068,8 @@ void DazuzuzAzuriRareGemLogic::DrawGem(Graphics* graphics, KruspCore::Gem* gem, 
     // the last hurrah until they fly out again.
     bool shown = true;
     if (gem->IsLocked() || gem->IsMatched() || gem->IsShattered()) {
-        const KruspCore::LastHurrahLogic* hurrah = mBoard != nullptr ? mBoard->GetEngine().GetLastHurrahLogic() : nullptr;
         const int phase = mWidget->GetFireballPhase();
-        shown = hurrah != nullptr && hurrah->IsRunning() ? phase != 2 : phase == 1;
+        shown = mBoard != nullptr && mBoard->GetEngine().IsLastHurrahRunning() ? phase != 2 : phase == 1;
     }
     if (shown) mWidget->DrawPrismGem(graphics, gem, *m_host);
 }
@@ -1087,7 +1086,8 @@ void DazuzuzAzuriRareGemLogic::OnFlameGemExploded(KruspCore::FlameGemExplodeEven
 bool DazuzuzAzuriRareGemLogic::HandlesGemRemoval(KruspCore::Gem* gem, const std::string& activeGemId) {
     if (gem == nullptr || mWidget == nullptr || mBoard == nullptr) return false;
     if (!gem->IsShattered()) return false;
-    if (!mBoard->GetEngine().GetLastHurrahLogic()->IsRunning()) return false;
+    if (!mBoard->GetEngine().IsLastHurrahRunning())
+        return false;
     // Only a plain cause (a match, or the hurrah's own blast, whose cause is the gem itself)
     // flashes a burst; a flame, star, hypercube or prism keeps its own effect.
     if (gem->GetDestroyerKind() != KruspCore::kGemNormal)
