@@ -233,6 +233,8 @@ int TokenDynamicRareGemLogic::GetEndGameShards()
 void TokenDynamicRareGemLogic::OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* event)
 {
     KruspCore::Gem* gem = event ? event->GetGem() : nullptr;
+    // A token's gem is no bomb: its sound and explosion are the token's own, played when the
+    // rules release the token (OnTokenExploded) as the gem leaves the board.
     if (!gem || !m_host || HasToken(gem))
         return;
     m_host->PostSoundEvent("play_bomb_explode");
