@@ -252,11 +252,7 @@ void DazuzuzAzuriWidget::BuildSceneElements()
     mSceneBuilt = BuildHiddenScene(kScene, kRoot);
     if (!mSceneBuilt)
         return;
-    mFeatherBonus.feather = FindElement(PhoenixFeather::kFeather);
-    mFeatherBonus.bonus = FindElement(PhoenixFeather::kBonus);
-    mFeatherBonus.shower =
-        GetScenePicture(PhoenixFeather::kBonusShower, &mFeatherBonus.showerX, &mFeatherBonus.showerY);
-    mFeatherBonus.amount = dynamic_cast<UIText*>(FindElement(PhoenixFeather::kBonusAmount));
+    KeepFeatherBonus();
     // The face the feather flies to and the coins burst from: the scene's face over the risen
     // mascot, its middle at its top.
     const Piece face = FindPiece(kFaceShut);
@@ -267,7 +263,23 @@ void DazuzuzAzuriWidget::BuildSceneElements()
     }
 }
 
-void DazuzuzAzuriWidget::OnArtChanged() { BuildSceneElements(); }
+void DazuzuzAzuriWidget::KeepFeatherBonus()
+{
+    mFeatherBonus.feather = FindElement(PhoenixFeather::kFeather);
+    mFeatherBonus.bonus = FindElement(PhoenixFeather::kBonus);
+    // The shower's picture may be the art's own (no picture in the scene): taken again with new art.
+    mFeatherBonus.shower =
+        GetScenePicture(PhoenixFeather::kBonusShower, &mFeatherBonus.showerX, &mFeatherBonus.showerY);
+    mFeatherBonus.amount = dynamic_cast<UIText*>(FindElement(PhoenixFeather::kBonusAmount));
+}
+
+void DazuzuzAzuriWidget::OnArtChanged()
+{
+    const bool built = mSceneBuilt;
+    BuildSceneElements();
+    if (built)
+        KeepFeatherBonus();
+}
 
 int DazuzuzAzuriWidget::Piece::Width() const { return image != nullptr ? image->GetWidth() : 0; }
 int DazuzuzAzuriWidget::Piece::Height() const { return image != nullptr ? image->GetHeight() : 0; }

@@ -226,6 +226,8 @@ public:
 private:
     // Builds the scene, hides its root and takes the mascot's face from it.
     void BuildSceneElements();
+    // Finds what the feathers draw beneath themselves (mFeatherBonus).
+    void KeepFeatherBonus();
     void UpdateSmokePuffs();
     void AddPuff(float x, float y);
     void DrawFireballs(Graphics* graphics);
