@@ -155,7 +155,9 @@ void WinJXApp::ShowContentDownloadSuccess()
     popup.message = dialog.Message();
     popup.positiveText = dialog.PositiveLabel();
     popup.positiveId = NotificationDialog::kPositive;
-    mServices.screens->ShowGenericPopup(popup);
+    // The notice is taken once: held until the screens can show it, it is not lost to a scene
+    // change or to another popup standing.
+    mServices.screens->QueueGenericPopup(popup);
 }
 
 void WinJXApp::ClearQueuedContentRequests()

@@ -575,8 +575,9 @@ void WinJXApp::ApplyRevenueSdkAgeAndConsent()
 
 void WinJXApp::ContinueStartupAfterConsent()
 {
-    if (mServices.data)
-        mServices.data->StartSequence("DEFAULT_LAUNCH_SEQ");
+    // The default launch (the client configuration and the player's report) is the data
+    // manager's: it starts it on its own update once the relaunch time has passed (at once on a
+    // new start) and after the identity upgrade, so the continuation starts none again.
     SetGameState(mSeenTutorial ? kStateMainMenu : kStateTutorialIn);
 }
 

@@ -363,7 +363,8 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
         info.negativeText = popup.negativeLabel;
         info.negativeId = popup.negativeName;
         info.onButton = popup.onButton;
-        mScreens.ShowGenericPopup(info);
+        // An ad's outcome comes when the ad closes, the screens perhaps changing: it waits for them.
+        mScreens.QueueGenericPopup(info);
     };
     AdController::GetInstance().SetHost(std::move(ads));
     AdController::GetInstance().Reset();

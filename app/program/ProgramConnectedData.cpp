@@ -1942,6 +1942,9 @@ void ProgramConnectedData::StartSequence(const std::string& name)
         mParts->manager->ResetHighScore();
     } else if (name == "WEEKLY_RESET") {
         mParts->manager->ResetUserTransientState();
+    } else {
+        // A name no sequence answers to would start nothing without a word.
+        ConnectionLog::LogWarning(__LINE__, "Sync", "no sequence is named " + name);
     }
 }
 

@@ -300,7 +300,9 @@ void MakeProgramContent(WinJXApp& app, AppFeatureSlot<AppContent>& slot)
         return app.RegistryReadInt("DLCVersionCode", value);
     };
     settings.downloader.writeDlcVersionCode = [&app](int32_t value) { app.RegistryWriteInt("DLCVersionCode", value); };
-    // Popups go through the screens' generic popup; a tutorial flow holds them back.
+    // Popups go through the screens' generic popup, held until the screens can show it (the
+    // downloader's answers come at any time, in a scene change too); a tutorial flow holds them
+    // back.
     settings.agent.isTutorialFlowRunning = [] { return FeatureCalls::TutorialFlowRunning(); };
     settings.downloader.isTutorialFlowRunning = settings.agent.isTutorialFlowRunning;
     settings.downloader.showPopup = [&app](const std::string& title, const std::string& message,
@@ -313,7 +315,7 @@ void MakeProgramContent(WinJXApp& app, AppFeatureSlot<AppContent>& slot)
         popup.positiveText = button;
         popup.positiveId = button;
         popup.onButton = std::move(answer);
-        app.GetServices().screens->ShowGenericPopup(popup);
+        app.GetServices().screens->QueueGenericPopup(popup);
     };
     // The mobile-network prompt is never due on this platform (see GetContentNetworkStatus); it
     // stays wired for a platform that reports a mobile network.
@@ -331,7 +333,7 @@ void MakeProgramContent(WinJXApp& app, AppFeatureSlot<AppContent>& slot)
         popup.negativeText = "CANCEL";
         popup.negativeId = "DATA_CANCEL";
         popup.onButton = std::move(answer);
-        app.GetServices().screens->ShowGenericPopup(popup);
+        app.GetServices().screens->QueueGenericPopup(popup);
     };
     settings.agent.postSound = [](const std::string& event) { ScreenServiceCalls::PostSound(event); };
     // The download-speed meter the application reports when it goes to the background or ends.

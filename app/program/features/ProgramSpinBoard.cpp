@@ -201,7 +201,8 @@ void MakeProgramSpinBoard(WinJXApp& app, AppFeatureSlot<SpinBoardFeature>& spinB
                     app.GetSpinBoardFeature()->GetController().GetPopupManager().OnPopupButton(buttonId);
             };
         }
-        app.GetServices().screens->ShowGenericPopup(info);
+        // A claim's answer may come during a scene change: the popup waits for the screens.
+        app.GetServices().screens->QueueGenericPopup(info);
     };
     // The premium board's purchase popup reads its product from the view data.
     spin.showView = [&app](const std::string& view, std::shared_ptr<ProductInfo> product) {

@@ -385,6 +385,8 @@ public:
     KruspSpeedBonus* GetSpeedBonus() const { return speedBonus_.get(); }
     BlazingSpeedLogic* GetBlazingSpeedLogic() const { return blazingSpeedLogic_.get(); }
     LastHurrahLogic* GetLastHurrahLogic() const { return lastHurrahLogic_.get(); }
+    // Whether the round's last hurrah runs (the clock is out and its show goes on).
+    bool IsLastHurrahRunning() const;
     AutoHintLogic* GetAutoHintLogic() const { return autoHintLogic_.get(); }
     ComplimentLogic* GetComplimentLogic() const { return complimentLogic_.get(); }
     const ColumnData* GetColumnData(int column) const;
@@ -457,7 +459,6 @@ private:
     ReplayData* AcquireReplayData();
     bool IsClockStarted() const;
     int64_t CurrentScore() const;
-    bool IsLastHurrahRunning() const;
     bool AnyTimerOrDetonationRunning() const;
     // AnyTimerOrDetonationRunning once its kept answer no longer holds.
     bool FindTimerOrDetonationRunning() const;

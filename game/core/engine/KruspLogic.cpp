@@ -596,7 +596,7 @@ void KruspLogic::LayBoardSeed(const std::string& text) {
 
 bool KruspLogic::IsClockStarted() const { return timerLogic_->GetRemaining() < currentConfig_->gameDuration; }
 
-bool KruspLogic::IsLastHurrahRunning() const { return lastHurrahLogic_->IsRunning(); }
+bool KruspLogic::IsLastHurrahRunning() const { return lastHurrahLogic_ && lastHurrahLogic_->IsRunning(); }
 
 void KruspLogic::Update() {
     // 1-3

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/curves/GameConstants.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseInfo.h"
@@ -171,10 +172,8 @@ void PurchaseRewardDialogHelper::ShowPurchaseStateChangedMessage(PurchaseInfo*& 
                          Buttons::kRetryCancel, RetryHandler(id));
         break;
     case PurchaseInfo::kNoNetwork:
-        ShowGenericPopup("No Internet",
-                         "To purchase our product, Please make sure you have internet connection and try again in "
-                         "some time..",
-                         Buttons::kRetryCancel, RetryHandler(id));
+        ShowGenericPopup("No Internet", std::string(kPurchaseWithoutNetworkText), Buttons::kRetryCancel,
+                         RetryHandler(id));
         break;
     case PurchaseInfo::kNotAuthorized:
         ShowGenericPopup("Not Authorized",

@@ -26,8 +26,6 @@ constexpr const char* kStoreOfflineText =
     "To access store, please make sure you have internet connection and try again in some time.";
 constexpr const char* kStoreUnavailableTitle = "Oops!";
 constexpr const char* kStoreUnavailableText = "Store is not available currently. Please try again in some time";
-constexpr const char* kPurchaseOfflineText =
-    "To purchase our product, Please make sure you have internet connection and try again in some time..";
 constexpr const char* kClaimOfflineText = "Please connect to the internet to claim your reward";
 constexpr const char* kValidationPendingText =
     "Your payment was successful but validation is still pending. Please restart the game to retrive the product.";
@@ -186,7 +184,7 @@ PurchaseInfo* StoreController::PurchaseProduct(const std::string& sku, int32_t k
     if (limitedTime)
         product->SetStoreSection("LTO");
     if (kind != PurchaseInfo::kQuestClaim && !m_host.IsNetworkReachable()) {
-        m_host.ShowPopup(kStoreOfflineTitle, kPurchaseOfflineText);
+        m_host.ShowPopup(kStoreOfflineTitle, std::string(kPurchaseWithoutNetworkText));
         return nullptr;
     }
     PurchaseInfo* purchase = nullptr;
@@ -241,7 +239,7 @@ PurchaseInfo* StoreController::ClaimRewardProduct(ProductInfo* product, Purchase
     if (product == nullptr)
         return nullptr;
     if (!m_host.IsNetworkReachable()) {
-        m_host.ShowPopup(kStoreOfflineTitle, kPurchaseOfflineText);
+        m_host.ShowPopup(kStoreOfflineTitle, std::string(kPurchaseWithoutNetworkText));
         return nullptr;
     }
     return Claim(product, PurchaseInfo::kTournamentClaim, std::move(callback), featureId);
@@ -300,7 +298,8 @@ bool StoreController::RetryPurchase(PurchaseInfo* purchase)
         }
         return true;
     }
-    m_host.ShowPopup(kStoreOfflineTitle, purchase->GetFeatureId().empty() ? kPurchaseOfflineText : kClaimOfflineText);
+    m_host.ShowPopup(kStoreOfflineTitle,
+                     purchase->GetFeatureId().empty() ? std::string(kPurchaseWithoutNetworkText) : kClaimOfflineText);
     return false;
 }
 

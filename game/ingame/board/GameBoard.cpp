@@ -192,7 +192,7 @@ void GameBoard::AbandonRound() {
     mLogic.QuitGame();
 }
 
-bool GameBoard::IsLastHurrahRunning() const { return mLogic.GetLastHurrahLogic()->IsRunning(); }
+bool GameBoard::IsLastHurrahRunning() const { return mLogic.IsLastHurrahRunning(); }
 
 void GameBoard::DrawMonkeyOverlay(Graphics* g) {
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS

@@ -20,7 +20,6 @@
 #include "game/core/actions/BoostV2Logic.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/SwapData.h"
-#include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/events/ActionQueue.h"
 #include "game/core/gems/Gem.h"
@@ -425,7 +424,7 @@ void CLInGameBoostView::InitOrUpdateState()
     round.characterFinisherActive = Tavo::HudCalls::IsCharacterFinisherActive();
     if (m_logic) {
         round.boardEventRunning = m_logic->HasBlockingEvents();
-        round.lastHurrahRunning = m_logic->GetLastHurrahLogic() && m_logic->GetLastHurrahLogic()->IsRunning();
+        round.lastHurrahRunning = m_logic->IsLastHurrahRunning();
         if (KruspCore::TimerLogic* timer = m_logic->GetTimerLogic()) {
             round.clockOver = timer->IsTimeUp();
             round.timeLeft = timer->GetRemaining();

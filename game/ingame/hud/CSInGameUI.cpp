@@ -435,7 +435,7 @@ void CSInGameUI::Update(float dt)
 
     Tavo::HudClock clock;
     clock.roundOver = logic->IsGameOver();
-    clock.lastHurrahRunning = logic->GetLastHurrahLogic() && logic->GetLastHurrahLogic()->IsRunning();
+    clock.lastHurrahRunning = logic->IsLastHurrahRunning();
     clock.lastHurrahExhausted = Tavo::HudCalls::IsLastHurrahExhausted();
     clock.canLastHurrahFinish = board->CanFinishLastHurrah();
     clock.blazingSpeed = logic->GetBlazingSpeedLogic() && logic->GetBlazingSpeedLogic()->IsActive();

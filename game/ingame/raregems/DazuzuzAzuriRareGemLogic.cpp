@@ -65,6 +65,7 @@ PhoenixFeather::PhoenixFeather(GemBoard* board, DazuzuzAzuriWidget* owner) : mBo
 
 void PhoenixFeather::Init(int prize, bool isGolden, bool isWinner) {
     mImage = mOwner != nullptr ? mOwner->GetUIElement(isGolden ? kGoldFeather : kFeather) : nullptr;
+    mGoldHeight = ImageHeightOf(mOwner != nullptr ? mOwner->GetUIElement(kGoldFeather) : nullptr);
     amount = prize;
     golden = isGolden;
     winner = isWinner;
@@ -103,8 +104,7 @@ void PhoenixFeather::Update() {
     if (!active) return;
     // The motion is designed for a screen 640 wide.
     const float g = mBoard != nullptr ? static_cast<float>(mBoard->GetRoundSetup().screenWidth) / 640.0f : 1.0f;
-    Image* gold = mOwner != nullptr ? mOwner->GetUIElement(kGoldFeather) : nullptr;
-    const float h = static_cast<float>(ImageHeightOf(gold));
+    const float h = static_cast<float>(mGoldHeight);
     if (std::fabs(static_cast<float>(targetX) - x) > 1.0f) x += (static_cast<float>(targetX) - x) * 0.05f;
     if (scale < targetScale) scale += 0.003f;
     if (phase == 1) {
@@ -172,8 +172,9 @@ void PhoenixFeather::DrawBonus(Graphics* graphics, float cosA, float sinA)
 {
     if (mOwner == nullptr)
         return;
-    UIBase* bonus = mOwner->FindElement(kBonus);
-    UIBase* feather = mOwner->FindElement(kFeather);
+    const DazuzuzAzuriWidget::FeatherBonus& parts = mOwner->GetFeatherBonus();
+    UIBase* bonus = parts.bonus;
+    UIBase* feather = parts.feather;
     if (bonus == nullptr || feather == nullptr)
         return;
     const int alphaByte = static_cast<int>(alpha * 255.0f);
@@ -186,11 +187,9 @@ void PhoenixFeather::DrawBonus(Graphics* graphics, float cosA, float sinA)
         px = x + cosA * du + sinA * dv;
         py = y - sinA * du + cosA * dv;
     };
-    int showerX = 0;
-    int showerY = 0;
-    Image* shower = mOwner->GetScenePicture(kBonusShower, &showerX, &showerY);
-    const float originX = static_cast<float>(bonus->GetPos().x + showerX);
-    const float originY = static_cast<float>(bonus->GetPos().y + showerY - feather->GetPos().y);
+    Image* shower = parts.shower;
+    const float originX = static_cast<float>(bonus->GetPos().x + parts.showerX);
+    const float originY = static_cast<float>(bonus->GetPos().y + parts.showerY - feather->GetPos().y);
     if (shower != nullptr && shower->GetWidth() > 0 && shower->GetHeight() > 0) {
         float px = 0.0f;
         float py = 0.0f;
@@ -200,7 +199,7 @@ void PhoenixFeather::DrawBonus(Graphics* graphics, float cosA, float sinA)
     }
     // Text does not turn: the amount stands upright, scaled with the feather, centred where its
     // place in the feather's frame is drawn.
-    auto* text = dynamic_cast<UIText*>(mOwner->FindElement(kBonusAmount));
+    UIText* text = parts.amount;
     if (text == nullptr)
         return;
     const float textX = static_cast<float>(bonus->GetPos().x + text->GetPos().x);
@@ -253,6 +252,7 @@ void DazuzuzAzuriWidget::BuildSceneElements()
     mSceneBuilt = BuildHiddenScene(kScene, kRoot);
     if (!mSceneBuilt)
         return;
+    KeepFeatherBonus();
     // The face the feather flies to and the coins burst from: the scene's face over the risen
     // mascot, its middle at its top.
     const Piece face = FindPiece(kFaceShut);
@@ -263,7 +263,23 @@ void DazuzuzAzuriWidget::BuildSceneElements()
     }
 }
 
-void DazuzuzAzuriWidget::OnArtChanged() { BuildSceneElements(); }
+void DazuzuzAzuriWidget::KeepFeatherBonus()
+{
+    mFeatherBonus.feather = FindElement(PhoenixFeather::kFeather);
+    mFeatherBonus.bonus = FindElement(PhoenixFeather::kBonus);
+    // The shower's picture may be the art's own (no picture in the scene): taken again with new art.
+    mFeatherBonus.shower =
+        GetScenePicture(PhoenixFeather::kBonusShower, &mFeatherBonus.showerX, &mFeatherBonus.showerY);
+    mFeatherBonus.amount = dynamic_cast<UIText*>(FindElement(PhoenixFeather::kBonusAmount));
+}
+
+void DazuzuzAzuriWidget::OnArtChanged()
+{
+    const bool built = mSceneBuilt;
+    BuildSceneElements();
+    if (built)
+        KeepFeatherBonus();
+}
 
 int DazuzuzAzuriWidget::Piece::Width() const { return image != nullptr ? image->GetWidth() : 0; }
 int DazuzuzAzuriWidget::Piece::Height() const { return image != nullptr ? image->GetHeight() : 0; }
@@ -1068,9 +1084,8 @@ void DazuzuzAzuriRareGemLogic::DrawGem(Graphics* graphics, KruspCore::Gem* gem, 
     // the last hurrah until they fly out again.
     bool shown = true;
     if (gem->IsLocked() || gem->IsMatched() || gem->IsShattered()) {
-        const KruspCore::LastHurrahLogic* hurrah = mBoard != nullptr ? mBoard->GetEngine().GetLastHurrahLogic() : nullptr;
         const int phase = mWidget->GetFireballPhase();
-        shown = hurrah != nullptr && hurrah->IsRunning() ? phase != 2 : phase == 1;
+        shown = mBoard != nullptr && mBoard->GetEngine().IsLastHurrahRunning() ? phase != 2 : phase == 1;
     }
     if (shown) mWidget->DrawPrismGem(graphics, gem, *m_host);
 }
@@ -1087,7 +1102,8 @@ void DazuzuzAzuriRareGemLogic::OnFlameGemExploded(KruspCore::FlameGemExplodeEven
 bool DazuzuzAzuriRareGemLogic::HandlesGemRemoval(KruspCore::Gem* gem, const std::string& activeGemId) {
     if (gem == nullptr || mWidget == nullptr || mBoard == nullptr) return false;
     if (!gem->IsShattered()) return false;
-    if (!mBoard->GetEngine().GetLastHurrahLogic()->IsRunning()) return false;
+    if (!mBoard->GetEngine().IsLastHurrahRunning())
+        return false;
     // Only a plain cause (a match, or the hurrah's own blast, whose cause is the gem itself)
     // flashes a burst; a flame, star, hypercube or prism keeps its own effect.
     if (gem->GetDestroyerKind() != KruspCore::kGemNormal)

@@ -39,6 +39,7 @@ namespace Tavo {
 
 class DazuzuzAzuriWidget;
 class GemBoard;
+class UIText;
 
 // One prize feather of the fan: rises out of the board, drifts down (the winner to the mascot's
 // face), straightens and settles.
@@ -76,6 +77,8 @@ private:
     GemBoard* mBoard;
     DazuzuzAzuriWidget* mOwner;
     Image* mImage = nullptr;
+    // The golden feather's height, which paces the rise.
+    int mGoldHeight = 0;
 };
 
 class DazuzuzAzuriWidget : public RareGemWidget,
@@ -208,10 +211,23 @@ public:
     void SetFaceOpen(bool open) { mFaceOpen = open; }
     bool IsFaceOpen() const { return mFaceOpen; }
     bool IsConnected() const { return mRules != nullptr; }
+    // What each feather draws beneath itself, found once when the scene is built: the feather's
+    // and its bonus's elements (both null without the scene), the shower's picture and its place
+    // in the bonus, and the amount's text element.
+    struct FeatherBonus {
+        UIBase* feather = nullptr;
+        UIBase* bonus = nullptr;
+        Image* shower = nullptr;
+        int showerX = 0, showerY = 0;
+        UIText* amount = nullptr;
+    };
+    const FeatherBonus& GetFeatherBonus() const { return mFeatherBonus; }
 
 private:
     // Builds the scene, hides its root and takes the mascot's face from it.
     void BuildSceneElements();
+    // Finds what the feathers draw beneath themselves (mFeatherBonus).
+    void KeepFeatherBonus();
     void UpdateSmokePuffs();
     void AddPuff(float x, float y);
     void DrawFireballs(Graphics* graphics);
@@ -259,6 +275,7 @@ private:
     std::vector<Burst> mBursts;
     std::vector<Puff> mPuffs;
     bool mSceneBuilt = false;
+    FeatherBonus mFeatherBonus;
     float mAshRise = 0.0f;
     float mMascotY = 0.0f;
     // The drawn beams' shared alpha and its direction.

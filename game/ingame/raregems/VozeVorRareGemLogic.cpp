@@ -11,7 +11,6 @@
 #include "TavoAppFramework/graphics/TavoMatrix.h"
 #include "TavoAppFramework/widgets/UIPIEffect.h"
 #include "game/core/api/KruspLogic.h"
-#include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/raregems/boardside/IRareGemLogicHost.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
@@ -517,7 +516,7 @@ bool VozeVorRareGemLogic::BlocksLogicUpdate() { return mWidget != nullptr && mWi
 int VozeVorRareGemLogic::GetMultiplierOffset() {
     if (mBoard == nullptr) return 0;
     KruspCore::KruspLogic& engine = mBoard->GetEngine();
-    const bool ending = engine.GetLastHurrahLogic()->IsRunning() || engine.IsGameOver();
+    const bool ending = engine.IsLastHurrahRunning() || engine.IsGameOver();
     return ending ? 3 * mBoard->GetEndMultiplierAdjust() : 0;
 }
 

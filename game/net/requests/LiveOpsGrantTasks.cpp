@@ -21,12 +21,9 @@ bool IsWalletBalance(const StructuredData::Node& node)
     return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-} // namespace
-
-bool ReadLiveOpsGrantReply(const StructuredData& reply, const LiveOpsGrant& grant)
+// The body of a reply whose header said success: whether it confirms exactly this grant.
+bool ConfirmsGrant(const StructuredData& reply, const LiveOpsGrant& grant)
 {
-    if (VXReadResponseHeader(reply, "VXClaimLiveOpsGrantTask") != RESPONSE_SUCCESS)
-        return false;
     if (grant.currency < 0) {
         const char* gem = reply.GetString("$.rareGem");
         return !grant.rareGem.empty() && gem != nullptr && grant.rareGem == gem;
@@ -40,6 +37,13 @@ bool ReadLiveOpsGrantReply(const StructuredData& reply, const LiveOpsGrant& gran
         if (const StructuredData::Node* member = wallet->FindMember(key); member && !IsWalletBalance(*member))
             return false;
     return true;
+}
+
+}  // namespace
+
+bool ReadLiveOpsGrantReply(const StructuredData& reply, const LiveOpsGrant& grant)
+{
+    return VXReadResponseHeader(reply, "VXClaimLiveOpsGrantTask") == RESPONSE_SUCCESS && ConfirmsGrant(reply, grant);
 }
 
 VXClaimLiveOpsGrantTask::VXClaimLiveOpsGrantTask(INetworkServiceManager* networkService,
@@ -101,8 +105,10 @@ void VXClaimLiveOpsGrantTask::ServiceRequestCancelled(uint64_t userValue)
 void VXClaimLiveOpsGrantTask::ServiceRequestCompleted(StructuredData& reply, uint64_t userValue)
 {
     (void)userValue;
-    if (!ReadLiveOpsGrantReply(reply, mGrant)) {
-        const int header = VXReadResponseHeader(reply, "VXClaimLiveOpsGrantTask");
+    // The header is read once: reading it runs its consequences (an expired session, a forced
+    // update), which must happen once per reply.
+    const int header = VXReadResponseHeader(reply, "VXClaimLiveOpsGrantTask");
+    if (header != RESPONSE_SUCCESS || !ConfirmsGrant(reply, mGrant)) {
         const bool refused = header == RESPONSE_ERROR_100 || header == RESPONSE_ERROR_101;
         Finish(false, refused, nullptr, TASK_ERROR, "Refused");
         return;

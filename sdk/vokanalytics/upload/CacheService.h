@@ -29,8 +29,7 @@ public:
 
     void putData(const std::string& s, const std::string& gameName, const std::string& uid, const std::string& revId,
                  const std::string& sessId);
-    void destroy() { mDisabled = true; }
-    // Stops the service for good and waits for its thread to finish what it was given (unless
+    // Stops the service for good (nothing is sent or scheduled after it) and waits for its thread to finish what it was given (unless
     // called from that thread): a request still waiting for its reply ends at once as a transport
     // failure, since the reply may need the very thread that stops the service (the platform's,
     // ending a callback). Called again it does nothing.

@@ -24,6 +24,7 @@
 #include "game/core/raregems/rules/RGLogic.h"
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
 #include "game/core/specials/FlameGemExplodeEvent.h"
+#include "game/core/specials/FlameGemLogic.h"
 #include "game/core/specials/MultiplierGemLogic.h"
 #include "game/core/tokens/CoinToken.h"
 #include "game/ingame/board/GameBoard.h"
@@ -524,6 +525,69 @@ TEST(BoardEffectCreationTest, ADynamicGemsFlameDuduExplodeWithTheGemsOwnExplosio
             EXPECT_EQ(posted(logic->GetDynamicWidget()->GetSoundName("Play_DynamicGem_Explode")), 1);
         } else {
             EXPECT_EQ(posted("play_bomb_explode"), 1);
+        }
+    }
+}
+
+// A coin token sits on a flame gem. When the rules engine detonates that flame gem, the token gem
+// makes no plain bomb: its token goes off with the gem's own sound and explosion, under the dudu
+// where the gem was, and is collected. A flame gem without a token goes off the board's way.
+TEST(BoardEffectCreationTest, ATokensFlameGemGoesOffWithTheTokensSoundAndExplosion)
+{
+    BoardEffectResources resources(true);
+    for (const bool carriesToken : {true, false}) {
+        SCOPED_TRACE(carriesToken ? "token" : "no token");
+        OneGemConfigs configs(Tavo::ReadRareGemConfig(
+            "coinGem",
+            std::string(R"({"specialGem":{"color":"BLUE","tokenType":"coin","tokenValue":3,"maxPerScreen":2,
+                "cooldown":1,"scaleCols":1.0},"endGamePrize":{"prestigeType":"none"},
+                "resources":{"2x":{"mainImage":"t_main","gemRotation":"t_spin","tokenRotation":"t_token",
+                "explosion":")") +
+                Tavo::GameBoard::kFlameGemCreationAnim + R"("}}})",
+            Tavo::RareGemConfig::kScreenClass2x));
+        RecordingServices services;
+        services.player.activeRareGem = "coinGem";
+        Tavo::BoardServices withGem = services.Services();
+        withGem.rareGemConfigs = &configs;
+        std::unique_ptr<KruspCore::KruspLogic> engine = MakeBoardEngine(3000);
+        Tavo::GameBoard board(*engine, {0, 0, 640, 640}, withGem, {});
+        auto* logic = dynamic_cast<Tavo::TokenDynamicRareGemLogic*>(board.GetRareGemLogic());
+        ASSERT_NE(logic, nullptr);
+        KruspCore::RareGemTokenLogic* tokens = engine->GetRareGemTokenLogic();
+        KruspCore::Gem* gem = engine->GetBoard()->GetGem(4, 2);
+        ASSERT_NE(gem, nullptr);
+        if (carriesToken)
+            engine->PlaceRareGemToken(gem);
+        else
+            gem->SetKind(KruspCore::kGemFlame, true);
+        ASSERT_EQ(gem->GetKind(), KruspCore::kGemFlame);
+        ASSERT_EQ(logic->HandlesFlameGemView(gem), carriesToken);
+        const float centreX = board.GetGemCenterX(gem);
+        const float centreY = board.GetGemCenterY(gem);
+        const int collectedBefore = tokens->GetTokensCollected();
+        const size_t under = board.GetEffectsUnder().GetLayer(Tavo::Effect::kAnimation).size();
+        services.sound.log.clear();
+        const std::string tokenSound = logic->GetDynamicWidget()->GetSoundName("Play_DynamicGem_Explode");
+        const auto posted = [&](const std::string& name) {
+            return std::count(services.sound.log.begin(), services.sound.log.end(), name);
+        };
+        engine->GetFlameGemLogic()->DetonateFlameGem(gem);
+        EXPECT_EQ(posted("play_gem_shatters@pan"), 1) << "the board's own shatter";
+        // The token goes off once the rules see its gem leave the board.
+        for (int tick = 0; tick < 600 && carriesToken && posted(tokenSound) == 0; ++tick)
+            board.UpdateStep();
+        if (carriesToken) {
+            EXPECT_EQ(posted(tokenSound), 1);
+            EXPECT_EQ(posted("play_bomb_explode"), 0);
+            const auto& shown = board.GetEffectsUnder().GetLayer(Tavo::Effect::kAnimation);
+            ASSERT_EQ(shown.size(), under + 1) << "the token's explosion under the dudu";
+            EXPECT_FLOAT_EQ(shown.back()->x, centreX);
+            EXPECT_FLOAT_EQ(shown.back()->y, centreY);
+            EXPECT_EQ(tokens->GetTokensCollected(), collectedBefore + 1);
+        } else {
+            EXPECT_EQ(posted("play_bomb_explode"), 1);
+            EXPECT_EQ(posted(tokenSound), 0);
+            EXPECT_EQ(tokens->GetTokensCollected(), collectedBefore);
         }
     }
 }

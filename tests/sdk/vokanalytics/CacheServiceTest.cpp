@@ -62,7 +62,12 @@ TEST(CacheServiceTest, OnlyAnAcceptedRecordWaitsOutTheTimeOut)
         service->putData("device", "game", "user", "rev", "session");
         ASSERT_TRUE(service->waitIdle(10000));
         EXPECT_EQ(platform->requests, c.requestsAfterSecondPut) << c.firstStatus;
-        service->destroy();
+        // Stopped, as its owner stops it when let go: even a changed record is no longer sent.
+        service->stop();
+        EXPECT_TRUE(service->disabled());
+        service->putData("device", "game", "user", "rev", "another session");
+        ASSERT_TRUE(service->waitIdle(10000));
+        EXPECT_EQ(platform->requests, c.requestsAfterSecondPut) << c.firstStatus;
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
-#include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
@@ -52,9 +51,7 @@ RGLogic* RareGemTokenLogic::ActiveTokenGem() const {
     return active != nullptr && active->HasTokenType() ? active : nullptr;
 }
 
-bool RareGemTokenLogic::IsLastHurrahRunning() const {
-    return m_logic != nullptr && m_logic->GetLastHurrahLogic()->IsRunning();
-}
+bool RareGemTokenLogic::IsLastHurrahRunning() const { return m_logic != nullptr && m_logic->IsLastHurrahRunning(); }
 
 RareGemToken* RareGemTokenLogic::GetToken(const Gem* gem) const {
     if (gem == nullptr) return nullptr;

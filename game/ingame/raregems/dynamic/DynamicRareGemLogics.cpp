@@ -10,7 +10,6 @@
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "game/core/api/KruspLogic.h"
-#include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/raregems/boardside/IRareGemLogicHost.h"
 #include "game/core/raregems/catalogue/RareGemConfig.h"
@@ -71,13 +70,7 @@ void DynamicRareGemLogic::CreateWidget()
     mWidget->SetUp();
 }
 
-bool DynamicRareGemLogic::IsLastHurrahRunning() const
-{
-    if (!mBoard)
-        return false;
-    const KruspCore::LastHurrahLogic* lastHurrah = mBoard->GetEngine().GetLastHurrahLogic();
-    return lastHurrah && lastHurrah->IsRunning();
-}
+bool DynamicRareGemLogic::IsLastHurrahRunning() const { return mBoard && mBoard->GetEngine().IsLastHurrahRunning(); }
 
 bool DynamicRareGemLogic::UsesGemImage(KruspCore::Gem* gem)
 {
@@ -240,6 +233,8 @@ int TokenDynamicRareGemLogic::GetEndGameShards()
 void TokenDynamicRareGemLogic::OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* event)
 {
     KruspCore::Gem* gem = event ? event->GetGem() : nullptr;
+    // A token's gem is no bomb: its sound and explosion are the token's own, played when the
+    // rules release the token (OnTokenExploded) as the gem leaves the board.
     if (!gem || !m_host || HasToken(gem))
         return;
     m_host->PostSoundEvent("play_bomb_explode");

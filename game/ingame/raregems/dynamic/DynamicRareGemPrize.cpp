@@ -86,8 +86,21 @@ bool DynamicRareGemPrize::BuildScene(ISceneBuilder* builder, float boardX, float
     // The prize draws its tiles and title itself.
     for (UIButton* button : mTileButtons)
         button->SetVisible(false);
-    if (UIBase* header = FindElement(".header"))
-        header->SetVisible(false);
+    mHeader = FindElement(".header");
+    if (mHeader)
+        mHeader->SetVisible(false);
+    mGrandHeader = dynamic_cast<UIText*>(FindElement(".header_grand_prize"));
+    for (int grand = 0; grand < 2; ++grand) {
+        const std::string suffix = grand ? "_grandprize" : "";
+        const std::string groups[] = {".coincarry" + suffix, ".shardcarry" + suffix};
+        const std::string icons[] = {".img_coin2", ".img_shard2"};
+        for (int kind = 0; kind < 2; ++kind) {
+            Carry& carry = mCarries[grand][kind];
+            carry.group = FindElement(groups[kind]);
+            carry.icon = dynamic_cast<UIImage*>(FindElement(groups[kind] + icons[kind]));
+            carry.label = dynamic_cast<UIText*>(FindElement(groups[kind] + icons[kind] + ".l_coinsearned"));
+        }
+    }
     auto* shower = dynamic_cast<UIImage*>(FindElement(".golden_shower"));
     Image* coin = shower ? shower->mImageComponent.mImage : nullptr;
     if (coin) {
@@ -466,7 +479,7 @@ void DynamicRareGemPrize::DrawSceneTile(Graphics* graphics, int32_t index, UIBut
 
 void DynamicRareGemPrize::DrawSceneHeader(Graphics* graphics)
 {
-    UIBase* header = FindElement(".header");
+    UIBase* header = mHeader;
     Image* title = mArt.header;
     if (!header || !title || title->GetWidth() <= 0 || title->GetHeight() <= 0 || mState > kSpinAway)
         return;
@@ -489,7 +502,7 @@ void DynamicRareGemPrize::DrawSceneHeader(Graphics* graphics)
 bool DynamicRareGemPrize::DrawSceneAmounts(Graphics* graphics, int32_t index, int alpha)
 {
     const bool grand = mTiles[index].coins == mHighestCoins;
-    UIBase* reference = FindElement(grand ? ".tile_2" : ".tile_1");
+    UIBase* reference = mTileButtons[grand ? 1 : 0];
     if (!reference)
         return false;
     const WidgetPoint ref = OffsetOf(reference);
@@ -513,14 +526,13 @@ bool DynamicRareGemPrize::DrawSceneAmounts(Graphics* graphics, int32_t index, in
         text->DrawScaledAndTinted(graphics, scale, Color(255, 255, 255, alpha));
         graphics->PopState();
     };
-    const std::string suffix = grand ? "_grandprize" : "";
-    const std::pair<std::string, int64_t> carries[] = {{".coincarry" + suffix + ".img_coin2", mTiles[index].coins},
-                                                       {".shardcarry" + suffix + ".img_shard2", mTiles[index].shards}};
-    for (const auto& [iconPath, amount] : carries) {
-        UIBase* group = FindElement(iconPath.substr(0, iconPath.rfind('.')));
-        auto* icon = dynamic_cast<UIImage*>(FindElement(iconPath));
-        auto* label = dynamic_cast<UIText*>(FindElement(iconPath + ".l_coinsearned"));
-        if (!group || !icon || !label)
+    const int64_t amounts[] = {mTiles[index].coins, mTiles[index].shards};
+    for (int kind = 0; kind < 2; ++kind) {
+        const Carry& carry = mCarries[grand ? 1 : 0][kind];
+        UIImage* icon = carry.icon;
+        UIText* label = carry.label;
+        const int64_t amount = amounts[kind];
+        if (!carry.group || !icon || !label)
             continue;
         label->label.text = WideToNarrowString(FormatGroupedInt64(amount));
         const int labelX = label->GetPos().x;
@@ -538,7 +550,7 @@ bool DynamicRareGemPrize::DrawSceneAmounts(Graphics* graphics, int32_t index, in
                  iconY + static_cast<float>(label->GetPos().y));
     }
     if (grand) {
-        if (auto* header = dynamic_cast<UIText*>(FindElement(".header_grand_prize"))) {
+        if (UIText* header = mGrandHeader) {
             const WidgetPoint at = OffsetOf(header);
             drawText(header, kGrandPrizeText, static_cast<float>(at.x - ref.x), static_cast<float>(at.y - ref.y));
         }

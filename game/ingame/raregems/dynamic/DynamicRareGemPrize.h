@@ -18,6 +18,8 @@ class ISceneBuilder;
 class Image;
 class RareGemDescriptor;
 class UIButton;
+class UIImage;
+class UIText;
 
 // What the scratch-off prize asks of the rare-gem widget that shows it.
 class IDynamicPrizeOwner {
@@ -152,6 +154,17 @@ private:
     float mDropDistance = -1.0f;
     ISceneBuilder* mScene = nullptr;
     std::array<UIButton*, kTileCount> mTileButtons{};
+    // A carry of the scene: its group, the amount's picture and its label.
+    struct Carry {
+        UIBase* group = nullptr;
+        UIImage* icon = nullptr;
+        UIText* label = nullptr;
+    };
+    // The scene's elements the prize draws, found once when the scene is built: the title, the
+    // grand tile's header, and the coin and shard carries of a plain ([0]) and a grand ([1]) tile.
+    UIBase* mHeader = nullptr;
+    UIText* mGrandHeader = nullptr;
+    std::array<std::array<Carry, 2>, 2> mCarries{};
     // The rain's offset: it covers the screen from its left edge, less the shower picture's width.
     float mFountainX = 0.0f;
     float mFountainY = 0.0f;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "game/core/api/KruspLogic.h"
-#include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/raregems/rules/IRareGemLogicHandler.h"
 #include "game/core/raregems/rules/IRareGemTokenLogicHandler.h"
@@ -51,7 +50,7 @@ public:
     void OnTokenExploded(KruspCore::RareGemToken* token) override {
         ++exploded;
         const std::string type = m_engine->GetRareDuduLogic()->GetActiveTokenType();
-        const bool lastHurrah = m_engine->GetLastHurrahLogic()->IsRunning();
+        const bool lastHurrah = m_engine->IsLastHurrahRunning();
         if (type == KruspCore::RGLogic::kTokenCoin || (type == KruspCore::RGLogic::kTokenTime && lastHurrah)) {
             Tokens()->TokenDidFinishCollectionAnimation(token);
             Count(lastHurrah);
@@ -77,7 +76,8 @@ public:
         }
         for (const Pending& p : due) {
             Tokens()->TokenDidFinishCollectionAnimation(p.token);
-            if (p.countWhenDone && !m_engine->GetLastHurrahLogic()->IsRunning()) Tokens()->CountToken();
+            if (p.countWhenDone && !m_engine->IsLastHurrahRunning())
+                Tokens()->CountToken();
         }
     }
 

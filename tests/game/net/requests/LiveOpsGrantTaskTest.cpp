@@ -161,6 +161,36 @@ TEST_F(LiveOpsGrantTaskTest, AnUnreachableServerGrantsNothing)
     EXPECT_FALSE(out.answered);
 }
 
+// A failed reply's header has consequences of its own: an expired session is reported once and a
+// forced update shown once per reply, and the grant ends unpaid and unanswered.
+TEST_F(LiveOpsGrantTaskTest, AFailedRepliesHeaderTakesEffectOnce)
+{
+    const struct {
+        const char* reply;
+        int sessionExpiries;
+        size_t forcedUpdates;
+    } cases[] = {
+        {R"({"result":"error","error_code":102})", 1, 0},
+        {R"({"result":"upgrade","message":"Update now","app_url":"https://store.example/app"})", 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        environment.sessionExpiries = 0;
+        environment.forcedUpdates.clear();
+        server.AddRoute(Tavo::VXClaimLiveOpsGrantTask::kPath,
+                        [reply = std::string(c.reply)](const TavoServer::ServerRequest&, TavoServer::GameServer&) {
+                            return TavoServer::ServerReply::Json(reply);
+                        });
+        const Outcome out = Claim({0, 250, "", "CurrencyGrant"});
+        EXPECT_EQ(out.status, Tavo::TASK_ERROR);
+        EXPECT_EQ(out.calls, 1);
+        EXPECT_FALSE(out.granted);
+        EXPECT_FALSE(out.answered);
+        EXPECT_EQ(environment.sessionExpiries, c.sessionExpiries);
+        EXPECT_EQ(environment.forcedUpdates.size(), c.forcedUpdates);
+    }
+}
+
 TEST(LiveOpsGrantReplyTest, OnlyAReplyThatConfirmsTheGrantIsTaken)
 {
     const struct {
