@@ -132,9 +132,9 @@ void CSSceneBackground::RefreshBackground()
         if (tournament)
             m_tournamentLook = 1;
         // Logged with the screen it is shown behind: the look is held from its first frame, and
-        // a scripted run waits for that moment.
+        // a scripted run waits for that moment. (The leaderboard look is the weekly page's.)
         const CocosSceneManager* manager = CocosSceneManager::GetInstance();
-        ScreenServiceCalls::Log(std::string("scene background: the ") + (tournament ? "tournament" : "leaderboard") +
+        ScreenServiceCalls::Log(std::string("scene background: the ") + (tournament ? "tournament" : "weekly") +
                                 " look behind " + (manager ? manager->GetTopViewName() : std::string()));
     }
     UpdateOverlay();

@@ -4,8 +4,8 @@
 // unlock it; three rounds later (the third through the load-out's boost-reward and rare-gem
 // tutorials) the spin board's flow opens SPIN and the daily challenge's DAILY; the fourth to sixth
 // rounds go through the boost tutorials of the load-out and the round, the fifth opens the events
-// and the tournaments, the sixth the quest board, the store's free chest and the item box's rare
-// gems. After a restart every unlock
+// and the tournaments (the game-mode chooser's LOCKED plate fading off CHAMPIONS), the sixth the
+// quest board, the store's free chest and the item box's rare gems. After a restart every unlock
 // is kept, and DAILY shows the day's challenge on a day in the middle of the server's week.
 #include <chrono>
 #include <filesystem>

@@ -81,7 +81,7 @@ TEST_F(MenuLooksFlowTest, TheChooserAndTheBackdropPlayTheirLooksAtEachTurnOfTheP
                          "\ntap 145 210\nwaitlog main menu: the pages settled on the weekly leaderboard\n" +
                          Moments("back", 3) + "frames 30\nshot " + At("backheld.png") +
                          "\ntap 355 210\nframes 30\nshot " + At("again.png") + "\n" + kRoundFromTheMenu +
-                         "waitlog scene background: the leaderboard look behind GameEnd\n" + Moments("results", 3)),
+                         "waitlog scene background: the weekly look behind GameEnd\n" + Moments("results", 3)),
               "");
     // The weekly button's box (its edges move as it shrinks and grows) and a strip of bare
     // backdrop between the pages and the PLAY button.
