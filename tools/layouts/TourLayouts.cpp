@@ -673,11 +673,14 @@ Layout GameplayModeChooser()
     // The chosen mode's button stands larger than the other: choosing the weekly mode grows its
     // button and shrinks the champions' one, and the idle that follows beats the champions'
     // button, inviting the tap. The locked button covers the tournament button while tournaments
-    // are locked and during the first part of the unlock, which pops the champions' button.
+    // are locked and fades away during the first part of the unlock, which pops the champions'
+    // button.
     const Numbers big{1.08, 1.08}, small{0.92, 0.92};
     layout.tracks = {
         RangeTrack(layout, "Button_TourMode_Locked", "visible", false,
                    {{"animation_Locked", {{0, true}}}, {"animation_Unlocking", {{0, true}, {8, false}}}}),
+        RangeTrack(layout, "Button_TourMode_Locked", "opacity", 255.0,
+                   {{"animation_Unlocking", {{0, 255.0}, {8, 0.0}}}}),
         RangeTrack(layout, "Button_NormalMode", "scale", big,
                    {{"animation_LBActive", {{0, small}, {9, big}}}, {"animation_TourActive", {{0, big}, {9, small}}}}),
         RangeTrack(layout, "Button_TourMode", "scale", small,

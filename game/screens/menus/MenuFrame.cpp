@@ -127,12 +127,15 @@ void CSSceneBackground::RefreshBackground()
             m_backdrop->setVisible(true);
     }
     if (!dailyChallenge) {
-        if (FeatureCalls::InTournamentMode()) {
-            PlayOnce("animation_Tournament_BG");
+        const bool tournament = FeatureCalls::InTournamentMode();
+        PlayOnce(tournament ? "animation_Tournament_BG" : "animation_Leaderboard_BG");
+        if (tournament)
             m_tournamentLook = 1;
-        } else {
-            PlayOnce("animation_Leaderboard_BG");
-        }
+        // Logged with the screen it is shown behind: the look is held from its first frame, and
+        // a scripted run waits for that moment. (The leaderboard look is the weekly page's.)
+        const CocosSceneManager* manager = CocosSceneManager::GetInstance();
+        ScreenServiceCalls::Log(std::string("scene background: the ") + (tournament ? "tournament" : "weekly") +
+                                " look behind " + (manager ? manager->GetTopViewName() : std::string()));
     }
     UpdateOverlay();
 }

@@ -4,8 +4,8 @@
 // unlock it; three rounds later (the third through the load-out's boost-reward and rare-gem
 // tutorials) the spin board's flow opens SPIN and the daily challenge's DAILY; the fourth to sixth
 // rounds go through the boost tutorials of the load-out and the round, the fifth opens the events
-// and the tournaments, the sixth the quest board, the store's free chest and the item box's rare
-// gems. After a restart every unlock
+// and the tournaments (the game-mode chooser's LOCKED plate fading off CHAMPIONS), the sixth the
+// quest board, the store's free chest and the item box's rare gems. After a restart every unlock
 // is kept, and DAILY shows the day's challenge on a day in the middle of the server's week.
 #include <chrono>
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ProgramFlowFixture.h"
+#include "TimelineShots.h"
 #include "tools/gameserver/LocalGame.h"
 
 namespace {
@@ -36,9 +37,9 @@ int LockGold(const std::string& shot, int x)
     });
 }
 
-class FeatureUnlockFlowTest : public TavoProgramTest::ProgramFlowTest {
+class FeatureUnlockFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
-    FeatureUnlockFlowTest() : ProgramFlowTest("featureunlock") {}
+    FeatureUnlockFlowTest() : TimelineFlowTest("featureunlock") {}
     // The buttons' taps, each tooltip's texts written to `<prefix><name>.txt`.
     std::string Tooltips(const std::string& prefix, std::initializer_list<std::pair<int, const char*>> buttons)
     {
@@ -73,8 +74,9 @@ TEST_F(FeatureUnlockFlowTest, ANewPlayersFeaturesUnlockAfterTheirRoundsAndStayUn
     // The fifth round's flows: the events' OK, then the tournaments' PLAY and their help's GET
     // STARTED; the sixth's: QUEST, which the flow points at, and its introduction's GET STARTED;
     // the board's X, then the store's free chest and the item box, which their lessons lead to.
-    first += BoostLessonRound(4) + BoostLessonRound(5) + "texts " + At("eventsflow.txt") + "\n" + kFlowOk +
-             "frames 140\ntexts " + At("tourflow.txt") + "\ntap 320 546\nframes 100\ntap 320 810\nframes 100\n" +
+    first += BoostLessonRound(4) + BoostLessonRound(5) + "texts " + At("eventsflow.txt") +
+             "\ntap 320 546\nwaitlog game-mode chooser: the tournaments' unlock plays\n" + Moments("unlocking", 3) +
+             "frames 200\ntexts " + At("tourflow.txt") + "\ntap 320 546\nframes 100\ntap 320 810\nframes 100\n" +
              BoostLessonRound(6) + "texts " + At("questflow.txt") +
              "\ntap 575 203\nwait VKQFTUE\nframes 60\ntap 320 700\nwait VKQScene\nframes 60\n" +
              "tapuntil MainMenu 600 50\n" + TavoProgramTest::kFreeChestLesson + TavoProgramTest::kItemBoxLesson;
@@ -110,6 +112,28 @@ TEST_F(FeatureUnlockFlowTest, ANewPlayersFeaturesUnlockAfterTheirRoundsAndStayUn
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("eventsflow.txt")), "Text_FTUEMessage",
                           "Events are open: tap EVENTS for this week's prizes."));
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("tourflow.txt")), "Text_FTUEMessage", "Play a tournament to win prizes."));
+    // The tournaments' flow began with the chooser's unlock: the LOCKED plate over CHAMPIONS fades
+    // as the look plays.
+    ExpectTimelineMoves("unlocking", "Node_PlayMode", "animation_Unlocking", Box{250, 175, 460, 245});
+    // At the CHAMPIONS place: first the plate half gone, its grey blended into the champions'
+    // gold beneath, then only the gold.
+    const auto grey = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0x5A5A6E, 8); };
+    const auto gold = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0xEBBE3C, 24); };
+    const auto between = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0xA28C55, 40); };
+    const struct {
+        const char* moment;
+        bool locked;
+        int greys, golds, blends;  // at most, at least, at least
+    } kFading[] = {{"unlocking1", true, 1000, 0, 4000}, {"unlocking2", false, 0, 4000, 0}};
+    for (const auto& fading : kFading) {
+        const std::string picture = At(std::string(fading.moment) + ".png");
+        EXPECT_EQ(ShowsText(ReadScreenTexts(At(std::string(fading.moment) + ".txt")), "Text_TourMode_Locked", "LOCKED"),
+                  fading.locked)
+            << fading.moment;
+        EXPECT_LE(TavoProgramTest::CountPixels(picture, 260, 185, 450, 235, grey), fading.greys) << fading.moment;
+        EXPECT_GE(TavoProgramTest::CountPixels(picture, 260, 185, 450, 235, gold), fading.golds) << fading.moment;
+        EXPECT_GE(TavoProgramTest::CountPixels(picture, 260, 185, 450, 235, between), fading.blends) << fading.moment;
+    }
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("questflow.txt")), "Text_FTUEMessage",
                           "The quest board is open: tap QUEST to finish tasks and win chests."));
 

@@ -56,22 +56,17 @@ WedgeRows LightRows(const Screenshot& picture, int x0, int y0, int x1, int y1)
 class LooksFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
     using TimelineFlowTest::TimelineFlowTest;
-    // Script steps that take the pictures and texts "<name>1" to "<name>N" back to back (each
-    // step is a frame: the moments are two frames apart).
-    std::string Moments(const std::string& name, int count)
-    {
-        std::string steps;
-        for (int i = 1; i <= count; ++i)
-            steps += "shot " + At(name + std::to_string(i) + ".png") + "\ntexts " +
-                     At(name + std::to_string(i) + ".txt") + "\n";
-        return steps;
-    }
 };
 
 class MenuLooksFlowTest : public LooksFlowTest {
 protected:
     MenuLooksFlowTest() : LooksFlowTest("menulooksflow") { mProfileFlags = TavoProgramTest::kTournamentRoundsUnlocked; }
 };
+
+// From the main menu's PLAY: the rare-gem offer's NO THANKS, the load-out's PLAY, and the round
+// left to run out.
+constexpr const char* kRoundFromTheMenu = "tap 320 660\nwait HarvestView\nframes 20\ntap 440 690\nwait "
+                                          "BoostLoadOutView\nframes 30\ntap 470 885\nwait GameUI\n";
 
 // CHAMPIONS: the chooser plays its tournament look (the weekly button shrinks) while the backdrop
 // fades its purple in behind the menu; WEEKLY: the chooser's weekly look grows the button back and
@@ -84,7 +79,9 @@ TEST_F(MenuLooksFlowTest, TheChooserAndTheBackdropPlayTheirLooksAtEachTurnOfTheP
                          "\ntap 355 210\nwaitlog main menu: the pages settled on the tournaments\n" +
                          Moments("champions", 3) + "frames 30\nshot " + At("championsheld.png") +
                          "\ntap 145 210\nwaitlog main menu: the pages settled on the weekly leaderboard\n" +
-                         Moments("back", 3) + "frames 30\nshot " + At("backheld.png") + "\n"),
+                         Moments("back", 3) + "frames 30\nshot " + At("backheld.png") +
+                         "\ntap 355 210\nframes 30\nshot " + At("again.png") + "\n" + kRoundFromTheMenu +
+                         "waitlog scene background: the weekly look behind GameEnd\n" + Moments("results", 3)),
               "");
     // The weekly button's box (its edges move as it shrinks and grows) and a strip of bare
     // backdrop between the pages and the PLAY button.
@@ -93,15 +90,27 @@ TEST_F(MenuLooksFlowTest, TheChooserAndTheBackdropPlayTheirLooksAtEachTurnOfTheP
     ExpectTimelineMoves("champions", "BG", "animation_Tournament_BG_Intro", backdrop);
     ExpectTimelineMoves("back", "Node_PlayMode", "animation_LBActive", weeklyButton);
     ExpectTimelineMoves("back", "BG", "animation_Tournament_BG_Outro", backdrop);
-    // The looks they leave: the backdrop dark blue, purple behind the tournaments, dark blue again.
-    const char* const held[] = {"weekly.png", "championsheld.png", "backheld.png"};
-    const bool purple[] = {false, true, false};
-    for (int i = 0; i < 3; ++i) {
+    // The looks they leave: the backdrop dark blue, purple behind the tournaments, dark blue again;
+    // purple when the pages are turned back to the tournaments, and the round the player starts
+    // there ends on the results over the backdrop's leaderboard look, held clear from its first
+    // frame.
+    ExpectTimelineAdvances("results", "BG", "animation_Leaderboard_BG");
+    // A point of bare backdrop: between the pages and PLAY, and left of the results' panels.
+    const struct {
+        const char* picture;
+        int x, y;
+        bool purple;
+    } kHeld[] = {{"weekly.png", 320, 580, false},
+                 {"championsheld.png", 320, 580, true},
+                 {"backheld.png", 320, 580, false},
+                 {"again.png", 320, 580, true},
+                 {"results1.png", 20, 600, false}};
+    for (const auto& held : kHeld) {
         Screenshot picture;
-        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At(held[i]), picture)) << held[i];
-        const uint32_t c = picture.At(320, 580);
-        EXPECT_EQ(Channel(c, 16) > Channel(c, 8) + 20 && Channel(c, 0) > Channel(c, 8) + 40, purple[i])
-            << held[i] << ": " << std::hex << c;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At(held.picture), picture)) << held.picture;
+        const uint32_t c = picture.At(held.x, held.y);
+        EXPECT_EQ(Channel(c, 16) > Channel(c, 8) + 20 && Channel(c, 0) > Channel(c, 8) + 40, held.purple)
+            << held.picture << ": " << std::hex << c;
     }
 }
 

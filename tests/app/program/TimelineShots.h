@@ -81,6 +81,17 @@ protected:
         }
         return steps;
     }
+    // Script steps that take the pictures and texts "<name>1" to "<name>N" back to back (each
+    // step is a frame: the moments are two frames apart), for a look that plays once for a few
+    // frames from a moment the script waits for.
+    std::string Moments(const std::string& name, int count)
+    {
+        std::string steps;
+        for (int i = 1; i <= count; ++i)
+            steps += "shot " + At(name + std::to_string(i) + ".png") + "\ntexts " +
+                     At(name + std::to_string(i) + ".txt") + "\n";
+        return steps;
+    }
     // The script steps of `count` looks at the texts, "<name>0" on, two frames apart: a run of them
     // catches an animation played once between two states with no step to wait for.
     std::string Looks(const std::string& name, int count)
@@ -101,6 +112,15 @@ protected:
                 frame >= 0)
                 frames.push_back(frame);
         return frames;
+    }
+    // The animation played on the node in the first two shots and moved on between them: a held
+    // look, which moves no pixel, shows that it runs by its frame alone.
+    void ExpectTimelineAdvances(const std::string& shots, const std::string& node, const std::string& animation)
+    {
+        const int first = TimelineFrame(ReadScreenTexts(At(shots + "1.txt")), node, animation);
+        const int second = TimelineFrame(ReadScreenTexts(At(shots + "2.txt")), node, animation);
+        EXPECT_GE(first, 0) << node << " plays no " << animation;
+        EXPECT_GT(second, first) << node << " " << animation;
     }
     // The animation played on the node in the first two shots and moved on, and between two shots
     // it played in, the box of the window changed with it.

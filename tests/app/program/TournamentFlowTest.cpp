@@ -128,11 +128,13 @@ TEST_F(TournamentFlowTest, ATournamentThatForbidsBoostsShowsItsBoostsUnavailable
 }
 
 // From the information screen: PLAY, the rare-gem offer's NO THANKS, the loadout's Play, and the
-// round played through to its end.
-constexpr const char* kPlayRoundFromInfo = "wait TourInfoAndLB\nframes 40\ntap 320 825\n"
-                                           "wait HarvestView\nframes 20\ntap 440 690\n"
-                                           "wait BoostLoadOutView\nframes 30\ntap 470 885\n"
-                                           "wait GameUI\nwait GameEnd\nidle\nframes 240\nidle\n";
+// round played through to its end, the results left to settle.
+constexpr const char* kPlayRoundFromInfoUntilItEnds = "wait TourInfoAndLB\nframes 40\ntap 320 825\n"
+                                                      "wait HarvestView\nframes 20\ntap 440 690\n"
+                                                      "wait BoostLoadOutView\nframes 30\ntap 470 885\n"
+                                                      "wait GameUI\n";
+constexpr const char* kResultsSettle = "idle\nframes 240\nidle\n";
+const std::string kPlayRoundFromInfo = std::string(kPlayRoundFromInfoUntilItEnds) + "wait GameEnd\n" + kResultsSettle;
 
 // A tournament round's end: the user report carries the round's score, the server's verdict
 // comes back with the tournament's list, and the game end shows the player's standing from it
@@ -143,10 +145,16 @@ TEST_F(TournamentFlowTest, TheServersVerdictOnTheRoundsScoreShowsTheStandingAtTh
     // CHAMPIONS, the second card (Weekly Blitz), PLAY, NO THANKS, the loadout's Play.
     // After the round the entry-cost button where PLAY AGAIN stands enters the contest again.
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "frames 240\ntexts " + At("menu.txt") +
-                         "\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n" + kPlayRoundFromInfo + "texts " + At("end.txt") +
-                         "\nshot " + At("end.png") + "\ntap 190 840\nwait HarvestView\nframes 30\ntexts " +
-                         At("again.txt") + "\n"),
+                         "\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n" + kPlayRoundFromInfoUntilItEnds +
+                         "waitlog scene background: the tournament look behind GameEnd\n" + Moments("results", 3) +
+                         kResultsSettle + "texts " + At("end.txt") + "\nshot " + At("end.png") +
+                         "\ntap 190 840\nwait HarvestView\nframes 30\ntexts " + At("again.txt") + "\n"),
               "");
+    // The results of a contest's round are shown over the backdrop's tournament look, held purple
+    // from its first frame (the margin left of the results' panels).
+    ExpectTimelineAdvances("results", "BG", "animation_Tournament_BG");
+    const auto purple = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0x3C1E5A, 12); };
+    EXPECT_EQ(TavoProgramTest::CountPixels(At("results1.png"), 0, 460, 40, 900, purple), 40 * 440);
     const auto end = TavoProgramTest::ReadScreenTexts(At("end.txt"));
     const std::string shownEnd = TavoProgramTest::FileText(At("end.txt"));
     // The joined contest's retry, offered (state 0) once the server took the score.

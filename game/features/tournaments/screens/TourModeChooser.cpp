@@ -9,6 +9,7 @@
 #include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/TimelineSupport.h"
+#include "game/screens/framework/ScreenServices.h"
 #include "game/screens/menus/CSMainMenu.h"
 
 namespace Tavo {
@@ -209,6 +210,8 @@ void CLGameplayMode::PlayUnlockAnimation()
 {
     // Taps and mode switches wait until the unlock has ended.
     m_ready = false;
+    // Logged for the unlock's look, which lasts a few frames (a scripted run waits for it).
+    ScreenServiceCalls::Log("game-mode chooser: the tournaments' unlock plays");
     if (HasAnimation(m_layoutTimeline, kUnlocking)) {
         PlayAnimation(kUnlocking);
         return;
