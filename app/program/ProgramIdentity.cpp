@@ -4,6 +4,7 @@
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/hashing/Crc32.h"
+#include "TavoAppFramework/core/storage/SavedFileRecovery.h"
 #include "platform/linux/files/KeychainItem.h"
 
 namespace Tavo {
@@ -20,10 +21,13 @@ std::string IdChecksum(const std::string& id)
     return text;
 }
 
-// The id an item holds when its form and checksum are sound, else empty.
-std::string ReadSoundId(const std::string& folder, const char* name)
+// The id an item holds when its form and checksum are sound, else empty; `path`, when given,
+// gets the item's file.
+std::string ReadSoundId(const std::string& folder, const char* name, std::string* path = nullptr)
 {
     KeychainItem item(folder, name);
+    if (path)
+        *path = item.GetPath();
     if (!item.IsValid())
         return std::string();
     const std::string id = item.GetValue("value");
@@ -82,17 +86,21 @@ bool ProgramIdentity::IsWellFormedId(const std::string& id)
 
 std::string ProgramIdentity::Get() const
 {
-    const std::string stored = ReadSoundId(mFolder, kItem);
-    const std::string good = ReadSoundId(mFolder, kGoodCopyItem);
+    std::string storedPath, goodPath;
+    const std::string stored = ReadSoundId(mFolder, kItem, &storedPath);
+    const std::string good = ReadSoundId(mFolder, kGoodCopyItem, &goodPath);
+    // Either file damaged and written again from the other is whole: nothing of the player's was
+    // lost, and the damaged-data notice says nothing of it.
     if (!stored.empty()) {
-        if (good != stored)
-            WriteId(mFolder, kGoodCopyItem, stored);
+        if (good != stored && WriteId(mFolder, kGoodCopyItem, stored))
+            ForgetUnrecoveredDamagedFile(goodPath);
         return stored;
     }
     if (!good.empty()) {
         // Never the id itself in the log: it names the player's account.
         ConnectionLog::LogWarning(__LINE__, "Identity", "the stored player id was damaged; the last good copy is back");
-        WriteId(mFolder, kItem, good);
+        if (WriteId(mFolder, kItem, good))
+            ForgetUnrecoveredDamagedFile(storedPath);
         return good;
     }
     // An id kept before the checksum: adopted once, and kept with its checksum from now on.

@@ -114,4 +114,10 @@ std::vector<std::string> TakeUnsavableDamagedFiles()
     return Take(gUnsavable);
 }
 
+void ForgetUnrecoveredDamagedFile(const std::string& path)
+{
+    const std::lock_guard<std::mutex> lock(gNotedMutex);
+    gUnrecovered.erase(std::remove(gUnrecovered.begin(), gUnrecovered.end(), path), gUnrecovered.end());
+}
+
 } // namespace Tavo

@@ -64,5 +64,10 @@ std::vector<std::string> TakeUnrecoveredDamagedFiles();
 // The damaged files found since the last call that could not be moved aside (their saving is
 // blocked for the run, recovered or not), in the order found; each is listed once.
 std::vector<std::string> TakeUnsavableDamagedFiles();
+// A damaged file whose owner made it whole again from a copy of its own (not the file's last good
+// copy) lost nothing: it leaves the files with no good copy to tell. Whether the file's own copy
+// was there hangs on whether a read came after its last write had reached the device, which a
+// quick run and a slow one settle differently.
+void ForgetUnrecoveredDamagedFile(const std::string& path);
 
 } // namespace Tavo

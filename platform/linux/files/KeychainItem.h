@@ -17,6 +17,8 @@ public:
     KeychainItem(const std::string& folder, const std::string& identifier);
 
     bool IsValid() const { return mValid; }
+    // The store file the item lives in.
+    const std::string& GetPath() const { return mStore.GetPath(); }
     // The item's value for the key; empty when absent.
     std::string GetValue(const std::string& key);
     bool SetValue(const std::string& key, const std::string& value);

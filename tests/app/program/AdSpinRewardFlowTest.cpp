@@ -52,14 +52,16 @@ TEST_F(AdSpinRewardFlowTest, ASpinWhoseAnswerWasLostIsGrantedOnceByTheNextStart)
     const TavoServer::RouteHandler track = TavoProgramTest::LoseAdReportAnswers(mLocal.Server(), "DAILYSPIN", applied);
     ASSERT_TRUE(track);
     // Window points: the design (640 x 960, y up) turned upside down. SPIN, the board's free spin,
-    // CLAIM; then the packs' WATCH AD, once the packs offer it.
+    // CLAIM (tapped until the board is in front again: it takes a tap only once the server has
+    // answered the claim); then the packs' WATCH AD, once the packs offer it.
     const std::string script = TavoProgramTest::kTermsAsked +
                                "tap 210 570\n"                                     // Accept the terms
                                "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +  // no age given
                                TavoProgramTest::kClosePromotion +
                                "idle\n"
-                               "tap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\nframes 90"
-                               "\ntap 320 580\nframes 60\nidle\nframes 400\ntexts " +
+                               "tap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\nframes 60"
+                               "\ntapuntil SpinBoard 320 580\nidle\n"
+                               "waitlog spin board: the spin packs offer an ad for a spin\nframes 20\ntexts " +
                                At("packs.txt") + "\ntap 320 690\nwaitfile " + applied + "\nframes 30\n";
     ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "") << Output();
     ASSERT_EQ(FirstText(ReadScreenTexts(At("packs.txt")), "Text_WatchAD"), "WATCH AD");

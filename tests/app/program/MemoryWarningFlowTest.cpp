@@ -5,11 +5,14 @@
 // after it reports none.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include "ProgramFlowFixture.h"
@@ -28,15 +31,49 @@ protected:
     }
 
     // A launcher that starts the program and kills it (SIGKILL: no quit, no background) once
-    // `mark` exists; a program that ends before that ends the launcher with its status.
-    std::string WriteKiller(const std::string& mark) const
+    // `mark` exists and the file `kept` holds the line `line`; a program that ends before that
+    // ends the launcher with its status.
+    std::string WriteKiller(const std::string& mark, const fs::path& kept, const std::string& line) const
     {
         const std::string killer = At("killer.sh");
-        std::ofstream(killer) << "#!/bin/sh\n\"$@\" &\npid=$!\nwhile [ ! -e '" << mark << "' ]; do\n"
+        std::ofstream(killer) << "#!/bin/sh\n\"$@\" &\npid=$!\nwhile [ ! -e '" << mark << "' ] || ! grep -qxF '" << line
+                              << "' '" << kept.string() << "' 2>/dev/null; do\n"
                               << "  if ! kill -0 \"$pid\" 2>/dev/null; then wait \"$pid\"; exit $?; fi\n"
                               << "  sleep 0.1\ndone\nkill -9 \"$pid\"\nwait \"$pid\"\nexit 0\n";
         ::chmod(killer.c_str(), 0755);
         return killer;
+    }
+    // The analytics' own store of values, where a run keeps the count of the low-memory warnings
+    // it got (for the next launch to report) as "SessionIsActive", and the line that keeps one.
+    fs::path AnalyticsStore() const
+    {
+        return mDir / "data" / "Application Support" / "vok-analytics" / "com.vok.vokanalytics.defaults.prefs";
+    }
+    static std::string StoredNumberLine(const std::string& name, int64_t number)
+    {
+        std::string hex;
+        for (unsigned char c : name) {
+            hex += "0123456789abcdef"[c >> 4];
+            hex += "0123456789abcdef"[c & 15];
+        }
+        return "n " + hex + " " + std::to_string(number);
+    }
+
+    // Runs the program on `before`, then on `after` once the server's analytics records satisfy
+    // `reported` (the script waits for a file this test leaves then): what a start reports
+    // reaches the server while the run goes on, never only by its quit's bounded last posts.
+    std::string RunUntilReported(const std::function<bool()>& reported, const std::string& before,
+                                 const std::string& after, const std::string& arguments)
+    {
+        const std::string mark = At("reported");
+        fs::remove(mark);
+        std::thread watcher([&] {
+            if (TavoProgramTest::WaitFor(reported, 240.0))
+                std::ofstream(mark) << "1";
+        });
+        const std::string ended = RunProgram(before + "waitfile " + mark + "\n" + after, arguments);
+        watcher.join();
+        return ended;
     }
 
     // The analytics records the server kept whose "st2" is `kind`, in the order they came.
@@ -71,8 +108,10 @@ TEST_F(MemoryWarningFlowTest, AWarnedRunKilledInTheForegroundIsReportedAsACrashA
              (mDir / "server" / "analytics.log").string() + "\n" +
              "lowmemory\nwaitlog LOW MEMORY WARNING #1\nframes 10\ntexts " + At("warned.txt") + "\nwaitfile " +
              At("never") + "\n";
+    // The kill waits for the warning's count to be in the analytics' store on the device too: the
+    // store's writes go out between frames, and a kill before that would leave no count.
     ProgramRun killed{std::string(), first, consent};
-    killed.launcher = WriteKiller(At("warned.txt"));
+    killed.launcher = WriteKiller(At("warned.txt"), AnalyticsStore(), StoredNumberLine("SessionIsActive", 1));
     ASSERT_EQ(Run(killed), "");
     ASSERT_TRUE(fs::exists(At("warned.txt"))) << Output();
     // Killed: that run never left the foreground, so its session was never closed.
@@ -81,16 +120,18 @@ TEST_F(MemoryWarningFlowTest, AWarnedRunKilledInTheForegroundIsReportedAsACrashA
 
     // The next start reports the killed run's one warning; it gets a warning of its own and
     // quits.
-    ASSERT_EQ(RunProgram("wait MainMenu\nlowmemory\nwaitlog LOW MEMORY WARNING #1\nframes 60\n", consent), "");
-    TavoProgramTest::WaitFor([this] { return !AppRecords("APP_CRASH").empty(); });
+    ASSERT_EQ(RunUntilReported([this] { return !AppRecords("APP_CRASH").empty(); }, "wait MainMenu\n",
+                               "lowmemory\nwaitlog LOW MEMORY WARNING #1\nframes 60\n", consent),
+              "");
     const std::vector<Json::Value> crashes = AppRecords("APP_CRASH");
     ASSERT_EQ(crashes.size(), 1u) << ServerLog("analytics.log").substr(0, 4000);
     EXPECT_EQ(crashes[0]["json_data"]["mem_warnings"].asInt(), 1) << crashes[0].toStyledString();
     EXPECT_EQ(crashes[0]["i"].asString(), "SDK_STANDARD");
 
     // The start after a quit reports no crash, whatever warnings the quit run had.
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 300\n", consent), "");
-    EXPECT_TRUE(TavoProgramTest::WaitFor([this] { return AppRecords("APP_START").size() >= 3; }))
+    ASSERT_EQ(RunUntilReported([this] { return AppRecords("APP_START").size() >= 3; }, "wait MainMenu\n",
+                               "frames 300\n", consent),
+              "")
         << ServerLog("analytics.log").substr(0, 4000);
     EXPECT_EQ(AppRecords("APP_CRASH").size(), 1u);
 }

@@ -97,7 +97,7 @@ TEST_F(OfferwallFlowTest, EarnNowOpensTheOfferwallAndItsShardsArePaidOnTheMainMe
 
     // The server paid the shards once: the player's 10 and the offer's 25, and nothing is due.
     const Json::Value player = TavoProgramTest::WaitForPlayerRecord(
-        mDir / "server", [](const Json::Value& record) { return record["currency3"].asInt64() == 35; }, 5);
+        mDir / "server", [](const Json::Value& record) { return record["currency3"].asInt64() == 35; });
     EXPECT_FALSE(player.isNull()) << "no player holds the offer's shards";
     EXPECT_EQ(TavoServer::TakeOfferwallShards(mLocal.Game()), 0);
 

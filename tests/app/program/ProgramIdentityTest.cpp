@@ -10,7 +10,9 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "TavoAppFramework/core/storage/SavedFileRecovery.h"
 #include "app/program/ProgramIdentity.h"
 #include "platform/linux/files/KeychainItem.h"
 
@@ -80,6 +82,33 @@ TEST_F(ProgramIdentityTest, ADamagedGoodCopyIsRewrittenFromTheSoundId)
     WriteItem(Tavo::ProgramIdentity::kGoodCopyItem, copy.substr(0, copy.size() - 9));
     EXPECT_EQ(mIdentity.Get(), kPlayer);
     EXPECT_EQ(ItemText(Tavo::ProgramIdentity::kGoodCopyItem), copy);
+}
+
+// The store files' own last good copies gone (a run that ended before a read came after the id's
+// write reached the device leaves none): the file cut short is made whole from the other item, and
+// the damaged-data notice has nothing to tell; with neither item sound both files are lost.
+TEST_F(ProgramIdentityTest, AnIdFileMadeWholeFromTheOtherItemIsNoLossToTellAndNeitherSoundIs)
+{
+    mIdentity.Set(kPlayer);
+    const auto damage = [this](const char* item, const std::string& text) {
+        WriteItem(item, text);
+        fs::remove(ItemFile(item).string() + Tavo::kGoodCopySuffix);
+    };
+    Tavo::TakeUnrecoveredDamagedFiles();
+    for (const char* item : {Tavo::ProgramIdentity::kItem, Tavo::ProgramIdentity::kGoodCopyItem}) {
+        SCOPED_TRACE(item);
+        const std::string good = ItemText(item);
+        damage(item, good.substr(0, good.size() - 9));
+        EXPECT_EQ(mIdentity.Get(), kPlayer);
+        EXPECT_EQ(ItemText(item), good);
+        EXPECT_EQ(Tavo::TakeUnrecoveredDamagedFiles(), std::vector<std::string>{});
+    }
+    damage(Tavo::ProgramIdentity::kItem, "junk");
+    damage(Tavo::ProgramIdentity::kGoodCopyItem, "junk");
+    EXPECT_EQ(mIdentity.Get(), kSynthetic);
+    EXPECT_EQ(Tavo::TakeUnrecoveredDamagedFiles(),
+              (std::vector<std::string>{ItemFile(Tavo::ProgramIdentity::kItem).string(),
+                                        ItemFile(Tavo::ProgramIdentity::kGoodCopyItem).string()}));
 }
 
 TEST_F(ProgramIdentityTest, WithNeitherFileSoundTheSyntheticIdNamesThePlayer)

@@ -108,14 +108,22 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
     EXPECT_EQ(SecretsShown(secrets), std::vector<std::string>{});
 }
 
-// The seconds a happy-hour banner ("... Sale ends in 44m 59s") says are left; -1 for another text.
+// The seconds a happy-hour banner says are left: "... Sale ends in 44m 59s", or "44m" on a whole
+// minute (the count leaves out no seconds); -1 for another text.
 int64_t BannerSecondsLeft(const std::string& banner)
 {
     const std::string lead = "Happy hour is on! Sale ends in ";
-    int minutes = 0, seconds = 0;
-    if (banner.rfind(lead, 0) != 0 || std::sscanf(banner.c_str() + lead.size(), "%dm %ds", &minutes, &seconds) != 2)
+    if (banner.rfind(lead, 0) != 0)
         return -1;
-    return minutes * 60 + seconds;
+    const std::string left = banner.substr(lead.size());
+    const int length = static_cast<int>(left.size());
+    int minutes = 0, seconds = 0, read = 0;
+    if (std::sscanf(left.c_str(), "%dm %ds%n", &minutes, &seconds, &read) == 2 && read == length && seconds > 0)
+        return minutes * 60 + seconds;
+    read = 0;
+    if (std::sscanf(left.c_str(), "%dm%n", &minutes, &read) == 1 && read == length)
+        return minutes * 60;
+    return -1;
 }
 
 // The store's pages as the player turns them: the coin "+" opens the coins page, the BARS button

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -316,17 +317,29 @@ TEST_F(TournamentFlowTest, TheInformationScreensCostButtonPlaysItsLook)
 TEST_F(TournamentFlowTest, TheCardsCostIsDrawnByItsLook)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\nshot " +
-                         At("top.png") + "\nswipe 320 520 320 320\nframes 60\nshot " + At("bottom.png") + "\ntexts " +
+    // The menu's requests answered (the contests among them), CHAMPIONS until the pages settle on
+    // the lobby; two pictures of each end of the list, 20 frames apart.
+    const auto shots = [this](const std::string& name) {
+        return "shot " + At(name + ".png") + "\nframes 20\nshot " + At(name + "-later.png") + "\n";
+    };
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                         "idle\ntap 355 210\nwaitlog main menu: the pages settled on the tournaments\n"
+                         "frames 60\nidle\nframes 30\n" +
+                         shots("top") + "swipe 320 520 320 320\nframes 60\n" + shots("bottom") + "texts " +
                          At("bottom.txt") + "\n"),
               "");
     const auto texts = TavoProgramTest::ReadScreenTexts(At("bottom.txt"));
     EXPECT_TRUE(ShowsText(texts, "TitleText", "Next Week's Sprint"));
     EXPECT_TRUE(ShowsText(texts, "Text_Free", "FREE"));
-    // In a cost's box at the right of a card: the coin's gold, and the light of a word drawn.
-    TavoProgramTest::Screenshot top, bottom;
-    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("top.png"), top));
-    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("bottom.png"), bottom));
+    // In a cost's box at the right of a card: the coin's gold, and the light of a word drawn. The
+    // cards' sheen, a stripe of light, sweeps across them on the frames' clock from the moment
+    // their contests came, which a loaded machine may have read later: of the two pictures, the
+    // one it covers least counts for what must be drawn, and neither may show a coin on the free
+    // entry.
+    TavoProgramTest::Screenshot pictures[4];
+    const char* const names[] = {"top.png", "top-later.png", "bottom.png", "bottom-later.png"};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At(names[i]), pictures[i])) << names[i];
     const auto count = [](const TavoProgramTest::Screenshot& shot, int y0, bool gold) {
         int found = 0;
         for (int y = y0; y < y0 + 45; ++y)
@@ -337,13 +350,17 @@ TEST_F(TournamentFlowTest, TheCardsCostIsDrawnByItsLook)
             }
         return found;
     };
+    const auto most = [&](int first, int y0, bool gold) {
+        return std::max(count(pictures[first], y0, gold), count(pictures[first + 1], y0, gold));
+    };
     // The lobby opened on VIP Marathon (500) and Weekly Blitz (100): each cost's coin drawn.
-    EXPECT_GT(count(top, 365, true), 20) << "VIP Marathon's coin";
-    EXPECT_GT(count(top, 483, true), 20) << "Weekly Blitz's coin";
+    EXPECT_GT(most(0, 365, true), 20) << "VIP Marathon's coin";
+    EXPECT_GT(most(0, 483, true), 20) << "Weekly Blitz's coin";
     // Scrolled to the end, next week's sprint is free: FREE drawn in its box, and no coin.
-    EXPECT_GT(count(bottom, 483, false), 30) << "FREE";
-    EXPECT_EQ(count(bottom, 483, true), 0) << "a coin on a free entry";
-    EXPECT_GT(count(bottom, 365, true), 20) << "Weekly Blitz's coin, scrolled up";
+    EXPECT_GT(most(2, 483, false), 30) << "FREE";
+    EXPECT_EQ(count(pictures[2], 483, true), 0) << "a coin on a free entry";
+    EXPECT_EQ(count(pictures[3], 483, true), 0) << "a coin on a free entry, 20 frames later";
+    EXPECT_GT(most(2, 365, true), 20) << "Weekly Blitz's coin, scrolled up";
 }
 
 // The report of a tournament round tells the tracking (the consent given) what the entry cost:

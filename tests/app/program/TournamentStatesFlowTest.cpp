@@ -519,9 +519,9 @@ TEST_F(TournamentStatesFlowTest, TheLobbysCardsDrawTheirContestsPicturesOrTheirC
     ASSERT_TRUE(tp::ReadScreenshot(At("scrolled.png"), scrolled));
     // vip first, then rare: each card's backdrop over the left of its middle (clear of its texts
     // and its icon), and its icon below the icon's middle (the default icon's blue between its
-    // star's points). The cards' sheen sweeps across the backdrop on the frames' clock, so on a
-    // loaded machine it may lie over two of the points in one picture: of two pictures 20 frames
-    // apart, the one it covers least counts.
+    // star's points). The cards' sheen sweeps across the whole card on the frames' clock, so on a
+    // loaded machine it may lie over two of the points, or over the icon's, in one picture: of two
+    // pictures 20 frames apart, the one it covers least counts.
     struct Card {
         const char* name;
         int middle;
@@ -537,8 +537,10 @@ TEST_F(TournamentStatesFlowTest, TheLobbysCardsDrawTheirContestsPicturesOrTheirC
         }
         EXPECT_GE(backdrop, 4) << card.name << ": " << std::hex << shot.At(160, card.middle + 10) << " then "
                                << later.At(160, card.middle + 10);
-        EXPECT_TRUE(tp::NearColour(shot.At(100, card.middle + 14), 0x1C2C60, 28))
-            << card.name << ": " << std::hex << shot.At(100, card.middle + 14);
+        EXPECT_TRUE(tp::NearColour(shot.At(100, card.middle + 14), 0x1C2C60, 28) ||
+                    tp::NearColour(later.At(100, card.middle + 14), 0x1C2C60, 28))
+            << card.name << ": " << std::hex << shot.At(100, card.middle + 14) << " then "
+            << later.At(100, card.middle + 14);
     }
     // Weekly Blitz, the last card, in the picture of the list's end: the rows of the list where the
     // server's teal backdrop shows left of the title, and where its orange icon does.
