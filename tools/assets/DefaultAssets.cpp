@@ -380,6 +380,30 @@ std::vector<uint8_t> DefaultAssetsLayeredEffect(int colourLayers, const std::vec
     return Tavo::WriteEffectFile(fx);
 }
 
+// A one-layer burst in the engine layer's self-contained form: stars of one colour (0xRRGGBB)
+// thrown out all round, larger than the layered effects' sparks so that a burst over a menu reads.
+std::vector<uint8_t> DefaultAssetsBurstEffect(uint32_t rgb, float number, float velocity, float size, float frames)
+{
+    Tavo::WEffect fx = Tavo::SimpleEffect(number, 0.8f, "");
+    // The effect file's pictures hold red and blue the other way round from a canvas.
+    const Canvas spark = DefaultAssetsStarSpark(16, (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF));
+    fx.compact = false;
+    fx.textures[0].frames.push_back(Tavo::WFrame{spark.width, spark.height, 32, spark.pixels});
+    fx.emitterTypes[0].types[0].curves[Tavo::PTC_Size] = Tavo::WCurve::Constant(size);
+    fx.emitterTypes[0].types[0].curves[Tavo::PTC_SizeY] = Tavo::WCurve::Constant(size);
+    fx.layers.clear();
+    Tavo::WLayer layer;
+    layer.name = "Burst";
+    layer.emitters.push_back(DefaultAssetsEmitter("Burst", rgb, number, velocity));
+    // From the node's own point, all round.
+    layer.emitters.back().position = {{0, 0.0f, 0.0f}};
+    layer.emitters.back().curves[Tavo::EC_EmissionRange] = Tavo::WCurve::Constant(360.0f);
+    // A burst: it throws for its first `frames` frames (30 a second) and then lets them fly out.
+    layer.emitters.back().curves[Tavo::EC_Activity] = Tavo::WCurve{{0.0f, 1.0f}, {frames, 1.0f}, {frames + 0.5f, 0.0f}};
+    fx.layers.push_back(layer);
+    return Tavo::WriteEffectFile(fx);
+}
+
 // The harvest offer's sparkles: white stars darting out from the gem's middle in every direction
 // for three seconds, out past its square, their picture inside the file.
 std::vector<uint8_t> DefaultAssetsOfferSparkles()
@@ -1392,6 +1416,11 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     out.File(kBoardGroup, "Particles/particle_BoostHitFeedback.plist", AssetKind::Effect,
              AssetPathResolver::PathToResourceId("", "Particles/particle_BoostHitFeedback.plist"), "File",
              DefaultAssetsLayeredEffect(1, {"Burst"}, "", 40.0f, 60.0f, ""));
+    // The spin board's frenzy burst, read while the board is open over the menus: it lives in the
+    // group the program keeps loaded from start to end, not in the round's.
+    out.File(kFontsGroup, kFrenzyBurstEffectPath, AssetKind::Effect,
+             AssetPathResolver::PathToResourceId("", kFrenzyBurstEffectPath), "File",
+             DefaultAssetsBurstEffect(kFrenzyBurstColour, 1000.0f, 20.0f, 10.0f, 9.0f));
 }
 
 // A sheet in the engine layer's sheet form at `sheetPath` and its picture beside it (the same

@@ -298,7 +298,7 @@ const std::map<std::string, std::string>& DefaultDataFiles()
      "startOffset": 0, "endOffset": 604800, "frenzyThresholds": [5, 12, 20],
      "cells": [{"type": "coins", "value": 100, "weight": 40}, {"type": "spins", "value": 1, "weight": 20},
                {"type": "currency1", "value": 5, "weight": 15}, {"type": "coins", "value": 250, "weight": 25},
-               {"type": "gem", "name": "Phoenix", "value": 1, "weight": 5, "exclusive": true, "upgradeWeight": 5}]},
+               {"type": "gem", "name": "dazuzuzAzuri", "value": 1, "weight": 5, "exclusive": true, "upgradeWeight": 5}]},
     {"spinBoardId": "tutorial", "type": "regular", "ftue": "true", "priority": 1,
      "startOffset": 0, "endOffset": 604800, "frenzyThresholds": [3],
      "cells": [{"type": "coins", "value": 50, "weight": 10}]},

@@ -8,6 +8,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -24,6 +25,7 @@
 #include "BankSounds.h"
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
+#include "tools/assets/DefaultAssets.h"
 
 namespace {
 
@@ -43,10 +45,10 @@ constexpr int kTopRow = 185;
 constexpr uint32_t kClaimedFace = 0x3CAA5A;
 constexpr uint32_t kUpgradeFrame = 0xF0AA28;
 // The rims of the exclusive and the normal backer under the tile's tint, and the spin icon's
-// purple disc under the reward's gold.
+// purple disc in its own colour.
 constexpr uint32_t kExclusiveRim = 0x426671;
 constexpr uint32_t kNormalRim = 0x335790;
-constexpr uint32_t kTintedSpinDisc = 0x73281F;
+constexpr uint32_t kSpinDisc = 0x7A3CC8;
 // The currency panel's bar, which the board brings forward over the top of the screen, and the
 // frame of the cursor, which walks the tiles (8 wide along each side of the tile it is on).
 constexpr uint32_t kPanelBar = 0x1E2850;
@@ -516,7 +518,7 @@ TEST_F(SpinBoardFrenzyLevelFlowTest, TheClaimAndTheUpgradeBurstOverTheirTilesWhi
     // Two looks two frames apart as soon as the log says a step began.
     const auto looks = [this](const std::string& logLine, const std::string& name) {
         return "waitlog " + logLine + "\ntexts " + At(name + "1.txt") + "\nshot " + At(name + "1.png") +
-               "\nframes 2\ntexts " + At(name + "2.txt") + "\n";
+               "\nframes 2\ntexts " + At(name + "2.txt") + "\nshot " + At(name + "2.png") + "\n";
     };
     const std::string failure =
         RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 240 830\nwait SpinBoard\n" +
@@ -524,7 +526,8 @@ TEST_F(SpinBoardFrenzyLevelFlowTest, TheClaimAndTheUpgradeBurstOverTheirTilesWhi
                        Shots("glow") + "tap 320 760\nwait SpinBoardReward\nframes 90\ntapuntil SpinBoard 320 580\n" +
                        looks("spin board: the tile effect animation_ClaimVFX plays", "claim") +
                        looks("spin board: the frenzy meter is full", "full") +
-                       looks("spin board: the tile effect animation_UpgradeVFX plays", "upgrade") + "frames 90\n",
+                       looks("spin board: the tile effect animation_UpgradeVFX plays", "upgrade") + "frames 60\n" +
+                       Shots("after", 30),
                    "--sound-log '" + At("sound.txt") + "'");
     ASSERT_EQ(failure, "");
     const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
@@ -585,6 +588,26 @@ TEST_F(SpinBoardFrenzyLevelFlowTest, TheClaimAndTheUpgradeBurstOverTheirTilesWhi
             << "no burst over tile " << tile;
     }
 
+    // The upgrade throws the meter glow's stars out from both meters (the default art's burst,
+    // read with no complaint in the log): their colour under the board in a look just after the
+    // meter is full, none before, and none once the burst has flown (a second later).
+    const auto stars = [this](const char* look) {
+        TavoProgramTest::Screenshot shot;
+        if (!TavoProgramTest::ReadScreenshot(At(look), shot))
+            return -1;
+        int pixels = 0;
+        for (int y = 700; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x)
+                pixels +=
+                    TavoProgramTest::NearColour(shot.At(x, y), Tavo::DefaultAssets::kFrenzyBurstColour, 48) ? 1 : 0;
+        return pixels;
+    };
+    EXPECT_EQ(stars("glow1.png"), 0);
+    EXPECT_GT(std::max(stars("full1.png"), stars("full2.png")), 100)
+        << "no burst from the frenzy meters at the upgrade";
+    EXPECT_EQ(stars("after3.png"), 0);
+    EXPECT_EQ(log.find("particle_FrenzyUpgrade.plist' could not be read"), std::string::npos);
+
     // Heard, in order, each from the default bank.
     const std::string sounds = TavoProgramTest::FileText(mDir / "sound.txt");
     std::size_t at = 0;
@@ -599,7 +622,7 @@ TEST_F(SpinBoardFrenzyLevelFlowTest, TheClaimAndTheUpgradeBurstOverTheirTilesWhi
 }
 
 // A player past the board's lesson meets the default regular board, whose cells cycle through
-// coins, a spin, gold bars, more coins and the exclusive Phoenix gem.
+// coins, a spin, gold bars, more coins and an exclusive rare gem.
 class SpinBoardDefaultCellsFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
     SpinBoardDefaultCellsFlowTest() : TimelineFlowTest("spinboardcells")
@@ -610,7 +633,8 @@ protected:
 
 // The default board's tiles as dealt: each exclusive gem cell (the last column) on its exclusive
 // backer, a rim of its own kind round the face, with its sheen crossing the face; each spin cell
-// shows the spin icon, drawn in the reward's gold tint (its purple disc turns a dark red).
+// shows the spin icon and each gem cell the gem's own picture (the disc of the rare gem it
+// grants), both in their own colours.
 TEST_F(SpinBoardDefaultCellsFlowTest, TheExclusiveCellsSheenOverTheirBackerAndTheSpinCellsShowTheSpinIcon)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -642,17 +666,37 @@ TEST_F(SpinBoardDefaultCellsFlowTest, TheExclusiveCellsSheenOverTheirBackerAndTh
         EXPECT_GE(rimPoints(tile - 1, kNormalRim), 6)
             << "tile " << tile - 1 << std::hex << " " << shot.At(TileInside(tile - 1).x0, TileInside(tile - 1).y1 + 2);
     }
-    const auto spinIcon = [&shot](int tile) {
+    const auto iconPixels = [&shot](int tile, uint32_t colour) {
         const TileBox inside = TileInside(tile);
         int pixels = 0;
         for (int y = inside.y0; y < inside.y1; ++y)
             for (int x = inside.x0; x < inside.x1; ++x)
-                pixels += TavoProgramTest::NearColour(shot.At(x, y), kTintedSpinDisc, 16) ? 1 : 0;
+                pixels += TavoProgramTest::NearColour(shot.At(x, y), colour, 16) ? 1 : 0;
         return pixels;
     };
-    EXPECT_GT(spinIcon(1), 300);
-    EXPECT_GT(spinIcon(21), 300);
-    EXPECT_LT(spinIcon(0), 20);
+    // The default board's gem cells grant this built-in rare gem.
+    const uint32_t gemDisc = [] {
+        for (const auto& [gem, disc] : Tavo::DefaultAssets::RareGemIconColours())
+            if (gem == "dazuzuzAzuri")
+                return disc;
+        return 0u;
+    }();
+    ASSERT_NE(gemDisc, 0u);
+    const struct {
+        int tile;
+        uint32_t colour;
+        bool shown;
+    } kIcons[] = {
+        {1, kSpinDisc, true}, {21, kSpinDisc, true}, {0, kSpinDisc, false}, {4, gemDisc, true},
+        {14, gemDisc, true},  {24, gemDisc, true},   {3, gemDisc, false},   {2, gemDisc, false},
+    };
+    for (const auto& icon : kIcons) {
+        const int pixels = iconPixels(icon.tile, icon.colour);
+        if (icon.shown)
+            EXPECT_GT(pixels, 300) << "tile " << icon.tile << std::hex << " colour " << icon.colour;
+        else
+            EXPECT_LT(pixels, 20) << "tile " << icon.tile << std::hex << " colour " << icon.colour;
+    }
 }
 
 // One cell of the regular board, the middle one, stands upgraded on the server for every player.
