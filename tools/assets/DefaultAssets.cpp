@@ -1006,8 +1006,9 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
                       solid(0xFF202838u));
     menuFrames.push_back({kStoreTimerIconFrame, {timerX, iconY, currencyIcon, currencyIcon}});
     // The spin board's tiles in a row below: the backers (white, which the tile tints; each board
-    // and exclusive kind with a rim of its own) and the upgrade frames (a hollow square the reward
-    // layer tints, the first of each board solid, the second with corner studs).
+    // and exclusive kind with a rim of its own) and the upgrade frames (the reward layer tints
+    // them: the first of each board a hollow square round the tile, the second the arrow in its
+    // corner, pointing up).
     const int tileY = iconY + currencyIcon, tile = kSpinTileFrameSize;
     const std::pair<const char*, uint32_t> backers[] = {{"Scene_SpinBoard/Tile_Normal_Backer.png", 0xFFB8B8B8u},
                                                         {"Scene_SpinBoard/Tile_Premium_Backer.png", 0xFFE0C0F0u},
@@ -1026,14 +1027,17 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     }
     for (int f = 0; f < 4; ++f) {
         const int x = (4 + f) * tile;
-        const bool studs = f % 2 == 1;
-        GemArt::DrawShape(menuArt, x, tileY, tile, tile,
-                          [studs](float u, float v) {
-                              const float edge = std::max(std::abs(u), std::abs(v));
-                              const bool corner = std::abs(u) > 0.7f && std::abs(v) > 0.7f;
-                              return edge > 0.84f || (studs && corner);
-                          },
-                          solid(0xFFFFFFFFu));
+        const bool arrow = f % 2 == 1;
+        GemArt::DrawShape(
+            menuArt, x, tileY, tile, tile,
+            [arrow](float u, float v) {
+                if (arrow) {
+                    const bool head = v > -0.9f && v < 0.1f && std::abs(u) < v + 0.9f;
+                    return head || (v >= 0.1f && v < 0.9f && std::abs(u) < 0.32f);
+                }
+                return std::max(std::abs(u), std::abs(v)) > 0.84f;
+            },
+            solid(0xFFFFFFFFu));
         menuFrames.push_back({upgradeFrames[f], {x, tileY, tile, tile}});
     }
     // The pictures the screens name in code, in a row below the tiles: a player without a picture

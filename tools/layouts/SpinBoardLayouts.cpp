@@ -223,7 +223,10 @@ Layout TileReward()
                         .Set("image", std::string("Scene_SpinBoard/Tile_UpgradeFrame_Regular.png"))
                         .Set("textureType", std::string("frame"))
                         .Set("visible", false));
-    layout.root.Add(Image("Image_Arrow", 85, 85, 20, 20, kSpinFill).Set("visible", false));
+    layout.root.Add(Image("Image_Arrow", 85, 85, 20, 20, kSpinFill)
+                        .Set("image", std::string("Scene_SpinBoard/Tile_UpgradeFrame_Regular01.png"))
+                        .Set("textureType", std::string("frame"))
+                        .Set("visible", false));
     layout.root.Add(Image("Image_Reward", kTileSide / 2, 62, 40, 40, kSpinIconTint));
     layout.root.Add(Image("Image_Reward_Upgrade", kTileSide / 2, 62, 40, 40, kSpinIconTint).Set("visible", false));
     layout.root.Add(Label("Text_RewardAmount", "", kTileSide / 2, 24, 22));
@@ -234,7 +237,8 @@ Layout TileReward()
     AddAnimations(layout, {"animation_Tile_Normal", "animation_Tile_Upgrade", "animation_Tile_Upgrading"}, 20);
     for (const char* normal : {"Text_RewardAmount", "Image_Reward"})
         layout.tracks.push_back(Shown(normal, {{0, true}, {20, false}}));
-    for (const char* upgraded : {"Text_RewardAmount_Upgrade", "Image_Reward_Upgrade", "Image_UpgradeFrame"})
+    for (const char* upgraded :
+         {"Text_RewardAmount_Upgrade", "Image_Reward_Upgrade", "Image_UpgradeFrame", "Image_Arrow"})
         layout.tracks.push_back(Shown(upgraded, {{0, false}, {20, true}}));
     layout.tracks.push_back(
         Numeric("Image_UpgradeFrame", "opacity", {{0, 255.0}, {19, 255.0}, {20, 110.0}, {39, 255.0}, {59, 255.0}}));

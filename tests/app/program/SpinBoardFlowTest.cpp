@@ -54,6 +54,14 @@ constexpr uint32_t kSpinDisc = 0x7A3CC8;
 constexpr uint32_t kPanelBar = 0x1E2850;
 constexpr uint32_t kCursorFrame = 0xFAD228;
 
+// The upgrade frame's gold, or that gold under the cursor landing half see-through over it
+// (between the frame's colour and the cursor's); over anything else the cursor's blend is darker.
+bool FrameGoldUnderAnyCursor(uint32_t pixel)
+{
+    const uint32_t r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
+    return r >= 0xE8 && g >= 0xA2 && g <= 0xDA && b <= 0x38;
+}
+
 // The runs [top, bottom] of rows down window column x whose colour is that of the tile's rim
 // there in the board's middle (each board kind has its own tiles).
 std::vector<std::pair<int, int>> RimRuns(const TavoProgramTest::Screenshot& shot, int x)
@@ -741,25 +749,29 @@ TEST_F(SpinBoardUpgradedCellFlowTest, AnUpgradedCellIsDealtInItsUpgradeFrame)
     // square), not along its neighbour's, whose coin inside is gold too. The cursor's frame, which
     // walks the tiles, covers that edge of the tile it stands on: a shot of it there is passed over.
     // The colours are near to a few steps: the cursor landing, half see-through over a tile's
-    // blue, passes through golds of its own.
+    // blue, passes through golds of its own; landing so over the upgraded tile, the frame's gold
+    // shows through it.
     int looked = 0;
     for (int picture = 1; picture <= 3; ++picture) {
         TavoProgramTest::Screenshot shot;
         ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("board" + std::to_string(picture) + ".png"), shot));
-        const auto ring = [&](int tile, uint32_t colour) {
+        const auto ringWhere = [&](int tile, const auto& counted) {
             const TileBox inside = TileInside(tile);
             int pixels = 0;
             for (int y = inside.y0 - 12; y < inside.y1 + 12; ++y)
                 for (int x = inside.x0 - 12; x < inside.x1 + 12; ++x)
                     if (x < inside.x0 - 2 || x >= inside.x1 + 2 || y < inside.y0 - 2 || y >= inside.y1 + 2)
-                        pixels += TavoProgramTest::NearColour(shot.At(x, y), colour, 8) ? 1 : 0;
+                        pixels += counted(shot.At(x, y)) ? 1 : 0;
             return pixels;
+        };
+        const auto ring = [&](int tile, uint32_t colour) {
+            return ringWhere(tile, [colour](uint32_t p) { return TavoProgramTest::NearColour(p, colour, 8); });
         };
         const int neighbour = kUpgradedCell - 1;
         if (ring(kUpgradedCell, kCursorFrame) > 200 || ring(neighbour, kCursorFrame) > 200)
             continue;
         ++looked;
-        EXPECT_GT(ring(kUpgradedCell, kUpgradeFrame), 1000) << "shot " << picture;
+        EXPECT_GT(ringWhere(kUpgradedCell, FrameGoldUnderAnyCursor), 1000) << "shot " << picture;
         EXPECT_LT(ring(neighbour, kUpgradeFrame), 50) << "shot " << picture;
     }
     EXPECT_GT(looked, 0) << "the cursor stood by the upgraded tile in every shot";
@@ -935,6 +947,117 @@ TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
                          At("again.txt") + "\n"),
               "");
     EXPECT_EQ(FirstText(ReadScreenTexts(At("again.txt")), "Text_BoardResetMessage"), "EXPIRES IN ");
+}
+
+// A player who holds the default premium board for another day, its middle cell upgraded on the
+// server: SPIN opens that board.
+class SpinBoardHeldPremiumFlowTest : public TavoProgramTest::TimelineFlowTest {
+protected:
+    static constexpr int kUpgradedCell = 12;
+    SpinBoardHeldPremiumFlowTest() : TimelineFlowTest("spinboardheldpremium")
+    {
+        mProfileFlags = {"dailyspinunlocked", "regularBoardFTUECompleted"};
+    }
+    void SetUp() override
+    {
+        TimelineFlowTest::SetUp();
+        std::filesystem::create_directories(mDir / "server" / "data");
+        Json::Value player;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player));
+        Json::Value& premium = player["spinBoard"]["progress"]["premium"];
+        premium["boardId"] = "premium-deluxe";
+        premium["boardResetTime"] = Json::Int64(std::time(nullptr)) + 86400;
+        premium["claimBits"] = 0;
+        premium["upgradeBits"] = Json::Int64(1) << kUpgradedCell;
+        premium["boardIteration"] = 1;
+        std::ofstream(mDir / "server" / "data" / "player_defaults.json") << TavoServer::WriteJson(player);
+    }
+};
+
+// The premium board's tiles stand on the premium backers: each cell on the premium backer, the
+// exclusive gem cells (the last column) on the premium exclusive backer, each with a
+// rim of its own kind; the upgraded cell shows the premium upgrade frame round its edge and the
+// upgrade arrow in its top right corner, which no other tile shows.
+TEST_F(SpinBoardHeldPremiumFlowTest, ThePremiumTilesStandOnThePremiumBackersAndTheUpgradedOneInItsFrame)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string failure = RunProgram(TavoProgramTest::kClosePromotion +
+                                           "idle\nframes 30\ntap 240 830\nwait SpinBoard\nwaitlog spin board: the "
+                                           "premium board's tiles are dealt\nframes 40\n" +
+                                           Shots("premium", 10) + Shots("later", 10) + Shots("last", 10));
+    ASSERT_EQ(failure, "");
+    // The backers' rims (the premium one's lilac, the exclusive premium one's pink) under the
+    // tiles' blue tint.
+    constexpr uint32_t kPremiumRim = 0x3D5ABC;
+    constexpr uint32_t kExclusivePremiumRim = 0x424BA3;
+    int lookedAtBackers = 0, lookedAtFrame = 0;
+    for (const std::string picture :
+         {"premium1", "premium2", "premium3", "later1", "later2", "later3", "last1", "last2", "last3"}) {
+        TavoProgramTest::Screenshot shot;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At(picture + ".png"), shot));
+        const auto count = [&shot](int x0, int y0, int x1, int y1, uint32_t colour, int tolerance) {
+            int pixels = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    pixels += TavoProgramTest::NearColour(shot.At(x, y), colour, tolerance) ? 1 : 0;
+            return pixels;
+        };
+        // The cursor's frame, which walks the tiles, crosses the rims and corners of the tile it
+        // stands on: a tile it is seen on is passed over in that shot.
+        const auto cursorOn = [&](int tile) {
+            const TileBox inside = TileInside(tile);
+            return count(inside.x0 - 12, inside.y0 - 12, inside.x1 + 12, inside.y1 + 12, kCursorFrame, 16) > 200;
+        };
+        const auto rim = [&](int tile, uint32_t colour) {
+            const TileBox inside = TileInside(tile);
+            return count(inside.x0, inside.y1 + 1, inside.x1, inside.y1 + 4, colour, 12);
+        };
+        const struct {
+            int tile;
+            bool exclusive;
+        } kBackers[] = {{0, false}, {1, false}, {3, false}, {4, true}, {9, true}, {14, true}, {13, false}};
+        for (const auto& backer : kBackers) {
+            if (cursorOn(backer.tile))
+                continue;
+            ++lookedAtBackers;
+            EXPECT_GT(rim(backer.tile, backer.exclusive ? kExclusivePremiumRim : kPremiumRim), 100)
+                << picture << " tile " << backer.tile << std::hex << " "
+                << shot.At(TileInside(backer.tile).x0 + 5, TileInside(backer.tile).y1 + 2);
+            EXPECT_EQ(rim(backer.tile, backer.exclusive ? kPremiumRim : kExclusivePremiumRim), 0)
+                << picture << " tile " << backer.tile;
+        }
+        // The frame's gold along the upgraded tile's top edge, and the arrow's in its top right
+        // corner inside the face; the neighbour shows neither. The cursor, landing half
+        // see-through, may stand over the frame: the frame's gold under it, between its own and
+        // the cursor's, counts too (over anything but the frame the cursor's blend is darker).
+        const auto frame = [&](int tile) {
+            const TileBox inside = TileInside(tile);
+            int pixels = 0;
+            for (int y = inside.y0 - 12; y < inside.y0 - 2; ++y)
+                for (int x = inside.x0 - 12; x < inside.x1 + 12; ++x)
+                    pixels += FrameGoldUnderAnyCursor(shot.At(x, y)) ? 1 : 0;
+            return pixels;
+        };
+        const auto arrow = [&](int tile) {
+            const TileBox inside = TileInside(tile);
+            return count(inside.x1 - 14, inside.y0, inside.x1, inside.y0 + 12, kUpgradeFrame, 8);
+        };
+        // The board deals its tiles again as the spins' state comes in, and the upgraded reward's
+        // frame fades in anew (over its upgrade look's frames 20 to 39): a shot of that is passed over.
+        const int upgradeLook = TavoProgramTest::TimelineFrame(ReadScreenTexts(At(picture + ".txt")), "FileNode_Reward",
+                                                               "animation_Tile_Upgrade");
+        if ((upgradeLook >= 0 && upgradeLook < 39) || cursorOn(kUpgradedCell) || cursorOn(kUpgradedCell - 1))
+            continue;
+        ++lookedAtFrame;
+        EXPECT_GT(frame(kUpgradedCell), 500) << picture;
+        EXPECT_GT(arrow(kUpgradedCell), 40) << picture;
+        EXPECT_LT(frame(kUpgradedCell - 1), 20) << picture;
+        EXPECT_EQ(arrow(kUpgradedCell - 1), 0) << picture;
+    }
+    EXPECT_GT(lookedAtBackers, 0) << "the cursor stood on every backer looked at in every shot";
+    EXPECT_GT(lookedAtFrame, 0) << "the cursor stood by the upgraded tile in every shot";
+    // The upgraded cell pays the default board's premium coins twice over.
+    EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("premium1.txt")), "Text_RewardAmount_Upgrade", "1K"));
 }
 
 }  // namespace
