@@ -16,6 +16,7 @@
 #include <thread>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -785,17 +786,22 @@ namespace {
 // board's DELUXE button leads to the premium board's preview, which sells it for 50.
 class SpinBoardPremiumFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
-    SpinBoardPremiumFlowTest() : TimelineFlowTest("spinboardpremium")
+    explicit SpinBoardPremiumFlowTest(const std::string& folder = "spinboardpremium") : TimelineFlowTest(folder)
     {
         mProfileFlags = {"dailyspinunlocked", "regularBoardFTUECompleted"};
     }
     void SetUp() override
     {
         TimelineFlowTest::SetUp();
+        ServePlayer([](Json::Value& player) { player["currency1"] = 80; });
+    }
+    // The server's new player: the default one, changed by `edit`.
+    void ServePlayer(const std::function<void(Json::Value&)>& edit)
+    {
         std::filesystem::create_directories(mDir / "server" / "data");
         Json::Value player;
         ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player));
-        player["currency1"] = 80;
+        edit(player);
         std::ofstream(mDir / "server" / "data" / "player_defaults.json") << TavoServer::WriteJson(player);
     }
     // The foot of the board's screen (window rows, y down): the countdown's light letters left of
@@ -951,26 +957,21 @@ TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
 
 // A player who holds the default premium board for another day, its middle cell upgraded on the
 // server: SPIN opens that board.
-class SpinBoardHeldPremiumFlowTest : public TavoProgramTest::TimelineFlowTest {
+class SpinBoardHeldPremiumFlowTest : public SpinBoardPremiumFlowTest {
 protected:
     static constexpr int kUpgradedCell = 12;
-    SpinBoardHeldPremiumFlowTest() : TimelineFlowTest("spinboardheldpremium")
-    {
-        mProfileFlags = {"dailyspinunlocked", "regularBoardFTUECompleted"};
-    }
+    SpinBoardHeldPremiumFlowTest() : SpinBoardPremiumFlowTest("spinboardheldpremium") {}
     void SetUp() override
     {
         TimelineFlowTest::SetUp();
-        std::filesystem::create_directories(mDir / "server" / "data");
-        Json::Value player;
-        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player));
-        Json::Value& premium = player["spinBoard"]["progress"]["premium"];
-        premium["boardId"] = "premium-deluxe";
-        premium["boardResetTime"] = Json::Int64(std::time(nullptr)) + 86400;
-        premium["claimBits"] = 0;
-        premium["upgradeBits"] = Json::Int64(1) << kUpgradedCell;
-        premium["boardIteration"] = 1;
-        std::ofstream(mDir / "server" / "data" / "player_defaults.json") << TavoServer::WriteJson(player);
+        ServePlayer([](Json::Value& player) {
+            Json::Value& premium = player["spinBoard"]["progress"]["premium"];
+            premium["boardId"] = "premium-deluxe";
+            premium["boardResetTime"] = Json::Int64(std::time(nullptr)) + 86400;
+            premium["claimBits"] = 0;
+            premium["upgradeBits"] = Json::Int64(1) << kUpgradedCell;
+            premium["boardIteration"] = 1;
+        });
     }
 };
 
