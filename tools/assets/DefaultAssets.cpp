@@ -380,6 +380,30 @@ std::vector<uint8_t> DefaultAssetsLayeredEffect(int colourLayers, const std::vec
     return Tavo::WriteEffectFile(fx);
 }
 
+// A one-layer burst in the engine layer's self-contained form: stars of one colour (0xRRGGBB)
+// thrown out all round, larger than the layered effects' sparks so that a burst over a menu reads.
+std::vector<uint8_t> DefaultAssetsBurstEffect(uint32_t rgb, float number, float velocity, float size, float frames)
+{
+    Tavo::WEffect fx = Tavo::SimpleEffect(number, 0.8f, "");
+    // The effect file's pictures hold red and blue the other way round from a canvas.
+    const Canvas spark = DefaultAssetsStarSpark(16, (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF));
+    fx.compact = false;
+    fx.textures[0].frames.push_back(Tavo::WFrame{spark.width, spark.height, 32, spark.pixels});
+    fx.emitterTypes[0].types[0].curves[Tavo::PTC_Size] = Tavo::WCurve::Constant(size);
+    fx.emitterTypes[0].types[0].curves[Tavo::PTC_SizeY] = Tavo::WCurve::Constant(size);
+    fx.layers.clear();
+    Tavo::WLayer layer;
+    layer.name = "Burst";
+    layer.emitters.push_back(DefaultAssetsEmitter("Burst", rgb, number, velocity));
+    // From the node's own point, all round.
+    layer.emitters.back().position = {{0, 0.0f, 0.0f}};
+    layer.emitters.back().curves[Tavo::EC_EmissionRange] = Tavo::WCurve::Constant(360.0f);
+    // A burst: it throws for its first `frames` frames (30 a second) and then lets them fly out.
+    layer.emitters.back().curves[Tavo::EC_Activity] = Tavo::WCurve{{0.0f, 1.0f}, {frames, 1.0f}, {frames + 0.5f, 0.0f}};
+    fx.layers.push_back(layer);
+    return Tavo::WriteEffectFile(fx);
+}
+
 // The harvest offer's sparkles: white stars darting out from the gem's middle in every direction
 // for three seconds, out past its square, their picture inside the file.
 std::vector<uint8_t> DefaultAssetsOfferSparkles()
@@ -982,8 +1006,9 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
                       solid(0xFF202838u));
     menuFrames.push_back({kStoreTimerIconFrame, {timerX, iconY, currencyIcon, currencyIcon}});
     // The spin board's tiles in a row below: the backers (white, which the tile tints; each board
-    // and exclusive kind with a rim of its own) and the upgrade frames (a hollow square the reward
-    // layer tints, the first of each board solid, the second with corner studs).
+    // and exclusive kind with a rim of its own) and the upgrade frames (the reward layer tints
+    // them: the first of each board a hollow square round the tile, the second the arrow in its
+    // corner, pointing up).
     const int tileY = iconY + currencyIcon, tile = kSpinTileFrameSize;
     const std::pair<const char*, uint32_t> backers[] = {{"Scene_SpinBoard/Tile_Normal_Backer.png", 0xFFB8B8B8u},
                                                         {"Scene_SpinBoard/Tile_Premium_Backer.png", 0xFFE0C0F0u},
@@ -1002,14 +1027,17 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     }
     for (int f = 0; f < 4; ++f) {
         const int x = (4 + f) * tile;
-        const bool studs = f % 2 == 1;
-        GemArt::DrawShape(menuArt, x, tileY, tile, tile,
-                          [studs](float u, float v) {
-                              const float edge = std::max(std::abs(u), std::abs(v));
-                              const bool corner = std::abs(u) > 0.7f && std::abs(v) > 0.7f;
-                              return edge > 0.84f || (studs && corner);
-                          },
-                          solid(0xFFFFFFFFu));
+        const bool arrow = f % 2 == 1;
+        GemArt::DrawShape(
+            menuArt, x, tileY, tile, tile,
+            [arrow](float u, float v) {
+                if (arrow) {
+                    const bool head = v > -0.9f && v < 0.1f && std::abs(u) < v + 0.9f;
+                    return head || (v >= 0.1f && v < 0.9f && std::abs(u) < 0.32f);
+                }
+                return std::max(std::abs(u), std::abs(v)) > 0.84f;
+            },
+            solid(0xFFFFFFFFu));
         menuFrames.push_back({upgradeFrames[f], {x, tileY, tile, tile}});
     }
     // The pictures the screens name in code, in a row below the tiles: a player without a picture
@@ -1392,6 +1420,11 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     out.File(kBoardGroup, "Particles/particle_BoostHitFeedback.plist", AssetKind::Effect,
              AssetPathResolver::PathToResourceId("", "Particles/particle_BoostHitFeedback.plist"), "File",
              DefaultAssetsLayeredEffect(1, {"Burst"}, "", 40.0f, 60.0f, ""));
+    // The spin board's frenzy burst, read while the board is open over the menus: it lives in the
+    // group the program keeps loaded from start to end, not in the round's.
+    out.File(kFontsGroup, kFrenzyBurstEffectPath, AssetKind::Effect,
+             AssetPathResolver::PathToResourceId("", kFrenzyBurstEffectPath), "File",
+             DefaultAssetsBurstEffect(kFrenzyBurstColour, 1000.0f, 20.0f, 10.0f, 9.0f));
 }
 
 // A sheet in the engine layer's sheet form at `sheetPath` and its picture beside it (the same

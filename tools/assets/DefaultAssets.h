@@ -186,6 +186,11 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& ImageCacheS
 // their own below.
 constexpr int kSpinTileFrameSize = 64;
 
+// The frenzy meter's burst when the spin board reaches an upgrade level: a particle effect of
+// stars of this colour (0xRRGGBB) that the meter's glow throws out.
+constexpr const char* kFrenzyBurstEffectPath = "Particles/particle_FrenzyUpgrade.plist";
+constexpr uint32_t kFrenzyBurstColour = 0x40F0FF;
+
 // The manifest font ids and the system font face they use.
 constexpr const char* kSystemFontFace = "DejaVu Sans";
 

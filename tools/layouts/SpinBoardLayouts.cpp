@@ -25,6 +25,9 @@ const Numbers kSpinButton{220, 120, 30};
 const Numbers kSpinGrey{90, 90, 110};
 const Numbers kSpinBar{40, 40, 60};
 const Numbers kSpinFill{240, 170, 40};
+// A reward's icon is a picture in its own colours (a coin, the spin disc, a rare gem): its view
+// stays untinted.
+const Numbers kSpinIconTint{255, 255, 255};
 
 // The frames the placements of the frenzy meter and the claim glow name; the default art's menu
 // sheet holds them.
@@ -220,9 +223,12 @@ Layout TileReward()
                         .Set("image", std::string("Scene_SpinBoard/Tile_UpgradeFrame_Regular.png"))
                         .Set("textureType", std::string("frame"))
                         .Set("visible", false));
-    layout.root.Add(Image("Image_Arrow", 85, 85, 20, 20, kSpinFill).Set("visible", false));
-    layout.root.Add(Image("Image_Reward", kTileSide / 2, 62, 40, 40, kSpinFill));
-    layout.root.Add(Image("Image_Reward_Upgrade", kTileSide / 2, 62, 40, 40, kSpinFill).Set("visible", false));
+    layout.root.Add(Image("Image_Arrow", 85, 85, 20, 20, kSpinFill)
+                        .Set("image", std::string("Scene_SpinBoard/Tile_UpgradeFrame_Regular01.png"))
+                        .Set("textureType", std::string("frame"))
+                        .Set("visible", false));
+    layout.root.Add(Image("Image_Reward", kTileSide / 2, 62, 40, 40, kSpinIconTint));
+    layout.root.Add(Image("Image_Reward_Upgrade", kTileSide / 2, 62, 40, 40, kSpinIconTint).Set("visible", false));
     layout.root.Add(Label("Text_RewardAmount", "", kTileSide / 2, 24, 22));
     layout.root.Add(Label("Text_RewardAmount_Upgrade", "", kTileSide / 2, 24, 22).Set("visible", false));
     // Normal: the first set's reward. Upgrade (a tile drawn already upgraded): the upgraded set's
@@ -231,7 +237,8 @@ Layout TileReward()
     AddAnimations(layout, {"animation_Tile_Normal", "animation_Tile_Upgrade", "animation_Tile_Upgrading"}, 20);
     for (const char* normal : {"Text_RewardAmount", "Image_Reward"})
         layout.tracks.push_back(Shown(normal, {{0, true}, {20, false}}));
-    for (const char* upgraded : {"Text_RewardAmount_Upgrade", "Image_Reward_Upgrade", "Image_UpgradeFrame"})
+    for (const char* upgraded :
+         {"Text_RewardAmount_Upgrade", "Image_Reward_Upgrade", "Image_UpgradeFrame", "Image_Arrow"})
         layout.tracks.push_back(Shown(upgraded, {{0, false}, {20, true}}));
     layout.tracks.push_back(
         Numeric("Image_UpgradeFrame", "opacity", {{0, 255.0}, {19, 255.0}, {20, 110.0}, {39, 255.0}, {59, 255.0}}));
@@ -309,8 +316,10 @@ Layout FrenzyGlow()
 {
     Layout layout = LayerOf("Scene_SpinBoard/Layer_FrenzyBarGlow.csb", "CLFrenzyBarGlow", 240, 24);
     layout.root.Set("visible", false);
-    // The upgrade burst's particle effect comes with downloaded art; the place stays.
-    layout.root.Add(Make("Node", "Particle_Upgrade").Set("position", Numbers{120, 12}));
+    // The upgrade burst: stars thrown out from the bar's middle (the default art's own effect).
+    layout.root.Add(Make("Particle", "Particle_Upgrade")
+                        .Set("file", std::string("Particles/particle_FrenzyUpgrade.plist"))
+                        .Set("position", Numbers{120, 12}));
     // A halo just above and below the bar, pulsing; the bar itself stays as it fills.
     LayoutNode halo = Area("Panel_BarHalo", 0, 0, 240, 24, Numbers{0, 0});
     halo.Add(Plate("Panel_HaloTop", 0, 24, 240, 5).Set("color", kSpinFill));
@@ -518,7 +527,7 @@ Layout RewardPopup()
     layout.root.Add(Nested("Layer_PopupRays_Deluxe", "Scene_SpinBoard/Layer_PopupRays_Deluxe.csb", 320, 520));
     LayoutNode panel = Panel("Panel_RewardPopup", 120, 330, 400, 380, kSpinRegular);
     panel.Add(Label("Text_YouWon", "", 200, 330, 28));
-    panel.Add(Image("Image_Reward", 200, 230, 80, 80, kSpinFill));
+    panel.Add(Image("Image_Reward", 200, 230, 80, 80, kSpinIconTint));
     panel.Add(Label("Text_RewardAmount", "", 200, 150, 36));
     panel.Add(Label("Text_Reward_Name", "", 200, 110, 24));
     panel.Add(ButtonNode("Button_Claim", "Text_Claim", "CLAIM", 200, 50, 200, 60, kSpinButton));

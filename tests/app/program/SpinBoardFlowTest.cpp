@@ -8,6 +8,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -24,6 +26,7 @@
 #include "BankSounds.h"
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
+#include "tools/assets/DefaultAssets.h"
 
 namespace {
 
@@ -43,14 +46,22 @@ constexpr int kTopRow = 185;
 constexpr uint32_t kClaimedFace = 0x3CAA5A;
 constexpr uint32_t kUpgradeFrame = 0xF0AA28;
 // The rims of the exclusive and the normal backer under the tile's tint, and the spin icon's
-// purple disc under the reward's gold.
+// purple disc in its own colour.
 constexpr uint32_t kExclusiveRim = 0x426671;
 constexpr uint32_t kNormalRim = 0x335790;
-constexpr uint32_t kTintedSpinDisc = 0x73281F;
+constexpr uint32_t kSpinDisc = 0x7A3CC8;
 // The currency panel's bar, which the board brings forward over the top of the screen, and the
 // frame of the cursor, which walks the tiles (8 wide along each side of the tile it is on).
 constexpr uint32_t kPanelBar = 0x1E2850;
 constexpr uint32_t kCursorFrame = 0xFAD228;
+
+// The upgrade frame's gold, or that gold under the cursor landing half see-through over it
+// (between the frame's colour and the cursor's); over anything else the cursor's blend is darker.
+bool FrameGoldUnderAnyCursor(uint32_t pixel)
+{
+    const uint32_t r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
+    return r >= 0xE8 && g >= 0xA2 && g <= 0xDA && b <= 0x38;
+}
 
 // The runs [top, bottom] of rows down window column x whose colour is that of the tile's rim
 // there in the board's middle (each board kind has its own tiles).
@@ -516,7 +527,7 @@ TEST_F(SpinBoardFrenzyLevelFlowTest, TheClaimAndTheUpgradeBurstOverTheirTilesWhi
     // Two looks two frames apart as soon as the log says a step began.
     const auto looks = [this](const std::string& logLine, const std::string& name) {
         return "waitlog " + logLine + "\ntexts " + At(name + "1.txt") + "\nshot " + At(name + "1.png") +
-               "\nframes 2\ntexts " + At(name + "2.txt") + "\n";
+               "\nframes 2\ntexts " + At(name + "2.txt") + "\nshot " + At(name + "2.png") + "\n";
     };
     const std::string failure =
         RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 240 830\nwait SpinBoard\n" +
@@ -524,7 +535,8 @@ TEST_F(SpinBoardFrenzyLevelFlowTest, TheClaimAndTheUpgradeBurstOverTheirTilesWhi
                        Shots("glow") + "tap 320 760\nwait SpinBoardReward\nframes 90\ntapuntil SpinBoard 320 580\n" +
                        looks("spin board: the tile effect animation_ClaimVFX plays", "claim") +
                        looks("spin board: the frenzy meter is full", "full") +
-                       looks("spin board: the tile effect animation_UpgradeVFX plays", "upgrade") + "frames 90\n",
+                       looks("spin board: the tile effect animation_UpgradeVFX plays", "upgrade") + "frames 60\n" +
+                       Shots("after", 30),
                    "--sound-log '" + At("sound.txt") + "'");
     ASSERT_EQ(failure, "");
     const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
@@ -585,6 +597,26 @@ TEST_F(SpinBoardFrenzyLevelFlowTest, TheClaimAndTheUpgradeBurstOverTheirTilesWhi
             << "no burst over tile " << tile;
     }
 
+    // The upgrade throws the meter glow's stars out from both meters (the default art's burst,
+    // read with no complaint in the log): their colour under the board in a look just after the
+    // meter is full, none before, and none once the burst has flown (a second later).
+    const auto stars = [this](const char* look) {
+        TavoProgramTest::Screenshot shot;
+        if (!TavoProgramTest::ReadScreenshot(At(look), shot))
+            return -1;
+        int pixels = 0;
+        for (int y = 700; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x)
+                pixels +=
+                    TavoProgramTest::NearColour(shot.At(x, y), Tavo::DefaultAssets::kFrenzyBurstColour, 48) ? 1 : 0;
+        return pixels;
+    };
+    EXPECT_EQ(stars("glow1.png"), 0);
+    EXPECT_GT(std::max(stars("full1.png"), stars("full2.png")), 100)
+        << "no burst from the frenzy meters at the upgrade";
+    EXPECT_EQ(stars("after3.png"), 0);
+    EXPECT_EQ(log.find("particle_FrenzyUpgrade.plist' could not be read"), std::string::npos);
+
     // Heard, in order, each from the default bank.
     const std::string sounds = TavoProgramTest::FileText(mDir / "sound.txt");
     std::size_t at = 0;
@@ -599,7 +631,7 @@ TEST_F(SpinBoardFrenzyLevelFlowTest, TheClaimAndTheUpgradeBurstOverTheirTilesWhi
 }
 
 // A player past the board's lesson meets the default regular board, whose cells cycle through
-// coins, a spin, gold bars, more coins and the exclusive Phoenix gem.
+// coins, a spin, gold bars, more coins and an exclusive rare gem.
 class SpinBoardDefaultCellsFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
     SpinBoardDefaultCellsFlowTest() : TimelineFlowTest("spinboardcells")
@@ -610,7 +642,8 @@ protected:
 
 // The default board's tiles as dealt: each exclusive gem cell (the last column) on its exclusive
 // backer, a rim of its own kind round the face, with its sheen crossing the face; each spin cell
-// shows the spin icon, drawn in the reward's gold tint (its purple disc turns a dark red).
+// shows the spin icon and each gem cell the gem's own picture (the disc of the rare gem it
+// grants), both in their own colours.
 TEST_F(SpinBoardDefaultCellsFlowTest, TheExclusiveCellsSheenOverTheirBackerAndTheSpinCellsShowTheSpinIcon)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -642,17 +675,37 @@ TEST_F(SpinBoardDefaultCellsFlowTest, TheExclusiveCellsSheenOverTheirBackerAndTh
         EXPECT_GE(rimPoints(tile - 1, kNormalRim), 6)
             << "tile " << tile - 1 << std::hex << " " << shot.At(TileInside(tile - 1).x0, TileInside(tile - 1).y1 + 2);
     }
-    const auto spinIcon = [&shot](int tile) {
+    const auto iconPixels = [&shot](int tile, uint32_t colour) {
         const TileBox inside = TileInside(tile);
         int pixels = 0;
         for (int y = inside.y0; y < inside.y1; ++y)
             for (int x = inside.x0; x < inside.x1; ++x)
-                pixels += TavoProgramTest::NearColour(shot.At(x, y), kTintedSpinDisc, 16) ? 1 : 0;
+                pixels += TavoProgramTest::NearColour(shot.At(x, y), colour, 16) ? 1 : 0;
         return pixels;
     };
-    EXPECT_GT(spinIcon(1), 300);
-    EXPECT_GT(spinIcon(21), 300);
-    EXPECT_LT(spinIcon(0), 20);
+    // The default board's gem cells grant this built-in rare gem.
+    const uint32_t gemDisc = [] {
+        for (const auto& [gem, disc] : Tavo::DefaultAssets::RareGemIconColours())
+            if (gem == "dazuzuzAzuri")
+                return disc;
+        return 0u;
+    }();
+    ASSERT_NE(gemDisc, 0u);
+    const struct {
+        int tile;
+        uint32_t colour;
+        bool shown;
+    } kIcons[] = {
+        {1, kSpinDisc, true}, {21, kSpinDisc, true}, {0, kSpinDisc, false}, {4, gemDisc, true},
+        {14, gemDisc, true},  {24, gemDisc, true},   {3, gemDisc, false},   {2, gemDisc, false},
+    };
+    for (const auto& icon : kIcons) {
+        const int pixels = iconPixels(icon.tile, icon.colour);
+        if (icon.shown)
+            EXPECT_GT(pixels, 300) << "tile " << icon.tile << std::hex << " colour " << icon.colour;
+        else
+            EXPECT_LT(pixels, 20) << "tile " << icon.tile << std::hex << " colour " << icon.colour;
+    }
 }
 
 // One cell of the regular board, the middle one, stands upgraded on the server for every player.
@@ -697,25 +750,29 @@ TEST_F(SpinBoardUpgradedCellFlowTest, AnUpgradedCellIsDealtInItsUpgradeFrame)
     // square), not along its neighbour's, whose coin inside is gold too. The cursor's frame, which
     // walks the tiles, covers that edge of the tile it stands on: a shot of it there is passed over.
     // The colours are near to a few steps: the cursor landing, half see-through over a tile's
-    // blue, passes through golds of its own.
+    // blue, passes through golds of its own; landing so over the upgraded tile, the frame's gold
+    // shows through it.
     int looked = 0;
     for (int picture = 1; picture <= 3; ++picture) {
         TavoProgramTest::Screenshot shot;
         ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("board" + std::to_string(picture) + ".png"), shot));
-        const auto ring = [&](int tile, uint32_t colour) {
+        const auto ringWhere = [&](int tile, const auto& counted) {
             const TileBox inside = TileInside(tile);
             int pixels = 0;
             for (int y = inside.y0 - 12; y < inside.y1 + 12; ++y)
                 for (int x = inside.x0 - 12; x < inside.x1 + 12; ++x)
                     if (x < inside.x0 - 2 || x >= inside.x1 + 2 || y < inside.y0 - 2 || y >= inside.y1 + 2)
-                        pixels += TavoProgramTest::NearColour(shot.At(x, y), colour, 8) ? 1 : 0;
+                        pixels += counted(shot.At(x, y)) ? 1 : 0;
             return pixels;
+        };
+        const auto ring = [&](int tile, uint32_t colour) {
+            return ringWhere(tile, [colour](uint32_t p) { return TavoProgramTest::NearColour(p, colour, 8); });
         };
         const int neighbour = kUpgradedCell - 1;
         if (ring(kUpgradedCell, kCursorFrame) > 200 || ring(neighbour, kCursorFrame) > 200)
             continue;
         ++looked;
-        EXPECT_GT(ring(kUpgradedCell, kUpgradeFrame), 1000) << "shot " << picture;
+        EXPECT_GT(ringWhere(kUpgradedCell, FrameGoldUnderAnyCursor), 1000) << "shot " << picture;
         EXPECT_LT(ring(neighbour, kUpgradeFrame), 50) << "shot " << picture;
     }
     EXPECT_GT(looked, 0) << "the cursor stood by the upgraded tile in every shot";
@@ -729,17 +786,22 @@ namespace {
 // board's DELUXE button leads to the premium board's preview, which sells it for 50.
 class SpinBoardPremiumFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
-    SpinBoardPremiumFlowTest() : TimelineFlowTest("spinboardpremium")
+    explicit SpinBoardPremiumFlowTest(const std::string& folder = "spinboardpremium") : TimelineFlowTest(folder)
     {
         mProfileFlags = {"dailyspinunlocked", "regularBoardFTUECompleted"};
     }
     void SetUp() override
     {
         TimelineFlowTest::SetUp();
+        ServePlayer([](Json::Value& player) { player["currency1"] = 80; });
+    }
+    // The server's new player: the default one, changed by `edit`.
+    void ServePlayer(const std::function<void(Json::Value&)>& edit)
+    {
         std::filesystem::create_directories(mDir / "server" / "data");
         Json::Value player;
         ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player));
-        player["currency1"] = 80;
+        edit(player);
         std::ofstream(mDir / "server" / "data" / "player_defaults.json") << TavoServer::WriteJson(player);
     }
     // The foot of the board's screen (window rows, y down): the countdown's light letters left of
@@ -891,6 +953,112 @@ TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
                          At("again.txt") + "\n"),
               "");
     EXPECT_EQ(FirstText(ReadScreenTexts(At("again.txt")), "Text_BoardResetMessage"), "EXPIRES IN ");
+}
+
+// A player who holds the default premium board for another day, its middle cell upgraded on the
+// server: SPIN opens that board.
+class SpinBoardHeldPremiumFlowTest : public SpinBoardPremiumFlowTest {
+protected:
+    static constexpr int kUpgradedCell = 12;
+    SpinBoardHeldPremiumFlowTest() : SpinBoardPremiumFlowTest("spinboardheldpremium") {}
+    void SetUp() override
+    {
+        TimelineFlowTest::SetUp();
+        ServePlayer([](Json::Value& player) {
+            Json::Value& premium = player["spinBoard"]["progress"]["premium"];
+            premium["boardId"] = "premium-deluxe";
+            premium["boardResetTime"] = Json::Int64(std::time(nullptr)) + 86400;
+            premium["claimBits"] = 0;
+            premium["upgradeBits"] = Json::Int64(1) << kUpgradedCell;
+            premium["boardIteration"] = 1;
+        });
+    }
+};
+
+// The premium board's tiles stand on the premium backers: each cell on the premium backer, the
+// exclusive gem cells (the last column) on the premium exclusive backer, each with a
+// rim of its own kind; the upgraded cell shows the premium upgrade frame round its edge and the
+// upgrade arrow in its top right corner, which no other tile shows.
+TEST_F(SpinBoardHeldPremiumFlowTest, ThePremiumTilesStandOnThePremiumBackersAndTheUpgradedOneInItsFrame)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string failure = RunProgram(TavoProgramTest::kClosePromotion +
+                                           "idle\nframes 30\ntap 240 830\nwait SpinBoard\nwaitlog spin board: the "
+                                           "premium board's tiles are dealt\nframes 40\n" +
+                                           Shots("premium", 10) + Shots("later", 10) + Shots("last", 10));
+    ASSERT_EQ(failure, "");
+    // The backers' rims (the premium one's lilac, the exclusive premium one's pink) under the
+    // tiles' blue tint.
+    constexpr uint32_t kPremiumRim = 0x3D5ABC;
+    constexpr uint32_t kExclusivePremiumRim = 0x424BA3;
+    int lookedAtBackers = 0, lookedAtFrame = 0;
+    for (const std::string picture :
+         {"premium1", "premium2", "premium3", "later1", "later2", "later3", "last1", "last2", "last3"}) {
+        TavoProgramTest::Screenshot shot;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At(picture + ".png"), shot));
+        const auto count = [&shot](int x0, int y0, int x1, int y1, uint32_t colour, int tolerance) {
+            int pixels = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    pixels += TavoProgramTest::NearColour(shot.At(x, y), colour, tolerance) ? 1 : 0;
+            return pixels;
+        };
+        // The cursor's frame, which walks the tiles, crosses the rims and corners of the tile it
+        // stands on: a tile it is seen on is passed over in that shot.
+        const auto cursorOn = [&](int tile) {
+            const TileBox inside = TileInside(tile);
+            return count(inside.x0 - 12, inside.y0 - 12, inside.x1 + 12, inside.y1 + 12, kCursorFrame, 16) > 200;
+        };
+        const auto rim = [&](int tile, uint32_t colour) {
+            const TileBox inside = TileInside(tile);
+            return count(inside.x0, inside.y1 + 1, inside.x1, inside.y1 + 4, colour, 12);
+        };
+        const struct {
+            int tile;
+            bool exclusive;
+        } kBackers[] = {{0, false}, {1, false}, {3, false}, {4, true}, {9, true}, {14, true}, {13, false}};
+        for (const auto& backer : kBackers) {
+            if (cursorOn(backer.tile))
+                continue;
+            ++lookedAtBackers;
+            EXPECT_GT(rim(backer.tile, backer.exclusive ? kExclusivePremiumRim : kPremiumRim), 100)
+                << picture << " tile " << backer.tile << std::hex << " "
+                << shot.At(TileInside(backer.tile).x0 + 5, TileInside(backer.tile).y1 + 2);
+            EXPECT_EQ(rim(backer.tile, backer.exclusive ? kPremiumRim : kExclusivePremiumRim), 0)
+                << picture << " tile " << backer.tile;
+        }
+        // The frame's gold along the upgraded tile's top edge, and the arrow's in its top right
+        // corner inside the face; the neighbour shows neither. The cursor, landing half
+        // see-through, may stand over the frame: the frame's gold under it, between its own and
+        // the cursor's, counts too (over anything but the frame the cursor's blend is darker).
+        const auto frame = [&](int tile) {
+            const TileBox inside = TileInside(tile);
+            int pixels = 0;
+            for (int y = inside.y0 - 12; y < inside.y0 - 2; ++y)
+                for (int x = inside.x0 - 12; x < inside.x1 + 12; ++x)
+                    pixels += FrameGoldUnderAnyCursor(shot.At(x, y)) ? 1 : 0;
+            return pixels;
+        };
+        const auto arrow = [&](int tile) {
+            const TileBox inside = TileInside(tile);
+            return count(inside.x1 - 14, inside.y0, inside.x1, inside.y0 + 12, kUpgradeFrame, 8);
+        };
+        // The board deals its tiles again as the spins' state comes in, and the upgraded reward's
+        // frame fades in anew (over its upgrade look's frames 20 to 39): a shot of that is passed over.
+        const int upgradeLook = TavoProgramTest::TimelineFrame(ReadScreenTexts(At(picture + ".txt")), "FileNode_Reward",
+                                                               "animation_Tile_Upgrade");
+        if ((upgradeLook >= 0 && upgradeLook < 39) || cursorOn(kUpgradedCell) || cursorOn(kUpgradedCell - 1))
+            continue;
+        ++lookedAtFrame;
+        EXPECT_GT(frame(kUpgradedCell), 500) << picture;
+        EXPECT_GT(arrow(kUpgradedCell), 40) << picture;
+        EXPECT_LT(frame(kUpgradedCell - 1), 20) << picture;
+        EXPECT_EQ(arrow(kUpgradedCell - 1), 0) << picture;
+    }
+    EXPECT_GT(lookedAtBackers, 0) << "the cursor stood on every backer looked at in every shot";
+    EXPECT_GT(lookedAtFrame, 0) << "the cursor stood by the upgraded tile in every shot";
+    // The upgraded cell pays the default board's premium coins twice over.
+    EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("premium1.txt")), "Text_RewardAmount_Upgrade", "1K"));
 }
 
 }  // namespace

@@ -137,7 +137,10 @@ void ShowGemRewardImage(cocos2d::ui::ImageView* image, std::unique_ptr<KruspImag
 {
     if (!image || address.empty()) return;
     if (!binding || binding->GetImageView() != image) binding = std::make_unique<KruspImageView>(image);
-    binding->SetImage(KruspImageCache::GetImageEntry(kSpinBoardImageGroup, address, false, true));
+    if (address.starts_with("http://") || address.starts_with("https://"))
+        binding->SetImage(KruspImageCache::GetImageEntry(kSpinBoardImageGroup, address, false, true));
+    else
+        ShowRareGemPicture(*binding, address);
 }
 
 void ReleaseSpinBoardImages()

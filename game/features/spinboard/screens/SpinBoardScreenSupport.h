@@ -124,8 +124,10 @@ void SpinSound(const std::string& event);
 
 // The web image cache's group of the spin board's gem pictures (tiles and reward popup).
 inline constexpr int kSpinBoardImageGroup = 11;
-// A gem reward's picture: the cache's entry for the gem's address (the reward's name), bound to
-// the view; the binding is made on first use and kept in `binding`.
+// A gem reward's picture. The reward's name is the gem the claim grants, so it is drawn as that
+// gem's own picture (the game's icon for a gem it ships, else the picture the server serves for
+// a gem it defines); a name that is a web address ("http://", "https://") is the cache's entry
+// for that address instead. The binding is made on first use and kept in `binding`.
 void ShowGemRewardImage(cocos2d::ui::ImageView* image, std::unique_ptr<KruspImageView>& binding,
                         const std::string& address);
 // Drops the spin board's pictures from the cache (when its popup goes).

@@ -23,6 +23,7 @@
 #include "game/features/spinboard/screens/SpinBoardRewardPopup.h"
 #include "game/features/spinboard/screens/SpinBoardTiles.h"
 #include "game/features/store/ProductInfo.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "tests/game/features/spinboard/SpinBoardTestJson.h"
@@ -267,13 +268,22 @@ TEST_F(SpinBoardScreensGLTest, TheSpinPacksOfferARewardedAdForASpinAndReportIt)
     EXPECT_EQ(dropped, 2);
 }
 
-// A gem reward's tile shows the web image cache's picture for the gem's address; the pictures
-// leave the cache with the popup.
-TEST_F(SpinBoardScreensGLTest, AGemTileShowsTheGemsWebPicture)
+// A gem reward's tile shows the picture of the gem its claim grants: for a gem the game ships no
+// picture of, the rare gems' picture group's entry (the server serves a gem it defines there);
+// for a name that is a web address, the web image cache's picture for it. The pictures leave the
+// cache with the popup.
+struct GemTileCase {
+    const char* name;
+    int group;
+};
+class SpinBoardGemTileGLTest : public SpinBoardScreensGLTest, public ::testing::WithParamInterface<GemTileCase> {};
+
+TEST_P(SpinBoardGemTileGLTest, AGemTileShowsTheGemsPicture)
 {
     std::string text = Catalogue(300);
     const std::string spins = R"({"type":"spins","value":2})";
-    text.replace(text.find(spins), spins.size(), R"({"type":"gem","name":"gems/phoenix.png","value":1})");
+    text.replace(text.find(spins), spins.size(),
+                 std::string(R"({"type":"gem","name":")") + GetParam().name + R"(","value":1})");
     const Tavo::StructuredData catalogue = SpinJson(text);
     ASSERT_TRUE(controller->GetCatalogue().Parse(&catalogue));
     const Tavo::StructuredData balance = SpinJson(DailySpin(3, 0));
@@ -287,11 +297,16 @@ TEST_F(SpinBoardScreensGLTest, AGemTileShowsTheGemsWebPicture)
     ASSERT_NE(reward, nullptr);
     ASSERT_NE(reward->GetRewardPicture(false), nullptr);
     EXPECT_EQ(reward->GetRewardPicture(false)->GetBoundImage(),
-              Tavo::KruspImageCache::GetImageEntry(Tavo::kSpinBoardImageGroup, "gems/phoenix.png", false, true));
+              Tavo::KruspImageCache::GetImageEntry(GetParam().group, GetParam().name, false, true));
     EXPECT_EQ(Tavo::CLBoardTile::RewardOf(popup->GetTiles()[4])->GetRewardPicture(false), nullptr);  // coins
     manager->CloseAllPopups();
     Tavo::KruspImageCache::Clear();
 }
+
+INSTANTIATE_TEST_SUITE_P(Gems, SpinBoardGemTileGLTest,
+                         ::testing::Values(GemTileCase{"duzoria", Tavo::kGemPictureGroup},
+                                           GemTileCase{"https://pictures.invalid/gems/phoenix.png",
+                                                       Tavo::kSpinBoardImageGroup}));
 
 TEST(SpinBoardRewardTextTest, NamesAndPricesOfTheRewardAndBuyWidgets)
 {
