@@ -676,9 +676,10 @@ void CSInGameUI::UpdateMultiplier(int32_t delta)
 {
     Tavo::GemBoard* board = m_host ? m_host->GetBoard() : nullptr;
     KruspCore::KruspLogic* logic = Logic();
-    // The rules engine keeps no pending increase of its own; a boost hands its increase in here.
-    (void)logic;
-    if (delta <= 0) delta = 0;
+    // While a boost's timed raise lasts, the engine adds its boost multiplier to every match's
+    // own: that is the increase the counter shows pending, on top of the multiplier reached.
+    if (delta <= 0)
+        delta = logic ? std::max(0, logic->GetMultiplier()) : 0;
     // A bulls-eye raise shows once its value has flown to the counter.
     const int32_t shown = (board ? board->GetDisplayedMultiplier() : 1) - m_heldMultiplierRaise;
     if (delta >= 1) {
