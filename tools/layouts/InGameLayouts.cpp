@@ -148,9 +148,35 @@ Layout GameView()
     layout.root.Set("size", Numbers{640, 960});
     layout.root.Add(Area("Panel_GameBoard", kBoardX, kBoardY, kBoardSide, kBoardSide));
     LayoutNode rainbow = Area("Panel_Rainbow", kBoardX, kBoardY, kBoardSide, kBoardSide);
-    rainbow.Add(Image("Layer_Rainbow", kBoardSide / 2, kBoardSide / 2, kBoardSide, kBoardSide, Numbers{255, 255, 255})
-                    .Set("opacity", 0.0));
+    LayoutNode bands = Make("ProjectNode", "Layer_Rainbow");
+    bands.Set("file", std::string("Scene_Game/Layer_Rainbow.csb"))
+        .Set("position", Numbers{kBoardSide / 2, kBoardSide / 2});
+    rainbow.Add(std::move(bands));
     layout.root.Add(std::move(rainbow));
+    return layout;
+}
+
+// The rainbow behind the board as a boost is pressed ("animation_Boost_Pressed", played once on
+// the game view's "Layer_Rainbow"): seven upright bands of colour, taller and wider than the
+// board, brighten, slide a band's width across and fade. The display's checks cover the board,
+// so the rainbow shines round it: beside the board and in the bars above and below it.
+Layout Rainbow()
+{
+    Layout layout{"Scene_Game/Layer_Rainbow.csb", Make("Node", "Layer_Rainbow"), 47, {}, {}};
+    layout.root.Set("size", Numbers{kBoardSide, kBoardSide}).Set("anchor", Numbers{0.5, 0.5});
+    const Numbers colours[] = {{230, 40, 40},  {240, 140, 30}, {240, 220, 40}, {50, 200, 70},
+                               {40, 160, 240}, {70, 70, 220},  {160, 60, 210}};
+    const double width = kBoardSide + 40, height = kBoardSide + 100, band = width / 7;
+    LayoutNode body = Sized("Node", "Node_RainbowBands", -20, -50, width, height, Numbers{0, 0});
+    for (int i = 0; i < 7; ++i) {
+        const std::string name = "Image_RainbowBand" + std::to_string(i + 1);
+        body.Add(TintedImage(name, (i + 0.5) * band, height / 2, band, height, colours[i]).Set("opacity", 0.0));
+        layout.tracks.push_back(Track{name, "opacity", {{0, 0.0}, {10, 230.0}, {34, 230.0}, {47, 0.0}}});
+    }
+    layout.root.Add(std::move(body));
+    layout.animations = {{"animation_Boost_Pressed", 0, 47}};
+    layout.tracks.push_back(Track{
+        "Node_RainbowBands", "position", {{0, Numbers{-20 - band / 2, -50}}, {47, Numbers{-20 + band / 2, -50}}}});
     return layout;
 }
 
@@ -467,7 +493,7 @@ std::vector<Layout> InGameLayouts()
         ZidozOziTarget(),
         BlazeSpeedGlow(),
         MultiplierBurst(),
-        TimelineLayout("Scene_Game/Layer_Rainbow.csb", "Layer_Rainbow", {"animation_Boost_Pressed"}),
+        Rainbow(),
         TimelineLayout("Scene_Game/Layer_Conditions.csb", "Layer_Conditions",
                        {"animation_HideCondition", "animation_TimerTicking", "animation_Moves", "animation_UsageCount",
                         "animation_UsageCount_Disabled"}),

@@ -295,6 +295,43 @@ TEST_F(RoundLooksFlowTest, ATimedMultiplierRaiseInflatesTheCounterUntilItEnds)
               100);
 }
 
+// A boost whose script settles the board's special gems back (the server's Extra Time, given that
+// step more) plays the game view's rainbow behind the board as it fires: bands of colour shine
+// round the board, slide and fade, and the screen round the board looks as before once it is over.
+TEST_F(RoundLooksFlowTest, ABoostThatUnscramblesPlaysTheRainbowBehindTheBoard)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_TRUE(ServeExtraTimeAs([](Json::Value& actions) {
+        Json::Value unscramble;
+        unscramble["ActionPerformUnscramble"] = Json::objectValue;
+        actions.append(unscramble);
+    }));
+    const std::string script = kToRound + "waitlog colours \nframes 30\nshot " + At("before.png") +
+                               "\ntap 540 855\nwaitlog boost fired: ExtraTime\n" + Looks("rainbow", 6) + "frames 90\n" +
+                               Shots("after");
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+    // Round the board's checks (window x 10 to 629, y 180 to 799): the strips beside them, the
+    // bar under them left of the boost slots and the score bar's stretch right of its score,
+    // where the display draws nothing that changes.
+    const TavoProgramTest::Screenshot before = Picture("before");
+    const Box strips[] = {{0, 180, 10, 800}, {630, 180, 640, 800}, {0, 800, 165, 820}, {400, 152, 550, 180}};
+    const auto round = [&](const TavoProgramTest::Screenshot& picture) {
+        int changed = 0;
+        for (const Box& strip : strips)
+            changed += TavoProgramTest::ChangedPixels(before, picture, strip.x0, strip.y0, strip.x1, strip.y1);
+        return changed;
+    };
+    ExpectPlaysAndMoves("rainbow", 6, "Layer_Rainbow", "animation_Boost_Pressed", {0, 180, 10, 800});
+    int shone = 0;
+    for (int look = 1; look <= 6; ++look)
+        shone = std::max(shone, round(Picture("rainbow" + std::to_string(look))));
+    EXPECT_GT(shone, 6000);
+    EXPECT_TRUE(TavoProgramTest::TimelinesOn(ReadScreenTexts(At("after1.txt")), "Layer_Rainbow").empty());
+    EXPECT_LT(round(Picture("after1")), shone / 20) << shone;
+}
+
 // A bulls-eye: a boost whose script marks the board's cells with a multiplier (the server's Extra
 // Time, its first step replaced by that) puts its cyan target with the value "x3" on a cell. The
 // target pops on, pulses while it waits, flashes and swells as a match takes it, and shrinks away
