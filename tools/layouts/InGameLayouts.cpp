@@ -2,6 +2,7 @@
 // ("GameView"), the boost slot, and the small layouts whose timelines the display and the slots
 // play. Only the node names and animation names are fixed by the code that binds them; the look
 // is plain coloured panels that the bundle's art may replace.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -306,19 +307,27 @@ Layout MultiplierBurst()
     return layout;
 }
 
-// The currency trail's particle: the four currency sprites (one shown at a time) and the spin.
+// The currency trail's particle: the four currency sprites (one shown at a time) and the spin
+// ("animation_Spin", looped while the particle flies): the particle narrows to its edge and
+// widens again, as a coin turning about its upright axis. The squash is the particle's own, so
+// the size the trail gives the shown sprite stays.
 Layout CoinAnim()
 {
-    Layout layout = TimelineLayout("Common/Layer_CoinAnim.csb", "Layer_CoinAnim", {"animation_Spin"}, "scale");
-    LayoutNode root = Screen("Layout", "Layer_CoinAnim", "CLAnimatedCurrency");
+    Layout layout{"Common/Layer_CoinAnim.csb", Screen("Layout", "Layer_CoinAnim", "CLAnimatedCurrency"), 15, {}, {}};
+    LayoutNode& root = layout.root;
     root.Set("size", Numbers{50, 50});
-    root.children = std::move(layout.root.children);
+    layout.animations = {{"animation_Spin", 0, 15}};
+    // Full face, half turned, on its edge, half turned and full face again: the width alone.
+    const double widths[] = {1, 0.55, 0.1, 0.55, 1};
+    Track spin{"Layer_CoinAnim", "scale", {}};
+    for (int step = 0; step < 5; ++step)
+        spin.frames.push_back({std::min(step * 4, 15), Numbers{widths[step], 1}});
+    layout.tracks = {std::move(spin)};
     root.Add(FrameImage("Coin_Anim", 25, 25, 36, 36, kCoinIconFrame));
     root.Add(FrameImage("GoldBars_Anim", 25, 25, 40, 24, "Common/HUD_GoldBar_Icon.png"));
     // The trail's types 2 and 3 carry the second and third currencies: their menu icons.
     root.Add(FrameImage("Diamond_Anim", 25, 25, 32, 32, "Common/HUD_Chips_Icon.png"));
     root.Add(FrameImage("LightSeeds_Anim", 25, 25, 30, 30, "Common/HUD_Shards_Icon.png"));
-    layout.root = std::move(root);
     return layout;
 }
 
