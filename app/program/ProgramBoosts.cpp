@@ -61,6 +61,11 @@ void ProgramBoosts::FireLog::OnBoostActivated(const std::string& boostId)
     ConnectionLog::LogInfo(__LINE__, "Round", "boost fired: " + boostId);
 }
 
+void ProgramBoosts::FireLog::OnMultiplierChanged(int multiplier)
+{
+    ConnectionLog::LogInfo(__LINE__, "Round", "boost multiplier: " + std::to_string(multiplier));
+}
+
 void ProgramBoosts::ListenToBoosts()
 {
     // The slots draw each boost's looks from its own game package, loaded now that the in-round
@@ -72,6 +77,11 @@ void ProgramBoosts::ListenToBoosts()
     for (KruspCore::BoostV2* boost : mBoosts)
         if (!boost->HasFeedbackListener(&log))
             boost->AddFeedbackListener(&log);
+    if (KruspCore::BoostV2Logic* logic = mEngine.GetBoostLogic()) {
+        const std::vector<KruspCore::IBoostV2Handler*>& heard = logic->GetHandlers();
+        if (std::find(heard.begin(), heard.end(), &log) == heard.end())
+            logic->AddHandler(&log);
+    }
 }
 
 void ProgramBoosts::Equip(bool replay)

@@ -40,10 +40,12 @@ public:
     const std::string& GetError() const { return mError; }
 
 private:
-    // Names each boost of the round in the support log when it fires.
+    // Names each boost of the round in the support log when it fires, and the multiplier a boost
+    // raises the round's by while the raise lasts (0 when it ends).
     class FireLog final : public KruspCore::IBoostV2Handler {
     public:
         void OnBoostActivated(const std::string& boostId) override;
+        void OnMultiplierChanged(int multiplier) override;
     };
     void ListenToBoosts();
 

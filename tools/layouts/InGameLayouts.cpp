@@ -2,6 +2,7 @@
 // ("GameView"), the boost slot, and the small layouts whose timelines the display and the slots
 // play. Only the node names and animation names are fixed by the code that binds them; the look
 // is plain coloured panels that the bundle's art may replace.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,9 +149,35 @@ Layout GameView()
     layout.root.Set("size", Numbers{640, 960});
     layout.root.Add(Area("Panel_GameBoard", kBoardX, kBoardY, kBoardSide, kBoardSide));
     LayoutNode rainbow = Area("Panel_Rainbow", kBoardX, kBoardY, kBoardSide, kBoardSide);
-    rainbow.Add(Image("Layer_Rainbow", kBoardSide / 2, kBoardSide / 2, kBoardSide, kBoardSide, Numbers{255, 255, 255})
-                    .Set("opacity", 0.0));
+    LayoutNode bands = Make("ProjectNode", "Layer_Rainbow");
+    bands.Set("file", std::string("Scene_Game/Layer_Rainbow.csb"))
+        .Set("position", Numbers{kBoardSide / 2, kBoardSide / 2});
+    rainbow.Add(std::move(bands));
     layout.root.Add(std::move(rainbow));
+    return layout;
+}
+
+// The rainbow behind the board as a boost is pressed ("animation_Boost_Pressed", played once on
+// the game view's "Layer_Rainbow"): seven upright bands of colour, taller and wider than the
+// board, brighten, slide a band's width across and fade. The display's checks cover the board,
+// so the rainbow shines round it: beside the board and in the bars above and below it.
+Layout Rainbow()
+{
+    Layout layout{"Scene_Game/Layer_Rainbow.csb", Make("Node", "Layer_Rainbow"), 47, {}, {}};
+    layout.root.Set("size", Numbers{kBoardSide, kBoardSide}).Set("anchor", Numbers{0.5, 0.5});
+    const Numbers colours[] = {{230, 40, 40},  {240, 140, 30}, {240, 220, 40}, {50, 200, 70},
+                               {40, 160, 240}, {70, 70, 220},  {160, 60, 210}};
+    const double width = kBoardSide + 40, height = kBoardSide + 100, band = width / 7;
+    LayoutNode body = Sized("Node", "Node_RainbowBands", -20, -50, width, height, Numbers{0, 0});
+    for (int i = 0; i < 7; ++i) {
+        const std::string name = "Image_RainbowBand" + std::to_string(i + 1);
+        body.Add(TintedImage(name, (i + 0.5) * band, height / 2, band, height, colours[i]).Set("opacity", 0.0));
+        layout.tracks.push_back(Track{name, "opacity", {{0, 0.0}, {10, 230.0}, {34, 230.0}, {47, 0.0}}});
+    }
+    layout.root.Add(std::move(body));
+    layout.animations = {{"animation_Boost_Pressed", 0, 47}};
+    layout.tracks.push_back(Track{
+        "Node_RainbowBands", "position", {{0, Numbers{-20 - band / 2, -50}}, {47, Numbers{-20 + band / 2, -50}}}});
     return layout;
 }
 
@@ -280,19 +307,27 @@ Layout MultiplierBurst()
     return layout;
 }
 
-// The currency trail's particle: the four currency sprites (one shown at a time) and the spin.
+// The currency trail's particle: the four currency sprites (one shown at a time) and the spin
+// ("animation_Spin", looped while the particle flies): the particle narrows to its edge and
+// widens again, as a coin turning about its upright axis. The squash is the particle's own, so
+// the size the trail gives the shown sprite stays.
 Layout CoinAnim()
 {
-    Layout layout = TimelineLayout("Common/Layer_CoinAnim.csb", "Layer_CoinAnim", {"animation_Spin"}, "scale");
-    LayoutNode root = Screen("Layout", "Layer_CoinAnim", "CLAnimatedCurrency");
+    Layout layout{"Common/Layer_CoinAnim.csb", Screen("Layout", "Layer_CoinAnim", "CLAnimatedCurrency"), 15, {}, {}};
+    LayoutNode& root = layout.root;
     root.Set("size", Numbers{50, 50});
-    root.children = std::move(layout.root.children);
+    layout.animations = {{"animation_Spin", 0, 15}};
+    // Full face, half turned, on its edge, half turned and full face again: the width alone.
+    const double widths[] = {1, 0.55, 0.1, 0.55, 1};
+    Track spin{"Layer_CoinAnim", "scale", {}};
+    for (int step = 0; step < 5; ++step)
+        spin.frames.push_back({std::min(step * 4, 15), Numbers{widths[step], 1}});
+    layout.tracks = {std::move(spin)};
     root.Add(FrameImage("Coin_Anim", 25, 25, 36, 36, kCoinIconFrame));
     root.Add(FrameImage("GoldBars_Anim", 25, 25, 40, 24, "Common/HUD_GoldBar_Icon.png"));
     // The trail's types 2 and 3 carry the second and third currencies: their menu icons.
     root.Add(FrameImage("Diamond_Anim", 25, 25, 32, 32, "Common/HUD_Chips_Icon.png"));
     root.Add(FrameImage("LightSeeds_Anim", 25, 25, 30, 30, "Common/HUD_Shards_Icon.png"));
-    layout.root = std::move(root);
     return layout;
 }
 
@@ -467,7 +502,7 @@ std::vector<Layout> InGameLayouts()
         ZidozOziTarget(),
         BlazeSpeedGlow(),
         MultiplierBurst(),
-        TimelineLayout("Scene_Game/Layer_Rainbow.csb", "Layer_Rainbow", {"animation_Boost_Pressed"}),
+        Rainbow(),
         TimelineLayout("Scene_Game/Layer_Conditions.csb", "Layer_Conditions",
                        {"animation_HideCondition", "animation_TimerTicking", "animation_Moves", "animation_UsageCount",
                         "animation_UsageCount_Disabled"}),

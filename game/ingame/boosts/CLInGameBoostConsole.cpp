@@ -129,9 +129,10 @@ void CLInGameBoostConsole::PressBoostButton(const std::string& boostName)
 
 void CLInGameBoostConsole::OnMultiplierChanged(int multiplier)
 {
-    // The display shows the engine's multiplier whether or not a boost is equipped.
+    // The display shows the raise whether or not a boost is equipped; a raise that ends (0)
+    // brings back the multiplier reached.
     if (m_hud != nullptr)
-        m_hud->UpdateMultiplier(0);
+        m_hud->UpdateMultiplier(multiplier);
     for (CLInGameBoostView* view : m_slots) {
         if (view != nullptr && !view->GetBoostName().empty())
             view->OnMultiplierChanged(multiplier);

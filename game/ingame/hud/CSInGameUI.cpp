@@ -221,6 +221,12 @@ void CSInGameUI::CreateBoardInSquare()
     const std::pair<int32_t, int32_t> offset = Tavo::HudCalls::ScreenOffset();
     m_boardRect = Tavo::BoardRectangle(centre.x, centre.y, cocos2d::Director::getInstance()->getVisibleSize().height,
                                        m_square.side, Tavo::HudCalls::ScreenWidth(), offset.first, offset.second);
+    // The gems are drawn in that square round the grid's centre: the grid's tiles are brought
+    // to it too, so that each lies under its cell's gem.
+    if (m_boardRect.mWidth > 0 && box.width > 0 && box.height > 0) {
+        m_checkeredBox->setScaleX(static_cast<float>(m_boardRect.mWidth) / box.width);
+        m_checkeredBox->setScaleY(static_cast<float>(m_boardRect.mHeight) / box.height);
+    }
     Tavo::HudCalls::SetGamePaused(false);
     if (m_host) m_host->CreateBoard(m_boardRect);
 }
@@ -676,9 +682,10 @@ void CSInGameUI::UpdateMultiplier(int32_t delta)
 {
     Tavo::GemBoard* board = m_host ? m_host->GetBoard() : nullptr;
     KruspCore::KruspLogic* logic = Logic();
-    // The rules engine keeps no pending increase of its own; a boost hands its increase in here.
-    (void)logic;
-    if (delta <= 0) delta = 0;
+    // While a boost's timed raise lasts, the engine adds its boost multiplier to every match's
+    // own: that is the increase the counter shows pending, on top of the multiplier reached.
+    if (delta <= 0)
+        delta = logic ? std::max(0, logic->GetMultiplier()) : 0;
     // A bulls-eye raise shows once its value has flown to the counter.
     const int32_t shown = (board ? board->GetDisplayedMultiplier() : 1) - m_heldMultiplierRaise;
     if (delta >= 1) {
@@ -721,14 +728,10 @@ cocos2d::Vec2 CSInGameUI::CellCornerInBoardPanel(int32_t column, int32_t row) co
     const cocos2d::Vec2 corner = GetCellPosition(column, row);
     if (!m_checkeredBox || !m_boardPanel)
         return corner;
-    // The board's gems are drawn in the fitted square centred on the tile grid, which keeps the
-    // layout's size, while the board panel that holds the frame was scaled and moved to the
-    // square: the tile's corner, brought into the square, is where the cell's gem is drawn.
-    const cocos2d::Size& box = m_checkeredBox->getContentSize();
-    const float k = m_square.side > 0 && box.width > 0 ? m_square.side / box.width : 1.0f;
-    const cocos2d::Vec2 centre(box.width * 0.5f, box.height * 0.5f);
-    const cocos2d::Vec2 onBoard = centre + (corner - centre) * k;
-    return m_boardPanel->convertToNodeSpace(m_checkeredBox->convertToWorldSpace(onBoard));
+    // The tile grid was fitted to the square the gems are drawn in, while the board panel that
+    // holds the frame was scaled and moved on its own: the tile's corner, in the board panel, is
+    // where the cell's gem is drawn.
+    return m_boardPanel->convertToNodeSpace(m_checkeredBox->convertToWorldSpace(corner));
 }
 
 void CSInGameUI::PlayZidozOziIntro(int32_t column, int32_t row, int32_t ignored, int32_t value, int32_t step)

@@ -160,6 +160,8 @@ void CLCurrencyTrail::OnStart(Tavo::ProceduralAnimationNode* node)
     if (!node->record || node->record->id != kFlightPhase) return;
     for (const std::unique_ptr<Particle>& particle : particles)
         if (particle->widget) particle->widget->PlaySpin(currencyType);
+    ScreenServiceCalls::Log("currency trail: " + std::to_string(particles.size()) + " pieces of currency " +
+                            std::to_string(currencyType) + " fly");
     const char* sound = FlightSound(currencyType);
     if (*sound) ScreenServiceCalls::PostSound(sound);
 }

@@ -59,14 +59,16 @@ protected:
     }
     // The local server's boosts, the Extra Time's script steps changed by `change`; false when
     // the server's boosts have no Extra Time.
-    bool ServeExtraTimeAs(const std::function<void(Json::Value&)>& change)
+    bool ServeExtraTimeAs(const std::function<void(Json::Value&)>& change) { return ServeBoostAs("ExtraTime", change); }
+    // The same for the boost `id`.
+    bool ServeBoostAs(const std::string& id, const std::function<void(Json::Value&)>& change)
     {
         Json::Value boosts;
         if (!TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("boosts.json"), boosts))
             return false;
         bool found = false;
         for (Json::Value& config : boosts["configs"])
-            if (config["Root"]["Id"]["String"]["value"].asString() == "ExtraTime") {
+            if (config["Root"]["Id"]["String"]["value"].asString() == id) {
                 change(config["Root"]["Actions"]["Array"]["value"]);
                 found = true;
             }
@@ -217,20 +219,23 @@ TEST_F(RoundLooksFlowTest, ABoostThatStartsBlazingSpeedGlowsRoundTheScoreBarUnti
     EXPECT_EQ(bars("after1"), 0);
 }
 
+// From the main menu into a round with the Multiplier boost in the loadout's first slot: the
+// first slot card's REMOVE, then the grid's Multiplier (first of its second row) and Use.
+const std::string kToRoundWithMultiplier =
+    TavoProgramTest::kClosePromotion +
+    "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
+    "tap 150 260\nframes 30\ntap 430 540\nframes 30\ntap 104 707\nframes 20\n"
+    "tap 210 540\nframes 20\ntap 470 885\nwait GameUI\n"
+    "waitlog round boosts: Multiplier, Detonator, ExtraTime\nwaitlog colours \nframes 30\n";
+
 // The Multiplier boost, put in the loadout's first slot, raises the round's multiplier: a gold
 // burst grows and fades over the counter, which then reads x2.
 TEST_F(RoundLooksFlowTest, TheMultiplierBoostBurstsOverTheCounterItRaises)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // The first slot card's REMOVE, then the grid's Multiplier (first of its second row) and Use.
-    const std::string script = TavoProgramTest::kClosePromotion +
-                               "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
-                               "tap 150 260\nframes 30\ntap 430 540\nframes 30\ntap 104 707\nframes 20\n"
-                               "tap 210 540\nframes 20\ntap 470 885\nwait GameUI\n"
-                               "waitlog round boosts: Multiplier, Detonator, ExtraTime\nwaitlog colours \nframes 30\n"
-                               "shot " +
-                               At("before.png") + "\ntap 240 855\n" + Shots("burst", 2) +
-                               "waitlog boost fired: Multiplier\nframes 30\ntexts " + At("after.txt") + "\n";
+    const std::string script = kToRoundWithMultiplier + "shot " + At("before.png") + "\ntap 240 855\n" +
+                               Shots("burst", 2) + "waitlog boost fired: Multiplier\nframes 30\ntexts " +
+                               At("after.txt") + "\n";
     const std::string failure = RunProgram(script);
     ASSERT_TRUE(failure.empty()) << failure;
     ExpectEveryResourceRead();
@@ -249,6 +254,82 @@ TEST_F(RoundLooksFlowTest, TheMultiplierBoostBurstsOverTheCounterItRaises)
     ExpectTimelineMoves("burst", "Layer_Multiplier_FX", "animation_Multiplier", {0, 90, 170, 190});
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("after.txt")), "Text_Multiplier", "x2"))
         << TavoProgramTest::FileText(At("after.txt"));
+}
+
+// A boost's timed raise (the server's Multiplier, its first step a raise by 2 for four seconds of
+// the round's clock): while it lasts the counter gives way to the multiplier with the raise, "x3",
+// and the raise "x2" above it, which pop in; when it ends the counter swells back to "x1".
+TEST_F(RoundLooksFlowTest, ATimedMultiplierRaiseInflatesTheCounterUntilItEnds)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_TRUE(ServeBoostAs("Multiplier", [](Json::Value& actions) {
+        Json::Value raise;
+        raise["ActionIncreaseMultiplier"]["val"]["Number"]["value"] = 2;
+        raise["ActionIncreaseMultiplier"]["duration"]["Number"]["value"] = 400;
+        actions[0] = raise;
+    }));
+    const std::string script = kToRoundWithMultiplier + "shot " + At("before.png") + "\ntexts " + At("before.txt") +
+                               "\ntap 240 855\nwaitlog boost multiplier: 2\n" + Looks("raise", 6) + "frames 30\n" +
+                               Shots("held") + "waitlog boost multiplier: 0\n" + Shots("after", 4);
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+    // The counter, "x1" at (80, 140) in the window, and the raise above it.
+    const Box counter{0, 90, 170, 190};
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("before.txt")), "Text_Multiplier", "x1"));
+    ExpectPlaysAndMoves("raise", 6, "FileNode_Multiplier", "animation_MultiplierAnim", counter);
+    const TavoProgramTest::ScreenTexts held = ReadScreenTexts(At("held1.txt"));
+    EXPECT_TRUE(ShowsText(held, "Text_Multiplier_InflatedValue", "x3")) << TavoProgramTest::FileText(At("held1.txt"));
+    EXPECT_TRUE(ShowsText(held, "Text_Multiplier_Delta", "x2")) << TavoProgramTest::FileText(At("held1.txt"));
+    EXPECT_EQ(held.count("Text_Multiplier"), 0u) << "the plain counter gave way";
+    EXPECT_GT(TavoProgramTest::ChangedPixels(Picture("before"), Picture("held1"), counter.x0, counter.y0, counter.x1,
+                                             counter.y1),
+              100);
+    // The raise over: the plain counter swells back in, the raise gone.
+    ExpectTimelineMoves("after", "FileNode_Multiplier", "animation_Multiplier", counter);
+    const TavoProgramTest::ScreenTexts after = ReadScreenTexts(At("after3.txt"));
+    EXPECT_TRUE(ShowsText(after, "Text_Multiplier", "x1")) << TavoProgramTest::FileText(At("after3.txt"));
+    EXPECT_EQ(after.count("Text_Multiplier_InflatedValue") + after.count("Text_Multiplier_Delta"), 0u);
+    EXPECT_GT(TavoProgramTest::ChangedPixels(Picture("held1"), Picture("after3"), counter.x0, counter.y0, counter.x1,
+                                             counter.y1),
+              100);
+}
+
+// A boost whose script settles the board's special gems back (the server's Extra Time, given that
+// step more) plays the game view's rainbow behind the board as it fires: bands of colour shine
+// round the board, slide and fade, and the screen round the board looks as before once it is over.
+TEST_F(RoundLooksFlowTest, ABoostThatUnscramblesPlaysTheRainbowBehindTheBoard)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_TRUE(ServeExtraTimeAs([](Json::Value& actions) {
+        Json::Value unscramble;
+        unscramble["ActionPerformUnscramble"] = Json::objectValue;
+        actions.append(unscramble);
+    }));
+    const std::string script = kToRound + "waitlog colours \nframes 30\nshot " + At("before.png") +
+                               "\ntap 540 855\nwaitlog boost fired: ExtraTime\n" + Looks("rainbow", 6) + "frames 90\n" +
+                               Shots("after");
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+    // Round the board's checks (window x 10 to 629, y 180 to 799): the strips beside them, the
+    // bar under them left of the boost slots and the score bar's stretch right of its score,
+    // where the display draws nothing that changes.
+    const TavoProgramTest::Screenshot before = Picture("before");
+    const Box strips[] = {{0, 180, 10, 800}, {630, 180, 640, 800}, {0, 800, 165, 820}, {400, 152, 550, 180}};
+    const auto round = [&](const TavoProgramTest::Screenshot& picture) {
+        int changed = 0;
+        for (const Box& strip : strips)
+            changed += TavoProgramTest::ChangedPixels(before, picture, strip.x0, strip.y0, strip.x1, strip.y1);
+        return changed;
+    };
+    ExpectPlaysAndMoves("rainbow", 6, "Layer_Rainbow", "animation_Boost_Pressed", {0, 180, 10, 800});
+    int shone = 0;
+    for (int look = 1; look <= 6; ++look)
+        shone = std::max(shone, round(Picture("rainbow" + std::to_string(look))));
+    EXPECT_GT(shone, 6000);
+    EXPECT_TRUE(TavoProgramTest::TimelinesOn(ReadScreenTexts(At("after1.txt")), "Layer_Rainbow").empty());
+    EXPECT_LT(round(Picture("after1")), shone / 20) << shone;
 }
 
 // A bulls-eye: a boost whose script marks the board's cells with a multiplier (the server's Extra

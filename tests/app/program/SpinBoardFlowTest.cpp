@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -54,6 +55,49 @@ constexpr uint32_t kSpinDisc = 0x7A3CC8;
 // frame of the cursor, which walks the tiles (8 wide along each side of the tile it is on).
 constexpr uint32_t kPanelBar = 0x1E2850;
 constexpr uint32_t kCursorFrame = 0xFAD228;
+// Looks at a reward's coins in flight, a frame apart.
+constexpr int kFlightLooks = 16;
+
+// The places of one colour a picture shows the flying coins in (bright orange), each a box of
+// the pixels joined to one another.
+struct CoinBlob {
+    int width = 0, height = 0;
+};
+std::vector<CoinBlob> CoinBlobs(const TavoProgramTest::Screenshot& shot)
+{
+    const auto coin = [&](int x, int y) {
+        const uint32_t p = shot.At(x, y);
+        const int r = static_cast<int>(p >> 16 & 0xFF), g = static_cast<int>(p >> 8 & 0xFF),
+                  b = static_cast<int>(p & 0xFF);
+        return r > 200 && g > 100 && g < 200 && b < 90;
+    };
+    std::vector<char> seen(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height), 0);
+    std::vector<CoinBlob> blobs;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            if (seen[static_cast<size_t>(y * shot.width + x)] || !coin(x, y))
+                continue;
+            int x0 = x, x1 = x, y0 = y, y1 = y;
+            std::vector<std::pair<int, int>> open{{x, y}};
+            seen[static_cast<size_t>(y * shot.width + x)] = 1;
+            while (!open.empty()) {
+                const auto [cx, cy] = open.back();
+                open.pop_back();
+                x0 = std::min(x0, cx), x1 = std::max(x1, cx), y0 = std::min(y0, cy), y1 = std::max(y1, cy);
+                for (const auto& [nx, ny] : {std::pair{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}}) {
+                    if (nx < 0 || ny < 0 || nx >= shot.width || ny >= shot.height)
+                        continue;
+                    char& mark = seen[static_cast<size_t>(ny * shot.width + nx)];
+                    if (!mark && coin(nx, ny)) {
+                        mark = 1;
+                        open.emplace_back(nx, ny);
+                    }
+                }
+            }
+            blobs.push_back({x1 - x0 + 1, y1 - y0 + 1});
+        }
+    return blobs;
+}
 
 // The upgrade frame's gold, or that gold under the cursor landing half see-through over it
 // (between the frame's colour and the cursor's); over anything else the cursor's blend is darker.
@@ -228,6 +272,54 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
     EXPECT_FALSE(variables["uuid"].asString().empty());
     // The server's cross-promoted game: this platform opens only web pages, so it is not there.
     EXPECT_EQ(variables["KruspBlitz_Installed"].asString(), "0");
+}
+
+// The reward's coins turn as they fly: looks a frame apart after the flight began show the coins
+// spinning, and a coin drawn narrowed to its edge in one look is drawn as wide as it is tall in
+// another, which a flight alone never does.
+TEST_F(SpinBoardFlowTest, TheRewardsCoinsTurnAsTheyFlyToThePanel)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    std::string looks;
+    for (int look = 1; look <= kFlightLooks; ++look)
+        looks += "frames 1\nshot " + At("flight" + std::to_string(look) + ".png") + "\ntexts " +
+                 At("flight" + std::to_string(look) + ".txt") + "\n";
+    const std::string failure = RunProgram(TavoProgramTest::kClosePromotion +
+                                           "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\n"
+                                           "tap 320 760\nwait SpinBoardReward\nframes 90\nshot " +
+                                           At("reward.png") +
+                                           "\nwaitlog spin board: the reward can be claimed\nframes 5\ntap 320 580\n"
+                                           "waitlog currency trail: 7 pieces of currency 0 fly\n" +
+                                           looks);
+    ASSERT_EQ(failure, "");
+    // The flying coins are drawn 44 pixels tall: the reward's picture behind them and the panel's
+    // icon are bigger and smaller. Widths as a share of their height, of each look's coins.
+    const auto coinShapes = [](const std::string& picture) {
+        TavoProgramTest::Screenshot shot;
+        EXPECT_TRUE(TavoProgramTest::ReadScreenshot(picture, shot)) << picture;
+        std::vector<double> shapes;
+        for (const CoinBlob& blob : CoinBlobs(shot))
+            if (blob.height >= 40 && blob.height <= 48)
+                shapes.push_back(static_cast<double>(blob.width) / blob.height);
+        return shapes;
+    };
+    EXPECT_TRUE(coinShapes(At("reward.png")).empty()) << "coins of the flight's size before it";
+    double narrowest = 1, widest = 0;
+    std::vector<int> frames;
+    for (int look = 1; look <= kFlightLooks; ++look) {
+        const std::string name = "flight" + std::to_string(look);
+        for (double shape : coinShapes(At(name + ".png"))) {
+            narrowest = std::min(narrowest, shape);
+            widest = std::max(widest, shape);
+        }
+        frames.push_back(
+            TavoProgramTest::TimelineFrame(ReadScreenTexts(At(name + ".txt")), "Layer_CoinAnim", "animation_Spin"));
+    }
+    EXPECT_GE(frames.front(), 0) << "the flying coins play no spin";
+    EXPECT_NE(std::adjacent_find(frames.begin(), frames.end(), std::not_equal_to<>()), frames.end())
+        << "the spin stands still";
+    EXPECT_LT(narrowest, 0.4) << "no coin was seen on its edge";
+    EXPECT_GT(widest, 0.75) << "no coin was seen turned full face";
 }
 
 // The board's top row of tiles stands whole below the currency panel the board brings forward:

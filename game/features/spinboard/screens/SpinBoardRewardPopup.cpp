@@ -14,6 +14,7 @@
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenMessages.h"
+#include "game/screens/framework/ScreenServices.h"
 #include "game/screens/menus/CurrencyTrail.h"
 
 namespace Tavo {
@@ -97,7 +98,10 @@ bool CSSpinBoardRewardPopup::HandleMessage(int32_t messageId, void* payload)
     if (m_networkLoader) m_networkLoader->PlayState(CLSpinBoardNetworkLoader::kHidden);
     const bool claimed = m_claim.state == kClaimClaimed;
     if (m_rewardPanel) m_rewardPanel->setVisible(claimed);
-    if (claimed && m_claimButton) m_claimButton->setVisible(true);
+    if (claimed && m_claimButton) {
+        m_claimButton->setVisible(true);
+        ScreenServiceCalls::Log("spin board: the reward can be claimed");
+    }
     return true;
 }
 

@@ -120,6 +120,38 @@ TEST_F(GameUILayoutTest, TheBoardIsCreatedInTheFittedSquare)
     }
 }
 
+// Each tile of the grid lies under its cell of the board the host draws (the board's rectangle
+// in window pixels, y down, its corner rounded down), whatever the screen's height.
+TEST_F(GameUILayoutTest, TheTileGridLiesUnderTheBoardsCells)
+{
+    for (float height : {960.0f, 1136.0f, 700.0f}) {
+        SCOPED_TRACE(height);
+        host.rects.clear();
+        CSInGameUI* hud = Open(height);
+        ASSERT_NE(hud, nullptr);
+        ASSERT_EQ(host.rects.size(), 1u);
+        const Tavo::TRect<int> board = host.rects[0];
+        const float side = board.mWidth / 8.0f;
+        cocos2d::Node* grid = hud->getChildByName("Panel_CheckeredBox");
+        ASSERT_NE(grid, nullptr);
+        for (const auto& [row, column] : {std::pair{0, 0}, {3, 5}, {7, 7}}) {
+            SCOPED_TRACE(std::to_string(row) + ", " + std::to_string(column));
+            cocos2d::Node* line = grid->getChildByName("line" + std::to_string(row + 1));
+            ASSERT_NE(line, nullptr);
+            cocos2d::Node* tile = line->getChildByName("tile" + std::to_string(column + 1));
+            ASSERT_NE(tile, nullptr);
+            const cocos2d::Vec2 lowerLeft = tile->convertToWorldSpace(cocos2d::Vec2(0, 0));
+            const cocos2d::Vec2 upperRight =
+                tile->convertToWorldSpace(cocos2d::Vec2(tile->getContentSize().width, tile->getContentSize().height));
+            EXPECT_NEAR(lowerLeft.x, board.mX + column * side, 1.5f);
+            EXPECT_NEAR(upperRight.x, board.mX + (column + 1) * side, 1.5f);
+            EXPECT_NEAR(height - upperRight.y, board.mY + row * side, 1.5f);
+            EXPECT_NEAR(height - lowerLeft.y, board.mY + (row + 1) * side, 1.5f);
+        }
+        CocosSceneManager::DestroyInstance();
+    }
+}
+
 TEST_F(GameUILayoutTest, CoinsAndTokensFlyToTheCountersInBoardPixels)
 {
     // At 640 x 960 the board sits at (45, 215); the layout puts the coin icon (36 x 36) at
