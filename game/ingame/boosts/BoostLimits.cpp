@@ -196,6 +196,13 @@ BoostLimitKind ChooseBoostLimitKind(const BoostLimitBoost& boost)
     return BoostLimitKind::None;
 }
 
+bool BoostCountsTime(const std::map<std::string, float>& parameters)
+{
+    BoostLimitBoost boost;
+    boost.parameters = parameters;
+    return ChooseBoostLimitKind(boost) == BoostLimitKind::Time;
+}
+
 void EvaluateBoostLimits(IBoostLimitSlot& slot, const BoostLimitBoost& boost, const BoostLimitRound& round)
 {
     if (round.characterFinisherActive && !boost.immune) {

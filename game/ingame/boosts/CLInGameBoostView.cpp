@@ -263,6 +263,7 @@ void CLInGameBoostView::LoadMembers()
     m_crossCollector = FindChild(this, "Layer_CrossCollector");
     m_conditionsPanel = FindChildAs<Layout>(this, "Panel_Conditions");
     m_conditionsNode = FindChild(m_conditionsPanel, "FileNode_Conditions");
+    m_conditionText = dynamic_cast<cocos2d::ui::Text*>(FindChild(m_conditionsNode, "Text_Condition"));
     if (m_crossCollector) m_crossCollector->setVisible(false);
     m_state = 0;
     m_savedState = 0;
@@ -301,6 +302,9 @@ void CLInGameBoostView::AttachBoost()
     Tavo::ReleaseTimeline(m_crossTimeline);
     m_timerTimeline = Tavo::CreateRetainedTimeline("Common/Layer_ClockTick.csb");
     Tavo::PlayTimelineAnimation(m_timerTimeline, m_timerNode, "animation_TimerTicking", true);
+    // The clock ticks on every slot but is shown only where the boost waits on time (or its
+    // script asks for the time loop): a clock on a slot that counts uses would say what is not so.
+    if (m_timerNode) m_timerNode->setVisible(Tavo::BoostCountsTime(Tavo::BoostParameterTable(*m_boost)));
     m_conditionsTimeline = Tavo::CreateRetainedTimeline("Scene_Game/Layer_Conditions.csb");
     m_slotTimeline = Tavo::CreateRetainedTimeline("Scene_Game/Layer_InGameBoost_Slot.csb");
     m_crossTimeline = Tavo::CreateRetainedTimeline("Scene_Game/Layer_CrossCollector.csb");
@@ -446,6 +450,7 @@ void CLInGameBoostView::SetInfoType(int32_t type)
         Tavo::PlayTimelineAnimation(m_conditionsTimeline, m_conditionsNode, "animation_HideCondition", true);
         break;
     case kInfoTimeLoop:
+        if (m_timerNode) m_timerNode->setVisible(true);
         Tavo::PlayTimelineAnimation(m_conditionsTimeline, m_conditionsNode, "animation_TimerTicking", true);
         Tavo::PlayTimelineAnimation(m_timerTimeline, m_timerNode, "animation_TimerTicking", true);
         break;
@@ -488,6 +493,8 @@ void CLInGameBoostView::SetLimitText(const std::string& text)
 {
     m_limitString = text;
     if (m_limitText) m_limitText->setString(text);
+    // The conditions strip shows the same count, in the look of what it counts.
+    if (m_conditionText) m_conditionText->setString(text);
 }
 
 float CLInGameBoostView::GetProgressHeight() const

@@ -231,6 +231,7 @@ private:
     cocos2d::ui::ImageView* m_gemImage = nullptr;
     cocos2d::ui::Layout* m_conditionsPanel = nullptr;
     cocos2d::Node* m_conditionsNode = nullptr;
+    cocos2d::ui::Text* m_conditionText = nullptr;
     cocos2d::Node* m_blastMarker = nullptr;
     cocos2d::Node* m_crossCollector = nullptr;
     cocostudio::timeline::ActionTimeline* m_timerTimeline = nullptr;

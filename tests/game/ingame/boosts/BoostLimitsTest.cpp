@@ -113,6 +113,23 @@ TEST(BoostLimitsTest, KindIsChosenByTheFirstParameterHeld)
     EXPECT_EQ(Tavo::ChooseBoostLimitKind(Boost({{"specialGemBlastLimit", 1}})), K::SpecialGemBlast);
 }
 
+TEST(BoostLimitsTest, OnlyATimeLimitCountsTime)
+{
+    const struct {
+        std::map<std::string, float> parameters;
+        bool countsTime;
+    } cases[] = {
+        {{{"timeDelta", 300}, {"timeCounter", 0}}, true},
+        {{{"coolOffTimeLimit", 200}}, true},
+        {{{"usageCount", 1}, {"timeDelta", 300}}, false},
+        {{{"manualMoveLimit", 2}}, false},
+        {{{"timeToAdd", 500}}, false},
+        {{}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Tavo::BoostCountsTime(c.parameters), c.countsTime) << c.parameters.size() << " parameters";
+}
+
 TEST(BoostLimitsTest, NoLimitAndUsageCount)
 {
     const Tavo::BoostLimitRound idle;
