@@ -304,7 +304,8 @@ void CLInGameBoostView::AttachBoost()
     Tavo::PlayTimelineAnimation(m_timerTimeline, m_timerNode, "animation_TimerTicking", true);
     // The clock ticks on every slot but is shown only where the boost waits on time (or its
     // script asks for the time loop): a clock on a slot that counts uses would say what is not so.
-    if (m_timerNode) m_timerNode->setVisible(Tavo::BoostCountsTime(Tavo::BoostParameterTable(*m_boost)));
+    if (m_timerNode)
+        m_timerNode->setVisible(Tavo::BoostCountsTime(Tavo::BoostParameterTable(*m_boost)));
     m_conditionsTimeline = Tavo::CreateRetainedTimeline("Scene_Game/Layer_Conditions.csb");
     m_slotTimeline = Tavo::CreateRetainedTimeline("Scene_Game/Layer_InGameBoost_Slot.csb");
     m_crossTimeline = Tavo::CreateRetainedTimeline("Scene_Game/Layer_CrossCollector.csb");
@@ -450,7 +451,8 @@ void CLInGameBoostView::SetInfoType(int32_t type)
         Tavo::PlayTimelineAnimation(m_conditionsTimeline, m_conditionsNode, "animation_HideCondition", true);
         break;
     case kInfoTimeLoop:
-        if (m_timerNode) m_timerNode->setVisible(true);
+        if (m_timerNode)
+            m_timerNode->setVisible(true);
         Tavo::PlayTimelineAnimation(m_conditionsTimeline, m_conditionsNode, "animation_TimerTicking", true);
         Tavo::PlayTimelineAnimation(m_timerTimeline, m_timerNode, "animation_TimerTicking", true);
         break;
@@ -494,7 +496,8 @@ void CLInGameBoostView::SetLimitText(const std::string& text)
     m_limitString = text;
     if (m_limitText) m_limitText->setString(text);
     // The conditions strip shows the same count, in the look of what it counts.
-    if (m_conditionText) m_conditionText->setString(text);
+    if (m_conditionText)
+        m_conditionText->setString(text);
 }
 
 float CLInGameBoostView::GetProgressHeight() const
