@@ -359,7 +359,7 @@ Layout Conditions()
                     {"animation_TimerTicking", {{0, 240.0}, {11, 240.0}, {12, 90.0}, {23, 90.0}}},
                     {"animation_Moves", {{0, 230.0}}},
                     {"animation_UsageCount", {{0, 230.0}}},
-                    {"animation_UsageCount_Disabled", {{0, 210.0}, {12, 120.0}, {23, 210.0}}}}),
+                    {"animation_UsageCount_Disabled", {{0, 230.0}, {12, 60.0}, {23, 230.0}}}}),
         RangeTrack(layout, "Image_ConditionPlate", "color", Numbers{255, 255, 255},
                    {{"animation_TimerTicking", {{0, Numbers{30, 150, 160}}}},
                     {"animation_Moves", {{0, Numbers{130, 70, 180}}}},

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "engine/2d/Action.h"
 #include "engine/2d/ParticleSystemQuad.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -391,6 +392,10 @@ void CLInGameBoostView::SetState(int32_t state)
     UpdateBoostIcon(state);
     if (m_button) m_button->setEnabled(true);
     if (m_boost) m_boost->SetAvailable(true);
+    // When a boost becomes ready to use: what a support log needs to tell a slot that never lit
+    // up from a tap that went unheard.
+    if (IsActiveState(state) && !IsActiveState(m_state) && !m_boostName.empty())
+        Tavo::ConnectionLog::LogInfo(__LINE__, "Round", "boost ready: " + m_boostName);
     m_state = state;
     if (state <= S::kInteractiveInactive || state >= S::kCount) return;
     const StateRow& row = kStateRows[state];

@@ -15,70 +15,24 @@
 #include <json/json.h>
 
 #include "ProgramFlowFixture.h"
+#include "RoundSlotShots.h"
 #include "TimelineShots.h"
 
 namespace {
 namespace roundlooks {
 
-// The round's three boost slots (window points, y down): the slot's plate is 140 points square
-// round the middle, its icon 100.
-constexpr int kSlotX[] = {240, 390, 540};
-constexpr int kSlotY = 855;
-const char* const kSlotNode[] = {"FileNode_Boost_Slot_01", "FileNode_Boost_Slot_02", "FileNode_Boost_Slot_03"};
+using TavoProgramTest::kSlotNode;
+using TavoProgramTest::kToRound;
 
-// From the main menu into a round with the new player's loadout (Scrambler, Detonator, Extra Time).
-const std::string kToRound = TavoProgramTest::kClosePromotion +
-                             "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
-                             "tap 470 885\nwait GameUI\nwaitlog round boosts: Scrambler, Detonator, ExtraTime\n";
-
-class RoundLooksFlowTest : public TavoProgramTest::TimelineFlowTest {
+class RoundLooksFlowTest : public TavoProgramTest::RoundSlotFlowTest {
 protected:
-    RoundLooksFlowTest() : TimelineFlowTest("roundlooks") {}
+    RoundLooksFlowTest() : RoundSlotFlowTest("roundlooks") {}
 
-    TavoProgramTest::Screenshot Picture(const std::string& name)
-    {
-        TavoProgramTest::Screenshot picture;
-        EXPECT_TRUE(TavoProgramTest::ReadScreenshot(At(name + ".png"), picture)) << name;
-        return picture;
-    }
-    // The pixels of slot `slot`'s plate outside its icon that `test` holds for.
-    template <typename Test>
-    static int PlatePixels(const TavoProgramTest::Screenshot& picture, int slot, Test test)
-    {
-        const int x = kSlotX[slot];
-        return TavoProgramTest::CountPixels(picture, x - 70, kSlotY - 70, x + 70, kSlotY + 70,
-                                            [&](uint32_t p) {
-                                                return test(static_cast<int>(p >> 16 & 0xFF),
-                                                            static_cast<int>(p >> 8 & 0xFF),
-                                                            static_cast<int>(p & 0xFF));
-                                            }) -
-               TavoProgramTest::CountPixels(picture, x - 50, kSlotY - 50, x + 50, kSlotY + 50, [&](uint32_t p) {
-                   return test(static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF),
-                               static_cast<int>(p & 0xFF));
-               });
-    }
     // The local server's boosts, the Extra Time's script steps changed by `change`; false when
     // the server's boosts have no Extra Time.
     bool ServeExtraTimeAs(const std::function<void(Json::Value&)>& change)
     {
-        Json::Value boosts;
-        if (!TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("boosts.json"), boosts))
-            return false;
-        bool found = false;
-        for (Json::Value& config : boosts["configs"])
-            if (config["Root"]["Id"]["String"]["value"].asString() == "ExtraTime") {
-                change(config["Root"]["Actions"]["Array"]["value"]);
-                found = true;
-            }
-        std::ofstream(mDir / "server" / "data" / "boosts.json") << TavoServer::WriteJson(boosts);
-        return found;
-    }
-    // Nothing the round's screens name was missing or unreadable in the run.
-    void ExpectEveryResourceRead()
-    {
-        const std::string said = Output() + TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
-        for (const char* marker : {"not found", "could not be read", "no reader registered"})
-            EXPECT_EQ(LinesWith(said, marker), std::vector<std::string>{}) << marker;
+        return ServeBoostAs("ExtraTime", [&](Json::Value& root) { change(root["Actions"]["Array"]["value"]); });
     }
     // Script steps that write `count` looks "<name>1".. (texts and picture), a frame apart.
     std::string Looks(const std::string& name, int count)
@@ -109,10 +63,6 @@ protected:
                     changed = std::max(changed, TavoProgramTest::ChangedPixels(playing[a].second, playing[b].second,
                                                                                box.x0, box.y0, box.x1, box.y1));
         EXPECT_GT(changed, 20) << animation;
-    }
-    static int Frame(const TavoProgramTest::ScreenTexts& texts, int slot, const std::string& animation)
-    {
-        return TavoProgramTest::TimelineFrame(texts, kSlotNode[slot], animation);
     }
 };
 
