@@ -426,7 +426,8 @@ Layout BoostSlot()
     LayoutNode clock = Make("ProjectNode", "FileNode_Timer");
     clock.Set("file", std::string("Common/Layer_ClockTick.csb")).Set("position", Numbers{20, 20});
     root.Add(std::move(clock));
-    root.Add(Sized("Node", "Particle_Boost", 70, 8, 10, 10));
+    // The marker that rides up the progress of a moves limit.
+    root.Add(TintedImage("Particle_Boost", 70, 8, 12, 12, Numbers{255, 235, 130}).Set("visible", false));
     root.Add(Image("Image_gemBacker", 70, 70, 60, 60, Numbers{255, 255, 255}).Set("visible", false));
     LayoutNode gem = Sized("Node", "Node_Gem", 70, 70, 60, 60);
     gem.Set("visible", false);

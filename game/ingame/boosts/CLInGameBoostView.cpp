@@ -120,10 +120,26 @@ BoostProgressTimer* BoostProgressTimer::create()
 {
     auto* timer = new BoostProgressTimer();
     timer->init();
-    timer->m_fill = cocos2d::Node::create();
+    timer->m_fill = cocos2d::ui::Layout::create();
+    timer->m_fill->setClippingEnabled(true);
+    timer->m_fill->setAnchorPoint(cocos2d::Vec2(0, 0));
+    timer->m_image = cocos2d::ui::ImageView::create();
+    timer->m_image->ignoreContentAdaptWithSize(false);
+    timer->m_image->setAnchorPoint(cocos2d::Vec2(0, 0));
+    timer->m_image->setVisible(false);
+    timer->m_fill->addChild(timer->m_image);
     timer->addChild(timer->m_fill);
     timer->autorelease();
     return timer;
+}
+
+void BoostProgressTimer::setImage(const std::string& frame)
+{
+    const bool held = !frame.empty() && cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+    if (held)
+        m_image->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
+    m_image->setVisible(held);
+    Refresh();
 }
 
 void BoostProgressTimer::setPercentage(float percent)
@@ -142,17 +158,13 @@ void BoostProgressTimer::Refresh()
 {
     if (!m_fill) return;
     const cocos2d::Size& size = getContentSize();
-    m_fill->setContentSize(size);
-    if (m_bar) {
-        // Fills from the bottom.
-        m_fill->setScaleX(1.0f);
-        m_fill->setScaleY(m_percent / 100.0f);
-        m_fill->setRotation(0);
-    } else {
-        // The sweep shown as the share of a turn.
-        m_fill->setScale(1.0f);
-        m_fill->setRotation(m_percent * 3.6f);
-    }
+    const float done = m_percent / 100.0f;
+    m_image->setContentSize(size);
+    m_image->setPosition(cocos2d::Vec2(0, 0));
+    m_fill->setPosition(cocos2d::Vec2(0, 0));
+    // A bar fills from the bottom; a sweep from the left.
+    m_fill->setContentSize(m_bar ? cocos2d::Size(size.width, size.height * done)
+                                 : cocos2d::Size(size.width * done, size.height));
 }
 
 std::pair<std::string, std::string> GemColourFeedbackTexts(int32_t colourIndex)
@@ -314,8 +326,15 @@ void CLInGameBoostView::AttachBoost()
     const bool hasArt = LoadBoostArt(m_icon, "active");
     if (!m_progress && hasArt && m_progressPanel) {
         m_progress = Tavo::BoostProgressTimer::create();
-        m_progress->setContentSize(m_progressPanel->getContentSize());
-        m_progress->setAnchorPoint(m_progressPanel->getAnchorPoint());
+        const cocos2d::Size panel = m_progressPanel->getContentSize();
+        m_progress->setContentSize(panel);
+        // Over the whole panel, whatever the panel's own anchor.
+        m_progress->setAnchorPoint(cocos2d::Vec2(0, 0));
+        m_progress->setPosition(cocos2d::Vec2(0, 0));
+        const std::string packaged = BoostPackageArtName(m_boostName, "active");
+        m_progress->setImage(cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(packaged)
+                                 ? packaged
+                                 : BoostArtName(m_boostName, "active"));
         m_progress->setBarMode(true);
         m_progress->setPercentage(0);
         m_progressPanel->addChild(m_progress);

@@ -88,12 +88,12 @@ Json::Value ShowOnStrip(const std::string& infoType)
     return node;
 }
 
-// The boost's limit: `limit` to reach, counted in `counter` by one on each `event`, which a press
-// spends (back to 0) as it fires `action`.
-void CountsUpTo(Json::Value& root, const std::string& limit, double value, const std::string& counter,
+// The boost's limit: `limit` to reach, counted in `counter` (from `from`) by one on each `event`,
+// which a press spends (back to 0) as it fires `action`.
+void CountsUpTo(Json::Value& root, const std::string& limit, double value, const std::string& counter, double from,
                 const std::string& event, const std::string& action)
 {
-    root["Parameters"] = List({Parameter(limit, value), Parameter(counter, 0)});
+    root["Parameters"] = List({Parameter(limit, value), Parameter(counter, from)});
     root["Upgrade"] = List({});
     root["Compute"] = OnEvent(event, {Step("ActionLessThan", Property(counter), Property(limit)),
                                       Step("ActionIncrementBy", Property(counter), Number(1))});
@@ -173,6 +173,7 @@ struct WaitingCard {
     const char* lookAfterPress;  // played once after the press
     bool readyAgainAfterPress;   // the press leaves it ready (in another look) rather than waiting
     bool clock;                  // it waits on time: its clock is shown and ticks
+    bool halfFilled;             // waiting, half its limit reached: half its ready picture is shown
 };
 
 void PrintTo(const WaitingCard& card, std::ostream* out) { *out << card.name; }
@@ -180,18 +181,21 @@ void PrintTo(const WaitingCard& card, std::ostream* out) { *out << card.name; }
 std::vector<WaitingCard> WaitingCards()
 {
     return {
-        // Moves: one matching swap of the player's (the new player's known first board: column 3
-        // of rows 0 and 1 lines up three gems of colour 2) fills it.
+        // Moves: two matches, one counted already; one matching swap of the player's (the new
+        // player's known first board: column 3 of rows 0 and 1 lines up three gems of colour 2)
+        // fills it.
         {"Moves", "Scrambler", 0,
          [](Json::Value& root) {
-             CountsUpTo(root, "manualMoveLimit", 1, "moveCounter", "Match", "ActionScrambleDudu");
+             CountsUpTo(root, "manualMoveLimit", 2, "moveCounter", 1, "Match", "ActionScrambleDudu");
          },
          "waitlog colours 3162657557352253242577161512722477155375466751647415726114215332\ntap 285 249\ntap 285 318\n",
-         kGreen, "animation_Interactive_Active", "animation_Interactive_Condition_Moves", false, false},
+         kGreen, "animation_Interactive_Active", "animation_Interactive_Condition_Moves", false, false, true},
         // Time: the clock's ticks fill it.
         {"Timer", "Detonator", 1,
-         [](Json::Value& root) { CountsUpTo(root, "timeDelta", 600, "timeCounter", "TimeTick", "ActionDetonateDudu"); },
-         "", kGreen, "animation_Interactive_Active", "animation_Interactive_Condition_Timer", false, true},
+         [](Json::Value& root) {
+             CountsUpTo(root, "timeDelta", 600, "timeCounter", 0, "TimeTick", "ActionDetonateDudu");
+         },
+         "", kGreen, "animation_Interactive_Active", "animation_Interactive_Condition_Timer", false, true, false},
         // Super-charged: charged from the start, a press spends the charge and leaves it an
         // ordinary ready boost with its second use left.
         {"SuperCharged", "Detonator", 1,
@@ -202,7 +206,7 @@ std::vector<WaitingCard> WaitingCards()
              root["Actions"]["Array"]["value"].append(Step("ActionSetValue", Property("currentCharge"), Number(0)));
          },
          "", kGold, "animation_Interactive_SuperCharged_Active", "animation_Interactive_SuperCharged_OnPress", true,
-         false},
+         false, false},
     };
 }
 
@@ -241,6 +245,17 @@ TEST_P(WaitingCardFlowTest, TheCardWaitsInItsLookThenLightsUpAndAPressSpendsIt)
         const int x = kSlotX[slot];
         EXPECT_GT(TavoProgramTest::ChangedPixels(Picture("ready1"), Picture("again3"), x - 50, kSlotY - 50, x + 50,
                                                  kSlotY + 50),
+                  300);
+    }
+    if (card.halfFilled) {
+        // Half its limit reached, the lower half of its ready picture is shown over the dimmed
+        // icon, with the marker at the fill's edge; after the press spent it, none.
+        const int x = kSlotX[slot];
+        EXPECT_GT(TavoProgramTest::ChangedPixels(Picture("waiting1"), Picture("again3"), x - 50, kSlotY + 5, x + 50,
+                                                 kSlotY + 50),
+                  1000);
+        EXPECT_LT(TavoProgramTest::ChangedPixels(Picture("waiting1"), Picture("again3"), x - 50, kSlotY - 50, x + 50,
+                                                 kSlotY - 10),
                   300);
     }
     if (card.clock) {
