@@ -305,6 +305,30 @@ TEST_F(BoostCardStatesFlowTest, APassiveCardShakesWhileItsConditionRefusesAndFla
     EXPECT_LT(PlatePixels(Picture("start"), 0, kGrey), 1000);
 }
 
+// A passive boost that waits on the clock (fires on its ticks once its time is full) waits in its
+// look with its clock ticking and its ready picture sweeping in, and starts over each time it fires.
+TEST_F(BoostCardStatesFlowTest, APassiveTimeCardFillsOnTheClockAndStartsOverEachTimeItFires)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_TRUE(ServeBoostAs("ExtraTime", [](Json::Value& root) {
+        CountsUpTo(root, "timeDelta", 300, "timeCounter", 0, "TimeTick", "ActionShowBlazingSpeedFeedback");
+        root["Activation"] =
+            OnEvent("TimeTick", {Step("ActionGreaterEqualTo", Property("timeCounter"), Property("timeDelta"))});
+    }));
+    const std::string script = kToRound + "waitlog colours \nframes 10\n" + Shots("waiting", 5) +
+                               "waitlog boost fired: ExtraTime\n" + Looks("restart", 24, 1);
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+    const int x = kSlotX[2];
+    ExpectTimelineMoves("waiting", "FileNode_Timer", "animation_TimerTicking", Clock(2));
+    // The ready picture sweeps in from the left as the clock runs.
+    EXPECT_GT(TavoProgramTest::ChangedPixels(Picture("waiting1"), Picture("waiting3"), x - 62, kSlotY - 62, x + 62,
+                                             kSlotY + 62),
+              300);
+    ExpectLookAdvances("restart", 24, 2, "animation_NonInteractive_Condition_Timer");
+}
+
 // The strip over each card shows what its boost's script names: the uses left on a blue plate
 // (beating), the spent count greyed (breathing), the time loop blinking teal with the card's clock
 // ticking, moves on violet with the count swaying; told to show nothing, the strip is gone.
