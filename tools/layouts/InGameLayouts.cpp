@@ -341,6 +341,79 @@ Layout CurrencyTrailEffect()
     return layout;
 }
 
+// The slot's clock (its "FileNode_Timer", shown while the slot's boost counts time): a face whose
+// hand ticks round a quarter at a time as the face beats ("animation_TimerTicking", looped). The
+// store's sale clock plays the same timeline on its own icon, which has only the body that beats.
+Layout ClockTick()
+{
+    Layout layout{"Common/Layer_ClockTick.csb", Make("Node", "Layer_ClockTick"), 20, {}, {}};
+    layout.root.Set("size", Numbers{30, 30}).Set("anchor", Numbers{0.5, 0.5});
+    LayoutNode body = Sized("Node", "Layer_ClockTick_Body", 15, 15, 30, 30);
+    body.Add(TintedImage("Image_ClockFace", 15, 15, 28, 28, Numbers{236, 236, 244}));
+    body.Add(TintedImage("Image_ClockHand", 15, 15, 4, 12, Numbers{210, 40, 40}).Set("anchor", Numbers{0.5, 0}));
+    layout.root.Add(std::move(body));
+    layout.animations = {{"animation_TimerTicking", 0, 20}};
+    layout.tracks = {
+        Track{"Layer_ClockTick_Body", "scale", {{0, Numbers{1, 1}}, {10, Numbers{1.15, 1.15}}, {20, Numbers{1, 1}}}},
+        Track{"Image_ClockHand",
+              "rotation",
+              {{0, 0.0},
+               {4, 0.0},
+               {5, 90.0},
+               {9, 90.0},
+               {10, 180.0},
+               {14, 180.0},
+               {15, 270.0},
+               {19, 270.0},
+               {20, 360.0}}},
+    };
+    return layout;
+}
+
+// The strip over a slot (its "FileNode_Conditions") telling what the boost's count is about: a
+// plate and the slot's count (the limit text). Until a boost's script names what it shows, the
+// strip shows nothing. "animation_UsageCount" puts the uses left on a blue plate and beats the
+// count, "animation_UsageCount_Disabled" greys the plate and dims the spent count, slowly
+// breathing; "animation_Moves" sways the count on a violet plate; "animation_TimerTicking" blinks
+// a teal plate in time with the slot's clock; "animation_HideCondition" fades the strip out.
+Layout Conditions()
+{
+    Layout layout{"Scene_Game/Layer_Conditions.csb", Make("Node", "Layer_Conditions"), 107, {}, {}};
+    layout.root.Set("size", Numbers{140, 24}).Set("anchor", Numbers{0.5, 0.5});
+    layout.root.Add(TintedImage("Image_ConditionPlate", 70, 12, 132, 22, Numbers{255, 255, 255}).Set("opacity", 0.0));
+    layout.root.Add(Label("Text_Condition", "", 70, 12, 18).Set("opacity", 0.0).Shows({"0", "10", "\xE2\x88\x9E"}));
+    layout.animations = {{"animation_HideCondition", 0, 11},
+                         {"animation_TimerTicking", 12, 35},
+                         {"animation_Moves", 36, 59},
+                         {"animation_UsageCount", 60, 83},
+                         {"animation_UsageCount_Disabled", 84, 107}};
+    const Numbers one{1, 1};
+    layout.tracks = {
+        RangeTrack(layout, "Image_ConditionPlate", "opacity", 0.0,
+                   {{"animation_HideCondition", {{0, 230.0}, {11, 0.0}}},
+                    {"animation_TimerTicking", {{0, 240.0}, {11, 240.0}, {12, 90.0}, {23, 90.0}}},
+                    {"animation_Moves", {{0, 230.0}}},
+                    {"animation_UsageCount", {{0, 230.0}}},
+                    {"animation_UsageCount_Disabled", {{0, 230.0}, {12, 60.0}, {23, 230.0}}}}),
+        RangeTrack(layout, "Image_ConditionPlate", "color", Numbers{255, 255, 255},
+                   {{"animation_TimerTicking", {{0, Numbers{30, 150, 160}}}},
+                    {"animation_Moves", {{0, Numbers{130, 70, 180}}}},
+                    {"animation_UsageCount", {{0, Numbers{40, 90, 210}}}},
+                    {"animation_UsageCount_Disabled", {{0, Numbers{85, 85, 90}}}}}),
+        RangeTrack(layout, "Text_Condition", "opacity", 0.0,
+                   {{"animation_HideCondition", {{0, 255.0}, {11, 0.0}}},
+                    {"animation_TimerTicking", {{0, 255.0}}},
+                    {"animation_Moves", {{0, 255.0}}},
+                    {"animation_UsageCount", {{0, 255.0}}},
+                    {"animation_UsageCount_Disabled", {{0, 130.0}}}}),
+        RangeTrack(layout, "Text_Condition", "scale", one,
+                   {{"animation_UsageCount", {{0, one}, {12, Numbers{1.45, 1.45}}, {23, one}}}}),
+        RangeTrack(layout, "Text_Condition", "rotation", 0.0,
+                   {{"animation_Moves", {{0, 0.0}, {6, -18.0}, {18, 18.0}, {23, 0.0}}}}),
+    };
+    return layout;
+}
+
 const std::vector<std::string>& SlotAnimations()
 {
     static const std::vector<std::string> names = {
@@ -384,8 +457,12 @@ Layout BoostSlot()
     root.Add(Image("Image_Icon", 70, 70, 100, 100, Numbers{200, 200, 255}));
     root.Add(Area("Panel_ProgressTimer", 70, 70, 124, 124));
     root.Add(Label("Text_LimitedUse", "", 118, 22, 24));
-    root.Add(Sized("Node", "FileNode_Timer", 24, 118, 30, 30));
-    root.Add(Sized("Node", "Particle_Boost", 70, 8, 10, 10));
+    // The clock in the plate's lower left corner, clear of the conditions strip over the plate.
+    LayoutNode clock = Make("ProjectNode", "FileNode_Timer");
+    clock.Set("file", std::string("Common/Layer_ClockTick.csb")).Set("position", Numbers{20, 20});
+    root.Add(std::move(clock));
+    // The marker that rides up the progress of a moves limit.
+    root.Add(TintedImage("Particle_Boost", 70, 8, 12, 12, Numbers{255, 235, 130}).Set("visible", false));
     root.Add(Image("Image_gemBacker", 70, 70, 60, 60, Numbers{255, 255, 255}).Set("visible", false));
     LayoutNode gem = Sized("Node", "Node_Gem", 70, 70, 60, 60);
     gem.Set("visible", false);
@@ -394,7 +471,9 @@ Layout BoostSlot()
     root.Add(Image("Image_SpecialGem_Particle", 70, 8, 14, 14, kHudGold).Set("visible", false));
     root.Add(Sized("Node", "Layer_CrossCollector", 70, 70, 140, 140));
     LayoutNode conditions = Area("Panel_Conditions", 70, 130, 140, 24);
-    conditions.Add(Sized("Node", "FileNode_Conditions", 70, 12, 140, 24));
+    LayoutNode strip = Make("ProjectNode", "FileNode_Conditions");
+    strip.Set("file", std::string("Scene_Game/Layer_Conditions.csb")).Set("position", Numbers{70, 12});
+    conditions.Add(std::move(strip));
     root.Add(std::move(conditions));
 
     const int step = 12;
@@ -503,12 +582,10 @@ std::vector<Layout> InGameLayouts()
         BlazeSpeedGlow(),
         MultiplierBurst(),
         Rainbow(),
-        TimelineLayout("Scene_Game/Layer_Conditions.csb", "Layer_Conditions",
-                       {"animation_HideCondition", "animation_TimerTicking", "animation_Moves", "animation_UsageCount",
-                        "animation_UsageCount_Disabled"}),
+        Conditions(),
         TimelineLayout("Scene_Game/Layer_CrossCollector.csb", "Layer_CrossCollector",
                        {"animation_Intro", "animation_Outro", "animation_Active"}, "scale"),
-        TimelineLayout("Common/Layer_ClockTick.csb", "Layer_ClockTick", {"animation_TimerTicking"}, "scale"),
+        ClockTick(),
         TimelineLayout("Common/Layer_Lightning.csb", "Layer_Lightning", {"animation_Strike"}),
         TimelineLayout("Common/Layer_Lightning_FX.csb", "Layer_Lightning_FX", {"animation_Strike"}),
         TimelineLayout("Common/Layer_Strike.csb", "Layer_Strike", {"animation_Strike"}),

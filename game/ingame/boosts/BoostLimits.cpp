@@ -48,13 +48,18 @@ void EvaluateUsageCount(IBoostLimitSlot& slot, const BoostLimitBoost& boost, con
 {
     const auto left = WholePart(boost.Get("usageCount") - boost.Get("currentUsageCount"));
     slot.SetLimitText(std::to_string(left));
+    // A press look plays out whatever is left: its end sets the follow-up state and evaluates
+    // again. Taken back to the ready look at the next tick, a boost with uses left would never
+    // show its press.
+    const int32_t pressed = slot.GetState();
+    if (pressed == S::kOnPress || pressed == S::kSuperchargedOnPress)
+        return;
     if (left >= 1 && !round.boardEventRunning) {
         const bool charged = boost.Has("maxCharge") && boost.Get("currentCharge") >= boost.Get("maxCharge");
         slot.SetState(charged ? S::kSuperchargedActive : S::kActive);
         return;
     }
-    const int32_t state = slot.GetState();
-    if (state != S::kOnPress && state != S::kSuperchargedOnPress) slot.SetState(S::kUnavailable);
+    slot.SetState(S::kUnavailable);
 }
 
 void ShowColourBlastGem(IBoostLimitSlot& slot, const BoostLimitBoost& boost, const BoostLimitRound& round)
@@ -194,6 +199,13 @@ BoostLimitKind ChooseBoostLimitKind(const BoostLimitBoost& boost)
     if (boost.Has("timeToAdd")) return BoostLimitKind::ExtraTime;
     if (boost.Has("specialGemBlastLimit")) return BoostLimitKind::SpecialGemBlast;
     return BoostLimitKind::None;
+}
+
+bool BoostCountsTime(const std::map<std::string, float>& parameters)
+{
+    BoostLimitBoost boost;
+    boost.parameters = parameters;
+    return ChooseBoostLimitKind(boost) == BoostLimitKind::Time;
 }
 
 void EvaluateBoostLimits(IBoostLimitSlot& slot, const BoostLimitBoost& boost, const BoostLimitRound& round)

@@ -98,6 +98,8 @@ struct BoostLimitRound {
 enum class BoostLimitKind { None, UsageCount, Moves, Time, ExtraTime, SpecialGemBlast };
 
 BoostLimitKind ChooseBoostLimitKind(const BoostLimitBoost& boost);
+// Whether the boost's limit is one of time, so that its slot shows its clock.
+bool BoostCountsTime(const std::map<std::string, float>& parameters);
 void EvaluateBoostLimits(IBoostLimitSlot& slot, const BoostLimitBoost& boost, const BoostLimitRound& round);
 
 // The boost's parameter nodes as a table: a node holding a number gives its value, any other 0.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "engine/2d/Action.h"
 #include "engine/2d/ParticleSystemQuad.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -118,10 +119,26 @@ BoostProgressTimer* BoostProgressTimer::create()
 {
     auto* timer = new BoostProgressTimer();
     timer->init();
-    timer->m_fill = cocos2d::Node::create();
+    timer->m_fill = cocos2d::ui::Layout::create();
+    timer->m_fill->setClippingEnabled(true);
+    timer->m_fill->setAnchorPoint(cocos2d::Vec2(0, 0));
+    timer->m_image = cocos2d::ui::ImageView::create();
+    timer->m_image->ignoreContentAdaptWithSize(false);
+    timer->m_image->setAnchorPoint(cocos2d::Vec2(0, 0));
+    timer->m_image->setVisible(false);
+    timer->m_fill->addChild(timer->m_image);
     timer->addChild(timer->m_fill);
     timer->autorelease();
     return timer;
+}
+
+void BoostProgressTimer::setImage(const std::string& frame)
+{
+    const bool held = !frame.empty() && cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+    if (held)
+        m_image->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
+    m_image->setVisible(held);
+    Refresh();
 }
 
 void BoostProgressTimer::setPercentage(float percent)
@@ -140,17 +157,13 @@ void BoostProgressTimer::Refresh()
 {
     if (!m_fill) return;
     const cocos2d::Size& size = getContentSize();
-    m_fill->setContentSize(size);
-    if (m_bar) {
-        // Fills from the bottom.
-        m_fill->setScaleX(1.0f);
-        m_fill->setScaleY(m_percent / 100.0f);
-        m_fill->setRotation(0);
-    } else {
-        // The sweep shown as the share of a turn.
-        m_fill->setScale(1.0f);
-        m_fill->setRotation(m_percent * 3.6f);
-    }
+    const float done = m_percent / 100.0f;
+    m_image->setContentSize(size);
+    m_image->setPosition(cocos2d::Vec2(0, 0));
+    m_fill->setPosition(cocos2d::Vec2(0, 0));
+    // A bar fills from the bottom; a sweep from the left.
+    m_fill->setContentSize(m_bar ? cocos2d::Size(size.width, size.height * done)
+                                 : cocos2d::Size(size.width * done, size.height));
 }
 
 std::pair<std::string, std::string> GemColourFeedbackTexts(int32_t colourIndex)
@@ -262,6 +275,7 @@ void CLInGameBoostView::LoadMembers()
     m_crossCollector = FindChild(this, "Layer_CrossCollector");
     m_conditionsPanel = FindChildAs<Layout>(this, "Panel_Conditions");
     m_conditionsNode = FindChild(m_conditionsPanel, "FileNode_Conditions");
+    m_conditionText = dynamic_cast<cocos2d::ui::Text*>(FindChild(m_conditionsNode, "Text_Condition"));
     if (m_crossCollector) m_crossCollector->setVisible(false);
     m_state = 0;
     m_savedState = 0;
@@ -300,6 +314,10 @@ void CLInGameBoostView::AttachBoost()
     Tavo::ReleaseTimeline(m_crossTimeline);
     m_timerTimeline = Tavo::CreateRetainedTimeline("Common/Layer_ClockTick.csb");
     Tavo::PlayTimelineAnimation(m_timerTimeline, m_timerNode, "animation_TimerTicking", true);
+    // The clock ticks on every slot but is shown only where the boost waits on time (or its
+    // script asks for the time loop): a clock on a slot that counts uses would say what is not so.
+    if (m_timerNode)
+        m_timerNode->setVisible(Tavo::BoostCountsTime(Tavo::BoostParameterTable(*m_boost)));
     m_conditionsTimeline = Tavo::CreateRetainedTimeline("Scene_Game/Layer_Conditions.csb");
     m_slotTimeline = Tavo::CreateRetainedTimeline("Scene_Game/Layer_InGameBoost_Slot.csb");
     m_crossTimeline = Tavo::CreateRetainedTimeline("Scene_Game/Layer_CrossCollector.csb");
@@ -307,8 +325,15 @@ void CLInGameBoostView::AttachBoost()
     const bool hasArt = LoadBoostArt(m_icon, "active");
     if (!m_progress && hasArt && m_progressPanel) {
         m_progress = Tavo::BoostProgressTimer::create();
-        m_progress->setContentSize(m_progressPanel->getContentSize());
-        m_progress->setAnchorPoint(m_progressPanel->getAnchorPoint());
+        const cocos2d::Size panel = m_progressPanel->getContentSize();
+        m_progress->setContentSize(panel);
+        // Over the whole panel, whatever the panel's own anchor.
+        m_progress->setAnchorPoint(cocos2d::Vec2(0, 0));
+        m_progress->setPosition(cocos2d::Vec2(0, 0));
+        const std::string packaged = BoostPackageArtName(m_boostName, "active");
+        m_progress->setImage(cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(packaged)
+                                 ? packaged
+                                 : BoostArtName(m_boostName, "active"));
         m_progress->setBarMode(true);
         m_progress->setPercentage(0);
         m_progressPanel->addChild(m_progress);
@@ -385,6 +410,10 @@ void CLInGameBoostView::SetState(int32_t state)
     UpdateBoostIcon(state);
     if (m_button) m_button->setEnabled(true);
     if (m_boost) m_boost->SetAvailable(true);
+    // When a boost becomes ready to use: what a support log needs to tell a slot that never lit
+    // up from a tap that went unheard.
+    if (IsActiveState(state) && !IsActiveState(m_state) && !m_boostName.empty())
+        Tavo::ConnectionLog::LogInfo(__LINE__, "Round", "boost ready: " + m_boostName);
     m_state = state;
     if (state <= S::kInteractiveInactive || state >= S::kCount) return;
     const StateRow& row = kStateRows[state];
@@ -445,6 +474,8 @@ void CLInGameBoostView::SetInfoType(int32_t type)
         Tavo::PlayTimelineAnimation(m_conditionsTimeline, m_conditionsNode, "animation_HideCondition", true);
         break;
     case kInfoTimeLoop:
+        if (m_timerNode)
+            m_timerNode->setVisible(true);
         Tavo::PlayTimelineAnimation(m_conditionsTimeline, m_conditionsNode, "animation_TimerTicking", true);
         Tavo::PlayTimelineAnimation(m_timerTimeline, m_timerNode, "animation_TimerTicking", true);
         break;
@@ -487,6 +518,9 @@ void CLInGameBoostView::SetLimitText(const std::string& text)
 {
     m_limitString = text;
     if (m_limitText) m_limitText->setString(text);
+    // The conditions strip shows the same count, in the look of what it counts.
+    if (m_conditionText)
+        m_conditionText->setString(text);
 }
 
 float CLInGameBoostView::GetProgressHeight() const

@@ -54,10 +54,13 @@ class CSInGameUI;
 
 namespace Tavo {
 
-// The slot's progress display: a bar filling from the bottom or a radial sweep, by percent.
+// The slot's progress display: the boost's ready picture shown in the part that is done, filling
+// from the bottom as a bar or, as a sweep, from the left (the engine clips to rectangles only).
 class BoostProgressTimer : public cocos2d::Node {
 public:
     static BoostProgressTimer* create();
+    // The picture that fills, a sprite frame's name; until one is set nothing is drawn.
+    void setImage(const std::string& frame);
     void setPercentage(float percent);
     float getPercentage() const { return m_percent; }
     void setBarMode(bool bar);
@@ -66,7 +69,9 @@ public:
 private:
     BoostProgressTimer() = default;
     void Refresh();
-    cocos2d::Node* m_fill = nullptr;
+    // The shown part (clipping its picture), and the picture at the display's whole size.
+    cocos2d::ui::Layout* m_fill = nullptr;
+    cocos2d::ui::ImageView* m_image = nullptr;
     float m_percent = 0;
     bool m_bar = true;
 };
@@ -231,6 +236,7 @@ private:
     cocos2d::ui::ImageView* m_gemImage = nullptr;
     cocos2d::ui::Layout* m_conditionsPanel = nullptr;
     cocos2d::Node* m_conditionsNode = nullptr;
+    cocos2d::ui::Text* m_conditionText = nullptr;
     cocos2d::Node* m_blastMarker = nullptr;
     cocos2d::Node* m_crossCollector = nullptr;
     cocostudio::timeline::ActionTimeline* m_timerTimeline = nullptr;

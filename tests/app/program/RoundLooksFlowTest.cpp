@@ -15,81 +15,26 @@
 #include <json/json.h>
 
 #include "ProgramFlowFixture.h"
+#include "RoundSlotShots.h"
 #include "TimelineShots.h"
 
 namespace {
 namespace roundlooks {
 
-// The round's three boost slots (window points, y down): the slot's plate is 140 points square
-// round the middle, its icon 100.
-constexpr int kSlotX[] = {240, 390, 540};
-constexpr int kSlotY = 855;
-const char* const kSlotNode[] = {"FileNode_Boost_Slot_01", "FileNode_Boost_Slot_02", "FileNode_Boost_Slot_03"};
+using TavoProgramTest::kSlotNode;
+using TavoProgramTest::kToRound;
 
-// From the main menu into a round with the new player's loadout (Scrambler, Detonator, Extra Time).
-const std::string kToRound = TavoProgramTest::kClosePromotion +
-                             "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
-                             "tap 470 885\nwait GameUI\nwaitlog round boosts: Scrambler, Detonator, ExtraTime\n";
-
-class RoundLooksFlowTest : public TavoProgramTest::TimelineFlowTest {
+class RoundLooksFlowTest : public TavoProgramTest::RoundSlotFlowTest {
 protected:
-    RoundLooksFlowTest() : TimelineFlowTest("roundlooks") {}
+    RoundLooksFlowTest() : RoundSlotFlowTest("roundlooks") {}
 
-    TavoProgramTest::Screenshot Picture(const std::string& name)
-    {
-        TavoProgramTest::Screenshot picture;
-        EXPECT_TRUE(TavoProgramTest::ReadScreenshot(At(name + ".png"), picture)) << name;
-        return picture;
-    }
-    // The pixels of slot `slot`'s plate outside its icon that `test` holds for.
-    template <typename Test>
-    static int PlatePixels(const TavoProgramTest::Screenshot& picture, int slot, Test test)
-    {
-        const int x = kSlotX[slot];
-        return TavoProgramTest::CountPixels(picture, x - 70, kSlotY - 70, x + 70, kSlotY + 70,
-                                            [&](uint32_t p) {
-                                                return test(static_cast<int>(p >> 16 & 0xFF),
-                                                            static_cast<int>(p >> 8 & 0xFF),
-                                                            static_cast<int>(p & 0xFF));
-                                            }) -
-               TavoProgramTest::CountPixels(picture, x - 50, kSlotY - 50, x + 50, kSlotY + 50, [&](uint32_t p) {
-                   return test(static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF),
-                               static_cast<int>(p & 0xFF));
-               });
-    }
     // The local server's boosts, the Extra Time's script steps changed by `change`; false when
     // the server's boosts have no Extra Time.
-    bool ServeExtraTimeAs(const std::function<void(Json::Value&)>& change) { return ServeBoostAs("ExtraTime", change); }
+    bool ServeExtraTimeAs(const std::function<void(Json::Value&)>& change) { return ServeActionsAs("ExtraTime", change); }
     // The same for the boost `id`.
-    bool ServeBoostAs(const std::string& id, const std::function<void(Json::Value&)>& change)
+    bool ServeActionsAs(const std::string& id, const std::function<void(Json::Value&)>& change)
     {
-        Json::Value boosts;
-        if (!TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("boosts.json"), boosts))
-            return false;
-        bool found = false;
-        for (Json::Value& config : boosts["configs"])
-            if (config["Root"]["Id"]["String"]["value"].asString() == id) {
-                change(config["Root"]["Actions"]["Array"]["value"]);
-                found = true;
-            }
-        std::ofstream(mDir / "server" / "data" / "boosts.json") << TavoServer::WriteJson(boosts);
-        return found;
-    }
-    // Nothing the round's screens name was missing or unreadable in the run.
-    void ExpectEveryResourceRead()
-    {
-        const std::string said = Output() + TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
-        for (const char* marker : {"not found", "could not be read", "no reader registered"})
-            EXPECT_EQ(LinesWith(said, marker), std::vector<std::string>{}) << marker;
-    }
-    // Script steps that write `count` looks "<name>1".. (texts and picture), a frame apart.
-    std::string Looks(const std::string& name, int count)
-    {
-        std::string steps;
-        for (int look = 1; look <= count; ++look)
-            steps += "shot " + At(name + std::to_string(look) + ".png") + "\ntexts " +
-                     At(name + std::to_string(look) + ".txt") + "\n";
-        return steps;
+        return ServeBoostAs(id, [&](Json::Value& root) { change(root["Actions"]["Array"]["value"]); });
     }
     // A one-shot animation caught in some of `count` looks: it played on the node in two of them
     // at different frames, and the box of the window changed between those two.
@@ -111,10 +56,6 @@ protected:
                     changed = std::max(changed, TavoProgramTest::ChangedPixels(playing[a].second, playing[b].second,
                                                                                box.x0, box.y0, box.x1, box.y1));
         EXPECT_GT(changed, 20) << animation;
-    }
-    static int Frame(const TavoProgramTest::ScreenTexts& texts, int slot, const std::string& animation)
-    {
-        return TavoProgramTest::TimelineFrame(texts, kSlotNode[slot], animation);
     }
 };
 
@@ -262,14 +203,14 @@ TEST_F(RoundLooksFlowTest, TheMultiplierBoostBurstsOverTheCounterItRaises)
 TEST_F(RoundLooksFlowTest, ATimedMultiplierRaiseInflatesTheCounterUntilItEnds)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_TRUE(ServeBoostAs("Multiplier", [](Json::Value& actions) {
+    ASSERT_TRUE(ServeActionsAs("Multiplier", [](Json::Value& actions) {
         Json::Value raise;
         raise["ActionIncreaseMultiplier"]["val"]["Number"]["value"] = 2;
         raise["ActionIncreaseMultiplier"]["duration"]["Number"]["value"] = 400;
         actions[0] = raise;
     }));
     const std::string script = kToRoundWithMultiplier + "shot " + At("before.png") + "\ntexts " + At("before.txt") +
-                               "\ntap 240 855\nwaitlog boost multiplier: 2\n" + Looks("raise", 6) + "frames 30\n" +
+                               "\ntap 240 855\nwaitlog boost multiplier: 2\n" + Moments("raise", 6) + "frames 30\n" +
                                Shots("held") + "waitlog boost multiplier: 0\n" + Shots("after", 4);
     const std::string failure = RunProgram(script);
     ASSERT_TRUE(failure.empty()) << failure;
@@ -307,7 +248,7 @@ TEST_F(RoundLooksFlowTest, ABoostThatUnscramblesPlaysTheRainbowBehindTheBoard)
         actions.append(unscramble);
     }));
     const std::string script = kToRound + "waitlog colours \nframes 30\nshot " + At("before.png") +
-                               "\ntap 540 855\nwaitlog boost fired: ExtraTime\n" + Looks("rainbow", 6) + "frames 90\n" +
+                               "\ntap 540 855\nwaitlog boost fired: ExtraTime\n" + Moments("rainbow", 6) + "frames 90\n" +
                                Shots("after");
     const std::string failure = RunProgram(script);
     ASSERT_TRUE(failure.empty()) << failure;
@@ -353,7 +294,7 @@ TEST_F(RoundLooksFlowTest, ABullsEyeBoostsTargetPulsesOnItsCellAndAMatchTakesItT
     const std::string board = "3162657557352253242577161512722477155375466751647415726114215332";
     const std::string script = kToRound + "waitlog colours " + board + "\nframes 30\nshot " + At("before.png") +
                                "\ntap 540 855\nwaitlog boost fired: ExtraTime\nframes 20\n" + Shots("target") +
-                               "tap 285 249\ntap 285 318\n" + Looks("match", 6) + "frames 60\n" + Shots("after");
+                               "tap 285 249\ntap 285 318\n" + Moments("match", 6) + "frames 60\n" + Shots("after");
     const std::string failure = RunProgram(script);
     ASSERT_TRUE(failure.empty()) << failure << "\nthe board: " << LastLogLine("colours");
     ExpectEveryResourceRead();

@@ -92,13 +92,13 @@ protected:
                      At(name + std::to_string(i) + ".txt") + "\n";
         return steps;
     }
-    // The script steps of `count` looks at the texts, "<name>0" on, two frames apart: a run of them
-    // catches an animation played once between two states with no step to wait for.
-    std::string Looks(const std::string& name, int count)
+    // The script steps of `count` looks at the texts, "<name>0" on, two frames apart (or `apart`):
+    // a run of them catches an animation played once between two states with no step to wait for.
+    std::string Looks(const std::string& name, int count, int apart = 2)
     {
         std::string steps;
         for (int look = 0; look < count; ++look)
-            steps += "frames 2\ntexts " + At(name + std::to_string(look) + ".txt") + "\n";
+            steps += "frames " + std::to_string(apart) + "\ntexts " + At(name + std::to_string(look) + ".txt") + "\n";
         return steps;
     }
     // The frames `animation` stood at on `node` in the looks "<name>0" on that saw it play.

@@ -113,6 +113,23 @@ TEST(BoostLimitsTest, KindIsChosenByTheFirstParameterHeld)
     EXPECT_EQ(Tavo::ChooseBoostLimitKind(Boost({{"specialGemBlastLimit", 1}})), K::SpecialGemBlast);
 }
 
+TEST(BoostLimitsTest, OnlyATimeLimitCountsTime)
+{
+    const struct {
+        std::map<std::string, float> parameters;
+        bool countsTime;
+    } cases[] = {
+        {{{"timeDelta", 300}, {"timeCounter", 0}}, true},
+        {{{"coolOffTimeLimit", 200}}, true},
+        {{{"usageCount", 1}, {"timeDelta", 300}}, false},
+        {{{"manualMoveLimit", 2}}, false},
+        {{{"timeToAdd", 500}}, false},
+        {{}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Tavo::BoostCountsTime(c.parameters), c.countsTime) << c.parameters.size() << " parameters";
+}
+
 TEST(BoostLimitsTest, NoLimitAndUsageCount)
 {
     const Tavo::BoostLimitRound idle;
@@ -127,8 +144,12 @@ TEST(BoostLimitsTest, NoLimitAndUsageCount)
          idle, 10, "2", -1},
         {"spent", Boost({{"usageCount", 3}, {"currentUsageCount", 3}}), 8, idle, 12, "0", -1},
         {"spent while the press plays", Boost({{"usageCount", 3}, {"currentUsageCount", 3}}), 9, idle, 9, "0", -1},
-        {"spent while the charged press plays", Boost({{"usageCount", 1}, {"currentUsageCount", 1}}), 11, idle, 11,
-         "0", -1},
+        {"spent while the charged press plays", Boost({{"usageCount", 1}, {"currentUsageCount", 1}}), 11, idle, 11, "0",
+         -1},
+        {"uses left while the press plays", Boost({{"usageCount", 3}, {"currentUsageCount", 1}}), 9, idle, 9, "2", -1},
+        {"charge left while the charged press plays",
+         Boost({{"usageCount", 3}, {"currentUsageCount", 1}, {"maxCharge", 1}, {"currentCharge", 1}}), 11, idle, 11,
+         "2", -1},
         {"fraction truncated", Boost({{"usageCount", 2.9f}, {"currentUsageCount", 0}}), 0, idle, 8, "2", -1},
         {"board event blocks", Boost({{"usageCount", 3}, {"currentUsageCount", 0}}), 8, busy, 12, "3", -1},
     });

@@ -10,6 +10,8 @@
 #include "engine/cocostudio/CSLoader.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/core/actions/ActionNode.h"
 #include "game/core/actions/BoostV2.h"
 #include "game/core/actions/BoostV2Logic.h"
@@ -24,6 +26,7 @@
 #include "game/ingame/hud/CSGameView.h"
 #include "game/ingame/hud/CSInGameUI.h"
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/screens/TimelineChecks.h"
 
 namespace boost_view_test {
 
@@ -332,6 +335,59 @@ TEST_F(BoostViewTest, ForcedStateNamesAndUnknownNames)
     EXPECT_FALSE(slot->IsForcedDisplay());
     EXPECT_EQ(CLInGameBoostView::StateFromName("INTERACTIVE_SUPERCHARGED_ONPRESS"), 11);
     EXPECT_EQ(CLInGameBoostView::StateName(20), "NONINTERACTIVE_UNAVAILABLE");
+}
+
+// The slot's clock ticks its hand round, shown on a slot whose boost waits on time (or whose
+// script asks for the time loop) and hidden on one that counts uses; the conditions strip shows
+// the slot's count on its plate once the script names what it shows, and hides it again.
+TEST_F(BoostViewTest, TheClockShowsWhereTimeCountsAndTheStripShowsTheCount)
+{
+    ASSERT_NE(MakeSlot(&boost), nullptr);
+    cocos2d::Node* clock = slot->getChildByName("FileNode_Timer");
+    cocos2d::Node* strip = Tavo::FindChild(slot, "FileNode_Conditions");
+    ASSERT_NE(clock, nullptr);
+    ASSERT_NE(strip, nullptr);
+    cocos2d::Node* hand = Tavo::FindChild(clock, "Image_ClockHand");
+    cocos2d::Node* plate = Tavo::FindChild(strip, "Image_ConditionPlate");
+    auto* count = dynamic_cast<cocos2d::ui::Text*>(Tavo::FindChild(strip, "Text_Condition"));
+    ASSERT_NE(hand, nullptr);
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(count, nullptr);
+    ExpectTimelineRuns(clock, "animation_TimerTicking");
+    EXPECT_FALSE(clock->isVisible()) << "a slot that counts uses shows no clock";
+    float turned = hand->getRotation();
+    for (int i = 0; i < 20 && turned == hand->getRotation(); ++i)
+        Frame();
+    EXPECT_NE(hand->getRotation(), turned) << "the hand ticks on";
+
+    slot->InitOrUpdateState();
+    EXPECT_EQ(plate->getOpacity(), 0) << "nothing on the strip before the script names it";
+    slot->OnBoostForceUIState("Blaster", false, "", "INFOTYPE_USAGECOUNT", "", 0, 0);
+    ExpectTimelineRuns(strip, "animation_UsageCount");
+    EXPECT_EQ(count->getString(), "3");
+    EXPECT_GT(plate->getOpacity(), 200);
+    EXPECT_GT(plate->getColor().b, plate->getColor().r);
+    slot->OnBoostForceUIState("Blaster", false, "", "INFOTYPE_USAGECOUNTOFF", "", 0, 0);
+    ExpectTimelineRuns(strip, "animation_UsageCount_Disabled");
+    EXPECT_LT(count->getOpacity(), 200) << "the spent count is dimmed";
+    slot->OnBoostForceUIState("Blaster", false, "", "INFOTYPE_TIMELOOP", "", 0, 0);
+    EXPECT_TRUE(clock->isVisible()) << "the time loop shows the clock";
+    ExpectTimelineRuns(strip, "animation_TimerTicking");
+    slot->OnBoostForceUIState("Blaster", false, "", "INFOTYPE_NONE", "", 0, 0);
+    EXPECT_FALSE(slot->getChildByName("Panel_Conditions")->isVisible());
+
+    // A boost that waits on time shows its clock from the start.
+    KruspCore::BoostV2 timed{nullptr};
+    timed.SetId("Waiter");
+    timed.SetActivationNodes({{KruspCore::kTriggerClick, {&holds}}});
+    KruspCore::NumberDataTypeNode wait{300};
+    KruspCore::ParameterHolderNode delta{"timeDelta", &wait};
+    timed.SetParameterNodes({&delta});
+    slot->Configure("Waiter", &timed, nullptr);
+    slot->DetachFromScene();
+    slot->AttachToScene();
+    EXPECT_TRUE(clock->isVisible());
+    slot->Configure("", nullptr, nullptr);
 }
 
 TEST(BoostFeedbackColoursTest, GemColoursAndColourTexts)

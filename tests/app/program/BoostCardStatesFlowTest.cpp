@@ -1,0 +1,398 @@
+// A new player's round as the program draws it, under Xvfb against the local game server, with
+// one boost's limits or triggers changed on the server: the boost's card plays the looks of the
+// states those limits lead it through (waiting on moves or on time, super-charged, passive), its
+// clock ticks where it waits on time, and the strip over it shows what its script says it counts.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+#include "ProgramFlowFixture.h"
+#include "RoundSlotShots.h"
+#include "TimelineShots.h"
+
+namespace {
+namespace boostcards {
+
+using TavoProgramTest::kSlotX;
+using TavoProgramTest::kSlotY;
+using TavoProgramTest::kToRound;
+using TavoProgramTest::Screenshot;
+using TavoProgramTest::ShowsText;
+
+// The pieces of a boost's script in the server's document form.
+Json::Value Number(double value)
+{
+    Json::Value node;
+    node["Number"]["value"] = value;
+    return node;
+}
+Json::Value Text(const std::string& value)
+{
+    Json::Value node;
+    node["String"]["value"] = value;
+    return node;
+}
+Json::Value Property(const std::string& name)
+{
+    Json::Value node;
+    node["LocalProperties"]["value"] = name;
+    return node;
+}
+// A step `action` with its two operands.
+Json::Value Step(const std::string& action, const Json::Value& first, const Json::Value& second)
+{
+    Json::Value node;
+    node[action]["val1"] = first;
+    node[action]["val2"] = second;
+    return node;
+}
+Json::Value Parameter(const std::string& name, double value)
+{
+    Json::Value node;
+    node["Parameter"]["name"] = name;
+    node["Parameter"]["value"] = value;
+    return node;
+}
+Json::Value List(const std::vector<Json::Value>& items)
+{
+    Json::Value list;
+    list["Array"]["value"] = Json::arrayValue;
+    for (const Json::Value& item : items)
+        list["Array"]["value"].append(item);
+    return list;
+}
+// The scripts a boost runs on `event`.
+Json::Value OnEvent(const std::string& event, const std::vector<Json::Value>& scripts)
+{
+    Json::Value level;
+    level["Level"]["event"] = Text(event);
+    level["Level"]["value"] = List(scripts);
+    return List({level});
+}
+// The boost's script names what the strip over its card shows (the state left as it is).
+Json::Value ShowOnStrip(const std::string& infoType)
+{
+    Json::Value node;
+    Json::Value& step = node["ActionForceUIStateChange"];
+    step["override"] = Number(0);
+    step["state"] = Text("KEEP");
+    step["infotype"] = Text(infoType);
+    return node;
+}
+
+// The boost's limit: `limit` to reach, counted in `counter` (from `from`) by one on each `event`,
+// which a press spends (back to 0) as it fires `action`.
+void CountsUpTo(Json::Value& root, const std::string& limit, double value, const std::string& counter, double from,
+                const std::string& event, const std::string& action)
+{
+    root["Parameters"] = List({Parameter(limit, value), Parameter(counter, from)});
+    root["Upgrade"] = List({});
+    root["Compute"] = OnEvent(event, {Step("ActionLessThan", Property(counter), Property(limit)),
+                                      Step("ActionIncrementBy", Property(counter), Number(1))});
+    Json::Value fire;
+    fire[action] = Json::objectValue;
+    root["Activation"] = OnEvent("Click", {Step("ActionGreaterEqualTo", Property(counter), Property(limit))});
+    root["Actions"] = List({fire, Step("ActionSetValue", Property(counter), Number(0))});
+}
+
+// Plate colours (red, green, blue) of the slot's looks.
+using Colour = std::function<bool(int, int, int)>;
+const Colour kGreen = [](int r, int g, int b) { return g > r + 50 && g > b + 20; };
+const Colour kGold = [](int r, int g, int b) { return r > 170 && g > 120 && g < r - 20 && b < 90; };
+// A passive plate's flash as it fires: white fading to its teal.
+const Colour kFlash = [](int r, int g, int b) { return r > 110 && g > 150 && b > 150; };
+// A passive boost's unavailable plate: grey, faded over the footer.
+const Colour kGrey = [](int r, int g, int b) {
+    return r > 25 && r < 110 && std::abs(r - g) < 10 && b > g - 10 && b < g + 26;
+};
+
+class BoostCardStatesFlowTest : public TavoProgramTest::RoundSlotFlowTest {
+protected:
+    BoostCardStatesFlowTest() : RoundSlotFlowTest("boostcards") {}
+
+    static std::string Tap(int slot)
+    {
+        return "tap " + std::to_string(kSlotX[slot]) + " " + std::to_string(kSlotY) + "\n";
+    }
+    // The slot's clock, in the plate's lower left corner (with the room its beat takes).
+    static Box Clock(int slot) { return {kSlotX[slot] - 70, kSlotY + 30, kSlotX[slot] - 30, kSlotY + 70}; }
+    // The strip over the slot's plate.
+    static Box Strip(int slot) { return {kSlotX[slot] - 66, kSlotY - 71, kSlotX[slot] + 66, kSlotY - 49}; }
+    int StripPixels(const std::string& shot, int slot, const Colour& colour)
+    {
+        const Box box = Strip(slot);
+        return TavoProgramTest::CountPixels(Picture(shot), box.x0, box.y0, box.x1, box.y1, [&](uint32_t p) {
+            return colour(static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF),
+                          static_cast<int>(p & 0xFF));
+        });
+    }
+    // The most plate pixels of `colour` on the slot in the shots "<name>1" to "<name>3".
+    int MostPlatePixels(const std::string& name, int slot, const Colour& colour)
+    {
+        int most = 0;
+        for (int shot = 1; shot <= 3; ++shot)
+            most = std::max(most, PlatePixels(Picture(name + std::to_string(shot)), slot, colour));
+        return most;
+    }
+    // Script steps of `count` pictures "<name>0" on, one a frame.
+    std::string Pictures(const std::string& name, int count)
+    {
+        std::string steps;
+        for (int shot = 0; shot < count; ++shot)
+            steps += "shot " + At(name + std::to_string(shot) + ".png") + "\n";
+        return steps;
+    }
+    // The look played on the slot in the looks "<name>0" on, at two frames at least: it moved on.
+    void ExpectLookAdvances(const std::string& name, int count, int slot, const std::string& animation)
+    {
+        const std::vector<int> frames = FramesInLooks(name, count, TavoProgramTest::kSlotNode[slot], animation);
+        EXPECT_GE(std::set<int>(frames.begin(), frames.end()).size(), 2u)
+            << animation << " on " << TavoProgramTest::kSlotNode[slot] << " in " << frames.size() << " of " << count
+            << " looks\n"
+            << TavoProgramTest::FileText(At(name + "0.txt"));
+    }
+};
+
+// A card that waits, then is ready, is pressed and waits again.
+struct WaitingCard {
+    const char* name;
+    const char* boost;
+    int slot;
+    std::function<void(Json::Value&)> limits;
+    std::string toReady;         // script steps that make the card ready
+    Colour readyPlate;           // the plate, ready
+    const char* readyLook;       // looped while ready
+    const char* lookAfterPress;  // played once after the press
+    bool readyAgainAfterPress;   // the press leaves it ready (in another look) rather than waiting
+    bool clock;                  // it waits on time: its clock is shown and ticks
+    bool halfFilled;             // waiting, half its limit reached: half its ready picture is shown
+};
+
+void PrintTo(const WaitingCard& card, std::ostream* out) { *out << card.name; }
+
+std::vector<WaitingCard> WaitingCards()
+{
+    return {
+        // Moves: two matches, one counted already; one matching swap of the player's (the new
+        // player's known first board: column 3 of rows 0 and 1 lines up three gems of colour 2)
+        // fills it.
+        {"Moves", "Scrambler", 0,
+         [](Json::Value& root) {
+             CountsUpTo(root, "manualMoveLimit", 2, "moveCounter", 1, "Match", "ActionScrambleDudu");
+         },
+         "waitlog colours 3162657557352253242577161512722477155375466751647415726114215332\ntap 285 249\ntap 285 318\n",
+         kGreen, "animation_Interactive_Active", "animation_Interactive_Condition_Moves", false, false, true},
+        // Time: the clock's ticks fill it.
+        {"Timer", "Detonator", 1,
+         [](Json::Value& root) {
+             CountsUpTo(root, "timeDelta", 600, "timeCounter", 0, "TimeTick", "ActionDetonateDudu");
+         },
+         "", kGreen, "animation_Interactive_Active", "animation_Interactive_Condition_Timer", false, true, false},
+        // Super-charged: charged from the start, a press spends the charge and leaves it an
+        // ordinary ready boost with its second use left.
+        {"SuperCharged", "Detonator", 1,
+         [](Json::Value& root) {
+             root["Parameters"]["Array"]["value"][0]["Parameter"]["value"] = 2;
+             root["Parameters"]["Array"]["value"].append(Parameter("maxCharge", 1));
+             root["Parameters"]["Array"]["value"].append(Parameter("currentCharge", 1));
+             root["Actions"]["Array"]["value"].append(Step("ActionSetValue", Property("currentCharge"), Number(0)));
+         },
+         "", kGold, "animation_Interactive_SuperCharged_Active", "animation_Interactive_SuperCharged_OnPress", true,
+         false, false},
+    };
+}
+
+class WaitingCardFlowTest : public BoostCardStatesFlowTest, public ::testing::WithParamInterface<WaitingCard> {};
+
+// The card waits in its look, lights up in its ready look once its limit is reached, and a press
+// plays its press look and brings it back to waiting (or, super-charged, to its plain ready look).
+TEST_P(WaitingCardFlowTest, TheCardWaitsInItsLookThenLightsUpAndAPressSpendsIt)
+{
+    const WaitingCard& card = GetParam();
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_TRUE(ServeBoostAs(card.boost, card.limits));
+    const std::string boost = card.boost;
+    const std::string script = kToRound + "waitlog colours \nframes 20\n" + Shots("waiting", 5) + card.toReady +
+                               "waitlog boost ready: " + boost + "\nframes 10\n" + Shots("ready") + Tap(card.slot) +
+                               "waitlog boost fired: " + boost + "\n" + Looks("after", 24, 1) + "frames 30\n" +
+                               Shots("again");
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+    const int slot = card.slot;
+
+    if (!card.readyAgainAfterPress) {
+        EXPECT_EQ(MostPlatePixels("waiting", slot, card.readyPlate), 0) << "ready before its limit";
+    }
+    EXPECT_GT(MostPlatePixels("ready", slot, card.readyPlate), 3000);
+    for (int shot = 1; shot <= 3; ++shot)
+        EXPECT_GE(Frame(ReadScreenTexts(At("ready" + std::to_string(shot) + ".txt")), slot, card.readyLook), 0)
+            << TavoProgramTest::FileText(At("ready" + std::to_string(shot) + ".txt"));
+    ExpectLookAdvances("after", 24, slot, card.lookAfterPress);
+    EXPECT_EQ(MostPlatePixels("again", slot, card.readyPlate), 0) << "still in its ready look after the press";
+    if (card.readyAgainAfterPress) {
+        EXPECT_GT(MostPlatePixels("again", slot, kGreen), 3000) << "an ordinary ready boost";
+    } else {
+        // Waiting, the icon is dimmed: it differs from the ready card's.
+        const int x = kSlotX[slot];
+        EXPECT_GT(TavoProgramTest::ChangedPixels(Picture("ready1"), Picture("again3"), x - 50, kSlotY - 50, x + 50,
+                                                 kSlotY + 50),
+                  300);
+    }
+    if (card.halfFilled) {
+        // Half its limit reached, the lower half of its ready picture is shown over the dimmed
+        // icon, with the marker at the fill's edge; after the press spent it, none.
+        const int x = kSlotX[slot];
+        EXPECT_GT(TavoProgramTest::ChangedPixels(Picture("waiting1"), Picture("again3"), x - 50, kSlotY + 5, x + 50,
+                                                 kSlotY + 50),
+                  1000);
+        EXPECT_LT(TavoProgramTest::ChangedPixels(Picture("waiting1"), Picture("again3"), x - 50, kSlotY - 50, x + 50,
+                                                 kSlotY - 10),
+                  300);
+    }
+    if (card.clock) {
+        ExpectTimelineMoves("waiting", "FileNode_Timer", "animation_TimerTicking", Clock(slot));
+    } else {
+        EXPECT_TRUE(TavoProgramTest::TimelinesOn(ReadScreenTexts(At("ready1.txt")), "FileNode_Timer").empty())
+            << "no clock is shown where no boost waits on time";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, WaitingCardFlowTest, ::testing::ValuesIn(WaitingCards()),
+                         [](const ::testing::TestParamInfo<WaitingCard>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A passive boost (no press, no match: it fires on the clock's ticks while its condition holds)
+// waits unavailable in grey until play begins, shakes its icon at each tick its condition refuses,
+// and flashes its plate white each time it fires.
+TEST_F(BoostCardStatesFlowTest, APassiveCardShakesWhileItsConditionRefusesAndFlashesAsItFires)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_TRUE(ServeBoostAs("ExtraTime", [](Json::Value& root) {
+        root["Parameters"] = List({Parameter("ticks", 0)});
+        root["Upgrade"] = List({});
+        root["Compute"] = OnEvent("TimeTick", {Step("ActionIncrementBy", Property("ticks"), Number(1))});
+        root["Activation"] = OnEvent("TimeTick", {Step("ActionGreaterEqualTo", Property("ticks"), Number(400)),
+                                                  Step("ActionLessThan", Property("ticks"), Number(1400))});
+        Json::Value show;
+        show["ActionShowBlazingSpeedFeedback"]["lineAnimDuration"] = Number(0);
+        show["ActionShowBlazingSpeedFeedback"]["showGlow"] = Number(0);
+        root["Actions"] = List({show});
+    }));
+    const std::string script = kToRound + "shot " + At("start.png") + "\nwaitlog colours \n" + Looks("refused", 14) +
+                               "waitlog boost fired: ExtraTime\n" + Looks("fired", 14) + Pictures("firing", 8);
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+    EXPECT_GT(PlatePixels(Picture("start"), 2, kGrey), 3000);
+    EXPECT_LT(PlatePixels(Picture("start"), 2, kFlash), 300);
+    ExpectLookAdvances("refused", 14, 2, "animation_NonInteractive_NoProc");
+    ExpectLookAdvances("fired", 14, 2, "animation_NonInteractive_Proc");
+    int flash = 0;
+    for (int shot = 0; shot < 8; ++shot)
+        flash = std::max(flash, PlatePixels(Picture("firing" + std::to_string(shot)), 2, kFlash));
+    EXPECT_GT(flash, 3000);
+    // The pressable boosts beside it wait in their own unavailable look, reddish.
+    EXPECT_LT(PlatePixels(Picture("start"), 0, kGrey), 1000);
+}
+
+// A passive boost that waits on the clock (fires on its ticks once its time is full) waits in its
+// look with its clock ticking and its ready picture sweeping in, and starts over each time it fires.
+TEST_F(BoostCardStatesFlowTest, APassiveTimeCardFillsOnTheClockAndStartsOverEachTimeItFires)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_TRUE(ServeBoostAs("ExtraTime", [](Json::Value& root) {
+        CountsUpTo(root, "timeDelta", 300, "timeCounter", 0, "TimeTick", "ActionShowBlazingSpeedFeedback");
+        root["Activation"] =
+            OnEvent("TimeTick", {Step("ActionGreaterEqualTo", Property("timeCounter"), Property("timeDelta"))});
+    }));
+    const std::string script = kToRound + "waitlog colours \nframes 10\n" + Shots("waiting", 5) +
+                               "waitlog boost fired: ExtraTime\n" + Looks("restart", 24, 1);
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+    const int x = kSlotX[2];
+    ExpectTimelineMoves("waiting", "FileNode_Timer", "animation_TimerTicking", Clock(2));
+    // The ready picture sweeps in from the left as the clock runs.
+    EXPECT_GT(TavoProgramTest::ChangedPixels(Picture("waiting1"), Picture("waiting3"), x - 62, kSlotY - 62, x + 62,
+                                             kSlotY + 62),
+              300);
+    ExpectLookAdvances("restart", 24, 2, "animation_NonInteractive_Condition_Timer");
+}
+
+// The strip over each card shows what its boost's script names: the uses left on a blue plate
+// (beating), the spent count greyed (breathing), the time loop blinking teal with the card's clock
+// ticking, moves on violet with the count swaying; told to show nothing, the strip is gone.
+TEST_F(BoostCardStatesFlowTest, TheStripOverEachCardShowsWhatItsScriptNames)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const struct {
+        const char* boost;
+        const char* atStart;
+        const char* afterUse;
+    } strips[] = {{"Scrambler", "INFOTYPE_USAGECOUNT", "INFOTYPE_NONE"},
+                  {"Detonator", "INFOTYPE_USAGECOUNT", "INFOTYPE_USAGECOUNTOFF"},
+                  {"ExtraTime", "INFOTYPE_TIMELOOP", "INFOTYPE_UNLIMITEDMOVES"}};
+    std::map<std::string, std::function<void(Json::Value&)>> changes;
+    for (const auto& strip : strips)
+        changes[strip.boost] = [strip](Json::Value& root) {
+            root["Compute"] = OnEvent("GameBegin", {ShowOnStrip(strip.atStart)});
+            root["Actions"]["Array"]["value"].append(ShowOnStrip(strip.afterUse));
+        };
+    ASSERT_TRUE(ServeBoostsAs(changes));
+    const std::string script = kToRound + "waitlog colours \nframes 30\n" + Shots("counts", 5) + Tap(1) +
+                               "waitlog boost fired: Detonator\nframes 30\n" + Shots("spent", 5) + Tap(2) +
+                               "waitlog boost fired: ExtraTime\nframes 30\n" + Shots("moves", 5) + Tap(0) +
+                               "waitlog boost fired: Scrambler\nframes 30\n" + Shots("hidden");
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+    const Colour blue = [](int r, int g, int b) { return b > r + 80 && b > g + 60; };
+    const Colour grey = [](int r, int g, int b) {
+        return r > 55 && r < 125 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
+    };
+    const Colour teal = [](int r, int g, int b) { return g > r + 70 && b > r + 90; };
+    const Colour violet = [](int r, int g, int b) { return r > g + 35 && b > g + 70; };
+
+    // The uses left, beating on blue over the Scrambler and the Detonator.
+    EXPECT_GT(StripPixels("counts1", 0, blue), 1200);
+    EXPECT_GT(StripPixels("counts1", 1, blue), 1200);
+    const TavoProgramTest::ScreenTexts counts = ReadScreenTexts(At("counts1.txt"));
+    EXPECT_TRUE(ShowsText(counts, "Text_Condition", "3")) << TavoProgramTest::FileText(At("counts1.txt"));
+    ExpectTimelineMoves("counts", "FileNode_Conditions", "animation_UsageCount",
+                        {Strip(0).x0, Strip(0).y0, Strip(1).x1, Strip(1).y1});
+    // The time loop blinks over the Extra Time, whose clock ticks.
+    int most = 0;
+    for (int shot = 1; shot <= 3; ++shot)
+        most = std::max(most, StripPixels("counts" + std::to_string(shot), 2, teal));
+    EXPECT_GT(most, 1200);
+    ExpectTimelineMoves("counts", "FileNode_Conditions", "animation_TimerTicking", Strip(2));
+    ExpectTimelineMoves("counts", "FileNode_Timer", "animation_TimerTicking", Clock(2));
+    // The Detonator's one use spent: its count greyed.
+    EXPECT_GT(StripPixels("spent1", 1, grey), 1200);
+    EXPECT_EQ(StripPixels("spent1", 1, blue), 0);
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("spent1.txt")), "Text_Condition", "0"))
+        << TavoProgramTest::FileText(At("spent1.txt"));
+    ExpectTimelineMoves("spent", "FileNode_Conditions", "animation_UsageCount_Disabled", Strip(1));
+    // Moves on violet over the Extra Time.
+    EXPECT_GT(StripPixels("moves1", 2, violet), 1200);
+    ExpectTimelineMoves("moves", "FileNode_Conditions", "animation_Moves", Strip(2));
+    // Told to show nothing, the Scrambler's strip is gone; the others stay.
+    EXPECT_EQ(StripPixels("hidden1", 0, blue), 0);
+    EXPECT_GT(StripPixels("hidden1", 1, grey), 1200);
+    for (const TavoProgramTest::PlayingTimeline& playing :
+         TavoProgramTest::TimelinesOn(ReadScreenTexts(At("hidden1.txt")), "FileNode_Conditions"))
+        EXPECT_NE(playing.animation, "animation_UsageCount");
+}
+
+}  // namespace boostcards
+}  // namespace
