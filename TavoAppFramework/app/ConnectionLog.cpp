@@ -215,6 +215,10 @@ void ConnectionLog::SetClock(std::function<uint64_t()> clock) { LogState().clock
 void ConnectionLog::SetBundleVersion(const std::string& version) { LogState().bundleVersion = version; }
 void ConnectionLog::SetDiagDriver(IDiagDriver* diag) { LogState().diag = diag; }
 void ConnectionLog::SetMessagingDriver(IMessagingDriver* messaging) { LogState().messaging = messaging; }
+
+std::string ConnectionLog::GetBundleVersion() { return LogState().bundleVersion; }
+
+IMessagingDriver* ConnectionLog::GetMessagingDriver() { return LogState().messaging; }
 void ConnectionLog::SetSupportRecipient(const std::string& recipient) { LogState().recipient = recipient; }
 void ConnectionLog::SetAfterMailHook(std::function<void()> hook) { LogState().afterMail = std::move(hook); }
 

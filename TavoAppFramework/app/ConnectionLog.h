@@ -52,6 +52,10 @@ public:
     static void SetBundleVersion(const std::string& version);
     static void SetDiagDriver(IDiagDriver* diag);
     static void SetMessagingDriver(IMessagingDriver* messaging);
+    // The version and the mail composition set above (empty, null until set): the developers'
+    // mail reports go the way the support mail does.
+    static std::string GetBundleVersion();
+    static IMessagingDriver* GetMessagingDriver();
     static void SetSupportRecipient(const std::string& recipient);
     // Called after the mail is handed over (cancels the touches in progress).
     static void SetAfterMailHook(std::function<void()> hook);

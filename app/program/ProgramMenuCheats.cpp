@@ -9,6 +9,7 @@
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/application/AppDriver.h"
+#include "TavoAppFramework/core/SystemGofer.h"
 #include "TavoAppFramework/widgets/debug/MainMenuCheater.h"
 #include "app/application/WinJXApp.h"
 #include "app/program/ProgramConnectedData.h"
@@ -17,6 +18,9 @@
 #include "game/data/CommonDataCache.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserReport.h"
+#include "game/data/debug/DebugMailReports.h"
+#include "game/data/sync/ConnectedDataManager.h"
+#include "game/features/content/ContentDownloader.h"
 #include "game/features/dailychallenge/DailyChallengeUserState.h"
 #include "game/features/leaderboards/screens/TourLeaderboardPanel.h"
 #include "game/features/meta/GameProfileSetting.h"
@@ -43,6 +47,35 @@ const std::pair<const char*, const char*> kServerButtons[] = {
     {"Set Server Beta Unsecured", "BETAUnsecured"},
     {"Set Server Live Unsecured", "LIVEUnsecured"},
 };
+
+// The developers' mail reports go through the platform's mail composition, as the support mail
+// does; a device that cannot send mail says so in the log.
+void LogMailOutcome(const char* report, bool composed)
+{
+    ConnectionLog::LogInfo(__LINE__, "Cheats",
+                           std::string(report) + (composed ? " mail composed" : " mail: this device sends no mail"));
+}
+
+void MailDownloadedContent(WinJXApp& app)
+{
+    IMessagingDriver* mail = ConnectionLog::GetMessagingDriver();
+    Content::KruspContentDownloaderLogic* content = app.GetContentDownloader();
+    const std::vector<std::string> files =
+        content != nullptr ? content->GetAgent().GetSessionDownloads() : std::vector<std::string>();
+    LogMailOutcome("downloaded content", mail != nullptr && DebugMail::MailDownloadedContentReport(
+                                                                *mail, ConnectionLog::GetBundleVersion(), files));
+}
+
+void MailRareGemSchedule(const PlayerDataCache* player)
+{
+    IMessagingDriver* mail = ConnectionLog::GetMessagingDriver();
+    static const std::vector<std::unique_ptr<RareGemMenuGroup>> kNoGroups;
+    const auto& groups = player != nullptr ? player->mRareGemMenus.GetGroups() : kNoGroups;
+    LogMailOutcome("rare gem schedule",
+                   mail != nullptr && DebugMail::MailRareGemScheduleReport(*mail, ConnectionLog::GetBundleVersion(),
+                                                                           groups, SystemGofer().GetCurrentTime(),
+                                                                           &ConnectedDataManager::FormatDebugTime));
+}
 
 }  // namespace
 
@@ -165,6 +198,14 @@ void InstallMainMenuCheats(MainMenuCheatServices& cheats, WinJXApp& app)
                                                                   {"Force Refresh",
                                                                    [](ProgramConnectedData&
                                                                           data) { data.StartSequence("FETCH_CONFIG"); }},
+                                                                  {"DRUGs Download Dump",
+                                                                   [&app](ProgramConnectedData&) {
+                                                                       MailDownloadedContent(app);
+                                                                   }},
+                                                                  {"RG Schedule Dump",
+                                                                   [player](ProgramConnectedData&) {
+                                                                       MailRareGemSchedule(player());
+                                                                   }},
                                                                   {"CLEAR DC USERSTATE",
                                                                    [player](ProgramConnectedData&) {
                                                                        if (PlayerDataCache* cache = player())

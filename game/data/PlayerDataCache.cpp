@@ -51,6 +51,7 @@ std::string PlayerDataCache::GetUserDataPath(const std::string& userId) const
 void PlayerDataCache::ResetToDefaults()
 {
     mCurrentUserId = kDefaultUserId;
+    mLoaded = false;
     mBaseTime = 0;
     mMaxLifeTime = 0;
     mRecords.clear();
@@ -114,6 +115,8 @@ bool PlayerDataCache::Load(const std::string& userId)
         mReport("Load", "User Data Load", false);
     ResetToDefaults();
     mCurrentUserId = userId;
+    // From here the memory is this user's, read from his file or started afresh without one.
+    mLoaded = true;
     mStore.SetPath(GetUserDataPath(userId));
     StructuredData document;
     if (mAccountDeleted) {

@@ -111,6 +111,11 @@ public:
     // Makes userId current and loads its file. False when there was no usable
     // file (missing or damaged): the defaults stay, with no player record.
     bool Load(const std::string& userId);
+    // Whether the memory holds the current user's data: his file as Load read it, or the fresh
+    // start Load gave him without one, and what play has changed since. Until then (and after a
+    // reset or the account's deletion) it holds no one's, and writing it would put defaults over
+    // a player's file.
+    bool IsLoaded() const { return mLoaded; }
     // Writes the current user's file (`onDevice`: before it returns); false when it was not
     // written.
     bool Save(bool onDevice = false);
@@ -298,6 +303,7 @@ private:
     PurchaseRecorded mPurchaseRecorded;
     bool mAccountDeleted = false;
     DataFileLoad mLastLoad = DataFileLoad::Missing;
+    bool mLoaded = false;
     std::unique_ptr<UserReport> mUserReport;
 };
 

@@ -217,6 +217,9 @@ void PlayerDataCache::DeleteAccountData()
     }
     mStore.ForgetSavedBytes();
     mAccountDeleted = true;
+    // What memory still holds is the deleted account's: no switch may keep or write it as a
+    // player's data.
+    mLoaded = false;
 }
 
 }  // namespace Tavo

@@ -17,6 +17,7 @@ public:
     std::string GetCurrentUserId() const override { return mCache.GetCurrentUserId(); }
     void SetCurrentUserId(const std::string& userId) override { mCache.SetCurrentUserId(userId); }
     bool Load(const std::string& userId) override { return mCache.Load(userId); }
+    bool IsLoaded() const override { return mCache.IsLoaded(); }
     bool Save() override { return mCache.Save(); }
     void DeleteSavedFile(const std::string& userId) override { mCache.DeleteUserFile(userId); }
     // The current user's stored friends, without the current user's own record again.

@@ -97,6 +97,8 @@ public:
     virtual void SetCurrentUserId(const std::string& userId) = 0;
     // Makes userId current and loads its file; false when there is no usable file.
     virtual bool Load(const std::string& userId) = 0;
+    // Whether the memory holds the current user's data (loaded, or started afresh by a load).
+    virtual bool IsLoaded() const = 0;
     virtual bool Save() = 0;
     // Deletes another user's saved file (the loaded data is untouched).
     virtual void DeleteSavedFile(const std::string& userId) = 0;

@@ -74,7 +74,14 @@ void ConnectedDataManager::SetupForUser(std::string userId, bool keepLoadedState
         guestProgress = *mPlayerData->CurrentRecord();
         guestGamesPlayed = counters.mGamesPlayed;
     }
-    if (mPlayerData->GetCurrentUserId() != userId) {
+    // The memory is the outgoing user's only once it was loaded: before that it holds defaults,
+    // which must not be written over anyone's file. Loaded, it is newer than his file: a switch
+    // to another user writes it first, and a switch to the same user keeps it instead of reading
+    // the file again (which would drop what a failed save has not yet put on the device, and
+    // what is kept in memory only).
+    const bool sameUser = mPlayerData->GetCurrentUserId() == userId;
+    const bool keepLoaded = sameUser && mPlayerData->IsLoaded();
+    if (!sameUser && mPlayerData->IsLoaded()) {
         mPlayerData->Save();
     }
 
@@ -103,13 +110,17 @@ void ConnectedDataManager::SetupForUser(std::string userId, bool keepLoadedState
         mPlayerData->SetAppleUserId(appleId);
         mPlayerData->Save();
     } else {
-        mHost->LeaveBreadcrumb("mPlayerData.Load started(" + userId + "," + (hasApple ? "true" : "false") + ")" +
-                               suffix);
+        if (keepLoaded) {
+            mHost->LeaveBreadcrumb("mPlayerData kept(" + userId + ")" + suffix);
+        } else {
+            mHost->LeaveBreadcrumb("mPlayerData.Load started(" + userId + "," + (hasApple ? "true" : "false") + ")" +
+                                   suffix);
+        }
         // The guest who logs in is the account's player: one player, not a new one beside the
         // guest. So is the device's copy of the last account, which a start plays as the guest
         // until the kept session is open again (and which may hold rounds of that time).
         const bool socialFromGuest = guestWithRecord && userId != defaultUser && userId != appleId;
-        const bool loaded = mPlayerData->Load(userId);
+        const bool loaded = keepLoaded || mPlayerData->Load(userId);
         bool guestCarried = false;
         if (!loaded && socialFromGuest) {
             // An account this device has no file of takes the guest's file as it is: the rank,
@@ -153,7 +164,9 @@ void ConnectedDataManager::SetupForUser(std::string userId, bool keepLoadedState
             }
             mHost->ReplaceWithOfflineOpponents();
         }
-        mHost->LeaveBreadcrumb("mPlayerData.Load finished" + suffix);
+        if (!keepLoaded) {
+            mHost->LeaveBreadcrumb("mPlayerData.Load finished" + suffix);
+        }
         PlayerDataCache::Counters& now = mPlayerData->Counters();
         if (userId != defaultUser && !keepLoadedState) {
             PutBackSwitchCounters(now, carried);

@@ -466,6 +466,9 @@ void ContentAgentLogic::OnFileDownloaded(const std::string& path)
     mFilesDone = mFilesDone < mTotalFiles ? mFilesDone + 1 : mTotalFiles;
     WritePercent();
     SetCurrentFile(path);
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    if (!name.empty() && std::find(mSessionDownloads.begin(), mSessionDownloads.end(), name) == mSessionDownloads.end())
+        mSessionDownloads.push_back(name);
 }
 
 void ContentAgentLogic::OnProgress(uint32_t received, uint32_t expected)

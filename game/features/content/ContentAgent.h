@@ -115,6 +115,9 @@ public:
     virtual bool IsCheckRunning() const = 0;
     virtual bool IsMajorUpdate(const std::unordered_set<std::string>& files) = 0;
     virtual bool IsPriorityDownloadEnabled() = 0;
+    // The names of the files downloaded in this session, each once, in the order they arrived
+    // (names only: the folders they were written to are the device's).
+    virtual std::vector<std::string> GetSessionDownloads() const = 0;
     // The application's game-state changes (6 main menu, 10 game over).
     virtual void OnGameStateChanged(int32_t newState) = 0;
 
@@ -142,6 +145,7 @@ public:
     bool IsCheckRunning() const override;
     bool IsMajorUpdate(const std::unordered_set<std::string>& files) override;
     bool IsPriorityDownloadEnabled() override;
+    std::vector<std::string> GetSessionDownloads() const override { return mSessionDownloads; }
 
     // The network status tracker's changes (0 none, 1 mobile network, 2 Wi-Fi).
     void OnNetworkStatusChanged(int32_t oldStatus, int32_t newStatus);
@@ -204,6 +208,7 @@ private:
     std::string mWorkFolder;
     std::vector<std::string> mSharedServedFolders;
     std::string mCurrentFile;
+    std::vector<std::string> mSessionDownloads;
     int32_t mTotalFiles = 0;
     int32_t mFilesDone = 0;
     bool mMobileDataAllowed = false;

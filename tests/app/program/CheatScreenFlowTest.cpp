@@ -184,6 +184,62 @@ TEST_F(CheatScreenFlowTest, AppliedCheatsAreWhatTheScreenReadsBackAndMissingOnes
     EXPECT_EQ(FieldOf(At("last.txt"), "Games Played"), "2") << flow::FileText(At("last.txt"));
 }
 
+// The two dump buttons on the second page each put a plain-text report into a mail, which this
+// platform writes into the outbox: the content files the session downloaded (the shared group the
+// first start takes from the server, by name only) and the rare-gem schedule of the server's menu
+// groups (the default data's one group has no window, so it is the fallback, active, with every
+// gem of non-zero weight listed).
+TEST_F(CheatScreenFlowTest, TheDumpButtonsMailTheSessionsDownloadsAndTheRareGemSchedule)
+{
+    ASSERT_TRUE(fs::exists(flow::kGameProgram)) << flow::kGameProgram;
+    // The second page (">" in the bar) lists "DRUGs Download Dump" and "RG Schedule Dump" as its
+    // eighth and ninth rows; an applied screen runs one of its actions, so each is pressed on an
+    // opening of its own.
+    const std::string secondPage = "key f9\nwait CheatScreen\nframes 5\ntap 384 915\nframes 5\n";
+    const std::string script = flow::kClosePromotion + "waitfile " + ScriptContentFolder() + "GLOBAL_UI_2X.rsg\n" +
+                               "waitlog Server coins Sync : s 1000 :\nframes 10\n" + secondPage + "texts " +
+                               At("page.txt") + "\ntap 320 390\nframes 5\n" + kApply +
+                               "wait MainMenu\nwaitlog downloaded content mail composed\nframes 10\n" + secondPage +
+                               "tap 320 434\nframes 5\n" + kApply +
+                               "wait MainMenu\nwaitlog rare gem schedule mail composed\nframes 10\n";
+    ASSERT_EQ(RunProgram(script), "");
+    const auto page = flow::ReadScreenTexts(At("page.txt"));
+    EXPECT_TRUE(flow::ShowsText(page, "WidgetLabel", "Cheats  2/5")) << flow::FileText(At("page.txt"));
+    for (const char* button : {"DRUGs Download Dump", "RG Schedule Dump"})
+        EXPECT_TRUE(flow::ShowsText(page, "WidgetButton", button)) << button;
+
+    const fs::path outbox = mDir / "data" / "Application Support" / "Outbox";
+    const std::string downloads = flow::FileText(outbox / "mail-1.txt");
+    const std::string schedule = flow::FileText(outbox / "mail-2.txt");
+    EXPECT_FALSE(fs::exists(outbox / "mail-3.txt"));
+    EXPECT_EQ(downloads.rfind("To: \nSubject: Downloaded DRUGs content:Vantrelle Krusp ", 0), 0u) << downloads;
+    EXPECT_NE(
+        downloads.find("\nContent-Type: text/plain\n\n===== DRUGS Files that have been downloaded this session\n\n"),
+        std::string::npos)
+        << downloads;
+    EXPECT_NE(downloads.find("\nGLOBAL_UI_2X.rsg"), std::string::npos) << downloads;
+    EXPECT_EQ(downloads.find(mDir.string()), std::string::npos) << "names only, no folder of the device";
+
+    EXPECT_EQ(schedule.rfind("To: \nSubject: Rare gem schedule:Vantrelle Krusp ", 0), 0u) << schedule;
+    Json::Value config;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("config.json"), config));
+    const Json::Value& group = config["rare_gem_menu"][0];
+    const std::string name = group["name"].asString();
+    EXPECT_NE(schedule.find("===== Active group is '" + name + "'\n\n  Active interval is Forever (fallback group)\n"),
+              std::string::npos)
+        << schedule;
+    EXPECT_NE(schedule.find("==GROUP " + name + ": Forever (fallback group)"), std::string::npos) << schedule;
+    for (const Json::Value& gem : group["rare_dudu"]) {
+        const std::string id = gem["id"].asString();
+        EXPECT_NE(schedule.find("    " + id + " (weight " + std::to_string(gem["weight"].asInt()) + ")\n"),
+                  std::string::npos)
+            << id;
+        EXPECT_NE(schedule.find("\n  " + id + "\n    cost " + std::to_string(gem["cost"].asInt()) + ";"),
+                  std::string::npos)
+            << id;
+    }
+}
+
 // In a round, F9 lists the board's cheats in front of the board (the main menu's are gone with
 // the menu); its "Monkey Random" switches on the automatic player: the round starts again and
 // plays itself to its end without a touch, the board starts the next in place with no results

@@ -2,6 +2,7 @@
 // server: while the player's data folder is replaced by a file, a change in the settings fails to
 // save and the player is told once (a second failure says nothing more); with the folder back the
 // save lands by itself, and a later failure is told again. The run ends with everything saved.
+// A login given up meanwhile keeps the guest's unsaved progress, saved once the folder is back.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using TavoProgramTest::FirstText;
 using TavoProgramTest::ReadScreenTexts;
 using TavoProgramTest::ShowsText;
 
@@ -67,6 +69,23 @@ protected:
         TavoProgramTest::WaitFor([&] { return fs::exists(At(told)) || mEnded; }, 600);
         return fs::exists(At(told));
     }
+    // The script run on its own thread (its outcome in `result`), so the test can step in.
+    std::thread Start(const std::string& script, std::string& result)
+    {
+        return std::thread([this, script, &result] {
+            result = RunProgram(script);
+            mEnded = true;
+        });
+    }
+    // Once the script has written `told`, the folder broken and the script told so by `marker`.
+    bool BreakOnceTold(const std::string& told, const std::string& marker)
+    {
+        if (!WaitForTexts(told))
+            return false;
+        Break();
+        std::ofstream(At(marker)) << "go\n";
+        return true;
+    }
     std::atomic<bool> mEnded{false};
 };
 
@@ -85,15 +104,8 @@ TEST_F(FailedSavesFlowTest, AFailedSaveIsToldOnceAndLandsOnceTheFolderIsBack)
         "wait GenericPopup\nframes 30\ntexts " + At("told-again.txt") + "\ntap 320 570\nwait SettingsMenu\n" +
         "frames 30\n" + close + "waitfile " + At("mended-again") + "\nframes 30\n";
     std::string result;
-    std::thread run([&] {
-        result = RunProgram(script);
-        mEnded = true;
-    });
-    bool steps = WaitForTexts("menu.txt");
-    if (steps) {
-        Break();
-        std::ofstream(At("broken")) << "go\n";
-    }
+    std::thread run = Start(script, result);
+    bool steps = BreakOnceTold("menu.txt", "broken");
     steps = steps && WaitForTexts("again.txt");
     bool landed = false;
     if (steps) {
@@ -130,6 +142,78 @@ TEST_F(FailedSavesFlowTest, AFailedSaveIsToldOnceAndLandsOnceTheFolderIsBack)
     EXPECT_EQ(again.find(title), std::string::npos);
     // After the save landed, the next failure is told again.
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("told-again.txt")), "Text_Notify_Header", title));
+}
+
+// A login the player gives up while the saves fail ends the login as the guest it began with:
+// the guest's data, which no save has put on the device since, is kept as the program holds it
+// (the device's unreadable file is not read again over it, which would leave the server's data
+// stale and tell the failed login as a wrong device clock). The failure is told as the login's;
+// the statistics show the round's experience; with the folder back the save lands by itself, and
+// the next start shows the same experience, which the server's record of the player holds too.
+TEST_F(FailedSavesFlowTest, ALoginGivenUpWhileSavesFailKeepsTheGuestsProgress)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteServerWithoutFinishers();
+    // The settings' Auto Hints switch (a change the player data keeps at once) fails to save and
+    // the notice of it is answered before the login, which would otherwise meet it.
+    const std::string failedSave = "tap 50 45\nwait SettingsMenu\nframes 30\ntap 460 340\nwait GenericPopup\n"
+                                   "frames 30\ntap 320 570\nwait SettingsMenu\nframes 30\ntap 320 810\n"
+                                   "wait MainMenu\nframes 30\n";
+    // The weekly leaderboard's LOG IN, its page left with the back key, the failure's OK.
+    const std::string givenUp = "tap 510 531\nwaitpage social/login.html\nkey escape\nwaitlog Login was cancelled\n"
+                                "wait GenericPopup\nframes 20\ntexts " +
+                                At("failed.txt") +
+                                "\ntap 320 570\nidle\n"
+                                "frames 60\n";
+    // The guest's own row leads the weekly leaderboard: its arrow, then STATS beside it, read once
+    // the meter has counted up to the player's experience.
+    const std::string stats = "tap 555 338\nframes 30\ntap 415 385\nwait Stats\n"
+                              "waitlog rank meter 1 counted up to its experience\nframes 2\n";
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 320 660\n" +
+                               TavoProgramTest::RoundByStrokes(1, false) + "texts " + At("results.txt") +
+                               "\ntap 450 840\nwait MainMenu\nidle\nframes 30\ntexts " + At("menu.txt") +
+                               "\nwaitfile " + At("broken") + "\n" + failedSave + givenUp + stats + "texts " +
+                               At("kept.txt") + "\ntap 40 40\nwait MainMenu\nframes 30\ntexts " + At("back.txt") +
+                               "\nwaitfile " + At("mended") + "\nframes 30\n";
+    std::string result;
+    std::thread run = Start(script, result);
+    bool steps = BreakOnceTold("menu.txt", "broken");
+    steps = steps && WaitForTexts("back.txt");
+    bool landed = false;
+    if (fs::exists(Kept())) {
+        Mend();
+        landed = TavoProgramTest::WaitFor([&] { return PlayerFileIsBack(); }, 120);
+    }
+    for (const char* marker : {"broken", "mended"})
+        std::ofstream(At(marker)) << "go\n";
+    run.join();
+    ASSERT_TRUE(steps) << result;
+    EXPECT_EQ(result, "");
+    EXPECT_TRUE(landed) << "the kept progress is saved once the folder is back";
+
+    const std::string meter = FirstText(ReadScreenTexts(At("results.txt")), "Text_MoreFree");
+    ASSERT_GT(TavoProgramTest::MeterExperience(meter), 0) << "the round earned experience: " << meter;
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("failed.txt")), "Text_Notify_Header", "LOGIN FAILED"))
+        << TavoProgramTest::FileText(At("failed.txt"));
+    const auto kept = ReadScreenTexts(At("kept.txt"));
+    EXPECT_EQ(FirstText(kept, ".l_stats_name"), "Your Stats");
+    EXPECT_EQ(FirstText(kept, ".rank.meter.meter_num"), meter) << TavoProgramTest::FileText(At("kept.txt"));
+
+    // The next start reads the saved file: the same experience, on the server's record as well,
+    // and no social account was made.
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\n" + stats + "texts " + At("restart.txt") + "\n"), "");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("restart.txt")), ".rank.meter.meter_num"), meter);
+    const auto upgrades = mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php");
+    ASSERT_FALSE(upgrades.empty());
+    const std::string player = upgrades.front().Param("secondary_id");
+    const int64_t xp = TavoProgramTest::MeterExperience(meter);
+    EXPECT_EQ(
+        TavoProgramTest::WaitForPlayer(mLocal.Game(), player,
+                                       [xp](const Json::Value& record) { return record.get("xp", 0).asInt64() == xp; })
+            .get("xp", 0)
+            .asInt64(),
+        xp);
+    EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 0u);
 }
 
 } // namespace

@@ -112,7 +112,8 @@ TEST(GameProgramBuildTest, ThePlayersProgramCarriesNoCheatsNorServerSwitch)
     ASSERT_FALSE(bytes.empty());
     for (const char* trace :
          {"CSServerSelect", "CLServerSelectElement", "KruspCheatEditWidget", "MainMenuCheater", "cheatServer",
-          "Unlock All Features", "Set Server Local", "Live UnSecured", "CheatScreen", "cheat screen open"})
+          "Unlock All Features", "Set Server Local", "Live UnSecured", "CheatScreen", "cheat screen open",
+          "DRUGs Download Dump", "RG Schedule Dump", "Downloaded DRUGs content:", "Rare gem schedule:"})
         EXPECT_EQ(bytes.find(trace), std::string::npos) << trace;
 }
 #endif

@@ -349,6 +349,9 @@ inline int64_t AmountIn(const std::string& text)
     return digits.empty() ? -1 : std::stoll(digits);
 }
 
+// The experience a rank meter's text shows ("5,250 / 250K": 5250).
+inline int64_t MeterExperience(const std::string& meter) { return AmountIn(meter.substr(0, meter.find('/'))); }
+
 // Input-script strokes across rows `firstRow` to `lastRow` of the round's board (its 549-pixel
 // square at 45, 215): each cell to its right-hand neighbour, six frames apart.
 inline std::string BoardRowStrokes(int firstRow, int lastRow)

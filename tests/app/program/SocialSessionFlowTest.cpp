@@ -186,11 +186,6 @@ std::vector<std::string> PlayerFiles(const fs::path& dataDir)
     return names;
 }
 
-// The experience a rank meter's text shows ("5,250 / 250K": 5250).
-int64_t MeterExperience(const std::string& meter)
-{
-    return TavoProgramTest::AmountIn(meter.substr(0, meter.find('/')));
-}
 
 // The guest's progress is the account's after a login: the statistics show the same rank and
 // experience before the login, after it and after a restart; a round's results go on from it;
@@ -236,7 +231,7 @@ TEST_F(SocialSessionFlowTest, TheGuestsRankAndExperienceAreTheAccountsAcrossARes
 
     const auto guest = ReadScreenTexts(At("guest.txt"));
     const std::string meter = FirstText(guest, ".rank.meter.meter_num");
-    ASSERT_GT(MeterExperience(meter), 0) << "the guest's round earned experience: " << meter;
+    ASSERT_GT(TavoProgramTest::MeterExperience(meter), 0) << "the guest's round earned experience: " << meter;
     EXPECT_EQ(FirstText(ReadScreenTexts(At("results1.txt")), "Text_MoreFree"), meter);
     for (const char* name : {"guest.txt", "account.txt", "restart.txt"}) {
         const auto stats = ReadScreenTexts(At(name));
@@ -248,8 +243,9 @@ TEST_F(SocialSessionFlowTest, TheGuestsRankAndExperienceAreTheAccountsAcrossARes
     // The round after the restart adds its score to the guest's experience, and the server's
     // record of the player (the one the guest's reports went to) holds the same.
     const auto results = ReadScreenTexts(At("results2.txt"));
-    const int64_t after = MeterExperience(FirstText(results, "Text_MoreFree"));
-    EXPECT_EQ(after, MeterExperience(meter) + TavoProgramTest::AmountIn(FirstText(results, "Text_Score")));
+    const int64_t after = TavoProgramTest::MeterExperience(FirstText(results, "Text_MoreFree"));
+    EXPECT_EQ(after,
+              TavoProgramTest::MeterExperience(meter) + TavoProgramTest::AmountIn(FirstText(results, "Text_Score")));
     const auto reports = mLocal.Server().GetRequests("iosStandAlone/updateUser.php");
     ASSERT_FALSE(reports.empty());
     const std::string player = reports.back().BodyParam("secondary_id");

@@ -1,6 +1,7 @@
 // The manager's user switches, weekly reset and payout lookup on the real
 // player data cache and its files, through the adapter.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,14 @@ protected:
     void SetUp() override
     {
         DataTest::DataFolder::SetUp();
+        MakeManager();
+        manager->SetSyncEnabled(true);
+    }
+    // A new cache on the data folder, and the manager on it.
+    void MakeManager()
+    {
+        manager.reset();
+        adapter.reset();
         cache = std::make_unique<Tavo::PlayerDataCache>(mDriver.get(), Reporter());
         adapter = std::make_unique<Tavo::PlayerDataCacheAdapter>(*cache);
         Tavo::ConnectedDataManager::Services services;
@@ -27,7 +36,6 @@ protected:
         services.playerData = adapter.get();
         services.tasks = &factory;
         manager = std::make_unique<Tavo::ConnectedDataManager>(services);
-        manager->SetSyncEnabled(true);
     }
     void TearDown() override
     {
@@ -109,6 +117,82 @@ TEST_F(PlayerDataCacheAdapterTest, SwitchingUsersSavesTheOutgoingFileAndLoadsOrS
     EXPECT_EQ(cache->mRecords[0].mId, "fb-new");
     EXPECT_EQ(Stored("fb-9"), (Records{{"fb-9", 500}, {"friend", 20}}));
     EXPECT_TRUE(host.Called("OfflineOpponents"));
+}
+
+// Whether the memory is a player's data: a load (whatever it found) makes it the current user's,
+// a rename keeps it his; a reset or the account's deletion leaves it no one's.
+TEST_F(PlayerDataCacheAdapterTest, TheCacheKnowsWhetherItsMemoryWasLoaded)
+{
+    {
+        Tavo::PlayerDataCache writer(mDriver.get());
+        writer.SetCurrentUserId("fb-1");
+        writer.mRecords = {Record("fb-1", 500)};
+        ASSERT_TRUE(writer.Save());
+    }
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"a new cache", [] {}},
+        {"an id set without a load", [this] { cache->SetCurrentUserId("fb-1"); }},
+        {"a load that found a file", [this] { cache->Load("fb-1"); }},
+        {"the loaded data renamed", [this] { cache->SetCurrentUserId("_DEFAULTUSER_"); }},
+        {"every file deleted", [this] { cache->DeleteAllUserFiles(); }},
+        {"a load that found none", [this] { cache->Load("fb-2"); }},
+        {"the account deleted", [this] { cache->DeleteAccountData(); }},
+        {"a load after the deletion", [this] { cache->Load("fb-2"); }},
+    };
+    const bool loaded[] = {false, false, true, true, false, true, false, true};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i].second();
+        EXPECT_EQ(cache->IsLoaded(), loaded[i]) << steps[i].first;
+        EXPECT_EQ(adapter->IsLoaded(), loaded[i]) << steps[i].first;
+    }
+}
+
+// A switch writes the outgoing user's memory only when it was loaded (never defaults over his
+// file) and keeps the current user's loaded memory, with its unsaved changes, instead of
+// reading his file again; the memory of a deleted account is not kept.
+TEST_F(PlayerDataCacheAdapterTest, ASwitchWritesOrKeepsOnlyLoadedMemory)
+{
+    struct Case {
+        const char* name;
+        const char* outgoing;
+        bool load;           // the outgoing user's file loaded, then his high score raised unsaved
+        bool deleteAccount;  // then the account deleted
+        const char* incoming;
+        int64_t incomingHigh;  // the incoming user's high score in memory after the switch
+        Records outgoingFile;  // the outgoing user's file after it
+    };
+    const Case cases[] = {
+        {"never loaded, the same user", "fb-1", false, false, "fb-1", 500, {{"fb-1", 500}}},
+        {"never loaded, another user", "fb-1", false, false, "fb-2", 0, {{"fb-1", 500}}},
+        {"loaded, the same user", "fb-1", true, false, "fb-1", 900, {{"fb-1", 500}}},
+        {"loaded, another user", "fb-1", true, false, "fb-2", 0, {{"fb-1", 900}}},
+        {"loaded, the account deleted", "fb-1", true, true, "fb-1", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Tavo::PlayerDataCache writer(mDriver.get());
+            writer.SetCurrentUserId(c.outgoing);
+            writer.mRecords = {Record(c.outgoing, 500)};
+            ASSERT_TRUE(writer.Save());
+        }
+        MakeManager();
+        cache->SetCurrentUserId(c.outgoing);
+        if (c.load) {
+            ASSERT_TRUE(cache->Load(c.outgoing));
+            cache->mRecords.at(0).mHighScore = 900;
+        }
+        if (c.deleteAccount)
+            cache->DeleteAccountData();
+
+        manager->SetupForUser(c.incoming, false);
+
+        EXPECT_EQ(cache->GetCurrentUserId(), c.incoming);
+        ASSERT_NE(adapter->CurrentRecord(), nullptr);
+        EXPECT_EQ(adapter->CurrentRecord()->mHighScore, c.incomingHigh);
+        EXPECT_TRUE(cache->IsLoaded());
+        EXPECT_EQ(Stored(c.outgoing), c.outgoingFile);
+    }
 }
 
 TEST_F(PlayerDataCacheAdapterTest, WeeklyResetOfAnOfflinePlayerKeepsLastWeekInTheFile)

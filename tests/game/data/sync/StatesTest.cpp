@@ -200,25 +200,39 @@ TEST_F(StatesTest, ProfileChoiceButtonsAndCancel)
 
 TEST_F(StatesTest, SwitchingUsers)
 {
+    // The memory a first switch finds was never loaded: it is not written as the guest's file, so
+    // the guest the second switch starts afresh is the player the third one (a social account
+    // without a file) takes along, reading the guest's file again.
     struct Case {
         std::string userId;
         std::string loaded;
+        std::vector<std::string> loads;
         std::string appleId;
         bool hasApple;
-    } cases[] = {{"A123", "123", "123", true}, {"", "_DEFAULTUSER_", "", false}, {"u-9", "u-9", "", false}};
+    } cases[] = {{"A123", "123", {"123"}, "123", true},
+                 {"", "_DEFAULTUSER_", {"_DEFAULTUSER_"}, "", false},
+                 {"u-9", "u-9", {"u-9", "_DEFAULTUSER_"}, "", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.userId);
         player.loads.clear();
+        player.saves.clear();
         manager->SetupForUser(c.userId, false);
-        ASSERT_EQ(player.loads, std::vector<std::string>{c.loaded});
+        ASSERT_EQ(player.loads, c.loads);
         EXPECT_EQ(player.currentUser, c.loaded);
+        if (c.userId == "A123")
+            EXPECT_TRUE(player.saves.empty()) << "nothing loaded is not saved";
         EXPECT_EQ(player.live.appleUserId, c.appleId);
         EXPECT_EQ(player.live.counters.mHasAppleSignedIn, c.hasApple);
     }
-    // Switching to the current user loads without saving first.
+    // Switching to the current user, whose data is loaded, neither saves nor reads his file: the
+    // memory (with what it has not saved) stays.
     player.saves.clear();
+    player.loads.clear();
+    player.live.counters.mGamesPlayed = 21;
     manager->SetupForUser("u-9", false);
     EXPECT_TRUE(player.saves.empty());
+    EXPECT_TRUE(player.loads.empty());
+    EXPECT_EQ(player.live.counters.mGamesPlayed, 21);
 }
 
 TEST_F(StatesTest, FirstUserFromTheDefaultUserTellsTheTutorialOnce)

@@ -26,6 +26,8 @@ public:
 
     std::string currentUser = kDefaultUserId;
     File live;
+    // As the cache: set by a load, whatever it found.
+    bool loaded = false;
     // Saved files by user id.
     std::map<std::string, File> files;
     std::vector<std::string> saves;  // the user id of every save
@@ -45,6 +47,7 @@ public:
     {
         loads.push_back(userId);
         currentUser = userId;
+        loaded = true;
         auto found = files.find(userId);
         if (found == files.end()) {
             live = File{};
@@ -53,6 +56,7 @@ public:
         live = found->second;
         return true;
     }
+    bool IsLoaded() const override { return loaded; }
     bool Save() override
     {
         saves.push_back(currentUser);

@@ -317,6 +317,31 @@ TEST_F(ContentUpdateTest, AGroupItDoesNotShipIsFoundDownloadedCheckedAndInstalle
     EXPECT_EQ(Requests("/SHA1"), 1u);
 }
 
+// The files a session downloaded are listed by name, each once, in the order they arrived: the
+// names the check delivered, not the device's folders; the next session has listed none yet.
+TEST_F(ContentUpdateTest, TheSessionsDownloadsAreListedByNameEachOnce)
+{
+    Launch();
+    downloader->SetInstallAllowed(true);
+    downloader->SetGroupPriorities(0, {"zuvevadod"});
+    ASSERT_TRUE(RunCheck());
+    std::vector<std::string> delivered;
+    for (const std::string& path : currentFiles) {
+        const std::string name = fs::path(path).filename().string();
+        if (!path.empty() && std::find(delivered.begin(), delivered.end(), name) == delivered.end())
+            delivered.push_back(name);
+    }
+    const std::vector<std::string> listed = downloader->GetAgent().GetSessionDownloads();
+    EXPECT_EQ(listed, delivered);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "ZUVEVADOD_3X.rsg.dat"), 1);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "ZUVEVADOD_2X.rsg.dat"), 0);
+    for (const std::string& name : listed)
+        EXPECT_EQ(name.find('/'), std::string::npos) << name;
+
+    Launch();
+    EXPECT_TRUE(downloader->GetAgent().GetSessionDownloads().empty());
+}
+
 // The list of a group the check names goes out beside the digests list and is taken only with
 // the digest the digests list gives it: a list the digests list gives another digest is asked
 // for again, and a named group the server lacks (its list refused) fails nothing.
