@@ -30,7 +30,10 @@ protected:
 
     // The local server's boosts, the Extra Time's script steps changed by `change`; false when
     // the server's boosts have no Extra Time.
-    bool ServeExtraTimeAs(const std::function<void(Json::Value&)>& change) { return ServeActionsAs("ExtraTime", change); }
+    bool ServeExtraTimeAs(const std::function<void(Json::Value&)>& change)
+    {
+        return ServeActionsAs("ExtraTime", change);
+    }
     // The same for the boost `id`.
     bool ServeActionsAs(const std::string& id, const std::function<void(Json::Value&)>& change)
     {
@@ -248,8 +251,8 @@ TEST_F(RoundLooksFlowTest, ABoostThatUnscramblesPlaysTheRainbowBehindTheBoard)
         actions.append(unscramble);
     }));
     const std::string script = kToRound + "waitlog colours \nframes 30\nshot " + At("before.png") +
-                               "\ntap 540 855\nwaitlog boost fired: ExtraTime\n" + Moments("rainbow", 6) + "frames 90\n" +
-                               Shots("after");
+                               "\ntap 540 855\nwaitlog boost fired: ExtraTime\n" + Moments("rainbow", 6) +
+                               "frames 90\n" + Shots("after");
     const std::string failure = RunProgram(script);
     ASSERT_TRUE(failure.empty()) << failure;
     ExpectEveryResourceRead();
