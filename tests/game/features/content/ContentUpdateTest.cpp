@@ -332,6 +332,12 @@ TEST_F(ContentUpdateTest, TheSessionsDownloadsAreListedByNameEachOnce)
             delivered.push_back(name);
     }
     const std::vector<std::string> listed = downloader->GetAgent().GetSessionDownloads();
+    // The gem's files for this device's scale and the shared group's, whatever order the
+    // transfers running at once ended in.
+    std::vector<std::string> names = listed;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"GLOBAL_UI_2X.rsg.dat", "ZUVEVADOD_3X.rsg.dat",
+                                               "ZUVEVADOD_COMMON_ART.rsg.dat", "ZUVEVADOD_GLOBAL.rsg.dat"}));
     EXPECT_EQ(listed, delivered);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), "ZUVEVADOD_3X.rsg.dat"), 1);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), "ZUVEVADOD_2X.rsg.dat"), 0);
