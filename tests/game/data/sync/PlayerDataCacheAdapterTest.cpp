@@ -129,21 +129,24 @@ TEST_F(PlayerDataCacheAdapterTest, TheCacheKnowsWhetherItsMemoryWasLoaded)
         writer.mRecords = {Record("fb-1", 500)};
         ASSERT_TRUE(writer.Save());
     }
-    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
-        {"a new cache", [] {}},
-        {"an id set without a load", [this] { cache->SetCurrentUserId("fb-1"); }},
-        {"a load that found a file", [this] { cache->Load("fb-1"); }},
-        {"the loaded data renamed", [this] { cache->SetCurrentUserId("_DEFAULTUSER_"); }},
-        {"every file deleted", [this] { cache->DeleteAllUserFiles(); }},
-        {"a load that found none", [this] { cache->Load("fb-2"); }},
-        {"the account deleted", [this] { cache->DeleteAccountData(); }},
-        {"a load after the deletion", [this] { cache->Load("fb-2"); }},
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        bool loaded;  // after the step
+    } steps[] = {
+        {"a new cache", [] {}, false},
+        {"an id set without a load", [this] { cache->SetCurrentUserId("fb-1"); }, false},
+        {"a load that found a file", [this] { cache->Load("fb-1"); }, true},
+        {"the loaded data renamed", [this] { cache->SetCurrentUserId("_DEFAULTUSER_"); }, true},
+        {"every file deleted", [this] { cache->DeleteAllUserFiles(); }, false},
+        {"a load that found none", [this] { cache->Load("fb-2"); }, true},
+        {"the account deleted", [this] { cache->DeleteAccountData(); }, false},
+        {"a load after the deletion", [this] { cache->Load("fb-2"); }, true},
     };
-    const bool loaded[] = {false, false, true, true, false, true, false, true};
-    for (size_t i = 0; i < steps.size(); ++i) {
-        steps[i].second();
-        EXPECT_EQ(cache->IsLoaded(), loaded[i]) << steps[i].first;
-        EXPECT_EQ(adapter->IsLoaded(), loaded[i]) << steps[i].first;
+    for (const auto& step : steps) {
+        step.step();
+        EXPECT_EQ(cache->IsLoaded(), step.loaded) << step.name;
+        EXPECT_EQ(adapter->IsLoaded(), step.loaded) << step.name;
     }
 }
 

@@ -207,11 +207,12 @@ TEST_F(StatesTest, SwitchingUsers)
         std::string userId;
         std::string loaded;
         std::vector<std::string> loads;
+        std::vector<std::string> saves;  // nothing loaded is not saved; a loaded player is, on leaving
         std::string appleId;
         bool hasApple;
-    } cases[] = {{"A123", "123", {"123"}, "123", true},
-                 {"", "_DEFAULTUSER_", {"_DEFAULTUSER_"}, "", false},
-                 {"u-9", "u-9", {"u-9", "_DEFAULTUSER_"}, "", false}};
+    } cases[] = {{"A123", "123", {"123"}, {}, "123", true},
+                 {"", "_DEFAULTUSER_", {"_DEFAULTUSER_"}, {"123"}, "", false},
+                 {"u-9", "u-9", {"u-9", "_DEFAULTUSER_"}, {"_DEFAULTUSER_", "u-9"}, "", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.userId);
         player.loads.clear();
@@ -219,8 +220,7 @@ TEST_F(StatesTest, SwitchingUsers)
         manager->SetupForUser(c.userId, false);
         ASSERT_EQ(player.loads, c.loads);
         EXPECT_EQ(player.currentUser, c.loaded);
-        if (c.userId == "A123")
-            EXPECT_TRUE(player.saves.empty()) << "nothing loaded is not saved";
+        EXPECT_EQ(player.saves, c.saves);
         EXPECT_EQ(player.live.appleUserId, c.appleId);
         EXPECT_EQ(player.live.counters.mHasAppleSignedIn, c.hasApple);
     }
