@@ -70,13 +70,17 @@ protected:
     }
 };
 
+// The lobby: the main menu's CHAMPIONS, once the menu's requests are answered, until its pages
+// settle on the tournaments.
+constexpr const char* kLobby =
+    "wait MainMenu\nidle\ntap 355 210\nwaitlog main menu: the pages settled on the tournaments\n"
+    "frames 60\nidle\nframes 30\n";
 // Window points: the chooser's CHAMPIONS, the lobby's first card (VIP Marathon), its PLAY, the
 // rare-gem offer's NO THANKS; on the loadout the Detonator card and its Use, then Play.
-constexpr const char* kEnterVipLoadout =
-    "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 355\n"
-    "wait TourInfoAndLB\nframes 40\ntap 320 825\n"
-    "wait HarvestView\nframes 20\ntap 440 690\n"
-    "wait BoostLoadOutView\nframes 30\n";
+const std::string kEnterVipLoadout = std::string(kLobby) + "tap 320 355\n"
+                                                           "wait TourInfoAndLB\nframes 40\ntap 320 825\n"
+                                                           "wait HarvestView\nframes 20\ntap 440 690\n"
+                                                           "wait BoostLoadOutView\nframes 30\n";
 constexpr const char* kOpenDetonatorCard = "tap 536 523\nframes 30\n";
 
 TEST_F(TournamentFlowTest, ATournamentThatForbidsBoostsShowsItsBoostsUnavailableAndTheirCardsSaySo)
@@ -128,14 +132,14 @@ TEST_F(TournamentFlowTest, ATournamentThatForbidsBoostsShowsItsBoostsUnavailable
     EXPECT_EQ(ServerPlayer()["tournaments"]["vip-marathon"].get("score", 0).asInt64(), 0);
 }
 
-// From the information screen: PLAY, the rare-gem offer's NO THANKS, the loadout's Play, and the
-// round played through to its end, the results left to settle.
-constexpr const char* kPlayRoundFromInfoUntilItEnds = "wait TourInfoAndLB\nframes 40\ntap 320 825\n"
-                                                      "wait HarvestView\nframes 20\ntap 440 690\n"
-                                                      "wait BoostLoadOutView\nframes 30\ntap 470 885\n"
-                                                      "wait GameUI\n";
+// From the information screen into the round: PLAY, NO THANKS, the loadout's Play.
+constexpr const char* kIntoTheRoundFromInfo = "wait TourInfoAndLB\nframes 40\ntap 320 825\n"
+                                              "wait HarvestView\nframes 20\ntap 440 690\n"
+                                              "wait BoostLoadOutView\nframes 30\ntap 470 885\n"
+                                              "wait GameUI\n";
 constexpr const char* kResultsSettle = "idle\nframes 240\nidle\n";
-const std::string kPlayRoundFromInfo = std::string(kPlayRoundFromInfoUntilItEnds) + "wait GameEnd\n" + kResultsSettle;
+// From the information screen: the round played through to its end, the results left to settle.
+const std::string kPlayRoundFromInfo = std::string(kIntoTheRoundFromInfo) + "wait GameEnd\n" + kResultsSettle;
 
 // A tournament round's end: the user report carries the round's score, the server's verdict
 // comes back with the tournament's list, and the game end shows the player's standing from it
@@ -145,8 +149,8 @@ TEST_F(TournamentFlowTest, TheServersVerdictOnTheRoundsScoreShowsTheStandingAtTh
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // CHAMPIONS, the second card (Weekly Blitz), PLAY, NO THANKS, the loadout's Play.
     // After the round the entry-cost button where PLAY AGAIN stands enters the contest again.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "frames 240\ntexts " + At("menu.txt") +
-                         "\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n" + kPlayRoundFromInfoUntilItEnds +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "frames 240\ntexts " + At("menu.txt") + "\n" + kLobby +
+                         "tap 320 475\n" + kIntoTheRoundFromInfo +
                          "waitlog scene background: the tournament look behind GameEnd\n" + Moments("results", 3) +
                          kResultsSettle + "texts " + At("end.txt") + "\nshot " + At("end.png") +
                          "\ntap 190 840\nwait HarvestView\nframes 30\ntexts " + At("again.txt") + "\n"),
@@ -188,13 +192,12 @@ TEST_F(TournamentFlowTest, EachOfTwoRoundsEndsOnTheStandingAndTheHistoryListsThe
     WriteServerWithoutFinishers();
     // CHAMPIONS, Weekly Blitz, the round; RETRY (the end's entry-cost button), the second round;
     // Home, CHAMPIONS, HISTORY.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "frames 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n" +
-                         kPlayRoundFromInfo + "texts " + At("first.txt") + "\ntap 190 840\n" +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kLobby + "tap 320 475\n" + kPlayRoundFromInfo + "texts " +
+                         At("first.txt") + "\ntap 190 840\n" +
                          "wait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\ntap 470 885\n"
-                         "wait GameUI\nframes 60\nwait GameEnd\nframes 240\ntexts " + At("second.txt") +
-                         "\nshot " + At("second.png") + "\ntap 450 840\nwait MainMenu\nframes 60\n"
-                         "tap 355 210\nframes 60\nidle\nframes 30\ntap 130 275\nwait CSTourHistory\nframes 30\ntexts " +
-                         At("history.txt") + "\n"),
+                         "wait GameUI\nframes 60\nwait GameEnd\nframes 240\ntexts " +
+                         At("second.txt") + "\nshot " + At("second.png") + "\ntap 450 840\nwait MainMenu\nframes 60\n" +
+                         kLobby + "tap 130 275\nwait CSTourHistory\nframes 30\ntexts " + At("history.txt") + "\n"),
               "");
     for (const char* name : {"first.txt", "second.txt"}) {
         const auto end = TavoProgramTest::ReadScreenTexts(At(name));
@@ -228,9 +231,9 @@ TEST_F(TournamentFlowTest, EachOfTwoRoundsEndsOnTheStandingAndTheHistoryListsThe
         }
     std::ofstream(mDir / "server" / "data" / "tournaments.json") << TavoServer::WriteJson(tournaments);
     // CHAMPIONS, HISTORY.
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 130 275\nwait CSTourHistory\n"
-                         "frames 30\ntexts " + At("ended.txt") + "\n"),
-              "");
+    ASSERT_EQ(
+        RunProgram(std::string(kLobby) + "tap 130 275\nwait CSTourHistory\nframes 30\ntexts " + At("ended.txt") + "\n"),
+        "");
     const auto ended = TavoProgramTest::ReadScreenTexts(At("ended.txt"));
     const std::string shownEnded = TavoProgramTest::FileText(At("ended.txt"));
     EXPECT_TRUE(ShowsText(ended, "Title_Text", "Weekly Blitz")) << shownEnded;
@@ -248,7 +251,7 @@ TEST_F(TournamentFlowTest, TheEntryCostShowsOnTheCardAndButtonLeavesTheWalletOnE
     WriteServerWithoutFinishers();
     // The menu, CHAMPIONS' lobby and the Weekly Blitz card's information, each read.
     auto toInfo = [this](const std::string& run) {
-        return "wait MainMenu\nframes 240\ntexts " + At("menu" + run + ".txt") + "\ntap 355 210\nframes 60\nidle\nframes 30\ntexts " +
+        return "wait MainMenu\nframes 240\ntexts " + At("menu" + run + ".txt") + "\n" + kLobby + "texts " +
                At("lobby" + run + ".txt") + "\ntap 320 475\nwait TourInfoAndLB\nframes 40\ntexts " +
                At("info" + run + ".txt") + "\n";
     };
@@ -302,9 +305,7 @@ TEST_F(TournamentFlowTest, TheEntryCostShowsOnTheCardAndButtonLeavesTheWalletOnE
 TEST_F(TournamentFlowTest, TheInformationScreensCostButtonPlaysItsLook)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
-                         "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\n"
-                         "frames 30\ntap 320 475\nwait TourInfoAndLB\nframes 30\n" +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kLobby + "tap 320 475\nwait TourInfoAndLB\nframes 30\n" +
                          Shots("cost")),
               "");
     EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("cost1.txt")), "Text_Cost", "100"));
@@ -322,11 +323,8 @@ TEST_F(TournamentFlowTest, TheCardsCostIsDrawnByItsLook)
     const auto shots = [this](const std::string& name) {
         return "shot " + At(name + ".png") + "\nframes 20\nshot " + At(name + "-later.png") + "\n";
     };
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
-                         "idle\ntap 355 210\nwaitlog main menu: the pages settled on the tournaments\n"
-                         "frames 60\nidle\nframes 30\n" +
-                         shots("top") + "swipe 320 520 320 320\nframes 60\n" + shots("bottom") + "texts " +
-                         At("bottom.txt") + "\n"),
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kLobby + shots("top") +
+                         "swipe 320 520 320 320\nframes 60\n" + shots("bottom") + "texts " + At("bottom.txt") + "\n"),
               "");
     const auto texts = TavoProgramTest::ReadScreenTexts(At("bottom.txt"));
     EXPECT_TRUE(ShowsText(texts, "TitleText", "Next Week's Sprint"));
@@ -378,8 +376,7 @@ TEST_F(TournamentFlowTest, TheRoundsReportTellsTheTrackingWhatItsEntryCost)
     // Blitz's round.
     ASSERT_EQ(RunProgram(std::string(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\n"
                                                                     "frames 10\ntap 430 640\n") +
-                             TavoProgramTest::kClosePromotion +
-                             "frames 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n" + kPlayRoundFromInfo +
+                             TavoProgramTest::kClosePromotion + kLobby + "tap 320 475\n" + kPlayRoundFromInfo +
                              "frames 300\n",
                          "--ask-consent --no-web-engine"),
               "");
@@ -411,12 +408,14 @@ TEST_F(TournamentFlowTest, ANetworkLostOnATournamentsLoadoutIsToldThereAndTheRou
     });
     // CHAMPIONS, the Weekly Blitz card, PLAY, NO THANKS; on the notice its OK, then the loadout's
     // Play once the server answers again.
-    const std::string failure = RunProgram(
-        TavoProgramTest::kClosePromotion + "frames 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"
-        "wait TourInfoAndLB\nframes 40\ntap 320 825\nwait HarvestView\nframes 20\ntap 440 690\n"
-        "wait BoostLoadOutView\nframes 30\ntexts " + At("loadout.txt") + "\nwait GenericPopup\nframes 20\ntexts " +
-        At("notice.txt") + "\ntap 320 570\nwait BoostLoadOutView\nonline\nframes 30\ntap 470 885\n"
-        "wait GameUI\nwait GameEnd\nframes 240\n");
+    const std::string failure =
+        RunProgram(TavoProgramTest::kClosePromotion + kLobby +
+                   "tap 320 475\n"
+                   "wait TourInfoAndLB\nframes 40\ntap 320 825\nwait HarvestView\nframes 20\ntap 440 690\n"
+                   "wait BoostLoadOutView\nframes 30\ntexts " +
+                   At("loadout.txt") + "\nwait GenericPopup\nframes 20\ntexts " + At("notice.txt") +
+                   "\ntap 320 570\nwait BoostLoadOutView\nonline\nframes 30\ntap 470 885\n"
+                   "wait GameUI\nwait GameEnd\nframes 240\n");
     network.join();
     ASSERT_EQ(failure, "");
     ASSERT_TRUE(restarted) << restartError;
@@ -434,8 +433,7 @@ TEST_F(TournamentFlowTest, ANetworkLostOnATournamentsLoadoutIsToldThereAndTheRou
 }
 
 // The lobby's card of last week's cup, which the player took part in (ninth: the silver tier's
-// 500 coins), first of the lobby's cards; CHAMPIONS first.
-constexpr const char* kLobby = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\n";
+// 500 coins), first of the lobby's cards, tapped once the lobby is open.
 constexpr const char* kLastWeekCard = "tap 320 360\n";
 
 TEST_F(TournamentFlowTest, AnEndedTournamentsRewardIsClaimedOnceAndStaysClaimedAfterARestart)
@@ -544,8 +542,8 @@ protected:
 };
 
 // CHAMPIONS, the Weekly Blitz card, its PLAY.
-constexpr const char* kWeeklyBlitzPlay = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"
-                                         "wait TourInfoAndLB\nframes 40\ntap 320 825\n";
+const std::string kWeeklyBlitzPlay = std::string(kLobby) + "tap 320 475\n"
+                                                           "wait TourInfoAndLB\nframes 40\ntap 320 825\n";
 // The nickname popup's field, the name typed, its OK.
 constexpr const char* kTypeNickname = "wait NameEntry\nframes 30\ntap 320 370\nframes 10\ntype Zorvik7\nframes 10\n";
 constexpr const char* kConfirmNickname = "tap 320 530\n";
@@ -577,7 +575,7 @@ TEST_F(TournamentNicknameFlowTest, ANewPlayersFirstVipMarathonEndsOnTheStandingA
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // CHAMPIONS, the VIP Marathon card, its PLAY; the nickname; then the round from the information screen.
-    const std::string vipInfo = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 355\n";
+    const std::string vipInfo = std::string(kLobby) + "tap 320 355\n";
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + vipInfo + "wait TourInfoAndLB\nframes 40\ntap 320 825\n" +
                          kTypeNickname + kConfirmNickname + kPlayRoundFromInfo + "texts " + At("end.txt") + "\nshot " + At("end.png") +
                          "\n"),
@@ -608,7 +606,7 @@ TEST_F(TournamentNicknameFlowTest, AnObjectiveContestsRoundEndsOnTheObjectivesLa
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string strokes = TavoProgramTest::BoardRowStrokes(3, 4);
-    const std::string vipInfo = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 355\n";
+    const std::string vipInfo = std::string(kLobby) + "tap 320 355\n";
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + vipInfo + "wait TourInfoAndLB\nframes 40\ntap 320 825\n" +
                          kTypeNickname + kConfirmNickname +
                          "wait TourInfoAndLB\nframes 40\ntap 320 825\nwait HarvestView\nframes 20\ntap 440 690\n"
