@@ -58,11 +58,8 @@ TEST_F(AdSpinRewardFlowTest, ASpinWhoseAnswerWasLostIsGrantedOnceByTheNextStart)
                                "tap 210 570\n"                                     // Accept the terms
                                "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +  // no age given
                                TavoProgramTest::kClosePromotion +
-                               "idle\n"
-                               "tap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\nframes 60"
-                               "\ntapuntil SpinBoard 320 580\nidle\n"
-                               "waitlog spin board: the spin packs offer an ad for a spin\nframes 20\ntexts " +
-                               At("packs.txt") + "\ntap 320 690\nwaitfile " + applied + "\nframes 30\n";
+                               "idle\n" + TavoProgramTest::kFreeSpinClaimedToAdOffer + "texts " + At("packs.txt") +
+                               "\ntap 320 690\nwaitfile " + applied + "\nframes 30\n";
     ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "") << Output();
     ASSERT_EQ(FirstText(ReadScreenTexts(At("packs.txt")), "Text_WatchAD"), "WATCH AD");
     const std::vector<std::string> first = AdSpinTransactions();

@@ -70,14 +70,9 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
         // success popup's OK, Close
         "\ntap 297 40\nwait Store\nframes 30\ntexts " + At("store.txt") + "\n" + Shots("store") +
         "\ntap 515 360\nwait StandaloneProductInfo\nframes 30\ntap 320 600\nwait GenericPopup\nframes 40\ntexts " +
-        At("storead.txt") + "\ntap 320 570\nwait Store\nframes 10\ntap 320 895\nwait MainMenu\nframes 60" +
-        // SPIN, the board's free spin, CLAIM (tapped until the board is in front again: it takes
-        // a tap only once the server has answered the claim): no spin is left, and the packs
-        // offer an ad for one
-        "\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\nframes 60"
-        "\ntapuntil SpinBoard 320 580\nidle\n"
-        "waitlog spin board: the spin packs offer an ad for a spin\nframes 20\ntexts " +
-        At("packs.txt") + "\n";
+        At("storead.txt") + "\ntap 320 570\nwait Store\nframes 10\ntap 320 895\nwait MainMenu\nframes 60\n" +
+        // the board's free spin claimed: no spin is left, and the packs offer an ad for one
+        TavoProgramTest::kFreeSpinClaimedToAdOffer + "texts " + At("packs.txt") + "\n";
     const std::string failure = RunProgram(script, "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
 

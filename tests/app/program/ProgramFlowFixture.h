@@ -147,6 +147,13 @@ inline int ThisYear()
 // meets it where it first waits for the menu. It surfaces once a player (its history in the data
 // folder keeps the showing), so later starts on the same data folder go without it.
 inline const std::string kClosePromotion = "wait FeaturePromoPopup\nframes 10\ntap 560 160\nwait MainMenu\n";
+// From the main menu to the spin board's ad offer: SPIN, the board's free spin, CLAIM once the reward
+// says it can be claimed (tapped until the board is in front again: it takes a tap only once the server
+// has answered the claim), then until the spin packs, with no spin left, offer an ad for one.
+inline const std::string kFreeSpinClaimedToAdOffer =
+    "tap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\n"
+    "waitlog spin board: the reward can be claimed\nframes 5\ntapuntil SpinBoard 320 580\nidle\n"
+    "waitlog spin board: the spin packs offer an ad for a spin\nframes 20\n";
 // A fresh social login with the browser engine: the game server's login page in the in-app
 // browser, its Log in (the button 40% down, its middle 427 in the window) tapped once the page
 // shows. The page then hands the login back to the game and closes.

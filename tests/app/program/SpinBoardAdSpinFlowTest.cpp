@@ -109,12 +109,10 @@ TEST_P(SpinBoardAdSpinFlowTest, TheAdsRewardIsToldInFrontOfTheBoardAndHeldOnlyWh
                                "tap 210 570\n"                                     // Accept the terms
                                "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +  // no age given
                                TavoProgramTest::kClosePromotion +
-                               "idle\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\n"
-                               "frames 60\ntapuntil SpinBoard 320 580\n"
-                               "waitlog spin board: the spin packs offer an ad for a spin\nframes 20\ntexts " +
-                               At("packs.txt") + "\ntap 320 690\nwait GenericPopup\nframes 20\ntexts " +
-                               At("popup.txt") + "\nshot " + At("popup.png") + "\n" + then +
-                               "wait SpinBoard\nframes 30\ntexts " + At("after.txt") + "\n";
+                               "idle\n" + TavoProgramTest::kFreeSpinClaimedToAdOffer + "texts " + At("packs.txt") +
+                               "\ntap 320 690\nwait GenericPopup\nframes 20\ntexts " + At("popup.txt") + "\nshot " +
+                               At("popup.png") + "\n" + then + "wait SpinBoard\nframes 30\ntexts " + At("after.txt") +
+                               "\n";
     ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "") << Output();
     EXPECT_EQ(FirstText(ReadScreenTexts(At("packs.txt")), "Text_WatchAD"), "WATCH AD");
 
