@@ -4,6 +4,7 @@
 // that gets one and quits (through the background, as every quit goes) is no crash: the launch
 // after it reports none.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "ProgramFlowFixture.h"
+#include "platform/linux/files/PrivateValueStore.h"
 
 namespace {
 
@@ -51,12 +53,12 @@ protected:
     }
     static std::string StoredNumberLine(const std::string& name, int64_t number)
     {
-        std::string hex;
-        for (unsigned char c : name) {
-            hex += "0123456789abcdef"[c >> 4];
-            hex += "0123456789abcdef"[c & 15];
-        }
-        return "n " + hex + " " + std::to_string(number);
+        Tavo::RegistryValue value;
+        value.kind = Tavo::RegistryValue::Kind::Number;
+        value.number = number;
+        std::string line = Tavo::PrivateValueStore::Serialise({{name, value}});
+        line.pop_back();  // grep matches the line without its newline
+        return line;
     }
 
     // Runs the program on `before`, then on `after` once the server's analytics records satisfy
@@ -67,11 +69,14 @@ protected:
     {
         const std::string mark = At("reported");
         fs::remove(mark);
+        // A run that fails before its waitfile ends the watch too, not 240 seconds later.
+        std::atomic<bool> over{false};
         std::thread watcher([&] {
-            if (TavoProgramTest::WaitFor(reported, 240.0))
+            if (TavoProgramTest::WaitFor([&] { return over || reported(); }, 240.0))
                 std::ofstream(mark) << "1";
         });
         const std::string ended = RunProgram(before + "waitfile " + mark + "\n" + after, arguments);
+        over = true;
         watcher.join();
         return ended;
     }
