@@ -165,10 +165,7 @@ TEST_F(FailedSavesFlowTest, ALoginGivenUpWhileSavesFailKeepsTheGuestsProgress)
                                 At("failed.txt") +
                                 "\ntap 320 570\nidle\n"
                                 "frames 60\n";
-    // The guest's own row leads the weekly leaderboard: its arrow, then STATS beside it, read once
-    // the meter has counted up to the player's experience.
-    const std::string stats = "tap 555 338\nframes 30\ntap 415 385\nwait Stats\n"
-                              "waitlog rank meter 1 counted up to its experience\nframes 2\n";
+    const std::string stats = TavoProgramTest::GuestStats(1);
     const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 320 660\n" +
                                TavoProgramTest::RoundByStrokes(1, false) + "texts " + At("results.txt") +
                                "\ntap 450 840\nwait MainMenu\nidle\nframes 30\ntexts " + At("menu.txt") +
@@ -207,12 +204,7 @@ TEST_F(FailedSavesFlowTest, ALoginGivenUpWhileSavesFailKeepsTheGuestsProgress)
     ASSERT_FALSE(upgrades.empty());
     const std::string player = upgrades.front().Param("secondary_id");
     const int64_t xp = TavoProgramTest::MeterExperience(meter);
-    EXPECT_EQ(
-        TavoProgramTest::WaitForPlayer(mLocal.Game(), player,
-                                       [xp](const Json::Value& record) { return record.get("xp", 0).asInt64() == xp; })
-            .get("xp", 0)
-            .asInt64(),
-        xp);
+    EXPECT_EQ(TavoProgramTest::ServerXp(mLocal.Game(), player, xp), xp);
     EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 0u);
 }
 

@@ -200,6 +200,14 @@ inline Json::Value WaitForPlayer(TavoServer::LocalGame& game, const std::string&
         seconds);
     return record;
 }
+// The experience the server's record of one player holds, read until it is `xp`.
+inline int64_t ServerXp(TavoServer::LocalGame& game, const std::string& playerId, int64_t xp)
+{
+    return WaitForPlayer(game, playerId,
+                         [xp](const Json::Value& record) { return record.get("xp", 0).asInt64() == xp; })
+        .get("xp", 0)
+        .asInt64();
+}
 
 // An RGBA picture read from a PNG file.
 struct Screenshot {
@@ -351,6 +359,13 @@ inline int64_t AmountIn(const std::string& text)
 
 // The experience a rank meter's text shows ("5,250 / 250K": 5250).
 inline int64_t MeterExperience(const std::string& meter) { return AmountIn(meter.substr(0, meter.find('/'))); }
+// The guest's own row leads the weekly leaderboard: its arrow, then STATS beside it, read once the
+// run's `meter`th rank meter has counted up to the player's experience.
+inline std::string GuestStats(int meter)
+{
+    return "tap 555 338\nframes 30\ntap 415 385\nwait Stats\nwaitlog rank meter " + std::to_string(meter) +
+           " counted up to its experience\nframes 2\n";
+}
 
 // Input-script strokes across rows `firstRow` to `lastRow` of the round's board (its 549-pixel
 // square at 45, 215): each cell to its right-hand neighbour, six frames apart.

@@ -186,7 +186,6 @@ std::vector<std::string> PlayerFiles(const fs::path& dataDir)
     return names;
 }
 
-
 // The guest's progress is the account's after a login: the statistics show the same rank and
 // experience before the login, after it and after a restart; a round's results go on from it;
 // the data folder holds the account's player file alone; and the server's record of the player
@@ -200,8 +199,7 @@ TEST_F(SocialSessionFlowTest, TheGuestsRankAndExperienceAreTheAccountsAcrossARes
     const auto counted = [](int count) {
         return "wait Stats\nwaitlog rank meter " + std::to_string(count) + " counted up to its experience\nframes 2\n";
     };
-    // The guest's own row leads the weekly leaderboard: its arrow, then STATS beside it.
-    const std::string guestStats = "tap 555 338\nframes 30\ntap 415 385\n" + counted(1);
+    const std::string guestStats = TavoProgramTest::GuestStats(1);
     // Logged in, the row comes after the friends ahead of it (sixth of thirteen): the list dragged
     // up three rows and held there (a swipe's fling would carry it to its end), then the row's
     // arrow and STATS beside it.
@@ -249,10 +247,7 @@ TEST_F(SocialSessionFlowTest, TheGuestsRankAndExperienceAreTheAccountsAcrossARes
     const auto reports = mLocal.Server().GetRequests("iosStandAlone/updateUser.php");
     ASSERT_FALSE(reports.empty());
     const std::string player = reports.back().BodyParam("secondary_id");
-    EXPECT_EQ(TavoProgramTest::WaitForPlayer(mLocal.Game(), player, [after](const Json::Value& record) {
-                  return record.get("xp", 0).asInt64() == after;
-              }).get("xp", 0).asInt64(),
-              after);
+    EXPECT_EQ(TavoProgramTest::ServerXp(mLocal.Game(), player, after), after);
 }
 
 // A player who gives an under-age birth month at the consent questions.
