@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -1089,11 +1088,9 @@ TEST_F(SpinBoardHeldPremiumFlowTest, ThePremiumTilesStandOnThePremiumBackersAndT
         TavoProgramTest::Screenshot shot;
         ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At(picture + ".png"), shot));
         const auto count = [&shot](int x0, int y0, int x1, int y1, uint32_t colour, int tolerance) {
-            int pixels = 0;
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x)
-                    pixels += TavoProgramTest::NearColour(shot.At(x, y), colour, tolerance) ? 1 : 0;
-            return pixels;
+            return TavoProgramTest::CountPixels(shot, x0, y0, x1, y1, [&](uint32_t pixel) {
+                return TavoProgramTest::NearColour(pixel, colour, tolerance);
+            });
         };
         // The cursor's frame, which walks the tiles, crosses the rims and corners of the tile it
         // stands on: a tile it is seen on is passed over in that shot.
@@ -1125,11 +1122,8 @@ TEST_F(SpinBoardHeldPremiumFlowTest, ThePremiumTilesStandOnThePremiumBackersAndT
         // the cursor's, counts too (over anything but the frame the cursor's blend is darker).
         const auto frame = [&](int tile) {
             const TileBox inside = TileInside(tile);
-            int pixels = 0;
-            for (int y = inside.y0 - 12; y < inside.y0 - 2; ++y)
-                for (int x = inside.x0 - 12; x < inside.x1 + 12; ++x)
-                    pixels += FrameGoldUnderAnyCursor(shot.At(x, y)) ? 1 : 0;
-            return pixels;
+            return TavoProgramTest::CountPixels(shot, inside.x0 - 12, inside.y0 - 12, inside.x1 + 12, inside.y0 - 2,
+                                                FrameGoldUnderAnyCursor);
         };
         const auto arrow = [&](int tile) {
             const TileBox inside = TileInside(tile);
