@@ -123,7 +123,7 @@ TEST_F(FeatureUnlockFlowTest, ANewPlayersFeaturesUnlockAfterTheirRoundsAndStayUn
     const struct {
         const char* moment;
         bool locked;
-        int greys, golds, blends;  // at most, at least, at least
+        int greys, golds, blends;  // at most, at least, at least (an "at least" of 0 is not looked at)
     } kFading[] = {{"unlocking1", true, 1000, 0, 4000}, {"unlocking2", false, 0, 4000, 0}};
     for (const auto& fading : kFading) {
         const std::string picture = At(std::string(fading.moment) + ".png");
@@ -131,8 +131,11 @@ TEST_F(FeatureUnlockFlowTest, ANewPlayersFeaturesUnlockAfterTheirRoundsAndStayUn
                   fading.locked)
             << fading.moment;
         EXPECT_LE(TavoProgramTest::CountPixels(picture, 260, 185, 450, 235, grey), fading.greys) << fading.moment;
-        EXPECT_GE(TavoProgramTest::CountPixels(picture, 260, 185, 450, 235, gold), fading.golds) << fading.moment;
-        EXPECT_GE(TavoProgramTest::CountPixels(picture, 260, 185, 450, 235, between), fading.blends) << fading.moment;
+        if (fading.golds > 0)
+            EXPECT_GE(TavoProgramTest::CountPixels(picture, 260, 185, 450, 235, gold), fading.golds) << fading.moment;
+        if (fading.blends > 0)
+            EXPECT_GE(TavoProgramTest::CountPixels(picture, 260, 185, 450, 235, between), fading.blends)
+                << fading.moment;
     }
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("questflow.txt")), "Text_FTUEMessage",
                           "The quest board is open: tap QUEST to finish tasks and win chests."));
