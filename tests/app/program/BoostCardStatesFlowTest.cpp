@@ -24,7 +24,6 @@ namespace boostcards {
 using TavoProgramTest::kSlotX;
 using TavoProgramTest::kSlotY;
 using TavoProgramTest::kToRound;
-using TavoProgramTest::Screenshot;
 using TavoProgramTest::ShowsText;
 
 // The pieces of a boost's script in the server's document form.

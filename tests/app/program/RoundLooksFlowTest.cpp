@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -28,13 +27,8 @@ class RoundLooksFlowTest : public TavoProgramTest::RoundSlotFlowTest {
 protected:
     RoundLooksFlowTest() : RoundSlotFlowTest("roundlooks") {}
 
-    // The local server's boosts, the Extra Time's script steps changed by `change`; false when
-    // the server's boosts have no Extra Time.
-    bool ServeExtraTimeAs(const std::function<void(Json::Value&)>& change)
-    {
-        return ServeActionsAs("ExtraTime", change);
-    }
-    // The same for the boost `id`.
+    // The local server's boosts, the script steps of the boost `id` changed by `change`; false
+    // when the server's boosts have no such boost.
     bool ServeActionsAs(const std::string& id, const std::function<void(Json::Value&)>& change)
     {
         return ServeBoostAs(id, [&](Json::Value& root) { change(root["Actions"]["Array"]["value"]); });
@@ -123,7 +117,7 @@ TEST_F(RoundLooksFlowTest, TheBoostSlotsAndTheMultiplierPlayTheLooksOfTheRoundsS
 TEST_F(RoundLooksFlowTest, ABoostThatStartsBlazingSpeedGlowsRoundTheScoreBarUntilTheSpeedEnds)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_TRUE(ServeExtraTimeAs([](Json::Value& actions) {
+    ASSERT_TRUE(ServeActionsAs("ExtraTime", [](Json::Value& actions) {
         Json::Value start, show;
         start["ActionStartBlazingSpeedForcefully"] = Json::objectValue;
         show["ActionShowBlazingSpeedFeedback"]["showGlow"]["Number"]["value"] = 1;
@@ -245,7 +239,7 @@ TEST_F(RoundLooksFlowTest, ATimedMultiplierRaiseInflatesTheCounterUntilItEnds)
 TEST_F(RoundLooksFlowTest, ABoostThatUnscramblesPlaysTheRainbowBehindTheBoard)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_TRUE(ServeExtraTimeAs([](Json::Value& actions) {
+    ASSERT_TRUE(ServeActionsAs("ExtraTime", [](Json::Value& actions) {
         Json::Value unscramble;
         unscramble["ActionPerformUnscramble"] = Json::objectValue;
         actions.append(unscramble);
@@ -283,7 +277,7 @@ TEST_F(RoundLooksFlowTest, ABoostThatUnscramblesPlaysTheRainbowBehindTheBoard)
 TEST_F(RoundLooksFlowTest, ABullsEyeBoostsTargetPulsesOnItsCellAndAMatchTakesItToTheCounter)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_TRUE(ServeExtraTimeAs([](Json::Value& actions) {
+    ASSERT_TRUE(ServeActionsAs("ExtraTime", [](Json::Value& actions) {
         Json::Value target;
         Json::Value& cells = target["ActionModifyCellProperties"];
         cells["pattern"]["String"]["value"] = std::string(64, 'X');
