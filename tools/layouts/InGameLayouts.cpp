@@ -375,7 +375,7 @@ Layout ClockTick()
 // strip shows nothing. "animation_UsageCount" puts the uses left on a blue plate and beats the
 // count, "animation_UsageCount_Disabled" greys the plate and dims the spent count, slowly
 // breathing; "animation_Moves" sways the count on a violet plate; "animation_TimerTicking" blinks
-// a teal plate in time with the slot's clock; "animation_HideCondition" fades the strip out.
+// a teal plate; "animation_HideCondition" fades the strip out.
 Layout Conditions()
 {
     Layout layout{"Scene_Game/Layer_Conditions.csb", Make("Node", "Layer_Conditions"), 107, {}, {}};
