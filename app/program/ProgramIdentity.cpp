@@ -21,13 +21,12 @@ std::string IdChecksum(const std::string& id)
     return text;
 }
 
-// The id an item holds when its form and checksum are sound, else empty; `path`, when given,
-// gets the item's file.
-std::string ReadSoundId(const std::string& folder, const char* name, std::string* path = nullptr)
+// The id an item holds when its form and checksum are sound, else empty; `path` gets the item's
+// file.
+std::string ReadSoundId(const std::string& folder, const char* name, std::string& path)
 {
     KeychainItem item(folder, name);
-    if (path)
-        *path = item.GetPath();
+    path = item.GetPath();
     if (!item.IsValid())
         return std::string();
     const std::string id = item.GetValue("value");
@@ -87,8 +86,8 @@ bool ProgramIdentity::IsWellFormedId(const std::string& id)
 std::string ProgramIdentity::Get() const
 {
     std::string storedPath, goodPath;
-    const std::string stored = ReadSoundId(mFolder, kItem, &storedPath);
-    const std::string good = ReadSoundId(mFolder, kGoodCopyItem, &goodPath);
+    const std::string stored = ReadSoundId(mFolder, kItem, storedPath);
+    const std::string good = ReadSoundId(mFolder, kGoodCopyItem, goodPath);
     // Either file damaged and written again from the other is whole: nothing of the player's was
     // lost, and the damaged-data notice says nothing of it.
     if (!stored.empty()) {

@@ -291,7 +291,9 @@ const std::map<std::string, std::string>& DefaultDataFiles()
         // Spin boards: times are offsets in seconds from the start of the current week; each
         // board's 25 cells cycle through its "cells"; the boards marked "ftue" are the ones the
         // tutorial shows first (a regular and a premium one). Products are the spin packs and premium
-        // boards sold through the currency purchase.
+        // boards sold through the currency purchase. The boards with a gem list five cells, so the
+        // gem falls in every row's last cell; premium-deluxe repeats its coins and currency cells to
+        // make up the five.
         {"spinboards.json", R"({"tileHighlightMSec": 300, "ftueSpinReward": 10, "freeSpinIntervalSeconds": 86400,
   "boards": [
     {"spinBoardId": "regular-weekly", "type": "regular", "ftue": "false", "priority": 10,

@@ -2,7 +2,6 @@
 // ("GameView"), the boost slot, and the small layouts whose timelines the display and the slots
 // play. Only the node names and animation names are fixed by the code that binds them; the look
 // is plain coloured panels that the bundle's art may replace.
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -313,15 +312,15 @@ Layout MultiplierBurst()
 // the size the trail gives the shown sprite stays.
 Layout CoinAnim()
 {
-    Layout layout{"Common/Layer_CoinAnim.csb", Screen("Layout", "Layer_CoinAnim", "CLAnimatedCurrency"), 15, {}, {}};
+    Layout layout{"Common/Layer_CoinAnim.csb", Screen("Layout", "Layer_CoinAnim", "CLAnimatedCurrency"), 16, {}, {}};
     LayoutNode& root = layout.root;
     root.Set("size", Numbers{50, 50});
-    layout.animations = {{"animation_Spin", 0, 15}};
+    layout.animations = {{"animation_Spin", 0, 16}};
     // Full face, half turned, on its edge, half turned and full face again: the width alone.
     const double widths[] = {1, 0.55, 0.1, 0.55, 1};
     Track spin{"Layer_CoinAnim", "scale", {}};
     for (int step = 0; step < 5; ++step)
-        spin.frames.push_back({std::min(step * 4, 15), Numbers{widths[step], 1}});
+        spin.frames.push_back({step * 4, Numbers{widths[step], 1}});
     layout.tracks = {std::move(spin)};
     root.Add(FrameImage("Coin_Anim", 25, 25, 36, 36, kCoinIconFrame));
     root.Add(FrameImage("GoldBars_Anim", 25, 25, 40, 24, "Common/HUD_GoldBar_Icon.png"));
@@ -375,7 +374,7 @@ Layout ClockTick()
 // strip shows nothing. "animation_UsageCount" puts the uses left on a blue plate and beats the
 // count, "animation_UsageCount_Disabled" greys the plate and dims the spent count, slowly
 // breathing; "animation_Moves" sways the count on a violet plate; "animation_TimerTicking" blinks
-// a teal plate in time with the slot's clock; "animation_HideCondition" fades the strip out.
+// a teal plate; "animation_HideCondition" fades the strip out.
 Layout Conditions()
 {
     Layout layout{"Scene_Game/Layer_Conditions.csb", Make("Node", "Layer_Conditions"), 107, {}, {}};

@@ -8,7 +8,6 @@
 #include "game/core/actions/BoostV2Logic.h"
 #include "game/core/actions/EquippedRareGem.h"
 #include "game/core/api/KruspLogic.h"
-#include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/events/ActionQueue.h"
 #include "game/core/events/ConvertNonCascadingDuduEvent.h"
@@ -177,7 +176,7 @@ void ActionConvertRandomGemNode::Apply(const ActionQueue& record) {
     // Once the clock has run out the round takes no more recorded changes (the engine holds them
     // back until the last hurrah is over, where a replay could not place them): a conversion that
     // lands in the last hurrah is dropped.
-    if (logic->GetLastHurrahLogic() != nullptr && logic->GetLastHurrahLogic()->IsRunning())
+    if (logic->IsLastHurrahRunning())
         return;
     switch (record.kind) {
     case 2:

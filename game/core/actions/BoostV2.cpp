@@ -8,7 +8,6 @@
 #include "game/core/actions/ParameterNodes.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/SwapData.h"
-#include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/events/ActionQueue.h"
 #include "game/core/gems/Gem.h"
@@ -167,8 +166,8 @@ void BoostV2::OnSwapsResolved(SwapData* swap) {
 
 void BoostV2::OnSpecialGemBlast(Gem* gem) {
     if (m_logic == nullptr) return;
-    LastHurrahLogic* lastHurrah = m_logic->GetLastHurrahLogic();
-    if ((lastHurrah != nullptr && lastHurrah->IsRunning()) || m_logic->GetTimerLogic()->IsTimeUp()) return;
+    if (m_logic->IsLastHurrahRunning() || m_logic->GetTimerLogic()->IsTimeUp())
+        return;
     const std::vector<ParameterHolderNode*> parameters = m_parameterNodes;
     for (ParameterHolderNode* parameter : parameters) {
         if (parameter == nullptr || parameter->GetName() != kRareGemIncludedParameter) continue;

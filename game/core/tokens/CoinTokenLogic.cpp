@@ -5,7 +5,6 @@
 
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
-#include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
@@ -298,8 +297,8 @@ void CoinTokenLogic::UpdateOpenTokens() {
 void CoinTokenLogic::OnAfterLiveSpawn() {
     // The countdown first: it answers most refills without asking for the last hurrah.
     if (GetSpawnCountdown() > 0) return;
-    const LastHurrahLogic* lastHurrah = m_logic->GetLastHurrahLogic();
-    if (lastHurrah != nullptr && lastHurrah->IsRunning()) return;
+    if (m_logic->IsLastHurrahRunning())
+        return;
     CollectCandidates();
     TrySpawnCoin();
 }

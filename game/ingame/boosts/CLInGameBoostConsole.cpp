@@ -129,10 +129,10 @@ void CLInGameBoostConsole::PressBoostButton(const std::string& boostName)
 
 void CLInGameBoostConsole::OnMultiplierChanged(int multiplier)
 {
-    // The display shows the raise whether or not a boost is equipped; a raise that ends (0)
-    // brings back the multiplier reached.
+    // The display shows the raise whether or not a boost is equipped; it reads the raise from the
+    // engine, so a raise that ends (0) brings back the multiplier reached.
     if (m_hud != nullptr)
-        m_hud->UpdateMultiplier(multiplier);
+        m_hud->UpdateMultiplier(0);
     for (CLInGameBoostView* view : m_slots) {
         if (view != nullptr && !view->GetBoostName().empty())
             view->OnMultiplierChanged(multiplier);

@@ -330,10 +330,7 @@ void CLInGameBoostView::AttachBoost()
         // Over the whole panel, whatever the panel's own anchor.
         m_progress->setAnchorPoint(cocos2d::Vec2(0, 0));
         m_progress->setPosition(cocos2d::Vec2(0, 0));
-        const std::string packaged = BoostPackageArtName(m_boostName, "active");
-        m_progress->setImage(cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(packaged)
-                                 ? packaged
-                                 : BoostArtName(m_boostName, "active"));
+        m_progress->setImage(HeldBoostArtName("active"));
         m_progress->setBarMode(true);
         m_progress->setPercentage(0);
         m_progressPanel->addChild(m_progress);
@@ -386,10 +383,18 @@ bool CLInGameBoostView::LoadFrameInto(cocos2d::ui::ImageView* image, const std::
     return true;
 }
 
+std::string CLInGameBoostView::HeldBoostArtName(const std::string& kind) const
+{
+    auto* cache = cocos2d::SpriteFrameCache::getInstance();
+    for (const std::string& name : {BoostPackageArtName(m_boostName, kind), BoostArtName(m_boostName, kind)})
+        if (cache->getSpriteFrameByName(name))
+            return name;
+    return {};
+}
+
 bool CLInGameBoostView::LoadBoostArt(cocos2d::ui::ImageView* image, const std::string& kind) const
 {
-    return LoadFrameInto(image, BoostPackageArtName(m_boostName, kind)) ||
-           LoadFrameInto(image, BoostArtName(m_boostName, kind));
+    return LoadFrameInto(image, HeldBoostArtName(kind));
 }
 
 void CLInGameBoostView::UpdateBoostIcon(int32_t state)

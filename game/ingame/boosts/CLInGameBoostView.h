@@ -194,8 +194,10 @@ private:
     void AttachBoost();
     void UpdateBoostIcon(int32_t state);
     bool LoadFrameInto(cocos2d::ui::ImageView* image, const std::string& frame) const;
-    // The boost's look from its game package, else the plain slot sheet's; false when neither is
-    // loaded.
+    // The frame name of the boost's look from its game package, else the plain slot sheet's; empty
+    // when neither is loaded.
+    std::string HeldBoostArtName(const std::string& kind) const;
+    // Loads HeldBoostArtName(kind) into the image; false when neither look is loaded.
     bool LoadBoostArt(cocos2d::ui::ImageView* image, const std::string& kind) const;
     bool HasClickOrMatch() const;
     bool IsOwnBoost(const std::string& name) const { return !m_boostName.empty() && name == m_boostName; }

@@ -41,9 +41,9 @@ bool ConfirmsGrant(const StructuredData& reply, const LiveOpsGrant& grant)
 
 }  // namespace
 
-bool ReadLiveOpsGrantReply(const StructuredData& reply, const LiveOpsGrant& grant)
+bool ReadLiveOpsGrantReply(int header, const StructuredData& reply, const LiveOpsGrant& grant)
 {
-    return VXReadResponseHeader(reply, "VXClaimLiveOpsGrantTask") == RESPONSE_SUCCESS && ConfirmsGrant(reply, grant);
+    return header == RESPONSE_SUCCESS && ConfirmsGrant(reply, grant);
 }
 
 VXClaimLiveOpsGrantTask::VXClaimLiveOpsGrantTask(INetworkServiceManager* networkService,
@@ -108,7 +108,7 @@ void VXClaimLiveOpsGrantTask::ServiceRequestCompleted(StructuredData& reply, uin
     // The header is read once: reading it runs its consequences (an expired session, a forced
     // update), which must happen once per reply.
     const int header = VXReadResponseHeader(reply, "VXClaimLiveOpsGrantTask");
-    if (header != RESPONSE_SUCCESS || !ConfirmsGrant(reply, mGrant)) {
+    if (!ReadLiveOpsGrantReply(header, reply, mGrant)) {
         const bool refused = header == RESPONSE_ERROR_100 || header == RESPONSE_ERROR_101;
         Finish(false, refused, nullptr, TASK_ERROR, "Refused");
         return;

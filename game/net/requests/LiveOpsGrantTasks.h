@@ -28,10 +28,10 @@ struct LiveOpsGrant {
     std::string transaction;
 };
 
-// True when the reply confirms exactly this grant: the success header, and for a currency grant
-// a "$.wallet" whose members are whole numbers of at least 0 and that holds the granted currency;
-// for a rare gem "$.rareGem" naming the gem asked for.
-bool ReadLiveOpsGrantReply(const StructuredData& reply, const LiveOpsGrant& grant);
+// True when the reply confirms exactly this grant: `header` (the reply's header, read once by the
+// caller) is success, and for a currency grant a "$.wallet" whose members are whole numbers of at
+// least 0 and that holds the granted currency; for a rare gem "$.rareGem" naming the gem asked for.
+bool ReadLiveOpsGrantReply(int header, const StructuredData& reply, const LiveOpsGrant& grant);
 
 class VXClaimLiveOpsGrantTask : public VXRequestTask {
 public:

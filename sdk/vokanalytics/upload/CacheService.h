@@ -29,10 +29,10 @@ public:
 
     void putData(const std::string& s, const std::string& gameName, const std::string& uid, const std::string& revId,
                  const std::string& sessId);
-    // Stops the service for good (nothing is sent or scheduled after it) and waits for its thread to finish what it was given (unless
-    // called from that thread): a request still waiting for its reply ends at once as a transport
-    // failure, since the reply may need the very thread that stops the service (the platform's,
-    // ending a callback). Called again it does nothing.
+    // Stops the service for good (nothing is sent or scheduled after it) and waits for its thread
+    // to finish what it was given (unless called from that thread): a request still waiting for its
+    // reply ends at once as a transport failure, since the reply may need the very thread that
+    // stops the service (the platform's, ending a callback). Called again it does nothing.
     void stop();
     bool disabled() const { return mDisabled; }
     // The body sent for a record: six string members, compact, in a fixed order.

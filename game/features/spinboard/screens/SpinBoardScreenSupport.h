@@ -122,7 +122,8 @@ void SpinSubscribe(QZ::Messaging::IHandler* handler, std::initializer_list<int32
 void SpinUnsubscribe(QZ::Messaging::IHandler* handler, std::initializer_list<int32_t> ids);
 void SpinSound(const std::string& event);
 
-// The web image cache's group of the spin board's gem pictures (tiles and reward popup).
+// The web image cache's group of the spin board's web-address gem pictures (tiles and reward
+// popup); a picture named by its gem is the rare gems' shared picture group's.
 inline constexpr int kSpinBoardImageGroup = 11;
 // A gem reward's picture. The reward's name is the gem the claim grants, so it is drawn as that
 // gem's own picture (the game's icon for a gem it ships, else the picture the server serves for

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/net/ReplyHeader.h"
 #include "game/net/requests/LiveOpsGrantTasks.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
 #include "tools/gameserver/LocalGame.h"
@@ -213,7 +214,8 @@ TEST(LiveOpsGrantReplyTest, OnlyAReplyThatConfirmsTheGrantIsTaken)
     };
     for (const auto& c : cases) {
         const Tavo::StructuredData reply = NetTest::FromJson(c.reply);
-        EXPECT_EQ(Tavo::ReadLiveOpsGrantReply(reply, c.grant), c.taken) << c.reply;
+        EXPECT_EQ(Tavo::ReadLiveOpsGrantReply(Tavo::VXReadResponseHeader(reply, "x"), reply, c.grant), c.taken)
+            << c.reply;
     }
 }
 
