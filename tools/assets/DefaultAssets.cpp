@@ -1208,13 +1208,15 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     for (int t = 1; t <= kChestTierCount; ++t) {
         const int x = (t - 1) * kChestBoxWidth;
         const uint32_t band = t == 1 ? 0xFFB08830u : t == 2 ? 0xFFD0A030u : t == 3 ? 0xFFF0C040u : 0xFFFFE070u;
-        const uint32_t wood = 0xFF000000u | kChestBoxColour, lid = wood + 0x00141008u;
-        GemArt::DrawShape(menuArt, x, chestY, kChestBoxWidth, kChestBoxHeight,
-                          [](float u, float v) { return std::abs(u) < 0.92f && std::abs(v) < 0.85f; },
-                          [wood, lid, band](float u, float v) {
-                              if (std::abs(u) < 0.1f || std::abs(v + 0.2f) < 0.05f) return band;
-                              return v < -0.2f ? lid : wood;
-                          });
+        constexpr uint32_t wood = 0xFF000000u | kChestBoxColour, lid = wood + 0x00141008u;
+        GemArt::DrawShape(
+            menuArt, x, chestY, kChestBoxWidth, kChestBoxHeight,
+            [](float u, float v) { return std::abs(u) < 0.92f && std::abs(v) < 0.85f; },
+            [band](float u, float v) {
+                if (std::abs(u) < 0.1f || std::abs(v + 0.2f) < 0.05f)
+                    return band;
+                return v < -0.2f ? lid : wood;
+            });
         GemArt::DrawShape(menuArt, x, chestY, kChestBoxWidth, kChestBoxHeight,
                           GemArt::Rectangle(-0.14f, -0.3f, 0.14f, 0.02f), solid(0xFF302818u));
         menuFrames.push_back({"Scene_ChestReward/Chest0" + std::to_string(t) + "_Box.png",
@@ -1592,10 +1594,10 @@ void DefaultAssetsImageCacheSheets(CatalogueBuilder& out)
                                        0xFF3890E0u, 1.0f);
             } else if (folder == "chest" || is("chest")) {
                 // The opening's wooden chest, its lid above the band's seam.
-                const uint32_t wood = 0xFF000000u | kChestBoxColour, lid = wood + 0x00141008u;
+                constexpr uint32_t wood = 0xFF000000u | kChestBoxColour, lid = wood + 0x00141008u;
                 GemArt::DrawShape(
                     sheet, x, 0, size, size, [](float u, float v) { return std::abs(u) < 0.8f && std::abs(v) < 0.6f; },
-                    [wood, lid](float u, float v) {
+                    [](float u, float v) {
                         if (std::abs(u) < 0.1f || std::abs(v + 0.1f) < 0.06f)
                             return 0xFFF0C040u;
                         return v < -0.1f ? lid : wood;
