@@ -400,6 +400,8 @@ std::vector<uint8_t> DefaultAssetsBurstEffect(uint32_t rgb, float number, float 
     layer.emitters.back().curves[Tavo::EC_EmissionRange] = Tavo::WCurve::Constant(360.0f);
     // A burst: it throws for its first `frames` frames (30 a second) and then lets them fly out.
     layer.emitters.back().curves[Tavo::EC_Activity] = Tavo::WCurve{{0.0f, 1.0f}, {frames, 1.0f}, {frames + 0.5f, 0.0f}};
+    // A long stream outlasts the effect's usual length, at whose end it would stop throwing.
+    fx.lastFrame = std::max(fx.lastFrame, static_cast<int32_t>(frames) + 1);
     fx.layers.push_back(layer);
     return Tavo::WriteEffectFile(fx);
 }
@@ -1427,6 +1429,14 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     out.File(kFontsGroup, kFrenzyBurstEffectPath, AssetKind::Effect,
              AssetPathResolver::PathToResourceId("", kFrenzyBurstEffectPath), "File",
              DefaultAssetsBurstEffect(kFrenzyBurstColour, 1000.0f, 20.0f, 10.0f, 9.0f));
+    // The reward chest's, read over the menus too: the cup's sparkles stream for as long as a
+    // chest stays open (a minute), the opening's burst throws for a second and a half.
+    out.File(kFontsGroup, kCupChestSparklesEffectPath, AssetKind::Effect,
+             AssetPathResolver::PathToResourceId("", kCupChestSparklesEffectPath), "File",
+             DefaultAssetsBurstEffect(kCupChestSparklesColour, 60.0f, 3.0f, 8.0f, 1800.0f));
+    out.File(kFontsGroup, kChestOpenBurstEffectPath, AssetKind::Effect,
+             AssetPathResolver::PathToResourceId("", kChestOpenBurstEffectPath), "File",
+             DefaultAssetsBurstEffect(kChestOpenBurstColour, 300.0f, 8.0f, 10.0f, 45.0f));
 }
 
 // A sheet in the engine layer's sheet form at `sheetPath` and its picture beside it (the same

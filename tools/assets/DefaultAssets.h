@@ -190,6 +190,13 @@ constexpr int kSpinTileFrameSize = 64;
 // stars of this colour (0xRRGGBB) that the meter's glow throws out.
 constexpr const char* kFrenzyBurstEffectPath = "Particles/particle_FrenzyUpgrade.plist";
 constexpr uint32_t kFrenzyBurstColour = 0x40F0FF;
+// The reward chest's particles, played over the menus (a cup's chest from the tournament lobby, a
+// quest's from its map): the sparkles a cup's chest streams beside the crown while the player's
+// place shows, and the burst the chest throws as it opens. Stars of these colours (0xRRGGBB).
+constexpr const char* kCupChestSparklesEffectPath = "Particles/particle_ChestCupSparkles.plist";
+constexpr uint32_t kCupChestSparklesColour = 0xFF50D0;
+constexpr const char* kChestOpenBurstEffectPath = "Particles/particle_ChestOpenBurst.plist";
+constexpr uint32_t kChestOpenBurstColour = 0x60FF40;
 
 // The manifest font ids and the system font face they use.
 constexpr const char* kSystemFontFace = "DejaVu Sans";

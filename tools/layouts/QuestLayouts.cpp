@@ -232,12 +232,16 @@ Layout ChestOpeningPopup()
     layout.root.Add(Label("Text_TournamentName", "", 320, 330, 30));
     layout.root.Add(Label("Text_Position", "", 320, 285, 40));
     layout.root.Add(Label("Text_OtherPlayers", "", 320, 240, 22));
-    layout.root.Add(Make("Particle", "Particle_1").Set("file", std::string("Particles/particle_BoostFeedback.plist"))
+    // The chest's own particles (the default art's effects, kept loaded with the menus): a cup's
+    // sparkles either side of the crown, and the burst out of the chest as it opens.
+    layout.root.Add(Make("Particle", "Particle_1")
+                        .Set("file", std::string("Particles/particle_ChestCupSparkles.plist"))
                         .Set("position", Numbers{200, 620}));
-    layout.root.Add(Make("Particle", "Particle_2").Set("file", std::string("Particles/particle_BoostFeedback.plist"))
+    layout.root.Add(Make("Particle", "Particle_2")
+                        .Set("file", std::string("Particles/particle_ChestCupSparkles.plist"))
                         .Set("position", Numbers{440, 620}));
     layout.root.Add(Make("Particle", "ParticleChestOpen")
-                        .Set("file", std::string("Particles/particle_BoostHitFeedback.plist"))
+                        .Set("file", std::string("Particles/particle_ChestOpenBurst.plist"))
                         .Set("position", Numbers{320, 560}));
     // The popup's own looks: the tap text beats while it waits for a tap and grows in with the
     // rewards; a tournament chest's header steps play in turn before the chest.

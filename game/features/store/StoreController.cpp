@@ -346,7 +346,17 @@ void StoreController::OnCatalogueStateChanged(int32_t state)
         OpenStore(m_openingTab, m_openingSource, false);
     else
         m_host.ShowPopup(kStoreUnavailableTitle, kStoreUnavailableText);
-    m_host.HideNetworkLoader();
+    // A purchase still under way keeps its loader up.
+    if (m_loaderHolders.empty())
+        m_host.HideNetworkLoader();
+}
+
+// The loader is one for all: only the last purchase that showed it, once it ends, takes it down
+// (a claim that showed none, answered meanwhile, leaves it to the purchase still running).
+void StoreController::ReleaseLoader(const PurchaseInfo& purchase)
+{
+    if (m_loaderHolders.erase(&purchase) != 0 && m_loaderHolders.empty() && !m_openingStore)
+        m_host.HideNetworkLoader();
 }
 
 void StoreController::OnPurchaseStateChanged(PurchaseInfo& purchase)
@@ -354,12 +364,16 @@ void StoreController::OnPurchaseStateChanged(PurchaseInfo& purchase)
     const int32_t state = purchase.GetState();
     const bool realMoney = purchase.GetKind() == PurchaseInfo::kCurrency;
     if (!purchase.IsInProgress())
-        m_host.HideNetworkLoader();
+        ReleaseLoader(purchase);
     if ((state == PurchaseInfo::kStarted || state == PurchaseInfo::kRetrying) &&
-        purchase.GetKind() != PurchaseInfo::kQuestClaim)
+        purchase.GetKind() != PurchaseInfo::kQuestClaim) {
+        m_loaderHolders.insert(&purchase);
         m_host.ShowNetworkLoader(realMoney ? "Payment In Progress" : "");
-    if (purchase.IsInProgress() && realMoney && state == PurchaseInfo::kPaymentComplete)
+    }
+    if (purchase.IsInProgress() && realMoney && state == PurchaseInfo::kPaymentComplete) {
+        m_loaderHolders.insert(&purchase);
         m_host.ShowNetworkLoader("Validating Purchase");
+    }
     if (purchase.IsFinished()) {
         m_host.ShowPurchaseResultDialog(purchase);
         if (m_observer->GetCurrentPurchase() == &purchase)

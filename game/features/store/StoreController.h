@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
@@ -92,6 +93,7 @@ private:
     PurchaseInfo* Claim(ProductInfo* product, int32_t kind, PurchaseInfo::StateCallback callback,
                         const std::string& featureId);
     void OnPurchaseStateChanged(PurchaseInfo& purchase);
+    void ReleaseLoader(const PurchaseInfo& purchase);
     void OnCatalogueStateChanged(int32_t state);
     void ProcessPendingPayment();
     void ResendKeptPurchase();
@@ -107,6 +109,9 @@ private:
     bool m_openingStore = false;
     std::string m_openingTab;
     std::string m_openingSource;
+    // The purchases under way that showed the loader (the observer keeps every purchase for the
+    // run, so these stay valid); the loader goes once none is left.
+    std::set<const PurchaseInfo*> m_loaderHolders;
 };
 
 }  // namespace Tavo

@@ -492,11 +492,16 @@ TEST_F(TournamentFlowTest, ACupsRewardChestPlaysTheCupsLooksAroundItsOpening)
     const std::string player = StartWithLastWeeksRewardToClaim();
     ASSERT_FALSE(player.empty());
     constexpr int kIntroLooks = 20, kOutroLooks = 12;
+    // Pictures while the chest opens, ten frames apart.
+    constexpr int kOpeningShots = 9;
+    std::string opening;
+    for (int shot = 1; shot <= kOpeningShots; ++shot)
+        opening += "frames 9\nshot " + At("opening" + std::to_string(shot) + ".png") + "\n";
     // The header's tap and the chest's (at the chest), and the closing one beside it.
-    ASSERT_EQ(RunProgram(std::string(kLobby) + kLastWeekCard + "wait ChestOpeningSequence\n" +
-                         Looks("intro", kIntroLooks) + Shots("rank") + "tap 320 440\n" + Looks("outro", kOutroLooks) +
-                         "frames 20\ntap 320 440\nframes 90\n" + Shots("end") +
-                         "tap 320 900\nwait TourInfoAndLB\nframes 20\n"),
+    ASSERT_EQ(RunProgram(std::string(kLobby) + kLastWeekCard + "wait ChestOpeningSequence\nshot " + At("start.png") +
+                         "\ntexts " + At("start.txt") + "\n" + Looks("intro", kIntroLooks) + Shots("rank") +
+                         "tap 320 440\n" + Looks("outro", kOutroLooks) + "frames 20\ntap 320 440\n" + opening +
+                         "frames 9\n" + Shots("end") + "tap 320 900\nwait TourInfoAndLB\nframes 20\n"),
               "");
     const struct {
         const char* looks;
@@ -532,6 +537,50 @@ TEST_F(TournamentFlowTest, ACupsRewardChestPlaysTheCupsLooksAroundItsOpening)
     };
     EXPECT_GT(namePixels("rank1.png"), 200);
     EXPECT_LT(namePixels("end1.png"), 20);
+
+    // The chest's particles, drawn in their own colours: the cup's sparkles from the player's place
+    // on (none while the cup's name comes in), the opening's burst once the chest opens (none
+    // before), each moving on between two pictures.
+    const auto stars = [this](const std::string& shot, uint32_t colour) {
+        TavoProgramTest::Screenshot picture;
+        EXPECT_TRUE(TavoProgramTest::ReadScreenshot(At(shot), picture)) << shot;
+        std::vector<bool> drawn(static_cast<size_t>(picture.width * picture.height));
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                drawn[static_cast<size_t>(y * picture.width + x)] =
+                    TavoProgramTest::NearColour(picture.At(x, y), colour, 48);
+        return drawn;
+    };
+    const auto count = [](const std::vector<bool>& drawn) { return std::count(drawn.begin(), drawn.end(), true); };
+    const auto moved = [](const std::vector<bool>& a, const std::vector<bool>& b) {
+        size_t differ = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            differ += a[i] != b[i];
+        return differ;
+    };
+    using Tavo::DefaultAssets::kChestOpenBurstColour;
+    using Tavo::DefaultAssets::kCupChestSparklesColour;
+    ASSERT_GE(TavoProgramTest::TimelineFrame(TavoProgramTest::ReadScreenTexts(At("start.txt")), "ChestOpen",
+                                             "animation_TourInfo"),
+              0)
+        << "the first picture is not of the cup's name coming in";
+    EXPECT_EQ(count(stars("start.png", kCupChestSparklesColour)), 0);
+    const auto sparkles1 = stars("rank1.png", kCupChestSparklesColour);
+    const auto sparkles2 = stars("rank2.png", kCupChestSparklesColour);
+    EXPECT_GT(count(sparkles1), 200) << "no cup sparkles while the place shows";
+    EXPECT_GT(moved(sparkles1, sparkles2), 100u) << "the cup's sparkles stand still";
+    for (const char* shot : {"start.png", "rank1.png", "rank2.png", "rank3.png"})
+        EXPECT_EQ(count(stars(shot, kChestOpenBurstColour)), 0) << shot << " shows the opening's burst";
+    std::vector<std::vector<bool>> bursts;
+    for (int shot = 1; shot <= kOpeningShots; ++shot)
+        if (auto burst = stars("opening" + std::to_string(shot) + ".png", kChestOpenBurstColour); count(burst) > 300)
+            bursts.push_back(std::move(burst));
+    ASSERT_GE(bursts.size(), 2u) << "the opening's burst seen in fewer than two pictures";
+    EXPECT_GT(moved(bursts.front(), bursts.back()), 100u) << "the opening's burst stands still";
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    for (const char* file :
+         {Tavo::DefaultAssets::kCupChestSparklesEffectPath, Tavo::DefaultAssets::kChestOpenBurstEffectPath})
+        EXPECT_EQ(log.find(std::string(file) + "' could not be read"), std::string::npos) << file;
 }
 
 // A player who has not chosen a nickname yet: the first entry of a tournament asks for one.

@@ -12,6 +12,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/store/KeptClaims.h"
 #include "game/features/store/KeptCurrencyPurchases.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseFlowController.h"
@@ -438,6 +439,41 @@ TEST_F(PurchaseRoadsTest, InternalPurchaseWhoseRequestIsCancelledStillEnds)
         host->reachable = true;
         EXPECT_EQ(purchase->GetState(), online ? PurchaseInfo::kFailed : PurchaseInfo::kNoNetwork);
     }
+}
+
+// The loader that holds the touches belongs to the purchases that showed it: a quest chest's claim
+// (which shows none) or a second purchase answered while a purchase waits leaves it up, and the
+// waiting purchase's end takes it down.
+TEST_F(PurchaseRoadsTest, TheLoaderStaysUpUntilThePurchaseThatShowedItEnds)
+{
+    Tavo::KeptClaims::GetInstance().Clear();
+    serverGoldBars = 100;
+    server.AddRoute("kruspV2/claimQuestReward.php", [](const TavoTest::ServerRequest&, TavoTest::GameServer&) {
+        return TavoTest::ServerReply::Json(R"({"result":"success","status":"successfull","rewards":{"coins":25}})");
+    });
+    for (const bool claim : {true, false}) {
+        SCOPED_TRACE(claim ? "a claim ends first" : "another purchase ends first");
+        PurchaseInfo* waiting = Buy("g1");
+        ASSERT_NE(waiting, nullptr);
+        ASSERT_TRUE(host->loaderShown);
+        PurchaseInfo* other = claim
+                                  ? controller->ClaimQuestReward(controller->GetProductCatalogue().FindProduct("free1"),
+                                                                 nullptr, "weekly-quest", 0)
+                                  : Buy("g1");
+        ASSERT_NE(other, nullptr);
+        ASSERT_EQ(host->queued.size(), 2u);
+        // The later request's answer comes first.
+        auto first = std::move(host->queued.back().second);
+        host->queued.pop_back();
+        Run(*first);
+        EXPECT_TRUE(other->IsRewarded()) << other->GetState();
+        EXPECT_TRUE(waiting->IsInProgress());
+        EXPECT_TRUE(host->loaderShown) << "the loader went down under a purchase still running";
+        EXPECT_EQ(host->RunQueued(), std::vector<std::string>{"InternalPurchase"});
+        EXPECT_TRUE(waiting->IsRewarded());
+        EXPECT_FALSE(host->loaderShown);
+    }
+    Tavo::KeptClaims::GetInstance().Clear();
 }
 
 }  // namespace

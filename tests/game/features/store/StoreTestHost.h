@@ -34,6 +34,7 @@ public:
     std::vector<std::pair<std::string, std::string>> popups;
     std::vector<std::string> loaderTexts;
     int loaderHides = 0;
+    bool loaderShown = false;                // the one loader, as the application has it: shown or not
     std::vector<std::string> resultDialogs;  // transaction ids
     std::vector<std::pair<int32_t, std::vector<std::string>>> events;
     std::vector<std::function<void(bool)>> adsShown;
@@ -91,8 +92,16 @@ public:
     {
         popups.emplace_back(title, message);
     }
-    void ShowNetworkLoader(const std::string& text) override { loaderTexts.push_back(text); }
-    void HideNetworkLoader() override { ++loaderHides; }
+    void ShowNetworkLoader(const std::string& text) override
+    {
+        loaderTexts.push_back(text);
+        loaderShown = true;
+    }
+    void HideNetworkLoader() override
+    {
+        ++loaderHides;
+        loaderShown = false;
+    }
     void ShowPurchaseResultDialog(Tavo::PurchaseInfo& purchase) override
     {
         resultDialogs.push_back(purchase.transactionId);
