@@ -218,6 +218,12 @@ Layout Background()
     Layout layout = ScreenLayout("Common/Scene_BG.csb", "BG", "CSSceneBackground", Numbers{16, 20, 36});
     // The backdrop picture, shown once the screen has loaded it (untinted).
     layout.root.Add(Sized("ImageView", "Image_BG", 320, 480, 640, 960).Set("visible", false));
+    // The leaderboard look's own mark: a pale blue rail down each side of the backdrop. Hidden
+    // until a look is in place; the tournament look's purple covers them as it fades in.
+    LayoutNode rails = Area("Panel_Leaderboard_BG", 0, 0, 640, 960, Numbers{0, 0});
+    rails.Add(Panel("Panel_Rail_Left", 12, 0, 6, 960, Numbers{70, 110, 190}));
+    rails.Add(Panel("Panel_Rail_Right", 622, 0, 6, 960, Numbers{70, 110, 190}));
+    layout.root.Add(rails.Set("visible", false));
     // The tournament look's purple over the backdrop: clear (the node's opacity) until a
     // tournament look fades it in.
     layout.root.Add(Panel("Panel_Tournament_BG", 0, 0, 640, 960, Numbers{60, 30, 90}).Set("opacity", 0.0));
@@ -226,7 +232,8 @@ Layout Background()
     layout.root.Add(std::move(top));
     layout.root.Add(Image("Image_OpacityControl", 320, 480, 640, 960, Numbers{0, 0, 0}).Set("opacity", 0.0));
     // The tournament look fades its purple backdrop in and holds it; the leaderboard (regular)
-    // look holds the backdrop clear (it is played again at every refresh, so it does not move).
+    // look holds the backdrop clear with its rails shown (it is played again at every refresh, so
+    // it does not move).
     layout.duration = 43;
     layout.animations = {{"animation_Leaderboard_BG", 0, 10},
                          {"animation_Tournament_BG", 11, 21},
@@ -235,7 +242,11 @@ Layout Background()
     layout.tracks = {RangeTrack(layout, "Panel_Tournament_BG", "opacity", 0.0,
                                 {{"animation_Tournament_BG", {{0, 255.0}}},
                                  {"animation_Tournament_BG_Intro", {{0, 0.0}, {10, 255.0}}},
-                                 {"animation_Tournament_BG_Outro", {{0, 255.0}, {10, 0.0}}}})};
+                                 {"animation_Tournament_BG_Outro", {{0, 255.0}, {10, 0.0}}}}),
+                     RangeTrack(layout, "Panel_Leaderboard_BG", "visible", false,
+                                {{"animation_Leaderboard_BG", {{0, true}}},
+                                 {"animation_Tournament_BG_Intro", {{0, true}}},
+                                 {"animation_Tournament_BG_Outro", {{0, true}}}})};
     return layout;
 }
 

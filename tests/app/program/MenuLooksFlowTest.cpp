@@ -90,12 +90,13 @@ TEST_F(MenuLooksFlowTest, TheChooserAndTheBackdropPlayTheirLooksAtEachTurnOfTheP
     ExpectTimelineMoves("champions", "BG", "animation_Tournament_BG_Intro", backdrop);
     ExpectTimelineMoves("back", "Node_PlayMode", "animation_LBActive", weeklyButton);
     ExpectTimelineMoves("back", "BG", "animation_Tournament_BG_Outro", backdrop);
-    // The looks they leave: the backdrop dark blue, purple behind the tournaments, dark blue again;
-    // purple when the pages are turned back to the tournaments, and the round the player starts
-    // there ends on the results over the backdrop's leaderboard look, held clear from its first
-    // frame.
+    // The looks they leave: the backdrop dark blue with the leaderboard look's side rails, purple
+    // over the rails behind the tournaments, dark blue again; purple when the pages are turned
+    // back to the tournaments, and the round the player starts there ends on the results over a
+    // new backdrop in the leaderboard look, whose rails are there from its first frame.
     ExpectTimelineAdvances("results", "BG", "animation_Leaderboard_BG");
-    // A point of bare backdrop: between the pages and PLAY, and left of the results' panels.
+    // A point of bare backdrop (between the pages and PLAY, and left of the results' panels) and
+    // a point of the left rail beside it.
     const struct {
         const char* picture;
         int x, y;
@@ -111,6 +112,9 @@ TEST_F(MenuLooksFlowTest, TheChooserAndTheBackdropPlayTheirLooksAtEachTurnOfTheP
         const uint32_t c = picture.At(held.x, held.y);
         EXPECT_EQ(Channel(c, 16) > Channel(c, 8) + 20 && Channel(c, 0) > Channel(c, 8) + 40, held.purple)
             << held.picture << ": " << std::hex << c;
+        const uint32_t rail = picture.At(15, held.y);
+        EXPECT_EQ(TavoProgramTest::NearColour(rail, 0x466EBE, 4), !held.purple)
+            << held.picture << ": " << std::hex << rail;
     }
 }
 
