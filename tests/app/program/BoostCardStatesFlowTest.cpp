@@ -108,6 +108,8 @@ const Colour kGreen = [](int r, int g, int b) { return g > r + 50 && g > b + 20;
 const Colour kGold = [](int r, int g, int b) { return r > 170 && g > 120 && g < r - 20 && b < 90; };
 // A passive plate's flash as it fires: white fading to its teal.
 const Colour kFlash = [](int r, int g, int b) { return r > 110 && g > 150 && b > 150; };
+// A passive plate, active.
+const Colour kTeal = [](int r, int g, int b) { return g > r + 50 && b > r + 60 && std::abs(g - b) < 30; };
 // A passive boost's unavailable plate: grey, faded over the footer.
 const Colour kGrey = [](int r, int g, int b) {
     return r > 25 && r < 110 && std::abs(r - g) < 10 && b > g - 10 && b < g + 26;
@@ -157,6 +159,15 @@ protected:
             << animation << " on " << TavoProgramTest::kSlotNode[slot] << " in " << frames.size() << " of " << count
             << " looks\n"
             << TavoProgramTest::FileText(At(name + "0.txt"));
+    }
+    // The first of the looks "<name><from>" to "<name><to - 1>" that sees `animation` played on
+    // the slot; `to` when none does.
+    int FirstLookWith(const std::string& name, int from, int to, int slot, const std::string& animation)
+    {
+        for (int look = from; look < to; ++look)
+            if (Frame(ReadScreenTexts(At(name + std::to_string(look) + ".txt")), slot, animation) >= 0)
+                return look;
+        return to;
     }
 };
 
@@ -328,6 +339,137 @@ TEST_F(BoostCardStatesFlowTest, APassiveTimeCardFillsOnTheClockAndStartsOverEach
     ExpectLookAdvances("restart", 24, 2, "animation_NonInteractive_Condition_Timer");
 }
 
+// A passive boost that fires once as the round begins. With "timeToAdd" it is the time it adds
+// when the clock runs out; without, it has no limit to show.
+void FiresAtTheBeginning(Json::Value& root, const std::vector<Json::Value>& parameters)
+{
+    root["Parameters"] = List(parameters);
+    root["Upgrade"] = List({});
+    root.removeMember("Compute");
+    root["Activation"] = OnEvent("GameBegin", {});
+    Json::Value add;
+    add["ActionAddExtraTimeAtGameEnd"]["time"] = Number(500);
+    root["Actions"] = List({add});
+}
+
+// A passive card with no limit lights its plate teal in its active look as play begins and holds
+// it, showing no count, while it waits for what it reacts to.
+TEST_F(BoostCardStatesFlowTest, APassiveCardWithoutALimitLightsUpAsPlayBeginsAndHoldsIt)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_TRUE(ServeBoostAs("ExtraTime", [](Json::Value& root) { FiresAtTheBeginning(root, {}); }));
+    const std::string script = kToRound + "shot " + At("start.png") + "\nwaitlog colours \n" + Looks("lit", 12, 1) +
+                               "frames 30\n" + Shots("held", 20);
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+    EXPECT_LT(PlatePixels(Picture("start"), 2, kTeal), 300);
+    ExpectLookAdvances("lit", 12, 2, "animation_NonInteractive_Active");
+    for (int shot = 1; shot <= 3; ++shot) {
+        EXPECT_GT(PlatePixels(Picture("held" + std::to_string(shot)), 2, kTeal), 3000) << shot;
+        const TavoProgramTest::ScreenTexts texts = ReadScreenTexts(At("held" + std::to_string(shot) + ".txt"));
+        EXPECT_TRUE(ShowsText(texts, "Text_LimitedUse", "\u221E"))
+            << TavoProgramTest::FileText(At("held" + std::to_string(shot) + ".txt"));
+        for (const char* look : {"animation_NonInteractive_NoProc", "animation_NonInteractive_Proc"})
+            EXPECT_LT(Frame(texts, 2, look), 0) << look;
+    }
+}
+
+// A passive card whose time is still to come waits dimmed in its inactive look, with its one use,
+// from the moment play begins; in the round's last second it fills its sweep, lights up with its
+// use spent and greys out, and the round plays on to its end.
+TEST_F(BoostCardStatesFlowTest, APassiveTimeCardWaitsInactiveUntilTheLastSecondThenLightsUpAndGreysOut)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_TRUE(
+        ServeBoostAs("ExtraTime", [](Json::Value& root) { FiresAtTheBeginning(root, {Parameter("timeToAdd", 500)}); }));
+    // A look at every frame of the round (the default round takes some thousand), with a picture
+    // of the card as it waits.
+    constexpr int kLooks = 1500;
+    std::string looks;
+    for (int look = 0; look < kLooks; ++look) {
+        looks += "frames 1\ntexts " + At("round" + std::to_string(look) + ".txt") + "\n";
+        if (look == 40)
+            looks += "shot " + At("waiting.png") + "\n";
+    }
+    const std::string script = kToRound + "shot " + At("start.png") + "\nwaitlog colours \n" + looks + "wait GameEnd\n";
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+
+    ExpectLookAdvances("round", 12, 2, "animation_NonInteractive_Inactive");
+    // Waiting, its plate at rest (no longer the grey it had before play began), its icon dimmed.
+    const Colour rest = [](int r, int g, int b) { return r < 60 && g < 70 && b > g + 25 && b < 120; };
+    EXPECT_GT(PlatePixels(Picture("waiting"), 2, rest), 3000);
+    EXPECT_GT(PlatePixels(Picture("start"), 2, kGrey), 3000);
+    const int x = kSlotX[2];
+    EXPECT_GT(
+        TavoProgramTest::ChangedPixels(Picture("start"), Picture("waiting"), x - 50, kSlotY - 50, x + 50, kSlotY + 50),
+        300);
+    // Its one use, as the Detonator beside it shows its own.
+    const TavoProgramTest::ScreenTexts waiting = ReadScreenTexts(At("round40.txt"));
+    const auto uses = waiting.equal_range("Text_LimitedUse");
+    EXPECT_EQ(std::count_if(uses.first, uses.second, [](const auto& text) { return text.second == "1"; }), 2);
+    // The last second: the sweep, then the active look with its use spent, then grey.
+    const int sweep = FirstLookWith("round", 12, kLooks, 2, "animation_NonInteractive_Condition_Timer");
+    ASSERT_LT(sweep, kLooks) << "no sweep in the last second";
+    const int lit = FirstLookWith("round", sweep, kLooks, 2, "animation_NonInteractive_Active");
+    ASSERT_LT(lit, kLooks) << "the card never lit up";
+    const int grey = FirstLookWith("round", lit, kLooks, 2, "animation_NonInteractive_Unavailable");
+    ASSERT_LT(grey, kLooks) << "the card never greyed out";
+    EXPECT_EQ(FirstLookWith("round", 12, sweep, 2, "animation_NonInteractive_Active"), sweep)
+        << "lit up before its last second";
+    ExpectLookAdvances("round", grey, 2, "animation_NonInteractive_Active");
+    const std::string litLook = At("round" + std::to_string(lit) + ".txt");
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(litLook), "Text_LimitedUse", "0")) << TavoProgramTest::FileText(litLook);
+    EXPECT_NE(TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt").find("round over: score"),
+              std::string::npos)
+        << "the round did not run to its end";
+}
+
+// A passive card that counts the player's matches (it has no press) has its script name the
+// moves look as it counts the first: lit teal until then, it sways its dimmed icon in that look,
+// the strip over it showing moves, and keeps it while it counts.
+TEST_F(BoostCardStatesFlowTest, APassiveCardCountingMatchesShowsItsMovesLookFromTheFirstMatch)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_TRUE(ServeBoostAs("ExtraTime", [](Json::Value& root) {
+        root["Parameters"] = List({Parameter("matches", 0)});
+        root["Upgrade"] = List({});
+        Json::Value counting;
+        Json::Value& step = counting["ActionForceUIStateChange"];
+        step["override"] = Number(0);
+        step["state"] = Text("NONINTERACTIVE_CONDITION_MOVES");
+        step["infotype"] = Text("INFOTYPE_UNLIMITEDMOVES");
+        root["Compute"] = OnEvent("Match", {Step("ActionIncrementBy", Property("matches"), Number(1)), counting});
+        root.removeMember("Activation");
+        root["Actions"] = List({});
+    }));
+    // The new player's known first board: column 3 of rows 0 and 1 lines up three gems of colour 2.
+    const std::string script = kToRound +
+                               "waitlog colours 3162657557352253242577161512722477155375466751647415726114215332\n"
+                               "frames 20\n" +
+                               Shots("before") + "tap 285 249\ntap 285 318\n" + Looks("match", 40, 1) + "frames 20\n" +
+                               Shots("counting");
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+    const Colour violet = [](int r, int g, int b) { return r > g + 35 && b > g + 70; };
+    EXPECT_GT(MostPlatePixels("before", 2, kTeal), 3000);
+    EXPECT_EQ(Frame(ReadScreenTexts(At("before1.txt")), 2, "animation_NonInteractive_Condition_Moves"), -1);
+    ExpectLookAdvances("match", 40, 2, "animation_NonInteractive_Condition_Moves");
+    const int x = kSlotX[2];
+    for (int shot = 1; shot <= 3; ++shot) {
+        const std::string name = "counting" + std::to_string(shot);
+        EXPECT_LT(PlatePixels(Picture(name), 2, kTeal), 300) << name;
+        EXPECT_GT(
+            TavoProgramTest::ChangedPixels(Picture("before1"), Picture(name), x - 50, kSlotY - 50, x + 50, kSlotY + 50),
+            300)
+            << "the icon is not dimmed in " << name;
+        EXPECT_GT(StripPixels(name, 2, violet), 1200) << name;
+    }
+}
+
 // The strip over each card shows what its boost's script names: the uses left on a blue plate
 // (beating), the spent count greyed (breathing), the time loop blinking teal with the card's clock
 // ticking, moves on violet with the count swaying; told to show nothing, the strip is gone.
@@ -372,7 +514,7 @@ TEST_F(BoostCardStatesFlowTest, TheStripOverEachCardShowsWhatItsScriptNames)
     // The time loop blinks over the Extra Time, whose clock ticks.
     int most = 0;
     for (int shot = 1; shot <= 3; ++shot)
-        most = std::max(most, StripPixels("counts" + std::to_string(shot), 2, teal));
+        most = std::max(most, StripPixels("counts" + std::to_string(shot), 2, kTeal));
     EXPECT_GT(most, 1200);
     ExpectTimelineMoves("counts", "FileNode_Conditions", "animation_TimerTicking", Strip(2));
     ExpectTimelineMoves("counts", "FileNode_Timer", "animation_TimerTicking", Clock(2));
