@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 #include <strings.h>
 
+#include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/gles2/GLShaderBuilder.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
 
@@ -82,6 +83,9 @@ void iPhoneOSGL20RenderEffect::BuildAll()
                 entry.mBuilt = false;
                 mErrors.push_back("Technique " + technique.mName + " could not be initialized: " +
                                   error);
+                // The developers' trace tells which technique is missing and why.
+                DebugTrace("Technique %s could not be initialized\n", technique.mName.c_str());
+                DebugTrace("%s", error.c_str());
                 break;
             }
         }

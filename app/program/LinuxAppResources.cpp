@@ -14,6 +14,7 @@
 #include "TavoAppFramework/effects/particles/PIEffect.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/files/PakInterface.h"
+#include "TavoAppFramework/gles2/DeviceImage.h"
 #include "TavoAppFramework/reflection/runtime/ResourceInfoClass.h"
 #include "TavoAppFramework/resources/FontAndEffectLoaders.h"
 #include "TavoAppFramework/resources/ImageResourceServices.h"
@@ -120,14 +121,17 @@ void LinuxAppResources::Start(const std::vector<std::string>& locations, const s
     mManager.reset();
     mStreams.reset();
 
-    mDriver = std::make_unique<PictureStreamsDriver>();
+    // Loaded pictures are device images: the render device gives them textures as it does any
+    // memory picture, and a driver that makes native surfaces may draw them there.
+    const auto makeDeviceImage = [] { return new DeviceImage(); };
+    mDriver = std::make_unique<PictureStreamsDriver>(makeDeviceImage);
     RSBManagerServices streamServices;
     streamServices.mFiles = &mFiles;
     streamServices.mDriver = mDriver.get();
     streamServices.mArtResolution = [] { return 640u; };
     streamServices.mLocale = [] { return 0u; };
     mStreams = std::make_unique<RSBResStreamsManager>(streamServices);
-    mImages = std::make_unique<ImageResourceServices>();
+    mImages = std::make_unique<ImageResourceServices>([makeDeviceImage]() -> Image* { return makeDeviceImage(); });
 
     ResourceManagerServices services;
     services.mReadDataFile = [](const std::string& path, std::vector<uint8_t>& bytes) {

@@ -21,7 +21,7 @@ class ResourceManager;
 // The application's resource groups on Linux: the resource manager over the
 // packed bundle of the build's default resources (or a bundle folder given on
 // the command line), with the UI data beside it. Textures are decoded into
-// memory pictures, which every render device can draw.
+// device images.
 class LinuxAppResources : public IAppResources {
 public:
     // `bundleFolder` holds the bundle, its manifest and the UI data; `files` is the process's file

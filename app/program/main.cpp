@@ -37,6 +37,7 @@
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "platform/linux/files/AppIdentifierPrefix.h"
 #include "platform/linux/net/AttributionDriver.h"
+#include "app/program/ProgramRenderEffects.h"
 #include "app/program/ProgramHttpDriver.h"
 #include "platform/linux/files/DataFolderLock.h"
 #include "platform/linux/net/ExceptionReportPost.h"
@@ -1137,6 +1138,9 @@ void GameProgram::Run()
     };
     options.run.describeScreen = [&screens] { return screens.DescribeScreen(); };
     options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };
+    options.run.writeEffect = [&s](const std::string& id, const std::string& file, std::string& error) {
+        return Tavo::WriteRenderEffect(*s.resources, id, file, error);
+    };
     options.run.drawCounts = [&screens] {
         Tavo::RunOptions::DrawCounts counts;
         screens.GetDrawCounts(counts.leftOut, counts.largeBlended, counts.largeOpaque, counts.draws);

@@ -15,6 +15,7 @@
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/effects/anim/AnimFileWriter.h"
 #include "TavoAppFramework/effects/particles/EffectFileWriter.h"
+#include "TavoAppFramework/gles2/RenderEffectFile.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "TavoAppFramework/reflection/rton/RtonWriter.h"
 #include "engine/platform/AssetPathResolver.h"
@@ -618,6 +619,9 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
     // The sparkle that follows a gem holding a coin.
     out.File(kEffectsGroup, "particles/coinsparkle.vpf", AssetKind::Effect, "PIEFFECT_COINSPARKLE", "PIEffect",
              DefaultAssetsLayeredEffect(1, {"Sparkle"}, "", 5.0f, 12.0f, "sparkle.png"));
+
+    // The render effect, beside the particle effects of the game core.
+    out.File(kEffectsGroup, kTintEffectPath, AssetKind::Data, kTintEffectId, "RenderEffect", MakeTintEffect());
 
     // The portal the Voz'e Vor's head comes out of.
     out.File(kEffectsGroup, kVozeVorPortalEffectPath, AssetKind::Effect, kVozeVorPortalEffect, "PIEffect",
@@ -2143,6 +2147,50 @@ bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, st
                  "File", std::move(bytes));
     }
     return error.empty();
+}
+
+std::vector<std::string> TintEffectTechniques() { return {"Default", "Textured"}; }
+
+std::vector<uint8_t> MakeTintEffect()
+{
+    // Written against the varyings the device's own vertex stage feeds a pass without one.
+    const char* const tintedTexture =
+        "precision mediump float;\n"
+        "varying vec4 xlat_varying_COLOR0;\n"
+        "varying vec4 xlat_varying_TEXCOORD0;\n"
+        "uniform sampler2D Tex0;\n"
+        "uniform vec4 tint;\n"
+        "void main()\n"
+        "{\n"
+        "    gl_FragColor = texture2D(Tex0, xlat_varying_TEXCOORD0.xy) * xlat_varying_COLOR0 * tint;\n"
+        "}\n";
+    const char* const transformed = "attribute vec4 position;\n"
+                                    "attribute vec4 color;\n"
+                                    "attribute vec2 texcoord0;\n"
+                                    "uniform mat4 worldViewProj;\n"
+                                    "varying vec4 xlat_varying_COLOR0;\n"
+                                    "varying vec4 xlat_varying_TEXCOORD0;\n"
+                                    "void main()\n"
+                                    "{\n"
+                                    "    gl_Position = worldViewProj * vec4(position.xyz, 1.0);\n"
+                                    "    xlat_varying_COLOR0 = color;\n"
+                                    "    xlat_varying_TEXCOORD0 = vec4(texcoord0, 0.0, 0.0);\n"
+                                    "}\n";
+    const std::vector<std::string> names = TintEffectTechniques();
+    std::vector<RenderEffectFile::Technique> techniques(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        RenderEffectFile::Pass pass;
+        pass.mHasFragmentShader = true;
+        pass.mFragmentSource = tintedTexture;
+        if (i == 1) {
+            pass.mHasVertexShader = true;
+            pass.mVertexSource = transformed;
+        }
+        techniques[i].mName = names[i];
+        techniques[i].mEntryIndex = static_cast<int>(i);
+        techniques[i].mPasses.push_back(std::move(pass));
+    }
+    return RenderEffectFile::Write(techniques);
 }
 
 std::vector<uint8_t> MakeManifest(const std::vector<Asset>& assets)

@@ -52,6 +52,14 @@ const std::vector<std::string>& GroupNames();
 // a group shipped in the bundle folder.
 std::string ServedGroupFolder(const std::string& group);
 
+// The game core's render effect: its definition file and manifest id, and its techniques in
+// file order ("Default" tints what is drawn over the device's own vertex stage; "Textured" has
+// a vertex stage of its own).
+constexpr const char* kTintEffectPath = "effects/tint.vexfx";
+constexpr const char* kTintEffectId = "RENDEREFFECT_TINT";
+std::vector<std::string> TintEffectTechniques();
+std::vector<uint8_t> MakeTintEffect();
+
 // The size of a gem cell in the generated art, in pixels.
 constexpr int kGemCellSize = 64;
 

@@ -24,8 +24,8 @@ BaseResource* PictureStreamsDriver::CreateImage(const std::string& name, uint32_
         value[6] != width || value[7] != height || pitch / 4 < width ||
         static_cast<uint64_t>(pitch) * height > data->size())
         return nullptr;
-    auto image = std::make_unique<MemoryImage>();
-    if (!image->Create(static_cast<int>(width), static_cast<int>(height)))
+    std::unique_ptr<MemoryImage> image(mMakeImage ? mMakeImage() : new MemoryImage());
+    if (image == nullptr || !image->Create(static_cast<int>(width), static_cast<int>(height)))
         return nullptr;
     uint32_t* pixels = image->GetPixels();
     for (uint32_t y = 0; y < height; ++y)

@@ -121,6 +121,10 @@ bool InputScript::Parse(const std::string& text, std::string* error)
         } else if (word == "texts") {
             step.kind = InputStep::kTexts;
             if (!ReadName(in, step.text)) return fail("texts needs a file name");
+        } else if (word == "effect") {
+            step.kind = InputStep::kEffect;
+            if (!ReadName(in, step.name) || !ReadName(in, step.text))
+                return fail("effect needs a manifest id and a file name");
         } else if (word == "syncs") {
             step.kind = InputStep::kSyncs;
             if (!ReadName(in, step.text)) return fail("syncs needs a label");

@@ -40,6 +40,10 @@ namespace Tavo {
 //                     painted (a link followed, a page gone back to)
 //   shot <file.png>   write the next drawn frame as PNG
 //   texts <file>      write the texts on screen, one "<node name> <text>" a line
+//   effect <id> <file>
+//                     ask the render device for the effect of the loaded render-effect
+//                     definition with that manifest id (made on first request) and write what it
+//                     compiled: its techniques, their passes and programs
 //   key <name>        a press of that key: escape (the desktop's back key), backspace (a typed
 //                     character taken back while the keyboard is up) or f9 (the developers' key)
 //   type <text>       the characters typed on the keyboard, as the desktop's text input
@@ -83,10 +87,12 @@ struct InputStep {
         kLowMemory,
         kPress,
         kRelease,
-        kFocus
+        kFocus,
+        kEffect
     };
     Kind kind = kFrames;
     std::string text;  // view name, file name, key name, label, typed text, install step or focus
+    std::string name;  // an effect step's manifest id
     float x = 0.0f, y = 0.0f;
     float toX = 0.0f, toY = 0.0f;  // where a swipe ends
     int count = 0;

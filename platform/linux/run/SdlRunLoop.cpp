@@ -491,6 +491,15 @@ void SdlRunLoop::StepScript()
         }
         break;
     }
+    case InputStep::kEffect: {
+        std::string error = "the program cannot compile render effects";
+        if (!mOptions.writeEffect || !mOptions.writeEffect(step.name, step.text, error)) {
+            mScriptError = "the effect step for " + step.name + " failed: " + error;
+            mQuit = true;
+        }
+        ++mStep;
+        break;
+    }
     case InputStep::kTexts:
         if (!mOptions.writeTexts || !mOptions.writeTexts(step.text)) {
             mScriptError = "the input script could not write the texts on screen to " + step.text;

@@ -47,6 +47,9 @@ struct RunOptions {
     std::function<std::string()> describeScreen;
     // Writes the texts on screen to a file for a "texts" step; false when it could not.
     std::function<bool(const std::string& file)> writeTexts;
+    // Writes what the render device compiled for a loaded render-effect definition (by manifest
+    // id) to a file for an "effect" step; false with a message when there is no such definition.
+    std::function<bool(const std::string& id, const std::string& file, std::string& error)> writeEffect;
     // At quit (the window closed, SIGTERM, the frames or the script done) the program's queued
     // posts get one bounded chance to go out, kQuitFlushSeconds in all: `begin` hands them over,
     // and the frames go on (nothing more of the script is played) until `settled(false)` answers

@@ -119,15 +119,30 @@ void SetSurfacePixels(SurfaceDriver& driver, std::uint32_t value)
     std::fill(driver.mLast->m16.begin(), driver.mLast->m16.end(), static_cast<std::uint16_t>(value));
 }
 
+// An opaque device image on the program's kind of driver (it draws in hardware and makes no
+// native surfaces) and a memory image of the same pixels to compare it with.
+struct HardwarePair {
+    HardwarePair(int width, int height, std::uint32_t argb) : driver(32)
+    {
+        driver.mHardware = true;
+        driver.mMakesSurfaces = false;
+        image = OpaqueImage(driver, width, height, argb);
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, argb);
+        reference.SetPixels(pixels.data(), width, height, true);
+    }
+    std::array<Tavo::MemoryImage*, 2> Both() { return {image.get(), &reference}; }
+
+    SurfaceDriver driver;
+    std::unique_ptr<DeviceImage> image;
+    Tavo::MemoryImage reference;
+};
+
 TEST(DeviceImageTest, WithAHardwareDriverEverythingTakesTheMemoryPath)
 {
-    SurfaceDriver driver(32);
-    driver.mHardware = true;
-    driver.mMakesSurfaces = false;
-    auto image = OpaqueImage(driver, 8, 8, 0xFF000000u);
-    Tavo::MemoryImage reference;
-    std::vector<std::uint32_t> black(64, 0xFF000000u);
-    reference.SetPixels(black.data(), 8, 8, true);
+    HardwarePair pair(8, 8, 0xFF000000u);
+    SurfaceDriver& driver = pair.driver;
+    std::unique_ptr<DeviceImage>& image = pair.image;
+    Tavo::MemoryImage& reference = pair.reference;
     EXPECT_FALSE(image->Lock());
     EXPECT_EQ(image->GetLockCount(), 0);
     for (Tavo::MemoryImage* target : {static_cast<Tavo::MemoryImage*>(image.get()), &reference}) {
@@ -296,3 +311,29 @@ TEST(DeviceImageTest, RotatedDrawingOnTheSurfaceIsBilinear)
 }
 
 }  // namespace
+
+// A blank picture made over an opaque one has no opaque pixel left: whatever is drawn into it
+// afterwards, the device image tells its transparency as a memory image does, so the device
+// uploads the blank's alpha and not an opaque texture.
+TEST(DeviceImageTest, ABlankOverAnOpaquePictureKeepsItsAlpha)
+{
+    HardwarePair pair(4, 4, 0xFF102030u);
+    const std::unique_ptr<DeviceImage>& image = pair.image;
+    const Tavo::MemoryImage& reference = pair.reference;
+    ASSERT_EQ(image->mHasTransparency, 0);
+    for (Tavo::MemoryImage* target : pair.Both()) {
+        ASSERT_TRUE(target->Create(3, 3));
+        target->CommitPixels();
+    }
+    EXPECT_EQ(image->mHasTransparency, reference.mHasTransparency);
+    EXPECT_EQ(image->mHasPartialAlpha, reference.mHasPartialAlpha);
+    EXPECT_NE(image->mHasTransparency, 0) << "a blank picture counts as opaque";
+    // Half of it drawn in a see-through colour, the rest left blank.
+    for (Tavo::MemoryImage* target : pair.Both()) {
+        target->FillRect(Rect(0, 0, 3, 1), Color(200, 100, 50, 128), 0);
+        target->CommitPixels();
+    }
+    EXPECT_EQ(image->mHasTransparency, reference.mHasTransparency);
+    EXPECT_EQ(image->mHasPartialAlpha, reference.mHasPartialAlpha);
+    EXPECT_TRUE(std::equal(pair.reference.GetPixels(), pair.reference.GetPixels() + 9, image->GetPixels()));
+}

@@ -1,6 +1,10 @@
 #include <GLES2/gl2.h>
 
+#include <string>
+#include <vector>
+
 #include "GLDeviceFixture.h"
+#include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/gles2/RenderEffectFile.h"
 #include "TavoAppFramework/gles2/iPhoneOSGL20RenderEffect.h"
 
@@ -44,8 +48,14 @@ class RenderEffectTest : public GLDeviceTesting::GLDeviceTest {};
 TEST_F(RenderEffectTest, CompilesSelectsDefaultAndReportsBrokenTechniques)
 {
     const auto bytes = EffectFixture();
+    std::vector<std::string> traced;
+    Tavo::SetDebugTraceSink([&traced](const std::string& line) { traced.push_back(line); });
     auto* effect = mDevice->GetRenderEffect(&bytes, bytes.data(), bytes.size());
+    Tavo::SetDebugTraceSink(nullptr);
     ASSERT_NE(effect, nullptr);
+    ASSERT_EQ(traced.size(), 2u);
+    EXPECT_EQ(traced[0], "Technique Broken could not be initialized\n");
+    EXPECT_NE(traced[1].find("fragment shader does not compile"), std::string::npos) << traced[1];
     EXPECT_EQ(mDevice->GetRenderEffect(&bytes, bytes.data(), bytes.size()), effect);
     EXPECT_TRUE(effect->IsValid());
     EXPECT_EQ(effect->GetCurrentTechnique(), "Default");

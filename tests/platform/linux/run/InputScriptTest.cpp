@@ -107,6 +107,11 @@ TEST(InputScriptTest, StepsAreReadInOrder)
     ASSERT_EQ(script.Steps().size(), 1u);
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kSeams);
     EXPECT_EQ(script.Steps()[0].text, "daily.txt");
+    ASSERT_TRUE(script.Parse("effect RENDEREFFECT_TINT tint.txt\n", &error)) << error;
+    ASSERT_EQ(script.Steps().size(), 1u);
+    EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kEffect);
+    EXPECT_EQ(script.Steps()[0].name, "RENDEREFFECT_TINT");
+    EXPECT_EQ(script.Steps()[0].text, "tint.txt");
     ASSERT_TRUE(script.Parse("cutinstall movedin\n", &error)) << error;
     ASSERT_EQ(script.Steps().size(), 1u);
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kCutInstall);
@@ -166,7 +171,10 @@ TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
                                "focus out in",
                                "cutinstall aside synced",
                                "seams",
-                               "seams a b"};
+                               "seams a b",
+                               "effect",
+                               "effect RENDEREFFECT_TINT",
+                               "effect a b c"};
     for (const char* text : bad) {
         Tavo::InputScript script;
         std::string error;
