@@ -15,6 +15,8 @@ public:
     virtual ~IOfferwallHost() = default;
     // The "OfferwallRewardsReceived" popup with the amount.
     virtual void ShowOfferwallReward(int32_t amount) = 0;
+    // The check has its answer: the host takes down a loader it put up for the check, and no
+    // other caller's.
     virtual void HideFullScreenLoader() = 0;
 };
 

@@ -108,6 +108,74 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
     EXPECT_EQ(SecretsShown(secrets), std::vector<std::string>{});
 }
 
+// The offerwall's check goes out on the first free main menu and is answered while a coin pack's
+// payment is being validated: the purchase's loader stays up over the store until the purchase
+// ends, so a second tap on the price meets the loader and starts nothing, and no "Action Not
+// Allowed" comes. The server validated one receipt and granted the pack once.
+TEST_F(StorePurchaseFlowTest, AnOfferwallCheckAnsweredWhileAPaymentIsValidatedLeavesThePurchasesLoaderUp)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const char* const validate = "iosUniversal/validateReciptV2.php";
+    const TavoServer::RouteHandler offerwall = mLocal.Server().GetRoute("kruspV2/getOfferwallReward.php");
+    const TavoServer::RouteHandler validation = mLocal.Server().GetRoute(validate);
+    ASSERT_TRUE(offerwall && validation);
+    // Bounded, so that a program that never gets there still ends.
+    mLocal.Server().AddRoute(
+        "kruspV2/getOfferwallReward.php",
+        [offerwall, validate](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+            TavoProgramTest::WaitFor([&] { return server.CountRequests(validate) > 0; }, 120.0);
+            return offerwall(request, server);
+        });
+    const fs::path tapped = At("tapped.txt");
+    mLocal.Server().AddRoute(
+        validate, [validation, tapped](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+            TavoProgramTest::WaitFor([&] { return fs::exists(tapped); }, 120.0);
+            return validation(request, server);
+        });
+    const std::string script = TavoProgramTest::kClosePromotion +
+                               "waitlog Child VXGetOfferwallReward\n"
+                               "tap 297 40\n"  // the currency panel's coin "+"
+                               "wait Store\nframes 30\nshot " +
+                               At("store.png") +
+                               "\ntap 515 515\n"  // the price of "Chest of coins"
+                               "waitlog the offerwall reward check has its answer\nframes 20\nshot " +
+                               At("held.png") + "\ntap 515 515\nframes 30\ntexts " + At("tapped.txt") +
+                               "\nwait GenericPopup\nframes 40\ntexts " + At("bought.txt") +
+                               "\ntap 320 570\nwait Store\nframes 10\ntexts " + At("after.txt") + "\n";
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+
+    // The second tap met the loader: nothing came up over the store, no second payment was asked
+    // for, and the one purchase ended in its own success.
+    const auto tappedTexts = ReadScreenTexts(At("tapped.txt"));
+    for (const auto& [name, text] : tappedTexts) {
+        EXPECT_NE(text, "Action Not Allowed") << name;
+        EXPECT_NE(text, "Purchase Overlap") << name;
+    }
+    EXPECT_EQ(tappedTexts.count("Text_Notify_Header"), 0u);
+    TavoProgramTest::Screenshot store, held;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("store.png"), store));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("held.png"), held));
+    // Before the tap the price stands bright; while the receipt waits, the loader's scrim darkens
+    // it to under half in each channel.
+    EXPECT_TRUE(TavoProgramTest::NearColour(store.At(470, 515), 0x28A046)) << std::hex << store.At(470, 515);
+    for (const int shift : {16, 8, 0})
+        EXPECT_LT(((held.At(470, 515) >> shift) & 0xFF) * 2, (store.At(470, 515) >> shift) & 0xFF)
+            << std::hex << held.At(470, 515);
+    const auto bought = ReadScreenTexts(At("bought.txt"));
+    EXPECT_EQ(FirstText(bought, "Text_Notify_Header"), "Success!");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("after.txt")), "Text_Coin"), "7,000");
+
+    TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php");
+    const std::string player =
+        mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
+    const Json::Value granted = TavoProgramTest::WaitForPlayer(
+        mLocal.Game(), player, [](const Json::Value& record) { return record.get("coins", 0).asInt64() >= 7000; });
+    EXPECT_EQ(granted.get("coins", 0).asInt64(), 7000);
+    EXPECT_EQ(mLocal.Server().CountRequests(validate), 1u);
+    EXPECT_EQ(mLocal.Server().CountRequests("kruspV2/getOfferwallReward.php"), 1u);
+}
+
 // The seconds a happy-hour banner says are left: "... Sale ends in 44m 59s", or "44m" on a whole
 // minute (the count leaves out no seconds); -1 for another text.
 int64_t BannerSecondsLeft(const std::string& banner)
