@@ -15,6 +15,7 @@ namespace {
 const Numbers kHudBar{28, 34, 70};
 const Numbers kHudTileA{60, 70, 120};
 const Numbers kHudTileB{44, 52, 96};
+const Numbers kHudGridLine{180, 190, 230};
 const Numbers kHudGold{240, 200, 60};
 // The gem character's meter's back and fill in the menu pictures (the default art draws them).
 const char* const kCharacterMeterBackFrame = "Scene_Game/CharacterMeter_Back.png";
@@ -75,6 +76,15 @@ Layout GameUI()
     root.Add(CheckeredBox());
     root.Add(std::move(board));
 
+    // The grid's edge lines, on the board's top and bottom borders, just outside its cells; the
+    // score bar's glow draws over the top one.
+    const auto edge = [](const std::string& name, double y, Numbers anchor) {
+        return Area(name, kBoardX, y, kBoardSide, 4, std::move(anchor))
+            .Set("backgroundColor", kHudGridLine)
+            .Set("backgroundOpacity", 255.0);
+    };
+    root.Add(edge("Panel_GridTop", kBoardY + kBoardSide / 2, Numbers{0.5, 0}));
+    root.Add(edge("Panel_GridBottom", kBoardY - kBoardSide / 2, Numbers{0.5, 1}));
     LayoutNode score = Area("Panel_ScoreBar", kBoardX, kBoardY + kBoardSide / 2, kBoardSide, 70, Numbers{0.5, 0});
     score.Add(Label("Text_Score", "0", kBoardSide / 2, 35, 40));
     LayoutNode glow = Make("ProjectNode", "FileNode_BlazeGlow");
@@ -82,8 +92,6 @@ Layout GameUI()
     score.Add(std::move(glow));
     root.Add(std::move(score));
     root.Add(Area("Panel_TimerBar", kBoardX, kBoardY - kBoardSide / 2, kBoardSide, 30, Numbers{0.5, 1}));
-    root.Add(Area("Panel_GridTop", kBoardX, kBoardY + kBoardSide / 2, kBoardSide, 4, Numbers{0.5, 0}));
-    root.Add(Area("Panel_GridBottom", kBoardX, kBoardY - kBoardSide / 2, kBoardSide, 4, Numbers{0.5, 1}));
     root.Add(Bar("LoadingBar_GameTime", kBoardX, kBoardY - kBoardSide / 2 - 15, kBoardSide - 20, 18));
     // The clock stands far enough from the header's right edge for its longest text, "BLAZING
     // SPEED!", to show whole; the time tokens fly to its centre.

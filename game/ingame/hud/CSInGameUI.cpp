@@ -174,6 +174,7 @@ void CSInGameUI::LoadMembers()
 
     LayoutBoardSquare();
     CreateBoardInSquare();
+    PlaceBarsOnTheBoard();
     ChooseScoreText();
     PlaceBoardPoints();
 
@@ -204,12 +205,28 @@ void CSInGameUI::LayoutBoardSquare()
     m_boardPanel->setScaleX(m_square.scaleX);
     m_boardPanel->setScaleY(m_square.scaleY);
     m_boardPanel->setPositionY(m_square.panelY);
-    const float below = m_square.panelY - m_square.side / 2;
-    const float above = m_square.panelY + m_square.side / 2;
-    if (m_timerBarPanel) m_timerBarPanel->setPositionY(below);
-    if (m_gridTop) m_gridTop->setPositionY(above);
-    if (m_gridBottom) m_gridBottom->setPositionY(below);
-    if (m_scoreBar) m_scoreBar->setPositionY(above);
+}
+
+void CSInGameUI::PlaceBarsOnTheBoard()
+{
+    // The bars frame the square the gems are drawn in, which is the tile grid's: on screens
+    // where the board panel was raised to leave room below, the gems stayed round the grid's
+    // centre, and bars placed round the panel would stand over the top row.
+    if (!m_checkeredBox)
+        return;
+    const cocos2d::Size& grid = m_checkeredBox->getContentSize();
+    const cocos2d::Vec2 top = m_checkeredBox->convertToWorldSpace(cocos2d::Vec2(grid.width * 0.5f, grid.height));
+    const cocos2d::Vec2 bottom = m_checkeredBox->convertToWorldSpace(cocos2d::Vec2(grid.width * 0.5f, 0));
+    const auto place = [](cocos2d::Node* bar, const cocos2d::Vec2& edge) {
+        if (!bar)
+            return;
+        const cocos2d::Node* parent = bar->getParent();
+        bar->setPositionY(parent ? parent->convertToNodeSpace(edge).y : edge.y);
+    };
+    place(m_timerBarPanel, bottom);
+    place(m_gridTop, top);
+    place(m_gridBottom, bottom);
+    place(m_scoreBar, top);
 }
 
 void CSInGameUI::CreateBoardInSquare()

@@ -171,6 +171,7 @@ private:
     void BindNodes();
     void LayoutBoardSquare();
     void CreateBoardInSquare();
+    void PlaceBarsOnTheBoard();
     void PlaceBoardPoints();
     void ChooseScoreText();
     void InitializeButtonActions();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -111,6 +112,36 @@ TEST_F(RoundLooksFlowTest, TheBoostSlotsAndTheMultiplierPlayTheLooksOfTheRoundsS
     EXPECT_GT(PlatePixels(spent, 2, kGreen), 3000);
 }
 
+// The bars over and under the board stand on its borders: the grid's edge lines lie along the
+// top border of the top row of gems and the bottom border of the bottom row (the board, window x
+// 45 to 594, y 215 to 764), and the score bar rests on the top line, its score above the gems.
+TEST_F(RoundLooksFlowTest, TheGridLinesAndTheScoreBarStandOnTheBoardsBorders)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = kToRound + "waitlog colours \nframes 30\nshot " + At("board.png") + "\n";
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    const TavoProgramTest::Screenshot picture = Picture("board");
+    // The lines' pale blue (180, 190, 230).
+    const auto line = [](uint32_t p) {
+        const int r = static_cast<int>(p >> 16 & 0xFF), g = static_cast<int>(p >> 8 & 0xFF),
+                  b = static_cast<int>(p & 0xFF);
+        return std::abs(r - 180) < 12 && std::abs(g - 190) < 12 && std::abs(b - 230) < 12;
+    };
+    // Rows 212 to 214 and 766 to 768 are the lines' whole rows; across the board's width and the
+    // bars' overhang (window x 10 to 629) nearly every pixel of them is line.
+    EXPECT_GT(TavoProgramTest::CountPixels(picture, 10, 212, 630, 215, line), 3 * 600);
+    EXPECT_GT(TavoProgramTest::CountPixels(picture, 10, 766, 630, 769, line), 3 * 600);
+    // No line lies over the gems nor in the score bar above them: a gem's highlight or a sparkle
+    // may share the lines' colour here and there, a line would fill whole rows.
+    EXPECT_LT(TavoProgramTest::CountPixels(picture, 10, 140, 630, 210, line), 200);
+    EXPECT_LT(TavoProgramTest::CountPixels(picture, 45, 218, 595, 763, line), 200);
+    // The score "0", centred in the bar (window y 145 to 215), just above the top line.
+    const auto bright = [](uint32_t p) { return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200; };
+    EXPECT_GT(TavoProgramTest::CountPixels(picture, 280, 160, 360, 202, bright), 60);
+    EXPECT_EQ(TavoProgramTest::CountPixels(picture, 280, 120, 360, 150, bright), 0);
+}
+
 // Blazing speed's glow: a boost whose script starts blazing speed and shows its feedback (the
 // server's Extra Time, given those two steps more) lights four orange bars round the score bar,
 // which breathe while the speed lasts and are gone once it has ended.
@@ -134,14 +165,14 @@ TEST_F(RoundLooksFlowTest, ABoostThatStartsBlazingSpeedGlowsRoundTheScoreBarUnti
     ExpectEveryResourceRead();
     const auto orange = [](int r, int g, int b) { return r > 150 && g > 60 && g < r - 50 && b < 90; };
     const auto bars = [&](const std::string& name) {
-        // The top and bottom bars of the score bar (window rows 110 to 118 and 172 to 180).
+        // The top and bottom bars of the score bar (window rows 145 to 153 and 207 to 215).
         const TavoProgramTest::Screenshot picture = Picture(name);
         const auto test = [&](uint32_t p) {
             return orange(static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF),
                           static_cast<int>(p & 0xFF));
         };
-        return TavoProgramTest::CountPixels(picture, 10, 106, 630, 122, test) +
-               TavoProgramTest::CountPixels(picture, 10, 168, 630, 184, test);
+        return TavoProgramTest::CountPixels(picture, 10, 141, 630, 157, test) +
+               TavoProgramTest::CountPixels(picture, 10, 203, 630, 219, test);
     };
     EXPECT_EQ(bars("before"), 0);
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("glow1.txt")), "Text_GameTime", "BLAZING SPEED!"))
@@ -150,7 +181,7 @@ TEST_F(RoundLooksFlowTest, ABoostThatStartsBlazingSpeedGlowsRoundTheScoreBarUnti
     for (int shot = 1; shot <= 3; ++shot)
         lit = std::max(lit, bars("glow" + std::to_string(shot)));
     EXPECT_GT(lit, 4000);
-    ExpectTimelineMoves("glow", "FileNode_BlazeGlow", "animation_BlazeIdle", {10, 106, 630, 122});
+    ExpectTimelineMoves("glow", "FileNode_BlazeGlow", "animation_BlazeIdle", {10, 141, 630, 157});
     // The speed over, its outro has faded the bars out and hidden them.
     EXPECT_FALSE(ShowsText(ReadScreenTexts(At("after1.txt")), "Text_GameTime", "BLAZING SPEED!"));
     EXPECT_TRUE(TavoProgramTest::TimelinesOn(ReadScreenTexts(At("after1.txt")), "FileNode_BlazeGlow").empty());

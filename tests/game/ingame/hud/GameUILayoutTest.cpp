@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,20 @@ protected:
         CocosView* hud = manager->GetView("GameUI");
         return hud ? dynamic_cast<CSInGameUI*>(hud->root) : nullptr;
     }
+    // Shows "GameUI" on screens 960, 1136 and 700 points tall and hands `check` each screen's
+    // height, the display and the board's rectangle the host was asked for.
+    void OnEachScreen(const std::function<void(float, CSInGameUI*, const Tavo::TRect<int>&)>& check)
+    {
+        for (float height : {960.0f, 1136.0f, 700.0f}) {
+            SCOPED_TRACE(height);
+            host.rects.clear();
+            CSInGameUI* hud = Open(height);
+            ASSERT_NE(hud, nullptr);
+            ASSERT_EQ(host.rects.size(), 1u);
+            check(height, hud, host.rects[0]);
+            CocosSceneManager::DestroyInstance();
+        }
+    }
     HostStandIn host;
 };
 
@@ -124,13 +139,7 @@ TEST_F(GameUILayoutTest, TheBoardIsCreatedInTheFittedSquare)
 // in window pixels, y down, its corner rounded down), whatever the screen's height.
 TEST_F(GameUILayoutTest, TheTileGridLiesUnderTheBoardsCells)
 {
-    for (float height : {960.0f, 1136.0f, 700.0f}) {
-        SCOPED_TRACE(height);
-        host.rects.clear();
-        CSInGameUI* hud = Open(height);
-        ASSERT_NE(hud, nullptr);
-        ASSERT_EQ(host.rects.size(), 1u);
-        const Tavo::TRect<int> board = host.rects[0];
+    OnEachScreen([&](float height, CSInGameUI* hud, const Tavo::TRect<int>& board) {
         const float side = board.mWidth / 8.0f;
         cocos2d::Node* grid = hud->getChildByName("Panel_CheckeredBox");
         ASSERT_NE(grid, nullptr);
@@ -148,8 +157,36 @@ TEST_F(GameUILayoutTest, TheTileGridLiesUnderTheBoardsCells)
             EXPECT_NEAR(height - upperRight.y, board.mY + row * side, 1.5f);
             EXPECT_NEAR(height - lowerLeft.y, board.mY + (row + 1) * side, 1.5f);
         }
-        CocosSceneManager::DestroyInstance();
-    }
+    });
+}
+
+// The score bar and the top grid line stand on the board's top border, the timer bar and the
+// bottom grid line hang from its bottom border, each centred over the board, whatever the
+// screen's height (on the shorter screens the board panel is raised, the gems are not).
+TEST_F(GameUILayoutTest, TheBarsStandOnTheBoardsTopAndBottomBorders)
+{
+    OnEachScreen([&](float height, CSInGameUI* hud, const Tavo::TRect<int>& board) {
+        const float top = height - static_cast<float>(board.mY);
+        const float bottom = top - static_cast<float>(board.mHeight);
+        const float middle = static_cast<float>(board.mX) + static_cast<float>(board.mWidth) / 2;
+        struct Bar {
+            const char* name;
+            bool above;
+        } bars[] = {
+            {"Panel_ScoreBar", true}, {"Panel_GridTop", true}, {"Panel_TimerBar", false}, {"Panel_GridBottom", false}};
+        for (const Bar& bar : bars) {
+            SCOPED_TRACE(bar.name);
+            cocos2d::Node* node = hud->getChildByName(bar.name);
+            ASSERT_NE(node, nullptr);
+            const cocos2d::Size size = node->getContentSize();
+            ASSERT_GT(size.height, 0.0f);
+            const cocos2d::Vec2 lowerLeft = node->convertToWorldSpace(cocos2d::Vec2(0, 0));
+            const cocos2d::Vec2 upperRight = node->convertToWorldSpace(cocos2d::Vec2(size.width, size.height));
+            // Above the board a bar rests on its top border; below it a bar hangs from its bottom.
+            EXPECT_NEAR(bar.above ? lowerLeft.y : upperRight.y, bar.above ? top : bottom, 1.0f);
+            EXPECT_NEAR((lowerLeft.x + upperRight.x) / 2, middle, 1.0f);
+        }
+    });
 }
 
 TEST_F(GameUILayoutTest, CoinsAndTokensFlyToTheCountersInBoardPixels)
