@@ -65,8 +65,9 @@ bool FontLoaderLoad(ResourceInfoTypes::FontRes& entry) {
     if (ImageFont* image = font->ToImageFont()) {
         while (!image->GetTags().empty())
             image->RemoveTag(image->GetTags().front());
-        if (!entry.mTags.empty())
-            FontLoaderAddTags(*image, entry.mTags);
+        // The layers are chosen at load, tags or none, so that a font restored from its cache
+        // record (whose active layers are built on first use) is ready before it is first drawn.
+        FontLoaderAddTags(*image, entry.mTags);
     }
     RegisterEntryResource(entry, font.release());
     entry.Apply();

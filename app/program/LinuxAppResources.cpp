@@ -16,6 +16,7 @@
 #include "TavoAppFramework/files/PakInterface.h"
 #include "TavoAppFramework/gles2/DeviceImage.h"
 #include "TavoAppFramework/reflection/runtime/ResourceInfoClass.h"
+#include "TavoAppFramework/graphics/ImageFont.h"
 #include "TavoAppFramework/resources/FontAndEffectLoaders.h"
 #include "TavoAppFramework/resources/ImageResourceServices.h"
 #include "TavoAppFramework/resources/ResourceGroup.h"
@@ -63,6 +64,19 @@ std::string ResidentEntries(const ResourceGroup& group)
             resident += PeekResourceObject(entry->mResourceId) != nullptr ? 1 : 0;
         }
     return std::to_string(resident) + " of its " + std::to_string(entries) + " entries resident";
+}
+
+// Where each image font of a loaded group got its descriptor: its cache record or a parse.
+void LogImageFonts(const ResourceGroup& group)
+{
+    for (const ResourceInfo* entry : group.mEntries) {
+        RtObject* object = entry != nullptr ? PeekResourceObject(entry->mResourceId) : nullptr;
+        Font* font = object != nullptr && object->IsA(Font::StaticRtClass()) ? static_cast<Font*>(object) : nullptr;
+        if (ImageFont* image = font != nullptr ? font->ToImageFont() : nullptr)
+            ConnectionLog::LogInfo(__LINE__, "Resources",
+                                   "font " + entry->mKey + " from " + entry->mPath + ": " +
+                                       (image->WasReadFromCache() ? "its cache record" : "descriptor parsed"));
+    }
 }
 
 } // namespace
@@ -206,6 +220,7 @@ void LinuxAppResources::LoadGroups(const std::vector<std::string>& names)
         }
         if (group->IsLoaded()) {
             ConnectionLog::LogInfo(__LINE__, "Resources", "group " + name + " loaded, " + ResidentEntries(*group));
+            LogImageFonts(*group);
         } else {
             mFailedGroups.push_back(name);
             ConnectionLog::LogInfo(__LINE__, "Resources", "group " + name + " did not load; it is not tried again");

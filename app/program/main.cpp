@@ -34,6 +34,7 @@
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/core/SeamRegistry.h"
+#include "TavoAppFramework/graphics/ImageFont.h"
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "platform/linux/files/AppIdentifierPrefix.h"
 #include "platform/linux/net/AttributionDriver.h"
@@ -602,6 +603,9 @@ bool GameProgram::StartServices()
         std::fprintf(stderr, "tavo_game: the app folders could not be made under %s\n", documents.c_str());
     Tavo::SetFileDriver(&fileDriver);
     s.fileDriverScope.run = [] { Tavo::SetFileDriver(nullptr); };
+    // Parsed font descriptors are kept under the documents folder ("cached/"), so that the next
+    // start reads them back instead of parsing while a descriptor is unchanged.
+    Tavo::ImageFont::SetWriteFontCache(true);
     // The resources outlive the screens, whose engine reads files packed in the bundle.
     s.resources.emplace(options.bundleDir, fileDriver);
     auto& resources = *s.resources;

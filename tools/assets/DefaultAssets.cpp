@@ -27,6 +27,7 @@
 #include "tools/assets/MessageCenterScene.h"
 #include "tools/assets/RareGemArt.h"
 #include "tools/assets/SoundArt.h"
+#include "tools/assets/TextImageFont.h"
 
 namespace Tavo::DefaultAssets {
 
@@ -2146,6 +2147,18 @@ bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, st
         out.File(kEffectsGroup, bundlePath, AssetKind::FontFile, AssetPathResolver::PathToResourceId("", bundlePath),
                  "File", std::move(bytes));
     }
+    // The text fonts: one glyph sheet, and a descriptor per size (the larger one scales it).
+    for (const TextFontSize& size : kTextFontSizes) {
+        TextImageFont font;
+        if (!MakeTextImageFont(fontFolder + "/DejaVuSans.ttf", kTextFontSheetName, kTextFontSizes[0].pointSize,
+                               size.pointSize, font, error))
+            return false;
+        if (&size == &kTextFontSizes[0])
+            out.Picture(kFontsGroup, std::string(kTextFontFolder) + kTextFontSheetName, AssetKind::Picture,
+                        std::string(), font.sheet);
+        out.File(kFontsGroup, size.descriptorPath, AssetKind::Data, std::string(), std::string(),
+                 std::vector<uint8_t>(font.descriptor.begin(), font.descriptor.end()));
+    }
     return error.empty();
 }
 
@@ -2240,18 +2253,21 @@ std::vector<uint8_t> MakeManifest(const std::vector<Asset>& assets)
             writer.EndObject();
         }
         if (withFonts) {
-            // The text fonts: the system font at the two sizes the board's texts use.
-            const std::pair<const char*, int32_t> fonts[] = {{"FONT_EXPORT_TXT_SMALL", 16},
-                                                             {"FONT_EXPORT_3X_TXT_SMALL", 48}};
-            for (const auto& [id, size] : fonts) {
+            // The text fonts: image fonts from their descriptors, at the two sizes the board's
+            // texts use.
+            for (const TextFontSize& size : kTextFontSizes) {
                 writer.BeginObject(std::string());
                 writer.WriteString("type", "Font", true);
-                writer.WriteString("id", id, true);
+                writer.WriteString("id", size.id, true);
                 writer.WriteInt32("slot", slot++);
-                writer.BeginArray("path", 1, 0xFD);
-                writer.WriteString(std::string(), std::string("!sys:") + kSystemFontFace, true);
+                std::vector<std::string> parts;
+                std::istringstream pieces(size.descriptorPath);
+                for (std::string part; std::getline(pieces, part, '/');)
+                    parts.push_back(part);
+                writer.BeginArray("path", static_cast<uint32_t>(parts.size()), 0xFD);
+                for (const std::string& part : parts)
+                    writer.WriteString(std::string(), part, true);
                 writer.EndArray();
-                writer.WriteInt32("size", size);
                 writer.EndObject();
             }
         }
@@ -2268,7 +2284,7 @@ namespace {
 // The statistics screen's scene: its title, the rank with its title, badge and meter, and the
 // five-week graph with its name plates, alone ("5week_solo") or against another player
 // ("5week_vs"); the back button at the top left; the template of the medal rows below. Texts in
-// the small system font. Every element's bounds are relative to its parent, and a text's label
+// the small text font. Every element's bounds are relative to its parent, and a text's label
 // to its element.
 std::string MakeStatsScene()
 {

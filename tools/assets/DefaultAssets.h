@@ -73,7 +73,7 @@ bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, st
 
 // The manifest of the catalogue (RTON bytes): one simple group per bundle
 // group, an entry with its own slot for every asset that has an id, and
-// system-font entries for the text fonts.
+// image-font entries for the text fonts (their descriptors in the catalogue).
 std::vector<uint8_t> MakeManifest(const std::vector<Asset>& assets);
 // The UI data text: the UI-library elements the board and its effects create
 // by name ("game_assets.red_strip", ".game_assets.fx.stargem", ...), in the
@@ -206,7 +206,16 @@ constexpr uint32_t kCupChestSparklesColour = 0xFF50D0;
 constexpr const char* kChestOpenBurstEffectPath = "Particles/particle_ChestOpenBurst.plist";
 constexpr uint32_t kChestOpenBurstColour = 0x60FF40;
 
-// The manifest font ids and the system font face they use.
-constexpr const char* kSystemFontFace = "DejaVu Sans";
+// The text fonts of the manifest: image fonts whose descriptors share one glyph sheet drawn at
+// the first size; the larger size draws from a scaled copy of it.
+struct TextFontSize {
+    const char* id;
+    const char* descriptorPath;
+    int pointSize;
+};
+constexpr const char* kTextFontFolder = "fonts/export/";
+constexpr const char* kTextFontSheetName = "txt_small.png";
+constexpr TextFontSize kTextFontSizes[] = {{"FONT_EXPORT_TXT_SMALL", "fonts/export/txt_small.txt", 16},
+                                           {"FONT_EXPORT_3X_TXT_SMALL", "fonts/export/txt_small_3x.txt", 48}};
 
 }  // namespace Tavo::DefaultAssets
