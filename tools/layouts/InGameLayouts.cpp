@@ -32,6 +32,9 @@ constexpr double kBoardX = 320;
 constexpr double kBoardY = 470;
 
 // The 8 x 8 cell grid: "line1".."line8" from the top, each with "tile1".."tile8" from the left.
+// The checks are see-through (a little over half opaque), so the game view's rainbow behind
+// the display shows through them between the gems.
+constexpr double kHudTileOpacity = 150;
 LayoutNode CheckeredBox()
 {
     const double cell = kBoardSide / 8;
@@ -41,7 +44,8 @@ LayoutNode CheckeredBox()
                                kBoardSide, cell);
         for (int column = 0; column < 8; ++column) {
             line.Add(TintedImage("tile" + std::to_string(column + 1), (column + 0.5) * cell, cell / 2, cell, cell,
-                                 (row + column) % 2 == 0 ? kHudTileA : kHudTileB));
+                                 (row + column) % 2 == 0 ? kHudTileA : kHudTileB)
+                         .Set("opacity", kHudTileOpacity));
         }
         box.Add(std::move(line));
     }
@@ -166,8 +170,8 @@ Layout GameView()
 
 // The rainbow behind the board as a boost is pressed ("animation_Boost_Pressed", played once on
 // the game view's "Layer_Rainbow"): seven upright bands of colour, taller and wider than the
-// board, brighten, slide a band's width across and fade. The display's checks cover the board,
-// so the rainbow shines round it: beside the board and in the bars above and below it.
+// board, brighten, slide a band's width across and fade. It shines round the board (beside it and
+// in the bars above and below it) and through the display's see-through checks between the gems.
 Layout Rainbow()
 {
     Layout layout{"Scene_Game/Layer_Rainbow.csb", Make("Node", "Layer_Rainbow"), 47, {}, {}};

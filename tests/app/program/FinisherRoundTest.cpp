@@ -316,9 +316,10 @@ TEST_F(FinisherRoundTest, UnderTheOffersPanelAndThePopupOverItTheRoundIsLeftOutW
         uint32_t colour;
     };
     // The offer's panel spans (20, 240) to (620, 720); the popup's (70, 330) to (570, 630). Left
-    // and right of the panel lies the screen beside the board's checks (x 45 to 594), dimmed.
+    // and right of the panel lies the screen beside the board's checks (x 45 to 594), dimmed;
+    // below it a see-through check over the screen's background, dimmed.
     const Pixel pixels[] = {
-        {"offer.png", 320, 400, 0x1C2246}, {"offer.png", 320, 244, 0x1C2246}, {"offer.png", 320, 725, 0x03070A},
+        {"offer.png", 320, 400, 0x1C2246}, {"offer.png", 320, 244, 0x1C2246}, {"offer.png", 320, 725, 0x03090C},
         {"offer.png", 15, 400, 0x030B0E},  {"offer.png", 625, 400, 0x030B0E}, {"offer.png", 320, 850, 0x070508},
         {"ooc.png", 100, 600, 0x32468C},   {"ooc.png", 65, 480, 0x090202},    {"ooc.png", 575, 480, 0x020204},
         {"ooc.png", 320, 635, 0x010304},   {"ooc.png", 320, 700, 0x010304},   {"ooc.png", 320, 800, 0x030304},

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +56,89 @@ protected:
                     changed = std::max(changed, TavoProgramTest::ChangedPixels(playing[a].second, playing[b].second,
                                                                                box.x0, box.y0, box.x1, box.y1));
         EXPECT_GT(changed, 20) << animation;
+    }
+    // The server's Extra Time, given a step more that settles the board's special gems back.
+    bool ServeUnscramblingExtraTime()
+    {
+        return ServeActionsAs("ExtraTime", [](Json::Value& actions) {
+            Json::Value unscramble;
+            unscramble["ActionPerformUnscramble"] = Json::objectValue;
+            actions.append(unscramble);
+        });
+    }
+    // The board's rectangle in the window, as the round logs it once its first gems rest.
+    Box BoardBox()
+    {
+        std::istringstream line(LastLogLine("board "));
+        std::string word;
+        int x = 0, y = 0, width = 0, height = 0;
+        line >> word >> x >> y >> width >> height;
+        EXPECT_GT(width, 0) << LastLogLine("board ");
+        return {x, y, x + width, y + height};
+    }
+    // Small squares at the four corners of every cell of the board: the gems, round or rounded,
+    // leave them to the check under them.
+    static std::vector<Box> CellCorners(const Box& board)
+    {
+        std::vector<Box> corners;
+        const int side = 3, inset = 2;
+        for (int row = 0; row < 8; ++row)
+            for (int column = 0; column < 8; ++column) {
+                const int x0 = board.x0 + (board.x1 - board.x0) * column / 8;
+                const int x1 = board.x0 + (board.x1 - board.x0) * (column + 1) / 8;
+                const int y0 = board.y0 + (board.y1 - board.y0) * row / 8;
+                const int y1 = board.y0 + (board.y1 - board.y0) * (row + 1) / 8;
+                for (const int x : {x0 + inset, x1 - inset - side})
+                    for (const int y : {y0 + inset, y1 - inset - side})
+                        corners.push_back({x, y, x + side, y + side});
+            }
+        return corners;
+    }
+    static int PixelsIn(const std::vector<Box>& boxes)
+    {
+        int pixels = 0;
+        for (const Box& box : boxes)
+            pixels += (box.x1 - box.x0) * (box.y1 - box.y0);
+        return pixels;
+    }
+    // The corners of the board's checks left and right of the pause panel (window x 70 to 570).
+    static std::vector<Box> ChecksBesideThePausePanel(const Box& board)
+    {
+        std::vector<Box> checks;
+        for (const Box& corner : CellCorners(board))
+            if (corner.x1 <= 70 || corner.x0 >= 570)
+                checks.push_back(corner);
+        EXPECT_EQ(checks.size(), 32u);
+        return checks;
+    }
+    // How a picture under the pause screen's scrim holds the round of `before`: the share of its
+    // brightness the display's header kept, and the pixels of `boxes` that
+    // are not the round's darkened by that share.
+    struct Dimming {
+        double kept = 0.0;
+        int seen = 0, wrong = 0;
+    };
+    static Dimming DimmedAsTheRound(const TavoProgramTest::Screenshot& before,
+                                    const TavoProgramTest::Screenshot& dimmed, const std::vector<Box>& boxes)
+    {
+        const auto channel = [](uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 0xFF); };
+        // A point of the display's header bar, clear of the rainbow's reach.
+        const uint32_t back = before.At(5, 10), now = dimmed.At(5, 10);
+        Dimming dimming;
+        dimming.kept = static_cast<double>(channel(now, 16) + channel(now, 8) + channel(now, 0)) /
+                       std::max(1, channel(back, 16) + channel(back, 8) + channel(back, 0));
+        for (const Box& box : boxes)
+            for (int py = box.y0; py < box.y1; ++py)
+                for (int px = box.x0; px < box.x1; ++px) {
+                    ++dimming.seen;
+                    for (const int c : {16, 8, 0})
+                        if (std::abs(channel(dimmed.At(px, py), c) - dimming.kept * channel(before.At(px, py), c)) >
+                            3) {
+                            ++dimming.wrong;
+                            break;
+                        }
+                }
+        return dimming;
     }
 };
 
@@ -270,11 +355,7 @@ TEST_F(RoundLooksFlowTest, ATimedMultiplierRaiseInflatesTheCounterUntilItEnds)
 TEST_F(RoundLooksFlowTest, ABoostThatUnscramblesPlaysTheRainbowBehindTheBoard)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_TRUE(ServeActionsAs("ExtraTime", [](Json::Value& actions) {
-        Json::Value unscramble;
-        unscramble["ActionPerformUnscramble"] = Json::objectValue;
-        actions.append(unscramble);
-    }));
+    ASSERT_TRUE(ServeUnscramblingExtraTime());
     const std::string script = kToRound + "waitlog colours \nframes 30\nshot " + At("before.png") +
                                "\ntap 540 855\nwaitlog boost fired: ExtraTime\n" + Moments("rainbow", 6) +
                                "frames 90\n" + Shots("after");
@@ -299,6 +380,71 @@ TEST_F(RoundLooksFlowTest, ABoostThatUnscramblesPlaysTheRainbowBehindTheBoard)
     EXPECT_GT(shone, 6000);
     EXPECT_TRUE(TavoProgramTest::TimelinesOn(ReadScreenTexts(At("after1.txt")), "Layer_Rainbow").empty());
     EXPECT_LT(round(Picture("after1")), shone / 20) << shone;
+}
+
+// The same boost fired just before the round is paused: the rainbow plays on under the pause
+// screen's scrim, where the gems are put away, and shows through the board's checks beside the
+// pause panel (the checks there differ from the round's checks dimmed); once it is over they
+// are the round's checks dimmed again.
+TEST_F(RoundLooksFlowTest, ABoostsRainbowShowsThroughTheBoardsChecks)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_TRUE(ServeUnscramblingExtraTime());
+    const std::string script = kToRound + "waitlog colours \nframes 30\nshot " + At("before.png") +
+                               "\ntap 540 855\nwaitlog boost fired: ExtraTime\ntapuntil PauseMenu 590 120\n" +
+                               Moments("rainbow", 6) + "frames 90\n" + Shots("paused");
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+    const TavoProgramTest::Screenshot before = Picture("before");
+    const Box board = BoardBox();
+    const std::vector<Box> checks = ChecksBesideThePausePanel(board);
+    int through = 0;
+    for (int look = 1; look <= 6; ++look) {
+        const std::string name = "rainbow" + std::to_string(look);
+        through = std::max(through, DimmedAsTheRound(before, Picture(name), checks).wrong);
+    }
+    EXPECT_GT(through, PixelsIn(checks) / 2) << "of " << PixelsIn(checks);
+    // The bands slide and fade behind the checks: their pixels there change as the rainbow plays.
+    ExpectPlaysAndMoves("rainbow", 6, "Layer_Rainbow", "animation_Boost_Pressed", {board.x0, board.y0, 70, board.y1});
+    for (const char* name : {"paused1", "paused3"}) {
+        const Dimming dimming = DimmedAsTheRound(before, Picture(name), checks);
+        EXPECT_EQ(dimming.wrong, 0) << name << ": of " << dimming.seen << " pixels, darkened to " << dimming.kept;
+    }
+    EXPECT_TRUE(TavoProgramTest::TimelinesOn(ReadScreenTexts(At("paused1.txt")), "Layer_Rainbow").empty());
+}
+
+// Paused, the round lies dimmed under the pause screen's scrim, and so it stays under the
+// confirmation of a return to the main menu over it, frame after frame (the layers under the
+// scrim then come from a picture kept of them): beside the pause panel the board's checks are
+// the round's checks, and the screen beside the board the round's screen, darkened as much as
+// the display's header: neither opaque nor lost.
+TEST_F(RoundLooksFlowTest, UnderThePauseScreenAndItsConfirmationTheBoardsChecksStayDimmedAsTheRound)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = std::string(kToRound) + "waitlog colours \nframes 30\nshot " + At("before.png") +
+                               "\ntapuntil PauseMenu 590 120\nframes 10\n" + Shots("pause", 10) +
+                               "tap 320 680\nwait GenericPopup\nframes 10\n" + Shots("confirm", 10);
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("confirm1.txt")), "Text_Notify_Header", "RETURN TO THE MAIN MENU?"))
+        << TavoProgramTest::FileText(At("confirm1.txt"));
+    const TavoProgramTest::Screenshot before = Picture("before");
+    const Box board = BoardBox();
+    std::vector<Box> boxes = ChecksBesideThePausePanel(board);
+    boxes.push_back({0, board.y0, board.x0 - 2, board.y1});
+    boxes.push_back({board.x1 + 2, board.y0, 640, board.y1});
+    for (const char* name : {"pause1", "pause2", "pause3", "confirm1", "confirm2", "confirm3"}) {
+        SCOPED_TRACE(name);
+        const Dimming dimming = DimmedAsTheRound(before, Picture(name), boxes);
+        EXPECT_GT(dimming.kept, 0.2);
+        EXPECT_LT(dimming.kept, 0.7);
+        EXPECT_EQ(dimming.wrong, 0) << "of " << dimming.seen << " pixels, darkened to " << dimming.kept;
+    }
+    // The frames after the first come from the kept picture: the same pixels.
+    EXPECT_EQ(TavoProgramTest::ChangedPixels(Picture("pause1"), Picture("pause3"), 0, 0, 640, 960, 0), 0);
+    EXPECT_EQ(TavoProgramTest::ChangedPixels(Picture("confirm1"), Picture("confirm3"), 0, 0, 640, 960, 0), 0);
 }
 
 // A bulls-eye: a boost whose script marks the board's cells with a multiplier (the server's Extra

@@ -15,7 +15,8 @@
 namespace generated_pictures_gl_test {
 
 // Surfaces of one colour in the generated layouts draw a tinted plain picture of the default
-// resources: read back under headless EGL, the in-game board's checks show their two colours.
+// resources: read back under headless EGL, the in-game board's checks show their two colours,
+// see-through over the blank screen behind them (16, 20, 36).
 using GeneratedPicturesGLTest = ScreenGLTest;
 
 TEST_F(GeneratedPicturesGLTest, TheBoardsChecksShowTheirTwoColours)
@@ -34,10 +35,12 @@ TEST_F(GeneratedPicturesGLTest, TheBoardsChecksShowTheirTwoColours)
     Frames(2);
     DrawFrame();
     // The 620-pixel board centred at (320, 470): the top row's first check (60, 70, 120) and
-    // second (44, 52, 96), and the first check of the row below in the second colour.
-    EXPECT_TRUE(ColourAt(48, 741, 60, 70, 120));
-    EXPECT_TRUE(ColourAt(126, 741, 44, 52, 96));
-    EXPECT_TRUE(ColourAt(48, 664, 44, 52, 96));
+    // second (44, 52, 96), and the first check of the row below in the second colour, each at
+    // 150 of 255 over the blank screen.
+    const auto over = [](int check, int blank) { return (check * 150 + blank * 105 + 127) / 255; };
+    EXPECT_TRUE(ColourAt(48, 741, over(60, 16), over(70, 20), over(120, 36)));
+    EXPECT_TRUE(ColourAt(126, 741, over(44, 16), over(52, 20), over(96, 36)));
+    EXPECT_TRUE(ColourAt(48, 664, over(44, 16), over(52, 20), over(96, 36)));
 }
 
 }  // namespace generated_pictures_gl_test
