@@ -550,12 +550,16 @@ TEST(BoardEffectCreationTest, ATokensFlameGemGoesOffWithTheTokensSoundAndExplosi
         Tavo::BoardServices withGem = services.Services();
         withGem.rareGemConfigs = &configs;
         std::unique_ptr<KruspCore::KruspLogic> engine = MakeBoardEngine(3000);
-        Tavo::GameBoard board(*engine, {0, 0, 640, 640}, withGem, {});
+        // A seeded round: with the wall clock's seed the gem below could come with a token of its own.
+        Tavo::BoardRoundSetup setup;
+        setup.seed = 11;
+        Tavo::GameBoard board(*engine, {0, 0, 640, 640}, withGem, setup);
         auto* logic = dynamic_cast<Tavo::TokenDynamicRareGemLogic*>(board.GetRareGemLogic());
         ASSERT_NE(logic, nullptr);
         KruspCore::RareGemTokenLogic* tokens = engine->GetRareGemTokenLogic();
         KruspCore::Gem* gem = engine->GetBoard()->GetGem(4, 2);
         ASSERT_NE(gem, nullptr);
+        ASSERT_FALSE(tokens->GemHasToken(gem));
         if (carriesToken)
             engine->PlaceRareGemToken(gem);
         else
