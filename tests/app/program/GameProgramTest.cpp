@@ -68,7 +68,7 @@ protected:
 // With a display the program plays its sound on the audio device (here SDL's dummy device).
 TEST_F(GameProgramTest, AWindowUnderXvfbShowsAFrameThatIsNotBlank)
 {
-    RunAndCheck("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 800x1000x24' ", "");
+    RunAndCheck("SDL_AUDIODRIVER=dummy " + TavoProgramTest::kOnVirtualDisplay, "");
     EXPECT_EQ(mOutput.find("no audio device"), std::string::npos) << mOutput;
 }
 

@@ -462,8 +462,8 @@ protected:
         const std::filesystem::path folder = run.folder.empty() ? mDir : mDir / run.folder;
         std::filesystem::create_directories(folder);
         std::ofstream((folder / "flow.txt").string()) << run.script;
-        const std::string display = (run.headless ? "" : "xvfb-run -a -s '-screen 0 800x1000x24' ") +
-                                    (run.launcher.empty() ? "" : run.launcher + " ") + "'";
+        const std::string display =
+            (run.headless ? std::string() : kOnVirtualDisplay) + (run.launcher.empty() ? "" : run.launcher + " ") + "'";
         const std::string command = std::string(run.tutorial ? "env -u TAVO_SKIP_TUTORIAL " : "") +
                                     "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) + " " +
                                     display + kGameProgram + "' " + (run.headless ? "--headless " : "") + "--input '" +

@@ -36,6 +36,19 @@ inline const char* const kGameProgram = TAVO_GAME_PROGRAM;
 inline const char* const kGameProgram = "../app/program/tavo_game";
 #endif
 
+// The start of a shell command that runs the rest of it on a virtual display of its own (an
+// 800x1000 screen). The display server picks a free display number itself and says which once it
+// takes connections: runs started side by side never share a display, as two that each looked
+// for a free number first could (one then drew on the other's display, was refused, and ran
+// without a window).
+inline const std::string kOnVirtualDisplay =
+    "sh -c 'f=$(mktemp) || exit 1; "
+    "Xvfb -displayfd 3 -screen 0 800x1000x24 -nolisten tcp 3>\"$f\" 2>/dev/null & x=$!; "
+    "trap \"kill $x 2>/dev/null; rm -f $f\" EXIT; "
+    "while [ ! -s \"$f\" ]; do kill -0 $x 2>/dev/null || { echo \"the virtual display did not start\" >&2; "
+    "exit 1; }; sleep 0.05; done; "
+    "DISPLAY=:$(cat \"$f\") \"$@\"' on-virtual-display ";
+
 // The programs these tests start begin at the main menu: a new player's tutorial is skipped
 // (the tutorial's own test clears this for its runs).
 inline const bool kTutorialSkipped = [] { return ::setenv("TAVO_SKIP_TUTORIAL", "1", 1) == 0; }();

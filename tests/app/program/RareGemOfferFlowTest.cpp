@@ -83,8 +83,8 @@ protected:
     void Run(const std::string& script, const std::string& arguments = std::string())
     {
         std::ofstream(File("script.txt")) << script;
-        const std::string command = "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) +
-                                    " xvfb-run -a -s '-screen 0 800x1000x24' '" + TavoProgramTest::kGameProgram +
+        const std::string command = "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) + " " +
+                                    TavoProgramTest::kOnVirtualDisplay + "'" + TavoProgramTest::kGameProgram +
                                     "' --seed 5 --input '" + File("script.txt") + "' --data-dir '" + File("data") +
                                     "' " + arguments + " >'" + File("out.txt") + "' 2>&1";
         const int status = std::system(command.c_str());

@@ -251,8 +251,11 @@ protected:
 TEST_F(RoundReportFlowTest, AFinishedRoundLevelsThePlayerAndItsReportNamesTheDevice)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The results screen asks for its own ad; the main menu's cycle starts only once that one has
+    // ended (an unanswered one carries on over the menu, which then asks for none), so the results
+    // are left once their requests are answered.
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 320 660\n" +
-                         TavoProgramTest::RoundByStrokes(1, false) + "tap 450 840\nwait MainMenu\nidle\n"),
+                         TavoProgramTest::RoundByStrokes(1, false) + "idle\ntap 450 840\nwait MainMenu\nidle\n"),
               "");
     int32_t level = -1;
     bool levelled = false;

@@ -79,7 +79,7 @@ TEST_F(ScreenFlowTest, MainMenuRoundPauseResumeResultsMainMenuSettings)
                                Shot("settings") + "\n";
     const std::string scriptFile = (mDir / "flow.txt").string();
     std::ofstream(scriptFile) << script;
-    const std::string command = std::string("xvfb-run -a -s '-screen 0 800x1000x24' '") + TavoProgramTest::kGameProgram +
+    const std::string command = TavoProgramTest::kOnVirtualDisplay + "'" + TavoProgramTest::kGameProgram +
                                 "' --seed 5 --input '" + scriptFile + "' --data-dir '" + (mDir / "data").string() +
                                 "' --sound-log '" + (mDir / "sound.txt").string() + "' >'" +
                                 (mDir / "out.txt").string() + "' 2>&1";

@@ -112,8 +112,8 @@ public:
                                    "wait GameUI\n" +
                                    round + "frames 120\ntexts " + File("results.txt") + "\nidle\n";
         std::ofstream(File("script.txt")) << script;
-        const std::string command = "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) +
-                                    " xvfb-run -a -s '-screen 0 800x1000x24' '" + TavoProgramTest::kGameProgram +
+        const std::string command = "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) + " " +
+                                    TavoProgramTest::kOnVirtualDisplay + "'" + TavoProgramTest::kGameProgram +
                                     "' --seed 3 --input '" + File("script.txt") + "' --data-dir '" + File("data") +
                                     "' >'" + File("out.txt") + "' 2>&1";
         if (std::system(command.c_str()) == 0) return std::string();
