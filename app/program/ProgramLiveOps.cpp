@@ -428,12 +428,10 @@ void ProgramLiveOps::ShowOfferwallReward(int32_t amount)
         manager->ShowPopup("OfferwallRewardsReceived", std::make_shared<OfferwallRewardViewData>(amount));
 }
 
-// The offerwall's check runs neither modal nor blocking and puts up no loader: the loader up when
-// its answer comes is another's (a purchase's, whose wait it would cut short, letting a second
-// purchase be started under it), so its end takes none down.
 void ProgramLiveOps::HideFullScreenLoader()
 {
-    ConnectionLog::LogInfo(__LINE__, "Offerwall", "the offerwall reward check has its answer");
+    if (mParts.app)
+        mParts.app->HideFullScreenLoader();
 }
 
 } // namespace Tavo

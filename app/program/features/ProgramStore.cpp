@@ -32,6 +32,7 @@
 #include "game/features/store/screens/StoreScreens.h"
 #include "game/features/liveops/targeting/ThrottleProvider.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/Loaders.h"
 #include "game/net/DataTask.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetAppServices.h"
@@ -133,20 +134,27 @@ void WireStoreReports(WinJXApp& app, StoreAppServices& services, PlayerDataCache
         ZubSDKWrapper::GetInstance().logInAppPurchaseInUSD(storeProductId, "", "", "", 0, 0, 0,
                                                            static_cast<double>(usdPrice), {});
     };
-    // The store hides the loader at every change of a purchase that is not under way: only the
-    // loader it put up is taken down.
+    // The store counts its own show on the network loader, apart from the application's loader,
+    // so that another caller's end of the application's loader leaves a purchase's wait covered.
+    // It hides at every change of a purchase that is not under way: only the show it made is
+    // taken back, and a later step of the same wait changes the text alone.
     auto loaderUp = std::make_shared<bool>(false);
-    services.showNetworkLoader = [&app, loaderUp](const std::string&) {
-        if (*loaderUp)
-            return;
-        *loaderUp = true;
-        app.ShowFullScreenLoader(nullptr);
+    services.showNetworkLoader = [loaderUp](const std::string& text) {
+        FullScreenNetworkLoader* loader = FullScreenNetworkLoader::GetInstance();
+        if (!*loaderUp) {
+            *loaderUp = true;
+            loader->Show(false, 0, nullptr);
+        }
+        if (!text.empty())
+            loader->SetMessage(text);
     };
-    services.hideNetworkLoader = [&app, loaderUp] {
+    services.hideNetworkLoader = [loaderUp] {
         if (!*loaderUp)
             return;
         *loaderUp = false;
-        app.HideFullScreenLoader();
+        FullScreenNetworkLoader* loader = FullScreenNetworkLoader::GetInstance();
+        loader->SetMessage(std::string());
+        loader->Hide();
     };
     services.setInventoryFromServer = [&data](const StructuredData::Node* inventory) {
         InventorySyncManager::ApplyServerTotals(data, inventory);

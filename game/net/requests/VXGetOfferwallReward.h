@@ -15,8 +15,8 @@ public:
     virtual ~IOfferwallHost() = default;
     // The "OfferwallRewardsReceived" popup with the amount.
     virtual void ShowOfferwallReward(int32_t amount) = 0;
-    // The check has its answer: the host takes down a loader it put up for the check, and no
-    // other caller's.
+    // The check has its answer: the application's full-screen loader goes down (a loader another
+    // part counts on its own stays up).
     virtual void HideFullScreenLoader() = 0;
 };
 

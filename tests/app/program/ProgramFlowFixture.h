@@ -662,19 +662,27 @@ protected:
         return shown;
     }
 
+    // The server answers `route` only once `ready` holds, with `answer` in place of the route's own
+    // handler when one is given. Bounded, so that a run that never gets there still ends.
+    void HoldRouteUntil(const std::string& route, std::function<bool(TavoServer::GameServer&)> ready,
+                        TavoServer::RouteHandler answer = nullptr)
+    {
+        const TavoServer::RouteHandler served = answer ? std::move(answer) : mLocal.Server().GetRoute(route);
+        ASSERT_TRUE(served) << route;
+        mLocal.Server().AddRoute(route, [served, ready = std::move(ready)](const TavoServer::ServerRequest& request,
+                                                                           TavoServer::GameServer& server) {
+            WaitFor([&] { return ready(server); }, 120.0);
+            return served(request, server);
+        });
+    }
+
     // The feature promotion stands over a new player's first main menu once its picture is in; a
     // test whose own popup would race it for that menu has the picture served only once `read` (a
-    // file the script writes when the popup has been read) exists. Bounded, so that a run that
-    // never gets there still ends.
+    // file the script writes when the popup has been read) exists.
     void HoldPromotionPictureUntil(const std::filesystem::path& read)
     {
-        const TavoServer::RouteHandler picture = mLocal.Server().GetRoute(TavoServer::kFeaturePromoPictureRoute);
-        ASSERT_TRUE(picture);
-        mLocal.Server().AddRoute(TavoServer::kFeaturePromoPictureRoute,
-                                 [picture, read](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
-                                     WaitFor([&] { return std::filesystem::exists(read); }, 120.0);
-                                     return picture(request, server);
-                                 });
+        HoldRouteUntil(TavoServer::kFeaturePromoPictureRoute,
+                       [read](TavoServer::GameServer&) { return std::filesystem::exists(read); });
     }
 
     // One regular spin board whose every cell pays 250 coins, whichever the cursor stops on.

@@ -108,37 +108,28 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
     EXPECT_EQ(SecretsShown(secrets), std::vector<std::string>{});
 }
 
-// The offerwall's check goes out on the first free main menu and is answered while a coin pack's
-// payment is being validated: the purchase's loader stays up over the store until the purchase
-// ends, so a second tap on the price meets the loader and starts nothing, and no "Action Not
-// Allowed" comes. The server validated one receipt and granted the pack once.
+// The offerwall's check goes out on the first free main menu and is answered (here with a failure,
+// whose end the program logs) while a coin pack's payment is being validated: the purchase's loader
+// stays up over the store until the purchase ends, so a second tap on the price meets the loader
+// and starts nothing, and no "Action Not Allowed" comes. The server validated one receipt and
+// granted the pack once.
 TEST_F(StorePurchaseFlowTest, AnOfferwallCheckAnsweredWhileAPaymentIsValidatedLeavesThePurchasesLoaderUp)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const char* const validate = "iosUniversal/validateReciptV2.php";
-    const TavoServer::RouteHandler offerwall = mLocal.Server().GetRoute("kruspV2/getOfferwallReward.php");
-    const TavoServer::RouteHandler validation = mLocal.Server().GetRoute(validate);
-    ASSERT_TRUE(offerwall && validation);
-    // Bounded, so that a program that never gets there still ends.
-    mLocal.Server().AddRoute(
+    const std::string validate = "iosUniversal/validateReciptV2.php";
+    HoldRouteUntil(
         "kruspV2/getOfferwallReward.php",
-        [offerwall, validate](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
-            TavoProgramTest::WaitFor([&] { return server.CountRequests(validate) > 0; }, 120.0);
-            return offerwall(request, server);
-        });
+        [validate](TavoServer::GameServer& server) { return server.CountRequests(validate) > 0; },
+        [](const TavoServer::ServerRequest&, TavoServer::GameServer&) { return TavoServer::ServerReply::Status(503); });
     const fs::path tapped = At("tapped.txt");
-    mLocal.Server().AddRoute(
-        validate, [validation, tapped](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
-            TavoProgramTest::WaitFor([&] { return fs::exists(tapped); }, 120.0);
-            return validation(request, server);
-        });
+    HoldRouteUntil(validate, [tapped](TavoServer::GameServer&) { return fs::exists(tapped); });
     const std::string script = TavoProgramTest::kClosePromotion +
                                "waitlog Child VXGetOfferwallReward\n"
                                "tap 297 40\n"  // the currency panel's coin "+"
                                "wait Store\nframes 30\nshot " +
                                At("store.png") +
                                "\ntap 515 515\n"  // the price of "Chest of coins"
-                               "waitlog the offerwall reward check has its answer\nframes 20\nshot " +
+                               "waitlog Error : VXGetOfferwallReward\nframes 20\nshot " +
                                At("held.png") + "\ntap 515 515\nframes 30\ntexts " + At("tapped.txt") +
                                "\nwait GenericPopup\nframes 40\ntexts " + At("bought.txt") +
                                "\ntap 320 570\nwait Store\nframes 10\ntexts " + At("after.txt") + "\n";
@@ -153,6 +144,8 @@ TEST_F(StorePurchaseFlowTest, AnOfferwallCheckAnsweredWhileAPaymentIsValidatedLe
         EXPECT_NE(text, "Purchase Overlap") << name;
     }
     EXPECT_EQ(tappedTexts.count("Text_Notify_Header"), 0u);
+    // The loader over the store is the purchase's, saying what it waits for.
+    EXPECT_TRUE(ShowsText(tappedTexts, "Text_Message", "Validating Purchase"));
     TavoProgramTest::Screenshot store, held;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("store.png"), store));
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("held.png"), held));
