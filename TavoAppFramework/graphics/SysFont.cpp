@@ -224,6 +224,8 @@ void SysFont::SetFontFile(const std::string& path) {
     state.mFontFile = path;
 }
 
+const std::string& SysFont::GetFontFile() { return SysFontState().mFontFile; }
+
 const std::string& SysFont::GetLastError() {
     return SysFontState().mError;
 }

@@ -45,6 +45,7 @@ public:
     // The TrueType file of every system font (a setting; kDefaultFontFile by default).
     // Changing it releases the shared font.
     static void SetFontFile(const std::string& path);
+    static const std::string& GetFontFile();
     // Why the shared font has no glyphs; empty when it has them.
     static const std::string& GetLastError();
     // Deletes the shared font; system fonts bind a fresh one on their next use.

@@ -8,18 +8,15 @@
 #include "TavoAppFramework/graphics/ImageHost.h"
 #include "TavoAppFramework/graphics/RenderEffectDefinition.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
-#include "TavoAppFramework/resources/ResourceObjects.h"
 #include "app/program/LinuxAppResources.h"
 
 namespace Tavo {
 
 bool WriteRenderEffect(LinuxAppResources& resources, const std::string& id, const std::string& file, std::string& error)
 {
-    ResourceManager* manager = resources.IsStarted() ? resources.GetManager() : nullptr;
-    ResourceInfoClass* type = manager ? manager->FindResourceType("RenderEffect") : nullptr;
-    ResourceInfo* info = type ? manager->FindResourceInfo(type, id, false) : nullptr;
-    RtObject* object = info ? PeekResourceObject(info->mResourceId) : nullptr;
-    if (object == nullptr || !object->IsA(RenderEffectDefinition::StaticRtClass())) {
+    RtObject* object =
+        resources.IsStarted() ? FindResourceObject(id.c_str(), RenderEffectDefinition::StaticRtClass()) : nullptr;
+    if (object == nullptr) {
         error = "no render-effect definition " + id + " is loaded";
         return false;
     }
@@ -39,7 +36,10 @@ bool WriteRenderEffect(LinuxAppResources& resources, const std::string& id, cons
     // The techniques in file order, each picked by its name as a caller would.
     RenderEffectFile contents;
     std::string damage;
-    contents.Parse(definition->GetData(), definition->GetSize(), damage);
+    if (!contents.Parse(definition->GetData(), definition->GetSize(), damage)) {
+        error = "render-effect definition " + id + " is damaged: " + damage;
+        return false;
+    }
     const std::string current = effect->GetCurrentTechnique();
     std::ofstream out(file);
     out << "definition " << definition->GetSize() << " bytes, type " << definition->mType << '\n';

@@ -2148,16 +2148,16 @@ bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, st
                  "File", std::move(bytes));
     }
     // The text fonts: one glyph sheet, and a descriptor per size (the larger one scales it).
+    TextImageFont font;
+    if (!MakeTextImageFont(fontFolder + "/DejaVuSans.ttf", kTextFontSheetName, kTextFontSizes[0].pointSize, font,
+                           error))
+        return false;
+    out.Picture(kFontsGroup, std::string(kTextFontFolder) + kTextFontSheetName, AssetKind::Picture, std::string(),
+                font.sheet);
     for (const TextFontSize& size : kTextFontSizes) {
-        TextImageFont font;
-        if (!MakeTextImageFont(fontFolder + "/DejaVuSans.ttf", kTextFontSheetName, kTextFontSizes[0].pointSize,
-                               size.pointSize, font, error))
-            return false;
-        if (&size == &kTextFontSizes[0])
-            out.Picture(kFontsGroup, std::string(kTextFontFolder) + kTextFontSheetName, AssetKind::Picture,
-                        std::string(), font.sheet);
+        const std::string descriptor = font.Descriptor(size.pointSize);
         out.File(kFontsGroup, size.descriptorPath, AssetKind::Data, std::string(), std::string(),
-                 std::vector<uint8_t>(font.descriptor.begin(), font.descriptor.end()));
+                 std::vector<uint8_t>(descriptor.begin(), descriptor.end()));
     }
     return error.empty();
 }

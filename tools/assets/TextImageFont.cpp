@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "TavoAppFramework/graphics/FontLayer.h"
 #include "TavoAppFramework/graphics/ImageFont.h"
@@ -12,9 +14,19 @@ namespace Tavo::DefaultAssets {
 
 namespace {
 
-// Characters beyond Latin-1 that the game's texts use; the rasteriser adds them to its sheet
-// when a text first asks for them.
-const wchar_t kTextImageFontExtras[] = L"\u2013\u2014\u2018\u2019\u201C\u201D\u2022\u2026\u20AC\u2122";
+// Characters beyond Latin-1 that the program's texts use (punctuation, the price signs, the
+// boost cards' unlimited sign), the Windows-1252 signs a typed name may hold, and the
+// alphabets of player names: Latin Extended-A, Greek and Cyrillic. The rasteriser adds each the
+// face has to its sheet when a text first asks for it.
+std::wstring TextImageFontExtras()
+{
+    std::wstring codes = L"\u2013\u2014\u2018\u2019\u201A\u201C\u201D\u201E\u2020\u2021\u2022\u2026\u2030"
+                         L"\u2039\u203A\u20AC\u20B9\u2122\u221E\u0192\u02C6\u02DC";
+    for (const auto& [first, last] : {std::pair{0x0100, 0x017F}, std::pair{0x0370, 0x03FF}, std::pair{0x0400, 0x04FF}})
+        for (int code = first; code <= last; ++code)
+            codes += static_cast<wchar_t>(code);
+    return codes;
+}
 
 // Whether a sheet code stands for itself in text: printable ASCII, Latin-1 letters and signs
 // and the extra characters (the sheet's 128 to 159 are Windows-1252 cells, not characters).
@@ -39,14 +51,39 @@ std::string TextImageFontQuoted(uint32_t code)
     return "\"" + utf8 + "\"";
 }
 
+// Sets the system fonts' file for the scope and gives back the one set before on every way out,
+// so drawing a sheet leaves the process's own system fonts as they were.
+class SysFontFileScope {
+public:
+    explicit SysFontFileScope(const std::string& file) : mEarlier(SysFont::GetFontFile())
+    {
+        SysFont::SetFontFile(file);
+    }
+    ~SysFontFileScope()
+    {
+        SysFont::ReleaseSharedFont();
+        SysFont::SetFontFile(mEarlier);
+    }
+    SysFontFileScope(const SysFontFileScope&) = delete;
+    SysFontFileScope& operator=(const SysFontFileScope&) = delete;
+
+private:
+    std::string mEarlier;
+};
+
 }  // namespace
 
-bool MakeTextImageFont(const std::string& fontFile, const std::string& sheetName, int layerPointSize, int pointSize,
+std::string TextImageFont::Descriptor(int pointSize) const
+{
+    return "\xEF\xBB\xBFSetDefaultPointSize " + std::to_string(pointSize) + ";\n" + layer;
+}
+
+bool MakeTextImageFont(const std::string& fontFile, const std::string& sheetName, int layerPointSize,
                        TextImageFont& out, std::string& error)
 {
-    SysFont::SetFontFile(fontFile);
+    const SysFontFileScope scope(fontFile);
     SysFont rasteriser;
-    rasteriser.StringWidth(kTextImageFontExtras);
+    rasteriser.StringWidth(TextImageFontExtras());
     ImageFont* drawn = SysFont::GetSharedFont();
     FontLayer* layer = drawn && !drawn->GetFontData()->mFontLayerList.empty()
                            ? &drawn->GetFontData()->mFontLayerList.front()
@@ -55,7 +92,6 @@ bool MakeTextImageFont(const std::string& fontFile, const std::string& sheetName
     const uint32_t* pixels = image ? image->GetPixels() : nullptr;
     if (!SysFont::GetLastError().empty() || pixels == nullptr) {
         error = "cannot draw the text font from " + fontFile + ": " + SysFont::GetLastError();
-        SysFont::ReleaseSharedFont();
         return false;
     }
     out.sheet = GemArt::Canvas(image->GetWidth(), image->GetHeight());
@@ -73,9 +109,7 @@ bool MakeTextImageFont(const std::string& fontFile, const std::string& sheetName
         offsets << '(' << record.mOffsetX << ' ' << record.mOffsetY << ") ";
     }
     std::ostringstream text;
-    text << "\xEF\xBB\xBF"
-         << "SetDefaultPointSize " << pointSize << ";\n"
-         << "CreateLayer Main;\n"
+    text << "CreateLayer Main;\n"
          << "LayerSetImage Main \"" << sheetName << "\";\n"
          << "LayerSetPointSize Main " << layerPointSize << ";\n"
          << "LayerSetAscent Main " << layer->mAscent << ";\n"
@@ -83,10 +117,7 @@ bool MakeTextImageFont(const std::string& fontFile, const std::string& sheetName
          << "LayerSetImageMap Main (" << chars.str() << ") (" << rects.str() << ");\n"
          << "LayerSetCharWidths Main (" << chars.str() << ") (" << widths.str() << ");\n"
          << "LayerSetCharOffsets Main (" << chars.str() << ") (" << offsets.str() << ");\n";
-    out.descriptor = text.str();
-    // The process's own system fonts start again from their default sheet.
-    SysFont::ReleaseSharedFont();
-    SysFont::SetFontFile(SysFont::kDefaultFontFile);
+    out.layer = text.str();
     return true;
 }
 

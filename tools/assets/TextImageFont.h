@@ -11,15 +11,20 @@
 namespace Tavo::DefaultAssets {
 
 struct TextImageFont {
-    GemArt::Canvas sheet;    // white glyphs, coverage in the alpha channel
-    std::string descriptor;  // the descriptor for the given point size (UTF-8 with its mark)
+    GemArt::Canvas sheet;  // white glyphs, coverage in the alpha channel
+    std::string layer;     // the descriptor's layer "MAIN": its image, size, metrics and glyphs
+
+    // The descriptor whose fonts start at `pointSize` (a size above the layer's draws from a
+    // scaled glyph image), UTF-8 with its mark.
+    std::string Descriptor(int pointSize) const;
 };
 
-// Draws the sheet from `fontFile` and writes a descriptor whose one layer "MAIN" takes its
-// image from `sheetName` (resolved beside the descriptor), was drawn at `layerPointSize` and
-// whose fonts start at `pointSize` (a larger one draws from a scaled glyph image). False with
-// a message when the face cannot be read.
-bool MakeTextImageFont(const std::string& fontFile, const std::string& sheetName, int layerPointSize, int pointSize,
+// Draws the sheet from `fontFile` and describes its one layer "MAIN", which takes its image
+// from `sheetName` (resolved beside the descriptor) and was drawn at `layerPointSize`. The
+// sheet holds every character the program's texts use and, of Latin Extended-A, Greek and
+// Cyrillic, what the face has. False with a message when the face cannot be read. The system
+// fonts' file is the one set before, on every path.
+bool MakeTextImageFont(const std::string& fontFile, const std::string& sheetName, int layerPointSize,
                        TextImageFont& out, std::string& error);
 
 }  // namespace Tavo::DefaultAssets

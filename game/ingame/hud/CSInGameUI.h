@@ -171,6 +171,7 @@ private:
     void BindNodes();
     void LayoutBoardSquare();
     void CreateBoardInSquare();
+    // Bars follow the drawn grid: the gems are drawn round it, so the panel's placement left them over the top row.
     void PlaceBarsOnTheBoard();
     void PlaceBoardPoints();
     void ChooseScoreText();

@@ -514,7 +514,7 @@ TEST_F(BoostCardStatesFlowTest, TheStripOverEachCardShowsWhatItsScriptNames)
     // The time loop blinks over the Extra Time, whose clock ticks.
     int most = 0;
     for (int shot = 1; shot <= 3; ++shot)
-        most = std::max(most, StripPixels("counts" + std::to_string(shot), 2, kTeal));
+        most = std::max(most, StripPixels("counts" + std::to_string(shot), 2, teal));
     EXPECT_GT(most, 1200);
     ExpectTimelineMoves("counts", "FileNode_Conditions", "animation_TimerTicking", Strip(2));
     ExpectTimelineMoves("counts", "FileNode_Timer", "animation_TimerTicking", Clock(2));

@@ -46,13 +46,13 @@ protected:
     {
         Tavo::DefaultAssets::TextImageFont font;
         std::string error;
-        EXPECT_TRUE(Tavo::DefaultAssets::MakeTextImageFont(
-            Tavo::SysFont::kDefaultFontFile, Tavo::DefaultAssets::kTextFontSheetName, 16, 16, font, error))
+        EXPECT_TRUE(Tavo::DefaultAssets::MakeTextImageFont(Tavo::SysFont::kDefaultFontFile,
+                                                           Tavo::DefaultAssets::kTextFontSheetName, 16, font, error))
             << error;
         const fs::path folder = mDir / "built";
         fs::create_directories(folder);
-        std::ofstream(folder / "txt_small.txt", std::ios::binary) << font.descriptor;
-        mDescriptorBytes = font.descriptor;
+        mDescriptorBytes = font.Descriptor(16);
+        std::ofstream(folder / "txt_small.txt", std::ios::binary) << mDescriptorBytes;
         std::unique_ptr<ImageLib::Image> sheet = ImageLib::Image::Create(font.sheet.width, font.sheet.height);
         std::string png;
         EXPECT_TRUE(sheet != nullptr);

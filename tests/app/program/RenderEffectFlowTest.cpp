@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ProgramFlowFixture.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "tools/assets/DefaultAssets.h"
 
 namespace {
@@ -19,15 +20,6 @@ class RenderEffectFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     RenderEffectFlowTest() : ProgramFlowTest("rendereffectflow") {}
 };
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // The two program names on a "pass" line of a technique, after "programs ".
 std::pair<unsigned, unsigned> Programs(const std::string& line)
@@ -66,7 +58,7 @@ TEST_F(RenderEffectFlowTest, TheRoundsStartLoadsTheEffectAndTheDeviceCompilesItO
 
     // The definition holds the generated file's bytes; both techniques compiled, "Default" over
     // the device's own vertex stage, "Textured" with its own.
-    const std::vector<std::string> first = Lines(TavoProgramTest::FileText(mDir / "first.txt"));
+    const std::vector<std::string> first = Tavo::SplitString(TavoProgramTest::FileText(mDir / "first.txt"), '\n');
     const std::vector<std::string> techniques = TintEffectTechniques();
     ASSERT_EQ(first.size(), 1 + 2 * techniques.size()) << TavoProgramTest::FileText(mDir / "first.txt");
     EXPECT_EQ(first[0], "definition " + std::to_string(MakeTintEffect().size()) + " bytes, type vexfx");
@@ -85,7 +77,7 @@ TEST_F(RenderEffectFlowTest, TheRoundsStartLoadsTheEffectAndTheDeviceCompilesItO
 
     // The focus back rebuilt the device's effects and forgot them: the next request compiled a
     // new effect, the same techniques on new programs.
-    const std::vector<std::string> resumed = Lines(TavoProgramTest::FileText(mDir / "resumed.txt"));
+    const std::vector<std::string> resumed = Tavo::SplitString(TavoProgramTest::FileText(mDir / "resumed.txt"), '\n');
     ASSERT_EQ(resumed.size(), first.size()) << TavoProgramTest::FileText(mDir / "resumed.txt");
     for (size_t t = 0; t < techniques.size(); ++t) {
         EXPECT_EQ(resumed[1 + 2 * t], first[1 + 2 * t]);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -187,6 +189,41 @@ TEST_F(GameUILayoutTest, TheBarsStandOnTheBoardsTopAndBottomBorders)
             EXPECT_NEAR((lowerLeft.x + upperRight.x) / 2, middle, 1.0f);
         }
     });
+}
+
+// A display without the tile grid still frames its board: the bars stand on and hang from the
+// board panel's fitted square, round the panel's centre.
+TEST_F(GameUILayoutTest, WithoutTheTileGridTheBarsFrameTheBoardPanel)
+{
+    const std::string layout = "Scene_Game/Scene_GameUI.csb";
+    std::string text =
+        cocos2d::FileUtils::getInstance()->getStringFromFile(std::string(TAVO_SCREEN_LAYOUTS_DIR) + "/" + layout);
+    const std::string grid = "\"Panel_CheckeredBox\"";
+    ASSERT_NE(text.find(grid), std::string::npos);
+    text.replace(text.find(grid), grid.size(), "\"Panel_NoGrid\"");
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "gameuinogrid";
+    std::filesystem::create_directories(folder / "Scene_Game");
+    std::ofstream(folder / layout, std::ios::binary) << text;
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    const std::vector<std::string> searchPaths = files->getSearchPaths();
+    files->addSearchPath(folder.string(), true);
+    files->purgeCachedEntries();
+
+    CSInGameUI* hud = Open(1136);
+    files->setSearchPaths(searchPaths);
+    files->purgeCachedEntries();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_EQ(hud->getChildByName("Panel_CheckeredBox"), nullptr);
+    const cocos2d::Node* panel = hud->GetBoardPanel();
+    ASSERT_NE(panel, nullptr);
+    const float half = panel->getContentSize().height * panel->getScaleY() / 2;
+    for (const auto& [name, above] : {std::pair{"Panel_ScoreBar", true}, std::pair{"Panel_GridTop", true},
+                                      std::pair{"Panel_TimerBar", false}, std::pair{"Panel_GridBottom", false}}) {
+        SCOPED_TRACE(name);
+        const cocos2d::Node* bar = hud->getChildByName(name);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FLOAT_EQ(bar->getPositionY(), panel->getPositionY() + (above ? half : -half));
+    }
 }
 
 TEST_F(GameUILayoutTest, CoinsAndTokensFlyToTheCountersInBoardPixels)
