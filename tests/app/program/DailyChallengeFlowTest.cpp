@@ -24,7 +24,7 @@
 #include "BankSounds.h"
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
-#include "tools/assets/DailyChallengeScene.h"
+#include "tools/assets/scenes/DailyChallengeScene.h"
 #include "tools/assets/RareGemArt.h"
 #include "tools/gameserver/LocalRoutes.h"
 

@@ -24,7 +24,7 @@
 #include "platform/linux/video/EglContext.h"
 #include "platform/linux/video/EglViewHost.h"
 #include "tests/game/features/dailychallenge/DailyChallengeTestSupport.h"
-#include "tools/assets/DailyChallengeScene.h"
+#include "tools/assets/scenes/DailyChallengeScene.h"
 
 namespace dc_screen_test {
 

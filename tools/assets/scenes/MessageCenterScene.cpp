@@ -1,6 +1,6 @@
 // The message center's scene, written as UI data.
 
-#include "tools/assets/MessageCenterScene.h"
+#include "tools/assets/scenes/MessageCenterScene.h"
 
 #include <algorithm>
 #include <string>

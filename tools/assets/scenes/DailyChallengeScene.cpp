@@ -1,6 +1,6 @@
 // The daily-challenge page's scene, written as UI data.
 
-#include "tools/assets/DailyChallengeScene.h"
+#include "tools/assets/scenes/DailyChallengeScene.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,7 +10,7 @@ namespace Tavo::DefaultAssets {
 // with the coins and the countdown, the challenge's title and description, the scores, the three
 // star tiers with their prize banners, the footer's Play, Retry, rewarded-ad retry and Back
 // buttons, and the result interstitial over everything (hidden until a round's result is shown).
-// Plain coloured blocks stand for the art; texts use the small system font.
+// Plain coloured blocks stand for the art; texts use the small text font.
 std::string MakeDailyChallengeScene();
 
 // The rare-gem icons of a tier's prize banner ("ico_s_<name>") and the built-in gem each stands for;
