@@ -452,16 +452,17 @@ std::vector<uint8_t> DefaultAssetsAreaSparkles(int width, int height, const std:
 
 // ---- animations ----
 
-// A one-image animation: the image grows from the middle for `frames`
-// frames, as the flame gem's creation and explosion bursts. With `stops` its last frame is a stop:
-// the animation then ends there (and tells its listener) instead of starting over.
-std::vector<uint8_t> DefaultAssetsBurst(const std::string& image, int size, int frames, bool stops = false)
+// A one-image animation: the image grows from the middle for `frames` frames, as the flame gem's
+// creation and explosion bursts. Its last frame is a stop: the animation ends there and tells its
+// listener, so the board effect playing it ends too. A burst that started over would stay on the
+// board, over the gems, for the rest of the round.
+std::vector<uint8_t> DefaultAssetsBurst(const std::string& image, int size, int frames)
 {
     Tavo::AnimFileWriter w;
     w.Header(6, size, size).I16(1).Image(image, -size / 2, -size / 2).I16(0).U8(1).Sprite("main", 30, frames, 0, frames);
     for (int frame = 0; frame < frames; ++frame) {
         const bool first = frame == 0;
-        const int stop = stops && frame == frames - 1 ? 0x10 : 0;
+        const int stop = frame == frames - 1 ? 0x10 : 0;
         w.U8(static_cast<uint8_t>((first ? (0x02 | 0x04 | 0x08) : 0x04) | stop));
         if (first)
             w.U8(1).AddImageObject(1, 0);
@@ -658,7 +659,7 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
         return ring;
     }());
     out.File(kEffectsGroup, "anims/token_explosion.vam", AssetKind::Animation, kTokenExplosionAnim, "VexAnim",
-             DefaultAssetsBurst("token_ring", 64, 30, true));
+             DefaultAssetsBurst("token_ring", 64, 30));
     // The configured gems' blast, grown the same way in its own colour.
     out.Picture(kEffectsGroup, "anims/dynamic_gem_ring.png", AssetKind::Texture, "", [] {
         Canvas ring(64, 64);

@@ -66,6 +66,7 @@ protected:
             actions.append(unscramble);
         });
     }
+    void ExpectTheFlameGemBurstEnds();
     // The board's rectangle in the window, as the round logs it once its first gems rest.
     Box BoardBox()
     {
@@ -347,6 +348,70 @@ TEST_F(RoundLooksFlowTest, ATimedMultiplierRaiseInflatesTheCounterUntilItEnds)
     EXPECT_GT(TavoProgramTest::ChangedPixels(Picture("held1"), Picture("after3"), counter.x0, counter.y0, counter.x1,
                                              counter.y1),
               100);
+}
+
+// A flame gem made on the board bursts into being: orange rings grow from its cell over the gems
+// round it, and once the burst has played (twelve frames) the board shows the gems and their
+// checks again, the flame gems' own sparks aside.
+void RoundLooksFlowTest::ExpectTheFlameGemBurstEnds()
+{
+    std::string looks;
+    const int count = 40;
+    for (int look = 1; look <= count; ++look)
+        looks += "frames 3\nshot " + At("burst" + std::to_string(look) + ".png") + "\n";
+    const std::string script = kToRound + "waitlog colours \nframes 30\nshot " + At("before.png") +
+                               "\ntap 540 855\nwaitlog boost fired: ExtraTime\n" + looks + "frames 240\n" +
+                               Shots("after");
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+    const std::vector<Box> corners = CellCorners(BoardBox());
+    // The burst's orange over the checks at the cells' corners, where no gem reaches.
+    const auto orange = [&](const std::string& name) {
+        const TavoProgramTest::Screenshot picture = Picture(name);
+        int pixels = 0;
+        for (const Box& corner : corners)
+            for (int y = corner.y0; y < corner.y1; ++y)
+                for (int x = corner.x0; x < corner.x1; ++x) {
+                    const uint32_t rgb = picture.At(x, y);
+                    const int r = static_cast<int>(rgb >> 16), g = static_cast<int>(rgb >> 8 & 0xFF),
+                              b = static_cast<int>(rgb & 0xFF);
+                    pixels += r > 150 && r > g + 30 && g > b + 30 ? 1 : 0;
+                }
+        return pixels;
+    };
+    EXPECT_EQ(orange("before"), 0);
+    int burst = 0;
+    for (int look = 1; look <= count; ++look)
+        burst = std::max(burst, orange("burst" + std::to_string(look)));
+    EXPECT_GT(burst, 100);
+    // What stays is at most a few sparks of the flame gems themselves (a burst left on the board
+    // keeps most of its pixels there).
+    for (const char* name : {"after1", "after2", "after3"})
+        EXPECT_LT(orange(name), burst / 4) << name << ": the burst's " << burst << " of " << PixelsIn(corners);
+}
+
+// Made by a match once a boost has settled the board by colour (the server's Extra Time, given
+// that step more).
+TEST_F(RoundLooksFlowTest, AFlameGemMadeAfterTheBoardIsSettledBurstsAndTheBurstEnds)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_TRUE(ServeUnscramblingExtraTime());
+    ExpectTheFlameGemBurstEnds();
+}
+
+// Made by a boost that turns a gem into one (Extra Time, its first step replaced by the mystery
+// boost's).
+TEST_F(RoundLooksFlowTest, AFlameGemABoostMakesBurstsAndTheBurstEnds)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_TRUE(ServeActionsAs("ExtraTime", [](Json::Value& actions) {
+        Json::Value& step = (actions[0] = Json::objectValue)["ActionConvertRandomGem"];
+        step["from"]["String"]["value"] = "NormalDudu";
+        step["count"]["Number"]["value"] = 1;
+        step["to"]["String"]["value"] = "FlameGem";
+    }));
+    ExpectTheFlameGemBurstEnds();
 }
 
 // A boost whose script settles the board's special gems back (the server's Extra Time, given that
