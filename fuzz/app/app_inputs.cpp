@@ -127,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ContentDigestsListFilter filter(std::make_shared<HashListingParser>(), std::make_shared<FuzzLinesFiles>(text),
                                         std::make_shared<FuzzDigests>());
         filter.SetListPath("list");
+        filter.SetContentFolder("/content/");
         filter.SetWantedDudu({"Blue_Gem"});
         filter.BuildDownloadList();
         for (const ContentDigestEntry& entry : filter.GetDownloadList())

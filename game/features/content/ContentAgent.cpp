@@ -145,6 +145,8 @@ void ContentAgentLogic::StartCheck()
         // their files would wait three replies in a row.
         for (const std::string& folder : mSharedServedFolders)
             named.push_back(HashListing{folder + "SHA1", std::string(), folder});
+        // A list kept from an installed update waits for the digests list: fetched only if changed.
+        named.remove_if([this](const HashListing& entry) { return mList->HasRecord(entry.mName); });
         mGroups->Prefetch(mWorkFolder, named);
     }
 }
@@ -157,9 +159,28 @@ void ContentAgentLogic::NextCheck()
 
 void ContentAgentLogic::CommitUpdate()
 {
+    // The lists first: a digest recorded for a list that is not kept only costs a fetch.
+    KeepActiveLists();
     mRequests->CommitActive();
     Cleanup();
     NextCheck();
+}
+
+void ContentAgentLogic::KeepActiveLists()
+{
+    if (!mRequests->HasActive() || mActiveWorkFolder.empty())
+        return;
+    for (const ContentHashListing& listing : mRequests->GetActiveListings()) {
+        const std::string kept = mList->KeptPath(listing.fileName);
+        const std::string local =
+            ContentGroupListUpdater::LocalName(HashListing{listing.fileName, listing.digest, listing.extra});
+        if (kept.empty() || !IsSafeContentName(local) || local.find('/') != std::string::npos)
+            continue;
+        // A list that could not be kept is fetched again: no older copy may stand in for it.
+        if (!mFiles->CopyFile(mActiveWorkFolder + local, kept))
+            mFiles->DeleteFile(kept);
+    }
+    mActiveWorkFolder.clear();
 }
 
 void ContentAgentLogic::AbandonUpdate()
@@ -436,8 +457,10 @@ void ContentAgentLogic::OnResourcesUpdated(const HashListings& files)
     const bool more = !mBatches.empty();
     if (more)
         mRequests->AddFinishedNames(NamesOf(files));
-    else
+    else {
         mRequests->FinishCurrent(NamesOf(files));
+        mActiveWorkFolder = mWorkFolder;
+    }
     UpdatePackage package;
     package.mId = more ? std::string() : mRequests->GetActiveDigest();
     package.mFolder = mWorkFolder + "resources/";

@@ -169,6 +169,9 @@ private:
     void StartCheck();
     void NextCheck();
     void Cleanup();
+    // Keeps the group lists of the update being committed in the content folder, where the
+    // digests list's filter finds them beside the digests the commit records.
+    void KeepActiveLists();
     void EndUpToDate();
     void FetchLists();
     bool MobilePrompt();
@@ -206,6 +209,8 @@ private:
     ::NetworkStatusTracker* mTracker = nullptr;
     bool mNewFiles = false;
     std::string mWorkFolder;
+    // The work folder of the update being installed, which holds its group lists.
+    std::string mActiveWorkFolder;
     std::vector<std::string> mSharedServedFolders;
     std::string mCurrentFile;
     std::vector<std::string> mSessionDownloads;

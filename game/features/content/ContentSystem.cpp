@@ -44,6 +44,7 @@ std::unique_ptr<ContentAgentLogic> CreateContentAgent(IAppDriver* driver, std::s
 
     std::unique_ptr<MasterDigestUpdaterLogic> master = CreateMasterDigestUpdater(files, registry, plain, settings.now);
     auto differ = std::make_unique<ContentDigestsListFilter>(std::make_shared<::HashListingParser>(), files, registry);
+    differ->SetContentFolder(files->GetContentFolder());
     auto list = std::make_unique<ContentDigestsListUpdater>(plain, queue, registry, std::move(differ),
                                                             settings.launchSeconds);
     std::unique_ptr<ContentGroupListUpdater> groups =

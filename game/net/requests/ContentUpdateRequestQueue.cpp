@@ -149,6 +149,11 @@ std::string ContentUpdateRequestQueue::GetActiveDigest() const
     return mActive ? mActive->digest : std::string();
 }
 
+std::vector<ContentHashListing> ContentUpdateRequestQueue::GetActiveListings() const
+{
+    return mActive ? mActive->listings : std::vector<ContentHashListing>();
+}
+
 bool ContentUpdateRequestQueue::IsQueued(const std::string& fileName) const
 {
     const std::string name = LowercaseString(fileName);

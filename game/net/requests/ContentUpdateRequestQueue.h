@@ -58,6 +58,8 @@ public:
     std::set<std::string> GetCurrentFiles() const;
     std::set<std::string> GetResolvedNames() const;
     std::string GetActiveDigest() const;
+    // The digest-list entries of the active request, whose digests its commit records.
+    std::vector<ContentHashListing> GetActiveListings() const;
     bool IsQueued(const std::string& fileName) const;
     bool IsInstalling(const std::string& fileName) const;
     bool HasActive() const { return mActive != nullptr; }

@@ -555,11 +555,16 @@ TEST(AppTables, DigestListFilter)
                     "SHA1(../escape.txt)= 01", "SHA1(fonts/../../escape.txt)= 02", "SHA1(/etc/escape)= 03",
                     "SHA1(fonts\\..\\..\\escape.txt)= 04", "SHA1(fonts//a.ttf)= 05", "SHA1(./top.txt)= 06",
                     "garbage"};
-    files->existing = {"dudu/Blue_Gem/dudu/Blue_Gem/anim", "dudu/Red_Gem/dudu/Red_Gem/anim", "fonts/fonts/a.ttf",
-                       "fonts/fonts/b.ttf", "x/dudu/a/x/dudu/a/b"};
+    // Kept files are looked for in the content folder's kept lists, by their listed names only.
+    const std::string kept = "/content/" + std::string(ContentDigestsListFilter::kKeptListsFolder);
+    files->existing = {kept + "dudu/Blue_Gem/anim", kept + "dudu/Red_Gem/anim", kept + "fonts/a.ttf",
+                       kept + "fonts/b.ttf", kept + "x/dudu/a/b",
+                       // the doubled folder and the bare name count for nothing
+                       "top.txt", "/top.txt", kept + "top.txt/top.txt"};
     registry->values = {{"ContentDigest/fonts/a.ttf", "cc"}, {"ContentDigest/fonts/b.ttf", "old"},
                         {"fonts/b.ttf", "dd"}};  // a bare name is no recorded digest
     ContentDigestsListFilter filter(std::make_shared<HashListingParser>(), files, registry);
+    filter.SetContentFolder("/content/");
     filter.BuildDownloadList();
     EXPECT_TRUE(filter.GetDownloadList().empty());  // no list path yet
     filter.SetListPath("digests.txt");
@@ -572,7 +577,10 @@ TEST(AppTables, DigestListFilter)
     }
     EXPECT_EQ(names, (std::vector<std::string>{"dudu/Blue_Gem/anim", "fonts/b.ttf", "x/dudu/a/b", "top.txt"}));
     EXPECT_EQ(dirs, (std::vector<std::string>{"dudu/Blue_Gem/", "fonts/", "x/dudu/a/", "/"}));
-    EXPECT_NE(std::find(files->asked.begin(), files->asked.end(), "/top.txt"), files->asked.end());
+    EXPECT_NE(std::find(files->asked.begin(), files->asked.end(), kept + "top.txt"), files->asked.end());
+    EXPECT_TRUE(filter.HasRecord("fonts/a.ttf"));
+    EXPECT_FALSE(filter.HasRecord("dudu/Blue_Gem/anim"));  // kept, nothing recorded
+    EXPECT_EQ(filter.KeptPath("../escape.txt"), "");
     filter.SetListPath("");
     filter.BuildDownloadList();
     EXPECT_EQ(filter.GetDownloadList().size(), 4u);
@@ -594,12 +602,19 @@ TEST(AppTables, DigestsTheQueueRecordsKeepUnchangedFilesFromDownloadingAgain)
 
     auto files = std::make_shared<MapFiles>();
     files->lines = {"SHA1(fonts/a.ttf)= cc", "SHA1(fonts/c.ttf)= ee"};
-    files->existing = {"fonts/fonts/a.ttf", "fonts/fonts/c.ttf"};
     ContentDigestsListFilter filter(std::make_shared<HashListingParser>(), files, registry);
+    filter.SetContentFolder("/content/");
+    files->existing = {filter.KeptPath("fonts/a.ttf"), filter.KeptPath("fonts/c.ttf")};
     filter.SetListPath("digests.txt");
     filter.BuildDownloadList();
     ASSERT_EQ(filter.GetDownloadList().size(), 1u);
     EXPECT_EQ(filter.GetDownloadList()[0].name, "fonts/c.ttf");
+
+    // Without a content folder nothing is kept: every listed file is fetched.
+    ContentDigestsListFilter unplaced(std::make_shared<HashListingParser>(), files, registry);
+    unplaced.SetListPath("digests.txt");
+    unplaced.BuildDownloadList();
+    EXPECT_EQ(unplaced.GetDownloadList().size(), 2u);
 }
 
 // Only a known age group gives a date, exact in UTC; an age not known stays unknown (0), whatever

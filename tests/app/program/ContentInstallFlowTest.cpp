@@ -120,6 +120,48 @@ TEST_F(ContentInstallFlowTest, ARestartFindsTheInstalledGroupWithoutFetchingItAg
     EXPECT_NE(SupportLogs().find("installed content opens before the bundle"), std::string::npos);
 }
 
+// An installed update keeps its groups' lists beside the digests it records: a later start asks
+// again for the digests list alone, never for a group list it names unchanged, while a group the
+// server changed has its list fetched and its new file installed.
+TEST_F(ContentInstallFlowTest, AGroupListIsFetchedAgainOnlyWhenTheDigestsListChangedIt)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string gemList = std::string("/dudu/") + Tavo::DefaultAssets::kServedRareGem + "/SHA1";
+    const std::string finisherList = std::string("/finishers/") + Tavo::DefaultAssets::kServedFinisherAsset + "/SHA1";
+    const std::string sharedList = "/global_ui/SHA1";
+    // The first start installs the served groups and keeps their lists.
+    std::string installed = TavoProgramTest::kClosePromotion + WaitForStartContent();
+    for (const std::string& list : {gemList, finisherList, sharedList})
+        installed += "waitfile " + ScriptContentFolder() + ".lists" + list + "\n";
+    ASSERT_EQ(RunProgram(installed + "idle\nframes 30\n"), "");
+    EXPECT_GE(Count(ContentPaths(), gemList), 1);
+
+    // The server's shared group gains a file.
+    const fs::path bundle =
+        fs::path(TavoProgramTest::kGameProgram).parent_path() / ".." / ".." / "resources" / "bundle";
+    fs::copy_file(bundle / "DAILYCHALLENGE_GLOBAL.rsg",
+                  mDir / "server" / "content" / "files" / "global_ui" / "ADDED_COPY.rsg.dat");
+    mLocal.Server().ClearRequests();
+    ASSERT_EQ(RunProgram("wait MainMenu\nwaitfile " + ScriptContentFolder() + "ADDED_COPY.rsg\nidle\nframes 30\n"), "");
+    std::vector<std::string> paths = ContentPaths();
+    EXPECT_GE(Count(paths, "/SHA1S_LIST"), 1);
+    EXPECT_GE(Count(paths, sharedList), 1);
+    EXPECT_EQ(Count(paths, "/global_ui/ADDED_COPY.rsg.dat"), 1);
+    EXPECT_EQ(Count(paths, gemList), 0);
+    EXPECT_EQ(Count(paths, finisherList), 0);
+    EXPECT_EQ(Count(paths, ".rsg.dat"), 1);
+
+    // Nothing changed since: the digests list is read again, no group list.
+    mLocal.Server().ClearRequests();
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\nidle\n"), "");
+    EXPECT_TRUE(TavoProgramTest::WaitFor([&] { return Count(ContentPaths(), "/SHA1S_LIST") >= 1; }));
+    paths = ContentPaths();
+    for (const std::string& list : {gemList, finisherList, sharedList})
+        EXPECT_EQ(Count(paths, list), 0) << list;
+    EXPECT_EQ(Count(paths, ".rsg.dat"), 0);
+    EXPECT_TRUE(fs::exists(ContentFolder() / "ADDED_COPY.rsg"));
+}
+
 // The bundle ships the digests of its own group files ("SHA1.baked" beside it). A group the
 // content server lists with the bytes the bundle ships is never downloaded; the same bytes under
 // a name the bundle does not ship are.

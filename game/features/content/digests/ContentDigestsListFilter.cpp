@@ -72,14 +72,35 @@ void ContentDigestsListFilter::BuildDownloadList()
     }
 }
 
+std::string ContentDigestsListFilter::KeptPath(const std::string& name) const
+{
+    if (mContentFolder.empty() || !Tavo::ContentDigestScanner::IsSafeName(name))
+        return std::string();
+    return mContentFolder + kKeptListsFolder + name;
+}
+
+std::string ContentDigestsListFilter::RecordedDigest(const std::string& name)
+{
+    return mRecordedDigests ? mRecordedDigests->GetString(Tavo::ContentUpdateRequestQueue::FileDigestKey(name))
+                            : std::string();
+}
+
+bool ContentDigestsListFilter::IsKept(const std::string& name)
+{
+    const std::string path = KeptPath(name);
+    return !path.empty() && mFiles && mFiles->FileExists(path);
+}
+
+bool ContentDigestsListFilter::HasRecord(const std::string& name)
+{
+    return IsKept(name) && !RecordedDigest(name).empty();
+}
+
 bool ContentDigestsListFilter::NeedsDownload(const ContentDigestEntry& entry)
 {
-    const std::string path = Tavo::GetDirectoryPart(entry.name, false) + "/" + entry.name;
-    if (!mFiles || !mFiles->FileExists(path))
+    if (!IsKept(entry.name))
         return true;
-    const std::string recorded = mRecordedDigests
-                                     ? mRecordedDigests->GetString(Tavo::ContentUpdateRequestQueue::FileDigestKey(entry.name))
-                                     : std::string();
+    const std::string recorded = RecordedDigest(entry.name);
     if (!recorded.empty())
         return recorded != entry.digest;
     std::string gem;

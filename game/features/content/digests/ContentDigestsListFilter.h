@@ -55,20 +55,35 @@ struct ContentDigestEntry {
 };
 
 // Picks from a downloaded digests list the content files to download: those
-// missing on disk, those whose recorded digest differs from the list, and,
-// among files without a recorded digest, every file except those of rare-gem
-// folders ("dudu/<gem>/<file>") whose gem is not wanted.
+// not kept in the content folder, those whose recorded digest differs from the
+// list, and, among files without a recorded digest, every file except those of
+// rare-gem folders ("dudu/<gem>/<file>") whose gem is not wanted.
+//
+// A listed file counts as kept when it is under the kept-lists folder of the
+// content folder by its listed name: the content agent keeps there the lists of
+// every update it installs, beside the digests it records for them. Without a
+// content folder nothing is kept (never anything of whatever folder the
+// process happens to run in).
 class ContentDigestsListFilter {
 public:
     // Lists longer than this many lines are cut off: the list is downloaded, its size is not ours.
     static constexpr std::size_t kMaxListLines = 200000;
     // Names longer than this are never taken for files of a rare-gem folder.
     static constexpr std::size_t kMaxGemPathLength = 512;
+    // Below the content folder: where the lists of installed updates are kept by their listed names.
+    static constexpr const char* kKeptListsFolder = ".lists/";
 
     ContentDigestsListFilter(std::shared_ptr<HashListingParser> parser, std::shared_ptr<IFileUtils> files,
                              std::shared_ptr<RegistryAccess> recordedDigests);
 
     void SetListPath(const std::string& path) { mListPath = path; }
+    // The installed content's folder (ending in "/"); empty: no file is kept.
+    void SetContentFolder(const std::string& folder) { mContentFolder = folder; }
+    // Where the file of a listed name is kept; empty without a content folder or for a name
+    // that could leave it.
+    std::string KeptPath(const std::string& name) const;
+    // The file of the name is kept and a digest is recorded for it.
+    bool HasRecord(const std::string& name);
     void SetWantedDudu(const std::unordered_set<std::string>& names) { mWantedDudu = names; }
     // Rebuilds the list from the list file; with no list path the previous list stays.
     void BuildDownloadList();
@@ -79,6 +94,9 @@ public:
     void SetLocalDirectory(ContentDigestEntry& entry) const;
 
 private:
+    bool IsKept(const std::string& name);
+    std::string RecordedDigest(const std::string& name);
+
     std::shared_ptr<HashListingParser> mParser;
     std::shared_ptr<IFileUtils> mFiles;
     std::shared_ptr<RegistryAccess> mRecordedDigests;
@@ -86,4 +104,5 @@ private:
     std::unordered_set<std::string> mWantedDudu;
     std::regex mGemFolderPattern;
     std::string mListPath;
+    std::string mContentFolder;
 };

@@ -89,6 +89,11 @@ public:
     void Prefetch(const std::string& parent);
     void Update(const std::string& folder);
     void Cancel();
+    // The group list of the name was kept from an installed update, with its digest recorded:
+    // unless the digests list changed it, it is not fetched again.
+    bool HasRecord(const std::string& name) { return mDiffer && mDiffer->HasRecord(name); }
+    // Where an installed update's group list of the name is kept (empty: nowhere).
+    std::string KeptPath(const std::string& name) const { return mDiffer ? mDiffer->KeptPath(name) : std::string(); }
 
     Event1<const HashListings&> mListReadyEvent;
     Event0 mNothingToUpdateEvent;
