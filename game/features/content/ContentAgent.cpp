@@ -309,7 +309,9 @@ void ContentAgentLogic::FetchLists()
 
 void ContentAgentLogic::OnNothingToUpdate()
 {
-    EndUpToDate();
+    // Every group list is the one installed: the content is all there, as when the lists are
+    // read and name nothing to download.
+    OnNothingToDownload();
 }
 
 void ContentAgentLogic::OnListReady(const HashListings& list)
