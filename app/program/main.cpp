@@ -1140,7 +1140,12 @@ void GameProgram::Run()
                (Tavo::NetworkServiceManager::HasInstance() ? Tavo::NetworkServiceManager::GetInstance().DescribeWork()
                                                            : std::string("no network service"));
     };
-    options.run.describeScreen = [&screens] { return screens.DescribeScreen(); };
+    // A page in front that has not been drawn yet says so: a wait for it that fails tells why.
+    options.run.describeScreen = [&screens] {
+        const std::shared_ptr<Tavo::EngineWebPage> page = Tavo::EngineWebPage::front();
+        const std::string unpainted = page ? page->paintState() : std::string();
+        return screens.DescribeScreen() + (unpainted.empty() ? std::string() : "; " + unpainted);
+    };
     options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };
     options.run.writeEffect = [&s](const std::string& id, const std::string& file, std::string& error) {
         return Tavo::WriteRenderEffect(*s.resources, id, file, error);

@@ -10,12 +10,46 @@
 #include <chrono>
 #include <cstring>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
+
 namespace Tavo {
 
 namespace {
 
 // The backend library the engine loads for its views (the FDO one: frames come back to us).
 constexpr const char* kBackendLibrary = "libWPEBackend-fdo-1.0.so.1";
+
+// Our own script world, which the page's scripts cannot reach, and the name its word comes back on.
+constexpr const char* kPaintWorld = "tavo-paint";
+constexpr const char* kPaintMessage = "tavoPainted";
+
+// Waits for the document's loaded pictures and its fonts to be decoded, then for three animation
+// frames, and sends back the load's number. A picture that failed or is not loaded yet (a lazy
+// one out of view) is drawn as it stands: waiting for it would never end.
+std::string paintScript(std::uint64_t load)
+{
+    return "(function (load) {"
+           "  const decoded = Array.from(document.images)"
+           "      .filter(function (picture) { return picture.complete && picture.naturalWidth > 0; })"
+           "      .map(function (picture) { return picture.decode(); });"
+           "  if (document.fonts) decoded.push(document.fonts.ready);"
+           "  Promise.allSettled(decoded).then(function () {"
+           "    let left = 3;"
+           "    const step = function () {"
+           "      if (--left > 0) { requestAnimationFrame(step); return; }"
+           "      window.webkit.messageHandlers." +
+           std::string(kPaintMessage) +
+           ".postMessage(load);"
+           "    };"
+           "    requestAnimationFrame(step);"
+           "  });"
+           "})(" +
+           std::to_string(load) + ");";
+}
+
+// The page's address for the support log: without its query or fragment, which may hold the
+// player's values.
+std::string loggedAddress(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
 std::atomic<bool>& switchedOff()
 {
@@ -62,6 +96,7 @@ struct EngineWebPage::Engine {
     wpe_view_backend_exportable_fdo* exportable = nullptr;
     WebKitWebContext* context = nullptr;
     WebKitWebView* view = nullptr;
+    WebKitUserContentManager* content = nullptr;
     bool failedLoad = false; // the current load failed
     // The view's backend may outlive the page (work the engine still holds keeps the view): the
     // page's end leaves these parts to the backend's end, which frees them, and frames that come
@@ -122,6 +157,15 @@ struct EngineWebPage::Engine {
             engine->owner->loaded();
     }
 
+    // Our script's word that the load of that number has been drawn with its pictures.
+    static void paintMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+    {
+        auto* engine = static_cast<Engine*>(data);
+        JSCValue* value = webkit_javascript_result_get_js_value(result);
+        if (engine->owner && value && jsc_value_is_number(value))
+            engine->owner->drawn(static_cast<std::uint64_t>(jsc_value_to_double(value)));
+    }
+
     static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data)
     {
         auto* engine = static_cast<Engine*>(data);
@@ -178,8 +222,12 @@ std::shared_ptr<EngineWebPage> EngineWebPage::create(Post post, int width, int h
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
     engine.context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
-    engine.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", backend, "web-context",
-                                               engine.context, nullptr));
+    engine.content = webkit_user_content_manager_new();
+    webkit_user_content_manager_register_script_message_handler_in_world(engine.content, kPaintMessage, kPaintWorld);
+    g_signal_connect(engine.content, (std::string("script-message-received::") + kPaintMessage).c_str(),
+                     G_CALLBACK(&Engine::paintMessage), &engine);
+    engine.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", backend, "web-context", engine.context,
+                                               "user-content-manager", engine.content, nullptr));
     g_signal_connect(engine.view, "decide-policy", G_CALLBACK(&Engine::decidePolicy), &engine);
     g_signal_connect(engine.view, "load-changed", G_CALLBACK(&Engine::loadChanged), &engine);
     g_signal_connect(engine.view, "load-failed", G_CALLBACK(&Engine::loadFailed), &engine);
@@ -201,6 +249,11 @@ EngineWebPage::~EngineWebPage()
         webkit_web_view_try_close(mEngine->view);
         g_object_unref(mEngine->view); // ends the backend too, unless the engine still holds the view
         mEngine->view = nullptr;
+    }
+    if (mEngine->content) {
+        g_signal_handlers_disconnect_by_data(mEngine->content, mEngine.get());
+        g_object_unref(mEngine->content);
+        mEngine->content = nullptr;
     }
     if (mEngine->context) {
         g_object_unref(mEngine->context);
@@ -282,6 +335,8 @@ void EngineWebPage::present()
 
 void EngineWebPage::dismiss(std::function<void()> done)
 {
+    if (mShown && mLoaded && !isPainted())
+        ConnectionLog::LogWarning(__LINE__, "WebPage", paintState() + "; the page was taken down undrawn");
     mShown = false;
     if (done)
         mPost(std::move(done));
@@ -318,22 +373,50 @@ void EngineWebPage::loaded()
     const char* uri = webkit_web_view_get_uri(mEngine->view);
     mDocument = uri ? uri : "";
     mLoaded = true;
-    mFramesAtLoad = mFrameCount;
-    mLoadedAt = std::chrono::steady_clock::now();
+    const std::uint64_t load = ++mLoads;
+    // The script's end is not awaited (its word comes on the message), only its failure to run.
+    auto* held = new std::weak_ptr<EngineWebPage>(weak_from_this());
+    webkit_web_view_run_javascript_in_world(
+        mEngine->view, paintScript(load).c_str(), kPaintWorld, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::weak_ptr<EngineWebPage>> page(static_cast<std::weak_ptr<EngineWebPage>*>(data));
+            GError* error = nullptr;
+            WebKitJavascriptResult* value =
+                webkit_web_view_run_javascript_in_world_finish(WEBKIT_WEB_VIEW(view), result, &error);
+            if (value)
+                webkit_javascript_result_unref(value);
+            if (error) {
+                // A load that replaced this one ends its script too: no fault of the page.
+                if (auto self = page->lock(); self && self->mLoaded)
+                    ConnectionLog::LogWarning(__LINE__, "WebPage",
+                                              "the check that " + loggedAddress(self->mDocument) +
+                                                  " is drawn could not run: " + error->message);
+                g_error_free(error);
+            }
+        },
+        held);
     run([url = mDocument](EngineWebPage& page) {
         if (page.mEvents.finished)
             page.mEvents.finished(url);
     });
 }
 
-bool EngineWebPage::isPainted() const
+void EngineWebPage::drawn(std::uint64_t load)
 {
-    if (!mLoaded || mFrameCount <= mFramesAtStart)
-        return false;
-    if (mFrameCount >= mFramesAtLoad + 2)
-        return true;
-    const auto quietSince = std::max(mLoadedAt, mLastFrameAt);
-    return std::chrono::steady_clock::now() - quietSince >= std::chrono::duration<double>(kQuietSeconds);
+    if (load == mLoads)
+        mDrawnLoad = load;
+}
+
+bool EngineWebPage::isPainted() const { return mLoaded && mDrawnLoad == mLoads && mFrameCount > mFramesAtStart; }
+
+std::string EngineWebPage::paintState() const
+{
+    if (!mLoaded || isPainted())
+        return {};
+    const std::string page = "the web page " + loggedAddress(mDocument);
+    if (mDrawnLoad != mLoads)
+        return page + " has loaded, but the engine has not yet drawn it with its pictures decoded";
+    return page + " has loaded, but the engine has painted no frame of it";
 }
 
 void EngineWebPage::failed(std::string error)
@@ -360,7 +443,6 @@ void EngineWebPage::received(const std::uint8_t* bgra, int width, int height, in
         }
     }
     ++mFrameCount;
-    mLastFrameAt = std::chrono::steady_clock::now();
 }
 
 void EngineWebPage::pointer(Press press, int x, int y)

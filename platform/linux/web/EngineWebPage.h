@@ -11,7 +11,6 @@
 // on only when it answers true. The host's own loads (`loadURL`, `loadHTML`) go on unasked. Schemes the engine cannot load ("consent://", "action://") thus reach the view's policy
 // and nothing else. All engine work happens on the thread that calls `pump` (the main thread),
 // which must call it every frame; events reach the view through `post`, one at a time.
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -68,16 +67,18 @@ public:
     // Whether a page has finished loading in it and the engine has painted (its links then take
     // the player's taps).
     bool isReady() const { return mLoaded && mFrameCount > 0; }
-    // Whether the engine has painted the loaded page. A frame that arrives just after the load
-    // finished may have been drawn before it (without the page's pictures, or before its load
-    // handler ran), and a still page paints nothing after it: the page counts as painted once a
-    // frame has come since its load started and either two have come since the load
-    // finished (the second was drawn after it) or none has for `kQuietSeconds` since the load
-    // and its last frame (the engine paints only what changes, so the last frame holds it all).
+    // Whether the engine has painted the loaded page with what it loaded decoded: once a load
+    // finishes, a script of our own (in a world of its own, out of the page's reach) waits until
+    // the document's pictures and fonts are decoded and then for three animation frames; the
+    // engine runs the next animation frame only after we took the frame before, so when its word
+    // comes back the frame with the pictures has come. A frame that arrived earlier may show the
+    // page without its pictures, and a still page paints nothing after: no count of frames or
+    // time of quiet tells it.
     bool isPainted() const;
+    // Why a loaded page does not count as painted yet (empty when it does or has not loaded).
+    std::string paintState() const;
     // The address of the document loaded last (empty before the first).
     const std::string& document() const { return mDocument; }
-    static constexpr double kQuietSeconds = 1.0;
     int width() const { return mWidth; }
     int height() const { return mHeight; }
     // How many frames the engine has painted so far, and the last one (RGBA rows, top first,
@@ -121,6 +122,7 @@ private:
     void received(const std::uint8_t* bgra, int width, int height, int stride);
     void decide(void* decision, std::string url, bool mainFrame);
     void loaded();
+    void drawn(std::uint64_t load);
     void failed(std::string error);
 
     Post mPost;
@@ -136,10 +138,10 @@ private:
     std::string mDocument;
     bool mLoaded = false;
     std::uint64_t mFrameCount = 0;
-    std::uint64_t mFramesAtLoad = 0;
     std::uint64_t mFramesAtStart = 0;
-    std::chrono::steady_clock::time_point mLoadedAt;
-    std::chrono::steady_clock::time_point mLastFrameAt;
+    // Loads finished so far, and the one whose pictures our script last saw drawn.
+    std::uint64_t mLoads = 0;
+    std::uint64_t mDrawnLoad = 0;
     std::vector<std::uint8_t> mFrame;
     std::function<void()> mOnBack;
     Cover mCover;
