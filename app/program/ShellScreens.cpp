@@ -638,9 +638,7 @@ void ShellScreens::HideFullScreenLoader()
     // A hide with none of the application's loaders up must not take down another caller's.
     if (mLoadersShown == 0)
         return;
-    FullScreenNetworkLoader* loader = FullScreenNetworkLoader::GetInstance();
-    loader->SetMessage(std::string());
-    loader->Hide();
+    FullScreenNetworkLoader::GetInstance()->Hide();
     if (--mLoadersShown > 0)
         return;
     // What waited for the loader may show another one: the list is taken first.

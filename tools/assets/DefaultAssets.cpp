@@ -2196,7 +2196,8 @@ std::vector<uint8_t> MakeTintEffect()
         RenderEffectFile::Pass pass;
         pass.mHasFragmentShader = true;
         pass.mFragmentSource = tintedTexture;
-        if (i == 1) {
+        // "Textured" draws through its own vertex stage; "Default" takes the device's.
+        if (names[i] == "Textured") {
             pass.mHasVertexShader = true;
             pass.mVertexSource = transformed;
         }

@@ -59,11 +59,8 @@ public:
     {
         SysFont::SetFontFile(file);
     }
-    ~SysFontFileScope()
-    {
-        SysFont::ReleaseSharedFont();
-        SysFont::SetFontFile(mEarlier);
-    }
+    // Setting another file releases the shared font drawn from this one.
+    ~SysFontFileScope() { SysFont::SetFontFile(mEarlier); }
     SysFontFileScope(const SysFontFileScope&) = delete;
     SysFontFileScope& operator=(const SysFontFileScope&) = delete;
 

@@ -12,14 +12,14 @@ namespace Tavo::DefaultAssets {
 
 struct TextImageFont {
     GemArt::Canvas sheet;  // white glyphs, coverage in the alpha channel
-    std::string layer;     // the descriptor's layer "MAIN": its image, size, metrics and glyphs
+    std::string layer;     // the descriptor's layer "Main": its image, size, metrics and glyphs
 
     // The descriptor whose fonts start at `pointSize` (a size above the layer's draws from a
     // scaled glyph image), UTF-8 with its mark.
     std::string Descriptor(int pointSize) const;
 };
 
-// Draws the sheet from `fontFile` and describes its one layer "MAIN", which takes its image
+// Draws the sheet from `fontFile` and describes its one layer "Main", which takes its image
 // from `sheetName` (resolved beside the descriptor) and was drawn at `layerPointSize`. The
 // sheet holds every character the program's texts use and, of Latin Extended-A, Greek and
 // Cyrillic, what the face has. False with a message when the face cannot be read. The system

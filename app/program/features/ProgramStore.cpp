@@ -152,9 +152,7 @@ void WireStoreReports(WinJXApp& app, StoreAppServices& services, PlayerDataCache
         if (!*loaderUp)
             return;
         *loaderUp = false;
-        FullScreenNetworkLoader* loader = FullScreenNetworkLoader::GetInstance();
-        loader->SetMessage(std::string());
-        loader->Hide();
+        FullScreenNetworkLoader::GetInstance()->Hide();
     };
     services.setInventoryFromServer = [&data](const StructuredData::Node* inventory) {
         InventorySyncManager::ApplyServerTotals(data, inventory);

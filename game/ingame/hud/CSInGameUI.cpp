@@ -212,21 +212,27 @@ void CSInGameUI::PlaceBarsOnTheBoard()
     // The bars frame the square the gems are drawn in, which is the tile grid's: on screens
     // where the board panel was raised to leave room below, the gems stayed round the grid's
     // centre, and bars placed round the panel would stand over the top row.
-    if (!m_checkeredBox) {
-        // Without a grid there is no drawn square to follow: the bars frame the board panel.
-        const float below = m_square.panelY - m_square.side / 2;
-        const float above = m_square.panelY + m_square.side / 2;
-        for (cocos2d::Node* bar : {m_timerBarPanel, m_gridBottom})
-            if (bar)
-                bar->setPositionY(below);
-        for (cocos2d::Node* bar : {m_gridTop, m_scoreBar})
-            if (bar)
-                bar->setPositionY(above);
-        return;
+    cocos2d::Vec2 top;
+    cocos2d::Vec2 bottom;
+    if (m_checkeredBox) {
+        const cocos2d::Size& grid = m_checkeredBox->getContentSize();
+        top = m_checkeredBox->convertToWorldSpace(cocos2d::Vec2(grid.width * 0.5f, grid.height));
+        bottom = m_checkeredBox->convertToWorldSpace(cocos2d::Vec2(grid.width * 0.5f, 0));
+    } else {
+        // Without a grid there is no drawn square to follow: the bars frame the board panel's
+        // fitted square. Without a board panel either, nothing was fitted and the bars stay
+        // where the layout put them.
+        if (!m_boardPanel)
+            return;
+        const cocos2d::Node* frame = m_boardPanel->getParent();
+        const float x = m_boardPanel->getPositionX();
+        top = cocos2d::Vec2(x, m_square.panelY + m_square.side / 2);
+        bottom = cocos2d::Vec2(x, m_square.panelY - m_square.side / 2);
+        if (frame) {
+            top = frame->convertToWorldSpace(top);
+            bottom = frame->convertToWorldSpace(bottom);
+        }
     }
-    const cocos2d::Size& grid = m_checkeredBox->getContentSize();
-    const cocos2d::Vec2 top = m_checkeredBox->convertToWorldSpace(cocos2d::Vec2(grid.width * 0.5f, grid.height));
-    const cocos2d::Vec2 bottom = m_checkeredBox->convertToWorldSpace(cocos2d::Vec2(grid.width * 0.5f, 0));
     const auto place = [](cocos2d::Node* bar, const cocos2d::Vec2& edge) {
         if (!bar)
             return;

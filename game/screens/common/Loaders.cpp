@@ -55,6 +55,9 @@ void FullScreenNetworkLoader::Hide()
 {
     if (m_showCount > 0) --m_showCount;
     if (!m_layer || m_showCount != 0) return;
+    // The text belongs to the overlay as a whole: a caller whose show ends while another's is
+    // still counted leaves it standing, and the last hide takes it down with the overlay.
+    m_layer->SetMessage(std::string());
     m_layer->Stop();
     m_node->removeFromParent();
     m_layer = nullptr;

@@ -108,6 +108,8 @@ const Colour kGreen = [](int r, int g, int b) { return g > r + 50 && g > b + 20;
 const Colour kGold = [](int r, int g, int b) { return r > 170 && g > 120 && g < r - 20 && b < 90; };
 // A passive plate's flash as it fires: white fading to its teal.
 const Colour kFlash = [](int r, int g, int b) { return r > 110 && g > 150 && b > 150; };
+// The timer strip's violet.
+const Colour kViolet = [](int r, int g, int b) { return r > g + 35 && b > g + 70; };
 // A passive plate, active.
 const Colour kTeal = [](int r, int g, int b) { return g > r + 50 && b > r + 60 && std::abs(g - b) < 30; };
 // A passive boost's unavailable plate: grey, faded over the footer.
@@ -454,7 +456,6 @@ TEST_F(BoostCardStatesFlowTest, APassiveCardCountingMatchesShowsItsMovesLookFrom
     const std::string failure = RunProgram(script);
     ASSERT_TRUE(failure.empty()) << failure;
     ExpectEveryResourceRead();
-    const Colour violet = [](int r, int g, int b) { return r > g + 35 && b > g + 70; };
     EXPECT_GT(MostPlatePixels("before", 2, kTeal), 3000);
     EXPECT_EQ(Frame(ReadScreenTexts(At("before1.txt")), 2, "animation_NonInteractive_Condition_Moves"), -1);
     ExpectLookAdvances("match", 40, 2, "animation_NonInteractive_Condition_Moves");
@@ -466,7 +467,7 @@ TEST_F(BoostCardStatesFlowTest, APassiveCardCountingMatchesShowsItsMovesLookFrom
             TavoProgramTest::ChangedPixels(Picture("before1"), Picture(name), x - 50, kSlotY - 50, x + 50, kSlotY + 50),
             300)
             << "the icon is not dimmed in " << name;
-        EXPECT_GT(StripPixels(name, 2, violet), 1200) << name;
+        EXPECT_GT(StripPixels(name, 2, kViolet), 1200) << name;
     }
 }
 
@@ -502,7 +503,6 @@ TEST_F(BoostCardStatesFlowTest, TheStripOverEachCardShowsWhatItsScriptNames)
         return r > 55 && r < 125 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
     };
     const Colour teal = [](int r, int g, int b) { return g > r + 70 && b > r + 90; };
-    const Colour violet = [](int r, int g, int b) { return r > g + 35 && b > g + 70; };
 
     // The uses left, beating on blue over the Scrambler and the Detonator.
     EXPECT_GT(StripPixels("counts1", 0, blue), 1200);
@@ -525,7 +525,7 @@ TEST_F(BoostCardStatesFlowTest, TheStripOverEachCardShowsWhatItsScriptNames)
         << TavoProgramTest::FileText(At("spent1.txt"));
     ExpectTimelineMoves("spent", "FileNode_Conditions", "animation_UsageCount_Disabled", Strip(1));
     // Moves on violet over the Extra Time.
-    EXPECT_GT(StripPixels("moves1", 2, violet), 1200);
+    EXPECT_GT(StripPixels("moves1", 2, kViolet), 1200);
     ExpectTimelineMoves("moves", "FileNode_Conditions", "animation_Moves", Strip(2));
     // Told to show nothing, the Scrambler's strip is gone; the others stay.
     EXPECT_EQ(StripPixels("hidden1", 0, blue), 0);

@@ -41,13 +41,22 @@ inline const char* const kGameProgram = "../app/program/tavo_game";
 // takes connections: runs started side by side never share a display, as two that each looked
 // for a free number first could (one then drew on the other's display, was refused, and ran
 // without a window).
+//
+// The display server's complaints are kept and shown when it does not start; a display that
+// neither starts nor exits is given up after 30 s. A harness that interrupts or ends the run takes
+// the display server and the program down with it: the program runs in the background (keeping
+// the shell's input), so that the shell's wait, unlike a foreground command, ends on the signal.
 inline const std::string kOnVirtualDisplay =
     "sh -c 'f=$(mktemp) || exit 1; "
-    "Xvfb -displayfd 3 -screen 0 800x1000x24 -nolisten tcp 3>\"$f\" 2>/dev/null & x=$!; "
-    "trap \"kill $x 2>/dev/null; rm -f $f\" EXIT; "
-    "while [ ! -s \"$f\" ]; do kill -0 $x 2>/dev/null || { echo \"the virtual display did not start\" >&2; "
-    "exit 1; }; sleep 0.05; done; "
-    "DISPLAY=:$(cat \"$f\") \"$@\"' on-virtual-display ";
+    "Xvfb -displayfd 3 -screen 0 800x1000x24 -nolisten tcp 3>\"$f\" 2>\"$f.err\" & x=$!; "
+    "trap \"kill $x 2>/dev/null; rm -f $f $f.err\" EXIT; trap \"exit 129\" HUP; trap \"exit 130\" INT; "
+    "trap \"exit 143\" TERM; n=0; "
+    "while [ ! -s \"$f\" ]; do "
+    "kill -0 $x 2>/dev/null || { echo \"the virtual display did not start:\" >&2; cat \"$f.err\" >&2; exit 1; }; "
+    "n=$((n+1)); [ $n -lt 600 ] || { echo \"the virtual display gave no display number in 30 s:\" >&2; "
+    "cat \"$f.err\" >&2; exit 1; }; sleep 0.05; done; "
+    "DISPLAY=:$(cat \"$f\") \"$@\" 0<&0 & g=$!; "
+    "trap \"kill $g $x 2>/dev/null; rm -f $f $f.err\" EXIT; wait $g' on-virtual-display ";
 
 // The programs these tests start begin at the main menu: a new player's tutorial is skipped
 // (the tutorial's own test clears this for its runs).

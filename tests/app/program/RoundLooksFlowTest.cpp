@@ -67,6 +67,14 @@ protected:
         });
     }
     void ExpectTheFlameGemBurstEnds();
+    // One 8-bit channel of a 0xRRGGBB pixel.
+    static int Channel(uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 0xFF); }
+    // The orange of the round's glows and bursts: red, with some green and little blue.
+    static bool IsOrange(uint32_t pixel)
+    {
+        const int r = Channel(pixel, 16), g = Channel(pixel, 8), b = Channel(pixel, 0);
+        return r > 150 && g > 60 && g < r - 50 && b < 90;
+    }
     // The board's rectangle in the window, as the round logs it once its first gems rest.
     Box BoardBox()
     {
@@ -122,18 +130,17 @@ protected:
     static Dimming DimmedAsTheRound(const TavoProgramTest::Screenshot& before,
                                     const TavoProgramTest::Screenshot& dimmed, const std::vector<Box>& boxes)
     {
-        const auto channel = [](uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 0xFF); };
         // A point of the display's header bar, clear of the rainbow's reach.
         const uint32_t back = before.At(5, 10), now = dimmed.At(5, 10);
         Dimming dimming;
-        dimming.kept = static_cast<double>(channel(now, 16) + channel(now, 8) + channel(now, 0)) /
-                       std::max(1, channel(back, 16) + channel(back, 8) + channel(back, 0));
+        dimming.kept = static_cast<double>(Channel(now, 16) + Channel(now, 8) + Channel(now, 0)) /
+                       std::max(1, Channel(back, 16) + Channel(back, 8) + Channel(back, 0));
         for (const Box& box : boxes)
             for (int py = box.y0; py < box.y1; ++py)
                 for (int px = box.x0; px < box.x1; ++px) {
                     ++dimming.seen;
                     for (const int c : {16, 8, 0})
-                        if (std::abs(channel(dimmed.At(px, py), c) - dimming.kept * channel(before.At(px, py), c)) >
+                        if (std::abs(Channel(dimmed.At(px, py), c) - dimming.kept * Channel(before.At(px, py), c)) >
                             3) {
                             ++dimming.wrong;
                             break;
@@ -249,16 +256,11 @@ TEST_F(RoundLooksFlowTest, ABoostThatStartsBlazingSpeedGlowsRoundTheScoreBarUnti
     const std::string failure = RunProgram(script);
     ASSERT_TRUE(failure.empty()) << failure;
     ExpectEveryResourceRead();
-    const auto orange = [](int r, int g, int b) { return r > 150 && g > 60 && g < r - 50 && b < 90; };
     const auto bars = [&](const std::string& name) {
         // The top and bottom bars of the score bar (window rows 145 to 153 and 207 to 215).
         const TavoProgramTest::Screenshot picture = Picture(name);
-        const auto test = [&](uint32_t p) {
-            return orange(static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF),
-                          static_cast<int>(p & 0xFF));
-        };
-        return TavoProgramTest::CountPixels(picture, 10, 141, 630, 157, test) +
-               TavoProgramTest::CountPixels(picture, 10, 203, 630, 219, test);
+        return TavoProgramTest::CountPixels(picture, 10, 141, 630, 157, IsOrange) +
+               TavoProgramTest::CountPixels(picture, 10, 203, 630, 219, IsOrange);
     };
     EXPECT_EQ(bars("before"), 0);
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("glow1.txt")), "Text_GameTime", "BLAZING SPEED!"))
@@ -371,13 +373,7 @@ void RoundLooksFlowTest::ExpectTheFlameGemBurstEnds()
         const TavoProgramTest::Screenshot picture = Picture(name);
         int pixels = 0;
         for (const Box& corner : corners)
-            for (int y = corner.y0; y < corner.y1; ++y)
-                for (int x = corner.x0; x < corner.x1; ++x) {
-                    const uint32_t rgb = picture.At(x, y);
-                    const int r = static_cast<int>(rgb >> 16), g = static_cast<int>(rgb >> 8 & 0xFF),
-                              b = static_cast<int>(rgb & 0xFF);
-                    pixels += r > 150 && r > g + 30 && g > b + 30 ? 1 : 0;
-                }
+            pixels += TavoProgramTest::CountPixels(picture, corner.x0, corner.y0, corner.x1, corner.y1, IsOrange);
         return pixels;
     };
     EXPECT_EQ(orange("before"), 0);

@@ -43,11 +43,14 @@ TEST_F(NetworkLoaderOverlayTest, NestedShowsCountAndOnlyTheFirstConfigures)
     EXPECT_EQ(RecordingOverlay::calls,
               (std::vector<std::string>{"bind", "configure 71 tap", "start", "message Loading Store"}));
     const size_t children = manager->GetSceneRoot()->getChildrenCount();
+    // The text stays while another show is counted and goes with the last.
     loader->Hide();
     EXPECT_TRUE(loader->IsUp());
+    EXPECT_EQ(RecordingOverlay::calls.back(), "message Loading Store");
     loader->Hide();
     EXPECT_FALSE(loader->IsUp());
-    EXPECT_EQ(RecordingOverlay::calls.back(), "stop");
+    EXPECT_EQ(RecordingOverlay::calls, (std::vector<std::string>{"bind", "configure 71 tap", "start",
+                                                                 "message Loading Store", "message ", "stop"}));
     EXPECT_EQ(manager->GetSceneRoot()->getChildrenCount(), children - 1);
     loader->Hide();  // unbalanced: the count stays at 0
     EXPECT_EQ(loader->GetShowCount(), 0);

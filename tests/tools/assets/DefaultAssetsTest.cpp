@@ -31,6 +31,7 @@
 #include "engine/base/Ref.h"
 #include "game/screens/framework/CocosAssetPaths.h"
 #include "tools/assets/DefaultAssets.h"
+#include "tools/assets/DefaultRareGemContent.h"
 #include "tools/assets/GemArt.h"
 #include "TavoAppFramework/resources/streams/PictureStreamsDriver.h"
 #include "tools/assets/RareGemArt.h"
@@ -282,7 +283,10 @@ public:
 
 class BundleAnim : public Tavo::VexAnim {
 public:
-    explicit BundleAnim(std::function<bool(const std::string&)> has) : Tavo::VexAnim(0, nullptr), mHas(std::move(has)) {}
+    explicit BundleAnim(std::function<bool(const std::string&)> has, Tavo::VexAnimListener* listener = nullptr)
+        : Tavo::VexAnim(0, listener), mHas(std::move(has))
+    {
+    }
     Tavo::Image* LoadImage(const std::string& directory, const std::string& fileName, const std::string&) override
     {
         const bool separated = directory.empty() || directory.back() == '/' || directory.back() == '\\';
@@ -747,6 +751,40 @@ TEST_F(DefaultBundleTest, EveryBoostHasItsMenuAndGamePackageInEveryResolutionWit
 // The Ziror Ovor's scene names every element its widget finds, each playing the animation whose
 // labels the widget reads; the labels lie where the widget's timings need them (markers after
 // their attack's start, ten punches inside the prestige, the totals' fade inside the outro).
+// A one-shot burst played over the board ends on its last frame and says so once: one that
+// started over would stay over the gems for the rest of the round.
+TEST_F(DefaultBundleTest, EveryBurstAnimationStopsOnItsLastFrame)
+{
+    class StopCount : public Tavo::VexAnimListener {
+    public:
+        void VexAnimStopped(int) override { ++stops; }
+        int stops = 0;
+    };
+    for (const char* id : {"VEXANIM_FLAME_GEM_CREATION", "VEXANIM_FLAME_GEM_EXPLOSION", DA::kTokenExplosionAnim,
+                           DA::kDynamicGemExplosionAnim, "VEXANIM_ZIROROVOR_KPOW"}) {
+        SCOPED_TRACE(id);
+        const auto asset =
+            std::find_if(sAssets->begin(), sAssets->end(), [id](const DA::Asset& a) { return a.id == id; });
+        ASSERT_NE(asset, sAssets->end());
+        StopCount listener;
+        BundleAnim anim([](const std::string&) { return true; }, &listener);
+        ASSERT_TRUE(anim.LoadBytes(asset->bytes.data(), asset->bytes.size(), asset->path)) << anim.mError;
+        ASSERT_TRUE(anim.Play(0, true));
+        ASSERT_TRUE(anim.IsActive());
+        // Each burst is at most a second long; the application updates 100 times a second, and
+        // this is three seconds of its updates.
+        for (int tick = 0; tick < 300; ++tick)
+            anim.Update();
+        EXPECT_EQ(listener.stops, 1);
+        EXPECT_FALSE(anim.IsActive());
+        ASSERT_NE(anim.mMainInst, nullptr);
+        const int last = anim.mMainInst->Frame();
+        EXPECT_GT(last, 0);
+        anim.Update();
+        EXPECT_EQ(anim.mMainInst->Frame(), last);
+    }
+}
+
 TEST_F(DefaultBundleTest, TheZirorOvorSceneAndItsAnimationsCarryTheElementsAndLabelsItsWidgetPlays)
 {
     std::ifstream in(kBundleDir + "/" + DA::kUiDataPath);

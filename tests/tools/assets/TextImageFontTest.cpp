@@ -54,9 +54,10 @@ TEST_F(TextImageFontTest, TheSheetHoldsTheProgramsSignsAndNameAlphabetsAndEachDr
     layout.mRoot = (folder / "reader").string() + "/";
     Tavo::DiskFileDriver files(layout);
     files.Init();
+    Tavo::IFileDriver* const earlier = Tavo::GetFileDriver();
     Tavo::SetFileDriver(&files);
     auto loaded = std::make_unique<Tavo::ImageFont>((folder / "font.txt").string());
-    Tavo::SetFileDriver(nullptr);
+    Tavo::SetFileDriver(earlier);
     ASSERT_TRUE(loaded->GetFontData()->mInitialized);
 
     // Letters, the price and limit signs, and names in Latin Extended-A, Greek and Cyrillic.
@@ -82,7 +83,7 @@ TEST_F(TextImageFontTest, TheSheetHoldsTheProgramsSignsAndNameAlphabetsAndEachDr
 TEST_F(TextImageFontTest, TheSystemFontFileSetBeforeIsBackAfterEitherOutcome)
 {
     const std::string earlier = (fs::path(testing::TempDir()) / "earlier.ttf").string();
-    for (const std::string face : {std::string(SysFont::kDefaultFontFile), earlier + ".missing"}) {
+    for (const std::string& face : {std::string(SysFont::kDefaultFontFile), earlier + ".missing"}) {
         SCOPED_TRACE(face);
         SysFont::SetFontFile(earlier);
         TextImageFont font;

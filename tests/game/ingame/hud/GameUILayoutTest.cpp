@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/cocostudio/CSLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
@@ -192,37 +193,56 @@ TEST_F(GameUILayoutTest, TheBarsStandOnTheBoardsTopAndBottomBorders)
 }
 
 // A display without the tile grid still frames its board: the bars stand on and hang from the
-// board panel's fitted square, round the panel's centre.
+// board panel's fitted square, round the panel's centre. Without the board panel too nothing
+// was fitted, and the bars stay where the layout put them.
 TEST_F(GameUILayoutTest, WithoutTheTileGridTheBarsFrameTheBoardPanel)
 {
     const std::string layout = "Scene_Game/Scene_GameUI.csb";
-    std::string text =
-        cocos2d::FileUtils::getInstance()->getStringFromFile(std::string(TAVO_SCREEN_LAYOUTS_DIR) + "/" + layout);
-    const std::string grid = "\"Panel_CheckeredBox\"";
-    ASSERT_NE(text.find(grid), std::string::npos);
-    text.replace(text.find(grid), grid.size(), "\"Panel_NoGrid\"");
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "gameuinogrid";
-    std::filesystem::create_directories(folder / "Scene_Game");
-    std::ofstream(folder / layout, std::ios::binary) << text;
-    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
-    const std::vector<std::string> searchPaths = files->getSearchPaths();
-    files->addSearchPath(folder.string(), true);
-    files->purgeCachedEntries();
+    const char* const bars[] = {"Panel_ScoreBar", "Panel_GridTop", "Panel_TimerBar", "Panel_GridBottom"};
+    for (const bool withPanel : {true, false}) {
+        SCOPED_TRACE(withPanel ? "board panel" : "no board panel");
+        std::string text =
+            cocos2d::FileUtils::getInstance()->getStringFromFile(std::string(TAVO_SCREEN_LAYOUTS_DIR) + "/" + layout);
+        std::vector<std::pair<std::string, std::string>> renames = {{"\"Panel_CheckeredBox\"", "\"Panel_NoGrid\""}};
+        if (!withPanel)
+            renames.emplace_back("\"Panel_GameBoard\"", "\"Panel_NoBoard\"");
+        for (const auto& [from, to] : renames) {
+            ASSERT_NE(text.find(from), std::string::npos);
+            text.replace(text.find(from), from.size(), to);
+        }
+        const std::filesystem::path folder =
+            std::filesystem::path(testing::TempDir()) / (withPanel ? "gameuinogrid" : "gameuinoboard");
+        std::filesystem::create_directories(folder / "Scene_Game");
+        std::ofstream(folder / layout, std::ios::binary) << text;
+        cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+        const std::vector<std::string> searchPaths = files->getSearchPaths();
+        files->addSearchPath(folder.string(), true);
+        files->purgeCachedEntries();
 
-    CSInGameUI* hud = Open(1136);
-    files->setSearchPaths(searchPaths);
-    files->purgeCachedEntries();
-    ASSERT_NE(hud, nullptr);
-    ASSERT_EQ(hud->getChildByName("Panel_CheckeredBox"), nullptr);
-    const cocos2d::Node* panel = hud->GetBoardPanel();
-    ASSERT_NE(panel, nullptr);
-    const float half = panel->getContentSize().height * panel->getScaleY() / 2;
-    for (const auto& [name, above] : {std::pair{"Panel_ScoreBar", true}, std::pair{"Panel_GridTop", true},
-                                      std::pair{"Panel_TimerBar", false}, std::pair{"Panel_GridBottom", false}}) {
-        SCOPED_TRACE(name);
-        const cocos2d::Node* bar = hud->getChildByName(name);
-        ASSERT_NE(bar, nullptr);
-        EXPECT_FLOAT_EQ(bar->getPositionY(), panel->getPositionY() + (above ? half : -half));
+        CSInGameUI* hud = Open(1136);
+        // The same layout as read, before the display placed anything.
+        cocos2d::Node* read = cocos2d::CSLoader::createNode(layout);
+        files->setSearchPaths(searchPaths);
+        files->purgeCachedEntries();
+        ASSERT_NE(hud, nullptr);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(hud->getChildByName("Panel_CheckeredBox"), nullptr);
+        const cocos2d::Node* panel = hud->GetBoardPanel();
+        ASSERT_EQ(panel != nullptr, withPanel);
+        const float half = panel ? panel->getContentSize().height * panel->getScaleY() / 2 : 0;
+        for (const char* name : bars) {
+            SCOPED_TRACE(name);
+            const cocos2d::Node* bar = hud->getChildByName(name);
+            const cocos2d::Node* asRead = read->getChildByName(name);
+            ASSERT_NE(bar, nullptr);
+            ASSERT_NE(asRead, nullptr);
+            const bool above = name == bars[0] || name == bars[1];
+            if (panel)
+                EXPECT_FLOAT_EQ(bar->getPositionY(), panel->getPositionY() + (above ? half : -half));
+            else
+                EXPECT_FLOAT_EQ(bar->getPositionY(), asRead->getPositionY());
+        }
+        CocosSceneManager::DestroyInstance();
     }
 }
 
