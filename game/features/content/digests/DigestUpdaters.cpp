@@ -317,14 +317,40 @@ bool ContentGroupListReader::IsSuperseded(const HashListing& entry, const std::s
     return mFiles->Exists(mFiles->GetContentFolder() + installed) && baked && baked->mDigest == entry.mDigest;
 }
 
+void ContentGroupListInstall::Set(const std::string& destination, const std::map<std::string, std::string>& files)
+{
+    std::map<std::string, std::string> lists = mOthers;
+    lists.insert(files.begin(), files.end());
+    mReader.Set(destination, lists);
+}
+
+namespace {
+
+// Every group list is fetched under the check's start-up seconds, bounded to a list's size, and
+// is no use to a later start (whose lists are addressed by its own seconds).
+DownloadItem GroupListLimits()
+{
+    DownloadItem limits;
+    limits.maxBytes = ContentGroupListUpdater::kMaxListBytes;
+    limits.resumableAfterRestart = false;
+    return limits;
+}
+
+}  // namespace
+
 ContentGroupListUpdater::ContentGroupListUpdater(std::shared_ptr<DownloadAgent> agent,
                                                  std::shared_ptr<BackgroundTaskQueue> queue,
                                                  std::unique_ptr<ContentGroupListReader> reader, int64_t launchSeconds,
                                                  std::shared_ptr<FileUtilsTavo> files,
                                                  std::shared_ptr<DownloadAgent> earlyAgent)
-    : mAgent(std::move(agent)), mQueue(std::move(queue)), mReader(std::move(reader)), mFiles(std::move(files)),
-      mEarlyAgent(std::move(earlyAgent)), mLaunchSeconds(launchSeconds), mRun(std::make_shared<uint64_t>(0))
+    : mQueue(queue), mReader(std::move(reader)), mFiles(std::move(files)), mEarlyAgent(std::move(earlyAgent)),
+      mLaunchSeconds(launchSeconds), mInstall(std::make_shared<ContentGroupListInstall>(*mReader)),
+      mJob(
+          std::move(agent), queue, mInstall, [launchSeconds] { return launchSeconds; }, GroupListLimits()),
+      mRun(std::make_shared<uint64_t>(0))
 {
+    mJob.Add(Delegate3<const HashListings&, const HashListings&, int32_t>(this, &ContentGroupListUpdater::OnJobRead));
+    mJob.mDoneEvent.Add(Delegate0(this, &ContentGroupListUpdater::OnJobDone));
     if (mEarlyAgent) {
         mEarlyAgent->mDownloadedEvent.Add(
             Delegate2<const std::string&, const void*>(this, &ContentGroupListUpdater::OnEarlyDownloaded));
@@ -334,30 +360,11 @@ ContentGroupListUpdater::ContentGroupListUpdater(std::shared_ptr<DownloadAgent> 
 
 ContentGroupListUpdater::~ContentGroupListUpdater()
 {
-    Cancel();
     if (mEarlyAgent) {
         mEarlyAgent->mDownloadedEvent.Remove(
             Delegate2<const std::string&, const void*>(this, &ContentGroupListUpdater::OnEarlyDownloaded));
         mEarlyAgent->RemoveFailureDelegate(DownloadFailureDelegate(this, &ContentGroupListUpdater::OnEarlyFailed));
     }
-}
-
-std::string ContentGroupListUpdater::LocalName(const HashListing& entry)
-{
-    if (entry.mRemoteFolder == "/")
-        return entry.mName;
-    std::string folder = entry.mRemoteFolder;
-    while (!folder.empty() && folder.back() == '/')
-        folder.pop_back();
-    return GetFileTitle(folder) + "." + GetFileTitle(entry.mName);
-}
-
-void ContentGroupListUpdater::Listen()
-{
-    // Never twice: each answer is read once.
-    const Delegate2<const std::string&, const void*> listener(this, &ContentGroupListUpdater::OnDownloaded);
-    mAgent->mDownloadedEvent.Remove(listener);
-    mAgent->mDownloadedEvent.Add(listener);
 }
 
 void ContentGroupListUpdater::Prefetch(const std::string& parent, const HashListings& named)
@@ -388,38 +395,30 @@ void ContentGroupListUpdater::DropEarly()
     mAwaited.clear();
 }
 
-void ContentGroupListUpdater::Fetch(const std::string& local, const HashListing& entry)
-{
-    mAgent->Download(DownloadItem{"v" + std::to_string(mLaunchSeconds) + "/" + entry.mName, mFolder + local, this,
-                                  kMaxListBytes, false});
-}
-
 void ContentGroupListUpdater::Start(const std::string& folder, const HashListings& listing, bool phased)
 {
-    mAgent->mDownloadedEvent.Remove(
-        Delegate2<const std::string&, const void*>(this, &ContentGroupListUpdater::OnDownloaded));
-    mLists.clear();
-    mUnread.clear();
+    mJob.Reset();
+    mToFetch.clear();
+    mOthers.clear();
+    mJobStarted = false;
     mAwaited.clear();
-    mPending = 0;
     mReported = 0;
     mReads.clear();
     ++*mRun;
     mFolder = folder;
-    std::vector<std::pair<std::string, HashListing>> fetch;
+    std::map<std::string, std::string> lists;
     std::map<std::string, std::string> inHand;
     for (const HashListing& entry : listing) {
         const std::string local = LocalName(entry);
         // The list's name is a path on the server and its local name a file of the work folder.
         if (!IsSafeContentName(entry.mName) || !IsSafeContentName(local) || local.find('/') != std::string::npos)
             continue;
-        if (mLists.size() >= kMaxLists || !mLists.emplace(local, entry.mRemoteFolder).second)
+        if (lists.size() >= kMaxLists || !lists.emplace(local, entry.mRemoteFolder).second)
             continue;
         const auto early = mEarly.find(local);
         if (early != mEarly.end() && early->second.remoteName == entry.mName && !entry.mDigest.empty()) {
             if (!early->second.arrived) {
                 mAwaited[local] = entry;
-                ++mPending;
                 continue;
             }
             const EarlyList taken = early->second;
@@ -432,7 +431,7 @@ void ContentGroupListUpdater::Start(const std::string& folder, const HashListing
             std::error_code error;
             std::filesystem::remove(taken.path, error);
         }
-        fetch.emplace_back(local, entry);
+        mToFetch.push_back(entry);
     }
     // Prefetched lists the digests list does not name are not this check's.
     for (auto it = mEarly.begin(); it != mEarly.end();) {
@@ -445,44 +444,34 @@ void ContentGroupListUpdater::Start(const std::string& folder, const HashListing
             std::filesystem::remove(it->second.path, error);
         it = mEarly.erase(it);
     }
-    mPending += static_cast<int>(fetch.size());
-    mUnread = mLists;
-    if (mPending == 0) {
-        Finish();
+    // With nothing left to come, the lists at hand are read with the rest, in one read.
+    if (phased && !inHand.empty() && (!mToFetch.empty() || !mAwaited.empty()))
+        ReadLists(inHand);
+    else
+        mOthers = std::move(inHand);
+    StartJob();
+}
+
+void ContentGroupListUpdater::StartJob()
+{
+    if (mJobStarted || !mAwaited.empty())
         return;
-    }
-    Listen();
-    if (phased && !inHand.empty()) {
-        for (const auto& [local, remote] : inHand)
-            mUnread.erase(local);
-        ReadLists(inHand, true);
-    }
-    for (const auto& [local, entry] : fetch)
-        Fetch(local, entry);
+    mJobStarted = true;
+    mInstall->SetOthers(std::exchange(mOthers, {}));
+    mJob.Start(mFolder, std::exchange(mToFetch, {}));
 }
 
 void ContentGroupListUpdater::Cancel()
 {
-    mAgent->mDownloadedEvent.Remove(
-        Delegate2<const std::string&, const void*>(this, &ContentGroupListUpdater::OnDownloaded));
+    mJob.Cancel();
     DropEarly();
     mFolder.clear();
-    mLists.clear();
-    mUnread.clear();
-    mPending = 0;
+    mToFetch.clear();
+    mOthers.clear();
+    mJobStarted = false;
     mReported = 0;
     mReads.clear();
     ++*mRun;
-}
-
-void ContentGroupListUpdater::OnDownloaded(const std::string& path, const void* userData)
-{
-    (void)path;
-    if (userData != this || mPending <= 0)
-        return;
-    if (--mPending > 0)
-        return;
-    Finish();
 }
 
 void ContentGroupListUpdater::OnEarlyDownloaded(const std::string& path, const void* userData)
@@ -509,21 +498,20 @@ void ContentGroupListUpdater::TakeEarly(std::string local)
     mAwaited.erase(local);
     mEarly.erase(local);
     if (mFiles->GetFileSha1(early.path) == entry.mDigest && MoveInto(early.path, mFolder + local)) {
-        if (--mPending == 0)
-            Finish();
-        return;
+        mOthers.emplace(local, entry.mRemoteFolder);
+    } else {
+        std::error_code error;
+        std::filesystem::remove(early.path, error);
+        mToFetch.push_back(entry);
     }
-    std::error_code error;
-    std::filesystem::remove(early.path, error);
-    Listen();
-    Fetch(local, entry);
+    StartJob();
 }
 
 void ContentGroupListUpdater::OnEarlyFailed(const std::list<std::string>& urls, const std::string& reason)
 {
     (void)reason;
     // The failed address ends with the list's remote path; one that names none of them gives up
-    // every list still on its way. Those the check awaits are asked for in its folder instead.
+    // every list still on its way. Those the check awaits are fetched by the job instead.
     // (in whatever case the masked address comes).
     const auto failed = [&urls, this](const EarlyList& early) {
         const std::string end = LowercaseString("/v" + std::to_string(mLaunchSeconds) + "/" + early.remoteName);
@@ -536,6 +524,7 @@ void ContentGroupListUpdater::OnEarlyFailed(const std::list<std::string>& urls, 
     };
     const bool known = std::any_of(mEarly.begin(), mEarly.end(),
                                    [&](const auto& entry) { return !entry.second.arrived && failed(entry.second); });
+    bool awaitedFailed = false;
     for (auto it = mEarly.begin(); it != mEarly.end();) {
         if (it->second.arrived || (known && !failed(it->second))) {
             ++it;
@@ -543,50 +532,60 @@ void ContentGroupListUpdater::OnEarlyFailed(const std::list<std::string>& urls, 
         }
         const auto awaited = mAwaited.find(it->first);
         if (awaited != mAwaited.end()) {
-            const HashListing entry = awaited->second;
+            mToFetch.push_back(awaited->second);
             mAwaited.erase(awaited);
-            Listen();
-            Fetch(it->first, entry);
+            awaitedFailed = true;
         }
         it = mEarly.erase(it);
     }
+    if (awaitedFailed)
+        StartJob();
 }
 
-void ContentGroupListUpdater::Finish()
-{
-    mAgent->mDownloadedEvent.Remove(
-        Delegate2<const std::string&, const void*>(this, &ContentGroupListUpdater::OnDownloaded));
-    ReadLists(std::exchange(mUnread, std::map<std::string, std::string>()), false);
-    mFolder.clear();
-    mLists.clear();
-}
-
-void ContentGroupListUpdater::ReadLists(const std::map<std::string, std::string>& lists, bool more)
+void ContentGroupListUpdater::ReadLists(const std::map<std::string, std::string>& lists)
 {
     auto job = std::make_shared<ContentGroupListReader>(*mReader);
     job->Set(mFolder, lists);
-    auto read = std::make_shared<ListRead>(ListRead{job, more, false});
+    auto read = std::make_shared<ListRead>();
+    read->more = true;
     mReads.push_back(read);
     const auto current = RunGuard(mRun);
     mQueue->Enqueue([job] { job->Process(); },
-                    [this, read, current] {
+                    [this, job, read, current] {
                         if (!current())
                             return;
+                        read->download = job->GetDownloadList();
+                        read->present = job->GetPresentList();
+                        read->count = job->GetCount();
                         read->done = true;
-                        // The reads are told in the order they were asked for, however their
-                        // workers finish: the last one (no more to come) told before an earlier one
-                        // would leave the check waiting for groups that never come.
-                        while (!mReads.empty() && mReads.front()->done) {
-                            const std::shared_ptr<ListRead> next = mReads.front();
-                            mReads.pop_front();
-                            Report(*next->job, next->more);
-                        }
+                        Tell();
                     });
 }
 
-void ContentGroupListUpdater::Report(const ContentGroupListReader& job, bool more)
+void ContentGroupListUpdater::OnJobRead(const HashListings& download, const HashListings& present, int32_t count)
 {
-    const bool empty = job.GetDownloadList().empty() && job.GetPresentList().empty();
+    auto read = std::make_shared<ListRead>(ListRead{download, present, count, false, true});
+    mReads.push_back(read);
+    Tell();
+}
+
+void ContentGroupListUpdater::OnJobDone() { OnJobRead({}, {}, 0); }
+
+void ContentGroupListUpdater::Tell()
+{
+    // The reads are told in the order they were asked for, however their workers finish: the
+    // last one (no more to come) told before an earlier one would leave the check waiting for
+    // groups that never come.
+    while (!mReads.empty() && mReads.front()->done) {
+        const std::shared_ptr<ListRead> next = mReads.front();
+        mReads.pop_front();
+        Report(next->download, next->present, next->count, next->more);
+    }
+}
+
+void ContentGroupListUpdater::Report(const HashListings& download, const HashListings& present, int count, bool more)
+{
+    const bool empty = download.empty() && present.empty();
     if (empty && more)
         return;
     if (empty && mReported == 0) {
@@ -595,7 +594,7 @@ void ContentGroupListUpdater::Report(const ContentGroupListReader& job, bool mor
     }
     ++mReported;
     mMoreToCome = more;
-    mGroupsReadyEvent.Fire(job.GetDownloadList(), job.GetPresentList(), job.GetCount());
+    mGroupsReadyEvent.Fire(download, present, count);
     mMoreToCome = false;
 }
 

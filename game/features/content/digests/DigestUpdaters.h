@@ -19,12 +19,12 @@
 
 #include "TavoAppFramework/core/Event.h"
 #include "game/features/content/digests/ContentDigestsListFilter.h"
+#include "game/features/content/digests/ContentGroupDownload.h"
 #include "game/features/content/digests/HashListing.h"
 #include "game/features/content/download/ContentDownloadAgents.h"
 
 namespace Tavo::Content {
 
-using HashListings = std::list<HashListing>;
 using GroupSet = std::unordered_set<std::string>;
 // Seconds of the Unix clock (the master digest's path changes with every request).
 using ContentClock = std::function<int64_t()>;
@@ -160,6 +160,27 @@ private:
     std::string mFolder;
 };
 
+// The group list job's installer: reads the lists the job fetched, together with the check's
+// lists that came another way (prefetched, and at hand), into the files to download (first
+// results) and those already present (second), with the count of entries this device takes.
+class ContentGroupListInstall : public ContentGroupInstaller {
+public:
+    explicit ContentGroupListInstall(const ContentGroupListReader& prototype) : mReader(prototype) {}
+    // The lists in the job's destination that it does not fetch (local name to remote folder),
+    // read with the fetched ones at the next install.
+    void SetOthers(std::map<std::string, std::string> others) { mOthers = std::move(others); }
+    void Set(const std::string& destination, const std::map<std::string, std::string>& files) override;
+    void Run() override { mReader.Process(); }
+    void Clear() override { mReader.Reset(); }
+    const HashListings& GetFirstResults() const override { return mReader.GetDownloadList(); }
+    const HashListings& GetSecondResults() const override { return mReader.GetPresentList(); }
+    int32_t GetResultCount() const override { return mReader.GetCount(); }
+
+private:
+    ContentGroupListReader mReader;
+    std::map<std::string, std::string> mOthers;
+};
+
 class ContentGroupListUpdater {
 public:
     // The group lists one check fetches, and the size of each.
@@ -180,13 +201,14 @@ public:
     // one the digests list names with the same digest; any other is thrown away and, if named,
     // asked for again. Without the files or that agent nothing is prefetched.
     void Prefetch(const std::string& parent, const HashListings& named);
-    // Downloads the group list of every entry into the folder, then reads them all. `phased`: the
-    // lists already at hand are read at once and reported with more to come, the others once
-    // they have all arrived, so that the files of the first groups are on their way meanwhile.
+    // Has the group list of every entry fetched into the folder by the group list job (once the
+    // prefetched lists it waits for are in), which then reads them all. `phased`: the lists
+    // already at hand are read at once and reported with more to come, the others once they have
+    // all arrived, so that the files of the first groups are on their way meanwhile.
     void Start(const std::string& folder, const HashListings& listing, bool phased = false);
     void Cancel();
     // The local name of a group list: "<group>.<list title>", or the name itself in the root folder.
-    static std::string LocalName(const HashListing& entry);
+    static std::string LocalName(const HashListing& entry) { return ContentGroupDownload::MakeTargetName(entry); }
     // While the groups-ready event fires: whether a later one brings more groups of the check.
     bool MoreToCome() const { return mMoreToCome; }
 
@@ -200,42 +222,46 @@ private:
         std::string path;
         bool arrived = false;
     };
-    void OnDownloaded(const std::string& path, const void* userData);
     void OnEarlyDownloaded(const std::string& path, const void* userData);
     void OnEarlyFailed(const std::list<std::string>& urls, const std::string& reason);
-    // The last list is in: the lists not yet read are.
-    void Finish();
-    void Fetch(const std::string& local, const HashListing& entry);
     // A prefetched list that arrived: taken into the check's folder when its digest is the one the
-    // digests list gives, else asked for anew there.
+    // digests list gives, else fetched anew by the job.
     void TakeEarly(std::string local);
     void DropEarly();
-    void Listen();
-    void ReadLists(const std::map<std::string, std::string>& lists, bool more);
-    void Report(const ContentGroupListReader& job, bool more);
+    // Once no prefetched list is awaited: the job fetches the rest and reads every list not yet read.
+    void StartJob();
+    void OnJobRead(const HashListings& download, const HashListings& present, int32_t count);
+    void OnJobDone();
+    void ReadLists(const std::map<std::string, std::string>& lists);
+    void Tell();
+    void Report(const HashListings& download, const HashListings& present, int count, bool more);
 
-    std::shared_ptr<DownloadAgent> mAgent;
     std::shared_ptr<BackgroundTaskQueue> mQueue;
     std::shared_ptr<ContentGroupListReader> mReader;
     std::shared_ptr<FileUtilsTavo> mFiles;
     std::shared_ptr<DownloadAgent> mEarlyAgent;
     int64_t mLaunchSeconds;
+    std::shared_ptr<ContentGroupListInstall> mInstall;
+    ContentGroupDownload mJob;
     std::string mFolder;
-    int mPending = 0;
-    std::map<std::string, std::string> mLists;
+    // Of the check under way until its job starts: the lists the job fetches, and those of the
+    // folder it reads with them.
+    HashListings mToFetch;
+    std::map<std::string, std::string> mOthers;
+    bool mJobStarted = false;
     // Prefetched lists by local name, and the digest each awaited one must have.
     std::map<std::string, EarlyList> mEarly;
     std::map<std::string, HashListing> mAwaited;
-    // The lists the check's last report reads (of a phased check, those not read at once).
-    std::map<std::string, std::string> mUnread;
     // The groups the reports of this check have brought so far.
     int mReported = 0;
     bool mMoreToCome = false;
     // The reads of this check's lists asked for and not yet told, in the order they were asked.
     struct ListRead {
-        std::shared_ptr<ContentGroupListReader> job;
-        bool more;
-        bool done;
+        HashListings download;
+        HashListings present;
+        int count = 0;
+        bool more = false;
+        bool done = false;
     };
     std::deque<std::shared_ptr<ListRead>> mReads;
     std::shared_ptr<uint64_t> mRun;

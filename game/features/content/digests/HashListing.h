@@ -13,6 +13,7 @@
 // goes through IsSafeContentName first: an empty, absolute, backslashed or
 // "."/".." part could leave the folder, and such an entry is refused.
 
+#include <list>
 #include <map>
 #include <memory>
 #include <regex>
@@ -33,6 +34,8 @@ struct HashListing {
     // Server folder before mName when downloaded; empty after parsing.
     std::string mRemoteFolder;
 };
+
+using HashListings = std::list<HashListing>;
 
 class HashListingParser {
 public:

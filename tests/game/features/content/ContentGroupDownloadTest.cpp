@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/features/content/ContentGroupDownload.h"
+#include "game/features/content/digests/ContentGroupDownload.h"
 #include "game/features/content/ContentSystem.h"
 #include "game/features/content/digests/DigestUpdaters.h"
 #include "game/features/content/digests/HashListing.h"
@@ -86,8 +86,8 @@ public:
 struct GroupJob {
     std::shared_ptr<RecordingAgent> agent = std::make_shared<RecordingAgent>();
     std::shared_ptr<StepQueue> queue = std::make_shared<StepQueue>();
-    RecordingInstaller installer;
-    Tavo::ContentGroupDownload job{agent, queue, &installer, [] { return 42; }};
+    std::shared_ptr<RecordingInstaller> installer = std::make_shared<RecordingInstaller>();
+    Tavo::ContentGroupDownload job{agent, queue, installer, [] { return 42; }};
     int done = 0;
     int results = 0;
     GroupJob()
@@ -110,16 +110,16 @@ TEST(ContentGroupDownload, InstallsAfterTheLastOwnCompletion)
     int other = 0;
     g.agent->Complete(0, &other);
     g.agent->Complete(0);
-    EXPECT_EQ(g.installer.runs, 0);
+    EXPECT_EQ(g.installer->runs, 0);
     g.agent->Complete(1);
-    EXPECT_EQ(g.installer.runs, 1);
-    EXPECT_EQ(g.installer.destination, "/dest/");
-    EXPECT_EQ(g.installer.files, (std::map<std::string, std::string>{{"a/x.rsg", "/"}, {"ruby.y", "dudu/ruby/"}}));
+    EXPECT_EQ(g.installer->runs, 1);
+    EXPECT_EQ(g.installer->destination, "/dest/");
+    EXPECT_EQ(g.installer->files, (std::map<std::string, std::string>{{"a/x.rsg", "/"}, {"ruby.y", "dudu/ruby/"}}));
     g.queue->Update();
     EXPECT_EQ(g.done, 1);
     EXPECT_EQ(g.results, 0);
 
-    g.installer.first = {{"a/x.rsg", "1", "/"}};
+    g.installer->first = {{"a/x.rsg", "1", "/"}};
     g.job.Start("/dest/", {{"b.rsg", "1", "/"}});
     g.agent->Complete(2);
     g.queue->Update();
@@ -134,13 +134,83 @@ TEST(ContentGroupDownload, CancelStopsTheCountdown)
     g.job.Cancel();
     g.agent->Complete(1);
     g.queue->Update();
-    EXPECT_EQ(g.installer.runs, 0);
+    EXPECT_EQ(g.installer->runs, 0);
     EXPECT_FALSE(g.job.IsBusy());
     g.job.Start("/dest/", {{"c.rsg", "1", "/"}});
     g.agent->Complete(2);
     g.queue->Update();
-    EXPECT_EQ(g.installer.runs, 1);
+    EXPECT_EQ(g.installer->runs, 1);
     EXPECT_EQ(g.done, 1);
+}
+
+// Keeps both the work and its report for the test to run.
+class HeldWork : public Tavo::BackgroundTaskQueue {
+public:
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> tasks;
+    void Enqueue(std::function<void()> work, std::function<void()> done) override
+    {
+        tasks.emplace_back(std::move(work), std::move(done));
+    }
+    void Update() override {}
+    void Finish(std::size_t n)
+    {
+        tasks[n].first();
+        tasks[n].second();
+    }
+};
+
+// The installer is set up on the main thread and run on a worker: a job started again while an
+// earlier install is still on the queue sets the installer up only once that one has reported,
+// and only the newer job's answer is fired.
+TEST(ContentGroupDownload, AJobStartedDuringAnInstallWaitsForItAndOnlyItsOwnAnswerCounts)
+{
+    auto agent = std::make_shared<RecordingAgent>();
+    auto queue = std::make_shared<HeldWork>();
+    auto installer = std::make_shared<RecordingInstaller>();
+    Tavo::ContentGroupDownload job{agent, queue, installer, [] { return 3; }};
+    std::vector<std::string> heard;
+    struct Listener {
+        std::vector<std::string>* heard;
+        void Results(const HashListings& first, const HashListings&, int32_t) { heard->push_back(first.front().mName); }
+    } listener{&heard};
+    job.Add(Tavo::Delegate3<const HashListings&, const HashListings&, int32_t>(&listener, &Listener::Results));
+
+    job.Start("/old/", {{"a.rsg", "1", "/"}});
+    agent->Complete(0);
+    ASSERT_EQ(queue->tasks.size(), 1u);
+    job.Start("/new/", {{"b.rsg", "1", "/"}});
+    agent->Complete(1);
+    EXPECT_EQ(queue->tasks.size(), 1u) << "the second install waits";
+    EXPECT_EQ(installer->destination, "/old/");
+
+    installer->first = {{"b.rsg", "1", "/"}};
+    queue->Finish(0);
+    ASSERT_EQ(queue->tasks.size(), 2u);
+    EXPECT_TRUE(heard.empty()) << "the replaced install's answer is dropped";
+    EXPECT_EQ(installer->destination, "/new/");
+    EXPECT_EQ(installer->files, (std::map<std::string, std::string>{{"b.rsg", "/"}}));
+    queue->Finish(1);
+    EXPECT_EQ(heard, std::vector<std::string>{"b.rsg"});
+    EXPECT_EQ(installer->runs, 2);
+    EXPECT_FALSE(job.IsBusy());
+}
+
+// Entries that could leave the destination, and a second entry for a queued target, are not
+// fetched and not waited for: a job with none left installs at once and still ends.
+TEST(ContentGroupDownload, OnlyQueuedFilesAreWaitedFor)
+{
+    GroupJob g;
+    g.job.Start("/dest/", {{"../x.rsg", "1", "/"}, {"/etc/passwd", "1", "/"}});
+    EXPECT_TRUE(g.agent->items.empty());
+    EXPECT_EQ(g.installer->runs, 1);
+    g.queue->Update();
+    EXPECT_EQ(g.done, 1);
+
+    g.job.Start("/dest/", {{"a.rsg", "1", "/"}, {"a.rsg", "2", "/"}, {"b/../../c", "1", "/"}});
+    ASSERT_EQ(g.agent->items.size(), 1u);
+    g.agent->Complete(0);
+    EXPECT_EQ(g.installer->runs, 2);
+    EXPECT_EQ(g.installer->files, (std::map<std::string, std::string>{{"a.rsg", "/"}}));
 }
 
 class DigestRegistry : public ::RegistryAccess {
@@ -236,6 +306,43 @@ struct EveryFile : Tavo::Content::DownloadPolicy {
     bool ShouldDownload(const std::string&, const std::string&) override { return true; }
 };
 
+// A group list updater over a folder of its own, recording agents and the given task queue.
+struct ListUpdaterRig {
+    fs::path folder;
+    std::string download;
+    std::shared_ptr<Tavo::FileUtilsTavo> files;
+    std::shared_ptr<RecordingAgent> agent = std::make_shared<RecordingAgent>();
+    std::shared_ptr<RecordingAgent> early = std::make_shared<RecordingAgent>();
+    std::unique_ptr<Tavo::Content::ContentGroupListUpdater> updater;
+    // Each report: the names to download, then whether more are to come.
+    std::vector<std::string> reads;
+    void Ready(const HashListings& download, const HashListings&, int)
+    {
+        std::string names;
+        for (const HashListing& entry : download)
+            names += entry.mName + " ";
+        reads.push_back(names + (updater->MoreToCome() ? "more" : "last"));
+    }
+    ListUpdaterRig(const std::string& name, std::shared_ptr<Tavo::BackgroundTaskQueue> queue)
+        : folder(fs::temp_directory_path() / (name + std::to_string(::getpid()))), download(folder.string() + "/")
+    {
+        fs::remove_all(folder);
+        fs::create_directories(folder / "lists");
+        files = std::make_shared<Tavo::FileUtilsTavo>(download + "content/", download, download, std::string());
+        auto parser = std::make_shared<Tavo::Content::HashListingParser>();
+        auto baked = std::make_shared<Tavo::Content::BakedInContentDigest>(*parser, std::vector<std::string>{});
+        updater = Tavo::Content::CreateListingEvent(std::move(queue), agent, files, parser,
+                                                    std::make_shared<EveryFile>(), baked, 7, early);
+        updater->mGroupsReadyEvent.Add(
+            Tavo::Delegate3<const HashListings&, const HashListings&, int>(this, &ListUpdaterRig::Ready));
+    }
+    ~ListUpdaterRig()
+    {
+        updater.reset();
+        fs::remove_all(folder);
+    }
+};
+
 }  // namespace
 
 // A phased check reads the lists it had at once and, later, the rest; the two reads run on workers
@@ -244,53 +351,65 @@ struct EveryFile : Tavo::Content::DownloadPolicy {
 // read's files as the whole check and then waited for more groups that never came.
 TEST(ContentGroupListUpdate, APhasedChecksReadsAreHeardInTheOrderTheyWereAsked)
 {
-    const fs::path folder = fs::temp_directory_path() / ("group-lists-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "lists");
-    const std::string download = folder.string() + "/";
-    auto files = std::make_shared<Tavo::FileUtilsTavo>(download + "content/", download, download, std::string());
-    auto parser = std::make_shared<Tavo::Content::HashListingParser>();
-    auto baked = std::make_shared<Tavo::Content::BakedInContentDigest>(*parser, std::vector<std::string>{});
-    auto agent = std::make_shared<RecordingAgent>();
-    auto early = std::make_shared<RecordingAgent>();
     auto queue = std::make_shared<HeldReports>();
-    auto updater =
-        Tavo::Content::CreateListingEvent(queue, agent, files, parser, std::make_shared<EveryFile>(), baked, 7, early);
-    struct Heard {
-        Tavo::Content::ContentGroupListUpdater* updater;
-        std::vector<std::string> reads;
-        void Ready(const HashListings& download, const HashListings&, int)
-        {
-            std::string names;
-            for (const HashListing& entry : download)
-                names += entry.mName;
-            reads.push_back(names + (updater->MoreToCome() ? " more" : " last"));
-        }
-    } heard{updater.get(), {}};
-    updater->mGroupsReadyEvent.Add(
-        Tavo::Delegate3<const HashListings&, const HashListings&, int>(&heard, &Heard::Ready));
+    ListUpdaterRig rig("group-lists-", queue);
 
     // The first group's list was asked for beside the digests list and has come.
-    updater->Prefetch(download, {{"first", "", "/"}});
-    ASSERT_EQ(early->items.size(), 1u);
-    std::ofstream(early->items[0].targetPath, std::ios::binary)
+    rig.updater->Prefetch(rig.download, {{"first", "", "/"}});
+    ASSERT_EQ(rig.early->items.size(), 1u);
+    std::ofstream(rig.early->items[0].targetPath, std::ios::binary)
         << "SHA1(a.rsg)= 0123456789abcdef0123456789abcdef01234567\n";
-    early->Complete(0);
-    const std::string firstDigest = files->GetFileSha1(early->items[0].targetPath);
+    rig.early->Complete(0);
+    const std::string firstDigest = rig.files->GetFileSha1(rig.early->items[0].targetPath);
     ASSERT_FALSE(firstDigest.empty());
-    updater->Start(download + "lists/", {{"first", firstDigest, "/"}, {"second", "", "/"}}, true);
+    rig.updater->Start(rig.download + "lists/", {{"first", firstDigest, "/"}, {"second", "", "/"}}, true);
     ASSERT_EQ(queue->reports.size(), 1u) << "the list at hand is read at once";
-    ASSERT_EQ(agent->items.size(), 1u);
-    std::ofstream(agent->items[0].targetPath, std::ios::binary)
+    ASSERT_EQ(rig.agent->items.size(), 1u);
+    std::ofstream(rig.agent->items[0].targetPath, std::ios::binary)
         << "SHA1(b.rsg)= fedcba9876543210fedcba9876543210fedcba98\n";
-    agent->Complete(0);
+    rig.agent->Complete(0);
     ASSERT_EQ(queue->reports.size(), 2u) << "the rest is read once it has all come";
 
     // The last read's worker ends first.
     queue->reports[1]();
-    EXPECT_TRUE(heard.reads.empty()) << heard.reads.front();
+    EXPECT_TRUE(rig.reads.empty()) << rig.reads.front();
     queue->reports[0]();
-    EXPECT_EQ(heard.reads, (std::vector<std::string>{"a.rsg more", "b.rsg last"}));
-    updater.reset();
-    fs::remove_all(folder);
+    EXPECT_EQ(rig.reads, (std::vector<std::string>{"a.rsg more", "b.rsg last"}));
+}
+
+// A named group's list asked for beside the digests list and still on its way when the check
+// starts: the group list job waits for it, and when it comes with another digest than the digests
+// list gives, the job fetches it anew with the lists nobody asked for early, and reads them all,
+// with the one that was at hand, in one read.
+TEST(ContentGroupListUpdate, TheJobWaitsForAnAwaitedEarlyListAndFetchesItAnewWhenItsDigestDiffers)
+{
+    auto queue = std::make_shared<StepQueue>();
+    ListUpdaterRig rig("group-lists-wait-", queue);
+    const auto write = [](const std::string& path, const char* name, char digit) {
+        std::ofstream(path, std::ios::binary) << "SHA1(" << name << ")= " << std::string(40, digit) << "\n";
+    };
+
+    rig.updater->Prefetch(rig.download, {{"ready", "", "/"}, {"late", "", "/"}});
+    ASSERT_EQ(rig.early->items.size(), 2u);
+    write(rig.early->items[0].targetPath, "a.rsg", '1');
+    rig.early->Complete(0);
+    const std::string readyDigest = rig.files->GetFileSha1(rig.early->items[0].targetPath);
+    rig.updater->Start(rig.download + "lists/",
+                       {{"ready", readyDigest, "/"}, {"late", std::string(40, 'f'), "/"}, {"other", "", "g/"}});
+    EXPECT_TRUE(rig.agent->items.empty()) << "nothing is fetched while a named list is on its way";
+
+    write(rig.early->items[1].targetPath, "stale.rsg", '2');
+    rig.early->Complete(1);
+    ASSERT_EQ(rig.agent->items.size(), 2u);
+    EXPECT_EQ(rig.agent->items[0].remotePath, "v7/other");
+    EXPECT_EQ(rig.agent->items[0].targetPath, rig.download + "lists/g.other");
+    EXPECT_EQ(rig.agent->items[0].maxBytes, Tavo::Content::ContentGroupListUpdater::kMaxListBytes);
+    EXPECT_FALSE(rig.agent->items[0].resumableAfterRestart);
+    EXPECT_EQ(rig.agent->items[1].remotePath, "v7/late");
+    write(rig.agent->items[0].targetPath, "c.rsg", '3');
+    write(rig.agent->items[1].targetPath, "b.rsg", '4');
+    rig.agent->Complete(0);
+    rig.agent->Complete(1);
+    queue->Update();
+    EXPECT_EQ(rig.reads, std::vector<std::string>{"c.rsg b.rsg a.rsg last"});
 }
