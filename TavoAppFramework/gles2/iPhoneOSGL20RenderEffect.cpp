@@ -46,8 +46,8 @@ void MultiplyRowMajor4(const float* a, const float* b, float* out)
 }  // namespace
 
 iPhoneOSGL20RenderEffect::iPhoneOSGL20RenderEffect(iPhoneOSRenderDeviceES20* device,
-                                                   const void* definition,
-                                                   const std::uint8_t* data, std::size_t size)
+                                                   const RenderEffectDefinition* definition, const std::uint8_t* data,
+                                                   std::size_t size)
     : mDevice(device), mDefinition(definition)
 {
     std::string error;
