@@ -64,9 +64,12 @@ TEST_F(RenderEffectTest, CompilesSelectsDefaultAndReportsBrokenTechniques)
     auto* effect = mDevice->GetRenderEffect(definition.get());
     Tavo::SetDebugTraceSink(nullptr);
     ASSERT_NE(effect, nullptr);
-    ASSERT_EQ(traced.size(), 2u);
-    EXPECT_EQ(traced[0], "Technique Broken could not be initialized\n");
-    EXPECT_NE(traced[1].find("fragment shader does not compile"), std::string::npos) << traced[1];
+    // The driver's compile log of the broken shader, then which technique it cost and why.
+    ASSERT_EQ(traced.size(), 3u);
+    EXPECT_EQ(traced[0].rfind("Shader compile log:\n", 0), 0u) << traced[0];
+    EXPECT_GT(traced[0].size(), std::string("Shader compile log:\n").size());
+    EXPECT_EQ(traced[1], "Technique Broken could not be initialized\n");
+    EXPECT_NE(traced[2].find("fragment shader does not compile"), std::string::npos) << traced[2];
     EXPECT_EQ(mDevice->GetRenderEffect(definition.get()), effect);
     EXPECT_TRUE(effect->IsValid());
     EXPECT_EQ(effect->GetCurrentTechnique(), "Default");
@@ -137,6 +140,29 @@ TEST_F(RenderEffectTest, RebuiltEffectUsesItsNewPrograms)
     EXPECT_TRUE(glIsProgram(after->mFloatProgram));
     // The device forgot the effect: the next request makes a new one.
     EXPECT_NE(mDevice->GetRenderEffect(definition.get()), effect);
+}
+
+// A shader that compiles with warnings still leaves its compile log in the trace, and its
+// technique is built.
+TEST_F(RenderEffectTest, ACompileLogIsTracedAlsoForAShaderThatCompiles)
+{
+    RenderEffectFile::Pass pass;
+    pass.mHasFragmentShader = true;
+    pass.mFragmentSource = std::string("#extension GL_EXT_tavo_no_such_extension : warn\n") + kInvertFragment;
+    std::vector<RenderEffectFile::Technique> techniques(1);
+    techniques[0].mName = "Default";
+    techniques[0].mPasses = {pass};
+    const auto definition = Definition(RenderEffectFile::Write(techniques));
+    std::vector<std::string> traced;
+    Tavo::SetDebugTraceSink([&traced](const std::string& line) { traced.push_back(line); });
+    auto* effect = mDevice->GetRenderEffect(definition.get());
+    Tavo::SetDebugTraceSink(nullptr);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetCurrentTechnique(), "Default") << "a warning fails nothing";
+    EXPECT_TRUE(effect->GetErrors().empty());
+    ASSERT_EQ(traced.size(), 1u);
+    EXPECT_EQ(traced[0].rfind("Shader compile log:\n", 0), 0u) << traced[0];
+    EXPECT_NE(traced[0].find("GL_EXT_tavo_no_such_extension"), std::string::npos) << traced[0];
 }
 
 // Unloading a group destroys its definitions; one loaded later may be given the same address.
