@@ -27,9 +27,11 @@ std::string ReadGLInfoLog(GLuint object, bool isProgram)
 
 }  // namespace
 
-unsigned int GLShaderBuilder::CompileShader(unsigned int type, const std::string& source,
-                                            std::string& error)
+unsigned int GLShaderBuilder::CompileShader(unsigned int type, const std::string& source, std::string& error,
+                                            std::string* log)
 {
+    if (log != nullptr)
+        log->clear();
     const GLuint shader = glCreateShader(type);
     if (shader == 0) {
         error = "glCreateShader failed";
@@ -38,11 +40,14 @@ unsigned int GLShaderBuilder::CompileShader(unsigned int type, const std::string
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
+    const std::string compileLog = ReadGLInfoLog(shader, false);
+    if (log != nullptr)
+        *log = compileLog;
     GLint status = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
     if (status == GL_FALSE) {
-        error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                " shader does not compile: " + ReadGLInfoLog(shader, false);
+        error =
+            std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader does not compile: " + compileLog;
         glDeleteShader(shader);
         return 0;
     }

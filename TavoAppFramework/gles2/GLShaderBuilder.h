@@ -11,8 +11,11 @@ namespace Tavo {
 // log in the message. Both the built-in programs and render effects build through here.
 namespace GLShaderBuilder {
 
-// A compiled shader name, or 0 with the reason (and the compile log) in error.
-unsigned int CompileShader(unsigned int type, const std::string& source, std::string& error);
+// A compiled shader name, or 0 with the reason (and the compile log) in error. log, when given,
+// receives the driver's compile log whatever the outcome (empty when the driver wrote none):
+// a shader that compiles may still come with warnings.
+unsigned int CompileShader(unsigned int type, const std::string& source, std::string& error,
+                           std::string* log = nullptr);
 
 // Links a program of the given shaders (0 entries are skipped) with the attribute locations
 // bound first. The program name, or 0 with the link log in error. The shaders are not deleted.

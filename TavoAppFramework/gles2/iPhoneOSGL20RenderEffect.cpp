@@ -32,6 +32,18 @@ const char* const kEffectVertexFixed =
     "xlat_varying_COLOR0 = color;\nxlat_varying_TEXCOORD0 = xlat_varying_TEXCOORD1 = "
     "vec4(texcoord0.x * 1.0/16384.0,texcoord0.y * 1.0/16384.0,0.0,0.0);\n}\n";
 
+// Compiles one shader of a pass. Whatever the driver says about it goes to the developers'
+// trace, warnings of a shader that compiles included: they are how a developer learns that an
+// effect file leans on something the driver merely tolerates.
+GLuint CompileEffectShader(GLenum type, const std::string& source, std::string& error)
+{
+    std::string log;
+    const GLuint shader = GLShaderBuilder::CompileShader(type, source, error, &log);
+    if (!log.empty())
+        DebugTrace("Shader compile log:\n%s", log.c_str());
+    return shader;
+}
+
 void MultiplyRowMajor4(const float* a, const float* b, float* out)
 {
     for (int r = 0; r < 4; ++r)
@@ -46,8 +58,8 @@ void MultiplyRowMajor4(const float* a, const float* b, float* out)
 }  // namespace
 
 iPhoneOSGL20RenderEffect::iPhoneOSGL20RenderEffect(iPhoneOSRenderDeviceES20* device,
-                                                   const void* definition,
-                                                   const std::uint8_t* data, std::size_t size)
+                                                   const RenderEffectDefinition* definition, const std::uint8_t* data,
+                                                   std::size_t size)
     : mDevice(device), mDefinition(definition)
 {
     std::string error;
@@ -105,14 +117,13 @@ bool iPhoneOSGL20RenderEffect::CompilePass(const RenderEffectFile::Pass& pass,
             error = "vertex shaders not supported";
             return false;
         }
-        vertexFloat = vertexFixed =
-            GLShaderBuilder::CompileShader(GL_VERTEX_SHADER, pass.mVertexSource, error);
+        vertexFloat = vertexFixed = CompileEffectShader(GL_VERTEX_SHADER, pass.mVertexSource, error);
         if (vertexFloat == 0)
             return false;
         mShaders.push_back(vertexFloat);
     } else if (vertexSupport) {
-        vertexFloat = GLShaderBuilder::CompileShader(GL_VERTEX_SHADER, kEffectVertexFloat, error);
-        vertexFixed = GLShaderBuilder::CompileShader(GL_VERTEX_SHADER, kEffectVertexFixed, error);
+        vertexFloat = CompileEffectShader(GL_VERTEX_SHADER, kEffectVertexFloat, error);
+        vertexFixed = CompileEffectShader(GL_VERTEX_SHADER, kEffectVertexFixed, error);
         for (GLuint shader : {vertexFloat, vertexFixed})
             if (shader != 0)
                 mShaders.push_back(shader);
@@ -123,7 +134,7 @@ bool iPhoneOSGL20RenderEffect::CompilePass(const RenderEffectFile::Pass& pass,
             error = "fragment shaders not supported";
             return false;
         }
-        fragment = GLShaderBuilder::CompileShader(GL_FRAGMENT_SHADER, pass.mFragmentSource, error);
+        fragment = CompileEffectShader(GL_FRAGMENT_SHADER, pass.mFragmentSource, error);
         if (fragment == 0)
             return false;
         mShaders.push_back(fragment);

@@ -12,6 +12,7 @@
 
 namespace Tavo {
 
+class RenderEffectDefinition;
 class iPhoneOSRenderDeviceES20;
 
 // A render effect compiled for the OpenGL ES 2 device: the techniques of a ".vexfx" definition,
@@ -25,14 +26,14 @@ class iPhoneOSRenderDeviceES20;
 // afterwards uses the new ones.
 class iPhoneOSGL20RenderEffect {
 public:
-    iPhoneOSGL20RenderEffect(iPhoneOSRenderDeviceES20* device, const void* definition,
+    iPhoneOSGL20RenderEffect(iPhoneOSRenderDeviceES20* device, const RenderEffectDefinition* definition,
                              const std::uint8_t* data, std::size_t size);
     iPhoneOSGL20RenderEffect(const iPhoneOSGL20RenderEffect&) = delete;
     iPhoneOSGL20RenderEffect& operator=(const iPhoneOSGL20RenderEffect&) = delete;
     ~iPhoneOSGL20RenderEffect();
 
     iPhoneOSRenderDeviceES20* GetDevice() const { return mDevice; }
-    const void* GetDefinition() const { return mDefinition; }
+    const RenderEffectDefinition* GetDefinition() const { return mDefinition; }
     bool IsValid() const { return mFile.IsValid(); }
     // Messages of the last build: a damaged file, techniques that could not be initialised.
     const std::vector<std::string>& GetErrors() const { return mErrors; }
@@ -71,7 +72,7 @@ private:
     const Entry* CurrentEntry() const;
 
     iPhoneOSRenderDeviceES20* mDevice;
-    const void* mDefinition;
+    const RenderEffectDefinition* mDefinition;
     RenderEffectFile mFile;
     std::vector<Entry> mTechniqueTable;
     int mCurrentTechnique = -1;

@@ -106,6 +106,12 @@ iPhoneOSRenderDeviceES20::~iPhoneOSRenderDeviceES20()
 {
     // Images that outlive the device must not keep a record that points at it.
     std::lock_guard<std::recursive_mutex> lock(*mMutex);
+    // Definitions that outlive the device must not tell it of their end; the effects go while
+    // the state manager they use is still here.
+    for (const auto& effect : mOwnedEffects)
+        effect->GetDefinition()->RemoveListener(this);
+    mEffects.clear();
+    mOwnedEffects.clear();
     for (MemoryImage* image : mTextureImages) {
         delete image->mRenderData;
         image->mRenderData = nullptr;
@@ -1589,19 +1595,30 @@ std::string iPhoneOSRenderDeviceES20::GetInfoString(int kind)
 
 // ---- render effects -----------------------------------------------------------------------
 
-iPhoneOSGL20RenderEffect* iPhoneOSRenderDeviceES20::GetRenderEffect(const void* definition,
-                                                                    const std::uint8_t* data,
-                                                                    std::size_t size)
+iPhoneOSGL20RenderEffect* iPhoneOSRenderDeviceES20::GetRenderEffect(const RenderEffectDefinition* definition)
 {
     if (definition == nullptr)
         return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(*mMutex);
     auto found = mEffects.find(definition);
     if (found != mEffects.end())
         return found->second;
-    mOwnedEffects.push_back(std::make_unique<iPhoneOSGL20RenderEffect>(this, definition, data, size));
+    mOwnedEffects.push_back(
+        std::make_unique<iPhoneOSGL20RenderEffect>(this, definition, definition->GetData(), definition->GetSize()));
     iPhoneOSGL20RenderEffect* effect = mOwnedEffects.back().get();
     mEffects[definition] = effect;
+    definition->AddListener(this);
     return effect;
+}
+
+void iPhoneOSRenderDeviceES20::OnRenderEffectDefinitionDestroyed(const RenderEffectDefinition* definition)
+{
+    // Every effect of the definition goes, the cached one and those a rebuild left uncached.
+    std::lock_guard<std::recursive_mutex> lock(*mMutex);
+    mEffects.erase(definition);
+    std::erase_if(mOwnedEffects, [definition](const std::unique_ptr<iPhoneOSGL20RenderEffect>& effect) {
+        return effect->GetDefinition() == definition;
+    });
 }
 
 void iPhoneOSRenderDeviceES20::RebuildRenderEffects()

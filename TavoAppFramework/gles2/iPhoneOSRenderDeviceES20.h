@@ -13,6 +13,7 @@
 #include "TavoAppFramework/gles2/iPhoneOSGL20StateManager.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/RenderDevice3D.h"
+#include "TavoAppFramework/graphics/RenderEffectDefinition.h"
 #include "TavoAppFramework/graphics/TavoMatrix.h"
 
 namespace ImageLib {
@@ -88,7 +89,7 @@ public:
 // Every draw binds the vertex attribute arrays to the vertices it draws (other GL code of the
 // frame may have pointed them elsewhere), and caller vertices are copied into the scratch
 // buffer in pieces that fit it. The names of the 2-D operations are those of RenderDevice.
-class iPhoneOSRenderDeviceES20 : public RenderDevice3D {
+class iPhoneOSRenderDeviceES20 : public RenderDevice3D, private RenderEffectDefinitionListener {
 public:
     static constexpr int kBatchCapacity = 24576;
     static constexpr int kScratchBytes = 32768;
@@ -221,13 +222,13 @@ public:
     // file does not load or is larger than the largest texture.
     DeviceImage* GetGL11OptimizedImage(const std::string& path);
 
-    // Render effects, one per definition, made on first request. definition identifies the
-    // definition resource (it keys the cache); data and size are its file bytes, which must
-    // stay unchanged while the effect lives.
-    iPhoneOSGL20RenderEffect* GetRenderEffect(const void* definition, const std::uint8_t* data,
-                                              std::size_t size);
+    // Render effects, one per definition, made from its bytes on first request. An effect lives
+    // no longer than its definition: when the definition is destroyed (its group unloaded) the
+    // device destroys the effects it built from it, so a definition made later at the same
+    // address gets an effect of its own.
+    iPhoneOSGL20RenderEffect* GetRenderEffect(const RenderEffectDefinition* definition);
     // Rebuilds every effect's programs and forgets the effects (the next request makes new
-    // ones); used when the context was lost.
+    // ones; the rebuilt ones stay until their definition goes); used when the context was lost.
     void RebuildRenderEffects();
     void SuspendDevice() {}
     void ResumeDevice() { RebuildRenderEffects(); }
@@ -357,7 +358,8 @@ private:
     bool mFramebufferChosen = false;
     Image* mScreenTarget = nullptr;
     DeviceImage* mScreenImage = nullptr;
-    std::map<const void*, iPhoneOSGL20RenderEffect*> mEffects;
+    void OnRenderEffectDefinitionDestroyed(const RenderEffectDefinition* definition) override;
+    std::map<const RenderEffectDefinition*, iPhoneOSGL20RenderEffect*> mEffects;
     std::vector<std::unique_ptr<iPhoneOSGL20RenderEffect>> mOwnedEffects;
     std::vector<iPhoneOSGL20Vertex> mClipA;
     std::vector<iPhoneOSGL20Vertex> mClipB;

@@ -17,6 +17,26 @@ RtClass* RenderEffectDefinition::StaticRtClass() {
                                                    &RenderEffectDefinition::CreateInstance);
 }
 
+RenderEffectDefinition::~RenderEffectDefinition()
+{
+    // Taken first: a listener may remove itself while it is told.
+    const std::vector<RenderEffectDefinitionListener*> listeners = std::move(mListeners);
+    mListeners.clear();
+    for (RenderEffectDefinitionListener* listener : listeners)
+        listener->OnRenderEffectDefinitionDestroyed(this);
+}
+
+void RenderEffectDefinition::AddListener(RenderEffectDefinitionListener* listener) const
+{
+    if (listener != nullptr && std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end())
+        mListeners.push_back(listener);
+}
+
+void RenderEffectDefinition::RemoveListener(RenderEffectDefinitionListener* listener) const
+{
+    mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
+}
+
 RtClass* RenderEffectDefinition::GetRtClass() const {
     return StaticRtClass();
 }

@@ -542,7 +542,9 @@ public:
     bool GetHarvestLaunchFlagA() const { return mHarvestLaunchA; }
     bool GetHarvestLaunchFlagB() const { return mHarvestLaunchB; }
     // The loader over the screens with its touch lock; `onDone` runs once the screens take it
-    // down (HideFullScreenLoader, or at once where they show none).
+    // down (the HideFullScreenLoader that takes down the last loader the application put up, or
+    // at once where they show none). Touches are held from a show until its loader is down, so
+    // with two shows the first hide holds them still.
     void ShowFullScreenLoader(std::function<void()> onDone);
     void HideFullScreenLoader();
     // The end of a user report (sent, failed or cancelled): the loader the way to the boost
@@ -550,7 +552,7 @@ public:
     void EndUserReportLoader();
     // Touches are held from the game while the loader or the events page is in front (the page
     // takes its own touches before they reach the application).
-    bool IsTouchLocked() const { return mTouchLock || mBrowserOpen; }
+    bool IsTouchLocked() const { return mLoadersUp > 0 || mBrowserOpen; }
     // The events page opened in the in-app browser, and closed again.
     void SetBrowserOpen(bool open) { mBrowserOpen = open; }
     bool IsBrowserOpen() const { return mBrowserOpen; }
@@ -779,7 +781,8 @@ private:
     ContentReloadCalls mReloadCalls;
     ResourceManagerRestarter mReloadRestarter{&mReloadHost};
     StructuredData mScratch;
-    bool mTouchLock = false;
+    // The touch lock: the application's loader shows whose loader is still up.
+    int mLoadersUp = 0;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // The server-select popup is due once the main menu has settled.
     bool mServerChoicePending = false;

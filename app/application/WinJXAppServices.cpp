@@ -333,10 +333,12 @@ std::string WinJXApp::GetEnvironmentLabel() const
 void WinJXApp::ShowFullScreenLoader(std::function<void()> onDone)
 {
     // The loader holds the touches while it is up, and no longer: its own end (the screens call
-    // `onDone`, at once where they show no loader) releases them as HideFullScreenLoader does.
-    mTouchLock = true;
+    // `onDone` when they take their last loader down, at once where they show none) releases
+    // them. A hide that leaves another show's loader up releases nothing.
+    ++mLoadersUp;
     auto ended = [this, onDone = std::move(onDone)] {
-        mTouchLock = false;
+        if (mLoadersUp > 0)
+            --mLoadersUp;
         if (onDone)
             onDone();
     };
@@ -348,7 +350,6 @@ void WinJXApp::ShowFullScreenLoader(std::function<void()> onDone)
 
 void WinJXApp::HideFullScreenLoader()
 {
-    mTouchLock = false;
     if (mServices.screens)
         mServices.screens->HideFullScreenLoader();
 }

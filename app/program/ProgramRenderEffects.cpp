@@ -27,8 +27,7 @@ bool WriteRenderEffect(LinuxAppResources& resources, const std::string& id, cons
         return false;
     }
     const auto* definition = static_cast<const RenderEffectDefinition*>(object);
-    iPhoneOSGL20RenderEffect* effect =
-        device->GetRenderEffect(definition, definition->GetData(), definition->GetSize());
+    iPhoneOSGL20RenderEffect* effect = device->GetRenderEffect(definition);
     if (effect == nullptr) {
         error = "the device made no effect";
         return false;

@@ -89,6 +89,9 @@ public:
     virtual void QueueGenericPopup(const GenericPopupInfo& popup) = 0;
     // The in-game UI's pause menu, when the in-game UI is up.
     virtual void OpenInGamePauseMenu() = 0;
+    // The application's loader: shows are counted, and `onDone` of every show runs when the hide
+    // that takes the last of them down comes (at once where no loader is shown). A hide with none
+    // of them up does nothing.
     virtual void ShowFullScreenLoader(std::function<void()> onDone) = 0;
     virtual void HideFullScreenLoader() = 0;
     // Draws the engine's scene once (one pass of the director's main loop). `covered`: the

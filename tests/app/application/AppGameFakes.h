@@ -140,12 +140,25 @@ public:
         mJournal.push_back("screens.QueuePopup " + popup.title);
     }
     void OpenInGamePauseMenu() override { mJournal.push_back("screens.PauseMenu"); }
+    // As the program's screens: the shows are counted, and the hide that takes the last loader
+    // down runs every show's `done`.
     void ShowFullScreenLoader(std::function<void()> done) override
     {
         mJournal.push_back("screens.ShowLoader");
-        loaderDone = std::move(done);
+        ++loadersShown;
+        if (done)
+            loaderEnds.push_back(std::move(done));
     }
-    void HideFullScreenLoader() override { mJournal.push_back("screens.HideLoader"); }
+    void HideFullScreenLoader() override
+    {
+        mJournal.push_back("screens.HideLoader");
+        if (loadersShown == 0 || --loadersShown > 0)
+            return;
+        std::vector<std::function<void()>> ends = std::move(loaderEnds);
+        loaderEnds.clear();
+        for (const std::function<void()>& end : ends)
+            end();
+    }
     void DrawFrame(bool) override {}
     void TouchMoved(const Tavo::TouchRecord&) override { ++touchMoves; }
     void CancelTouches() override { mJournal.push_back("screens.CancelTouches"); }
@@ -171,7 +184,8 @@ public:
             mJournal.push_back("screens.KeyChar " + std::to_string(character));
         return dialogOpen;
     }
-    std::function<void()> loaderDone;
+    int loadersShown = 0;
+    std::vector<std::function<void()>> loaderEnds;
     int touchMoves = 0;
 
 private:

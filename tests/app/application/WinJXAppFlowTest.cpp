@@ -119,11 +119,9 @@ TEST_F(WinJXAppFlowTest, PreGameOffersTheRareGemByMode)
     EXPECT_EQ(std::count(rig->journal.begin(), rig->journal.end(), "screens.ShowLoader"), 1);
     EXPECT_TRUE(rig->app->IsTouchLocked());
     EXPECT_NE(rig->app->GetGameState(), Tavo::kStateBoosts);
-    ASSERT_TRUE(rig->screens.loaderDone);
+    EXPECT_EQ(rig->screens.loadersShown, 1);
     rig->app->EndUserReportLoader();
     EXPECT_TRUE(JournalHas(rig->journal, "screens.HideLoader"));
-    EXPECT_FALSE(rig->app->IsTouchLocked());
-    rig->screens.loaderDone();
     EXPECT_EQ(rig->app->GetGameState(), Tavo::kStateBoosts);
     EXPECT_FALSE(rig->app->IsTouchLocked()) << "the loader's end releases its touch lock";
     // A report that ends while the loadout is up hides a loader already gone: nothing is locked.

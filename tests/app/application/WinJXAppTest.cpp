@@ -687,6 +687,20 @@ TEST_F(WinJXAppTest, InputLifeCycleAndSoundCounters)
     EXPECT_EQ(rig->screens.touchMoves, 1);
     app.HideFullScreenLoader();
     EXPECT_FALSE(app.IsTouchLocked());
+    // Two shows put up two loaders: the first hide leaves one on the screen and the touches held,
+    // the second releases them; a hide with nothing shown locks nothing.
+    app.ShowFullScreenLoader({});
+    app.ShowFullScreenLoader({});
+    app.HideFullScreenLoader();
+    EXPECT_TRUE(app.IsTouchLocked()) << "a loader is still up";
+    app.OnTouchBegan(touch);
+    EXPECT_EQ(counter.began, 1);
+    app.HideFullScreenLoader();
+    EXPECT_FALSE(app.IsTouchLocked());
+    app.OnTouchBegan(touch);
+    EXPECT_EQ(counter.began, 2);
+    app.HideFullScreenLoader();
+    EXPECT_FALSE(app.IsTouchLocked());
 
     // Keys: "." and letters are handled, "!" is not.
     EXPECT_TRUE(app.HandleKeyChar('.'));

@@ -9,6 +9,7 @@
 #include "TavoAppFramework/gles2/RenderEffectFile.h"
 #include "TavoAppFramework/gles2/iPhoneOSGL20RenderEffect.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
+#include "TavoAppFramework/graphics/RenderEffectDefinition.h"
 #include "platform/linux/video/EglContext.h"
 #include "platform/linux/video/GameView.h"
 
@@ -43,22 +44,23 @@ TEST_F(GameViewDriverTest, FocusComingBackRebuildsTheDevicesRenderEffects)
     techniques[0].mName = "Default";
     techniques[0].mPasses = {pass};
     const std::vector<std::uint8_t> bytes = Tavo::RenderEffectFile::Write(techniques);
+    Tavo::RenderEffectDefinition definition;
+    definition.SetData(bytes.size(), bytes.data(), "", "vexfx");
 
-    Tavo::iPhoneOSGL20RenderEffect* effect = mDevice->GetRenderEffect(&bytes, bytes.data(), bytes.size());
+    Tavo::iPhoneOSGL20RenderEffect* effect = mDevice->GetRenderEffect(&definition);
     ASSERT_NE(effect, nullptr);
     ASSERT_NE(effect->GetPassPrograms(0), nullptr);
     const std::uint32_t before = effect->GetPassPrograms(0)->mFloatProgram;
 
     mDriver->OnFocusLost();
-    EXPECT_EQ(mDevice->GetRenderEffect(&bytes, bytes.data(), bytes.size()), effect) << "kept while away";
+    EXPECT_EQ(mDevice->GetRenderEffect(&definition), effect) << "kept while away";
     mDriver->OnFocusGained();
     const Tavo::GL20ProgramPair* after = effect->GetPassPrograms(0);
     ASSERT_NE(after, nullptr);
     EXPECT_NE(after->mFloatProgram, before) << "the effect's programs are compiled again";
     EXPECT_TRUE(glIsProgram(after->mFloatProgram));
     EXPECT_EQ(effect->GetCurrentTechnique(), "Default");
-    EXPECT_NE(mDevice->GetRenderEffect(&bytes, bytes.data(), bytes.size()), effect)
-        << "the device's cache starts again";
+    EXPECT_NE(mDevice->GetRenderEffect(&definition), effect) << "the device's cache starts again";
 }
 
 TEST_F(GameViewDriverTest, AnOrientationSwitchKeepsTheScreenImageAndSelectsTheScreenAfresh)
