@@ -2,11 +2,19 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
-#include "TavoAppFramework/core/storage/FileStore.h"
+#include "TavoAppFramework/app/application/TavoAppBase.h"
+#include "TavoAppFramework/core/PathUtils.h"
+#include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/gles2/MeshFile.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
+#include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/graphics/PakFileBytes.h"
+#include "TavoAppFramework/reflection/runtime/RtDb.h"
+#include "TavoAppFramework/resources/ResourceManager.h"
 
 namespace Tavo {
 
@@ -17,19 +25,72 @@ constexpr std::size_t kMaxMeshFileBytes = 64u << 20;
 
 using SM = iPhoneOSGL20StateManager;
 
-std::string MeshFolderOf(const std::string& path)
+// The whole mesh file through the running application's file reading (its packs, then its
+// file store), or through the pak layer (archives, then the disk) where no application runs.
+bool ReadMeshFile(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
-    const std::size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    if (TavoAppBase* app = TavoAppBase::GetInstance()) {
+        Buffer buffer;
+        if (!app->ReadBufferFromFile(path, buffer))
+            return false;
+        const auto* data = static_cast<const std::uint8_t*>(buffer.GetDataPtr());
+        bytes.assign(data, data + buffer.GetDataLen());
+        return true;
+    }
+    return ReadPakFileBytes(path, bytes);
+}
+
+// One texture of a piece (see MeshListener::ResolveMeshTexture): the listener's stand-in, then
+// the file loaded over it through the resource manager.
+void ResolvePieceTexture(Mesh* mesh, MeshListener* listener, const MeshFile::Piece& source, const char* key,
+                         const std::string& file, RtStrongPtr& reference)
+{
+    reference.Reset();
+    if (file.empty() || listener == nullptr)
+        return;
+    const RtId answered = listener->ResolveMeshTexture(mesh, source.mGroupName, source.mName, key, file);
+    RtObject* standIn = RtDb::GetInstance().GetObject(answered);
+    if (standIn == nullptr || !standIn->IsA(Image::StaticRtClass()))
+        return;
+    reference = RtStrongPtr(answered, true);
+    ResourceManager* manager = GetAppResourceManager();
+    if (manager == nullptr)
+        return;
+    const std::string path = ResolveRelativePath(file, GetDirectoryPart(mesh->mFileName, true));
+    RtStrongPtr loaded;
+    bool created = true;
+    manager->GetSharedImage(loaded, path, nullptr, &created);
+    // A packed bundle names its pictures without the file's extension, as the manifest does.
+    const std::string extension = GetFileExtension(file, true);
+    if (MeshPiece::ImageOf(loaded) == nullptr && !extension.empty())
+        manager->GetSharedImage(loaded, path.substr(0, path.size() - extension.size()), nullptr, &created);
+    if (MeshPiece::ImageOf(loaded) != nullptr)
+        reference = loaded;
 }
 
 }  // namespace
+
+Image* MeshPiece::ImageOf(const RtStrongPtr& reference)
+{
+    if (reference.GetId().IsNull())
+        return nullptr;
+    RtObject* object = RtDb::GetInstance().GetObject(reference.GetId());
+    return object != nullptr && object->IsA(Image::StaticRtClass()) ? static_cast<Image*>(object) : nullptr;
+}
+
+Mesh::Mesh(MeshRegistry* registry) : mRegistry(registry)
+{
+    if (mRegistry != nullptr)
+        mRegistry->AddMesh(this);
+}
 
 Mesh::~Mesh()
 {
     if (mListener != nullptr)
         mListener->OnMeshDestroyed(this);
     Clear();
+    if (mRegistry != nullptr)
+        mRegistry->RemoveMesh(this);
 }
 
 bool iPhoneOSRenderDeviceES20::LoadMesh(Mesh* mesh)
@@ -37,19 +98,10 @@ bool iPhoneOSRenderDeviceES20::LoadMesh(Mesh* mesh)
     if (mesh == nullptr)
         return false;
     std::vector<std::uint8_t> bytes;
-    if (mReadFile) {
-        if (!mReadFile(mesh->mFileName, bytes)) {
-            mesh->mLoadError = "cannot read " + mesh->mFileName;
-            return false;
-        }
-    } else {
-        // A folder or an unreadable file in the mesh's place is a mesh that cannot be read.
-        std::string text;
-        if (ReadKeptFile(mesh->mFileName, text, kMaxMeshFileBytes) != KeptFileRead::Read) {
-            mesh->mLoadError = "cannot read " + mesh->mFileName;
-            return false;
-        }
-        bytes.assign(text.begin(), text.end());
+    const bool read = mReadFile ? mReadFile(mesh->mFileName, bytes) : ReadMeshFile(mesh->mFileName, bytes);
+    if (!read || bytes.size() > kMaxMeshFileBytes) {
+        mesh->mLoadError = "cannot read " + mesh->mFileName;
+        return false;
     }
     MeshFile file;
     std::string error;
@@ -63,7 +115,6 @@ bool iPhoneOSRenderDeviceES20::LoadMesh(Mesh* mesh)
     MeshListener* listener = mesh->GetListener();
     if (listener != nullptr)
         listener->OnMeshLoadBegin(mesh);
-    const std::string folder = MeshFolderOf(mesh->mFileName);
     for (const MeshFile::Piece& source : file.GetPieces()) {
         auto piece = std::make_unique<GLMeshPiece>();
         piece->mGroupName = source.mGroupName;
@@ -79,13 +130,9 @@ bool iPhoneOSRenderDeviceES20::LoadMesh(Mesh* mesh)
             else if (property.first == "bump.fileName")
                 bumpFile = property.second;
         }
-        if (!textureFile.empty() && listener != nullptr)
-            piece->mTexture = listener->ResolveMeshTexture(mesh, source.mGroupName, source.mName,
-                                                           "texture0.fileName",
-                                                           folder + textureFile);
-        if ((GetCapabilities() & 2) != 0 && !bumpFile.empty() && listener != nullptr)
-            piece->mBumpTexture = listener->ResolveMeshTexture(
-                mesh, source.mGroupName, source.mName, "bump.fileName", folder + bumpFile);
+        ResolvePieceTexture(mesh, listener, source, "texture0.fileName", textureFile, piece->mTexture);
+        if ((GetCapabilities() & kCapPixelShaders) != 0)
+            ResolvePieceTexture(mesh, listener, source, "bump.fileName", bumpFile, piece->mBumpTexture);
         piece->mVertexFormat = source.mVertexFormat;
         piece->mVertexSize = MeshFile::kVertexSize;
         piece->mVertexCount = source.mVertexCount;
@@ -101,6 +148,13 @@ void iPhoneOSRenderDeviceES20::DrawMesh(Mesh* mesh, const TavoMatrix4* world, bo
 {
     if (mesh == nullptr || !BeginScene())
         return;
+    // The pieces' textures are made before the states are set up: making one applies the states
+    // pending so far, and would do so half way through the mesh's set-up.
+    for (const auto& piece : mesh->mPieces)
+        for (const RtStrongPtr* reference : {&piece->mTexture, &piece->mBumpTexture})
+            if (Image* image = MeshPiece::ImageOf(*reference))
+                if (MemoryImage* memory = image->ToMemoryImage())
+                    PrepareImage(memory);
     FlushBatch();
     RenderStateManager::Context* states = mStateManager.GetCurrentContext();
     states->PushState();
@@ -140,10 +194,11 @@ void iPhoneOSRenderDeviceES20::DrawMesh(Mesh* mesh, const TavoMatrix4* world, bo
             mStateManager.SetMiscInt(SM::Misc_VertexFormat, static_cast<std::int32_t>(format));
             mStateManager.SetMiscInt(SM::Misc_VertexSize, GetVertexSize(format));
         }
-        SetTextureImage(0, piece->mTexture);
-        const bool hasBump = piece->mBumpTexture != nullptr;
+        SetTextureImage(0, MeshPiece::ImageOf(piece->mTexture));
+        Image* bump = MeshPiece::ImageOf(piece->mBumpTexture);
+        const bool hasBump = bump != nullptr;
         if (hasBump)
-            SetTextureImage(1, piece->mBumpTexture);
+            SetTextureImage(1, bump);
         if (listener != nullptr)
             listener->OnPieceDrawBegin(mesh, piece->mGroupName, piece->mName, hasBump);
         mStateManager.SetContext(states);
@@ -158,6 +213,58 @@ void iPhoneOSRenderDeviceES20::DrawMesh(Mesh* mesh, const TavoMatrix4* world, bo
     mStateManager.SetContext(states);
     states->PopState();
     states->PopState();
+}
+
+void iPhoneOSRenderDeviceES20::DrawMeshPieceTriangles(const GLMeshPiece& piece, const Color& color)
+{
+    // Positions of three floats, and every field the format names inside the 36 bytes.
+    const std::uint32_t format = piece.mVertexFormat;
+    if ((format & 0x2) == 0 || (format & 0x1) != 0 || GetVertexSize(format) > piece.mVertexSize ||
+        piece.mVertexSize <= 0 || piece.mIndexCount < 3 || !BeginScene())
+        return;
+    // The mesh's world matrix, as DrawMesh set it.
+    float world[16];
+    mStateManager.GetTransform(SM::Transform_World, world);
+    const int diffuseAt = 12 + ((format & 0x10) ? 12 : 0);
+    const int uvAt = GetTexCoordOffset(format, 0);
+    // Only whole triangles.
+    const int corners = std::min(piece.mIndexCount, static_cast<int>(piece.mIndexData.size())) / 3 * 3;
+    std::vector<iPhoneOSGL20Vertex> vertices;
+    vertices.reserve(static_cast<std::size_t>(corners));
+    for (int i = 0; i < corners; ++i) {
+        const std::uint16_t index = piece.mIndexData[static_cast<std::size_t>(i)];
+        if (index >= piece.mVertexCount ||
+            (static_cast<std::size_t>(index) + 1) * piece.mVertexSize > piece.mVertexData.size())
+            return;
+        const std::uint8_t* source = piece.mVertexData.data() + static_cast<std::size_t>(index) * piece.mVertexSize;
+        float position[3];
+        std::memcpy(position, source, sizeof(position));
+        // A row vector through the row-major world matrix: target pixels.
+        float moved[3];
+        for (int column = 0; column < 3; ++column)
+            moved[column] = position[0] * world[column] + position[1] * world[4 + column] +
+                            position[2] * world[8 + column] + world[12 + column];
+        iPhoneOSGL20Vertex vertex;
+        vertex.mX = moved[0];
+        vertex.mY = moved[1];
+        vertex.mZ = moved[2];
+        vertex.mRhw = 1.0f;
+        // A vertex's own colour (0xAARRGGBB), else the colour given.
+        std::uint32_t diffuse = 0;
+        if (format & 0x40)
+            std::memcpy(&diffuse, source + diffuseAt, sizeof(diffuse));
+        vertex.mColor = diffuse != 0 ? diffuse : color.ToPacked();
+        if (uvAt >= 0 && uvAt + 8 <= piece.mVertexSize) {
+            float uv[2];
+            std::memcpy(uv, source + uvAt, sizeof(uv));
+            vertex.mU = uv[0];
+            vertex.mV = uv[1];
+        }
+        vertices.push_back(vertex);
+    }
+    // The stage 0 texture the mesh's drawing bound stays; the textured pair samples it.
+    SelectBuiltInProgram(BuiltInProgram::Textured);
+    DrawUserPrimitive(kBatchFormat, 4, vertices.data(), static_cast<int>(vertices.size() / 3), color, 0, true, 0, 0);
 }
 
 }  // namespace Tavo

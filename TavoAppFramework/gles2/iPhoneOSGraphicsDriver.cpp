@@ -128,7 +128,7 @@ std::unique_ptr<Mesh> iPhoneOSGraphicsDriver::CreateMesh(const std::string& file
                                                           std::string* error)
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
-    auto mesh = std::make_unique<Mesh>();
+    auto mesh = std::make_unique<Mesh>(this);
     mesh->SetListener(listener);
     mesh->mFileName = fileName;
     if (!mRenderDevice->LoadMesh(mesh.get())) {

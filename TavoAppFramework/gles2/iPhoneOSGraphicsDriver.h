@@ -7,13 +7,11 @@
 
 #include "TavoAppFramework/gles2/DeviceImage.h"
 #include "TavoAppFramework/gles2/GLViewHost.h"
+#include "TavoAppFramework/gles2/Mesh.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
 #include "TavoAppFramework/graphics/ImageHost.h"
 
 namespace Tavo {
-
-class Mesh;
-class MeshListener;
 
 // The display side of the framework on OpenGL ES 2: owns the render device, the screen images
 // (device images that stand for the framebuffer, plus an offscreen copy when the app asks for
@@ -24,7 +22,7 @@ class MeshListener;
 // and of the driver (DeviceImageDriver: it draws in hardware and makes no native surfaces, so
 // device images always take their memory path). Images made while it is the installed image
 // host keep a pointer to it, so it must outlive them (the application keeps it for the process).
-class iPhoneOSGraphicsDriver : public DeviceImageDriver, public ImageHost {
+class iPhoneOSGraphicsDriver : public DeviceImageDriver, public ImageHost, public MeshRegistry {
 public:
     // host is not owned; the GL context must be current.
     explicit iPhoneOSGraphicsDriver(GLViewHost* host);
@@ -51,9 +49,13 @@ public:
     void SetDriverFlags(int flags) { mDriverFlags = flags; }
     std::recursive_mutex& GetMutex() { return mMutex; }
 
-    // A mesh loaded from fileName, or null (nothing left behind) when it does not load.
+    // A mesh loaded from fileName, or null (nothing left behind, the reason in error) when it
+    // does not load. Made under the driver's mutex: loading it loads its textures.
     std::unique_ptr<Mesh> CreateMesh(const std::string& fileName, MeshListener* listener,
                                      std::string* error = nullptr);
+    // MeshRegistry: every mesh announces itself; the driver keeps no list of them.
+    void AddMesh(Mesh*) override {}
+    void RemoveMesh(Mesh*) override {}
 
     // DeviceImageDriver.
     bool IsHardwareRendering() override { return true; }

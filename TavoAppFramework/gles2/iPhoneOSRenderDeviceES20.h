@@ -23,6 +23,7 @@ class Image;
 namespace Tavo {
 
 class DeviceImage;
+class GLMeshPiece;
 class GLViewHost;
 class Mesh;
 class iPhoneOSGL20RenderEffect;
@@ -232,12 +233,20 @@ public:
     void RebuildRenderEffects();
     void SuspendDevice() {}
     void ResumeDevice() { RebuildRenderEffects(); }
-    // Meshes: LoadMesh reads the mesh's file; DrawMesh sets up the pieces' states around the
-    // listener's drawing.
+    // Meshes: LoadMesh reads the mesh's file into its pieces (a file that does not read or parse
+    // leaves the mesh as it was and says why in its mLoadError); DrawMesh sets up each piece's
+    // states (its textures bound) around the listener's calls and submits no geometry itself.
     bool LoadMesh(Mesh* mesh);
     void DrawMesh(Mesh* mesh, const TavoMatrix4* world, bool withDepth);
+    // What a mesh's listener calls from OnPieceDrawEnd to put the piece on screen: its triangles
+    // with the texture bound at stage 0, each position (three floats) through the mesh's world
+    // matrix into target pixels, coloured by the vertices' own colours (0xAARRGGBB) or, where
+    // they have none, by `color`. A piece whose format has no three-float position, or names more
+    // than its 36 bytes hold, draws nothing.
+    void DrawMeshPieceTriangles(const GLMeshPiece& piece, const Color& color);
 
-    // How LoadMesh reads files (default: the file system); the app installs its file driver.
+    // How LoadMesh reads files (default: the running application's file reading, or the pak
+    // layer without an application); the program adds the files packed in its bundle.
     void SetFileReader(std::function<bool(const std::string&, std::vector<std::uint8_t>&)> reader)
     {
         mReadFile = std::move(reader);

@@ -38,6 +38,9 @@
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "platform/linux/files/AppIdentifierPrefix.h"
 #include "platform/linux/net/AttributionDriver.h"
+#include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
+#include "TavoAppFramework/graphics/ImageHost.h"
+#include "app/program/ProgramMeshShow.h"
 #include "app/program/ProgramRenderEffects.h"
 #include "app/program/ProgramHttpDriver.h"
 #include "platform/linux/files/DataFolderLock.h"
@@ -250,6 +253,10 @@ struct Session {
     std::optional<Tavo::DiskFileDriver> fileDriver;
     AtEnd fileDriverScope;
     std::optional<Tavo::LinuxAppResources> resources;
+    // An input script's mesh, drawn over the frames (after the resources, before the view and its
+    // graphics driver go); the view lets go of it first.
+    std::optional<Tavo::ProgramMeshShow> meshShow;
+    AtEnd meshShowScope;
     AtEnd soundBankHostScope;
     std::optional<Tavo::ProgramSound> sound;
     std::optional<Tavo::ProgramMusic> music;
@@ -1150,6 +1157,20 @@ void GameProgram::Run()
     options.run.writeEffect = [&s](const std::string& id, const std::string& file, std::string& error) {
         return Tavo::WriteRenderEffect(*s.resources, id, file, error);
     };
+    options.run.showMesh = [&s, this](const std::string& file, const std::string& out, std::string& error) {
+        auto* driver = dynamic_cast<Tavo::iPhoneOSGraphicsDriver*>(Tavo::ImageHost::GetInstance());
+        if (driver == nullptr || !s.resources->IsStarted()) {
+            error = "no render device or no resources";
+            return false;
+        }
+        if (!s.meshShow) {
+            s.meshShow.emplace(*s.resources, *driver);
+            mView->SetDrawnOver([&s] { s.meshShow->DrawOver(); });
+            s.meshShowScope.run = [this] { mView->SetDrawnOver(nullptr); };
+        }
+        return s.meshShow->Show(file, out, error);
+    };
+    options.run.meshRecorded = [&s] { return s.meshShow && s.meshShow->IsRecorded(); };
     options.run.drawCounts = [&screens] {
         Tavo::RunOptions::DrawCounts counts;
         screens.GetDrawCounts(counts.leftOut, counts.largeBlended, counts.largeOpaque, counts.draws);

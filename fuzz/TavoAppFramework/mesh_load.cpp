@@ -1,6 +1,6 @@
 // fuzz-deps: tavo_gles2 tavo_platform_linux
 // A mesh file of any bytes through the render device into a mesh and its drawing: the device
-// reads the file, resolves each piece's textures through the listener and keeps the pieces;
+// reads the file, asks the listener for each piece's textures and keeps the pieces;
 // drawing walks them. Aborts when the load's verdict differs from the file reader's, a kept
 // piece differs from the file's (vertices, indices, the textures asked for by the file's
 // names), a refused file leaves the mesh without its old pieces or without a message, or a draw
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/gles2/DeviceImage.h"
 #include "TavoAppFramework/gles2/Mesh.h"
 #include "TavoAppFramework/gles2/MeshFile.h"
 #include "fuzz/support/FuzzGLDevice.h"
@@ -22,13 +21,14 @@ constexpr const char* kFolder = "content/meshes/";
 
 class CheckingListener : public Tavo::MeshListener {
 public:
-    Tavo::Image* ResolveMeshTexture(Tavo::Mesh*, const std::string&, const std::string&, const std::string& key,
-                                    const std::string& fileName) override
+    // No stand-in image: a file's texture names are asked for, and no piece holds a texture.
+    Tavo::RtId ResolveMeshTexture(Tavo::Mesh*, const std::string&, const std::string&, const std::string& key,
+                                  const std::string& fileName) override
     {
         if (key != "texture0.fileName" && key != "bump.fileName")
             std::abort();
         resolved.push_back(fileName);
-        return &texture;
+        return Tavo::RtId();
     }
     void OnPieceDrawBegin(Tavo::Mesh*, const std::string&, const std::string& piece, bool) override
     {
@@ -37,18 +37,17 @@ public:
 
     std::vector<std::string> resolved;
     std::vector<std::string> drawn;
-    Tavo::DeviceImage texture;
 };
 
-// The name of the file a piece's key asks for: the last value the file gives it, in the mesh's
-// folder; empty when the piece names none.
+// The name of the file a piece's key asks for, as the file gives it (its last value); empty when
+// the piece names none.
 std::string TextureName(const Tavo::MeshFile::Piece& piece, const std::string& key)
 {
     std::string name;
     for (const auto& property : piece.mProperties)
         if (property.first == key)
             name = property.second;
-    return name.empty() ? name : kFolder + name;
+    return name;
 }
 
 void CheckPieces(const Tavo::Mesh& mesh, const Tavo::MeshFile& file, const CheckingListener& listener, bool bumps)
@@ -71,7 +70,8 @@ void CheckPieces(const Tavo::Mesh& mesh, const Tavo::MeshFile& file, const Check
         for (const std::string* name : {&texture, &bump})
             if (!name->empty())
                 asked.push_back(*name);
-        if ((piece->mTexture != nullptr) != !texture.empty() || (piece->mBumpTexture != nullptr) != !bump.empty())
+        if (Tavo::MeshPiece::ImageOf(piece->mTexture) != nullptr ||
+            Tavo::MeshPiece::ImageOf(piece->mBumpTexture) != nullptr)
             std::abort();
     }
     if (asked != listener.resolved)

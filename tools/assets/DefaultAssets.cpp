@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/effects/anim/AnimFileWriter.h"
 #include "TavoAppFramework/effects/particles/EffectFileWriter.h"
+#include "TavoAppFramework/gles2/MeshFile.h"
 #include "TavoAppFramework/gles2/RenderEffectFile.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "TavoAppFramework/reflection/rton/RtonWriter.h"
@@ -624,6 +626,16 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
 
     // The render effect, beside the particle effects of the game core.
     out.File(kEffectsGroup, kTintEffectPath, AssetKind::Data, kTintEffectId, "RenderEffect", MakeTintEffect());
+    // The mesh and its picture, beside the render effect.
+    out.File(kEffectsGroup, kMeshPath, AssetKind::Data, kMeshId, "File", MakeDefaultMesh());
+    out.Picture(kEffectsGroup, kMeshTexturePath, AssetKind::Texture, "", [] {
+        Canvas picture(32, 16);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                picture.pixels[static_cast<size_t>(y) * picture.width + x] =
+                    x < picture.width / 2 ? kMeshTextureLeftColour : kMeshTextureRightColour;
+        return picture;
+    }());
 
     // The portal the Voz'e Vor's head comes out of.
     out.File(kEffectsGroup, kVozeVorPortalEffectPath, AssetKind::Effect, kVozeVorPortalEffect, "PIEffect",
@@ -2206,6 +2218,41 @@ std::vector<uint8_t> MakeTintEffect()
         techniques[i].mPasses.push_back(std::move(pass));
     }
     return RenderEffectFile::Write(techniques);
+}
+
+std::vector<uint8_t> MakeDefaultMesh()
+{
+    // Two triangles over a rectangle, its texture coordinates from 0 to 1 across it.
+    auto quad = [](const char* group, const char* name, const MeshRect& rect, uint32_t colour,
+                   std::vector<std::pair<std::string, std::string>> properties) {
+        MeshFile::Piece piece;
+        piece.mGroupName = group;
+        piece.mName = name;
+        piece.mProperties = std::move(properties);
+        piece.mVertexFormat = kMeshVertexFormat;
+        piece.mVertexCount = 4;
+        piece.mVertices.assign(4 * MeshFile::kVertexSize, 0);
+        for (int corner = 0; corner < 4; ++corner) {
+            const float u = static_cast<float>(corner % 2);
+            const float v = static_cast<float>(corner / 2);
+            const float position[3] = {static_cast<float>(rect.x) + u * static_cast<float>(rect.width),
+                                       static_cast<float>(rect.y) + v * static_cast<float>(rect.height), 0.0f};
+            // Position, a normal towards the viewer, the colour, the texture coordinates.
+            const float normal[3] = {0.0f, 0.0f, -1.0f};
+            const float uv[2] = {u, v};
+            uint8_t* at = piece.mVertices.data() + static_cast<size_t>(corner) * MeshFile::kVertexSize;
+            std::memcpy(at, position, sizeof(position));
+            std::memcpy(at + 12, normal, sizeof(normal));
+            std::memcpy(at + 24, &colour, sizeof(colour));
+            std::memcpy(at + 28, uv, sizeof(uv));
+        }
+        piece.mIndices = {0, 1, 2, 2, 1, 3};
+        return piece;
+    };
+    return MeshFile::Write(
+        {quad("panel", "picture", kMeshPictureRect, 0, {{"texture0.fileName", kMeshTextureName}, {"shine", "0.25"}}),
+         quad("frame", "bar", kMeshBarRect, kMeshBarColour, {{"shine", "0"}})},
+        true);
 }
 
 std::vector<uint8_t> MakeManifest(const std::vector<Asset>& assets)

@@ -60,6 +60,28 @@ constexpr const char* kTintEffectId = "RENDEREFFECT_TINT";
 std::vector<std::string> TintEffectTechniques();
 std::vector<uint8_t> MakeTintEffect();
 
+// The default mesh, beside the render effect in the round's group: a version 2 file of two
+// groups, each led by a piece marked absent (which the reader skips). The group "panel" holds
+// the piece "picture", two triangles over kMeshPictureRect textured with kMeshTexturePath (its
+// left half kMeshTextureLeftColour, its right half kMeshTextureRightColour); the group "frame"
+// holds the piece "bar", two untextured triangles over kMeshBarRect in the vertex colour
+// kMeshBarColour. Positions are window pixels; the vertices are of the format kMeshVertexFormat
+// (three-float position, normal, colour, one texture-coordinate pair: 36 bytes).
+constexpr const char* kMeshPath = "meshes/panel.mesh";
+constexpr const char* kMeshId = "MESH_PANEL";
+constexpr const char* kMeshTextureName = "panel.png";
+constexpr const char* kMeshTexturePath = "meshes/panel.png";
+constexpr uint32_t kMeshVertexFormat = 0x152;
+constexpr uint32_t kMeshTextureLeftColour = 0xFF2080F0u;
+constexpr uint32_t kMeshTextureRightColour = 0xFFF0C020u;
+constexpr uint32_t kMeshBarColour = 0xFFE03070u;
+struct MeshRect {
+    int x, y, width, height;
+};
+constexpr MeshRect kMeshPictureRect{80, 240, 320, 160};
+constexpr MeshRect kMeshBarRect{80, 440, 480, 60};
+std::vector<uint8_t> MakeDefaultMesh();
+
 // The size of a gem cell in the generated art, in pixels.
 constexpr int kGemCellSize = 64;
 

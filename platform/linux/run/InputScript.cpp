@@ -125,6 +125,10 @@ bool InputScript::Parse(const std::string& text, std::string* error)
             step.kind = InputStep::kEffect;
             if (!ReadName(in, step.name) || !ReadName(in, step.text))
                 return fail("effect needs a manifest id and a file name");
+        } else if (word == "mesh") {
+            step.kind = InputStep::kMesh;
+            if (!ReadName(in, step.name) || !ReadName(in, step.text))
+                return fail("mesh needs a mesh file and a file name");
         } else if (word == "syncs") {
             step.kind = InputStep::kSyncs;
             if (!ReadName(in, step.text)) return fail("syncs needs a label");

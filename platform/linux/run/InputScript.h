@@ -44,6 +44,10 @@ namespace Tavo {
 //                     ask the render device for the effect of the loaded render-effect
 //                     definition with that manifest id (made on first request) and write what it
 //                     compiled: its techniques, their passes and programs
+//   mesh <file> <out> have the graphics driver make the mesh of that file (a file of the bundle or
+//                     of the app's files), draw it over every frame from then on, and write what
+//                     its listener saw (its pieces, properties, textures and the calls of the
+//                     first frame that drew it) to the out file; the step ends once it is written
 //   key <name>        a press of that key: escape (the desktop's back key), backspace (a typed
 //                     character taken back while the keyboard is up) or f9 (the developers' key)
 //   type <text>       the characters typed on the keyboard, as the desktop's text input
@@ -88,11 +92,12 @@ struct InputStep {
         kPress,
         kRelease,
         kFocus,
-        kEffect
+        kEffect,
+        kMesh
     };
     Kind kind = kFrames;
     std::string text;  // view name, file name, key name, label, typed text, install step or focus
-    std::string name;  // an effect step's manifest id
+    std::string name;  // an effect step's manifest id, a mesh step's mesh file
     float x = 0.0f, y = 0.0f;
     float toX = 0.0f, toY = 0.0f;  // where a swipe ends
     int count = 0;

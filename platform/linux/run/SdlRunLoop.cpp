@@ -210,6 +210,17 @@ bool SdlRunLoop::Waited(bool done, double now, const std::function<std::string()
     return false;
 }
 
+bool SdlRunLoop::StepHookRan(const StepHook& hook, const InputStep& step, const std::string& kind,
+                             const std::string& missing)
+{
+    std::string error = missing;
+    if (hook && hook(step.name, step.text, error))
+        return true;
+    mScriptError = "the " + kind + " step for " + step.name + " failed: " + error;
+    mQuit = true;
+    return false;
+}
+
 std::string SdlRunLoop::ScreenDescription() const
 {
     return mOptions.describeScreen ? " [" + mOptions.describeScreen() + "]" : std::string();
@@ -294,6 +305,20 @@ void SdlRunLoop::StepScript()
     case InputStep::kWaitLog: {
         if (Waited(mOptions.logHas && mOptions.logHas(step.text), now, [&] {
                 return "the input script waited in vain for the log line " + step.text + ScreenDescription();
+            }))
+            StepScript();
+        break;
+    }
+    case InputStep::kMesh: {
+        // Made on the step's first frame and drawn over every frame from then on; the step ends
+        // once a frame has drawn it and what its listener saw is written.
+        if (mWaitStart < 0.0 && !StepHookRan(mOptions.showMesh, step, "mesh", "the program cannot show meshes")) {
+            ++mStep;
+            break;
+        }
+        if (Waited(mOptions.meshRecorded && mOptions.meshRecorded(), now, [&] {
+                return "the input script waited in vain for the mesh " + step.name + " to be drawn" +
+                       ScreenDescription();
             }))
             StepScript();
         break;
@@ -491,15 +516,10 @@ void SdlRunLoop::StepScript()
         }
         break;
     }
-    case InputStep::kEffect: {
-        std::string error = "the program cannot compile render effects";
-        if (!mOptions.writeEffect || !mOptions.writeEffect(step.name, step.text, error)) {
-            mScriptError = "the effect step for " + step.name + " failed: " + error;
-            mQuit = true;
-        }
+    case InputStep::kEffect:
+        StepHookRan(mOptions.writeEffect, step, "effect", "the program cannot compile render effects");
         ++mStep;
         break;
-    }
     case InputStep::kTexts:
         if (!mOptions.writeTexts || !mOptions.writeTexts(step.text)) {
             mScriptError = "the input script could not write the texts on screen to " + step.text;

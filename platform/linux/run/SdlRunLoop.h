@@ -50,6 +50,12 @@ struct RunOptions {
     // Writes what the render device compiled for a loaded render-effect definition (by manifest
     // id) to a file for an "effect" step; false with a message when there is no such definition.
     std::function<bool(const std::string& id, const std::string& file, std::string& error)> writeEffect;
+    // A "mesh" step: `showMesh` makes the mesh of a file and has it drawn over every frame from
+    // then on, its listener's record to be written to `out` after the first frame that draws it
+    // (false with a message when the mesh does not load); `meshRecorded` answers whether that
+    // record is written.
+    std::function<bool(const std::string& file, const std::string& out, std::string& error)> showMesh;
+    std::function<bool()> meshRecorded;
     // At quit (the window closed, SIGTERM, the frames or the script done) the program's queued
     // posts get one bounded chance to go out, kQuitFlushSeconds in all: `begin` hands them over,
     // and the frames go on (nothing more of the script is played) until `settled(false)` answers
@@ -129,6 +135,10 @@ private:
     // A waiting step's frame: moves on to the next step (true) once `done`, and ends the run with
     // `failure()` once it has waited kScriptWaitSeconds of real time.
     bool Waited(bool done, double now, const std::function<std::string()>& failure);
+    // Runs the hook of an "effect" or "mesh" step with the step's name and file; when it is unset
+    // (`missing` says why) or fails, ends the run with its message and answers false.
+    using StepHook = std::function<bool(const std::string& name, const std::string& file, std::string& error)>;
+    bool StepHookRan(const StepHook& hook, const InputStep& step, const std::string& kind, const std::string& missing);
     // " [what holds the screen]" for a step's failure, when the program can say.
     std::string ScreenDescription() const;
     // One pass of the loop's clock: ticks the display link or the timer when due (a scripted run

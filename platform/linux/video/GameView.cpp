@@ -237,6 +237,9 @@ void GameView::BeforePresent()
 
 void GameView::Present()
 {
+    // Also in a frame left out: what is drawn over the screens runs its course as theirs does.
+    if (mDrawnOver && mGraphics)
+        mDrawnOver();
     // Everything batched reaches the framebuffer before a screenshot reads it.
     if (mGraphics)
         mGraphics->GetRenderDevice3DES()->Flush(RenderDevice3D::kFlushEndScene);

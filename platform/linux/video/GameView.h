@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,9 @@ public:
     uint64_t GetFramesLeftOut() const { return mFramesLeftOut; }
     bool ScreenshotTaken() const { return mScreenshotTaken; }
     const std::string& GetScreenshotError() const { return mScreenshotError; }
+    // Drawn over every frame's screens, under the web page: what a scripted run shows over them
+    // (an input script's mesh). Unset, nothing is.
+    void SetDrawnOver(std::function<void()> draw) { mDrawnOver = std::move(draw); }
     // Called by the graphics driver just before a frame is presented.
     void BeforePresent();
     void Present();
@@ -99,6 +103,7 @@ private:
     uint64_t mFramesLeftOut = 0;
     std::string mScreenshotError;
     bool mTextInput = false;
+    std::function<void()> mDrawnOver;
 };
 
 // Writes RGBA rows (top first) as an 8-bit RGBA PNG file.

@@ -112,6 +112,11 @@ TEST(InputScriptTest, StepsAreReadInOrder)
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kEffect);
     EXPECT_EQ(script.Steps()[0].name, "RENDEREFFECT_TINT");
     EXPECT_EQ(script.Steps()[0].text, "tint.txt");
+    ASSERT_TRUE(script.Parse("mesh meshes/panel.mesh mesh.txt\n", &error)) << error;
+    ASSERT_EQ(script.Steps().size(), 1u);
+    EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kMesh);
+    EXPECT_EQ(script.Steps()[0].name, "meshes/panel.mesh");
+    EXPECT_EQ(script.Steps()[0].text, "mesh.txt");
     ASSERT_TRUE(script.Parse("cutinstall movedin\n", &error)) << error;
     ASSERT_EQ(script.Steps().size(), 1u);
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kCutInstall);
@@ -174,7 +179,10 @@ TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
                                "seams a b",
                                "effect",
                                "effect RENDEREFFECT_TINT",
-                               "effect a b c"};
+                               "effect a b c",
+                               "mesh",
+                               "mesh meshes/panel.mesh",
+                               "mesh a b c"};
     for (const char* text : bad) {
         Tavo::InputScript script;
         std::string error;
