@@ -1,5 +1,6 @@
 #include "game/features/content/digests/ContentGroupDownload.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -34,22 +35,26 @@ std::string ContentGroupDownload::MakeTargetName(const Content::HashListing& ent
     return Content::GetFileTitle(folder) + "." + Content::GetFileTitle(entry.mName);
 }
 
-void ContentGroupDownload::Start(const std::string& destination, const Content::HashListings& files)
+bool ContentGroupDownload::Accept(const Content::HashListing& entry)
+{
+    // Both names come from a digest list: an entry whose target or source could leave its folder
+    // is not fetched, nor is a second entry for a target already queued.
+    const std::string target = MakeTargetName(entry);
+    return Content::IsSafeContentName(target) && Content::IsSafeContentName(entry.mName) &&
+           mFiles.emplace(target, entry.mRemoteFolder).second;
+}
+
+void ContentGroupDownload::Start(const std::string& destination, const Content::HashListings& files, int32_t holds)
 {
     Reset();
     mDestination = destination;
-    // Both names come from a digest list: an entry whose target or source could leave its folder
-    // is not fetched, nor is a second entry for a target already queued. Only what is queued is
-    // counted before the first request goes out, so that an answer given at once counts too.
+    // Only what is queued is counted, before the first request goes out, so that an answer given
+    // at once counts too.
     std::vector<const Content::HashListing*> queued;
-    for (const Content::HashListing& entry : files) {
-        const std::string target = MakeTargetName(entry);
-        if (!Content::IsSafeContentName(target) || !Content::IsSafeContentName(entry.mName) ||
-            !mFiles.emplace(target, entry.mRemoteFolder).second)
-            continue;
-        queued.push_back(&entry);
-    }
-    mPending = static_cast<int32_t>(queued.size());
+    for (const Content::HashListing& entry : files)
+        if (Accept(entry))
+            queued.push_back(&entry);
+    mPending = static_cast<int32_t>(queued.size()) + std::max(holds, 0);
     if (mPending == 0) {
         Install();
         return;
@@ -57,6 +62,21 @@ void ContentGroupDownload::Start(const std::string& destination, const Content::
     Listen(true);
     for (const Content::HashListing* entry : queued)
         QueueFile(*entry);
+}
+
+void ContentGroupDownload::Release()
+{
+    if (mPending > 0)
+        Done();
+}
+
+bool ContentGroupDownload::AddFile(const Content::HashListing& entry)
+{
+    if (mPending <= 0 || !Accept(entry))
+        return false;
+    ++mPending;
+    QueueFile(entry);
+    return true;
 }
 
 void ContentGroupDownload::QueueFile(const Content::HashListing& entry)
@@ -91,6 +111,11 @@ void ContentGroupDownload::OnFileDownloaded(const std::string& path, const void*
     (void)path;
     if (userData != this || mPending <= 0)
         return;
+    Done();
+}
+
+void ContentGroupDownload::Done()
+{
     if (--mPending > 0)
         return;
     Listen(false);

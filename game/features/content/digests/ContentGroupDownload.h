@@ -10,8 +10,8 @@
 // them into the files to download and those already present.
 //
 // Only entries whose target stays inside the destination are queued, and only
-// queued entries are waited for, so the job always finishes; with nothing to
-// queue it installs at once. One install runs at a time: a job started again
+// queued entries (and the holds its starter asked for) are waited for, so the
+// job always finishes; with nothing to wait for it installs at once. One install runs at a time: a job started again
 // while an earlier install is still on the queue installs once that one has
 // reported (whose answer is then dropped), so the installer is never set up
 // while it runs.
@@ -56,7 +56,14 @@ public:
                          DownloadItem limits = {});
     ~ContentGroupDownload() override;
 
-    void Start(const std::string& destination, const Content::HashListings& files);
+    // `holds`: files that reach the destination another way while the job downloads (each one
+    // Release, or Add when it has to be fetched after all); the install waits for them too.
+    void Start(const std::string& destination, const Content::HashListings& files, int32_t holds = 0);
+    // One of the started job's holds is done with.
+    void Release();
+    // Queues one more file for the started job, before its last file or hold is done; false when
+    // it is not queued (an unsafe or repeated target, or no job under way).
+    bool AddFile(const Content::HashListing& entry);
     void Cancel();
     void Reset();
     // The path itself for a file of the root folder ("/"), else "<folder name>.<file title>".
@@ -66,7 +73,10 @@ public:
     Event0 mDoneEvent;
 
 private:
+    // Whether the entry may be queued (its target kept in the file map); QueueFile fetches it.
+    bool Accept(const Content::HashListing& entry);
     void QueueFile(const Content::HashListing& entry);
+    void Done();
     void OnFileDownloaded(const std::string& path, const void* userData);
     void Install();
     void RunInstall(const std::string& destination, const std::map<std::string, std::string>& files);

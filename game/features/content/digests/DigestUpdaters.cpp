@@ -319,6 +319,8 @@ bool ContentGroupListReader::IsSuperseded(const HashListing& entry, const std::s
 
 void ContentGroupListInstall::Set(const std::string& destination, const std::map<std::string, std::string>& files)
 {
+    // Nothing of an earlier check's read is left to answer for this one.
+    mReader.Reset();
     std::map<std::string, std::string> lists = mOthers;
     lists.insert(files.begin(), files.end());
     mReader.Set(destination, lists);
@@ -360,6 +362,7 @@ ContentGroupListUpdater::ContentGroupListUpdater(std::shared_ptr<DownloadAgent> 
 
 ContentGroupListUpdater::~ContentGroupListUpdater()
 {
+    Cancel();
     if (mEarlyAgent) {
         mEarlyAgent->mDownloadedEvent.Remove(
             Delegate2<const std::string&, const void*>(this, &ContentGroupListUpdater::OnEarlyDownloaded));
@@ -398,9 +401,6 @@ void ContentGroupListUpdater::DropEarly()
 void ContentGroupListUpdater::Start(const std::string& folder, const HashListings& listing, bool phased)
 {
     mJob.Reset();
-    mToFetch.clear();
-    mOthers.clear();
-    mJobStarted = false;
     mAwaited.clear();
     mReported = 0;
     mReads.clear();
@@ -408,6 +408,7 @@ void ContentGroupListUpdater::Start(const std::string& folder, const HashListing
     mFolder = folder;
     std::map<std::string, std::string> lists;
     std::map<std::string, std::string> inHand;
+    HashListings fetch;
     for (const HashListing& entry : listing) {
         const std::string local = LocalName(entry);
         // The list's name is a path on the server and its local name a file of the work folder.
@@ -431,7 +432,7 @@ void ContentGroupListUpdater::Start(const std::string& folder, const HashListing
             std::error_code error;
             std::filesystem::remove(taken.path, error);
         }
-        mToFetch.push_back(entry);
+        fetch.push_back(entry);
     }
     // Prefetched lists the digests list does not name are not this check's.
     for (auto it = mEarly.begin(); it != mEarly.end();) {
@@ -445,20 +446,12 @@ void ContentGroupListUpdater::Start(const std::string& folder, const HashListing
         it = mEarly.erase(it);
     }
     // With nothing left to come, the lists at hand are read with the rest, in one read.
-    if (phased && !inHand.empty() && (!mToFetch.empty() || !mAwaited.empty()))
+    if (phased && !inHand.empty() && (!fetch.empty() || !mAwaited.empty())) {
         ReadLists(inHand);
-    else
-        mOthers = std::move(inHand);
-    StartJob();
-}
-
-void ContentGroupListUpdater::StartJob()
-{
-    if (mJobStarted || !mAwaited.empty())
-        return;
-    mJobStarted = true;
-    mInstall->SetOthers(std::exchange(mOthers, {}));
-    mJob.Start(mFolder, std::exchange(mToFetch, {}));
+        inHand.clear();
+    }
+    mInstall->SetOthers(std::move(inHand));
+    mJob.Start(folder, fetch, static_cast<int32_t>(mAwaited.size()));
 }
 
 void ContentGroupListUpdater::Cancel()
@@ -466,9 +459,6 @@ void ContentGroupListUpdater::Cancel()
     mJob.Cancel();
     DropEarly();
     mFolder.clear();
-    mToFetch.clear();
-    mOthers.clear();
-    mJobStarted = false;
     mReported = 0;
     mReads.clear();
     ++*mRun;
@@ -498,13 +488,13 @@ void ContentGroupListUpdater::TakeEarly(std::string local)
     mAwaited.erase(local);
     mEarly.erase(local);
     if (mFiles->GetFileSha1(early.path) == entry.mDigest && MoveInto(early.path, mFolder + local)) {
-        mOthers.emplace(local, entry.mRemoteFolder);
+        mInstall->AddOther(local, entry.mRemoteFolder);
     } else {
         std::error_code error;
         std::filesystem::remove(early.path, error);
-        mToFetch.push_back(entry);
+        mJob.AddFile(entry);
     }
-    StartJob();
+    mJob.Release();
 }
 
 void ContentGroupListUpdater::OnEarlyFailed(const std::list<std::string>& urls, const std::string& reason)
@@ -524,7 +514,6 @@ void ContentGroupListUpdater::OnEarlyFailed(const std::list<std::string>& urls, 
     };
     const bool known = std::any_of(mEarly.begin(), mEarly.end(),
                                    [&](const auto& entry) { return !entry.second.arrived && failed(entry.second); });
-    bool awaitedFailed = false;
     for (auto it = mEarly.begin(); it != mEarly.end();) {
         if (it->second.arrived || (known && !failed(it->second))) {
             ++it;
@@ -532,14 +521,13 @@ void ContentGroupListUpdater::OnEarlyFailed(const std::list<std::string>& urls, 
         }
         const auto awaited = mAwaited.find(it->first);
         if (awaited != mAwaited.end()) {
-            mToFetch.push_back(awaited->second);
+            const HashListing entry = awaited->second;
             mAwaited.erase(awaited);
-            awaitedFailed = true;
+            mJob.AddFile(entry);
+            mJob.Release();
         }
         it = mEarly.erase(it);
     }
-    if (awaitedFailed)
-        StartJob();
 }
 
 void ContentGroupListUpdater::ReadLists(const std::map<std::string, std::string>& lists)

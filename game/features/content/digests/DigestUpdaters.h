@@ -167,8 +167,10 @@ class ContentGroupListInstall : public ContentGroupInstaller {
 public:
     explicit ContentGroupListInstall(const ContentGroupListReader& prototype) : mReader(prototype) {}
     // The lists in the job's destination that it does not fetch (local name to remote folder),
-    // read with the fetched ones at the next install.
+    // read with the fetched ones at the next install: those at hand when the check starts, and
+    // each prefetched one as it comes.
     void SetOthers(std::map<std::string, std::string> others) { mOthers = std::move(others); }
+    void AddOther(const std::string& local, const std::string& remoteFolder) { mOthers.emplace(local, remoteFolder); }
     void Set(const std::string& destination, const std::map<std::string, std::string>& files) override;
     void Run() override { mReader.Process(); }
     void Clear() override { mReader.Reset(); }
@@ -201,8 +203,8 @@ public:
     // one the digests list names with the same digest; any other is thrown away and, if named,
     // asked for again. Without the files or that agent nothing is prefetched.
     void Prefetch(const std::string& parent, const HashListings& named);
-    // Has the group list of every entry fetched into the folder by the group list job (once the
-    // prefetched lists it waits for are in), which then reads them all. `phased`: the lists
+    // Has the group list of every entry fetched into the folder by the group list job, which
+    // waits for the prefetched lists still on their way too, then reads them all. `phased`: the lists
     // already at hand are read at once and reported with more to come, the others once they have
     // all arrived, so that the files of the first groups are on their way meanwhile.
     void Start(const std::string& folder, const HashListings& listing, bool phased = false);
@@ -225,11 +227,9 @@ private:
     void OnEarlyDownloaded(const std::string& path, const void* userData);
     void OnEarlyFailed(const std::list<std::string>& urls, const std::string& reason);
     // A prefetched list that arrived: taken into the check's folder when its digest is the one the
-    // digests list gives, else fetched anew by the job.
+    // digests list gives, else fetched anew by the job; either way the job's hold on it ends.
     void TakeEarly(std::string local);
     void DropEarly();
-    // Once no prefetched list is awaited: the job fetches the rest and reads every list not yet read.
-    void StartJob();
     void OnJobRead(const HashListings& download, const HashListings& present, int32_t count);
     void OnJobDone();
     void ReadLists(const std::map<std::string, std::string>& lists);
@@ -244,12 +244,8 @@ private:
     std::shared_ptr<ContentGroupListInstall> mInstall;
     ContentGroupDownload mJob;
     std::string mFolder;
-    // Of the check under way until its job starts: the lists the job fetches, and those of the
-    // folder it reads with them.
-    HashListings mToFetch;
-    std::map<std::string, std::string> mOthers;
-    bool mJobStarted = false;
-    // Prefetched lists by local name, and the digest each awaited one must have.
+    // Prefetched lists by local name, and the digest each awaited one must have (the job holds
+    // its install for each awaited one).
     std::map<std::string, EarlyList> mEarly;
     std::map<std::string, HashListing> mAwaited;
     // The groups the reports of this check have brought so far.

@@ -35,12 +35,15 @@ public:
     }
     void CancelAll() override {}
     bool IsNewDownload(const std::string&) override { return true; }
-    void AddFailureDelegate(const Tavo::DownloadFailureDelegate&) override {}
-    void RemoveFailureDelegate(const Tavo::DownloadFailureDelegate&) override {}
+    void AddFailureDelegate(const Tavo::DownloadFailureDelegate& delegate) override { failed.Add(delegate); }
+    void RemoveFailureDelegate(const Tavo::DownloadFailureDelegate& delegate) override { failed.Remove(delegate); }
     void Complete(std::size_t n, const void* user = nullptr)
     {
         mDownloadedEvent.Fire(items[n].targetPath, user ? user : items[n].userData);
     }
+    // The failure of item n, its address ending with its remote path as a server's would.
+    void Fail(std::size_t n) { failed.Fire({"http://content/game_assets/" + items[n].remotePath}, "404"); }
+    Tavo::Event2<const std::list<std::string>&, const std::string&> failed;
 };
 
 // Runs the work at once and reports it on the next Update.
@@ -83,66 +86,6 @@ public:
     int32_t GetResultCount() const override { return static_cast<int32_t>(first.size() + second.size()); }
 };
 
-struct GroupJob {
-    std::shared_ptr<RecordingAgent> agent = std::make_shared<RecordingAgent>();
-    std::shared_ptr<StepQueue> queue = std::make_shared<StepQueue>();
-    std::shared_ptr<RecordingInstaller> installer = std::make_shared<RecordingInstaller>();
-    Tavo::ContentGroupDownload job{agent, queue, installer, [] { return 42; }};
-    int done = 0;
-    int results = 0;
-    GroupJob()
-    {
-        job.mDoneEvent.Add(Tavo::Delegate0(this, &GroupJob::OnDone));
-        job.Add(Tavo::Delegate3<const HashListings&, const HashListings&, int32_t>(this, &GroupJob::OnResults));
-    }
-    void OnDone() { ++done; }
-    void OnResults(const HashListings&, const HashListings&, int32_t) { ++results; }
-};
-
-TEST(ContentGroupDownload, InstallsAfterTheLastOwnCompletion)
-{
-    GroupJob g;
-    g.job.Start("/dest/", {{"a/x.rsg", "1", "/"}, {"y.png", "2", "dudu/ruby/"}, {"../../evil", "3", "/"}});
-    ASSERT_EQ(g.agent->items.size(), 2u);
-    EXPECT_EQ(g.agent->items[0].remotePath, "v42/a/x.rsg");
-    EXPECT_EQ(g.agent->items[0].targetPath, "/dest/a/x.rsg");
-    EXPECT_EQ(g.agent->items[1].targetPath, "/dest/ruby.y");
-    int other = 0;
-    g.agent->Complete(0, &other);
-    g.agent->Complete(0);
-    EXPECT_EQ(g.installer->runs, 0);
-    g.agent->Complete(1);
-    EXPECT_EQ(g.installer->runs, 1);
-    EXPECT_EQ(g.installer->destination, "/dest/");
-    EXPECT_EQ(g.installer->files, (std::map<std::string, std::string>{{"a/x.rsg", "/"}, {"ruby.y", "dudu/ruby/"}}));
-    g.queue->Update();
-    EXPECT_EQ(g.done, 1);
-    EXPECT_EQ(g.results, 0);
-
-    g.installer->first = {{"a/x.rsg", "1", "/"}};
-    g.job.Start("/dest/", {{"b.rsg", "1", "/"}});
-    g.agent->Complete(2);
-    g.queue->Update();
-    EXPECT_EQ(g.results, 1);
-}
-
-TEST(ContentGroupDownload, CancelStopsTheCountdown)
-{
-    GroupJob g;
-    g.job.Start("/dest/", {{"a.rsg", "1", "/"}, {"b.rsg", "1", "/"}});
-    g.agent->Complete(0);
-    g.job.Cancel();
-    g.agent->Complete(1);
-    g.queue->Update();
-    EXPECT_EQ(g.installer->runs, 0);
-    EXPECT_FALSE(g.job.IsBusy());
-    g.job.Start("/dest/", {{"c.rsg", "1", "/"}});
-    g.agent->Complete(2);
-    g.queue->Update();
-    EXPECT_EQ(g.installer->runs, 1);
-    EXPECT_EQ(g.done, 1);
-}
-
 // Keeps both the work and its report for the test to run.
 class HeldWork : public Tavo::BackgroundTaskQueue {
 public:
@@ -159,54 +102,135 @@ public:
     }
 };
 
+template <class Queue = StepQueue>
+struct GroupJob {
+    std::shared_ptr<RecordingAgent> agent = std::make_shared<RecordingAgent>();
+    std::shared_ptr<Queue> queue = std::make_shared<Queue>();
+    std::shared_ptr<RecordingInstaller> installer = std::make_shared<RecordingInstaller>();
+    std::unique_ptr<Tavo::ContentGroupDownload> job =
+        std::make_unique<Tavo::ContentGroupDownload>(agent, queue, installer, [] { return 42; });
+    int done = 0;
+    // The first file of each result heard.
+    std::vector<std::string> results;
+    GroupJob()
+    {
+        job->mDoneEvent.Add(Tavo::Delegate0(this, &GroupJob::OnDone));
+        job->Add(Tavo::Delegate3<const HashListings&, const HashListings&, int32_t>(this, &GroupJob::OnResults));
+    }
+    void OnDone() { ++done; }
+    void OnResults(const HashListings& first, const HashListings&, int32_t)
+    {
+        results.push_back(first.empty() ? std::string() : first.front().mName);
+    }
+};
+
+TEST(ContentGroupDownload, InstallsAfterTheLastOwnCompletion)
+{
+    GroupJob<> g;
+    g.job->Start("/dest/", {{"a/x.rsg", "1", "/"}, {"y.png", "2", "dudu/ruby/"}, {"../../evil", "3", "/"}});
+    ASSERT_EQ(g.agent->items.size(), 2u);
+    EXPECT_EQ(g.agent->items[0].remotePath, "v42/a/x.rsg");
+    EXPECT_EQ(g.agent->items[0].targetPath, "/dest/a/x.rsg");
+    EXPECT_EQ(g.agent->items[1].targetPath, "/dest/ruby.y");
+    int other = 0;
+    g.agent->Complete(0, &other);
+    g.agent->Complete(0);
+    EXPECT_EQ(g.installer->runs, 0);
+    g.agent->Complete(1);
+    EXPECT_EQ(g.installer->runs, 1);
+    EXPECT_EQ(g.installer->destination, "/dest/");
+    EXPECT_EQ(g.installer->files, (std::map<std::string, std::string>{{"a/x.rsg", "/"}, {"ruby.y", "dudu/ruby/"}}));
+    g.queue->Update();
+    EXPECT_EQ(g.done, 1);
+    EXPECT_TRUE(g.results.empty());
+
+    g.installer->first = {{"a/x.rsg", "1", "/"}};
+    g.job->Start("/dest/", {{"b.rsg", "1", "/"}});
+    g.agent->Complete(2);
+    g.queue->Update();
+    EXPECT_EQ(g.results.size(), 1u);
+}
+
+TEST(ContentGroupDownload, CancelStopsTheCountdown)
+{
+    GroupJob<> g;
+    g.job->Start("/dest/", {{"a.rsg", "1", "/"}, {"b.rsg", "1", "/"}});
+    g.agent->Complete(0);
+    g.job->Cancel();
+    g.agent->Complete(1);
+    g.queue->Update();
+    EXPECT_EQ(g.installer->runs, 0);
+    EXPECT_FALSE(g.job->IsBusy());
+    g.job->Start("/dest/", {{"c.rsg", "1", "/"}});
+    g.agent->Complete(2);
+    g.queue->Update();
+    EXPECT_EQ(g.installer->runs, 1);
+    EXPECT_EQ(g.done, 1);
+}
+
 // The installer is set up on the main thread and run on a worker: a job started again while an
 // earlier install is still on the queue sets the installer up only once that one has reported,
 // and only the newer job's answer is fired.
 TEST(ContentGroupDownload, AJobStartedDuringAnInstallWaitsForItAndOnlyItsOwnAnswerCounts)
 {
-    auto agent = std::make_shared<RecordingAgent>();
-    auto queue = std::make_shared<HeldWork>();
-    auto installer = std::make_shared<RecordingInstaller>();
-    Tavo::ContentGroupDownload job{agent, queue, installer, [] { return 3; }};
-    std::vector<std::string> heard;
-    struct Listener {
-        std::vector<std::string>* heard;
-        void Results(const HashListings& first, const HashListings&, int32_t) { heard->push_back(first.front().mName); }
-    } listener{&heard};
-    job.Add(Tavo::Delegate3<const HashListings&, const HashListings&, int32_t>(&listener, &Listener::Results));
+    GroupJob<HeldWork> g;
+    g.job->Start("/old/", {{"a.rsg", "1", "/"}});
+    g.agent->Complete(0);
+    ASSERT_EQ(g.queue->tasks.size(), 1u);
+    g.job->Start("/new/", {{"b.rsg", "1", "/"}});
+    g.agent->Complete(1);
+    EXPECT_EQ(g.queue->tasks.size(), 1u) << "the second install waits";
+    EXPECT_EQ(g.installer->destination, "/old/");
 
-    job.Start("/old/", {{"a.rsg", "1", "/"}});
-    agent->Complete(0);
-    ASSERT_EQ(queue->tasks.size(), 1u);
-    job.Start("/new/", {{"b.rsg", "1", "/"}});
-    agent->Complete(1);
-    EXPECT_EQ(queue->tasks.size(), 1u) << "the second install waits";
-    EXPECT_EQ(installer->destination, "/old/");
+    g.installer->first = {{"b.rsg", "1", "/"}};
+    g.queue->Finish(0);
+    ASSERT_EQ(g.queue->tasks.size(), 2u);
+    EXPECT_TRUE(g.results.empty()) << "the replaced install's answer is dropped";
+    EXPECT_EQ(g.installer->destination, "/new/");
+    EXPECT_EQ(g.installer->files, (std::map<std::string, std::string>{{"b.rsg", "/"}}));
+    g.queue->Finish(1);
+    EXPECT_EQ(g.results, std::vector<std::string>{"b.rsg"});
+    EXPECT_EQ(g.installer->runs, 2);
+    EXPECT_FALSE(g.job->IsBusy());
+}
 
-    installer->first = {{"b.rsg", "1", "/"}};
-    queue->Finish(0);
-    ASSERT_EQ(queue->tasks.size(), 2u);
-    EXPECT_TRUE(heard.empty()) << "the replaced install's answer is dropped";
-    EXPECT_EQ(installer->destination, "/new/");
-    EXPECT_EQ(installer->files, (std::map<std::string, std::string>{{"b.rsg", "/"}}));
-    queue->Finish(1);
-    EXPECT_EQ(heard, std::vector<std::string>{"b.rsg"});
-    EXPECT_EQ(installer->runs, 2);
-    EXPECT_FALSE(job.IsBusy());
+// The install waits for the job's holds as for its files; a hold may turn into one more file.
+// A job destroyed while its install is on the queue leaves the installer to the worker, whose
+// report then finds no job.
+TEST(ContentGroupDownload, HoldsKeepTheInstallWaitingAndADestroyedJobLeavesTheWorkersInstallerWhole)
+{
+    GroupJob<HeldWork> g;
+    g.job->Start("/dest/", {{"a.rsg", "1", "/"}}, 2);
+    g.agent->Complete(0);
+    g.job->Release();
+    EXPECT_TRUE(g.queue->tasks.empty());
+    EXPECT_TRUE(g.job->AddFile({"late.rsg", "1", "/"}));
+    EXPECT_FALSE(g.job->AddFile({"late.rsg", "1", "/"})) << "a target already queued";
+    g.job->Release();
+    EXPECT_TRUE(g.queue->tasks.empty()) << "the added file is still on its way";
+    g.agent->Complete(1);
+    ASSERT_EQ(g.queue->tasks.size(), 1u);
+    EXPECT_EQ(g.installer->files, (std::map<std::string, std::string>{{"a.rsg", "/"}, {"late.rsg", "/"}}));
+    EXPECT_FALSE(g.job->AddFile({"after.rsg", "1", "/"})) << "nothing is under way";
+
+    g.job.reset();
+    g.queue->Finish(0);
+    EXPECT_EQ(g.installer->runs, 1);
+    EXPECT_EQ(g.done, 0);
 }
 
 // Entries that could leave the destination, and a second entry for a queued target, are not
 // fetched and not waited for: a job with none left installs at once and still ends.
 TEST(ContentGroupDownload, OnlyQueuedFilesAreWaitedFor)
 {
-    GroupJob g;
-    g.job.Start("/dest/", {{"../x.rsg", "1", "/"}, {"/etc/passwd", "1", "/"}});
+    GroupJob<> g;
+    g.job->Start("/dest/", {{"../x.rsg", "1", "/"}, {"/etc/passwd", "1", "/"}});
     EXPECT_TRUE(g.agent->items.empty());
     EXPECT_EQ(g.installer->runs, 1);
     g.queue->Update();
     EXPECT_EQ(g.done, 1);
 
-    g.job.Start("/dest/", {{"a.rsg", "1", "/"}, {"a.rsg", "2", "/"}, {"b/../../c", "1", "/"}});
+    g.job->Start("/dest/", {{"a.rsg", "1", "/"}, {"a.rsg", "2", "/"}, {"b/../../c", "1", "/"}});
     ASSERT_EQ(g.agent->items.size(), 1u);
     g.agent->Complete(0);
     EXPECT_EQ(g.installer->runs, 2);
@@ -290,18 +314,6 @@ TEST(MasterDigestUpdate, OnlyADigestThatParsesReplacesTheOneKept)
 
 namespace {
 
-// Runs the work at once and keeps each report for the test to give, in whatever order.
-class HeldReports : public Tavo::BackgroundTaskQueue {
-public:
-    std::vector<std::function<void()>> reports;
-    void Enqueue(std::function<void()> work, std::function<void()> done) override
-    {
-        work();
-        reports.push_back(std::move(done));
-    }
-    void Update() override {}
-};
-
 struct EveryFile : Tavo::Content::DownloadPolicy {
     bool ShouldDownload(const std::string&, const std::string&) override { return true; }
 };
@@ -351,7 +363,7 @@ struct ListUpdaterRig {
 // read's files as the whole check and then waited for more groups that never came.
 TEST(ContentGroupListUpdate, APhasedChecksReadsAreHeardInTheOrderTheyWereAsked)
 {
-    auto queue = std::make_shared<HeldReports>();
+    auto queue = std::make_shared<HeldWork>();
     ListUpdaterRig rig("group-lists-", queue);
 
     // The first group's list was asked for beside the digests list and has come.
@@ -363,53 +375,61 @@ TEST(ContentGroupListUpdate, APhasedChecksReadsAreHeardInTheOrderTheyWereAsked)
     const std::string firstDigest = rig.files->GetFileSha1(rig.early->items[0].targetPath);
     ASSERT_FALSE(firstDigest.empty());
     rig.updater->Start(rig.download + "lists/", {{"first", firstDigest, "/"}, {"second", "", "/"}}, true);
-    ASSERT_EQ(queue->reports.size(), 1u) << "the list at hand is read at once";
+    ASSERT_EQ(queue->tasks.size(), 1u) << "the list at hand is read at once";
     ASSERT_EQ(rig.agent->items.size(), 1u);
     std::ofstream(rig.agent->items[0].targetPath, std::ios::binary)
         << "SHA1(b.rsg)= fedcba9876543210fedcba9876543210fedcba98\n";
     rig.agent->Complete(0);
-    ASSERT_EQ(queue->reports.size(), 2u) << "the rest is read once it has all come";
+    ASSERT_EQ(queue->tasks.size(), 2u) << "the rest is read once it has all come";
 
     // The last read's worker ends first.
-    queue->reports[1]();
+    queue->Finish(1);
     EXPECT_TRUE(rig.reads.empty()) << rig.reads.front();
-    queue->reports[0]();
+    queue->Finish(0);
     EXPECT_EQ(rig.reads, (std::vector<std::string>{"a.rsg more", "b.rsg last"}));
 }
 
 // A named group's list asked for beside the digests list and still on its way when the check
-// starts: the group list job waits for it, and when it comes with another digest than the digests
-// list gives, the job fetches it anew with the lists nobody asked for early, and reads them all,
-// with the one that was at hand, in one read.
-TEST(ContentGroupListUpdate, TheJobWaitsForAnAwaitedEarlyListAndFetchesItAnewWhenItsDigestDiffers)
+// starts: the lists nobody asked for early go out at once, and the group list job holds its read
+// for the awaited one. When that one comes with another digest than the digests list gives, or
+// fails, the job fetches it anew, and reads them all, with the one that was at hand, in one read.
+TEST(ContentGroupListUpdate, TheJobHoldsItsReadForAnAwaitedEarlyListAndFetchesItAnewWhenItIsNoGood)
 {
-    auto queue = std::make_shared<StepQueue>();
-    ListUpdaterRig rig("group-lists-wait-", queue);
     const auto write = [](const std::string& path, const char* name, char digit) {
         std::ofstream(path, std::ios::binary) << "SHA1(" << name << ")= " << std::string(40, digit) << "\n";
     };
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the awaited list fails" : "the awaited list has another digest");
+        auto queue = std::make_shared<StepQueue>();
+        ListUpdaterRig rig("group-lists-wait-", queue);
+        rig.updater->Prefetch(rig.download, {{"ready", "", "/"}, {"late", "", "/"}});
+        ASSERT_EQ(rig.early->items.size(), 2u);
+        write(rig.early->items[0].targetPath, "a.rsg", '1');
+        rig.early->Complete(0);
+        const std::string readyDigest = rig.files->GetFileSha1(rig.early->items[0].targetPath);
+        rig.updater->Start(rig.download + "lists/",
+                           {{"ready", readyDigest, "/"}, {"late", std::string(40, 'f'), "/"}, {"other", "", "g/"}});
+        ASSERT_EQ(rig.agent->items.size(), 1u);
+        EXPECT_EQ(rig.agent->items[0].remotePath, "v7/other");
+        EXPECT_EQ(rig.agent->items[0].targetPath, rig.download + "lists/g.other");
+        EXPECT_EQ(rig.agent->items[0].maxBytes, Tavo::Content::ContentGroupListUpdater::kMaxListBytes);
+        EXPECT_FALSE(rig.agent->items[0].resumableAfterRestart);
+        write(rig.agent->items[0].targetPath, "c.rsg", '3');
+        rig.agent->Complete(0);
+        queue->Update();
+        EXPECT_TRUE(rig.reads.empty()) << "the read waits for the awaited list";
 
-    rig.updater->Prefetch(rig.download, {{"ready", "", "/"}, {"late", "", "/"}});
-    ASSERT_EQ(rig.early->items.size(), 2u);
-    write(rig.early->items[0].targetPath, "a.rsg", '1');
-    rig.early->Complete(0);
-    const std::string readyDigest = rig.files->GetFileSha1(rig.early->items[0].targetPath);
-    rig.updater->Start(rig.download + "lists/",
-                       {{"ready", readyDigest, "/"}, {"late", std::string(40, 'f'), "/"}, {"other", "", "g/"}});
-    EXPECT_TRUE(rig.agent->items.empty()) << "nothing is fetched while a named list is on its way";
-
-    write(rig.early->items[1].targetPath, "stale.rsg", '2');
-    rig.early->Complete(1);
-    ASSERT_EQ(rig.agent->items.size(), 2u);
-    EXPECT_EQ(rig.agent->items[0].remotePath, "v7/other");
-    EXPECT_EQ(rig.agent->items[0].targetPath, rig.download + "lists/g.other");
-    EXPECT_EQ(rig.agent->items[0].maxBytes, Tavo::Content::ContentGroupListUpdater::kMaxListBytes);
-    EXPECT_FALSE(rig.agent->items[0].resumableAfterRestart);
-    EXPECT_EQ(rig.agent->items[1].remotePath, "v7/late");
-    write(rig.agent->items[0].targetPath, "c.rsg", '3');
-    write(rig.agent->items[1].targetPath, "b.rsg", '4');
-    rig.agent->Complete(0);
-    rig.agent->Complete(1);
-    queue->Update();
-    EXPECT_EQ(rig.reads, std::vector<std::string>{"c.rsg b.rsg a.rsg last"});
+        if (fails) {
+            rig.early->Fail(1);
+        } else {
+            write(rig.early->items[1].targetPath, "stale.rsg", '2');
+            rig.early->Complete(1);
+        }
+        ASSERT_EQ(rig.agent->items.size(), 2u);
+        EXPECT_EQ(rig.agent->items[1].remotePath, "v7/late");
+        write(rig.agent->items[1].targetPath, "b.rsg", '4');
+        rig.agent->Complete(1);
+        queue->Update();
+        EXPECT_EQ(rig.reads, std::vector<std::string>{"c.rsg b.rsg a.rsg last"});
+    }
 }
