@@ -205,12 +205,11 @@ void ConnectAdController(WinJXApp& app, const AdMetricsSources& sources)
     host.pauseMusic = MusicSwitch(app.GetServices().sound, true);
     host.resumeMusic = MusicSwitch(app.GetServices().sound, false);
     // The controller's full-screen and network loaders are the application's one loader, which
-    // holds the touches while it is up; the controller hides it more often than it shows it.
+    // holds the touches while it is up: shown once for the controller's first, hidden with its
+    // last (it hides more often than it shows, and may show again before it hides).
     const auto showLoader = [&app] {
-        if (!app.GetAdParts())
-            return;
-        ++app.GetAdParts()->loadersShown;
-        app.ShowFullScreenLoader(nullptr);
+        if (app.GetAdParts() && ++app.GetAdParts()->loadersShown == 1)
+            app.ShowFullScreenLoader(nullptr);
     };
     const auto hideLoader = [&app] {
         if (!app.GetAdParts() || app.GetAdParts()->loadersShown == 0)
@@ -233,8 +232,10 @@ void ConnectAdController(WinJXApp& app, const AdMetricsSources& sources)
 
 void DisconnectAdController(WinJXApp& app)
 {
-    if (app.GetAdParts() && app.GetAdParts()->loadersShown > 0)
+    if (app.GetAdParts() && app.GetAdParts()->loadersShown > 0) {
+        app.GetAdParts()->loadersShown = 0;
         app.HideFullScreenLoader();
+    }
     AdControllerHost& host = AdController::GetInstance().Host();
     host.funnelStart = nullptr;
     host.funnelStep = nullptr;

@@ -181,6 +181,15 @@ TEST_F(RenderEffectTest, AnEffectGoesWithItsDefinition)
 
     alignas(Tavo::RenderEffectDefinition) unsigned char storage[sizeof(Tavo::RenderEffectDefinition)];
     auto* definition = new (storage) Tavo::RenderEffectDefinition();
+    // A failed assertion leaves with the definition alive: it ends before its storage does.
+    struct Ender {
+        Tavo::RenderEffectDefinition*& live;
+        ~Ender()
+        {
+            if (live)
+                live->~RenderEffectDefinition();
+        }
+    } ender{definition};
     definition->SetData(firstBytes.size(), firstBytes.data(), "", "vexfx");
     auto* effect = mDevice->GetRenderEffect(definition);
     ASSERT_NE(effect, nullptr);
@@ -195,6 +204,7 @@ TEST_F(RenderEffectTest, AnEffectGoesWithItsDefinition)
     effect->End(&context);
 
     definition->~RenderEffectDefinition();
+    definition = nullptr;
     mDevice->FillRect(Rect(0, 0, 10, 10), Color(255, 0, 0), 0);
     EndScene();
     EXPECT_TRUE(ColorNear(Pixel(5, 5), 255, 0, 0)) << "the device draws on after the effect went";
@@ -214,6 +224,7 @@ TEST_F(RenderEffectTest, AnEffectGoesWithItsDefinition)
     mDriver.reset();
     mDevice = nullptr;
     definition->~RenderEffectDefinition();
+    definition = nullptr;
 }
 
 }  // namespace

@@ -1517,8 +1517,21 @@ TEST_F(WinJXAppTest, TheAdControllersEventsMusicLoaderAndCountsAreTheApplication
     EXPECT_EQ(std::count(rig.journal.begin(), rig.journal.end(), "screens.ShowLoader"), 1);
     controller.OnVideoStarted();
     // The controller hides its loader twice as the video starts: the application's one loader
-    // goes once.
+    // goes once, and the touches are free again.
     EXPECT_EQ(std::count(rig.journal.begin(), rig.journal.end(), "screens.HideLoader"), 1);
+    EXPECT_FALSE(rig.app->IsTouchLocked());
+    // Shown twice before one hide (a close before the video, say): the application's loader is
+    // shown once and goes with the controller's last hide, and no touch stays held.
+    rig.journal.clear();
+    host.showFullScreenLoader();
+    host.showNetworkLoader();
+    EXPECT_EQ(std::count(rig.journal.begin(), rig.journal.end(), "screens.ShowLoader"), 1);
+    host.hideNetworkLoader();
+    EXPECT_TRUE(rig.app->IsTouchLocked()) << "one of the controller's loaders is still up";
+    host.hideFullScreenLoader();
+    host.hideFullScreenLoader();
+    EXPECT_EQ(std::count(rig.journal.begin(), rig.journal.end(), "screens.HideLoader"), 1);
+    EXPECT_FALSE(rig.app->IsTouchLocked());
     std::vector<std::string> actions;
     for (const auto& event : events("3730"))
         actions.push_back(event.at("keyValue05"));
