@@ -1,10 +1,17 @@
 #include "TavoAppFramework/files/FileDriverStore.h"
 
+#include <cstdint>
+
 #include "TavoAppFramework/files/PakInterface.h"
 
 namespace Tavo {
 
 bool FileDriverStore::ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    return ReadFileUpTo(path, bytes, SIZE_MAX);
+}
+
+bool FileDriverStore::ReadFileUpTo(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t maxBytes)
 {
     if (mDriver.ToSystemPath(path).empty())
         return false;
@@ -14,6 +21,10 @@ bool FileDriverStore::ReadWholeFile(const std::string& path, std::vector<std::ui
     PakFileSeek(file, 0, 2);
     const uint64_t size = PakFileTell(file);
     PakFileSeek(file, 0, 0);
+    if (size > maxBytes) {
+        PakFileClose(file);
+        return false;
+    }
     std::vector<std::uint8_t> contents(static_cast<size_t>(size));
     const uint64_t got = contents.empty() ? 0 : PakFileRead(contents.data(), 1, contents.size(), file);
     PakFileClose(file);

@@ -16,6 +16,8 @@ public:
     explicit FileDriverStore(DiskFileDriver& driver) : mDriver(driver) {}
 
     bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) override;
+    // The pak layer tells the size once the file is open; a loose file is held whole by then.
+    bool ReadFileUpTo(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t maxBytes) override;
     bool WriteFile(const std::string& path, const void* bytes, std::size_t length) override;
     bool WriteBytesAt(const std::string& path, const void* bytes, std::size_t length, std::uint64_t offset) override;
     bool CreateFileOfSize(const std::string& path, std::uint64_t size) override;

@@ -8,7 +8,6 @@
 
 #include "TavoAppFramework/app/application/TavoAppBase.h"
 #include "TavoAppFramework/core/PathUtils.h"
-#include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/gles2/MeshFile.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
 #include "TavoAppFramework/graphics/Image.h"
@@ -20,25 +19,7 @@ namespace Tavo {
 
 namespace {
 
-// Far above any mesh the game draws.
-constexpr std::size_t kMaxMeshFileBytes = 64u << 20;
-
 using SM = iPhoneOSGL20StateManager;
-
-// The whole mesh file through the running application's file reading (its packs, then its
-// file store), or through the pak layer (archives, then the disk) where no application runs.
-bool ReadMeshFile(const std::string& path, std::vector<std::uint8_t>& bytes)
-{
-    if (TavoAppBase* app = TavoAppBase::GetInstance()) {
-        Buffer buffer;
-        if (!app->ReadBufferFromFile(path, buffer))
-            return false;
-        const auto* data = static_cast<const std::uint8_t*>(buffer.GetDataPtr());
-        bytes.assign(data, data + buffer.GetDataLen());
-        return true;
-    }
-    return ReadPakFileBytes(path, bytes);
-}
 
 // One texture of a piece (see MeshListener::ResolveMeshTexture): the listener's stand-in, then
 // the file loaded over it through the resource manager.
@@ -56,12 +37,17 @@ void ResolvePieceTexture(Mesh* mesh, MeshListener* listener, const MeshFile::Pie
     ResourceManager* manager = GetAppResourceManager();
     if (manager == nullptr)
         return;
-    const std::string path = ResolveRelativePath(file, GetDirectoryPart(mesh->mFileName, true));
+    // The name is the file's: one that would leave the mesh file's folder gives the piece no texture.
+    std::string path;
+    if (!JoinPathInsideFolder(GetDirectoryPart(mesh->mFileName, true), file, path)) {
+        reference.Reset();
+        return;
+    }
     RtStrongPtr loaded;
     bool created = true;
     manager->GetSharedImage(loaded, path, nullptr, &created);
     // A packed bundle names its pictures without the file's extension, as the manifest does.
-    const std::string extension = GetFileExtension(file, true);
+    const std::string extension = GetFileExtension(GetFileNamePart(file, false), true);
     if (MeshPiece::ImageOf(loaded) == nullptr && !extension.empty())
         manager->GetSharedImage(loaded, path.substr(0, path.size() - extension.size()), nullptr, &created);
     if (MeshPiece::ImageOf(loaded) != nullptr)
@@ -69,6 +55,13 @@ void ResolvePieceTexture(Mesh* mesh, MeshListener* listener, const MeshFile::Pie
 }
 
 }  // namespace
+
+bool ReadMeshFile(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    if (TavoAppBase* app = TavoAppBase::GetInstance())
+        return app->ReadFileUpTo(path, bytes, kMaxMeshFileBytes);
+    return ReadPakFileBytes(path, bytes, kMaxMeshFileBytes);
+}
 
 Image* MeshPiece::ImageOf(const RtStrongPtr& reference)
 {

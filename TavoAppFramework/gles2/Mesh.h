@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,7 +32,8 @@ public:
     // image) for a piece without it. When the answer is an image, the device loads the file
     // (relative to the mesh file's folder) through the application's resource manager, and the
     // piece holds the loaded picture; a file that does not load leaves the piece holding the
-    // image answered here.
+    // image answered here. A name that would leave the mesh file's folder (an absolute name, a
+    // ".." step, a NUL byte) is not loaded, and the piece holds no texture.
     virtual RtId ResolveMeshTexture(Mesh* mesh, const std::string& group, const std::string& piece,
                                     const std::string& key, const std::string& fileName)
     {
@@ -81,6 +83,14 @@ public:
     std::vector<std::uint8_t> mVertexData;
     std::vector<std::uint16_t> mIndexData;
 };
+
+// Far above any mesh the game draws: a larger mesh file is refused before it is read.
+constexpr std::size_t kMaxMeshFileBytes = 64u << 20;
+
+// A mesh file read the render device's default way: through the running application's file
+// reading (its packs, then its file store), or through the pak layer (archives, then the disk)
+// where no application runs. False when it cannot be read or is larger than kMaxMeshFileBytes.
+bool ReadMeshFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 // Told of every mesh made and destroyed (the graphics driver).
 class MeshRegistry {

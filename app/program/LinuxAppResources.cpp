@@ -330,16 +330,31 @@ bool LinuxAppResources::IsGroupLoaded(const std::string& name) const
     return group != nullptr && group->IsLoaded();
 }
 
-bool LinuxAppResources::ReadBundleFile(const std::string& path, Buffer& buffer)
+bool LinuxAppResources::FindBundleFile(const std::string& path, const uint8_t*& data, uint32_t& size)
 {
     if (!mStarted || !mStreams)
         return false;
     const uint32_t group = mStreams->GetGroupForFile(path, true, true);
+    return group != RSB::kNoGroup && mStreams->GetFileData(group, path, data, size) && data != nullptr;
+}
+
+bool LinuxAppResources::ReadBundleFile(const std::string& path, Buffer& buffer)
+{
     const uint8_t* data = nullptr;
     uint32_t size = 0;
-    if (group == RSB::kNoGroup || !mStreams->GetFileData(group, path, data, size) || data == nullptr)
+    if (!FindBundleFile(path, data, size))
         return false;
     buffer.SetDataBytes(data, size);
+    return true;
+}
+
+bool LinuxAppResources::ReadBundleFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t maxBytes)
+{
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    if (!FindBundleFile(path, data, size) || size > maxBytes)
+        return false;
+    bytes.assign(data, data + size);
     return true;
 }
 

@@ -56,6 +56,8 @@ public:
     // loaded on demand; false when the bundle holds no such file. The engine's file loads (sprite
     // sheets, layouts' data) find what the application's disk reader cannot.
     bool ReadBundleFile(const std::string& path, Buffer& buffer);
+    // The same into `bytes`; false (and `bytes` untouched) also for a file larger than maxBytes.
+    bool ReadBundleFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t maxBytes);
     // A plain file lying beside the bundle (a name inside the bundle folder), read whole before
     // the bundle is open; false when it is absent, not a plain file or larger than `maxBytes`.
     bool ReadBesideBundle(const std::string& name, std::string& text, std::size_t maxBytes) const;
@@ -67,6 +69,8 @@ public:
     std::string GetBundleFolder() const override { return mBundleFolder; }
 
 private:
+    // A file of the bundle's memory (loaded on demand).
+    bool FindBundleFile(const std::string& path, const uint8_t*& data, uint32_t& size);
     // A prefetched group not resident after this many frames is reported and no longer watched
     // (its data still arrives; a LoadGroups waits for it).
     static constexpr int kMaxStreamingFrames = 600;

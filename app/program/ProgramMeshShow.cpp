@@ -2,8 +2,6 @@
 
 #include <fstream>
 
-#include "TavoAppFramework/app/application/TavoAppBase.h"
-#include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
 #include "TavoAppFramework/graphics/Color.h"
 #include "TavoAppFramework/graphics/Image.h"
@@ -41,6 +39,7 @@ bool ProgramMeshShow::Show(const std::string& file, const std::string& out, std:
     mOut = out;
     mDrawn = false;
     mRecorded = false;
+    mWriteError.clear();
     if (!mStandIn.HoldsReference()) {
         ResourceManager* manager = GetAppResourceManager();
         if (manager == nullptr) {
@@ -55,13 +54,7 @@ bool ProgramMeshShow::Show(const std::string& file, const std::string& out, std:
     }
     // The files packed in the bundle, else the application's own.
     mDriver.GetRenderDevice3DES()->SetFileReader([this](const std::string& path, std::vector<std::uint8_t>& bytes) {
-        Buffer buffer;
-        TavoAppBase* app = TavoAppBase::GetInstance();
-        if (!mResources.ReadBundleFile(path, buffer) && (app == nullptr || !app->ReadBufferFromFile(path, buffer)))
-            return false;
-        const std::uint8_t* data = buffer.GetDataPtr();
-        bytes.assign(data, data + buffer.GetDataLen());
-        return true;
+        return mResources.ReadBundleFile(path, bytes, kMaxMeshFileBytes) || ReadMeshFile(path, bytes);
     });
     mMesh = mDriver.CreateMesh(file, this, &error);
     if (mMesh == nullptr)
@@ -92,6 +85,8 @@ void ProgramMeshShow::WriteRecord()
     for (const std::string& line : mRecord)
         out << line << '\n';
     mRecorded = static_cast<bool>(out.flush());
+    if (!mRecorded)
+        mWriteError = "cannot write " + mOut;
 }
 
 void ProgramMeshShow::OnMeshLoadBegin(Mesh*) { mRecord.push_back("load"); }

@@ -37,8 +37,13 @@ public:
     // and its record written to `out` after the first frame that draws it. False with a message
     // when the mesh does not load.
     bool Show(const std::string& file, const std::string& out, std::string& error);
-    // Whether the record of the mesh shown last is written (false when it could not be).
-    bool IsRecorded() const { return mRecorded; }
+    // Whether the record of the mesh shown last is written; false with the write's error when it
+    // could not be.
+    bool IsRecorded(std::string& error) const
+    {
+        error = mWriteError;
+        return mRecorded;
+    }
     // Draws the mesh shown (nothing before one is); the game view calls it every frame.
     void DrawOver();
 
@@ -62,6 +67,7 @@ private:
     RtStrongPtr mStandIn;
     std::vector<std::string> mRecord;
     std::string mOut;
+    std::string mWriteError;
     bool mDrawn = false;
     bool mRecorded = false;
     std::size_t mNextPiece = 0;

@@ -1170,7 +1170,7 @@ void GameProgram::Run()
         }
         return s.meshShow->Show(file, out, error);
     };
-    options.run.meshRecorded = [&s] { return s.meshShow && s.meshShow->IsRecorded(); };
+    options.run.meshRecorded = [&s](std::string& error) { return s.meshShow && s.meshShow->IsRecorded(error); };
     options.run.drawCounts = [&screens] {
         Tavo::RunOptions::DrawCounts counts;
         screens.GetDrawCounts(counts.leftOut, counts.largeBlended, counts.largeOpaque, counts.draws);

@@ -629,7 +629,7 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
     // The mesh and its picture, beside the render effect.
     out.File(kEffectsGroup, kMeshPath, AssetKind::Data, kMeshId, "File", MakeDefaultMesh());
     out.Picture(kEffectsGroup, kMeshTexturePath, AssetKind::Texture, "", [] {
-        Canvas picture(32, 16);
+        Canvas picture(kMeshTextureWidth, kMeshTextureHeight);
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x)
                 picture.pixels[static_cast<size_t>(y) * picture.width + x] =
@@ -2222,32 +2222,11 @@ std::vector<uint8_t> MakeTintEffect()
 
 std::vector<uint8_t> MakeDefaultMesh()
 {
-    // Two triangles over a rectangle, its texture coordinates from 0 to 1 across it.
     auto quad = [](const char* group, const char* name, const MeshRect& rect, uint32_t colour,
                    std::vector<std::pair<std::string, std::string>> properties) {
-        MeshFile::Piece piece;
-        piece.mGroupName = group;
-        piece.mName = name;
-        piece.mProperties = std::move(properties);
-        piece.mVertexFormat = kMeshVertexFormat;
-        piece.mVertexCount = 4;
-        piece.mVertices.assign(4 * MeshFile::kVertexSize, 0);
-        for (int corner = 0; corner < 4; ++corner) {
-            const float u = static_cast<float>(corner % 2);
-            const float v = static_cast<float>(corner / 2);
-            const float position[3] = {static_cast<float>(rect.x) + u * static_cast<float>(rect.width),
-                                       static_cast<float>(rect.y) + v * static_cast<float>(rect.height), 0.0f};
-            // Position, a normal towards the viewer, the colour, the texture coordinates.
-            const float normal[3] = {0.0f, 0.0f, -1.0f};
-            const float uv[2] = {u, v};
-            uint8_t* at = piece.mVertices.data() + static_cast<size_t>(corner) * MeshFile::kVertexSize;
-            std::memcpy(at, position, sizeof(position));
-            std::memcpy(at + 12, normal, sizeof(normal));
-            std::memcpy(at + 24, &colour, sizeof(colour));
-            std::memcpy(at + 28, uv, sizeof(uv));
-        }
-        piece.mIndices = {0, 1, 2, 2, 1, 3};
-        return piece;
+        return MeshQuadPiece(group, name, static_cast<float>(rect.x), static_cast<float>(rect.y),
+                             static_cast<float>(rect.width), static_cast<float>(rect.height), colour,
+                             std::move(properties));
     };
     return MeshFile::Write(
         {quad("panel", "picture", kMeshPictureRect, 0, {{"texture0.fileName", kMeshTextureName}, {"shine", "0.25"}}),

@@ -16,6 +16,7 @@
 
 #include "game/screens/common/ArtFrameNames.h"
 #include "tools/assets/DefaultBoostConfig.h"
+#include "tools/assets/MeshQuad.h"
 
 namespace Tavo::DefaultAssets {
 
@@ -71,7 +72,6 @@ constexpr const char* kMeshPath = "meshes/panel.mesh";
 constexpr const char* kMeshId = "MESH_PANEL";
 constexpr const char* kMeshTextureName = "panel.png";
 constexpr const char* kMeshTexturePath = "meshes/panel.png";
-constexpr uint32_t kMeshVertexFormat = 0x152;
 constexpr uint32_t kMeshTextureLeftColour = 0xFF2080F0u;
 constexpr uint32_t kMeshTextureRightColour = 0xFFF0C020u;
 constexpr uint32_t kMeshBarColour = 0xFFE03070u;
@@ -80,6 +80,9 @@ struct MeshRect {
 };
 constexpr MeshRect kMeshPictureRect{80, 240, 320, 160};
 constexpr MeshRect kMeshBarRect{80, 440, 480, 60};
+// The picture's size: its left half one colour, its right half the other.
+constexpr int kMeshTextureWidth = 32;
+constexpr int kMeshTextureHeight = 16;
 std::vector<uint8_t> MakeDefaultMesh();
 
 // The size of a gem cell in the generated art, in pixels.

@@ -378,6 +378,11 @@ bool TavoAppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer)
     return mAppDriver && mAppDriver->ReadBufferFromFile(path, buffer);
 }
 
+bool TavoAppBase::ReadFileUpTo(const std::string& path, std::vector<uint8_t>& bytes, std::size_t maxBytes)
+{
+    return mFileIO && mFileIO->ReadFileUpTo(path, bytes, maxBytes);
+}
+
 bool TavoAppBase::FileExists(const std::string& path)
 {
     if (!mFiles)

@@ -227,6 +227,8 @@ public:
 
     // ---- files ------------------------------------------------------------------
     bool ReadBufferFromFile(const std::string& path, Buffer& buffer);
+    // See AppFileIO::ReadFileUpTo.
+    bool ReadFileUpTo(const std::string& path, std::vector<uint8_t>& bytes, std::size_t maxBytes);
     bool FileExists(const std::string& path);
 
     // ---- deferred deletion --------------------------------------------------

@@ -42,6 +42,19 @@ bool AppFileIO::ReadBufferFromFile(const std::string& path, Buffer& buffer) {
     return true;
 }
 
+bool AppFileIO::ReadFileUpTo(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t maxBytes)
+{
+    const std::uint8_t* packData = nullptr;
+    std::uint32_t packLength = 0;
+    if (FindInPacks(path, packData, packLength)) {
+        if (packLength > maxBytes)
+            return false;
+        bytes.assign(packData, packData + packLength);
+        return true;
+    }
+    return mFiles.ReadFileUpTo(path, bytes, maxBytes);
+}
+
 bool AppFileIO::WriteBufferToFile(const std::string& path, const Buffer& buffer) {
     return mFiles.WriteFile(path, buffer.GetDataPtr(), buffer.GetDataLen());
 }

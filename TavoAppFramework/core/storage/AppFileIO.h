@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TavoAppFramework/core/storage/RtonStream.h"
 
@@ -31,6 +32,10 @@ public:
     // else from the file store. A file that cannot be read leaves the buffer
     // untouched.
     bool ReadBufferFromFile(const std::string& path, Buffer& buffer);
+    // The same reading for a file that may be any size: a file larger than maxBytes is refused
+    // (false, `bytes` untouched) before it is copied, and before the file store reads it where the
+    // store can tell its size.
+    bool ReadFileUpTo(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t maxBytes);
 
     bool WriteBufferToFile(const std::string& path, const Buffer& buffer);
     bool WriteBytesToFile(const std::string& path, const void* bytes, std::size_t length);

@@ -298,13 +298,18 @@ std::string DiskFileStore::ToSystemPath(const std::string& path) const {
 }
 
 bool DiskFileStore::ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    return ReadFileUpTo(path, bytes, std::numeric_limits<std::size_t>::max() / 2);
+}
+
+bool DiskFileStore::ReadFileUpTo(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t maxBytes)
+{
     FilePtr file = OpenFile(ToSystemPath(path), "rb");
     if (!file)
         return false;
     struct stat info {};
     if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0)
         return false;
-    if (static_cast<std::uint64_t>(info.st_size) > std::numeric_limits<std::size_t>::max() / 2)
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes)
         return false;
 
     std::vector<std::uint8_t> contents(static_cast<std::size_t>(info.st_size));

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tavo {
@@ -65,6 +66,17 @@ public:
     // Opens the path for binary reading and reads every byte. False (and
     // `bytes` untouched) when the file cannot be opened or read whole.
     virtual bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) = 0;
+    // ReadWholeFile for a file that may be any size (outside input): false, and `bytes` untouched,
+    // when it is larger than maxBytes. A store that can tell a file's size refuses it before
+    // reading; this one reads it first.
+    virtual bool ReadFileUpTo(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t maxBytes)
+    {
+        std::vector<std::uint8_t> contents;
+        if (!ReadWholeFile(path, contents) || contents.size() > maxBytes)
+            return false;
+        bytes = std::move(contents);
+        return true;
+    }
     // Creates missing folders, then replaces the file with the bytes; a
     // failure leaves any earlier file as it was.
     virtual bool WriteFile(const std::string& path, const void* bytes, std::size_t length) = 0;
@@ -88,6 +100,8 @@ public:
     explicit DiskFileStore(std::string rootFolder);
 
     bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) override;
+    // Refuses a file by its size before reading it.
+    bool ReadFileUpTo(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t maxBytes) override;
     bool WriteFile(const std::string& path, const void* bytes, std::size_t length) override;
     bool WriteBytesAt(const std::string& path, const void* bytes, std::size_t length,
                       std::uint64_t offset) override;

@@ -316,7 +316,15 @@ void SdlRunLoop::StepScript()
             ++mStep;
             break;
         }
-        if (Waited(mOptions.meshRecorded && mOptions.meshRecorded(), now, [&] {
+        std::string recordError;
+        const bool recorded = mOptions.meshRecorded && mOptions.meshRecorded(recordError);
+        if (!recordError.empty()) {
+            mScriptError = "the mesh step for " + step.name + " failed: " + recordError;
+            mQuit = true;
+            ++mStep;
+            break;
+        }
+        if (Waited(recorded, now, [&] {
                 return "the input script waited in vain for the mesh " + step.name + " to be drawn" +
                        ScreenDescription();
             }))

@@ -53,9 +53,9 @@ struct RunOptions {
     // A "mesh" step: `showMesh` makes the mesh of a file and has it drawn over every frame from
     // then on, its listener's record to be written to `out` after the first frame that draws it
     // (false with a message when the mesh does not load); `meshRecorded` answers whether that
-    // record is written.
+    // record is written, and sets `error` (the step fails at once) when it could not be.
     std::function<bool(const std::string& file, const std::string& out, std::string& error)> showMesh;
-    std::function<bool()> meshRecorded;
+    std::function<bool(std::string& error)> meshRecorded;
     // At quit (the window closed, SIGTERM, the frames or the script done) the program's queued
     // posts get one bounded chance to go out, kQuitFlushSeconds in all: `begin` hands them over,
     // and the frames go on (nothing more of the script is played) until `settled(false)` answers

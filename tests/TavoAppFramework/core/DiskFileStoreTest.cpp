@@ -67,6 +67,21 @@ TEST_F(DiskFileStoreTest, ReadFailuresLeaveBytesUntouched) {
     EXPECT_EQ(bytes, Bytes{7});
 }
 
+TEST_F(DiskFileStoreTest, AReadUpToALimitRefusesALargerFileByItsSize)
+{
+    ASSERT_TRUE(store.WriteFile("four", "abcd", 4));
+    Bytes bytes = {7};
+    EXPECT_FALSE(store.ReadFileUpTo("four", bytes, 3));
+    EXPECT_EQ(bytes, Bytes{7});
+    ASSERT_TRUE(store.ReadFileUpTo("four", bytes, 4));
+    EXPECT_EQ(bytes, (Bytes{'a', 'b', 'c', 'd'}));
+    // A sparse file far larger than memory: refused before anything is read or allocated.
+    ASSERT_TRUE(store.CreateFileOfSize("huge", 1));
+    fs::resize_file(root / "huge", std::uintmax_t{1} << 42);
+    EXPECT_FALSE(store.ReadFileUpTo("huge", bytes, 64u << 20));
+    EXPECT_EQ(bytes, (Bytes{'a', 'b', 'c', 'd'}));
+}
+
 TEST_F(DiskFileStoreTest, WriteBytesAtNeverExtends) {
     ASSERT_TRUE(store.WriteFile("ten", "0123456789", 10));
     EXPECT_TRUE(store.WriteBytesAt("ten", "ab", 2, 8));

@@ -18,45 +18,18 @@
 #include "TavoAppFramework/reflection/runtime/RtDb.h"
 #include "TavoAppFramework/resources/ImageResourceServices.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
+#include "tools/assets/MeshQuad.h"
 
 namespace {
 
 using GLDeviceTesting::ColorNear;
 using Tavo::MeshFile;
 
-// Vertices of three-float positions, a normal, a colour and one texture-coordinate pair:
-// 36 bytes, the size every mesh vertex has.
-constexpr std::uint32_t kFormat = 0x152;
-
-struct MeshVertex {
-    float x, y, z;
-    std::uint32_t colour;
-    float u, v;
-};
-
-// A quad over the whole height of the target between x0 and x1, as two triangles.
+// A quad over the whole height of the test target between x0 and x1, as two triangles.
 MeshFile::Piece QuadPiece(const char* group, const char* name, float x0, float x1, std::uint32_t colour,
                           std::vector<std::pair<std::string, std::string>> properties)
 {
-    MeshFile::Piece piece;
-    piece.mGroupName = group;
-    piece.mName = name;
-    piece.mProperties = std::move(properties);
-    piece.mVertexFormat = kFormat;
-    const float h = 128.0f;  // the test target's height
-    const MeshVertex corners[4] = {
-        {x0, 0, 0, colour, 0, 0}, {x1, 0, 0, colour, 1, 0}, {x0, h, 0, colour, 0, 1}, {x1, h, 0, colour, 1, 1}};
-    piece.mVertexCount = 4;
-    piece.mVertices.assign(4 * MeshFile::kVertexSize, 0);
-    for (int i = 0; i < 4; ++i) {
-        std::uint8_t* at = piece.mVertices.data() + i * MeshFile::kVertexSize;
-        std::memcpy(at, &corners[i].x, 12);
-        // Bytes 12 to 23 hold the normal, which drawing does not use.
-        std::memcpy(at + 24, &corners[i].colour, 4);
-        std::memcpy(at + 28, &corners[i].u, 8);
-    }
-    piece.mIndices = {0, 1, 2, 2, 1, 3};
-    return piece;
+    return Tavo::DefaultAssets::MeshQuadPiece(group, name, x0, 0, x1 - x0, 128.0f, colour, std::move(properties));
 }
 
 // Logs every call, answers the stand-in for every texture, and (when `draws`) puts each piece on
@@ -329,6 +302,56 @@ TEST_F(MeshTest, DamagedFilesFailTheLoadAndLeaveTheMeshAsItWas)
     mDevice->SetFileReader(nullptr);
     EXPECT_EQ(mDriver->CreateMesh(mFolder + "no_such.mesh", nullptr, &error), nullptr);
     EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+}
+
+TEST_F(MeshTest, OddTextureNamesLoadNothingFromOutsideTheMeshFolder)
+{
+    std::filesystem::create_directories(mFolder + "meshes/v1.2");
+    WritePicture("outside.png", 0xFFFF0000);
+    WritePicture("meshes/a.png", 0xFFFF0000);
+    WritePicture("meshes/v1.png", 0xFFFF0000);
+    WritePicture("meshes/inside.png", 0xFF00FF00);
+    enum class Holds { Picture, StandIn, Nothing };
+    struct OddName {
+        std::string name;
+        Holds holds;
+    };
+    // A name that would leave the folder gives the piece no texture, whatever picture lies where
+    // it points; the load goes on. A dot in a folder's name is no extension: a missing "v1.2/pic"
+    // keeps the stand-in and is not tried again as "v1".
+    const std::vector<OddName> names = {
+        {"inside.png", Holds::Picture},
+        {"../outside.png", Holds::Nothing},
+        {"v1.2/../../outside.png", Holds::Nothing},
+        {mFolder + "outside.png", Holds::Nothing},
+        {std::string("a\0b", 3), Holds::Nothing},
+        {"v1.2/pic", Holds::StandIn},
+    };
+    std::vector<MeshFile::Piece> pieces;
+    for (const OddName& odd : names)
+        pieces.push_back(QuadPiece("odd", "p", 0, 1, 0, {{"texture0.fileName", odd.name}}));
+    RecordingMeshListener listener(mDevice, mStandIn.GetId());
+    std::string error;
+    auto mesh = mDriver->CreateMesh(WriteMeshFixture("meshes/odd.mesh", MeshFile::Write(pieces)), &listener, &error);
+    ASSERT_NE(mesh, nullptr) << error;
+    ASSERT_EQ(mesh->mPieces.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const Tavo::RtStrongPtr& texture = mesh->mPieces[i]->mTexture;
+        const Tavo::Image* image = Tavo::MeshPiece::ImageOf(texture);
+        switch (names[i].holds) {
+        case Holds::Picture:
+            ASSERT_NE(image, nullptr) << i;
+            EXPECT_EQ(image->GetWidth(), 8) << i;
+            break;
+        case Holds::StandIn:
+            EXPECT_EQ(texture.GetId(), mStandIn.GetId()) << i;
+            break;
+        case Holds::Nothing:
+            EXPECT_EQ(image, nullptr) << i;
+            EXPECT_TRUE(texture.GetId().IsNull()) << i;
+            break;
+        }
+    }
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST_F(MeshFlowTest, TheMeshStepLoadsTheDefaultMeshAndDrawsItOverTheRound)
     ASSERT_EQ(run, "") << Output();
 
     // What the listener saw, in order: the load with every property and texture, each kept piece
-    // with its picture (32 x 16, the generated one, not the one-pixel stand-in), then the first
+    // with its picture (the generated one's size, not the one-pixel stand-in), then the first
     // frame's calls around each piece. The absent pieces never show.
     const std::string texture = kMeshTextureName;
     const std::vector<std::string> expected = {
@@ -43,7 +43,8 @@ TEST_F(MeshFlowTest, TheMeshStepLoadsTheDefaultMeshAndDrawsItOverTheRound)
         "property panel picture shine 0.25",
         "resolve panel picture texture0.fileName " + texture,
         "property frame bar shine 0",
-        "piece panel picture vertices 4 triangles 2 texture 32x16 bump none",
+        "piece panel picture vertices 4 triangles 2 texture " + std::to_string(kMeshTextureWidth) + "x" +
+            std::to_string(kMeshTextureHeight) + " bump none",
         "piece frame bar vertices 4 triangles 2 texture none bump none",
         "draw begin",
         "piece begin panel picture bump no",
@@ -80,13 +81,29 @@ TEST_F(MeshFlowTest, TheMeshStepLoadsTheDefaultMeshAndDrawsItOverTheRound)
                                              kMeshBarColour & 0xFFFFFF));
 }
 
-TEST_F(MeshFlowTest, AMeshFileThatDoesNotLoadEndsTheStepWithTheReason)
+TEST_F(MeshFlowTest, AMeshStepThatCannotDoItsWorkEndsAtOnceWithTheReason)
 {
-    const std::string script = TavoProgramTest::kClosePromotion + "mesh meshes/none.mesh " + At("none.txt") + "\n";
-    const std::string run = RunProgram(script, "");
-    EXPECT_NE(run.find("the mesh step for meshes/none.mesh failed: cannot read meshes/none.mesh"), std::string::npos)
-        << run;
-    EXPECT_FALSE(std::filesystem::exists(mDir / "none.txt"));
+    // A file that does not load; a record that cannot be written (its folder is missing), which
+    // fails the step as soon as the mesh is drawn rather than at the script's time limit.
+    struct Case {
+        std::string file;
+        std::string out;
+        std::string reason;
+    };
+    const std::string unwritable = At("missing/mesh.txt");
+    const std::vector<Case> cases = {
+        {"meshes/none.mesh", At("none.txt"), "cannot read meshes/none.mesh"},
+        {Tavo::DefaultAssets::kMeshPath, unwritable, "cannot write " + unwritable},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        // Each a new player of its own.
+        const std::string run = Run({"player" + std::to_string(i),
+                                     TavoProgramTest::kClosePromotion + "mesh " + c.file + " " + c.out + "\n", ""});
+        EXPECT_NE(run.find("the mesh step for " + c.file + " failed: " + c.reason), std::string::npos) << run;
+        EXPECT_EQ(run.find("waited in vain"), std::string::npos) << run;
+        EXPECT_FALSE(std::filesystem::exists(c.out)) << c.out;
+    }
 }
 
 }  // namespace
