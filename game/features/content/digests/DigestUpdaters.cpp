@@ -400,7 +400,7 @@ void ContentGroupListUpdater::DropEarly()
 
 void ContentGroupListUpdater::Start(const std::string& folder, const HashListings& listing, bool phased)
 {
-    mJob.Reset();
+    // The job's own start below drops whatever the job had under way.
     mAwaited.clear();
     mReported = 0;
     mReads.clear();
