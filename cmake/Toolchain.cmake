@@ -37,6 +37,17 @@ if(TAVO_SANITIZE OR TAVO_FUZZ)
   target_link_options(tavo_options INTERFACE ${_san})
 endif()
 
+if(TAVO_TSAN)
+  if(TAVO_SANITIZE OR TAVO_FUZZ)
+    message(FATAL_ERROR "TAVO_TSAN cannot share a build with TAVO_SANITIZE or TAVO_FUZZ")
+  endif()
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TAVO_TSAN needs clang (configure with CXX=clang++)")
+  endif()
+  target_compile_options(tavo_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(tavo_options INTERFACE -fsanitize=thread)
+endif()
+
 # One sanitizer build serves the tests and the fuzz targets: everything is compiled with
 # libFuzzer's coverage hooks, and only the fuzz targets link libFuzzer itself (tavo_fuzzer).
 if(TAVO_FUZZ)
