@@ -86,7 +86,7 @@ bool WriteReplacing(const std::string& systemPath, const void* bytes, std::size_
     const bool flush = durable && !IsUnflushedCopy(systemPath);
     bool ok = ::fchmod(descriptor, 0644) == 0;
     ok = ok && WriteAllToDescriptor(descriptor, static_cast<const std::uint8_t*>(bytes), length);
-    ok = ok && (!flush || SyncFileDescriptor(descriptor));
+    ok = ok && (!flush || SyncFileDescriptor(descriptor, systemPath));
     ok = (::close(descriptor) == 0) && ok;
     ok = ok && MoveFolderOutOfFilePlace(systemPath) && std::rename(temporary.c_str(), systemPath.c_str()) == 0;
     if (!ok) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <thread>
 
 #include <fcntl.h>
@@ -20,12 +21,36 @@ const std::thread::id gMainThread = std::this_thread::get_id();
 std::atomic<uint64_t> gMainThreadSyncs{0};
 std::atomic<uint64_t> gOtherThreadSyncs{0};
 
-void CountSync()
+std::mutex gPlacesMutex;
+std::set<std::string>& SyncedPlaces()
+{
+    static std::set<std::string> places;
+    return places;
+}
+
+void CountSync(const std::string& place)
 {
     if (std::this_thread::get_id() == gMainThread)
         gMainThreadSyncs.fetch_add(1, std::memory_order_relaxed);
     else
         gOtherThreadSyncs.fetch_add(1, std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(gPlacesMutex);
+    SyncedPlaces().insert(place);
+}
+
+// A descriptor's place when its caller named none: the open file itself.
+std::string PlaceOf(int descriptor)
+{
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0)
+        return "#unknown";
+    return "#" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+
+bool SyncDescriptorAt(int descriptor, const std::string& place)
+{
+    CountSync(place);
+    return ::fsync(descriptor) == 0;
 }
 
 // The folders the innermost running batch of this thread has noted (none: no batch).
@@ -33,10 +58,11 @@ thread_local std::set<std::string>* tBatchFolders = nullptr;
 
 bool SyncFolderNow(const std::string& folder)
 {
-    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string place = folder.empty() ? "." : folder;
+    const int descriptor = ::open(place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return false;
-    const bool ok = SyncFileDescriptor(descriptor);
+    const bool ok = SyncDescriptorAt(descriptor, place + "/");
     return (::close(descriptor) == 0) && ok;
 }
 
@@ -68,10 +94,9 @@ bool FolderSyncBatch::Finish()
     return ok;
 }
 
-bool SyncFileDescriptor(int descriptor)
+bool SyncFileDescriptor(int descriptor, const std::string& place)
 {
-    CountSync();
-    return ::fsync(descriptor) == 0;
+    return SyncDescriptorAt(descriptor, place.empty() ? PlaceOf(descriptor) : place);
 }
 
 bool SyncFolder(const std::string& folder)
@@ -99,7 +124,7 @@ bool SyncFile(const std::string& path)
     if (descriptor < 0)
         return false;
     struct stat info {};
-    const bool ok = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && SyncFileDescriptor(descriptor);
+    const bool ok = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && SyncFileDescriptor(descriptor, path);
     return (::close(descriptor) == 0) && ok;
 }
 
@@ -130,7 +155,9 @@ bool MoveFolderOutOfFilePlace(const std::string& path)
 
 FileSyncCounts GetFileSyncCounts()
 {
-    return {gMainThreadSyncs.load(std::memory_order_relaxed), gOtherThreadSyncs.load(std::memory_order_relaxed)};
+    std::lock_guard<std::mutex> lock(gPlacesMutex);
+    return {gMainThreadSyncs.load(std::memory_order_relaxed), gOtherThreadSyncs.load(std::memory_order_relaxed),
+            SyncedPlaces().size()};
 }
 
 } // namespace Tavo

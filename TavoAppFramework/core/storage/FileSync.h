@@ -11,8 +11,9 @@
 
 namespace Tavo {
 
-// fsync of an open descriptor; true when it succeeded.
-bool SyncFileDescriptor(int descriptor);
+// fsync of an open descriptor; true when it succeeded. `place` names the file whose bytes these
+// are once in place (a temporary file's target); empty: the open file itself.
+bool SyncFileDescriptor(int descriptor, const std::string& place = std::string());
 // Flushes the folder's entries, so that a file renamed into it survives a power loss. Inside a
 // FolderSyncBatch of this thread the folder is only noted, and synced once at the batch's end.
 bool SyncFolder(const std::string& folder);
@@ -56,10 +57,16 @@ bool MoveFolderOutOfFilePlace(const std::string& path);
 // (n from 0) that `isTaken` does not claim; empty when a hundred of this second are taken.
 std::string FreeDamagedAsidePath(const std::string& path, const std::function<bool(const std::string&)>& isTaken);
 
-// The syncs (files and folders) made so far on the main thread and on every other thread.
+// The syncs (files and folders) made so far on the main thread and on every other thread, and
+// the places they flushed: each file (by the name it is saved under, not its temporary one) and
+// each folder once, however often it was synced. How often a save is written again depends on
+// when the background writer's batches fall against the changes (on a loaded machine it takes
+// one change at a time where an idle one takes two together, and a rescheduled record differs
+// by the second it was made in); which places a piece of work writes does not.
 struct FileSyncCounts {
     uint64_t mainThread = 0;
     uint64_t otherThreads = 0;
+    uint64_t places = 0;
 };
 FileSyncCounts GetFileSyncCounts();
 

@@ -39,7 +39,7 @@ bool WriteReplacingOnDisk(const std::string& path, const void* data, std::size_t
         else
             written += static_cast<std::size_t>(n);
     }
-    ok = ok && Tavo::SyncFileDescriptor(fd);
+    ok = ok && Tavo::SyncFileDescriptor(fd, path);
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(pattern.c_str(), path.c_str()) == 0;
     if (!ok)

@@ -59,7 +59,7 @@ bool WritePrivateFileAtomically(const std::string& path, const std::string& byte
         else
             written += static_cast<std::size_t>(n);
     }
-    ok = ok && (!flush || SyncFileDescriptor(fd));
+    ok = ok && (!flush || SyncFileDescriptor(fd, path));
     ok = (::close(fd) == 0) && ok;
     ok = ok && MoveFolderOutOfFilePlace(path) && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {

@@ -52,8 +52,9 @@ namespace Tavo {
 //                     character taken back while the keyboard is up) or f9 (the developers' key)
 //   type <text>       the characters typed on the keyboard, as the desktop's text input
 //                     passes them (a word without blanks)
-//   syncs <label>     print "file syncs <label>: <n> on the main thread", the count of file
-//                     flushes to the device the main thread made so far
+//   syncs <label>     print "file syncs <label>: <n> on the main thread, <m> on the others,
+//                     <p> places", the counts of file flushes to the device the main thread and
+//                     the other threads made so far and of the files and folders they flushed
 //   seams <file>      write the seams of the records alive now that nobody set, one a line
 //                     (the records a screen or a round makes when it opens; see --unset-seams)
 //   measure <n> <label>

@@ -444,16 +444,18 @@ void SdlRunLoop::StepScript()
         TypeText(step.text.c_str());
         ++mStep;
         break;
-    case InputStep::kSyncs:
+    case InputStep::kSyncs: {
         // The saves handed over so far land first (on the saver's thread), so the count holds
         // every sync they cost however far behind the saver is on a loaded machine.
         if (BackgroundFileWriter* saves = BackgroundFileWriter::Installed())
             saves->Flush();
-        std::printf("file syncs %s: %" PRIu64 " on the main thread, %" PRIu64 " on the others\n", step.text.c_str(),
-                    GetFileSyncCounts().mainThread, GetFileSyncCounts().otherThreads);
+        const FileSyncCounts counts = GetFileSyncCounts();
+        std::printf("file syncs %s: %" PRIu64 " on the main thread, %" PRIu64 " on the others, %" PRIu64 " places\n",
+                    step.text.c_str(), counts.mainThread, counts.otherThreads, counts.places);
         std::fflush(stdout);
         ++mStep;
         break;
+    }
     case InputStep::kCutInstall:
         if (mOptions.cutInstall)
             mOptions.cutInstall(step.text);

@@ -63,12 +63,16 @@ TEST_F(PrivateFileTest, AValueSetAsItIsWritesNothing)
         const Tavo::RegistryValue* value;
         uint64_t syncs;  // the file and its folder for a change
     } cases[] = {{&one, 2}, {&one, 0}, {&two, 2}, {&two, 0}, {nullptr, 2}, {nullptr, 0}};
+    const uint64_t placesBefore = Tavo::GetFileSyncCounts().places;
     for (const Case& step : cases) {
         const uint64_t before = Tavo::GetFileSyncCounts().mainThread;
         EXPECT_TRUE(store.Set("n", step.value));
         EXPECT_EQ(Tavo::GetFileSyncCounts().mainThread - before, step.syncs);
         EXPECT_EQ(StoredNumber("n"), step.value ? step.value->number : -1);
     }
+    // Three writes, each through a temporary file of its own, flushed two places: the file under
+    // its own name and its folder.
+    EXPECT_EQ(Tavo::GetFileSyncCounts().places - placesBefore, 2u);
 }
 
 TEST_F(PrivateFileTest, ALastGoodCopyIsWrittenWithoutASync)
