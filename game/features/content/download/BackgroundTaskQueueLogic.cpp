@@ -1,13 +1,12 @@
 #include "game/features/content/download/BackgroundTaskQueueLogic.h"
 
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace Tavo {
 
 BackgroundTaskQueueLogic::BackgroundTaskQueueLogic()
-    : BackgroundTaskQueueLogic([](std::function<void()> body) { std::thread(std::move(body)).detach(); })
+    : BackgroundTaskQueueLogic([](std::function<void()> body) { return std::thread(std::move(body)); })
 {
 }
 
@@ -15,7 +14,11 @@ BackgroundTaskQueueLogic::BackgroundTaskQueueLogic(ThreadStarter startThread) : 
 
 BackgroundTaskQueueLogic::~BackgroundTaskQueueLogic()
 {
-    // Running threads keep their records; their answers are simply never given.
+    // Their answers are never given, but their work ends before what it works on goes.
+    for (const std::shared_ptr<Task>& task : mRunning) {
+        if (task->thread.joinable())
+            task->thread.join();
+    }
     mRunning.clear();
 }
 
@@ -31,7 +34,7 @@ void BackgroundTaskQueueLogic::Enqueue(std::function<void()> work, std::function
         task->finished.store(true, std::memory_order_release);
     };
     try {
-        mStartThread(body);
+        task->thread = mStartThread(body);
     } catch (const std::system_error&) {
         // Out of threads: the work is done here rather than never, so the step it belongs to
         // still ends (an install still lands, a check still answers).
@@ -52,6 +55,9 @@ void BackgroundTaskQueueLogic::Update()
         }
     }
     for (const std::shared_ptr<Task>& task : finished) {
+        // Its work is over: the thread has at most its last steps to take.
+        if (task->thread.joinable())
+            task->thread.join();
         if (task->done)
             task->done();
     }

@@ -85,10 +85,33 @@ TEST(ContentPieces, BackgroundTasksAreReportedOnUpdateInQueueOrder)
     EXPECT_EQ(queue.GetRunningCount(), 0u);
 }
 
+TEST(ContentPieces, DestroyingTheQueueWaitsForTheWorkStillRunning)
+{
+    // A plain flag: read after the queue is gone, it races with the work's thread unless that
+    // thread was joined (ThreadSanitizer reports the race; without the join it is mostly unset).
+    bool workEnded = false;
+    std::atomic<bool> started{false}, go{false};
+    {
+        Tavo::BackgroundTaskQueueLogic queue;
+        queue.Enqueue(
+            [&] {
+                started = true;
+                while (!go.load())
+                    std::this_thread::yield();
+                workEnded = true;
+            },
+            [] {});
+        while (!started.load())
+            std::this_thread::yield();
+        go = true;
+    }
+    EXPECT_TRUE(workEnded);
+}
+
 TEST(ContentPieces, ABackgroundTaskWithoutAThreadStillRunsAndIsReported)
 {
     int starts = 0;
-    Tavo::BackgroundTaskQueueLogic queue([&starts](std::function<void()>) {
+    Tavo::BackgroundTaskQueueLogic queue([&starts](std::function<void()>) -> std::thread {
         ++starts;
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     });
