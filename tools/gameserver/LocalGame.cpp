@@ -272,4 +272,22 @@ void LocalGame::AppendLog(const std::string& name, const std::string& line)
     out << line << '\n';
 }
 
+Json::Int64 LocalGame::WindowFirstServed(const std::string& name, Json::Int64 now)
+{
+    std::lock_guard<std::mutex> lock(mWindowsMutex);
+    const fs::path path = fs::path(mFolder) / "windows.json";
+    std::string text;
+    Json::Value windows;
+    if (!ReadWholeFile(path, text) || !ParseJson(text, windows) || !windows.isObject())
+        windows = Json::Value(Json::objectValue);
+    const Json::Value& served = windows[name];
+    if (served.isInt64())
+        return served.asInt64();
+    // A window never served (or a damaged record of it) starts now; kept so that the next start
+    // and every other player see the same countdown.
+    windows[name] = now;
+    ReplaceFile(path, WriteJson(windows) + "\n");
+    return now;
+}
+
 } // namespace TavoServer

@@ -3,7 +3,8 @@
 // The local game server's state: a folder of its own holding the data files it
 // serves ("data/": configuration, catalogue, tournaments, quests, spin boards,
 // daily challenge, messages, throttles, finishers, characters, notifications)
-// and one file per player ("players/<id>.json"). The data files are written
+// and one file per player ("players/<id>.json"), and when each timed store window was first
+// served ("windows.json"). The data files are written
 // with their defaults when missing, so a developer may edit them between runs;
 // each request reads the current file.
 //
@@ -87,6 +88,10 @@ public:
     // Appends one line to a log file in the folder ("metrics.log", ...).
     void AppendLog(const std::string& name, const std::string& line);
 
+    // When the server first served the timed window of that name ("windows.json" in the folder
+    // keeps it): `now` the first time, the same moment ever after, for every player and login.
+    Json::Int64 WindowFirstServed(const std::string& name, Json::Int64 now);
+
 private:
     Json::Value LoadPlayer(const std::string& playerId) const;
     void SavePlayer(const std::string& playerId, const Json::Value& player) const;
@@ -97,6 +102,7 @@ private:
     std::string mFolder;
     std::mutex mPlayersMutex;
     std::mutex mLogMutex;
+    std::mutex mWindowsMutex;
 };
 
 // The server's clock, seconds since 1970: the machine's, moved by an offset (0 until set), so that

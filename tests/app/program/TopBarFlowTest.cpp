@@ -159,6 +159,39 @@ TEST_F(TopBarFlowTest, TheOfferCountsDownAndLosesItsAlertOnceVisitedAcrossAResta
 
 // The sale's picture on its banner: the first start fetches it into the caches folder's pictures,
 // the next draws it from there without asking the server again.
+TEST_F(TopBarFlowTest, TheDefaultOffersCountdownRunsOnAcrossARestartInsteadOfStartingAgain)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The default data's offer runs an hour and a half from the moment the server first served
+    // it. That first serving is made twenty minutes in the server's past, so the next start,
+    // on the server's own clock, must find twenty of those minutes gone, not a fresh hour and a
+    // half (however the game sets its clock by the server's).
+    const auto minutesLeft = [](const auto& texts) {
+        const std::string text = FirstText(texts, "LTOTimerText");
+        const std::size_t h = text.find("h ");
+        return h == std::string::npos ? -1 : std::atoi(text.c_str()) * 60 + CountdownMinutes(text.substr(h + 2));
+    };
+    struct ServerClock {
+        explicit ServerClock(int64_t offset) { TavoServer::SetServerClockOffset(offset); }
+        ~ServerClock() { TavoServer::SetServerClockOffset(0); }
+    };
+    int first = -1;
+    {
+        const ServerClock earlier(-20 * 60);
+        const std::string failure =
+            RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntexts " + At("first.txt") + "\n");
+        ASSERT_TRUE(failure.empty()) << failure;
+        first = minutesLeft(ReadScreenTexts(At("first.txt")));
+    }
+    const std::string failure = RunProgram("wait MainMenu\nidle\nframes 60\nidle\ntexts " + At("second.txt") + "\n");
+    ASSERT_TRUE(failure.empty()) << failure;
+    const int second = minutesLeft(ReadScreenTexts(At("second.txt")));
+    ASSERT_GE(first, 60) << FirstText(ReadScreenTexts(At("first.txt")), "LTOTimerText");
+    ASSERT_GE(second, 0) << FirstText(ReadScreenTexts(At("second.txt")), "LTOTimerText");
+    EXPECT_LE(second, 71) << "the offer's window began twenty minutes before this start";
+    EXPECT_GE(second, 60);
+}
+
 TEST_F(TopBarFlowTest, TheSalesPictureComesFromTheServerOnceAndThenFromTheCache)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;

@@ -1395,6 +1395,33 @@ TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
 
 // The spin packs and premium boards the currency purchase sells are in the product list, priced
 // in their currency, in the groups the spin board reads.
+TEST_F(LocalServerTest, ATimedStoreWindowRunsOnAcrossRestartsAndPlayersAndComesRoundAgain)
+{
+    const auto window = [this](const std::string& name) {
+        const Json::Value list = Products();
+        for (const Json::Value& product : list["products"])
+            for (const Json::Value& group : product["groups"])
+                if (group["name"].asString() == name)
+                    return std::make_pair(group["nextStart"].asInt64(), group["nextEnd"].asInt64());
+        return std::make_pair(Json::Int64(0), Json::Int64(0));
+    };
+    // The default offer: from a minute ago for an hour and a half, counted from its first serving.
+    const auto first = window("COINS_LTO");
+    ASSERT_GT(first.second, 0);
+    EXPECT_EQ(first.second - first.first, 5460);
+    StopServer();
+    StartServer();
+    EXPECT_EQ(window("COINS_LTO"), first) << "a restart";
+    device = "device-2";
+    EXPECT_EQ(window("COINS_LTO"), first) << "another player";
+    // Past its end the window comes round again, as long as before.
+    struct ClockAt {
+        explicit ClockAt(Json::Int64 moment) { TavoServer::SetServerClockOffset(moment - std::time(nullptr)); }
+        ~ClockAt() { TavoServer::SetServerClockOffset(0); }
+    } later(first.second + 10);
+    EXPECT_EQ(window("COINS_LTO"), std::make_pair(first.second, first.second + 5460));
+}
+
 TEST_F(LocalServerTest, TheProductListOffersTheSpinBoardsProducts)
 {
     const Json::Value list = Products();

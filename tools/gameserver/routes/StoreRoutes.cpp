@@ -93,17 +93,28 @@ void AddFreeClaimTimes(const Json::Value& player, Json::Value& catalogue)
                     entry["lastClaimedTime"] = claims[entry.get("sku", "").asString()];
 }
 
-// A group's window given as seconds from now ("startsIn", "endsIn": a happy hour running for a
-// while yet) goes out as the times the client reads ("nextStart", "nextEnd").
-void PlaceRelativeWindows(Json::Value& catalogue)
+// A group's window given as seconds from a moment ("startsIn", "endsIn": a happy hour running for a
+// while yet) goes out as the times the client reads ("nextStart", "nextEnd"). The moment is when
+// the server first served that group, so a countdown runs on across the client's restarts and
+// logins as a real offer's does; an ended window comes round again at once, as long as before.
+void PlaceRelativeWindows(LocalGame& game, Json::Value& catalogue)
 {
-    const Json::Int64 now = static_cast<Json::Int64>(std::time(nullptr));
+    const Json::Int64 now = ServerClockNow();
     for (Json::Value& product : catalogue["products"])
         for (Json::Value& group : product["groups"]) {
             if (!group.isObject() || !group.isMember("endsIn"))
                 continue;
-            group["nextStart"] = now + group.get("startsIn", 0).asInt64();
-            group["nextEnd"] = now + group["endsIn"].asInt64();
+            const Json::Int64 anchor = game.WindowFirstServed(group.get("name", "").asString(), now);
+            Json::Int64 start = anchor + group.get("startsIn", 0).asInt64();
+            Json::Int64 end = anchor + group["endsIn"].asInt64();
+            const Json::Int64 length = end - start;
+            if (length > 0 && now >= end) {
+                const Json::Int64 rounds = (now - start) / length;
+                start += rounds * length;
+                end = start + length;
+            }
+            group["nextStart"] = start;
+            group["nextEnd"] = end;
             group.removeMember("startsIn");
             group.removeMember("endsIn");
         }
@@ -166,7 +177,7 @@ ServerReply Products(LocalRequest& r)
     if (!r.request.HasParam("countryCode"))
         return ServerReply::Error(101);
     Json::Value reply = r.game.ReadData("products.json");
-    PlaceRelativeWindows(reply);
+    PlaceRelativeWindows(r.game, reply);
     AddFreeClaimTimes(r.game.GetPlayer(r.playerId), reply);
     AddSpinBoardProducts(r.game, reply);
     AddProductPictures(r, reply);
