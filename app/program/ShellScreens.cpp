@@ -550,9 +550,9 @@ bool ShellScreens::HandleBackButton()
 #endif
     if (!mEngineStarted)
         return false;
-    // The daily challenge's page stands in front of the menu the scene manager still holds: the
-    // back key is the page's, unless a popup stands over it.
-    if (InDailyChallenge() && !HasPopup())
+    // The daily challenge's page and the statistics stand in front of the menu the scene
+    // manager still holds: the back key is theirs, unless a popup stands over them.
+    if ((InDailyChallenge() || InStats()) && !HasPopup())
         return false;
     return CocosSceneManager::GetInstance()->OnBackButton();
 }

@@ -408,4 +408,17 @@ TEST_F(RankUpFlowTest, ARoundPastTheRanksStartPlaysTheRankUpAndTheServerKeepsThe
     EXPECT_EQ(mLocal.Game().GetPlayer(player).get("xp", 0).asInt64(), kHeld + score);
 }
 
+TEST_F(LeaderboardFlowTest, TheBackKeyLeavesTheStatisticsForTheMainMenu)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The leaderboard's own entry, then its statistics; the desktop's back key (Escape) leaves
+    // them as their own back button does.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                         "idle\nframes 20\ntap 555 338\nframes 30\ntap 415 385\nwait Stats\nframes 30\nkey escape\n"
+                         "wait MainMenu\nframes 30\ntexts " +
+                         At("menu.txt") + "\n"),
+              "");
+    EXPECT_FALSE(ReadScreenTexts(At("menu.txt")).empty());
+}
+
 } // namespace
