@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <deque>
+#include <mutex>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 
@@ -55,6 +57,20 @@ std::atomic<bool>& switchedOff()
 {
     static std::atomic<bool> off{false};
     return off;
+}
+
+// Work posted to the engine's thread, in the order it was posted. Posts come from any thread:
+// the work is handed over here under our own lock, and each post adds one idle turn of glib's
+// that runs the oldest work waiting (glib's own locks are not the ones our tools can follow).
+struct PostedWork {
+    std::mutex lock;
+    std::deque<std::function<void()>> waiting;
+};
+
+PostedWork& postedWork()
+{
+    static PostedWork posted;
+    return posted;
 }
 
 std::weak_ptr<EngineWebPage>& frontPage()
@@ -274,14 +290,26 @@ void EngineWebPage::pump()
 
 void EngineWebPage::postToEngine(std::function<void()> work)
 {
-    auto* held = new std::function<void()>(std::move(work));
+    {
+        PostedWork& posted = postedWork();
+        const std::lock_guard<std::mutex> hold(posted.lock);
+        posted.waiting.push_back(std::move(work));
+    }
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
+        [](gpointer) -> gboolean {
+            std::function<void()> next;
+            {
+                PostedWork& posted = postedWork();
+                const std::lock_guard<std::mutex> hold(posted.lock);
+                next = std::move(posted.waiting.front());
+                posted.waiting.pop_front();
+            }
+            // Run outside the lock: the work may post more.
+            next();
             return G_SOURCE_REMOVE;
         },
-        held, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        nullptr, nullptr);
 }
 
 std::shared_ptr<EngineWebPage> EngineWebPage::front()

@@ -56,7 +56,8 @@ public:
 
     // Runs the engine's pending work without waiting (frames, loads, replies of the web process).
     static void pump();
-    // Posts work to the engine's thread: it runs in a later `pump`, never inside the call.
+    // Posts work to the engine's thread from any thread: it runs in a later `pump`, never inside
+    // the call, after the work posted before it.
     static void postToEngine(std::function<void()> work);
 
     // The page shown last that is still shown (null when none is): the one the game's window

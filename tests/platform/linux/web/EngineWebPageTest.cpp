@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <thread>
 
 #include <unistd.h>
@@ -209,6 +210,46 @@ TEST_F(EngineWebPageTest, TheEnginesProcessesEndWithThePage)
     EXPECT_GT(EngineChildren(), 0);
     page.reset();
     EXPECT_TRUE(waitFor([] { return EngineChildren() == 0; })) << "no process of the engine is left behind";
+}
+
+// The services' views post to the engine from their own threads: each thread's work runs on the
+// thread that pumps, in a pump (never inside the post), in the order that thread posted it.
+TEST(EnginePostTest, WorkPostedFromOtherThreadsRunsOnThePumpingThreadInItsOrder)
+{
+    constexpr int kThreads = 4;
+    constexpr int kPosts = 200;
+    const std::thread::id pumping = std::this_thread::get_id();
+    // Written only by the posted work: the pumping thread owns them.
+    std::vector<std::vector<int>> ran(kThreads);
+    int elsewhere = 0;
+    std::vector<std::thread> posters;
+    for (int t = 0; t < kThreads; ++t)
+        posters.emplace_back([&, t] {
+            for (int i = 0; i < kPosts; ++i) {
+                // A payload made on the posting thread, read on the pumping one.
+                auto payload = std::make_shared<std::vector<int>>(3, i);
+                EngineWebPage::postToEngine([&, t, pumping, payload] {
+                    if (std::this_thread::get_id() != pumping)
+                        ++elsewhere;
+                    ran[t].push_back(payload->back());
+                });
+            }
+        });
+    // The pumping thread turns while the others post.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::size_t count = 0;
+    while (count < static_cast<std::size_t>(kThreads * kPosts) && std::chrono::steady_clock::now() < limit) {
+        EngineWebPage::pump();
+        count = 0;
+        for (const auto& each : ran)
+            count += each.size();
+    }
+    for (auto& poster : posters)
+        poster.join();
+    std::vector<int> order(kPosts);
+    std::iota(order.begin(), order.end(), 0);
+    EXPECT_EQ(ran, std::vector<std::vector<int>>(kThreads, order));
+    EXPECT_EQ(elsewhere, 0);
 }
 
 } // namespace Tavo
