@@ -483,6 +483,14 @@ public:
     }
     void ShowFullScreenLoader() override { FullScreenNetworkLoader::GetInstance()->Show(false, 0, nullptr); }
     void HideFullScreenLoader() override { FullScreenNetworkLoader::GetInstance()->Hide(); }
+    bool HasFeaturesToUnlock() const override
+    {
+        for (const char* flag : {FtueKey::kHarvestAndInventory, FtueKey::kDailySpin, FtueKey::kDailyChallenge,
+                                 FtueKey::kEvents, FtueKey::kTournaments, FtueKey::kQuestBoard})
+            if (!FeatureCalls::ProfileFlag(flag))
+                return true;
+        return false;
+    }
     void ShowPopup(const SyncPopup& popup) override
     {
         // A popup the manager gives no button gets an OK, so the player can close it.

@@ -127,8 +127,10 @@ void ConnectedDataManager::LoginComplete()
     mHost->SubmitReport(report);
     SyncPopup popup;
     popup.mTitle = "WELCOME!";
-    popup.mMessage = "Start playing to unlock loads of new features! Access Stats from the leaderboard to see your "
-                     "high scores!";
+    // A player who has opened every feature is not told to play to unlock more.
+    popup.mMessage =
+        std::string(mHost->HasFeaturesToUnlock() ? "Start playing to unlock loads of new features! " : "") +
+        "Access Stats from the leaderboard to see your high scores!";
     popup.mPositiveLabel = "OK";
     mHost->ShowPopup(popup);
 }

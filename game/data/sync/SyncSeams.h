@@ -200,6 +200,13 @@ public:
         ReportUnwired("ISyncAppHost::ShowNoNetworkPopup");
     }
     virtual void ShowPopup(const SyncPopup& /*popup*/) { ReportUnwired("ISyncAppHost::ShowPopup"); }
+    // Whether a feature the player opens by playing is still locked: the welcome after a login
+    // promises new features only then.
+    virtual bool HasFeaturesToUnlock() const
+    {
+        ReportUnwired("ISyncAppHost::HasFeaturesToUnlock");
+        return true;
+    }
     virtual void ShowPopupView(const std::string& /*view*/) { ReportUnwired("ISyncAppHost::ShowPopupView"); }
     virtual void ShowAuthenticationDialog() { ReportUnwired("ISyncAppHost::ShowAuthenticationDialog"); }
     virtual void ShowLoginErrorDialog(int /*kind*/) { ReportUnwired("ISyncAppHost::ShowLoginErrorDialog"); }

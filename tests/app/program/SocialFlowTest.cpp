@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using TavoProgramTest::FirstText;
 using TavoProgramTest::ReadScreenTexts;
 using TavoProgramTest::ShowsText;
 
@@ -82,6 +83,10 @@ TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLogg
     EXPECT_FALSE(ShowsText(loggedIn, "Text_PlayerName", "Log in to play with friends!"));
     EXPECT_FALSE(ShowsText(loggedIn, "Text_FBLogin", "LOG IN"));
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("welcome.txt")), "Text_Notify_Header", "WELCOME!"));
+    // A new player has features to open by playing, and is told so.
+    EXPECT_NE(FirstText(ReadScreenTexts(At("welcome.txt")), "Text_Notify_Desc").find("Start playing to unlock"),
+              std::string::npos)
+        << FirstText(ReadScreenTexts(At("welcome.txt")), "Text_Notify_Desc");
 
     // The rare gem went to the friends the popup listed, as one share the server keeps. The
     // popup of a logged-in player with friends offers their list and SEND, neither the login

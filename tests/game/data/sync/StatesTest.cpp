@@ -49,6 +49,8 @@ TEST_F(StatesTest, LoginOutcomes)
     EXPECT_EQ(messages.Count(Msg::kSocialLoginEntered), 1);
     ASSERT_FALSE(host.popups.empty());
     EXPECT_EQ(host.popups.back().mTitle, "WELCOME!");
+    EXPECT_EQ(host.popups.back().mMessage, "Start playing to unlock loads of new features! Access Stats from the "
+                                           "leaderboard to see your high scores!");
     EXPECT_EQ(host.registry["lastuser"], "fb-7");
     EXPECT_TRUE(player.live.counters.mHasLoggedIn);
     EXPECT_FALSE(host.profileFlags["firsttime"]);
@@ -70,6 +72,15 @@ TEST_F(StatesTest, LoginCompleteOutOfTurnStillLogsIn)
 {
     manager->LoginComplete();
     EXPECT_EQ(manager->GetLoginState(), ELoginState::LOGGED_IN);
+}
+
+TEST_F(StatesTest, TheWelcomeOfAPlayerWithEveryFeatureOpenPromisesNoMore)
+{
+    host.featuresToUnlock = false;
+    manager->LoginComplete();
+    ASSERT_FALSE(host.popups.empty());
+    EXPECT_EQ(host.popups.back().mTitle, "WELCOME!");
+    EXPECT_EQ(host.popups.back().mMessage, "Access Stats from the leaderboard to see your high scores!");
 }
 
 TEST_F(StatesTest, ResumeOutcomes)

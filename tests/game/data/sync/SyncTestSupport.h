@@ -164,6 +164,7 @@ public:
     std::string trackingStatus;
     int32_t refreshCooldown = 0;
     bool finisherSwitch = false;
+    bool featuresToUnlock = true;
     std::vector<std::string> secondaryIdsSet;
 
     std::map<std::string, std::string> registry;
@@ -212,6 +213,7 @@ public:
     bool IsNetworkAvailable() const override { return network; }
     void ShowNoNetworkPopup(const std::string& message) override { noNetworkMessages.push_back(message); }
     void ShowPopup(const Tavo::SyncPopup& popup) override { popups.push_back(popup); }
+    bool HasFeaturesToUnlock() const override { return featuresToUnlock; }
     void ShowPopupView(const std::string& view) override { popupViews.push_back(view); }
     void ShowAuthenticationDialog() override { ++authDialogs; }
     void ShowLoginErrorDialog(int kind) override { loginErrorKinds.push_back(kind); }
