@@ -448,6 +448,29 @@ TEST_F(CurlHttpDriverTest, ADriverEndsWithTransfersInFlight)
     }
 }
 
+TEST_F(CurlHttpDriverTest, AReplyThatOutrunsTheUpdatesPausesAndGoesOnWhole)
+{
+    // More than a transfer may hold undelivered: without an update it pauses, and the updates
+    // that hand its bytes on have the network thread let it go on until the whole reply is in.
+    const std::size_t size = std::size_t{9} << 20;
+    RecordingHttpListener listener;
+    Tavo::IHttpTransaction* t = Start("GET", Url("/body/" + std::to_string(size)), listener, 65536);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Tavo::CurlHttpDriver::DescribeUnderway().find(", paused") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_NE(Tavo::CurlHttpDriver::DescribeUnderway().find(", paused"), std::string::npos);
+    EXPECT_TRUE(listener.events.empty());
+    Run(listener);
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"response 200", "complete"}));
+    ASSERT_EQ(listener.body.size(), size);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        wrong += static_cast<unsigned char>(listener.body[i]) != (i * 7) % 251;
+    EXPECT_EQ(wrong, 0u);
+    t->Release();
+}
+
 TEST_F(CurlHttpDriverTest, EverySocketIsOpenedAndClosedOnTheNetworkThreadAlone)
 {
     // The driver's sockets as it reports them: which, opened or closed, and on which thread.
