@@ -360,8 +360,10 @@ void NetworkServiceManager::SetChannelConcurrency(const std::string& name, int c
         NetworkSlot* slot = channel->slots.back().get();
         // A running request in a removed slot is cancelled.
         if (slot->record) {
-            std::lock_guard<std::recursive_mutex> lock(SlotLock());
-            slot->record->cancelled = slot->record->state == NetworkRequestRecord::Active;
+            {
+                std::lock_guard<std::recursive_mutex> lock(SlotLock());
+                slot->record->cancelled = slot->record->state == NetworkRequestRecord::Active;
+            }
             CloseRequest(slot);
         }
         if (channel->slots.back().get() == slot) {
@@ -723,20 +725,24 @@ void NetworkServiceManager::CloseRequest(NetworkSlot* slot)
 
 bool NetworkServiceManager::CheckSlot(NetworkSlot* slot)
 {
-    std::lock_guard<std::recursive_mutex> lock(SlotLock());
-    if (slot->IsFree()) {
-        return true;  // nothing runs here any more: ignore stray events
+    int state;
+    {
+        std::lock_guard<std::recursive_mutex> lock(SlotLock());
+        if (slot->IsFree()) {
+            return true;  // nothing runs here any more: ignore stray events
+        }
+        state = slot->record->state;
     }
-    NetworkRequestRecord& record = *slot->record;
-    if (record.state == NetworkRequestRecord::Closed) {
+    if (state == NetworkRequestRecord::Closed) {
         return true;
     }
-    bool wasClosing = record.state == NetworkRequestRecord::Closing;
-    if (wasClosing) {
-        DeferSlot(slot);
+    if (state == NetworkRequestRecord::Active) {
+        return false;
     }
-    if (record.state != NetworkRequestRecord::Deferred) {
-        return wasClosing;
+    // A closing or deferred request ends here; the closing and the next request's start run
+    // without the slot lock, which is never held while a listener runs.
+    if (state == NetworkRequestRecord::Closing) {
+        DeferSlot(slot);
     }
     NetworkChannel* channel = slot->channel;
     CloseRequest(slot);
@@ -800,14 +806,24 @@ void NetworkServiceManager::ProcessPendingSlots()
         for (const std::shared_ptr<ResumableRequestInfo>& info : due)
             SendAgainNow(info);
     }
-    std::lock_guard<std::recursive_mutex> lock(mDeferredMutex);
-    std::vector<NetworkSlot*> pending = mDeferredSlots;
+    // The list's lock is held only to read and change the list: a slot's check calls into the
+    // driver and the listeners.
+    std::vector<NetworkSlot*> pending;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mDeferredMutex);
+        pending = mDeferredSlots;
+    }
+    const auto stillDeferred = [this](NetworkSlot* slot) {
+        std::lock_guard<std::recursive_mutex> lock(mDeferredMutex);
+        return std::find(mDeferredSlots.begin(), mDeferredSlots.end(), slot) != mDeferredSlots.end();
+    };
     for (NetworkSlot* slot : pending) {
-        if (std::find(mDeferredSlots.begin(), mDeferredSlots.end(), slot) == mDeferredSlots.end()) {
+        if (!stillDeferred(slot)) {
             continue;  // closed by an earlier step of this pass
         }
         slot->owner->CheckSlot(slot);
         if (slot->IsFree()) {
+            std::lock_guard<std::recursive_mutex> lock(mDeferredMutex);
             mDeferredSlots.erase(std::remove(mDeferredSlots.begin(), mDeferredSlots.end(), slot),
                                  mDeferredSlots.end());
         }

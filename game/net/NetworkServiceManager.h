@@ -148,7 +148,10 @@ public:
     static void SetDefaultHttpDriver(IHttpDriver* driver);
     // Destroys the process-wide manager (tests and shutdown).
     static void DestroyInstance();
-    // Guards every slot's state, resume record and cancelled flag.
+    // Guards every slot's state, resume record and cancelled flag. Lock order: this lock, then
+    // (inside it) the HTTP driver's, which a transaction's Release takes; the driver never calls
+    // a listener with its own lock held, so the two are never taken the other way round. It is
+    // never held while a listener of this service runs, nor together with the deferred list's.
     static std::recursive_mutex& SlotLock();
 
     // The folder partial downloads live in (ends with '/'; empty: none).
@@ -276,6 +279,8 @@ private:
     std::unique_ptr<StructuredData> mMetaSchema;
     int mTraceLevel = 0;
     int32_t mNextRequestId = 1;
+    // Held only to read and change the list (never with the slot lock, nor while a slot is
+    // checked).
     std::recursive_mutex mDeferredMutex;
     std::vector<NetworkSlot*> mDeferredSlots;
     // Created with the manager; the destructor stops its worker once the requests are closed.

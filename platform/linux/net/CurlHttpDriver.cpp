@@ -60,8 +60,9 @@ bool HeaderNameEquals(const std::string& a, const std::string& b)
 } // namespace
 
 // One request on an easy handle. Listener calls come only from the driver's
-// Update; curl's callbacks run on the network thread (or in Update), always
-// under the driver's lock, and what they write is read under it too.
+// Update, never with the driver's lock held; curl's callbacks run on the network
+// thread, always under the driver's lock, and what they write is read under it
+// too (the listener is told from a copy taken under it).
 class CurlHttpTransaction : public IHttpTransaction {
 public:
     CurlHttpTransaction(CurlHttpDriver* driver, const std::string& method, const std::string& url,
@@ -74,8 +75,9 @@ public:
 
     ~CurlHttpTransaction() override
     {
-        if (mDriver)
-            mDriver->StopTransfer(this);
+        // A handle still in the multi handle is the network thread's to remove and free.
+        if (mDriver && mDriver->RetireTransfer(this, mEasy, mHeaderList))
+            return;
         if (mEasy)
             curl_easy_cleanup(mEasy);
         if (mHeaderList)
@@ -210,9 +212,10 @@ public:
     // Lets a transfer that paused with bytes waiting go on once they have been handed over.
     void ResumeIfDrained()
     {
-        if (mPaused && mPending.empty() && mRunning) {
+        const CurlHttpDriver::Lock lock(mDriver);
+        if (mPaused && mPending.empty() && mRunning && mDriver) {
             mPaused = false;
-            curl_easy_pause(mEasy, CURLPAUSE_CONT);
+            mDriver->ResumeTransfer(this);
         }
     }
     bool IsReleased() const { return mReleased; }
@@ -239,7 +242,11 @@ public:
     {
         if (!mRunning)
             return false;
-        const bool idle = mTimeoutSeconds > 0 && now - mLastActivity >= std::chrono::seconds(mTimeoutSeconds);
+        bool idle = false;
+        {
+            const CurlHttpDriver::Lock lock(mDriver);
+            idle = mTimeoutSeconds > 0 && now - mLastActivity >= std::chrono::seconds(mTimeoutSeconds);
+        }
         const bool overall = now - mStartedAt >= std::chrono::seconds(mLimits.totalSeconds);
         if (!idle && !overall)
             return false;
@@ -258,17 +265,23 @@ public:
     // Delivers the body chunks curl handed over since the last call.
     void DeliverPending()
     {
-        if (mPending.empty())
-            return;
-        // Bytes without a status line read (no HTTP, or a status that is no number) are nobody's
-        // reply: a listener hears a body only after the header it belongs to.
-        if (!HasStatus()) {
-            mPending.clear();
-            return;
-        }
-        DeliverHeader();
         std::string pending;
-        pending.swap(mPending);
+        bool header = false;
+        {
+            const CurlHttpDriver::Lock lock(mDriver);
+            if (mPending.empty())
+                return;
+            // Bytes without a status line read (no HTTP, or a status that is no number) are
+            // nobody's reply: a listener hears a body only after the header it belongs to.
+            if (!HasStatus()) {
+                mPending.clear();
+                return;
+            }
+            header = TakeHeader();
+            pending.swap(mPending);
+        }
+        if (header && mListener)
+            mListener->OnTransactionResponse(this);
         for (std::size_t offset = 0; offset < pending.size() && !mReleased; offset += mBufferSize) {
             const std::size_t count = std::min(mBufferSize, pending.size() - offset);
             mReadBuffer.assign(pending.data() + offset, count);
@@ -285,26 +298,41 @@ public:
         mRunning = false;
         if (mDriver)
             mDriver->StopTransfer(this);
-        if (mTooLarge) {
+        // Curl is done with the transfer; what its callbacks wrote is read under the lock and
+        // the listener hears of it after.
+        bool tooLarge = false, redirect = false, hasStatus = false, header = false;
+        std::string curlError;
+        {
+            const CurlHttpDriver::Lock lock(mDriver);
+            tooLarge = mTooLarge;
+            redirect = IsRedirect();
+            hasStatus = HasStatus();
+            curlError = mCurlError;
+            if (result == CURLE_OK && !tooLarge && !redirect && hasStatus) {
+                mDone = true;
+                header = TakeHeader();
+            }
+        }
+        if (tooLarge) {
             Fail(kFrameworkErrorDomain, kTooLargeErrorCode, "The reply is larger than this request allows.");
             return;
         }
-        if (result == CURLE_OK && IsRedirect()) {
+        if (result == CURLE_OK && redirect) {
             FollowRedirect();
             return;
         }
-        if (result == CURLE_OK && !HasStatus()) {
+        if (result == CURLE_OK && !hasStatus) {
             Fail(kFrameworkErrorDomain, kNoStatusErrorCode, "The reply has no readable status line.");
             return;
         }
         if (result == CURLE_OK) {
-            mDone = true;
-            DeliverHeader();
+            if (header && mListener)
+                mListener->OnTransactionResponse(this);
             if (!mReleased && mListener)
                 mListener->OnTransactionComplete(this);
             return;
         }
-        Fail(kCurlErrorDomain, result, mCurlError[0] ? std::string(mCurlError) : curl_easy_strerror(result));
+        Fail(kCurlErrorDomain, result, !curlError.empty() ? curlError : curl_easy_strerror(result));
     }
 
 private:
@@ -382,13 +410,13 @@ private:
         return bytes;
     }
 
-    void DeliverHeader()
+    // Under the driver's lock: whether the reply's header is now to be told (once).
+    bool TakeHeader()
     {
         if (mHeaderDelivered || !HasStatus() || IsRedirect())
-            return;
+            return false;
         mHeaderDelivered = true;
-        if (mListener)
-            mListener->OnTransactionResponse(this);
+        return true;
     }
 
     void Fail(const char* domain, long code, const std::string& text)
@@ -482,6 +510,7 @@ void CurlHttpTransaction::Start()
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlHttpTransaction::HeaderCallback);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(e, CURLOPT_PRIVATE, this);
+    mDriver->OwnSockets(e);
     // A connection that is not made in time is a stalled request too: a request without an
     // inactivity time-out (a content download) gives it its kind's low-speed window, not curl's
     // five minutes, so a server whose connections go unanswered frees the slot and the retry.
@@ -549,12 +578,16 @@ void CurlHttpTransaction::FollowRedirect()
         curl_easy_setopt(mEasy, CURLOPT_POSTFIELDS, nullptr);
     }
     mUrl = target;
-    mPaused = false;
-    mStatusCode = 0;
-    mStatusLine.clear();
-    mResponseHeaders.clear();
-    mReceived = 0;
-    mPending.clear();
+    {
+        // The handle is out of the multi handle; the getters may still read from another thread.
+        const CurlHttpDriver::Lock lock(mDriver);
+        mPaused = false;
+        mStatusCode = 0;
+        mStatusLine.clear();
+        mResponseHeaders.clear();
+        mReceived = 0;
+        mPending.clear();
+    }
     curl_easy_setopt(mEasy, CURLOPT_URL, mUrl.c_str());
     ApplyMethodAndBody();
     mRunning = mDriver && mDriver->StartTransfer(this);
@@ -564,18 +597,20 @@ void CurlHttpTransaction::FollowRedirect()
 
 void CurlHttpTransaction::Release()
 {
-    const CurlHttpDriver::Lock lock(mDriver);
-    if (mReleased)
-        return;
-    mReleased = true;
-    mRunning = false;
-    if (mDriver) {
-        mDriver->StopTransfer(this);
-        if (mDriver->InCallbacks()) {
-            // Deleted by the driver once its callbacks have returned.
+    {
+        const CurlHttpDriver::Lock lock(mDriver);
+        if (mReleased)
             return;
+        mReleased = true;
+        mRunning = false;
+        if (mDriver) {
+            mDriver->StopTransfer(this);
+            if (mDriver->InCallbacks()) {
+                // Deleted by the driver once its update's listener calls have returned.
+                return;
+            }
+            mDriver->Forget(this);
         }
-        mDriver->Forget(this);
     }
     delete this;
 }
@@ -613,18 +648,47 @@ std::string CurlHttpDriver::DescribeUnderway()
     return text;
 }
 
-CurlHttpDriver::CurlHttpDriver(std::unique_ptr<IReachabilityMonitor> monitor, LimitsTable limits)
-    : mMonitor(std::move(monitor)), mLimits(limits ? std::move(limits) : LimitsTable(&DefaultHttpRequestLimits))
+// The driver's sockets: opened and closed by curl on the network thread, and not inherited by a
+// process the program starts.
+struct CurlDriverSockets {
+    static curl_socket_t Open(void* self, curlsocktype, curl_sockaddr* address)
+    {
+        const int socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (socket < 0)
+            return CURL_SOCKET_BAD;
+        const auto* driver = static_cast<const CurlHttpDriver*>(self);
+        if (driver->mSocketObserver)
+            driver->mSocketObserver(socket, true);
+        return socket;
+    }
+    static int Close(void* self, curl_socket_t socket)
+    {
+        const auto* driver = static_cast<const CurlHttpDriver*>(self);
+        if (driver->mSocketObserver)
+            driver->mSocketObserver(socket, false);
+        return ::close(socket);
+    }
+};
+
+CurlHttpDriver::CurlHttpDriver(std::unique_ptr<IReachabilityMonitor> monitor, LimitsTable limits,
+                               SocketObserver sockets)
+    : mMonitor(std::move(monitor)), mLimits(limits ? std::move(limits) : LimitsTable(&DefaultHttpRequestLimits)),
+      mSocketObserver(std::move(sockets))
 {
     {
         Registry& registry = Drivers();
         std::lock_guard<std::mutex> lock(registry.mutex);
         registry.drivers.insert(this);
     }
-    if (CurlGlobalReady())
-        mMulti = curl_multi_init();
-    if (mMulti)
+    if (CurlGlobalReady()) {
         mNetwork = std::thread([this] { RunNetwork(); });
+        std::unique_lock<std::recursive_mutex> lock(mMutex);
+        mWork.wait(lock, [this] { return mNetworkReady; });
+        if (!mMulti) {
+            lock.unlock();
+            mNetwork.join();
+        }
+    }
     if (mMonitor)
         mMonitor->Start([this](NetworkStatus status) { OnStatus(status); });
 }
@@ -642,11 +706,12 @@ CurlHttpDriver::~CurlHttpDriver()
         {
             Lock lock(this);
             mStopping = true;
+            Wake();
         }
-        mWork.notify_all();
         mNetwork.join();
     }
-    // The network thread has ended: nothing else touches the handles now.
+    // The network thread has removed every transfer and closed the connections: the handles
+    // left are the transactions' own.
     for (CurlHttpTransaction* t : mAll) {
         StopTransfer(t);
         t->DetachDriver();
@@ -655,58 +720,97 @@ CurlHttpDriver::~CurlHttpDriver()
     }
     mAll.clear();
     mListeners.clear();
-    if (mMulti)
-        curl_multi_cleanup(mMulti);
 }
 
 CurlHttpDriver::Lock::Lock(const CurlHttpDriver* driver) : mDriver(driver)
 {
-    if (!driver)
-        return;
-    if (driver->mOwner.load() == std::this_thread::get_id()) {
+    if (driver)
         driver->mMutex.lock();
-        ++driver->mDepth;
-        return;
-    }
-    // Ask the network thread to let go: it leaves its wait and yields until this thread has the lock.
-    ++driver->mWaiting;
-    if (driver->mMulti)
-        curl_multi_wakeup(driver->mMulti);
-    driver->mMutex.lock();
-    --driver->mWaiting;
-    driver->mOwner = std::this_thread::get_id();
-    driver->mDepth = 1;
 }
 
 CurlHttpDriver::Lock::~Lock()
 {
-    if (!mDriver)
-        return;
-    if (--mDriver->mDepth == 0)
-        mDriver->mOwner = std::thread::id();
-    mDriver->mMutex.unlock();
+    if (mDriver)
+        mDriver->mMutex.unlock();
+}
+
+void CurlHttpDriver::Wake()
+{
+    mWork.notify_all();
+    if (mMulti)
+        curl_multi_wakeup(mMulti);
 }
 
 void CurlHttpDriver::RunNetwork()
 {
     std::unique_lock<std::recursive_mutex> lock(mMutex);
-    while (!mStopping) {
-        if (mRunning.empty()) {
-            mWork.wait(lock, [this] { return mStopping || !mRunning.empty(); });
+    mMulti = curl_multi_init();
+    mNetworkReady = true;
+    mWork.notify_all();
+    if (!mMulti)
+        return;
+    for (;;) {
+        CarryOutRequests();
+        if (mStopping)
+            break;
+        if (mInMulti.empty()) {
+            mWork.wait(lock, [this] { return mStopping || HasRequests(); });
             continue;
         }
         int stillRunning = 0;
         curl_multi_perform(mMulti, &stillRunning);
         CollectFinished();
-        if (mWaiting == 0)
-            curl_multi_poll(mMulti, nullptr, 0, kPollMilliseconds, nullptr);
-        if (mWaiting > 0) {
-            lock.unlock();
-            while (mWaiting > 0)
-                std::this_thread::yield();
-            lock.lock();
-        }
+        // The wait needs no lock: the other threads hand requests over under it and wake the
+        // wait, and touch no socket themselves.
+        lock.unlock();
+        curl_multi_poll(mMulti, nullptr, 0, kPollMilliseconds, nullptr);
+        lock.lock();
     }
+    for (CURL* easy : mInMulti)
+        curl_multi_remove_handle(mMulti, easy);
+    mInMulti.clear();
+    // Closes the connections curl keeps and its wake-up sockets, here where they were used.
+    curl_multi_cleanup(mMulti);
+    mMulti = nullptr;
+}
+
+bool CurlHttpDriver::HasRequests() const
+{
+    return !mToAdd.empty() || !mToRemove.empty() || !mToResume.empty() || !mToFree.empty();
+}
+
+void CurlHttpDriver::CarryOutRequests()
+{
+    for (CURL* easy : mToRemove)
+        if (mInMulti.erase(easy))
+            curl_multi_remove_handle(mMulti, easy);
+    mToRemove.clear();
+    for (const auto& [easy, headers] : mToFree) {
+        if (mInMulti.erase(easy))
+            curl_multi_remove_handle(mMulti, easy);
+        curl_easy_cleanup(easy);
+        if (headers)
+            curl_slist_free_all(headers);
+    }
+    mToFree.clear();
+    // A driver that stops starts nothing more; the transactions still own their handles.
+    for (CURL* easy : mToAdd) {
+        if (mStopping)
+            break;
+        if (curl_multi_add_handle(mMulti, easy) == CURLM_OK) {
+            mInMulti.insert(easy);
+            continue;
+        }
+        char* self = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &self);
+        if (self)
+            mFinished.emplace_back(reinterpret_cast<CurlHttpTransaction*>(self), static_cast<int>(CURLE_FAILED_INIT));
+    }
+    mToAdd.clear();
+    for (CURL* easy : mToResume)
+        if (mInMulti.count(easy))
+            curl_easy_pause(easy, CURLPAUSE_CONT);
+    mToResume.clear();
 }
 
 void CurlHttpDriver::CollectFinished()
@@ -715,10 +819,15 @@ void CurlHttpDriver::CollectFinished()
     while (CURLMsg* message = curl_multi_info_read(mMulti, &queued)) {
         if (message->msg != CURLMSG_DONE)
             continue;
+        CURL* easy = message->easy_handle;
+        const int result = static_cast<int>(message->data.result);
         char* self = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &self);
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &self);
+        // Out of the multi handle at once: the update may follow a redirect on it or free it.
+        if (mInMulti.erase(easy))
+            curl_multi_remove_handle(mMulti, easy);
         if (self)
-            mFinished.emplace_back(reinterpret_cast<CurlHttpTransaction*>(self), static_cast<int>(message->data.result));
+            mFinished.emplace_back(reinterpret_cast<CurlHttpTransaction*>(self), result);
     }
 }
 
@@ -731,18 +840,25 @@ IHttpTransaction* CurlHttpDriver::CreateTransaction(const std::string& method, c
     return t;
 }
 
+void CurlHttpDriver::OwnSockets(CURL* easy)
+{
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &CurlDriverSockets::Open);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &CurlDriverSockets::Close);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+}
+
 bool CurlHttpDriver::StartTransfer(CurlHttpTransaction* transaction)
 {
     Lock lock(this);
-    if (!mMulti || !transaction->GetEasy())
+    if (!mMulti || mStopping || !transaction->GetEasy())
         return false;
-    if (curl_multi_add_handle(mMulti, transaction->GetEasy()) != CURLM_OK)
-        return false;
+    mToAdd.push_back(transaction->GetEasy());
     if (mRunning.insert(transaction).second) {
         ++sTransfersUnderway;
         ++sTransfersStarted;
     }
-    mWork.notify_all();
+    Wake();
     return true;
 }
 
@@ -757,11 +873,36 @@ void CurlHttpDriver::StopTransfer(CurlHttpTransaction* transaction)
     Lock lock(this);
     mRefused.erase(transaction);
     std::erase_if(mFinished, [transaction](const auto& entry) { return entry.first == transaction; });
-    if (mRunning.erase(transaction)) {
+    if (mRunning.erase(transaction))
         --sTransfersUnderway;
-        if (mMulti)
-            curl_multi_remove_handle(mMulti, transaction->GetEasy());
+    CURL* easy = transaction->GetEasy();
+    std::erase(mToResume, easy);
+    // Not added yet: it never will be. In the multi handle: the network thread takes it out.
+    if (std::erase(mToAdd, easy) == 0 && mInMulti.count(easy) &&
+        std::find(mToRemove.begin(), mToRemove.end(), easy) == mToRemove.end()) {
+        mToRemove.push_back(easy);
+        Wake();
     }
+}
+
+void CurlHttpDriver::ResumeTransfer(CurlHttpTransaction* transaction)
+{
+    Lock lock(this);
+    mToResume.push_back(transaction->GetEasy());
+    Wake();
+}
+
+bool CurlHttpDriver::RetireTransfer(CurlHttpTransaction* transaction, CURL* easy, curl_slist* headers)
+{
+    Lock lock(this);
+    StopTransfer(transaction);
+    mAll.erase(transaction);
+    if (!easy || !mInMulti.count(easy))
+        return false;
+    std::erase(mToRemove, easy);
+    mToFree.emplace_back(easy, headers);
+    Wake();
+    return true;
 }
 
 void CurlHttpDriver::Forget(CurlHttpTransaction* transaction)
@@ -777,50 +918,59 @@ void CurlHttpDriver::Update()
         mMonitor->Poll();
     if (!mMulti)
         return;
-    Lock lock(this);
-    ++mInCallbacks;
-    const std::vector<CurlHttpTransaction*> refused(mRefused.begin(), mRefused.end());
-    mRefused.clear();
-    for (CurlHttpTransaction* t : refused)
-        if (mAll.count(t))
-            t->FailRefused();
-    if (!mRunning.empty()) {
-        int stillRunning = 0;
-        curl_multi_perform(mMulti, &stillRunning);
-    }
-
-    // Completed transfers (here or on the network thread), taken before any listener runs.
-    CollectFinished();
+    // What arrived, taken under the lock; the listeners hear of it after, without the lock, so
+    // that a listener may hold its own lock while it calls into the driver. Transactions released
+    // meanwhile stay until the end of the update.
+    std::vector<CurlHttpTransaction*> refused, running;
     std::vector<std::pair<CurlHttpTransaction*, int>> finished;
-    finished.swap(mFinished);
+    {
+        Lock lock(this);
+        ++mInCallbacks;
+        refused.assign(mRefused.begin(), mRefused.end());
+        mRefused.clear();
+        finished.swap(mFinished);
+        running.assign(mRunning.begin(), mRunning.end());
+    }
+    const auto live = [this](CurlHttpTransaction* t) {
+        Lock lock(this);
+        return mAll.count(t) && !t->IsReleased();
+    };
+    for (CurlHttpTransaction* t : refused)
+        if (live(t))
+            t->FailRefused();
     std::set<CurlHttpTransaction*> done;
     for (auto& [t, result] : finished) {
         done.insert(t);
-        if (mAll.count(t) && !t->IsReleased())
+        if (live(t))
             t->Finish(static_cast<CURLcode>(result));
     }
     const auto now = std::chrono::steady_clock::now();
-    const std::vector<CurlHttpTransaction*> running(mRunning.begin(), mRunning.end());
     for (CurlHttpTransaction* t : running) {
-        if (done.count(t) || t->IsReleased())
+        if (done.count(t) || !live(t))
             continue;
         t->DeliverPending();
-        if (!t->IsReleased() && !t->CheckTimeout(now))
+        if (live(t) && !t->CheckTimeout(now))
             t->ResumeIfDrained();
     }
-    --mInCallbacks;
 
-    // Transactions released from inside a listener call.
-    for (auto it = mAll.begin(); it != mAll.end();) {
-        CurlHttpTransaction* t = *it;
-        if (t->IsReleased()) {
-            it = mAll.erase(it);
-            t->DetachDriver();
-            delete t;
-        } else {
-            ++it;
+    // Transactions released from inside a listener call, once no update of this driver is
+    // telling any more (a listener may update it again from inside).
+    std::vector<CurlHttpTransaction*> released;
+    {
+        Lock lock(this);
+        if (--mInCallbacks > 0)
+            return;
+        for (auto it = mAll.begin(); it != mAll.end();) {
+            if ((*it)->IsReleased()) {
+                released.push_back(*it);
+                it = mAll.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
+    for (CurlHttpTransaction* t : released)
+        delete t;
 }
 
 void CurlHttpDriver::AddNetworkStatusListener(INetworkStatusListener* listener)

@@ -78,6 +78,9 @@ public:
     virtual void cancel() = 0;
 };
 
+// Lock order: the client's lock (mMutex) before the HTTP driver's. The setup, the transaction's
+// release and the listener calls use the transaction with the client's lock held; the driver
+// takes its own lock inside them and never holds it while it calls this listener.
 class TorvinCppHttpClientImpl : public TorvinCppNetworkClientImpl, public TorvinCppHttpClient, public Tavo::IHttpListener {
 public:
     explicit TorvinCppHttpClientImpl(TorvinCppHttpRequest request);

@@ -232,6 +232,47 @@ TEST_F(NsmTest, CancelRequestTouchesOnlyItsRequest)
     (void)first;
 }
 
+TEST_F(NsmTest, RequestsCancelledFromInsideAReplyAndFromOutsideEndOnce)
+{
+    // Both ways of taking the slot lock with the driver's: a reply's delivery checks the slot,
+    // and a cancel releases the transaction under the slot lock, once from inside a listener
+    // call and once from outside any. The driver tells the listeners without its own lock
+    // held, so the two locks are always taken in the same order.
+    server.AddRoute("/t/holds", [](const ServerRequest&, GameServer& s) {
+        s.WaitOrStop(60000);  // until the server stops
+        return ServerReply::Json(R"({"result":"late"})");
+    });
+    server.AddRoute("/t/quick",
+                    [](const ServerRequest&, GameServer&) { return ServerReply::Json(R"({"result":"quick"})"); });
+    const int32_t first = Send("/t/holds", "HELD", 1);
+    const int32_t second = Send("/t/holds", "HELD", 2);
+    ASSERT_TRUE(NetTest::RunUntil(*driver, [&] { return server.CountRequests("/t/holds") == 2; }));
+    listener.onEvent = [&](const RecordingListener::Event& event) {
+        if (event.userValue == 3) {
+            manager->CancelRequest(first);
+        }
+    };
+    Send("/t/quick", "", 3);
+    ASSERT_TRUE(RunUntilEnded(2));
+    ASSERT_EQ(listener.events.size(), 2u);
+    EXPECT_EQ(listener.events[0].kind, "json");
+    EXPECT_EQ(listener.events[0].userValue, 3u);
+    EXPECT_EQ(listener.events[1].kind, "cancelled");
+    EXPECT_EQ(listener.events[1].userValue, 1u);
+    manager->CancelRequest(second);
+    ASSERT_EQ(listener.events.size(), 3u);
+    EXPECT_EQ(listener.events[2].kind, "cancelled");
+    EXPECT_EQ(listener.events[2].userValue, 2u);
+    EXPECT_EQ(manager->GetRunningCount("HELD"), 0);
+    // A later request of the held channel is answered, and nothing more comes for the two.
+    server.AddRoute("/t/after", [](const ServerRequest&, GameServer&) { return ServerReply::Json(R"({"a":1})"); });
+    Send("/t/after", "HELD", 4);
+    ASSERT_TRUE(RunUntilEnded(4));
+    EXPECT_EQ(listener.events.size(), 4u);
+    EXPECT_EQ(listener.events[3].userValue, 4u);
+    EXPECT_EQ(listener.Count("cancelled"), 2u);
+}
+
 TEST_F(NsmTest, RequestIdsWrapAndSkipNegativeOne)
 {
     manager->SetNextRequestIdForTesting(INT32_MAX);

@@ -16,6 +16,7 @@ Hostile replies:
                    answers "together" (or "alone" when they never were)
   /seen            what this server has received (every request but /seen): one line per
                    request, "METHOD path", its header names and its body
+Connections are kept open between requests (HTTP/1.1), as a real server keeps them.
 Optional: --tls CERT KEY serves HTTPS with that certificate; --host ADDRESS listens there
 (another loopback address stands for another host)."""
 import base64
@@ -33,6 +34,8 @@ GATHERING = threading.Condition()
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
     def log_message(self, *args):
         pass
 

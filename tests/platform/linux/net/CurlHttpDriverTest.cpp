@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <regex>
+#include <set>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -111,11 +116,12 @@ protected:
         return "http://127.0.0.1:" + std::to_string(sServer->Port()) + path;
     }
     // Pumps the driver until the listener hears the end (at most 15 s).
-    void Run(RecordingHttpListener& listener)
+    void Run(RecordingHttpListener& listener) { Run(mDriver, listener); }
+    static void Run(Tavo::IHttpDriver& driver, RecordingHttpListener& listener)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (!listener.done && std::chrono::steady_clock::now() < deadline) {
-            mDriver.Update();
+            driver.Update();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
@@ -440,6 +446,184 @@ TEST_F(CurlHttpDriverTest, ADriverEndsWithTransfersInFlight)
         EXPECT_EQ(transactions[i]->GetStatusCode(), 0);
         transactions[i]->Release();
     }
+}
+
+TEST_F(CurlHttpDriverTest, AReplyThatOutrunsTheUpdatesPausesAndGoesOnWhole)
+{
+    // More than a transfer may hold undelivered: without an update it pauses, and the updates
+    // that hand its bytes on have the network thread let it go on until the whole reply is in.
+    const std::size_t size = std::size_t{9} << 20;
+    RecordingHttpListener listener;
+    Tavo::IHttpTransaction* t = Start("GET", Url("/body/" + std::to_string(size)), listener, 65536);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Tavo::CurlHttpDriver::DescribeUnderway().find(", paused") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_NE(Tavo::CurlHttpDriver::DescribeUnderway().find(", paused"), std::string::npos);
+    EXPECT_TRUE(listener.events.empty());
+    Run(listener);
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"response 200", "complete"}));
+    ASSERT_EQ(listener.body.size(), size);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        wrong += static_cast<unsigned char>(listener.body[i]) != (i * 7) % 251;
+    EXPECT_EQ(wrong, 0u);
+    t->Release();
+}
+
+TEST_F(CurlHttpDriverTest, EverySocketIsOpenedAndClosedOnTheNetworkThreadAlone)
+{
+    // The driver's sockets as it reports them: which, opened or closed, and on which thread.
+    struct Seen {
+        int socket;
+        bool opened;
+        std::thread::id thread;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Seen> seen;
+    const auto count = [&](bool opened) {
+        return std::count_if(seen.begin(), seen.end(), [opened](const Seen& s) { return s.opened == opened; });
+    };
+    ASSERT_GT(sServer->Port(), 0);
+    {
+        Tavo::CurlHttpDriver driver(nullptr, {}, [&](int socket, bool opened) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            seen.push_back({socket, opened, std::this_thread::get_id()});
+            changed.notify_all();
+        });
+        // Released while the server holds its reply: its connection closes at once.
+        RecordingHttpListener heldListener;
+        Tavo::IHttpTransaction* held = driver.CreateTransaction("GET", Url("/gather/2/released-while-held"), 2048);
+        held->SetListener(&heldListener);
+        held->Start();
+        bool arrived = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!arrived && std::chrono::steady_clock::now() < deadline) {
+            RecordingHttpListener watch;
+            Tavo::IHttpTransaction* w = Start("GET", Url("/seen"), watch);
+            Run(watch);
+            w->Release();
+            arrived = watch.body.find("GET /gather/2/released-while-held ") != std::string::npos;
+        }
+        ASSERT_TRUE(arrived);
+        held->Release();
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(15), [&] { return count(false) == 1; }));
+        }
+        EXPECT_TRUE(heldListener.events.empty());
+        // A reply read to its end keeps its connection for the next request, until the driver goes.
+        RecordingHttpListener answered;
+        Tavo::IHttpTransaction* a = driver.CreateTransaction("GET", Url("/body/100"), 2048);
+        a->SetListener(&answered);
+        a->Start();
+        Run(driver, answered);
+        EXPECT_EQ(answered.events, (std::vector<std::string>{"response 200", "complete"}));
+        a->Release();
+        const std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(count(false), 1);
+    }
+    // Each socket opened once and closed once, all on one thread, which is not the one that
+    // called the driver.
+    EXPECT_EQ(count(true), 2);
+    std::map<int, bool> open;
+    std::set<std::thread::id> threads;
+    for (const Seen& s : seen) {
+        EXPECT_NE(open[s.socket], s.opened) << "socket " << s.socket;
+        open[s.socket] = s.opened;
+        threads.insert(s.thread);
+    }
+    for (const auto& [socket, isOpen] : open)
+        EXPECT_FALSE(isOpen) << "socket " << socket << " left open";
+    EXPECT_EQ(threads.size(), 1u);
+    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+}
+
+TEST_F(CurlHttpDriverTest, AListenersLockAndTheDriversNeverWaitOnEachOther)
+{
+    // The listener guards what it records with a lock of its own, which another thread holds
+    // while it asks the transaction for its status. The driver calls the listener without its
+    // own lock held, so the asker gets its answer while the listener waits for it; were the
+    // driver's lock held through the call, each would wait on the other.
+    struct GuardedListener : RecordingHttpListener {
+        std::mutex guard;
+        std::mutex handshake;
+        std::condition_variable changed;
+        bool waitForAsker = true;  // the first response waits until the asker has its answer
+        bool inResponse = false;
+        bool askerAnswered = false;
+        bool answerCameInTime = false;
+        // Without the answer the asker still holds the guard (and would for ever): the calls
+        // then record without it.
+        bool Guarded() const { return !waitForAsker || answerCameInTime; }
+        void OnTransactionResponse(Tavo::IHttpTransaction* t) override
+        {
+            if (waitForAsker) {
+                std::unique_lock<std::mutex> lock(handshake);
+                inResponse = true;
+                changed.notify_all();
+                answerCameInTime = changed.wait_for(lock, std::chrono::seconds(10), [this] { return askerAnswered; });
+            }
+            Guard([&] { RecordingHttpListener::OnTransactionResponse(t); });
+        }
+        void OnTransactionData(Tavo::IHttpTransaction* t, const void* bytes, long count) override
+        {
+            Guard([&] { RecordingHttpListener::OnTransactionData(t, bytes, count); });
+        }
+        void OnTransactionComplete(Tavo::IHttpTransaction* t) override
+        {
+            Guard([&] { RecordingHttpListener::OnTransactionComplete(t); });
+        }
+        void OnTransactionError(Tavo::IHttpTransaction* t) override
+        {
+            Guard([&] { RecordingHttpListener::OnTransactionError(t); });
+        }
+        void Guard(const std::function<void()>& record)
+        {
+            if (!Guarded()) {
+                record();
+                return;
+            }
+            const std::lock_guard<std::mutex> lock(guard);
+            record();
+        }
+    };
+    GuardedListener listener;
+    Tavo::IHttpTransaction* t = mDriver.CreateTransaction("GET", Url("/body/100"), 2048);
+    t->SetListener(&listener);
+    long askedStatus = 0;
+    std::thread asker([&] {
+        {
+            std::unique_lock<std::mutex> lock(listener.handshake);
+            if (!listener.changed.wait_for(lock, std::chrono::seconds(15), [&] { return listener.inResponse; }))
+                return;
+        }
+        const std::lock_guard<std::mutex> guard(listener.guard);
+        askedStatus = t->GetStatusCode();
+        const std::lock_guard<std::mutex> lock(listener.handshake);
+        listener.askerAnswered = true;
+        listener.changed.notify_all();
+    });
+    t->Start();
+    Run(listener);
+    asker.join();
+    EXPECT_TRUE(listener.answerCameInTime);
+    EXPECT_EQ(askedStatus, 200);
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"response 200", "complete"}));
+    EXPECT_EQ(listener.body.size(), 100u);
+    t->Release();
+
+    // Every call of a second request takes the guard: had the driver's lock been held through
+    // them, the guard and the driver's lock would have been taken in both orders.
+    listener.waitForAsker = false;
+    listener.events.clear();
+    listener.body.clear();
+    listener.done = false;
+    Tavo::IHttpTransaction* again = Start("GET", Url("/body/100"), listener);
+    Run(listener);
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"response 200", "complete"}));
+    again->Release();
 }
 
 // ---- a hostile server -----------------------------------------------------------
