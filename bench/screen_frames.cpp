@@ -377,10 +377,10 @@ void MeasureScreens()
         "wait MainMenu\nidle\nframes 30\ntap 297 40\nwait Store\nframes 30\ntap 245 230\nframes 40\ntap 515 360\n"
         "wait ChestInfo\nframes 30\ntap 320 740\nwait ChestOpeningSequence\nframes 30\nmeasure 120 chestclosed\n"
         "tap 320 440\nframes 120\nmeasure 120 chestopen\n",
-        // The offer of the social login from the settings' LOG IN: a view over the menu, neither
-        // a popup nor a scene, so no wait names it; the tap shows it at once.
-        "wait MainMenu\nidle\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 60\ntap 430 650\nframes 30\n"
-        "measure 120 socialconnect\n",
+        // The offer of the social login from the settings' LOG IN: a popup over the menu, shown
+        // once the settings have closed.
+        "wait MainMenu\nidle\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 60\ntap 430 650\nwait FBConnect\n"
+        "frames 30\nmeasure 120 socialconnect\n",
         // The settings' pages and popups, the account's deletion last (nothing runs after it):
         // how to play, the brightness, the help page and its credits, the legal page, its usage
         // sharing question, the deletion's question and its outcome.

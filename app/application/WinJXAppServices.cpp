@@ -461,8 +461,12 @@ bool WinJXApp::CheckAgeRestriction(bool silent, bool socialLogin)
 
 void WinJXApp::ShowFacebookConnect(bool silent)
 {
+    // The offer is a popup of the popup queue: its buttons and the back key close it through
+    // the queue, and the main menu holds its own popups and prompts while one is queued. Shown
+    // as a free-standing view it would stay on screen, in front of the menu, with nothing able
+    // to close it.
     if (!CheckAgeRestriction(silent, true) && mServices.screens)
-        mServices.screens->ShowView("FBConnect", -1);
+        mServices.screens->ShowViewWithData("FBConnect", nullptr);
 }
 
 // ---- consent hand-over and messages -------------------------------------------------------------

@@ -7,9 +7,10 @@
 // the engine a page opens in the in-app browser (the usage-sharing question's privacy policy too),
 // behind its loading screen until it has come, whose close button closes it; its action links
 // reach the game, and one that cannot load is reported. The Settings page logs the
-// player in (on the game server's login page in the in-app browser, asking the game's read
-// permissions, then fetching the profile and the friends) and,
-// after a restart, out again, which ends the session on the server. SUPPORT also
+// player in (its social connect popup's CONNECT, then the game server's login page in the in-app
+// browser, asking the game's read permissions, then fetching the profile and the friends) and,
+// after a restart, out again, which ends the session on the server; neither leaves a popup over
+// the main menu, and the connect popup's NO THANKS and the back key close it. SUPPORT also
 // writes the support mail, with the game's log, to the outbox folder (this system sends no mail),
 // one file a mail.
 // The fan page's and the tutorial's taps are reported to the metrics, the legal pages sound their
@@ -41,6 +42,7 @@ protected:
     SettingsFlowTest() : ProgramFlowTest("settingsflow") {}
 
     std::string Texts(const std::string& name) { return "texts " + At(name + ".txt") + "\n"; }
+    std::string Shot(const std::string& name) { return "shot " + At(name + ".png") + "\n"; }
 
     // A player who has played the tutorial's rounds and seen the main menu's first flow: the
     // program starts at the main menu with the tutorial on and no flow due.
@@ -59,6 +61,33 @@ protected:
     // promotion over its main menu before.
     static constexpr const char* kIntoSettings = "wait MainMenu\nframes 60\ntap 50 45\nwait SettingsMenu\nframes 20\n";
     static std::string FirstIntoSettings() { return TavoProgramTest::kClosePromotion + kIntoSettings; }
+
+    // The Settings page's LOG IN (430, 650): the settings close and the social connect popup
+    // comes in front of the menu, its CONNECT at (210, 560), its NO THANKS at (430, 560).
+    static constexpr const char* kConnectOffer = "tap 430 650\nwait FBConnect\nframes 20\n";
+    // The main menu's PLAY (320, 660) opens the load-out (for a player the rare gems are not
+    // offered to), whose texts go to `name`; the back key takes it back to the menu.
+    std::string PlayFromTheMenu(const std::string& name)
+    {
+        return "tap 320 660\nwait BoostLoadOutView\nframes 30\n" + Texts(name) +
+               "key escape\nwait MainMenu\nframes 30\n";
+    }
+    // The main menu stands with nothing over it: no popup is shown or waits, and no social connect
+    // popup is drawn.
+    void ExpectNothingOverTheMenu(const std::string& name)
+    {
+        const TavoProgramTest::ScreenTexts texts = ReadScreenTexts(At(name + ".txt"));
+        EXPECT_TRUE(ShowsText(texts, "Text_Play", "PLAY")) << name;
+        EXPECT_EQ(texts.count("@popup"), 0u) << name << ":\n" << TavoProgramTest::FileText(At(name + ".txt"));
+        EXPECT_EQ(texts.count("Text_Connect"), 0u) << name;
+    }
+    // The load-out PlayFromTheMenu opened, read from its texts.
+    void ExpectTheLoadout(const std::string& name)
+    {
+        EXPECT_TRUE(ShowsText(ReadScreenTexts(At(name + ".txt")), "Text_RGInvite", "RARE GEM +"))
+            << name << ":\n"
+            << TavoProgramTest::FileText(At(name + ".txt"));
+    }
 };
 
 TEST_F(SettingsFlowTest, EveryHelpAndLegalEntryDoesWhatItNames)
@@ -356,28 +385,78 @@ TEST_F(SettingsFlowTest, SupportWritesTheSupportMailToTheOutboxOneFileAMailAcros
     EXPECT_FALSE(std::filesystem::exists(outbox / "mail-3.txt"));
 }
 
-// A player who shares usage, so the taps' reports reach the server's metrics log.
-class SettingsLoginFlowTest : public SettingsFlowTest {
-protected:
-    SettingsLoginFlowTest() { mProfileFlags = TavoProgramTest::kUsageSharingAccepted; }
-};
-
-TEST_F(SettingsLoginFlowTest, TheSettingsLogInAndAfterARestartLogOutEndingTheSessionOnTheServer)
+// The social connect popup the Settings page's LOG IN offers closes with its NO THANKS and with
+// the back key, each time leaving the main menu free (PLAY opens the load-out) and asking the
+// server for no login.
+TEST_F(SettingsFlowTest, TheConnectOfferClosesWithNoThanksAndWithTheBackKey)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // The Settings page's LOG IN (430, 650), the social connect popup's CONNECT (210, 560; that
-    // popup is drawn over the menu without joining the popup queue, so the script taps it until
-    // the login page is in front), the login page's Log in, the welcome's OK (320, 570).
-    ASSERT_EQ(RunProgram(FirstIntoSettings() + Texts("guest") + "tap 430 650\nframes 30\n" + Texts("connect") +
-                         "tapuntil WebPage 210 560\n" +
-                         TavoProgramTest::kLoginPage.substr(0, TavoProgramTest::kLoginPage.find('\n') + 1) + "shot " +
-                         At("login.png") + "\n" +
-                         TavoProgramTest::kLoginPage.substr(TavoProgramTest::kLoginPage.find('\n') + 1) +
-                         "wait GenericPopup\nframes 20\ntap 320 570\nwait MainMenu\nidle\n"),
+    ASSERT_EQ(RunProgram(FirstIntoSettings() + kConnectOffer + Texts("offer") +
+                         "tap 430 560\nwait MainMenu\nframes 30\n" + Texts("nothanks") + kIntoSettings + kConnectOffer +
+                         "key escape\nwait MainMenu\nframes 30\n" + Texts("escape") + PlayFromTheMenu("loadout")),
+              "");
+    const auto offer = ReadScreenTexts(At("offer.txt"));
+    EXPECT_TRUE(ShowsText(offer, "Text_Connect", "Connect to play with your friends!"));
+    EXPECT_TRUE(ShowsText(offer, "Text_NoThanks", "NO THANKS"));
+    EXPECT_TRUE(ShowsText(offer, "@popup", "FBConnect shown")) << TavoProgramTest::FileText(At("offer.txt"));
+    ExpectNothingOverTheMenu("nothanks");
+    ExpectNothingOverTheMenu("escape");
+    ExpectTheLoadout("loadout");
+    EXPECT_EQ(mLocal.Server().CountRequests("social/login.html"), 0u);
+}
+
+// A player who shares usage, so the taps' reports reach the server's metrics log, and whom the
+// tournaments are open for, so the game-mode chooser's WEEKLY has a page to turn back from.
+class SettingsLoginFlowTest : public SettingsFlowTest {
+protected:
+    SettingsLoginFlowTest()
+    {
+        mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, {"tournamentsunlocked"});
+    }
+};
+
+// The login leaves the main menu free: after the welcome's OK nothing stands over it, CHAMPIONS
+// and WEEKLY turn its pages and PLAY opens the load-out; so does the log-out after a restart.
+TEST_F(SettingsLoginFlowTest, TheSettingsLogInAndAfterARestartLogOutLeaveTheMenuFreeAndEndTheSessionOnTheServer)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The Settings page's LOG IN, the social connect popup's CONNECT, the login page's Log in,
+    // the welcome's OK (320, 570). Then the chooser's CHAMPIONS (355, 210) and WEEKLY (145, 210),
+    // each waited for by the page it settles on, and PLAY.
+    const std::string& login = TavoProgramTest::kLoginPage;
+    const std::string loginPage = login.substr(0, login.find('\n') + 1), loginTap = login.substr(login.find('\n') + 1);
+    ASSERT_EQ(RunProgram(FirstIntoSettings() + Texts("guest") + kConnectOffer + Texts("connect") + "tap 210 560\n" +
+                         loginPage + Shot("login") + loginTap + "wait GenericPopup\nframes 20\n" + Texts("welcome") +
+                         "tap 320 570\nwait MainMenu\nidle\nframes 30\n" + Texts("loggedin") +
+                         "tap 355 210\nwaitlog main menu: the pages settled on the tournaments\nframes 30\n" +
+                         Shot("champions") +
+                         "tap 145 210\nwaitlog main menu: the pages settled on the weekly leaderboard\nframes 30\n" +
+                         Shot("weekly") + PlayFromTheMenu("loadout")),
               "");
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("guest.txt")), "Text_Login", "LOG IN"));
     EXPECT_FALSE(ShowsText(ReadScreenTexts(At("guest.txt")), "Text_Logout", "LOG OUT"));
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("connect.txt")), "Text_Login", "CONNECT"));
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("connect.txt")), "@popup", "FBConnect shown"));
+    // The welcome is the one popup after the login, and its OK leaves the menu free: the connect
+    // popup went with its CONNECT.
+    const auto welcome = ReadScreenTexts(At("welcome.txt"));
+    EXPECT_EQ(FirstText(welcome, "@popup"), "GenericPopup shown");
+    EXPECT_EQ(welcome.count("@popup"), 1u) << TavoProgramTest::FileText(At("welcome.txt"));
+    EXPECT_EQ(welcome.count("Text_Connect"), 0u);
+    ExpectNothingOverTheMenu("loggedin");
+    EXPECT_FALSE(ShowsText(ReadScreenTexts(At("loggedin.txt")), "Text_FBLogin", "LOG IN"))
+        << "the account's leaderboard";
+    // Left of the pages: the tournament lobby's purple after CHAMPIONS, the leaderboard's blue
+    // again after WEEKLY; then PLAY opened the load-out.
+    const uint32_t leaderboard = 0x32508C, tournaments = 0x5A3282;
+    for (const auto& [picture, colour] :
+         {std::pair{"champions.png", tournaments}, std::pair{"weekly.png", leaderboard}}) {
+        TavoProgramTest::Screenshot shot;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At(picture), shot)) << picture;
+        EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(45, 450), colour))
+            << picture << ": " << std::hex << shot.At(45, 450);
+    }
+    ExpectTheLoadout("loadout");
     const Json::Value account = TavoProgramTest::WaitForPlayerRecord(
         mDir / "server", [](const Json::Value& p) { return p["socialAccount"].isObject(); });
     ASSERT_TRUE(account.isObject());
@@ -421,12 +500,19 @@ TEST_F(SettingsLoginFlowTest, TheSettingsLogInAndAfterARestartLogOutEndingTheSes
     const auto friends = mLocal.Server().GetRequests("social/friends.php");
     ASSERT_EQ(friends.size(), 1u);
     EXPECT_EQ(friends[0].BodyParam("fields"), "id,name,first_name,last_name,installed,picture");
+    // From the login on, the game asks the server as the account: the configuration it fetched
+    // after the sign-in names the account's player.
+    const auto configs = mLocal.Server().GetRequests("iosStandAlone/getConfig.php");
+    ASSERT_FALSE(configs.empty());
+    EXPECT_EQ(configs.back().Param("user_id"), userId);
 
     // The next start is logged in again: the Settings offer LOG OUT, which asks first; LOGOUT
-    // (210, 570) ends the session, and the weekly leaderboard is the guest's again.
+    // (210, 570) ends the session, and the weekly leaderboard is the guest's again, with nothing
+    // over it: PLAY opens the load-out.
     ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntap 50 45\nwait SettingsMenu\nframes 20\n" + Texts("member") +
                          "tap 430 650\nwait GenericPopup\nframes 20\n" + Texts("confirm") +
-                         "tap 210 570\nwait MainMenu\nidle\nframes 30\n" + Texts("menu")),
+                         "tap 210 570\nwait MainMenu\nidle\nframes 30\n" + Texts("menu") +
+                         PlayFromTheMenu("guestloadout")),
               "");
     const auto member = ReadScreenTexts(At("member.txt"));
     EXPECT_TRUE(ShowsText(member, "Text_Logout", "LOG OUT"));
@@ -437,6 +523,8 @@ TEST_F(SettingsLoginFlowTest, TheSettingsLogInAndAfterARestartLogOutEndingTheSes
     const auto menu = ReadScreenTexts(At("menu.txt"));
     EXPECT_TRUE(ShowsText(menu, "Text_FBLogin", "LOG IN"));
     EXPECT_TRUE(ShowsText(menu, "Text_PlayerName", "Log in to play with friends!"));
+    ExpectNothingOverTheMenu("menu");
+    ExpectTheLoadout("guestloadout");
     // The server's session of that account ended with the log-out; nothing is left to send.
     const Json::Value signedOut = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [&userId](const Json::Value& p) {
         return p["id"].asString() == userId && p["socialAccount"]["signOuts"].asInt() == 1;
