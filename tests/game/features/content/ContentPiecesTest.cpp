@@ -56,28 +56,35 @@ TEST(ContentPieces, ScoreProviderAddsTheLastScoreOfTheCurrentPlayer)
 
 TEST(ContentPieces, BackgroundTasksAreReportedOnUpdateInQueueOrder)
 {
-    Tavo::BackgroundTaskQueueLogic queue;
+    // The threads the queue starts count themselves out once their whole body has run (the task's
+    // work and its being marked finished), so the test knows what the next Update must find
+    // whatever the machine's load: a count kept by the work alone runs ahead of the mark.
+    std::atomic<int> bodiesDone{0};
+    Tavo::BackgroundTaskQueueLogic queue([&bodiesDone](std::function<void()> body) {
+        return std::thread([body = std::move(body), &bodiesDone] {
+            body();
+            ++bodiesDone;
+        });
+    });
     std::atomic<int> release{0};
     std::vector<std::string> heard;
-    const auto waitFor = [&release](int n) {
-        while (release.load() < n)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto waitFor = [](const std::atomic<int>& counter, int n) {
+        while (counter.load() < n)
+            std::this_thread::yield();
     };
-    std::atomic<int> ended{0};
-    queue.Enqueue([&] { waitFor(2); ++ended; }, [&] { heard.push_back("A"); });
-    queue.Enqueue([&] { waitFor(2); ++ended; }, [&] { heard.push_back("B"); });
-    queue.Enqueue([&] { ++ended; }, [&] {
-        heard.push_back("C");
-        // An answer that queues more work loses and repeats nothing.
-        queue.Enqueue([&] { ++ended; }, [&] { heard.push_back("D"); });
-    });
-    while (ended.load() < 1)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    queue.Enqueue([&] { waitFor(release, 2); }, [&] { heard.push_back("A"); });
+    queue.Enqueue([&] { waitFor(release, 2); }, [&] { heard.push_back("B"); });
+    queue.Enqueue([] {},
+                  [&] {
+                      heard.push_back("C");
+                      // An answer that queues more work loses and repeats nothing.
+                      queue.Enqueue([] {}, [&] { heard.push_back("D"); });
+                  });
+    waitFor(bodiesDone, 1);
     queue.Update();
     EXPECT_EQ(heard, (std::vector<std::string>{"C"}));
     release = 2;
-    while (ended.load() < 4)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    waitFor(bodiesDone, 4);
     queue.Update();
     EXPECT_EQ(heard, (std::vector<std::string>{"C", "A", "B", "D"}));
     queue.Update();
