@@ -12,10 +12,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <cstdio>
 #include <cerrno>
-#include <cstdlib>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -332,9 +333,9 @@ public:
     }
 
     // The library builds some tables the first time it reads a request (the request methods it
-    // knows, its "Range" patterns) behind once-flags that a race checker cannot see it check, the
-    // library being built without one; a request answered in memory builds them on this thread,
-    // and the workers started after it find them built.
+    // knows, its "Range" patterns) behind once-flags whose check a race checker cannot see, the
+    // library not being built for one; a request answered in memory builds them on this thread
+    // before any worker starts, and the workers find them built.
     static void BuildLibraryTables()
     {
         static const bool built = [] {
