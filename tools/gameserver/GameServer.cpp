@@ -5,17 +5,20 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <memory>
-#include <set>
 
 namespace TavoServer {
 
@@ -156,9 +159,8 @@ ServerReply ServerReply::Bytes(const std::string& bytes, const std::string& cont
 
 namespace {
 
-// How long a connection may take to send a whole request (its headers and body), counted from
-// its opening or from the end of its previous reply; a real client sends one at once.
-constexpr auto kRequestDeadline = std::chrono::seconds(5);
+using Clock = std::chrono::steady_clock;
+
 // The connections served at once: a slow one takes a worker only until its deadline.
 constexpr std::size_t kWorkers = 48;
 // The connections waiting to be accepted. The client opens eight to eleven at once at launch; with
@@ -166,130 +168,217 @@ constexpr std::size_t kWorkers = 48;
 // rest waited a second for their SYN to be sent again.
 constexpr int kListenBacklog = 128;
 
-} // namespace
+Clock::duration SecondsAndMicros(time_t seconds, time_t micros)
+{
+    return std::chrono::seconds(seconds) + std::chrono::microseconds(micros);
+}
 
-// Holds each connection to its deadline. The HTTP library reads a request with a time-out for each
-// read, so a client trickling a byte now and then would keep a worker for as long as it likes:
-// a watch looks at the server's connections (its open sockets on the server's port) and shuts
-// one down that has taken longer than the deadline to send a request. A connection whose
-// request is being answered is left alone.
-class ConnectionDeadlines {
+// How a wait for a connection's socket ended.
+enum class Waited { Ready, TimedOut, Stopped, Failed };
+
+// Waits until the socket is ready for `events`, `timeout` has passed, or (when `stop` is not -1)
+// the stop signal is raised; the socket's readiness wins over the stop.
+Waited WaitFor(int socket, short events, Clock::duration timeout, int stop)
+{
+    const Clock::time_point until = Clock::now() + timeout;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0)
+            return Waited::TimedOut;
+        pollfd watch[2] = {{socket, events, 0}, {stop, POLLIN, 0}};
+        const int ready = ::poll(watch, stop >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
+        if (ready < 0 && errno != EINTR)
+            return Waited::Failed;
+        if (ready <= 0)
+            continue;
+        if (watch[0].revents != 0)
+            return (watch[0].revents & POLLNVAL) != 0 ? Waited::Failed : Waited::Ready;
+        if (stop >= 0 && watch[1].revents != 0)
+            return Waited::Stopped;
+    }
+}
+
+// One connection's socket as its worker alone reads, writes and closes it. A request must arrive
+// whole by the deadline (counted from the connection's opening or from the end of its previous
+// reply): the library's time-out holds each read only, so a client trickling a byte now and then
+// would keep a worker for as long as it liked. A read that runs out of time, or waits when the
+// server stops, cuts the connection: nothing more is read or written on it. A request that has
+// arrived is answered in full, however long its route takes; its reply's writes wait as the
+// library's do.
+class ConnectionStream final : public httplib::Stream {
 public:
-    ~ConnectionDeadlines() { Stop(); }
+    ConnectionStream(socket_t socket, int stop, Clock::duration readTimeout, Clock::duration writeTimeout)
+        : mSocket(socket), mStop(stop), mReadTimeout(readTimeout), mWriteTimeout(writeTimeout)
+    {
+    }
 
-    void Start(int port)
+    // The next request must have arrived by `deadline`.
+    void SetDeadline(Clock::time_point deadline) { mDeadline = deadline; }
+    bool IsCut() const { return mCut; }
+    // Waits until the next request begins (its first bytes are here) until `until`; false when it
+    // does not, or the server stops.
+    bool AwaitRequest(Clock::time_point until) const
     {
-        mPort = port;
-        mStopping = false;
-        mWatch = std::thread([this] { Watch(); });
+        return mNext < mEnd || WaitFor(mSocket, POLLIN, until - Clock::now(), mStop) == Waited::Ready;
     }
-    void Stop()
+
+    bool is_readable() const override { return !mCut && (mNext < mEnd || WaitToRead() == Waited::Ready); }
+    bool is_writable() const override { return !mCut && WaitFor(mSocket, POLLOUT, mWriteTimeout, -1) == Waited::Ready; }
+
+    ssize_t read(char* bytes, size_t size) override
     {
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mStopping = true;
+        while (mNext == mEnd) {
+            if (mCut)
+                return -1;
+            const Waited waited = WaitToRead();
+            if (waited != Waited::Ready) {
+                mCut = waited != Waited::Failed;
+                return -1;
+            }
+            const ssize_t got = ::recv(mSocket, mBuffer, sizeof mBuffer, MSG_DONTWAIT);
+            if (got == 0)
+                return 0;  // the client closed its end
+            if (got < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+                return -1;
+            mNext = 0;
+            mEnd = got > 0 ? static_cast<size_t>(got) : 0;
         }
-        mWake.notify_all();
-        if (mWatch.joinable())
-            mWatch.join();
+        const size_t count = std::min(size, mEnd - mNext);
+        std::memcpy(bytes, mBuffer + mNext, count);
+        mNext += count;
+        return static_cast<ssize_t>(count);
     }
-    // A request of the connection from the peer port is being answered / has been answered.
-    void Begin(int peerPort)
+
+    ssize_t write(const char* bytes, size_t size) override
     {
-        std::lock_guard<std::mutex> lock(mMutex);
-        ++mAnswering[peerPort];
+        while (!mCut) {
+            const ssize_t sent = ::send(mSocket, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent >= 0)
+                return sent;
+            if (errno == EINTR)
+                continue;
+            if ((errno != EAGAIN && errno != EWOULDBLOCK) ||
+                WaitFor(mSocket, POLLOUT, mWriteTimeout, -1) != Waited::Ready)
+                return -1;
+        }
+        return -1;
     }
-    void End(int peerPort)
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { AddressOf(::getpeername, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { AddressOf(::getsockname, ip, port); }
+    socket_t socket() const override { return mSocket; }
+
+private:
+    // Waits for the request's next bytes: up to the read time-out, and never past the deadline.
+    Waited WaitToRead() const
     {
-        std::lock_guard<std::mutex> lock(mMutex);
-        if (--mAnswering[peerPort] <= 0)
-            mAnswering.erase(peerPort);
-        mAnswered[peerPort] = std::chrono::steady_clock::now();
+        return WaitFor(mSocket, POLLIN, std::min(mReadTimeout, mDeadline - Clock::now()), mStop);
+    }
+
+    void AddressOf(int (*name)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const
+    {
+        sockaddr_storage address{};
+        socklen_t size = sizeof address;
+        if (name(mSocket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        char text[INET6_ADDRSTRLEN] = "";
+        if (address.ss_family == AF_INET) {
+            const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+            ::inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
+            port = ntohs(v4.sin_port);
+        } else if (address.ss_family == AF_INET6) {
+            const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
+            ::inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+            port = ntohs(v6.sin6_port);
+        }
+        ip = text;
+    }
+
+    const socket_t mSocket;
+    const int mStop;
+    const Clock::duration mReadTimeout;
+    const Clock::duration mWriteTimeout;
+    Clock::time_point mDeadline = Clock::time_point::max();
+    bool mCut = false;
+    char mBuffer[4096];
+    size_t mNext = 0;
+    size_t mEnd = 0;
+};
+
+}  // namespace
+
+// The HTTP library's server, with each connection served by its worker alone: the worker reads its
+// requests through a ConnectionStream, which holds each to its deadline, and closes the socket
+// when it is done, so nothing else ever touches a connection's socket (or a later one that was
+// given the same number).
+class ConnectionServer final : public httplib::Server {
+public:
+    ConnectionServer() : mStop(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~ConnectionServer() override
+    {
+        if (mStop >= 0)
+            ::close(mStop);
+    }
+
+    // Wakes every connection waiting for a request, to end it; until Rearm.
+    void RaiseStop()
+    {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(mStop, &one, sizeof one);
+    }
+    void Rearm()
+    {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t got = ::read(mStop, &count, sizeof count);
+    }
+
+    // The library builds some tables the first time it reads a request (the request methods it
+    // knows, its "Range" patterns) behind once-flags whose check a race checker cannot see, the
+    // library not being built for one; a request answered in memory builds them on this thread
+    // before any worker starts, and the workers find them built.
+    static void BuildLibraryTables()
+    {
+        static const bool built = [] {
+            ConnectionServer server;
+            server.Get(".*",
+                       [](const httplib::Request&, httplib::Response& out) { out.set_content("", "text/plain"); });
+            httplib::detail::BufferStream stream;
+            const std::string request = "GET /ready HTTP/1.1\r\nRange: bytes=0-0\r\nConnection: close\r\n\r\n";
+            stream.write(request.data(), request.size());
+            bool closed = false;
+            return server.process_request(stream, true, closed, nullptr);
+        }();
+        (void)built;
     }
 
 private:
-    using Clock = std::chrono::steady_clock;
-    struct Connection {
-        Clock::time_point opened;
-        bool cut = false;
-    };
-
-    static int PortOf(const sockaddr_in& address) { return ntohs(address.sin_port); }
-
-    // The server's open connections: (socket, peer port) of each socket on the server's port
-    // that has a peer.
-    std::set<std::pair<int, int>> OpenConnections() const
+    // Serves the connection's requests, as many as the keep-alive limits allow, then closes it.
+    bool process_and_close_socket(socket_t socket) override
     {
-        std::set<std::pair<int, int>> open;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-            const std::string name = entry.path().filename().string();
-            char* end = nullptr;
-            const long fd = std::strtol(name.c_str(), &end, 10);
-            struct stat info {};
-            if (*end != '\0' || ::fstat(static_cast<int>(fd), &info) != 0 || !S_ISSOCK(info.st_mode))
-                continue;
-            sockaddr_in local{}, peer{};
-            socklen_t localSize = sizeof local, peerSize = sizeof peer;
-            if (::getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
-                local.sin_family != AF_INET || PortOf(local) != mPort ||
-                ::getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
-                continue;
-            open.emplace(static_cast<int>(fd), PortOf(peer));
+        ConnectionStream stream(socket, mStop, SecondsAndMicros(read_timeout_sec_, read_timeout_usec_),
+                                SecondsAndMicros(write_timeout_sec_, write_timeout_usec_));
+        bool served = false;
+        Clock::time_point since = Clock::now();  // the opening, then the end of each reply
+        for (size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
+            if (!stream.AwaitRequest(since + std::chrono::seconds(keep_alive_timeout_sec_)))
+                break;
+            stream.SetDeadline(since + GameServer::kRequestDeadline);
+            bool closed = false;
+            served = process_request(stream, left == 1, closed, nullptr);
+            since = Clock::now();
+            if (!served || closed || stream.IsCut())
+                break;
         }
-        return open;
+        ::shutdown(socket, SHUT_RDWR);
+        ::close(socket);
+        return served;
     }
 
-    void Watch()
-    {
-        std::unique_lock<std::mutex> lock(mMutex);
-        while (!mWake.wait_for(lock, std::chrono::milliseconds(200), [this] { return mStopping; })) {
-            lock.unlock();
-            const std::set<std::pair<int, int>> open = OpenConnections();
-            lock.lock();
-            const Clock::time_point now = Clock::now();
-            for (auto it = mConnections.begin(); it != mConnections.end();) {
-                if (open.count(it->first) == 0) {
-                    mAnswered.erase(it->first.second);
-                    it = mConnections.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            for (const auto& key : open) {
-                auto [it, added] = mConnections.try_emplace(key, Connection{now});
-                Connection& connection = it->second;
-                if (added || connection.cut || mAnswering.count(key.second) > 0)
-                    continue;
-                const auto answered = mAnswered.find(key.second);
-                const Clock::time_point since =
-                    answered != mAnswered.end() ? std::max(answered->second, connection.opened) : connection.opened;
-                if (now - since > kRequestDeadline) {
-                    // The socket may have been closed and its number reused since the look above.
-                    sockaddr_in peer{};
-                    socklen_t peerSize = sizeof peer;
-                    if (::getpeername(key.first, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0 &&
-                        PortOf(peer) == key.second)
-                        ::shutdown(key.first, SHUT_RDWR);
-                    connection.cut = true;
-                }
-            }
-        }
-    }
-
-    int mPort = 0;
-    std::mutex mMutex;
-    std::condition_variable mWake;
-    bool mStopping = false;
-    std::thread mWatch;
-    std::map<std::pair<int, int>, Connection> mConnections;
-    std::map<int, int> mAnswering;
-    std::map<int, Clock::time_point> mAnswered;
+    const int mStop;
 };
 
 struct GameServer::Impl {
-    httplib::Server http;
-    ConnectionDeadlines deadlines;
+    ConnectionServer http;
 };
 
 GameServer::GameServer() : mImpl(std::make_unique<Impl>()) {}
@@ -620,12 +709,6 @@ bool GameServer::Start(int port)
         mStopping = false;
     }
     auto serve = [this](const httplib::Request& in, httplib::Response& out) {
-        mImpl->deadlines.Begin(in.remote_port);
-        struct Answered {
-            ConnectionDeadlines& deadlines;
-            int port;
-            ~Answered() { deadlines.End(port); }
-        } answered{mImpl->deadlines, in.remote_port};
         ServerRequest request;
         request.method = in.method;
         request.path = in.path;
@@ -692,8 +775,9 @@ bool GameServer::Start(int port)
         mPort = 0;
         return false;
     }
+    ConnectionServer::BuildLibraryTables();
+    mImpl->http.Rearm();
     mThread = std::thread([this] { mImpl->http.listen_after_bind(); });
-    mImpl->deadlines.Start(mPort);
     // A stop before the loop runs would be lost, so wait until it does.
     while (!mImpl->http.is_running()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -709,10 +793,10 @@ void GameServer::Stop()
     }
     mStopCondition.notify_all();
     if (mThread.joinable()) {
+        mImpl->http.RaiseStop();
         mImpl->http.stop();
         mThread.join();
     }
-    mImpl->deadlines.Stop();
 }
 
 } // namespace TavoServer

@@ -117,6 +117,12 @@ struct ScriptedFailure {
 
 class GameServer {
 public:
+    // How long a connection may take to send a whole request (its headers and body), counted from
+    // its opening or from the end of its previous reply; a real client sends one at once. A
+    // connection that takes longer is closed unanswered; a request that has arrived is answered
+    // however long its route takes.
+    static constexpr std::chrono::seconds kRequestDeadline{5};
+
     GameServer();
     ~GameServer();
     GameServer(const GameServer&) = delete;

@@ -80,7 +80,10 @@ TEST_F(MetricsManagerTest, ThrottleExchangeIsValidatedAndSpacedOut)
 
     // A reply that fails the schema leaves the stored throttles alone, and the
     // next request waits 301 seconds after that failure.
-    routes.throttleReplyOverride = R"([{"Throttles":{"SessionReport":{"value":0.0}}}])";
+    {
+        std::lock_guard<std::mutex> lock(routes.mutex);
+        routes.throttleReplyOverride = R"([{"Throttles":{"SessionReport":{"value":0.0}}}])";
+    }
     now += 301;
     metrics->CheckThrottleRefresh();
     ASSERT_TRUE(Settle([&] { return !metrics->IsThrottleRequestPending(); }));
@@ -120,8 +123,9 @@ TEST_F(MetricsManagerTest, BatchesCarryPostTimeAndFailedOnesGoBackFirst)
     metrics->SendQueuedReports();
     ASSERT_TRUE(Settle([&] { return metrics->GetBatchInFlightCount() == 0; }));
     EXPECT_TRUE(metrics->GetQueuedReports().empty());
-    ASSERT_EQ(routes.metricsBatches.size(), 1u);
-    Tavo::StructuredData batch = NetTest::FromJson(routes.metricsBatches[0]);
+    const std::vector<std::string> batches = routes.MetricsBatches();
+    ASSERT_EQ(batches.size(), 1u);
+    Tavo::StructuredData batch = NetTest::FromJson(batches[0]);
     EXPECT_EQ(batch.GetInt64("$.meta.posttime", 0), now);
     const Tavo::StructuredData::Node* payloads = batch.GetArray("$.payloads");
     ASSERT_NE(payloads, nullptr);
@@ -158,10 +162,11 @@ TEST_F(MetricsManagerTest, AReportQueuedBehindADeliveredBatchGoesWhenItIsDeliver
     ASSERT_EQ(metrics->GetBatchInFlightCount(), 1u);
     metrics->SubmitReport(MetricsManagerTestReport(1));
     EXPECT_EQ(metrics->GetQueuedReports().size(), 1u);
-    ASSERT_TRUE(Settle([&] { return routes.metricsBatches.size() == 2 && metrics->GetBatchInFlightCount() == 0; }));
+    ASSERT_TRUE(Settle([&] { return routes.MetricsBatches().size() == 2 && metrics->GetBatchInFlightCount() == 0; }));
     EXPECT_TRUE(metrics->GetQueuedReports().empty());
+    const std::vector<std::string> batches = routes.MetricsBatches();
     for (int64_t n = 0; n < 2; ++n) {
-        Tavo::StructuredData batch = NetTest::FromJson(routes.metricsBatches[static_cast<size_t>(n)]);
+        Tavo::StructuredData batch = NetTest::FromJson(batches[static_cast<size_t>(n)]);
         const Tavo::StructuredData::Node* payloads = batch.GetArray("$.payloads");
         ASSERT_NE(payloads, nullptr);
         ASSERT_EQ(payloads->GetChildCount(), 1u);
@@ -190,9 +195,10 @@ TEST_F(MetricsManagerTest, NothingIsKeptOrSentWithoutTheUsageSharingConsentAndAR
     Tavo::UsageConsent::SetAnswer(Tavo::UsageAnswer::kAccepted);
     metrics->SetEnabled(true);
     metrics->SubmitReport(MetricsManagerTestReport(2));
-    ASSERT_TRUE(Settle([&] { return metrics->GetBatchInFlightCount() == 0 && !routes.metricsBatches.empty(); }));
-    ASSERT_EQ(routes.metricsBatches.size(), 1u);
-    const Tavo::StructuredData batch = NetTest::FromJson(routes.metricsBatches[0]);
+    ASSERT_TRUE(Settle([&] { return metrics->GetBatchInFlightCount() == 0 && !routes.MetricsBatches().empty(); }));
+    const std::vector<std::string> batches = routes.MetricsBatches();
+    ASSERT_EQ(batches.size(), 1u);
+    const Tavo::StructuredData batch = NetTest::FromJson(batches[0]);
     const Tavo::StructuredData::Node* payloads = batch.GetArray("$.payloads");
     ASSERT_NE(payloads, nullptr);
     ASSERT_EQ(payloads->GetChildCount(), 1u);

@@ -26,6 +26,13 @@ struct NetRouteState {
     std::string throttleReplyOverride;
     // Identity upgrade: the id handed out ("" sends a reply without one).
     std::string corvaneId = "cv-42";
+
+    // The batches received so far, read under the lock the routes add them under.
+    std::vector<std::string> MetricsBatches()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return metricsBatches;
+    }
 };
 
 // Adds the routes; the state must outlive the server.
