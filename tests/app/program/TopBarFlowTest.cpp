@@ -157,8 +157,6 @@ TEST_F(TopBarFlowTest, TheOfferCountsDownAndLosesItsAlertOnceVisitedAcrossAResta
     EXPECT_TRUE(ShowsText(chest, "ProductTitle", "Free chest"));
 }
 
-// The sale's picture on its banner: the first start fetches it into the caches folder's pictures,
-// the next draws it from there without asking the server again.
 TEST_F(TopBarFlowTest, TheDefaultOffersCountdownRunsOnAcrossARestartInsteadOfStartingAgain)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -192,6 +190,8 @@ TEST_F(TopBarFlowTest, TheDefaultOffersCountdownRunsOnAcrossARestartInsteadOfSta
     EXPECT_GE(second, 60);
 }
 
+// The sale's picture on its banner: the first start fetches it into the caches folder's pictures,
+// the next draws it from there without asking the server again.
 TEST_F(TopBarFlowTest, TheSalesPictureComesFromTheServerOnceAndThenFromTheCache)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;

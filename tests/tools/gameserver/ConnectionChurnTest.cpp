@@ -156,12 +156,14 @@ void Trickle(int port, size_t client, Outcomes& outcomes)
 {
     const std::string request = RequestOf(kTimePath, "X-Padding: " + std::string(300, 'p') + "\r\n");
     while (!outcomes.Done()) {
+        // Taken before the connection is made: the server's deadline starts once it has the
+        // connection, which may be before a client slow to be scheduled returns from connect.
+        const Clock::time_point opened = Clock::now();
         const int fd = Connect(port);
         if (fd < 0) {
             outcomes.Fault("a connection was refused");
             return;
         }
-        const Clock::time_point opened = Clock::now();
         bool cut = false;
         size_t sent = 0;
         while (!cut && sent < request.size() && !outcomes.Done()) {

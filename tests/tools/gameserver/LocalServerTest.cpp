@@ -1393,8 +1393,6 @@ TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
     EXPECT_EQ(Buy(Kind::Currency, "premium.tutorial", "p4")["spinBoard"]["premium"]["boardId"].asString(), "tutorial-premium");
 }
 
-// The spin packs and premium boards the currency purchase sells are in the product list, priced
-// in their currency, in the groups the spin board reads.
 TEST_F(LocalServerTest, ATimedStoreWindowRunsOnAcrossRestartsAndPlayersAndComesRoundAgain)
 {
     const auto window = [this](const std::string& name) {
@@ -1422,6 +1420,8 @@ TEST_F(LocalServerTest, ATimedStoreWindowRunsOnAcrossRestartsAndPlayersAndComesR
     EXPECT_EQ(window("COINS_LTO"), std::make_pair(first.second, first.second + 5460));
 }
 
+// The spin packs and premium boards the currency purchase sells are in the product list, priced
+// in their currency, in the groups the spin board reads.
 TEST_F(LocalServerTest, TheProductListOffersTheSpinBoardsProducts)
 {
     const Json::Value list = Products();

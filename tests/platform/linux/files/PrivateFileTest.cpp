@@ -28,12 +28,16 @@ protected:
     void SetUp() override
     {
         mRoot = (std::filesystem::temp_directory_path() /
-                 ("privatefile_" + std::to_string(::getpid()) + "_" +
+                 ("privatefile_" + std::to_string(::getpid()) + "_" + std::to_string(++sRuns) + "_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
                     .string();
         std::filesystem::remove_all(mRoot);
     }
     void TearDown() override { std::filesystem::remove_all(mRoot); }
+
+    // A folder of its own for every run of a test, even a repeated one: the places the process
+    // has synced are counted once each for its whole life.
+    static inline int sRuns = 0;
 
     static Tavo::RegistryValue Number(int64_t number)
     {
