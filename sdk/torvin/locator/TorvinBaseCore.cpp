@@ -318,6 +318,9 @@ void TorvinBase::destroyCurrent()
     // Out of the lock: the worker may be waiting on it inside the core's drain.
     current.reset();
     retired.reset();
+    // No core is left: the tracking worker ends with them, even when a post whose completion went
+    // with the network still counts as a use.
+    TorvinTrackingThreadManager::shutdownShared();
     std::lock_guard<std::recursive_mutex> lock(slot.mutex);
     slot.destroyed = false;
 }

@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         TorvinLogImpl::getComponent().resetForTesting();
-        TorvinLogImpl::getComponent().setSystemSink([this](const std::string& line) { mLines.push_back(line); });
+        TorvinLogImpl::getComponent().setSystemSink([this](const std::string& line) { mLines.Add(line); });
         TorvinCoreSettings settings;
         settings.network.driverFactory = TavoTest::LinuxHttpDriverFactory();
         settings.configurationName = "stage";
@@ -67,18 +67,12 @@ protected:
         TorvinBase::destroyCurrent();
         TorvinLogImpl::getComponent().resetForTesting();
     }
-    bool Logged(const std::string& text) const
-    {
-        for (const std::string& line : mLines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
+    bool Logged(const std::string& text) const { return mLines.Contains(text); }
 
     TorvinTest::ScratchFolder mScratch;
     std::shared_ptr<std::atomic<int>> mRoute = std::make_shared<std::atomic<int>>(2);
     std::vector<std::string> mJournal;
-    std::vector<std::string> mLines;
+    TorvinTest::LogLines mLines;
     TorvinBaseCore* mCore = nullptr;
 };
 
@@ -220,7 +214,7 @@ TEST_F(TorvinCoreTest, ConfigurationNamesAndTheirFallback)
     EXPECT_TRUE(Logged("Cannot find valid TorvinConfiguration"));
     // A program that names none has the build's environment ("live" unless the build chose
     // another), without a warning.
-    mLines.clear();
+    mLines.Clear();
     settings.configurationName.clear();
     TorvinBaseCore built(settings);
     EXPECT_NE(TorvinBase::configurationToName(built.configuration()), "unknown");
