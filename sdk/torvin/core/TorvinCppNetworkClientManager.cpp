@@ -24,11 +24,18 @@ void TorvinCppNetworkClientManager::setDriverFactory(DriverFactory factory)
     mFactory = std::move(factory);
 }
 
-TorvinCppNetworkClientManager::~TorvinCppNetworkClientManager()
+TorvinCppNetworkClientManager::~TorvinCppNetworkClientManager() { endWork(); }
+
+void TorvinCppNetworkClientManager::endWork()
 {
     stopWorkThread();
-    if (mWorkTask)
-        mWorkTask->wait();
+    std::shared_ptr<TorvinCppTask> task;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        task = mWorkTask;
+    }
+    if (task)
+        task->wait();
 }
 
 std::shared_ptr<TorvinCppNetworkClientManager> TorvinCppNetworkClientManager::getComponent()

@@ -14,7 +14,10 @@
 #include "sdk/torvin/base/TorvinError.h"
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/base/TorvinUtility.h"
+#include "sdk/torvin/core/TorvinCppNetworkClientManager.h"
+#include "sdk/torvin/core/TorvinCppThreadPool.h"
 #include "sdk/torvin/locator/TorvinCoreSettings.h"
+#include "sdk/torvin/tracking/TorvinTrackingThreadManager.h"
 #include "tests/support/LinuxHttpDriver.h"
 
 namespace QZ::Torvin {
@@ -169,6 +172,21 @@ TEST_F(TorvinCoreTest, MisuseIsLoggedAndIgnored)
         c.act();
         EXPECT_TRUE(Logged(c.message)) << c.message;
     }
+}
+
+TEST_F(TorvinCoreTest, TheThreadsTheCoreStartedEndWithIt)
+{
+    TorvinBase::setupTorvin();
+    const std::shared_ptr<Base::TorvinCppNetworkClientManager> clients =
+        Base::TorvinCppNetworkClientManager::getComponent();
+    ASSERT_TRUE(clients);
+    EXPECT_TRUE(clients->isRunning());
+    EXPECT_EQ(TorvinTrackingThreadManager::runningWorkers(), 1);
+    TorvinBase::destroyCurrent();
+    // The portable core's work thread, its pool's threads and the tracking worker are joined.
+    EXPECT_FALSE(clients->isRunning());
+    EXPECT_EQ(Base::TorvinCppThreadPool::getInstance().threadCount(), 0u);
+    EXPECT_EQ(TorvinTrackingThreadManager::runningWorkers(), 0);
 }
 
 TEST_F(TorvinCoreTest, ALateOrReplacingComponentIsBroughtToTheManagersStage)
