@@ -93,12 +93,9 @@ void TorvinCppNetworkClientManager::startWorkThread()
 
 void TorvinCppNetworkClientManager::stopWorkThread()
 {
+    // The loop ends through its own flag, never by cancelling its task: a task cancelled before it
+    // ran would leave the manager running for good, and no later client would start a thread.
     mStopRequested = true;
-    {
-        std::lock_guard<std::recursive_mutex> lock(mMutex);
-        if (mWorkTask)
-            mWorkTask->cancel();
-    }
     std::lock_guard<std::mutex> wake(mConditionMutex);
     mCondition.notify_all();
 }
