@@ -85,19 +85,28 @@ public:
     {
         Register();
     }
+    // What the registry reads of a seam in the registry (its name, kind, hook and husk mark) changes
+    // inside a SeamChange, so that a listing on another thread reads it before or after; a hook the
+    // change lets go of is destroyed after it, as destroying it may destroy other seams.
     Seam(Seam&& other) noexcept(std::is_nothrow_move_constructible_v<Function>)
-        : m_name(other.m_name), m_function(std::move(other.m_function)), m_failure(std::move(other.m_failure)),
-          m_kind(other.m_kind), m_movedFrom(other.m_movedFrom)
+        : m_name(other.m_name), m_failure(std::move(other.m_failure)), m_kind(other.m_kind),
+          m_movedFrom(other.m_movedFrom)
     {
-        other.m_movedFrom = true;
+        {
+            const SeamChange change;
+            m_function.swap(other.m_function);
+            other.m_movedFrom = true;
+        }
         Register();
     }
     Seam& operator=(const Seam& other)
     {
         if (this != &other) {
-            m_name = other.m_name;
-            m_function = other.m_function;
+            Function function = other.m_function;
             m_failure = other.m_failure;
+            const SeamChange change;
+            m_name = other.m_name;
+            m_function.swap(function);
             m_kind = other.m_kind;
             m_movedFrom = other.m_movedFrom;
         }
@@ -106,9 +115,12 @@ public:
     Seam& operator=(Seam&& other) noexcept(std::is_nothrow_move_assignable_v<Function>)
     {
         if (this != &other) {
-            m_name = other.m_name;
-            m_function = std::move(other.m_function);
+            Function function;
             m_failure = std::move(other.m_failure);
+            const SeamChange change;
+            function.swap(other.m_function);
+            m_function.swap(function);
+            m_name = other.m_name;
             m_kind = other.m_kind;
             m_movedFrom = other.m_movedFrom;
             other.m_movedFrom = true;
@@ -121,13 +133,17 @@ public:
         requires(!std::is_same_v<std::remove_cvref_t<F>, Seam> && std::is_assignable_v<Function&, F &&>)
     Seam& operator=(F&& function)
     {
-        m_function = std::forward<F>(function);
+        Function next(std::forward<F>(function));
+        const SeamChange change;
+        m_function.swap(next);
         m_movedFrom = false;
         return *this;
     }
     Seam& operator=(std::nullptr_t)
     {
-        m_function = nullptr;
+        Function none;
+        const SeamChange change;
+        m_function.swap(none);
         m_movedFrom = false;
         return *this;
     }

@@ -37,6 +37,10 @@ void UnregisterSeam(const void* seam)
     live.seams.erase(seam);
 }
 
+SeamChange::SeamChange() { Live().lock.lock(); }
+
+SeamChange::~SeamChange() { Live().lock.unlock(); }
+
 std::vector<std::string> UnsetSeams()
 {
     std::vector<std::string> names;

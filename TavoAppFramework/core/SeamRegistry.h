@@ -32,6 +32,17 @@ struct SeamProbe {
 void RegisterSeam(const void* seam, const SeamProbe* probe);
 void UnregisterSeam(const void* seam);
 
+// Held while a seam changes what its probe reads: the listing, which reads every seam under the same
+// lock, then sees the seam before the change or after it. A seam is neither made nor destroyed
+// while one is held.
+class SeamChange {
+public:
+    SeamChange();
+    ~SeamChange();
+    SeamChange(const SeamChange&) = delete;
+    SeamChange& operator=(const SeamChange&) = delete;
+};
+
 // The names of the live seams whose hook is unset, sorted, each once: not those declared
 // NotOnThisPlatform or MayStayUnset, nor those whose hook was moved to another seam.
 std::vector<std::string> UnsetSeams();

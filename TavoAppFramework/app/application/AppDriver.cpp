@@ -48,11 +48,7 @@ AppDriver::AppDriver(TavoAppBase& app, IPlatformShell& shell, IRegistryStore* re
     SetDriverIdentityMatrix(mScreenTransform);
 }
 
-AppDriver::~AppDriver()
-{
-    if (mLoadingThread.joinable())
-        mLoadingThread.join();
-}
+AppDriver::~AppDriver() { FinishLoadingThread(); }
 
 // ---- start-up ---------------------------------------------------------------
 
@@ -472,6 +468,12 @@ void AppDriver::StartLoadingThread()
         // No thread: started all the same, never finished.
     }
     t.loadingThreadStarted = true;
+}
+
+void AppDriver::FinishLoadingThread()
+{
+    if (mLoadingThread.joinable())
+        mLoadingThread.join();
 }
 
 void AppDriver::LoadingThreadProc()

@@ -82,6 +82,10 @@ public:
     void ReadCommandLine() override;
     void ParseCommandLine(const std::string& text) override;
     void StartLoadingThread() override;
+    // Waits for the loading thread to end. The thread runs the application's LoadingThreadProc, so
+    // an owner that may destroy the application while loading runs calls this first: the driver's
+    // own destructor comes only after the application's derived parts are gone.
+    void FinishLoadingThread();
     double GetLoadingThreadProgress() override;
     void ShowLoadingScreen(const std::string& iconName) override;
     void HideLoadingScreen() override;

@@ -24,11 +24,18 @@ void TorvinCppNetworkClientManager::setDriverFactory(DriverFactory factory)
     mFactory = std::move(factory);
 }
 
-TorvinCppNetworkClientManager::~TorvinCppNetworkClientManager()
+TorvinCppNetworkClientManager::~TorvinCppNetworkClientManager() { endWork(); }
+
+void TorvinCppNetworkClientManager::endWork()
 {
     stopWorkThread();
-    if (mWorkTask)
-        mWorkTask->wait();
+    std::shared_ptr<TorvinCppTask> task;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        task = mWorkTask;
+    }
+    if (task)
+        task->wait();
 }
 
 std::shared_ptr<TorvinCppNetworkClientManager> TorvinCppNetworkClientManager::getComponent()
@@ -86,12 +93,9 @@ void TorvinCppNetworkClientManager::startWorkThread()
 
 void TorvinCppNetworkClientManager::stopWorkThread()
 {
+    // The loop ends through its own flag, never by cancelling its task: a task cancelled before it
+    // ran would leave the manager running for good, and no later client would start a thread.
     mStopRequested = true;
-    {
-        std::lock_guard<std::recursive_mutex> lock(mMutex);
-        if (mWorkTask)
-            mWorkTask->cancel();
-    }
     std::lock_guard<std::mutex> wake(mConditionMutex);
     mCondition.notify_all();
 }

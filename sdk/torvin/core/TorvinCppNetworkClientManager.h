@@ -57,6 +57,8 @@ public:
     void restore() override { startWorkThread(); }
     // Tells every client in flight that the application goes to the background.
     void suspend() override;
+    // The work thread (and the HTTP driver it owns) ends with the core's components.
+    void teardown() override { endWork(); }
 
     // Starts the work thread when it doesn't run yet.
     void addClient(const std::shared_ptr<TorvinCppNetworkClientImpl>& client);
@@ -64,6 +66,8 @@ public:
     void startWorkThread();
     // Ends the work thread after its current pass (its clients are let go without a call).
     void stopWorkThread();
+    // The same, and waits for the thread to have ended (not from the work thread itself).
+    void endWork();
     bool isRunning() const { return mRunning; }
 
 private:

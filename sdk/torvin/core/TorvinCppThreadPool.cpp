@@ -36,7 +36,6 @@ void TorvinCppTaskImpl::run()
     }
     // What the function held goes now (a loop may hold its own task).
     mFunction = nullptr;
-    finished();
 }
 
 void TorvinCppTaskImpl::finished()
@@ -84,13 +83,25 @@ std::shared_ptr<TorvinCppTask> TorvinCppThreadImpl::execute(std::function<void()
         mCondition.notify_one();
     } else {
         mStarted = true;
-        std::thread native([self = shared_from_this()] { self->run(); });
+        mNative = std::thread([self = shared_from_this()] { self->run(); });
         std::ostringstream text;
-        text << native.get_id();
+        text << mNative.get_id();
         mIdText = text.str();
-        native.detach();
     }
     return task;
+}
+
+void TorvinCppThreadImpl::end()
+{
+    std::thread native;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mEnding = true;
+        mCondition.notify_one();
+        native = std::move(mNative);
+    }
+    if (native.joinable())
+        native.join();
 }
 
 void TorvinCppThreadImpl::run()
@@ -98,19 +109,26 @@ void TorvinCppThreadImpl::run()
     std::unique_lock<std::mutex> lock(mMutex);
     TorvinWrite(kTorvinLogVerbose, kThreadTitle, "Initiating thread " + mIdText);
     for (;;) {
-        if (std::shared_ptr<TorvinCppTaskImpl> task = std::move(mCurrentTask)) {
-            mCurrentTask.reset();
-            lock.unlock();
+        std::shared_ptr<TorvinCppTaskImpl> task = std::move(mCurrentTask);
+        mCurrentTask.reset();
+        lock.unlock();
+        if (task) {
             TorvinWrite(kTorvinLogVerbose, kThreadTitle, "Executing task [" + task->name() + "] on thread " + idText());
             task->run();
             TorvinWrite(kTorvinLogVerbose, kThreadTitle, "Finished task [" + task->name() + "] on thread " + idText());
-            lock.lock();
         }
-        lock.unlock();
         TorvinCppThreadPool::getInstance().becameIdle(shared_from_this());
+        // Done once the thread is idle again: whoever waited for the task can end the idle threads.
+        if (task)
+            task->finished();
+        task.reset();
         TorvinWrite(kTorvinLogVerbose, kThreadTitle, "Thread " + idText() + " is now idle.");
         lock.lock();
-        mCondition.wait(lock, [this] { return mCurrentTask != nullptr; });
+        mCondition.wait(lock, [this] { return mCurrentTask != nullptr || mEnding; });
+        if (!mCurrentTask) {
+            TorvinWrite(kTorvinLogVerbose, kThreadTitle, "Thread " + mIdText + " ends.");
+            return;
+        }
     }
 }
 
@@ -123,9 +141,23 @@ TorvinCppThreadPool::TorvinCppThreadPool()
 
 TorvinCppThreadPool& TorvinCppThreadPool::getInstance()
 {
-    // Never destroyed: its threads outlive every static object.
+    // Never destroyed: a thread still busy at the process's end outlives every static object.
     static TorvinCppThreadPool* pool = new TorvinCppThreadPool();
     return *pool;
+}
+
+void TorvinCppThreadPool::endIdleThreads()
+{
+    std::list<std::shared_ptr<TorvinCppThreadImpl>> idle;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        idle.swap(mIdleThreads);
+        for (const std::shared_ptr<TorvinCppThreadImpl>& thread : idle)
+            mAllThreads.remove(thread);
+    }
+    // Joined out of the lock: a thread on its way to idle reports so under it.
+    for (const std::shared_ptr<TorvinCppThreadImpl>& thread : idle)
+        thread->end();
 }
 
 std::shared_ptr<TorvinCppTask> TorvinCppThreadPool::execute(std::function<void()> function, const char* name)

@@ -31,12 +31,12 @@ public:
     void wait() override;
     void cancel() override { mCancelled = true; }
     bool isCancelled() const override { return mCancelled; }
+    // Runs the function (nothing when cancelled first); finished() then lets the waiters go.
     void run();
+    void finished();
     const std::string& name() const { return mName; }
 
 private:
-    void finished();
-
     std::function<void()> mFunction;
     std::string mName;
     std::weak_ptr<TorvinCppThreadImpl> mRunner;
@@ -46,11 +46,13 @@ private:
     std::condition_variable mCondition;
 };
 
-// One pool thread: runs one task at a time, then waits idle for the next.
+// One pool thread: runs one task at a time, then waits idle for the next, until it is ended.
 class TorvinCppThreadImpl : public std::enable_shared_from_this<TorvinCppThreadImpl> {
 public:
     std::shared_ptr<TorvinCppTask> execute(std::function<void()> function, const char* name);
     std::string idText() const;
+    // Ends the idle thread and joins it (the pool no longer hands it tasks).
+    void end();
 
 private:
     void run();
@@ -59,11 +61,14 @@ private:
     std::condition_variable mCondition;
     std::shared_ptr<TorvinCppTaskImpl> mCurrentTask;
     bool mStarted = false;
+    bool mEnding = false;
     std::string mIdText;
+    std::thread mNative;
 };
 
 // The portable core's threads: a task runs on an idle thread, or on a new one when none is idle
-// (the oldest idle thread first). Threads are reused and live as long as the process.
+// (the oldest idle thread first). Threads are reused until the core ends, which ends the idle
+// ones (endIdleThreads); a later task starts a thread again.
 class TorvinCppThreadPool {
 public:
     static TorvinCppThreadPool& getInstance();
@@ -71,6 +76,9 @@ public:
     std::shared_ptr<TorvinCppTask> execute(std::function<void()> function, const char* name);
     std::size_t threadCount() const;
     std::size_t idleThreadCount() const;
+    // Ends and joins every idle thread; one still running a task (a connection's loop) stays and
+    // is ended by a later call once idle.
+    void endIdleThreads();
 
     // The thread tells the pool it is idle again.
     void becameIdle(const std::shared_ptr<TorvinCppThreadImpl>& thread);

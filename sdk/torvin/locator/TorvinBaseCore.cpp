@@ -135,6 +135,11 @@ TorvinBaseCore::~TorvinBaseCore()
     TorvinTrackingThreadManager::drainShared();
     if (mNetwork)
         mNetwork->stopWork();
+    // The portable core's components outlive this core (they are the process's): their work
+    // thread, and the HTTP driver this core gave it, end with the core all the same.
+    if (std::shared_ptr<Base::TorvinCppNetworkClientManager> clients =
+            Base::TorvinCppNetworkClientManager::getComponent())
+        clients->endWork();
 }
 
 TorvinBaseCore* TorvinBaseCore::activeValidate()
@@ -318,6 +323,10 @@ void TorvinBase::destroyCurrent()
     // Out of the lock: the worker may be waiting on it inside the core's drain.
     current.reset();
     retired.reset();
+    // No core is left: the tracking worker ends with them, even when a post whose completion went
+    // with the network still counts as a use, and so do the portable core's idle threads.
+    TorvinTrackingThreadManager::shutdownShared();
+    Base::TorvinCppThreadPool::getInstance().endIdleThreads();
     std::lock_guard<std::recursive_mutex> lock(slot.mutex);
     slot.destroyed = false;
 }

@@ -563,10 +563,11 @@ void TorvinTrackingCorvaneImpl::postPendingEvents(bool inBackground)
         const bool hasResponse = connection && connection->response().httpResponse.has_value();
         const std::optional<TorvinError> error = connection ? connection->response().error() : std::nullopt;
         const long status = hasResponse ? connection->response().httpResponse->statusCode : 0;
-        manager->runInWorkerThread([weak, posted, hasResponse, error, status] {
+        // Only the manager's identity goes with the task: the task waits in that manager's own loop.
+        manager->runInWorkerThread([user = manager.get(), weak, posted, hasResponse, error, status] {
             if (std::shared_ptr<TorvinTrackingImplBase> self = weak.lock())
                 static_cast<TorvinTrackingCorvaneImpl&>(*self).onPostComplete(posted, hasResponse, error, status);
-            TorvinTrackingThreadManager::releaseInstance();
+            TorvinTrackingThreadManager::releaseInstance(user);
         });
     });
 }

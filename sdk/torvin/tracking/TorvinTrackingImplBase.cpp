@@ -205,10 +205,8 @@ void TorvinTrackingImplBase::cleanup()
 void TorvinTrackingImplBase::teardown()
 {
     killPostTimer();
-    if (m_threadManager) {
-        m_threadManager.reset();
-        TorvinTrackingThreadManager::releaseInstance();
-    }
+    TorvinTrackingThreadManager::releaseInstance(m_threadManager.get());
+    m_threadManager.reset();
 }
 
 void TorvinTrackingImplBase::logEvent(const std::string& type, const Json::Value& parameters)

@@ -13,6 +13,9 @@ struct SharedManager {
     std::mutex mutex;
     std::shared_ptr<TorvinTrackingThreadManager> instance;
     long uses = 0;
+    // Let go of by a last release on its own worker: stopped, waiting to be joined from another
+    // thread.
+    std::shared_ptr<TorvinTrackingThreadManager> stopped;
 };
 
 SharedManager& Shared()
@@ -21,14 +24,23 @@ SharedManager& Shared()
     return shared;
 }
 
+std::atomic<int>& RunningWorkers()
+{
+    static std::atomic<int> running{0};
+    return running;
+}
+
 } // namespace
 
 TorvinTrackingThreadManager::TorvinTrackingThreadManager() : mRunning(std::make_shared<std::atomic<bool>>(true))
 {
+    ++RunningWorkers();
     mThread = std::thread([loop = mLoop, running = mRunning] {
         while (running->load())
             loop->runFor(std::chrono::milliseconds(50));
+        --RunningWorkers();
     });
+    mThreadId = mThread.get_id();
 }
 
 TorvinTrackingThreadManager::~TorvinTrackingThreadManager()
@@ -36,28 +48,54 @@ TorvinTrackingThreadManager::~TorvinTrackingThreadManager()
     shutdown();
 }
 
+int TorvinTrackingThreadManager::runningWorkers() { return RunningWorkers().load(); }
+
 std::shared_ptr<TorvinTrackingThreadManager> TorvinTrackingThreadManager::acquireInstance()
 {
     SharedManager& shared = Shared();
-    std::lock_guard<std::mutex> lock(shared.mutex);
-    if (!shared.instance)
-        shared.instance = std::make_shared<TorvinTrackingThreadManager>();
-    ++shared.uses;
-    return shared.instance;
+    std::shared_ptr<TorvinTrackingThreadManager> stopped;
+    std::shared_ptr<TorvinTrackingThreadManager> instance;
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        if (shared.stopped && !shared.stopped->isWorkerThread())
+            stopped = std::move(shared.stopped);
+        if (!shared.instance)
+            shared.instance = std::make_shared<TorvinTrackingThreadManager>();
+        ++shared.uses;
+        instance = shared.instance;
+    }
+    // The worker a last release stopped ends before the next one has work.
+    if (stopped)
+        stopped->shutdown();
+    return instance;
 }
 
-void TorvinTrackingThreadManager::releaseInstance()
+void TorvinTrackingThreadManager::releaseInstance(const TorvinTrackingThreadManager* manager)
 {
+    if (!manager)
+        return;
     std::shared_ptr<TorvinTrackingThreadManager> dropped;
+    std::shared_ptr<TorvinTrackingThreadManager> previous;
     {
         SharedManager& shared = Shared();
         std::lock_guard<std::mutex> lock(shared.mutex);
-        if (shared.uses > 0 && --shared.uses == 0)
+        if (manager != shared.instance.get() || shared.uses <= 0 || --shared.uses > 0)
+            return;
+        if (shared.instance->isWorkerThread()) {
+            // A post's completion on the worker itself: the worker stops after this task and is
+            // joined from another thread.
+            shared.instance->stop();
+            previous = std::move(shared.stopped);
+            shared.stopped = std::move(shared.instance);
+        } else {
             dropped = std::move(shared.instance);
+        }
     }
-    // Dropped outside the lock; when this runs on the worker itself (a post's completion),
-    // shutdown lets the thread finish on its own.
-    dropped.reset();
+    // Joined outside the lock: the worker's last tasks may acquire or release themselves.
+    if (previous)
+        previous->shutdown();
+    if (dropped)
+        dropped->shutdown();
 }
 
 void TorvinTrackingThreadManager::drainShared()
@@ -68,12 +106,36 @@ void TorvinTrackingThreadManager::drainShared()
         std::lock_guard<std::mutex> lock(shared.mutex);
         manager = shared.instance;
     }
-    if (manager && manager->mThread.joinable())
+    if (manager)
         manager->runInWorkerThread(true, [] {});
+}
+
+void TorvinTrackingThreadManager::shutdownShared()
+{
+    std::shared_ptr<TorvinTrackingThreadManager> instance;
+    std::shared_ptr<TorvinTrackingThreadManager> stopped;
+    {
+        SharedManager& shared = Shared();
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        if ((shared.instance && shared.instance->isWorkerThread()) ||
+            (shared.stopped && shared.stopped->isWorkerThread()))
+            return;
+        instance = std::move(shared.instance);
+        stopped = std::move(shared.stopped);
+        shared.uses = 0;
+    }
+    // Whoever still holds one (a post in flight, a test) finds it stopped: its work is dropped.
+    if (instance)
+        instance->shutdown();
+    if (stopped)
+        stopped->shutdown();
 }
 
 void TorvinTrackingThreadManager::runInWorkerThread(bool wait, std::function<void()> task)
 {
+    // A stopped worker runs nothing more: a caller waiting for it would wait for ever.
+    if (wait && !isWorkerThread() && !mRunning->load())
+        return;
     if (!wait || isWorkerThread()) {
         if (isWorkerThread() && wait)
             task();
@@ -101,12 +163,19 @@ void TorvinTrackingThreadManager::cancelTimer(TimerHandle handle)
     mLoop->cancel(handle);
 }
 
+void TorvinTrackingThreadManager::stop()
+{
+    mRunning->store(false);
+    mLoop->wake();
+}
+
 void TorvinTrackingThreadManager::shutdown()
 {
     if (!mThread.joinable())
         return;
-    mRunning->store(false);
-    mLoop->wake();
+    stop();
+    // Only a manager made outside the shared one's accounting can end on its own worker (the
+    // shared one is joined from another thread): its thread then ends with its current task.
     if (isWorkerThread())
         mThread.detach();
     else
@@ -117,10 +186,7 @@ TorvinTrackingThreadProxy::TorvinTrackingThreadProxy(std::shared_ptr<TorvinTrack
 
 TorvinTrackingThreadProxy::~TorvinTrackingThreadProxy()
 {
-    if (mThreadManager) {
-        mThreadManager.reset();
-        TorvinTrackingThreadManager::releaseInstance();
-    }
+    TorvinTrackingThreadManager::releaseInstance(mThreadManager.get());
 }
 
 std::string TorvinTrackingThreadProxy::getComponentId() const
@@ -166,15 +232,18 @@ void TorvinTrackingThreadProxy::cleanup()
 void TorvinTrackingThreadProxy::teardown()
 {
     dispatch(true, [](TorvinTrackingImplBase& impl) { impl.teardown(); });
-    if (mThreadManager) {
-        mThreadManager.reset();
-        TorvinTrackingThreadManager::releaseInstance();
-    }
+    TorvinTrackingThreadManager::releaseInstance(mThreadManager.get());
+    mThreadManager.reset();
 }
 
 void TorvinTrackingThreadProxy::flush()
 {
     dispatch(true, [](TorvinTrackingImplBase&) {});
+}
+
+void TorvinTrackingThreadProxy::inspect(const std::function<void(TorvinTrackingImplBase&)>& look)
+{
+    dispatch(true, [&look](TorvinTrackingImplBase& impl) { look(impl); });
 }
 
 void TorvinTrackingThreadProxy::postQueuedNow()

@@ -120,6 +120,10 @@ VokAnalyticsReal::VokAnalyticsReal(const Json& config, const Json& runtime,
 
 void VokAnalyticsReal::start()
 {
+    // Made before the session id is asked for: the reply, on the platform's thread, hands the ids
+    // to the cache service.
+    mCacheService = std::make_shared<VokAnalyticsCacheService>(mConfig, mHost.platform);
+    mCacheService->start();
     mLogic->startWithTimestamp(currentTimeSeconds());
     requestGeolocation();
     mAppPaused = false;
@@ -153,8 +157,6 @@ void VokAnalyticsReal::start()
             mPerformance = std::make_unique<VokPerformance>(
                 mConfig, mLogic, Config::getBoolean(mRuntimeConfig, "applicationFirstLaunch", false), mVersionChanged);
     }
-    mCacheService = std::make_shared<VokAnalyticsCacheService>(mConfig, mHost.platform);
-    mCacheService->start();
 }
 
 VokAnalyticsReal::~VokAnalyticsReal()

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "AppTestDoubles.h"
 
@@ -163,11 +161,9 @@ TEST_F(FrameLoopTest, TheLoadingThreadsFinishIsHandledInAFirstStep)
     mDriver->Start();
     double t = 1.0;
     mDriver->DisplayLinkFrame(t);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (mDriver->GetLoadingThreadProgress() < 1.0 && std::chrono::steady_clock::now() < deadline) {
-        mDriver->DisplayLinkFrame(t += 0.0201);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // Once the thread has ended, the next frame's first step handles its finish.
+    mDriver->FinishLoadingThread();
+    mDriver->DisplayLinkFrame(t += 0.0201);
     EXPECT_EQ(mDriver->GetLoadingThreadProgress(), 1.0);
     EXPECT_EQ(std::count(mApp->calls.begin(), mApp->calls.end(), "OnLoadingThreadFinished"), 1);
 }

@@ -130,6 +130,8 @@ TEST_F(RegistrySettingsTest, AfterEraseAllLaterWritesStillLand)
     EXPECT_TRUE(mApp->Timing().loadingThreadStarted);
     EXPECT_TRUE(mApp->RegistryWriteInt("QZGDPROptedOut", 1));
     EXPECT_EQ(Stored("QZGDPROptedOut").number, 1);
+    // The loading thread calls into the application: it ends before the application goes.
+    mApp->GetAppDriver()->FinishLoadingThread();
 }
 
 TEST_F(RegistrySettingsTest, PropertiesAndNumberedStrings)

@@ -14,7 +14,10 @@
 #include "sdk/torvin/base/TorvinError.h"
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/base/TorvinUtility.h"
+#include "sdk/torvin/core/TorvinCppNetworkClientManager.h"
+#include "sdk/torvin/core/TorvinCppThreadPool.h"
 #include "sdk/torvin/locator/TorvinCoreSettings.h"
+#include "sdk/torvin/tracking/TorvinTrackingThreadManager.h"
 #include "tests/support/LinuxHttpDriver.h"
 
 namespace QZ::Torvin {
@@ -46,7 +49,7 @@ protected:
     void SetUp() override
     {
         TorvinLogImpl::getComponent().resetForTesting();
-        TorvinLogImpl::getComponent().setSystemSink([this](const std::string& line) { mLines.push_back(line); });
+        TorvinLogImpl::getComponent().setSystemSink([this](const std::string& line) { mLines.Add(line); });
         TorvinCoreSettings settings;
         settings.network.driverFactory = TavoTest::LinuxHttpDriverFactory();
         settings.configurationName = "stage";
@@ -67,18 +70,12 @@ protected:
         TorvinBase::destroyCurrent();
         TorvinLogImpl::getComponent().resetForTesting();
     }
-    bool Logged(const std::string& text) const
-    {
-        for (const std::string& line : mLines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
+    bool Logged(const std::string& text) const { return mLines.Contains(text); }
 
     TorvinTest::ScratchFolder mScratch;
     std::shared_ptr<std::atomic<int>> mRoute = std::make_shared<std::atomic<int>>(2);
     std::vector<std::string> mJournal;
-    std::vector<std::string> mLines;
+    TorvinTest::LogLines mLines;
     TorvinBaseCore* mCore = nullptr;
 };
 
@@ -177,6 +174,21 @@ TEST_F(TorvinCoreTest, MisuseIsLoggedAndIgnored)
     }
 }
 
+TEST_F(TorvinCoreTest, TheThreadsTheCoreStartedEndWithIt)
+{
+    TorvinBase::setupTorvin();
+    const std::shared_ptr<Base::TorvinCppNetworkClientManager> clients =
+        Base::TorvinCppNetworkClientManager::getComponent();
+    ASSERT_TRUE(clients);
+    EXPECT_TRUE(clients->isRunning());
+    EXPECT_EQ(TorvinTrackingThreadManager::runningWorkers(), 1);
+    TorvinBase::destroyCurrent();
+    // The portable core's work thread, its pool's threads and the tracking worker are joined.
+    EXPECT_FALSE(clients->isRunning());
+    EXPECT_EQ(Base::TorvinCppThreadPool::getInstance().threadCount(), 0u);
+    EXPECT_EQ(TorvinTrackingThreadManager::runningWorkers(), 0);
+}
+
 TEST_F(TorvinCoreTest, ALateOrReplacingComponentIsBroughtToTheManagersStage)
 {
     TorvinBase::setupTorvin();
@@ -220,7 +232,7 @@ TEST_F(TorvinCoreTest, ConfigurationNamesAndTheirFallback)
     EXPECT_TRUE(Logged("Cannot find valid TorvinConfiguration"));
     // A program that names none has the build's environment ("live" unless the build chose
     // another), without a warning.
-    mLines.clear();
+    mLines.Clear();
     settings.configurationName.clear();
     TorvinBaseCore built(settings);
     EXPECT_NE(TorvinBase::configurationToName(built.configuration()), "unknown");

@@ -198,6 +198,25 @@ TEST(TorvinCppNetworkClientManagerTest, WithoutADriverEachClientEndsWithAnError)
         EXPECT_TRUE(client->getResponse().error.isError());
 }
 
+TEST(TorvinCppNetworkClientManagerTest, AWorkThreadEndedAtOnceCanStartAgain)
+{
+    // Ended before its pool thread took the loop up, or after: either way the manager stops
+    // running, and the next start serves clients again. With a driver the loop waits for clients
+    // until it is ended.
+    TorvinCppNetworkClientManager manager(TavoTest::LinuxHttpDriverFactory());
+    for (int round = 0; round < 20; ++round) {
+        manager.startWorkThread();
+        EXPECT_TRUE(manager.isRunning()) << round;
+        manager.endWork();
+        ASSERT_FALSE(manager.isRunning()) << round;
+    }
+    auto client = std::make_shared<TorvinCppHttpClientImpl>(
+        TorvinCppHttpRequest(TorvinCppHttpRequest::GET, "http://127.0.0.1:9/none", [](TorvinCppHttpClient&) {}));
+    manager.addClient(client);
+    ASSERT_TRUE(Eventually([&] { return client->isComplete(); }));
+    EXPECT_TRUE(client->getResponse().error.isError());
+}
+
 TEST_F(TorvinCppCoreTest, ExchangesEndOnceWithTheirStatusOrMappedError)
 {
     const uint64_t kCap = Tavo::DefaultHttpRequestLimits(Tavo::HttpRequestKind::PlayerServices).maxReplyBytes;

@@ -202,8 +202,9 @@ TEST_F(TorvinGeoAgeComplianceTest, BridgeFunctionsReachTheEnvironmentAndTracking
     Bridge::logEvent("CORVANETRACKING::CUSTOM", {{"eventType", "90001"}, {"keyType01", "15"}, {"keyValue01", "x"}});
     auto corvane = std::dynamic_pointer_cast<TorvinTrackingThreadProxy>(TorvinBase::getComponent(TorvinTrackingCorvaneImpl::kComponentId));
     ASSERT_TRUE(corvane);
-    corvane->flush();
-    EXPECT_EQ(corvane->implementation()->customSessionData()["ageGateDob"].asString(), "1990-04");
+    std::string dob;
+    corvane->inspect([&](TorvinTrackingImplBase& impl) { dob = impl.customSessionData()["ageGateDob"].asString(); });
+    EXPECT_EQ(dob, "1990-04");
 }
 
 } // namespace QZ::Torvin

@@ -30,10 +30,7 @@ protected:
     void SetUp() override
     {
         TorvinLogImpl::getComponent().resetForTesting();
-        TorvinLogImpl::getComponent().setSystemSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(mLinesMutex);
-            mLines.push_back(line);
-        });
+        TorvinLogImpl::getComponent().setSystemSink([this](const std::string& line) { mLines.Add(line); });
         std::string error;
         ASSERT_TRUE(mServer.Start(error)) << error;
         TorvinNotificationCenter::defaultCenter().addObserver(
@@ -79,21 +76,13 @@ protected:
     std::shared_ptr<TorvinCorvaneEnvironmentImpl> Environment() { return TorvinCorvaneEnvironmentImpl::getComponent(); }
     std::shared_ptr<TorvinCorvaneIdManagerImpl> Ids() { return TorvinCorvaneIdManagerImpl::getComponent(); }
     std::size_t Count(const char* path) { return mServer.Server().CountRequests(path); }
-    bool Logged(const std::string& text)
-    {
-        std::lock_guard<std::mutex> lock(mLinesMutex);
-        for (const std::string& line : mLines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
+    bool Logged(const std::string& text) const { return mLines.Contains(text); }
 
     TorvinTest::ScratchFolder mScratch;
     TavoServer::LocalGameServer mServer{mScratch.Path() + "/server"};
     std::shared_ptr<std::atomic<int>> mRoute = std::make_shared<std::atomic<int>>(Tavo::IHttpDriver::ReachableViaWiFi);
     std::vector<TorvinUserInfo> mFinished;
-    std::mutex mLinesMutex;
-    std::vector<std::string> mLines;
+    TorvinTest::LogLines mLines;
     TorvinBaseCore* mCore = nullptr;
 };
 

@@ -95,10 +95,7 @@ protected:
     void SetUp() override
     {
         TorvinLogImpl::getComponent().resetForTesting();
-        TorvinLogImpl::getComponent().setSystemSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(mLinesMutex);
-            mLines.push_back(line);
-        });
+        TorvinLogImpl::getComponent().setSystemSink([this](const std::string& line) { mLines.Add(line); });
         TorvinLogSettings log;
         log.hasLevel = true;
         log.level = kTorvinLogAll;  // the most talkative level
@@ -140,8 +137,7 @@ protected:
     std::shared_ptr<std::atomic<int>> mRoute = std::make_shared<std::atomic<int>>(2);
     std::unique_ptr<TorvinNetworkImpl> mNetwork;
     std::thread::id mCallbackThread;
-    std::mutex mLinesMutex;
-    std::vector<std::string> mLines;
+    TorvinTest::LogLines mLines;
 };
 
 LoopbackServer* TorvinNetworkTest::sServer = nullptr;
@@ -292,10 +288,10 @@ TEST_F(TorvinNetworkTest, SilentPingEndpointsMakeTheNetworkDead)
 
 TEST_F(TorvinNetworkTest, NoCredentialOrBodyReachesTheLog)
 {
-    std::vector<std::string> callbackLines;
-    TorvinLogImpl::getComponent().setLogCallback([&](int64_t, const std::string& title, const std::string& content) {
-        callbackLines.push_back(title + content);
-    });
+    // The callback runs on the network's thread as well as on this one.
+    TorvinTest::LogLines callbackLines;
+    TorvinLogImpl::getComponent().setLogCallback(
+        [&](int64_t, const std::string& title, const std::string& content) { callbackLines.Add(title + content); });
     auto request = std::make_shared<TorvinHttpRequest>(sServer->Url("/echo?token=querysecret"));
     request->setMethod(kTorvinPost);
     request->setHeaders({{"Authorization", "Bearer bearer-token-123"}, {"Content-Type", "application/json"}});
@@ -320,11 +316,9 @@ TEST_F(TorvinNetworkTest, NoCredentialOrBodyReachesTheLog)
             fileText.append(buffer, n);
         std::fclose(file);
     }
-    std::vector<std::string> everything = callbackLines;
-    {
-        std::lock_guard<std::mutex> lock(mLinesMutex);
-        everything.insert(everything.end(), mLines.begin(), mLines.end());
-    }
+    std::vector<std::string> everything = callbackLines.Lines();
+    const std::vector<std::string> lines = mLines.Lines();
+    everything.insert(everything.end(), lines.begin(), lines.end());
     everything.push_back(fileText);
     bool sawExchange = false;
     for (const std::string& line : everything) {

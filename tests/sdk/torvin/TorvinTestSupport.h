@@ -4,8 +4,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "sdk/torvin/base/TorvinApplicationEnvironment.h"
@@ -30,6 +32,39 @@ public:
 
 private:
     std::string mPath;
+};
+
+// The lines a log sink or callback was given, from whichever thread wrote them (the network's
+// and the tracking worker's write too).
+class LogLines {
+public:
+    void Add(const std::string& line)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mLines.push_back(line);
+    }
+    bool Contains(const std::string& text) const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        for (const std::string& line : mLines)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::vector<std::string> Lines() const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mLines;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mLines.clear();
+    }
+
+private:
+    mutable std::mutex mMutex;
+    std::vector<std::string> mLines;
 };
 
 // The test application's facts, its folders under `root`.

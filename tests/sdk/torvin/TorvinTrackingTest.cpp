@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <sstream>
 
@@ -48,14 +49,22 @@ protected:
     {
         return std::dynamic_pointer_cast<TorvinTrackingThreadProxy>(TorvinBase::getComponent(TorvinTrackingCorvaneImpl::kComponentId));
     }
+    // Reads on the tracking worker, which owns the implementation's state, while this thread
+    // waits (what this thread owns is read safely there too).
+    template <typename Read>
+    auto OnWorker(const Read& read)
+    {
+        std::decay_t<decltype(read())> answer{};
+        if (auto corvane = Corvane())
+            corvane->inspect([&](TorvinTrackingImplBase&) { answer = read(); });
+        else
+            answer = read();
+        return answer;
+    }
     // Lets the tracking worker and the owner's loop settle until the condition holds.
     bool Settle(const std::function<bool()>& done)
     {
-        return TorvinTest::PumpUntil(mCore->mainRunLoop(), [&] {
-            if (auto corvane = Corvane())
-                corvane->flush();
-            return done();
-        });
+        return TorvinTest::PumpUntil(mCore->mainRunLoop(), [&] { return OnWorker(done); });
     }
     bool Idle()
     {
@@ -239,8 +248,8 @@ TEST_F(TorvinTrackingTest, LaunchAndBackgroundPostSessionsToTheServer)
     EXPECT_FALSE(sessions.front()["deviceId"].asString().empty());
     // The device id travels to the server but never into the log.
     EXPECT_FALSE(Logged(sessions.front()["deviceId"].asString()));
-    EXPECT_TRUE(Corvane()->implementation()->sessionsToPost().empty());
-    EXPECT_EQ(Corvane()->implementation()->currentSession()->countOfEvents(), 0u);
+    EXPECT_TRUE(OnWorker([&] { return Corvane()->implementation()->sessionsToPost().empty(); }));
+    EXPECT_EQ(OnWorker([&] { return Corvane()->implementation()->currentSession()->countOfEvents(); }), 0u);
 }
 
 TEST_F(TorvinTrackingTest, IdentityNotificationsReachTheSessionsAndPurchases)
@@ -266,7 +275,7 @@ TEST_F(TorvinTrackingTest, IdentityNotificationsReachTheSessionsAndPurchases)
         const std::vector<std::string> types = EventTypes();
         return !types.empty() && types.back() == "20003" && Idle();
     }));
-    EXPECT_EQ(impl->pidMap()["anonymous"].asString(), "a1");
+    EXPECT_EQ(OnWorker([&] { return impl->pidMap()["anonymous"].asString(); }), "a1");
     bool purchaseSeen = false, pidMapSeen = false;
     for (const Json::Value& session : TrackedSessions()) {
         pidMapSeen |= session.toStyledString().find("\"anonymous\" : \"a1\"") != std::string::npos;
@@ -295,9 +304,9 @@ TEST_F(TorvinTrackingTest, FailedPostsAreKeptAndResentOnceAfterARestart)
     TorvinTracking::getComponent()->setEnable(true);
     mCore->applicationLifecycle()->notifyApplicationBackground();
     ASSERT_TRUE(Settle([&] { return Count(kLogEventPath) >= 1 && Idle(); }));
-    EXPECT_TRUE(Corvane()->implementation()->hasDataToPost());
+    EXPECT_TRUE(OnWorker([&] { return Corvane()->implementation()->hasDataToPost(); }));
     EXPECT_TRUE(TrackedSessions().empty());
-    EXPECT_GT(Corvane()->implementation()->postRetryDelay(), 1.0);
+    EXPECT_GT(OnWorker([&] { return Corvane()->implementation()->postRetryDelay(); }), 1.0);
 
     mServer.Server().ClearScripts();
     TorvinBase::destroyCurrent();
@@ -332,15 +341,40 @@ TEST_F(TorvinTrackingTest, AnEventLoggedWhileAPostIsOnItsWayGoesOutWithTheNextTi
     auto front = TorvinTracking::getComponent();
     front->setEnable(true);
     ASSERT_TRUE(Settle([&] { return Corvane()->implementation()->isRequestInProgress(); }));
-    EXPECT_DOUBLE_EQ(Corvane()->implementation()->postInterval(), 1.0);
+    EXPECT_DOUBLE_EQ(OnWorker([&] { return Corvane()->implementation()->postInterval(); }), 1.0);
     front->logEvent("TORVINSTANDARD::LEVEL_UP", Parse(R"({"TORVINSTANDARD::KEY_USER_LEVEL": "2"})"));
     ASSERT_TRUE(Settle([&] { return Corvane()->implementation()->currentSession()->countOfEvents() > 0; }));
-    ASSERT_TRUE(Corvane()->implementation()->isRequestInProgress());
+    ASSERT_TRUE(OnWorker([&] { return Corvane()->implementation()->isRequestInProgress(); }));
     // No further event comes; the level-up still reaches the server once the slow post is done.
     ASSERT_TRUE(Settle([&] { return Idle() && !Corvane()->implementation()->hasDataToPost(); }));
     const std::vector<std::string> types = EventTypes();
     EXPECT_NE(std::find(types.begin(), types.end(), "70005"), types.end());
     EXPECT_GE(Count(kLogEventPath), 2u);
+}
+
+TEST_F(TorvinTrackingTest, TheTrackingWorkerEndsWithTheCoreEvenWithAPostOnItsWay)
+{
+    // The server holds the post until the test ends, so the core goes while the post is on its
+    // way and its completion goes with the network, never counted back.
+    struct Hold {
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        ~Hold() { release.set_value(); }
+    } hold;
+    auto arrived = std::make_shared<std::atomic<bool>>(false);
+    mServer.Server().AddRoute(
+        kLogEventPath, [released = hold.released, arrived](const TavoServer::ServerRequest&, TavoServer::GameServer&) {
+            arrived->store(true);
+            released.wait();
+            return TavoServer::ServerReply::Json("{}");
+        });
+    LaunchReady();
+    TorvinTracking::getComponent()->setEnable(true);
+    mCore->applicationLifecycle()->notifyApplicationBackground();
+    ASSERT_TRUE(Settle([&] { return arrived->load() && Corvane()->implementation()->isRequestInProgress(); }));
+    EXPECT_EQ(TorvinTrackingThreadManager::runningWorkers(), 1);
+    TorvinBase::destroyCurrent();
+    EXPECT_EQ(TorvinTrackingThreadManager::runningWorkers(), 0);
 }
 
 TEST_F(TorvinTrackingTest, ARejectedPostIsDiscarded)
@@ -353,7 +387,7 @@ TEST_F(TorvinTrackingTest, ARejectedPostIsDiscarded)
     TorvinTracking::getComponent()->setEnable(true);
     mCore->applicationLifecycle()->notifyApplicationBackground();
     ASSERT_TRUE(Settle([&] { return Count(kLogEventPath) >= 1 && Idle() && !Corvane()->implementation()->hasDataToPost(); }));
-    EXPECT_DOUBLE_EQ(Corvane()->implementation()->postRetryDelay(), 1.0);
+    EXPECT_DOUBLE_EQ(OnWorker([&] { return Corvane()->implementation()->postRetryDelay(); }), 1.0);
     EXPECT_TRUE(Logged("Received HTTP status 415. Discarding post."));
 }
 

@@ -8,7 +8,6 @@
 #include "AnalyticsTestSupport.h"
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace vokanalytics::test {
@@ -248,7 +247,11 @@ TEST(EventBusModuleTest, AnnouncementsMadeWhileTheModuleSubscribesGoOutAsTheModu
 {
     // The analytics announces from its own thread; some of it comes while the module is still
     // subscribing. Every announcement must carry the module's subscription, never the bus's
-    // global token (the routing refuses an announcement from another publisher).
+    // global token (the routing refuses an announcement from another publisher). The announcer
+    // goes on from before the subscription until it is made, and makes a bounded number of
+    // announcements whatever the threads' pace: a held announcement costs little, one sent after
+    // the subscription a delivery.
+    constexpr int kMostAnnouncements = 3000;
     vokeventbus_EventBus handle = vokcentralservices::createEventBus(0x5a18, "analytics-subscribe-bus");
     vokcentralservices::VokEventBus bus{handle};
     {
@@ -257,7 +260,7 @@ TEST(EventBusModuleTest, AnnouncementsMadeWhileTheModuleSubscribesGoOutAsTheModu
         auto module = std::make_shared<VokAnalyticsEventHandler>();
         std::atomic<bool> started{false}, stop{false};
         std::thread announcer([&] {
-            while (!stop) {
+            for (int made = 0; made < kMostAnnouncements && !stop; ++made) {
                 started = true;
                 module->internalTargetedAdsChanged(true);
             }
@@ -266,10 +269,10 @@ TEST(EventBusModuleTest, AnnouncementsMadeWhileTheModuleSubscribesGoOutAsTheModu
         while (!started)
             std::this_thread::yield();
         module->startWithEventBus(&bus, {}, "1.0", "");
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         stop = true;
         announcer.join();
-        watcher.waitFor("#csdk.vokAnalytics.evt", "internalTargetedAdsOff");
+        // The last announcement comes after the subscription was made, and after every other one.
+        ASSERT_EQ(watcher.waitFor("#csdk.vokAnalytics.evt", "internalTargetedAdsOff").action, "internalTargetedAdsOff");
         std::size_t announcements = 0;
         for (const RecordedEvent& e : watcher.recorded()) {
             if (e.channel == "#test.fence" || e.channel == "#me")
