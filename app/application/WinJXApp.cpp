@@ -123,6 +123,9 @@ WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
 
 WinJXApp::~WinJXApp()
 {
+    // The loading thread runs this application's loading: it ends before any part of it goes.
+    if (AppDriver* driver = GetAppDriver())
+        driver->FinishLoadingThread();
     mContentReadyEvent.Remove(Delegate0(this, &WinJXApp::OnContentReady));
     if (GetWidgetLayer() == &mGameWidgets)
         SetWidgetLayer(nullptr);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/core/hashing/BigInt.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/FormatString.h"
@@ -73,6 +74,10 @@ TavoApp::TavoApp(AppPlatform platform)
 
 TavoApp::~TavoApp()
 {
+    // The loading thread runs the application's loading: it ends before the application's parts
+    // go (a derived application's destructor does the same before its own).
+    if (AppDriver* driver = GetAppDriver())
+        driver->FinishLoadingThread();
     if (gTavoApp == this)
         gTavoApp = nullptr;
 }
