@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "DataTestSupport.h"
 #include "TavoAppFramework/core/hashing/MD5.h"
@@ -53,6 +55,15 @@ protected:
         mReport.RecordGameSession(ReportRound(6000, "tour-3"), true);
     }
 
+    // A request's field names in order: those it starts with, then the ones every request ends with.
+    static std::vector<std::string> Fields(std::vector<std::string> first)
+    {
+        for (const char* name : {"first_spin", "medals", "new_score", "tournament", "xp", "call_id", "rare_gem_payouts",
+                                 "starCats", "challengeID", "challengeAttempts", "inventory"})
+            first.push_back(name);
+        return first;
+    }
+
     static const Tavo::StructuredData::Node* Field(const Tavo::StructuredData& params, const char* name)
     {
         return params.GetRoot()->FindMember(name);
@@ -87,29 +98,9 @@ TEST_F(UserReportTest, RequestFieldsComeInOrderWithTheSaltedChecksum)
     mDeltas.balances[0] = 777;
 
     Tavo::StructuredData params = WriteParams(true, "ps-id");
-    const std::vector<std::string> order{"spins",
-                                         "gamesPlayed",
-                                         "coinsTotal",
-                                         "checksum",
-                                         "ftueV2Flags",
-                                         "ftueV2NewUser",
-                                         "coins",
-                                         "currency1",
-                                         "currency2",
-                                         "currency3",
-                                         "GameSessionReports",
-                                         "GameSessionTournamentReports",
-                                         "first_spin",
-                                         "medals",
-                                         "new_score",
-                                         "tournament",
-                                         "xp",
-                                         "call_id",
-                                         "rare_gem_payouts",
-                                         "starCats",
-                                         "challengeID",
-                                         "challengeAttempts",
-                                         "inventory"};
+    const std::vector<std::string> order =
+        Fields({"spins", "gamesPlayed", "coinsTotal", "checksum", "ftueV2Flags", "ftueV2NewUser", "coins", "currency1",
+                "currency2", "currency3", "GameSessionReports", "GameSessionTournamentReports"});
     EXPECT_EQ(DataTest::MemberNames(params.GetRoot()), order);
 
     const std::string tournamentJson = mReport.GetTournamentReportsJson();
@@ -146,24 +137,8 @@ TEST_F(UserReportTest, EmptyReportStillSendsItsFixedFields)
     mHost.spinReport = true;
     mHost.challenge = {"dc-1", 2, 5};
     Tavo::StructuredData params = WriteParams(false, "fb-1");
-    const std::vector<std::string> order{"coinsTotal",
-                                         "checksum",
-                                         "coins",
-                                         "currency1",
-                                         "currency2",
-                                         "currency3",
-                                         "GameSessionReports",
-                                         "first_spin",
-                                         "medals",
-                                         "new_score",
-                                         "tournament",
-                                         "xp",
-                                         "call_id",
-                                         "rare_gem_payouts",
-                                         "starCats",
-                                         "challengeID",
-                                         "challengeAttempts",
-                                         "inventory"};
+    const std::vector<std::string> order =
+        Fields({"coinsTotal", "checksum", "coins", "currency1", "currency2", "currency3", "GameSessionReports"});
     EXPECT_EQ(DataTest::MemberNames(params.GetRoot()), order) << "logged in: no spins, no games played";
     EXPECT_STREQ(Field(params, "GameSessionReports")->GetStringValue(), "[]");
     EXPECT_STREQ(Field(params, "medals")->GetStringValue(), "");
