@@ -6,6 +6,7 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/core/SystemGofer.h"
+#include "TavoAppFramework/core/storage/BackgroundFileWriter.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "app/application/parts/GameStates.h"
 #include "app/application/WinJXApp.h"
@@ -16,6 +17,7 @@
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/PlayerRecord.h"
+#include "game/data/UserReport.h"
 #include "game/data/UserTracker.h"
 #include "game/data/sync/SyncSeams.h"
 #include "game/features/dailychallenge/DailyChallengeUserState.h"
@@ -290,6 +292,19 @@ void ProgramDailyChallenge::GrantRareGem(const std::string& gemId)
         *mInventoryMetrics, "Reward", "DailyChallenge", "RareGem", gemId, InventoryMetricsReporter::kFreeSlot);
     inventory->AddGrant(gemId, *report);
     SavePlayerData();
+}
+
+void ProgramDailyChallenge::RecordAttempt()
+{
+    mChallenge->RecordAttempt();
+    mPlayer.GetUserReport().AddChallengeAttempt();
+    // Written through before the round goes on: a program that ends in the round starts again with
+    // the attempt used, and its report (sent as the round ends, or at the next start) carries it.
+    const bool saved = mPlayer.Save();
+    BackgroundFileWriter* writer = BackgroundFileWriter::Installed();
+    const bool onDevice = saved && (writer == nullptr || writer->Flush());
+    Log("attempt " + std::to_string(GetAttempts()) + " of \"" + mChallenge->GetCurrentId() + "\" " +
+        (onDevice ? "saved" : "not saved on the device"));
 }
 
 int32_t ProgramDailyChallenge::GetAttempts() const

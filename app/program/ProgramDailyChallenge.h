@@ -109,7 +109,10 @@ public:
     // The rare gem the current challenge plays with ("" for none).
     std::string GetChallengeRareGem() const override { return mChallenge->GetRareGem(); }
     int32_t GetAttempts() const override;
-    void RecordAttempt() override { mChallenge->RecordAttempt(); }
+    // As its round starts: the attempt is on the device before the round plays, and the next user
+    // report tells the server the attempts made (it keeps the most, so a report sent again counts
+    // none twice).
+    void RecordAttempt() override;
     void RecordScore(int64_t score) override { mChallenge->RecordScore(score); }
     int32_t GetStarsForScore(int64_t score) const override { return mChallenge->GetStarsForScore(score); }
     std::pair<std::string, int32_t> GetChallengeBoost(int slot) const override;

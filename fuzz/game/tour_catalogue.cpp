@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     double now = 1700000000;
     Tavo::TourServices services;
     services.clock = [&] { return now; };
+    services.callClock = [&] { return now; };
+    services.listsShown = [] { return true; };
     services.tournamentsEnabled = [] { return true; };
     services.trackerUserId = [] { return std::string("u1"); };
     services.gameState = [] { return 6; };

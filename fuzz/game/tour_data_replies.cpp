@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Tavo::TourServices services;
     services.clock = [] { return 1.7e9; };
+    services.callClock = [] { return 5000.0; };
+    services.listsShown = [] { return true; };
     services.send = [](int, const std::string&) {};
     services.crashValue = [](const std::string&, const std::string&) {};
     services.tournamentsEnabled = [] { return true; };

@@ -5,7 +5,8 @@
 // report's inventory change leave the player's granted gems positive whole numbers, and as a
 // report's medals leave the player's medals a list of "id:count" pairs of the 19 medals by id, and
 // as its tournament reports join the player's tournaments; the first line as a reported daily
-// challenge and the rest as its stars keep the player's stars a whole number of 0 to 3. The
+// challenge and the rest as its stars and attempts keep the player's stars a whole number of 0 to
+// 3 and its attempts a whole number not below 0, which the same report sent again leaves. The
 // report and all the bytes as its resend count only their new parts, with the same outcomes.
 #include <cstddef>
 #include <cstdint>
@@ -61,11 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
         }
     }
-    TavoServer::RecordDailyChallengeStars(text.substr(0, line), reports, player);
-    TavoServer::RecordDailyChallengeStars(text.substr(0, line), reports, player);
-    for (const Json::Value& challenge : player["dailyChallenges"])
+    TavoServer::RecordDailyChallengeProgress(text.substr(0, line), reports, reports, player);
+    const Json::Value once = player["dailyChallenges"];
+    TavoServer::RecordDailyChallengeProgress(text.substr(0, line), reports, reports, player);
+    if (player["dailyChallenges"] != once)
+        std::abort();
+    for (const Json::Value& challenge : player["dailyChallenges"]) {
         if (!challenge["starCats"].isInt64() || challenge["starCats"].asInt64() < 0 || challenge["starCats"].asInt64() > 3)
             std::abort();
+        if (!challenge["attempts"].isInt64() || challenge["attempts"].asInt64() < 0)
+            std::abort();
+    }
     // As tournament reports: joined into the player's tournaments.
     TavoServer::RecordTournamentReports(game, reports, player);
     if (player.isMember("uberGemGrants"))

@@ -167,6 +167,8 @@ void UserReport::Reset()
     mWrittenInventory.reset();
     mGamesPlayedSet.reset();
     mWrittenGamesPlayedSet.reset();
+    mChallengeAttempts = 0;
+    mWrittenChallengeAttempts.reset();
     mWrittenRecords.reset();
     mLegacyCoinsDelta = 0;
     mXPEarned = 0;
@@ -238,6 +240,7 @@ void UserReport::Save(StructuredData& w) const
     w.AddInt64("mFirstSpinSpunUniversal", mFirstSpinSpunUniversal);
     if (mGamesPlayedSet)
         w.AddInt64("gamesPlayedSet", *mGamesPlayedSet);
+    w.AddInt64("challengeAttempts", mChallengeAttempts);
     w.BeginObject("inventoryDelta");
     mInventoryDelta.Save(w);
     w.EndObject();
@@ -303,6 +306,8 @@ void UserReport::Load(const UrNode* node)
         if (value >= 0 && value <= INT32_MAX)
             mGamesPlayedSet = static_cast<int32_t>(value);
     }
+    mChallengeAttempts =
+        static_cast<int32_t>(std::clamp<int64_t>(UrInt64(*report, "challengeAttempts", 0), 0, INT32_MAX));
     mInventoryDelta.Clear();
     mInventoryDelta.Load(report->GetMemberObject("inventoryDelta"));
     // Without the common data the default limit applies: the finished games
@@ -381,7 +386,8 @@ bool UserReport::NeedsFlush()
         if (Delta(type) != 0)
             return true;
     if (mFirstSpinSpunUniversal > 0 || mHighScore > kReportableHighScore || mXPEarned != 0 || !mMedals.empty() ||
-        !mInventoryDelta.IsEmpty() || mRareGemGift || !mPayoutGroups.empty() || mGamesPlayedSet)
+        !mInventoryDelta.IsEmpty() || mRareGemGift || !mPayoutGroups.empty() || mGamesPlayedSet ||
+        mChallengeAttempts > 0)
         return true;
     if (mHost != nullptr && mHost->HasUnsentTutorialFlags())
         return true;
@@ -547,6 +553,7 @@ void UserReport::WriteRequestFields(StructuredData& w, bool anonymous, const std
     mWrittenDeltas = written;
     mWrittenXP = mXPEarned;
     mWrittenGamesPlayedSet = mGamesPlayedSet;
+    mWrittenChallengeAttempts = mChallengeAttempts;
     if (mGamesPlayedSet)
         w.AddString("gamesPlayedSet", std::to_string(*mGamesPlayedSet).c_str());
     mWrittenInventory = mInventoryDelta;
@@ -576,6 +583,9 @@ void UserReport::WriteRequestFields(StructuredData& w, bool anonymous, const std
     w.AddString("rare_gem_payouts", payouts.c_str());
     w.AddInt64("starCats", challenge.mBestStars);
     w.AddString("challengeID", challenge.mAttempts == 0 ? "" : challenge.mChallengeId.c_str());
+    // The attempts made on it, each counted as its round started: the server keeps the most, so
+    // a report sent again (or one from an older save) takes none back and counts none twice.
+    w.AddInt64("challengeAttempts", challenge.mAttempts);
     StructuredData inventory;
     inventory.BeginObject();
     mInventoryDelta.Save(inventory);
@@ -626,6 +636,8 @@ void UserReport::OnReportAccepted()
     // A count a cheat set while the request was on its way is the next report's.
     const std::optional<int32_t> laterGames =
         mWrittenDeltas && mGamesPlayedSet != mWrittenGamesPlayedSet ? mGamesPlayedSet : std::nullopt;
+    // So is an attempt started meanwhile: the request counted the challenge's attempts before it.
+    const int32_t laterAttempts = mWrittenChallengeAttempts ? mChallengeAttempts - *mWrittenChallengeAttempts : 0;
     // The rounds, medals, payouts and best score recorded after the request was written: a round
     // that ended while it was on its way is the next report's.
     std::vector<std::unique_ptr<GameSessionReport>> laterRounds;
@@ -676,6 +688,7 @@ void UserReport::OnReportAccepted()
     }
     Reset();
     mGamesPlayedSet = laterGames;
+    mChallengeAttempts = laterAttempts;
     mGameReports = std::move(laterRounds);
     mTournamentReports = std::move(laterTournamentRounds);
     mTournamentReplays = std::move(laterReplays);

@@ -112,8 +112,9 @@ public:
 
     // Whether the report has anything the server has not heard of: a currency change (a spend
     // too), the first spin, a best above 10, experience, medals, inventory changes, a rare-gem gift
-    // or payout, tutorial flags, rounds, the account's deletion in the last session (answered once:
-    // the registry's flag is cleared), or, after the first connect, the spins and games played.
+    // or payout, tutorial flags, rounds, a daily challenge's attempt, the account's deletion in the
+    // last session (answered once: the registry's flag is cleared), or, after the first connect,
+    // the spins and games played.
     bool NeedsFlush();
     bool HasPendingData() const { return !mTournamentReports.empty(); }
     void SetDefaultUserReport(bool flag) { mDefaultUserReport = flag; }
@@ -133,6 +134,11 @@ public:
     // configuration answers it), so the next report tells it the new one ("gamesPlayedSet"),
     // once, however often that report is sent.
     void SetGamesPlayed(int32_t games) { mGamesPlayedSet = games; }
+    // A daily challenge's round started: the report has an attempt to tell (the request carries the
+    // challenge's attempts made, which the server keeps the most of), until a report written after
+    // it is answered.
+    void AddChallengeAttempt() { ++mChallengeAttempts; }
+    int32_t GetChallengeAttempts() const { return mChallengeAttempts; }
     std::optional<int32_t> GetGamesPlayedSet() const { return mGamesPlayedSet; }
     // The count of sent reports the next one sends as "call_id" (a configuration restarts it).
     void SetCallId(int64_t callId) { mCallId = callId; }
@@ -201,6 +207,10 @@ private:
     // written request carried.
     std::optional<int32_t> mGamesPlayedSet;
     std::optional<int32_t> mWrittenGamesPlayedSet;
+    // The daily-challenge attempts started since the last answered report, and those the last
+    // written request counted.
+    int32_t mChallengeAttempts = 0;
+    std::optional<int32_t> mWrittenChallengeAttempts;
     // The records the last written request carried: its rounds (and their replays), medals,
     // rare-gem payouts, high score and first-spin marker. What was added after it (a round that
     // ended while it was on its way) stays for the next report.

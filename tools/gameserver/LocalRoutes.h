@@ -146,9 +146,11 @@ struct ReportCounts {
 // ones (all of it under a new transaction). What `sent` carried is kept in `player` for the next.
 // Bests and stars keep the highest, and the currencies are handled on their own.
 ReportCounts NewPartOfReport(const std::string& txn, const ReportCounts& sent, Json::Value& player);
-// The best daily-challenge stars a report gives for the challenge it names ("challengeID",
-// "starCats"): kept per challenge under "dailyChallenges", the most of them, at most 3.
-void RecordDailyChallengeStars(const std::string& challenge, const std::string& stars, Json::Value& player);
+// The best daily-challenge stars and the attempts a report gives for the challenge it names
+// ("challengeID", "starCats", "challengeAttempts"): kept per challenge under "dailyChallenges", the
+// most of each, at most 3 stars.
+void RecordDailyChallengeProgress(const std::string& challenge, const std::string& stars, const std::string& attempts,
+                                  Json::Value& player);
 // The currency grants that the messages of a message list ("currencygrant=<currency>,<amount>"
 // links) carry, put once per message on the player's pending live-ops grants.
 void IssueMessageGrants(LocalRequest& request, const Json::Value& messages);

@@ -1,5 +1,6 @@
 #include "app/program/features/ProgramTournaments.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -138,6 +139,17 @@ void MakeProgramTournaments(WinJXApp& app, AppFeatureSlot<TourFeature>& tourname
     services.urls = std::move(urls);
     // Tournament times are the server's: seconds since 1970, on the server clock.
     services.clock = [&app] { return app.GetAppClock(); };
+    // The server's call frequencies are periods of real time: a steady clock, not the app clock
+    // (which a scripted run moves a fixed step a frame, far ahead of real time).
+    services.callClock = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    // Outside a contest the main menu shows the tournaments (its mode chooser's news of a new
+    // contest and of a reward waiting, the lobby behind it) once the tutorial has unlocked them
+    // for the player; the loadout, a round's end and the other screens of a normal round do not.
+    services.listsShown = [&app] {
+        return app.GetGameState() == TourFeature::kStateMainMenu && FeatureCalls::ProfileFlag("tournamentsunlocked");
+    };
     services.isThrottleEnabled = HookOf(app.GetServices().isThrottleEnabled);
     services.isNetworkReachable = HookOf(app.GetServices().isNetworkReachable);
     services.sharedReplyParts = [](const StructuredData& reply) { ReadQuestProgressAndToasters(reply); };

@@ -23,7 +23,7 @@ bool TourCatalogue::BeginFetch(bool force)
         SetState(kLoaded);
         return false;
     }
-    if (force || m_context.Now() - static_cast<double>(m_lastFetchTime) > kRefetchAfterSeconds) {
+    if (force || !m_fetched || m_context.CallClock() - m_lastFetchTime > static_cast<double>(kRefetchAfterSeconds)) {
         SetState(kFetching);
         return true;
     }
@@ -55,7 +55,8 @@ bool TourCatalogue::ParseTours(const StructuredData* reply)
             m_tours[tour->GetTourId()] = std::move(tour);
         }
     }
-    m_lastFetchTime = static_cast<int64_t>(m_context.Now());
+    m_lastFetchTime = m_context.CallClock();
+    m_fetched = true;
     SetState(kLoaded);
     return true;
 }

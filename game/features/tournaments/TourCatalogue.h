@@ -16,7 +16,8 @@ namespace Tavo {
 class TourCatalogue {
 public:
     enum State : int { kInitial = 1, kFetching = 2, kLoaded = 3, kFetchFailed = 4 };
-    // A catalogue younger than this is not fetched again unless forced.
+    // A catalogue younger than this (on the call clock) is not fetched again unless forced; one
+    // never read is fetched at once.
     static constexpr int64_t kRefetchAfterSeconds = 1800;
 
     explicit TourCatalogue(TourContext& context) : m_context(context) {}
@@ -27,7 +28,8 @@ public:
     int64_t GetEndGracePeriod() const { return m_endGracePeriod; }
     int64_t GetProgressCallFrequency() const { return m_progressCallFrequency; }
     double GetLatestStartTime() const { return m_latestStartTime; }
-    int64_t GetLastFetchTime() const { return m_lastFetchTime; }
+    // When the last reply was read, on the call clock.
+    double GetLastFetchTime() const { return m_lastFetchTime; }
     const std::map<std::string, std::shared_ptr<TourInfo>>& GetTours() const { return m_tours; }
     std::shared_ptr<TourInfo> GetTourInfo(const std::string& tourId) const;
 
@@ -43,7 +45,8 @@ private:
     void SetState(int state);
 
     TourContext& m_context;
-    int64_t m_lastFetchTime = 0;
+    double m_lastFetchTime = 0;
+    bool m_fetched = false;
     std::map<std::string, std::shared_ptr<TourInfo>> m_tours;
     int m_state = kInitial;
     int64_t m_expiry = 604800;

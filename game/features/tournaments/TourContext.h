@@ -33,6 +33,9 @@ public:
     virtual ~TourContext() = default;
     // The app clock in seconds.
     virtual double Now() const = 0;
+    // Seconds of real time on a steady clock: the server's call frequencies and the lists' refresh
+    // periods count it, whatever the app clock does (a scripted run's races ahead of real time).
+    virtual double CallClock() const = 0;
     virtual void Send(int messageId, const std::string& payload) = 0;
     virtual void SetCrashValue(const std::string& key, const std::string& value) = 0;
     virtual int64_t GetTourExpiry() const = 0;

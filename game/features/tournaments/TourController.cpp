@@ -35,6 +35,10 @@ TourController::TourController(TourServices services)
 
 double TourController::Now() const { return m_services.clock.CallOr(0.0); }
 
+double TourController::CallClock() const { return m_services.callClock.CallOr(0.0); }
+
+bool TourController::AreListsShown() const { return IsInTournamentMode() || m_services.listsShown.CallOr(false); }
+
 void TourController::Send(int messageId, const std::string& payload)
 {
     HandleMessage(messageId, payload);
@@ -140,7 +144,8 @@ void TourController::Update1Sec()
 
 void TourController::TickProgress()
 {
-    if (!m_progressHandler.GetPendingUserId().empty()) return;
+    if (!m_progressHandler.GetPendingUserId().empty() || !AreListsShown())
+        return;
     const std::string userId = GetUserId();
     if (!m_progressHandler.HasProgressRecord(userId) || m_progressHandler.GetUserProgress(userId)->IsRefreshDue())
         FetchTourConfigAndProgress(false);

@@ -24,6 +24,13 @@ namespace Tavo {
 
 struct TourServices {
     Tavo::Seam<double()> clock{"TourServices::clock"};                     // the app clock
+    // Seconds of real time on a steady clock (TourContext::CallClock).
+    Tavo::Seam<double()> callClock{"TourServices::callClock"};
+    // Whether the screen in front shows the tournaments' catalogue and progress outside a
+    // tournament (the main menu's news of a new contest and of a reward waiting, once they are
+    // unlocked for the player); a current tournament's screens always do. Only while one does are
+    // they asked for.
+    Tavo::Seam<bool()> listsShown{"TourServices::listsShown"};
     Tavo::Seam<void(int, const std::string&)> send{"TourServices::send"};  // numbered messages
     Tavo::Seam<void(const std::string&, const std::string&)> crashValue{"TourServices::crashValue"};
     Tavo::Seam<bool()> tournamentsEnabled{"TourServices::tournamentsEnabled"};  // "enableTournaments"
@@ -72,6 +79,7 @@ public:
 
     // TourContext
     double Now() const override;
+    double CallClock() const override;
     void Send(int messageId, const std::string& payload) override;
     void SetCrashValue(const std::string& key, const std::string& value) override;
     int64_t GetTourExpiry() const override { return m_catalogue.GetExpiry(); }
@@ -86,7 +94,12 @@ public:
     int GetGameState() const { return m_services.gameState.CallOr(0); }
     // Asks for the catalogue (when old or forced) and the player's progress; starts the tick.
     void FetchTourConfigAndProgress(bool force);
+    // Starts the tick without asking for anything: it asks once the lists are shown.
+    void StartTick() { m_ticking = true; }
     bool IsTicking() const { return m_ticking; }
+    // A tournament is current, or the screen in front shows the tournaments
+    // (TourServices::listsShown).
+    bool AreListsShown() const;
     // The catalogue reply arrived (null: it failed).
     void OnCatalogueReply(const StructuredData* reply);
     // A progress reply arrived for the user (null: it failed).
@@ -108,8 +121,9 @@ public:
     bool IsClaimFlowActive() const { return m_claimFlow; }
     void SetClaimFlowActive(bool active) { m_claimFlow = active; }
 
-    // The one-second tick: time-left text, progress refresh, due state changes. Runs only in
-    // the menu game states (main menu, boosts, game over, statistics, rare-gem offer).
+    // The one-second tick: time-left text, progress refresh (while the lists are shown, once its
+    // call frequency has passed on the call clock), due state changes. Runs only in the menu game
+    // states (main menu, boosts, game over, statistics, rare-gem offer).
     void Update1Sec();
     bool HandleMessage(int messageId, const std::string& payload);
 

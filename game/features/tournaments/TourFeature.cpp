@@ -219,6 +219,8 @@ TourServices TourFeature::ControllerServices()
 {
     TourServices services;
     services.clock = m_services.clock;
+    services.callClock = m_services.callClock;
+    services.listsShown = m_services.listsShown;
     services.send = [this](int id, const std::string& payload) { Send(id, payload); };
     services.crashValue = m_services.crashValue;
     services.tournamentsEnabled = [this] { return m_services.isThrottleEnabled.CallOr(false, kThrottle); };
@@ -365,6 +367,12 @@ void TourFeature::RefreshFromClientConfig()
 {
     m_clientConfigReceived = true;
     if (!m_controller->IsTournamentsEnabled()) return;
+    // No screen in front shows them (they are locked for the player, or the start is not at the
+    // main menu yet): the tick asks for them once one does.
+    if (!m_controller->AreListsShown()) {
+        m_controller->StartTick();
+        return;
+    }
     if (m_controller->GetTourCatalogue().GetState() == TourCatalogue::kFetching) return;
     m_controller->FetchTourConfigAndProgress(true);
 }

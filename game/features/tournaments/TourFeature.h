@@ -40,6 +40,11 @@ struct TourFeatureServices {
     INetworkServiceManager* network = nullptr;
     std::shared_ptr<URLManager> urls;
     Tavo::Seam<double()> clock{"TourFeatureServices::clock"};
+    // Seconds of real time on a steady clock: the server's call frequencies count it
+    // (TourContext::CallClock).
+    Tavo::Seam<double()> callClock{"TourFeatureServices::callClock"};
+    // Whether the screen in front shows the tournaments outside a tournament (TourServices::listsShown).
+    Tavo::Seam<bool()> listsShown{"TourFeatureServices::listsShown"};
     Tavo::Seam<bool(const std::string& throttle)> isThrottleEnabled{"TourFeatureServices::isThrottleEnabled"};
     Tavo::Seam<bool()> isNetworkReachable{"TourFeatureServices::isNetworkReachable"};
     Tavo::Seam<int()> gameState{"TourFeatureServices::gameState"};
@@ -124,12 +129,13 @@ public:
 
     // Runs the queued request tasks and, once a second of the clock, the controller's tick.
     void Update(IHttpDriver* http);
-    // Message 29 (client configuration received) asks for the catalogue and the progress, when
-    // tournaments are switched on; 58 and 61 go to the controller.
+    // Message 29 (client configuration received) leads to RefreshFromClientConfig; 58 and 61 go to
+    // the controller.
     bool HandleMessage(int32_t messageId, void* payload) override;
     // The client configuration has arrived: the catalogue and the progress are asked for, when
-    // tournaments are switched on. Message 29 and the data layer's follow-ups of the
-    // configuration both lead here; a fetch already in flight is not asked for again.
+    // tournaments are switched on and the screen in front shows them (otherwise the tick asks once
+    // one does). Message 29 and the data layer's follow-ups of the configuration both
+    // lead here; a fetch already in flight is not asked for again.
     void RefreshFromClientConfig();
     bool IsClientConfigReceived() const { return m_clientConfigReceived; }
 

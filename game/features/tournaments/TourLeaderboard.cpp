@@ -63,7 +63,8 @@ void TourLeaderboard::InvalidateIfStale()
 {
     auto tour = m_controller.GetTourCatalogue().GetTourInfo(m_tourId);
     const bool advanced = tour && tour->GetState() > m_recordedTourState;
-    if (m_controller.Now() - m_lastLoadTime > kStaleAfterSeconds || advanced || m_entries.empty()) ClearEntries();
+    if (m_controller.CallClock() - m_lastLoadTime > kStaleAfterSeconds || advanced || m_entries.empty())
+        ClearEntries();
 }
 
 void TourLeaderboard::SetScorePostState(int state, const std::string& reason)
@@ -84,7 +85,7 @@ void TourLeaderboard::SetAutoUpdate(bool on)
 bool TourLeaderboard::IsAutoRefreshDue() const
 {
     return m_autoUpdate &&
-           m_controller.Now() - m_autoScheduledAt >= static_cast<double>(m_controller.GetProgressCallFrequency());
+           m_controller.CallClock() - m_autoScheduledAt >= static_cast<double>(m_controller.GetProgressCallFrequency());
 }
 
 void TourLeaderboard::ParseEntries(const StructuredData::Node* entries)
@@ -115,7 +116,7 @@ void TourLeaderboard::ParseEntries(const StructuredData::Node* entries)
     auto& progress = m_controller.GetProgressHandler();
     progress.SetStanding(m_userId, m_tourId, GetRankOf(m_userId));
     progress.SetScore(m_userId, m_tourId, m_own->mHighScore);
-    m_lastLoadTime = m_controller.Now();
+    m_lastLoadTime = m_controller.CallClock();
     if (auto tour = m_controller.GetTourCatalogue().GetTourInfo(m_tourId)) {
         m_recordedTourState = tour->GetState();
         tour->ValidateState();
@@ -200,7 +201,7 @@ void TourLeaderboardController::OnTourStateChanged(const std::string& tourId, bo
     if (!current || tourId != m_controller.GetCurrentTourId() || current->GetState() != TourInfo::kEnded) return;
     if (userReportPending) {
         m_endRefreshHeld = true;
-        m_endedAt = m_controller.Now();
+        m_endedAt = m_controller.CallClock();
         return;
     }
     m_endRefreshHeld = false;

@@ -23,6 +23,7 @@ class TourLeaderboard {
 public:
     enum LoadState : int { kLoaded = 0, kLoading = 1, kNothingToShow = 2 };
     enum PostState : int { kPostRequested = 0, kNoPostPending = 1, kRejected = 2 };
+    // A list loaded longer ago than this (on the call clock) is shown no more.
     static constexpr double kStaleAfterSeconds = 300.0;
 
     TourLeaderboard(TourController& controller, std::string userId, std::string tourId);
@@ -48,9 +49,10 @@ public:
     // On: the list is fetched again every progress call frequency from now on (each load renews
     // the wait); off: no more automatic fetches.
     void SetAutoUpdate(bool on);
-    // The automatic fetch is due: on, and a whole progress call frequency since it was scheduled.
+    // The automatic fetch is due: on, and a whole progress call frequency since it was scheduled
+    // (on the call clock).
     bool IsAutoRefreshDue() const;
-    void ScheduleForAutoUpdate() { m_autoScheduledAt = m_controller.Now(); }
+    void ScheduleForAutoUpdate() { m_autoScheduledAt = m_controller.CallClock(); }
 
     // Replaces the entries by the reply's array (null: none).
     void ParseEntries(const StructuredData::Node* entries);

@@ -16,7 +16,7 @@ void TourProgress::SetSyncState(int state)
 {
     if (state == m_syncState) return;
     m_syncState = state;
-    const int64_t now = static_cast<int64_t>(m_context.Now());
+    const double now = m_context.CallClock();
     if (state == kInFlight) m_lastRequestTime = now;
     else m_lastChangeTime = now;
     m_context.Send(TourMessages::kProgressSyncChanged, m_userId);
@@ -25,9 +25,12 @@ void TourProgress::SetSyncState(int state)
 bool TourProgress::IsRefreshDue() const
 {
     if (m_syncState == kInFlight) return false;
-    const double now = m_context.Now();
-    if (m_refreshWanted) return now - static_cast<double>(m_lastRequestTime) > kRefreshRetrySeconds;
-    return now - static_cast<double>(m_lastChangeTime) > static_cast<double>(m_handler.GetProgressCallFrequency());
+    if (m_syncState == kNeverSynced)
+        return true;
+    const double now = m_context.CallClock();
+    if (m_refreshWanted)
+        return now - m_lastRequestTime > static_cast<double>(kRefreshRetrySeconds);
+    return now - m_lastChangeTime > static_cast<double>(m_handler.GetProgressCallFrequency());
 }
 
 std::shared_ptr<TourProgressInfo> TourProgress::GetProgressInfo(const std::string& tourId) const

@@ -31,7 +31,9 @@ class TourProgressHandler;
 class TourProgress {
 public:
     enum SyncState : int { kNeverSynced = 0, kInFlight = 1, kUpToDate = 2, kFailed = 3 };
-    // After a refresh was asked for, a failed or answered request is asked again this soon.
+    // After a refresh was asked for, a failed or answered request is asked again this soon. A
+    // record never synced is due at once, else once the server's call frequency has passed since
+    // its last answer or failure (both on the call clock).
     static constexpr int64_t kRefreshRetrySeconds = 10;
 
     TourProgress(std::string userId, TourContext& context, const TourCatalogue& catalogue,
@@ -64,8 +66,9 @@ private:
     void NotifyStanding(const std::string& tourId);
 
     int m_syncState = kNeverSynced;
-    int64_t m_lastRequestTime = 0;
-    int64_t m_lastChangeTime = 0;
+    // On the call clock.
+    double m_lastRequestTime = 0;
+    double m_lastChangeTime = 0;
     bool m_refreshWanted = false;
     std::map<std::string, std::shared_ptr<TourProgressInfo>> m_entries;
     std::string m_userId;

@@ -328,6 +328,8 @@ void GameBoard::NewGame(bool repeat) {
     SetUpRareGem();
     mTimeUpBannerTicks = 0;
     mLogic.NewGame(seed, mSetup.tutorial, mSetup.replay, kGoTicks);
+    if (!mSetup.replay && !mSetup.tutorial)
+        ReportRoundStarted();
     if (RareGemWidget* widget = GetRareGemWidget()) widget->OnGameStarted();
     mMultiplierRings.clear();
     CreateInitialSpecialGemEffects();

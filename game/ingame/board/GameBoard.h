@@ -606,6 +606,8 @@ private:
     // The one-time tip of a detonator or scramble piece: pauses the clock once the board settles
     // (true: it did, and the tick goes no further).
     bool CheckBoostTip();
+    // The start of a round that is played (no replay, no tutorial): a daily challenge's attempt.
+    void ReportRoundStarted();
     // End-of-round reports.
     void ReportRoundEnded();
     void ReportRoundCompleted();

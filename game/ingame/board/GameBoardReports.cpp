@@ -138,6 +138,14 @@ std::string GameBoard::ModeOrTour() const {
     return mServices.tournament->IsTournamentMode() ? mServices.tournament->GetTournamentId() : ModeText();
 }
 
+void GameBoard::ReportRoundStarted()
+{
+    // A daily challenge's attempt counts as its round starts: a round quit from the pause menu, or
+    // cut off, has used it as much as one played to its end, and the next try is priced.
+    if (mServices.dailyChallenge->IsRunning())
+        mServices.dailyChallenge->RecordAttempt();
+}
+
 void GameBoard::OnGameFinished() {
     ReportRoundEnded();
     ReportRoundCompleted();
@@ -147,10 +155,8 @@ void GameBoard::ReportRoundEnded() {
     IDailyChallengeService& challenge = *mServices.dailyChallenge;
     if (!mSetup.replay)
         mServices.player->EndTournamentRound();
-    if (challenge.IsRunning()) {
-        challenge.RecordAttempt();
+    if (challenge.IsRunning())
         mServices.player->MarkDailyChallengePlayed();
-    }
     mServices.player->Save();
     const ITrackingSink& t = *mServices.tracking;
     const std::string rareGem = mServices.player->GetActiveRareGem();

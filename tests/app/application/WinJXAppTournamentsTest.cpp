@@ -1,7 +1,7 @@
 // The application's tournaments: made at start-up over the network service, they fetch the
 // catalogue and the player's progress from the game server once the client configuration has
-// arrived (tournaments switched on), with the application running their request tasks, and go
-// when the application does.
+// arrived (tournaments switched on, and unlocked for the player on the main menu, which shows
+// them), with the application running their request tasks, and go when the application does.
 
 #include <unistd.h>
 
@@ -14,10 +14,12 @@
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "app/application/parts/EventsWebView.h"
+#include "app/application/parts/GameStates.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/config/ConfigKeys.h"
 #include "game/features/tournaments/TourFeature.h"
+#include "game/screens/common/FeatureServices.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
 #include "gameserver/GameServer.h"
@@ -42,6 +44,7 @@ protected:
 
     void TearDown() override
     {
+        GetFeatureServices().profileFlag = mProfileFlag;
         rig.reset();
         Tavo::NetworkServiceManager::DestroyInstance();
         Tavo::NetworkServiceManager::SetDefaultHttpDriver(nullptr);
@@ -64,8 +67,16 @@ protected:
         rig->app->Init();
         rig->app->OnLaunchFinished();
     }
+    // The player's tutorial has unlocked the tournaments, or not.
+    void SetTournamentsUnlocked(bool unlocked)
+    {
+        GetFeatureServices().profileFlag = [unlocked](const std::string& key) {
+            return unlocked && key == "tournamentsunlocked";
+        };
+    }
 
     std::filesystem::path mRoot;
+    const Tavo::Seam<bool(const std::string&)> mProfileFlag = GetFeatureServices().profileFlag;
     TavoTest::GameServer server;
     TavoTest::GeneratedTours tours;
     NetTest::FakeRequestEnvironment environment;
@@ -78,6 +89,8 @@ protected:
 TEST_F(WinJXAppTournamentsTest, TheClientConfigurationLoadsTheTournamentsThroughTheApplicationsSteps)
 {
     Start(true);
+    SetTournamentsUnlocked(true);
+    rig->app->SetGameState(Tavo::kStateMainMenu);
     Tavo::TourFeature* feature = rig->app->GetTourFeature();
     ASSERT_NE(feature, nullptr);
     EXPECT_EQ(Tavo::TourFeature::GetInstance(), feature);
@@ -109,14 +122,27 @@ TEST_F(WinJXAppTournamentsTest, TheClientConfigurationLoadsTheTournamentsThrough
     EXPECT_EQ(Tavo::TourFeature::GetInstance(), nullptr);
 }
 
-TEST_F(WinJXAppTournamentsTest, TournamentsSwitchedOffAskTheServerNothing)
+// Switched off by the server, or locked for the player (the main menu shows none of them): the
+// configuration asks the server nothing.
+TEST_F(WinJXAppTournamentsTest, TournamentsSwitchedOffOrLockedAskTheServerNothing)
 {
-    Start(false);
-    QZ::Messaging::GetDispatcher()->Post(Tavo::TourMessages::kClientConfigReceived);
-    rig->app->Update();
-    rig->app->Update();
-    EXPECT_EQ(rig->app->GetTourFeature()->GetPendingTaskCount(), 0u);
-    EXPECT_EQ(server.CountRequests("kruspV2/getAllTournaments.php"), 0u);
+    const struct {
+        const char* name;
+        bool switchedOn, unlocked;
+    } cases[] = {{"switched off", false, true}, {"locked", true, false}};
+    for (const auto& c : cases) {
+        Start(c.switchedOn);
+        SetTournamentsUnlocked(c.unlocked);
+        rig->app->SetGameState(Tavo::kStateMainMenu);
+        QZ::Messaging::GetDispatcher()->Post(Tavo::TourMessages::kClientConfigReceived);
+        rig->app->Update();
+        rig->app->Update();
+        EXPECT_EQ(rig->app->GetTourFeature()->GetPendingTaskCount(), 0u) << c.name;
+        EXPECT_EQ(server.CountRequests("kruspV2/getAllTournaments.php"), 0u) << c.name;
+        EXPECT_EQ(server.CountRequests("kruspV2/getTournamentProgress.php"), 0u) << c.name;
+        rig.reset();
+        Tavo::NetworkServiceManager::DestroyInstance();
+    }
 }
 
 }  // namespace

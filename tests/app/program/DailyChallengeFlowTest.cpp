@@ -95,6 +95,22 @@ protected:
         }
         return found;
     }
+    // Today's challenge's id, as the server names it by its clock's day.
+    static std::string TodaysChallengeId()
+    {
+        const std::time_t now = static_cast<std::time_t>(TavoServer::ServerClockNow());
+        std::tm day{};
+        gmtime_r(&now, &day);
+        char date[16];
+        std::snprintf(date, sizeof date, "%04d%02d%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+        return std::string("daily-") + date;
+    }
+    // The server's id of the player the program plays, from its configuration requests ("" before one).
+    std::string ServedPlayerId()
+    {
+        const auto configs = mLocal.Server().GetRequests("iosUniversal/getConfigV2.php");
+        return configs.empty() ? std::string() : TavoServer::LocalGame::PlayerIdOf(configs.front());
+    }
     // The player accepted the usage-sharing question in an earlier run: the result goes to the metrics.
     // Only DAILY is opened: its unlock alone, which a new player earns in three rounds (FeatureUnlockFlowTest plays them).
     DailyChallengeFlowTest() : ProgramFlowTest("dailychallengeflow") { mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, {"dailychallengeunlocked"}); }
@@ -689,14 +705,8 @@ TEST_F(DailyChallengeFlowTest, TheStarsTheServerHoldsComeBackWithTheRoundsReport
     const bool onPage = TavoProgramTest::WaitFor([&] { return fs::exists(opened); }, 600);
     std::string player, challenge;
     if (onPage) {
-        const auto configs = mLocal.Server().GetRequests("iosUniversal/getConfigV2.php");
-        player = configs.empty() ? std::string() : TavoServer::LocalGame::PlayerIdOf(configs.front());
-        const std::time_t now = static_cast<std::time_t>(TavoServer::ServerClockNow());
-        std::tm day{};
-        gmtime_r(&now, &day);
-        char date[16];
-        std::snprintf(date, sizeof date, "%04d%02d%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
-        challenge = std::string("daily-") + date;
+        player = ServedPlayerId();
+        challenge = TodaysChallengeId();
         mLocal.Game().WithPlayer(player, [&challenge](Json::Value& p) { p["dailyChallenges"][challenge]["starCats"] = 3; });
     }
     std::ofstream(earned) << "go\n";
@@ -752,6 +762,69 @@ TEST_F(DailyChallengeFlowTest, ARoundLengthOutsideTheAllowedOnesIsToldInAnErrorP
     }
     for (const char* after : {"menu.txt", "menu2.txt"})
         EXPECT_EQ(FirstText(ReadScreenTexts(At(after)), "Text_Notify_Desc"), "<none>") << "OK left it up: " << after;
+}
+
+// Today's challenge's round started and quit from the pause menu has used the free try: back on
+// the page (MAIN MENU, YES, then DAILY again), the footer's button is the retry with its price in
+// the retry's blue where the free Play was green, and the server, told by the quit round's report,
+// holds the attempt. A restart shows the same and counts none more. A retry's round whose program is
+// killed as it plays has used its attempt too: the next start reports it, and the server holds two.
+TEST_F(DailyChallengeFlowTest, ARoundQuitFromThePauseMenuLeavesTheRetryPricedOnTheDeviceAndTheServer)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // DAILY at (400, 830) in the menu; the page's Play (then Retry) at (320, 850); the round's pause
+    // at (590, 120), its MAIN MENU at (320, 680); the question's YES at (210, 570).
+    const auto page = [this](const std::string& name) {
+        return "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\nshot " + At(name + ".png") + "\ntexts " +
+               At(name + ".txt") + "\n";
+    };
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + page("free") +
+                         "tap 320 850\nwait GameUI\nframes 30\ntapuntil PauseMenu 590 120\nframes 10\n"
+                         "tap 320 680\nwait GenericPopup\nframes 20\ntap 210 570\nwait MainMenu\n" +
+                         page("quit")),
+              "");
+    const std::string player = ServedPlayerId(), challenge = TodaysChallengeId();
+    ASSERT_FALSE(player.empty());
+    const auto attemptsOnTheServer = [&] {
+        return mLocal.Game().GetPlayer(player)["dailyChallenges"][challenge].get("attempts", 0).asInt64();
+    };
+    using Colours = Tavo::DefaultAssets::DailyChallengeSceneColours;
+    const auto colour = [](const int(&rgb)[3]) {
+        return static_cast<uint32_t>(rgb[0]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | static_cast<uint32_t>(rgb[2]);
+    };
+    // The footer's button as the page shows it: its price text and its colour beside the text.
+    const auto expectFooter = [&](const std::string& name, const std::string& price, const int(&rgb)[3]) {
+        EXPECT_EQ(FirstText(ReadScreenTexts(At(name + ".txt")), ".DC_Footer.DC_Retry_BTN.COIN_Text"), price) << name;
+        TavoProgramTest::Screenshot shot;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At(name + ".png"), shot)) << name;
+        EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(200, 850), colour(rgb)))
+            << name << " " << std::hex << shot.At(200, 850);
+    };
+    expectFooter("free", "<none>", Colours::kPlay);
+    expectFooter("quit", "500", Colours::kRetry);
+    EXPECT_EQ(attemptsOnTheServer(), 1);
+
+    ASSERT_EQ(RunProgram("wait MainMenu\n" + page("restart")), "");
+    expectFooter("restart", "500", Colours::kRetry);
+    EXPECT_EQ(attemptsOnTheServer(), 1) << "the restart counts none more";
+
+    // The retry's round, the program killed as it plays (once the script has written the round's
+    // texts).
+    const std::string killed = At("killed"), round = At("round.txt");
+    const std::string launcher = "sh -c '\"$@\" & p=$!; n=0; while [ ! -e \"" + round +
+                                 "\" ] && [ $n -lt 12000 ] && kill -0 $p 2>/dev/null; do sleep 0.02; n=$((n+1)); done; "
+                                 "[ -e \"" +
+                                 round + "\" ] && kill -9 $p 2>/dev/null && touch \"" + killed +
+                                 "\"; wait $p; exit 0' sh";
+    ASSERT_EQ(Run({std::string(),
+                   "wait MainMenu\n" + page("retry") + "tap 320 850\nwait GameUI\nframes 60\ntexts " + round +
+                       "\nwaitfile " + At("never") + "\n",
+                   std::string(), false, false, launcher}),
+              "");
+    ASSERT_TRUE(fs::exists(killed)) << Output();
+    ASSERT_EQ(RunProgram("wait MainMenu\n" + page("after-kill")), "");
+    expectFooter("after-kill", "500", Colours::kRetry);
+    EXPECT_EQ(attemptsOnTheServer(), 2) << "the killed round's attempt, reported by the next start";
 }
 
 } // namespace

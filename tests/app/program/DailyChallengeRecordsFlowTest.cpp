@@ -133,7 +133,12 @@ TEST_F(DailyChallengeRecordsFlowTest, TheAttemptAndStarsOutlastWholeRepliesOfOdd
     ASSERT_EQ(played.mAttemptsMade, 1);
     ASSERT_EQ(played.mMaxStarCats, 2);
 
-    // From here the server holds neither: what the page and the record show is what was kept.
+    // From here the server holds neither (its record of the player's challenges, which the round's
+    // report told, is dropped): what the page and the record show is what was kept.
+    const auto configs = mLocal.Server().GetRequests("iosUniversal/getConfigV2.php");
+    ASSERT_FALSE(configs.empty());
+    mLocal.Game().WithPlayer(TavoServer::LocalGame::PlayerIdOf(configs.front()),
+                             [](Json::Value& p) { p.removeMember("dailyChallenges"); });
     const std::vector<OddReply> replies = {
         {"every-number-as-text", [](Json::Value& config) { config["numbersAsText"] = true; },
          [](Json::Value&) {}},

@@ -374,27 +374,32 @@ TEST_F(ProgramUserReportTest, ARefusedReportIsDroppedAndTheNextGoesOnUnderANewTr
     EXPECT_EQ(accounts.GetBalance(0), 1300) << "the server's wallet is the balance";
 }
 
-// The daily challenge's best stars, reported by the program once the challenge was attempted,
-// are kept per challenge on the server: a lower later report keeps the best, and a report that
-// names no challenge (none attempted) changes nothing.
-TEST_F(ProgramUserReportTest, TheReportedDailyChallengeStarsKeepTheBestPerChallengeOnTheServer)
+// The daily challenge's best stars and its attempts, reported by the program once the challenge
+// was attempted, are kept per challenge on the server: a lower later report (an older save's, or
+// the same report sent again) keeps the most of each, and a report that names no challenge (none
+// attempted) changes nothing.
+TEST_F(ProgramUserReportTest, TheReportedDailyChallengeStarsAndAttemptsKeepTheMostPerChallengeOnTheServer)
 {
     const struct {
         Tavo::DailyChallengeStanding standing;
-        int64_t kept;
+        int64_t stars, attempts;
     } cases[] = {
-        {{"daily-20260101", 2, 1}, 2},
-        {{"daily-20260101", 1, 2}, 2},
-        {{"daily-20260101", 3, 0}, 2},  // no attempt: no challenge named
-        {{"daily-20260101", 3, 3}, 3},
+        {{"daily-20260101", 2, 1}, 2, 1},  // the first attempt
+        {{"daily-20260101", 2, 1}, 2, 1},  // sent again: counted once
+        {{"daily-20260101", 1, 3}, 2, 3},  // fewer stars, more attempts
+        {{"daily-20260101", 3, 0}, 2, 3},  // no attempt: no challenge named
+        {{"daily-20260101", 3, 2}, 3, 3},  // more stars, fewer attempts (an older save's)
     };
     Tavo::UserReport& report = mPlayer.GetUserReport();
     for (const auto& c : cases) {
         mReportHost.challenge = c.standing;
         report.AddExperience(1);
         ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
-        EXPECT_EQ(ServerPlayer()["dailyChallenges"]["daily-20260101"]["starCats"].asInt64(), c.kept)
-            << c.standing.mBestStars << " stars, " << c.standing.mAttempts << " attempts";
+        const Json::Value kept = ServerPlayer()["dailyChallenges"]["daily-20260101"];
+        const std::string label =
+            std::to_string(c.standing.mBestStars) + " stars, " + std::to_string(c.standing.mAttempts) + " attempts";
+        EXPECT_EQ(kept["starCats"].asInt64(), c.stars) << label;
+        EXPECT_EQ(kept["attempts"].asInt64(), c.attempts) << label;
     }
 }
 

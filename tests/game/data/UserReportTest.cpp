@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "DataTestSupport.h"
 #include "TavoAppFramework/core/hashing/MD5.h"
@@ -53,6 +55,15 @@ protected:
         mReport.RecordGameSession(ReportRound(6000, "tour-3"), true);
     }
 
+    // A request's field names in order: those it starts with, then the ones every request ends with.
+    static std::vector<std::string> Fields(std::vector<std::string> first)
+    {
+        for (const char* name : {"first_spin", "medals", "new_score", "tournament", "xp", "call_id", "rare_gem_payouts",
+                                 "starCats", "challengeID", "challengeAttempts", "inventory"})
+            first.push_back(name);
+        return first;
+    }
+
     static const Tavo::StructuredData::Node* Field(const Tavo::StructuredData& params, const char* name)
     {
         return params.GetRoot()->FindMember(name);
@@ -87,12 +98,9 @@ TEST_F(UserReportTest, RequestFieldsComeInOrderWithTheSaltedChecksum)
     mDeltas.balances[0] = 777;
 
     Tavo::StructuredData params = WriteParams(true, "ps-id");
-    const std::vector<std::string> order{
-        "spins",      "gamesPlayed", "coinsTotal", "checksum",  "ftueV2Flags",
-        "ftueV2NewUser", "coins",    "currency1",  "currency2", "currency3",
-        "GameSessionReports", "GameSessionTournamentReports", "first_spin", "medals", "new_score",
-        "tournament", "xp",          "call_id",    "rare_gem_payouts", "starCats",
-        "challengeID", "inventory"};
+    const std::vector<std::string> order =
+        Fields({"spins", "gamesPlayed", "coinsTotal", "checksum", "ftueV2Flags", "ftueV2NewUser", "coins", "currency1",
+                "currency2", "currency3", "GameSessionReports", "GameSessionTournamentReports"});
     EXPECT_EQ(DataTest::MemberNames(params.GetRoot()), order);
 
     const std::string tournamentJson = mReport.GetTournamentReportsJson();
@@ -115,6 +123,7 @@ TEST_F(UserReportTest, RequestFieldsComeInOrderWithTheSaltedChecksum)
     EXPECT_EQ(Field(params, "xp")->GetInt64Value(), 900);
     EXPECT_EQ(Field(params, "starCats")->GetInt64Value(), 3);
     EXPECT_STREQ(Field(params, "challengeID")->GetStringValue(), "") << "no attempts: no challenge id";
+    EXPECT_EQ(Field(params, "challengeAttempts")->GetInt64Value(), 0);
     EXPECT_STREQ(Field(params, "inventory")->GetStringValue(),
                  "{\"uberGemGrants\":{\"moon\":2},\"dadeVevIrezes\":{\"ash\":-1},\"uberGemGifts\":{\"sun\":1}}");
 
@@ -128,13 +137,13 @@ TEST_F(UserReportTest, EmptyReportStillSendsItsFixedFields)
     mHost.spinReport = true;
     mHost.challenge = {"dc-1", 2, 5};
     Tavo::StructuredData params = WriteParams(false, "fb-1");
-    const std::vector<std::string> order{"coinsTotal", "checksum", "coins", "currency1", "currency2", "currency3",
-                                         "GameSessionReports", "first_spin", "medals", "new_score", "tournament",
-                                         "xp", "call_id", "rare_gem_payouts", "starCats", "challengeID", "inventory"};
+    const std::vector<std::string> order =
+        Fields({"coinsTotal", "checksum", "coins", "currency1", "currency2", "currency3", "GameSessionReports"});
     EXPECT_EQ(DataTest::MemberNames(params.GetRoot()), order) << "logged in: no spins, no games played";
     EXPECT_STREQ(Field(params, "GameSessionReports")->GetStringValue(), "[]");
     EXPECT_STREQ(Field(params, "medals")->GetStringValue(), "");
     EXPECT_STREQ(Field(params, "challengeID")->GetStringValue(), "dc-1");
+    EXPECT_EQ(Field(params, "challengeAttempts")->GetInt64Value(), 5);
     EXPECT_STREQ(Field(params, "inventory")->GetStringValue(),
                  "{\"uberGemGrants\":{},\"dadeVevIrezes\":{},\"uberGemGifts\":{}}");
 
@@ -369,6 +378,28 @@ TEST_F(UserReportTest, ASetGamesPlayedCountIsCarriedUntilAReportWithItIsAnswered
     EXPECT_FALSE(mReport.GetGamesPlayedSet().has_value());
 }
 
+// A daily challenge's attempt makes a report due until a report written after it is answered; one
+// started while a report was on its way keeps the next one due, and the request carries the
+// challenge's attempts made as the host counts them.
+TEST_F(UserReportTest, AChallengesAttemptIsDueUntilAReportWrittenAfterItIsAnswered)
+{
+    EXPECT_FALSE(mReport.NeedsFlush());
+    mHost.challenge = {"dc-4", 0, 1};
+    mReport.AddChallengeAttempt();
+    EXPECT_TRUE(mReport.NeedsFlush());
+    const Tavo::StructuredData first = WriteParams(true, "id");
+    EXPECT_STREQ(Field(first, "challengeID")->GetStringValue(), "dc-4");
+    EXPECT_EQ(Field(first, "challengeAttempts")->GetInt64Value(), 1);
+    mHost.challenge = {"dc-4", 0, 2};
+    mReport.AddChallengeAttempt();
+    mReport.OnReportAccepted();
+    EXPECT_TRUE(mReport.NeedsFlush()) << "the second attempt came after the request was written";
+    EXPECT_EQ(Field(WriteParams(true, "id"), "challengeAttempts")->GetInt64Value(), 2);
+    mReport.OnReportAccepted();
+    EXPECT_FALSE(mReport.NeedsFlush());
+    EXPECT_EQ(mReport.GetChallengeAttempts(), 0);
+}
+
 // Rare gems used and granted while the report was on its way stay for the next report: the server
 // confirmed the counts the request carried, not these.
 TEST_F(UserReportTest, InventoryChangesMadeAfterTheRequestWasWrittenStayForTheNextReport)
@@ -465,6 +496,7 @@ TEST_F(UserReportFileTest, ReportSurvivesTheUserDataFileExceptTemporaryAnticipat
         report.GetInventoryDelta().mGrants["moon"] = 1;
         report.SetFirstSpinMarker(2);
         report.SetGamesPlayed(9);
+        report.AddChallengeAttempt();
         savedTransaction = report.GetTransactionId();
         ASSERT_TRUE(cache.Save());
     }
@@ -490,6 +522,7 @@ TEST_F(UserReportFileTest, ReportSurvivesTheUserDataFileExceptTemporaryAnticipat
     EXPECT_EQ(report.GetInventoryDelta().mGrants.at("moon"), 1);
     EXPECT_EQ(report.GetFirstSpinMarker(), 2);
     EXPECT_EQ(report.GetGamesPlayedSet(), 9);
+    EXPECT_EQ(report.GetChallengeAttempts(), 1);
     // The changes are sent again as the transaction they were made under.
     EXPECT_EQ(report.GetTransactionId(), savedTransaction);
 }

@@ -164,8 +164,48 @@ public:
     std::pair<std::string, int32_t> GetChallengeBoost(int slot) const override {
         return slot == 1 ? std::make_pair(std::string("Bomb"), 4) : std::make_pair(std::string(), 0);
     }
+    int32_t GetAttempts() const override { return attempts; }
+    void RecordAttempt() override { ++attempts; }
     bool running = false;
+    int32_t attempts = 0;
 };
+
+// A daily challenge's attempt is counted as its round starts, once a round: its end, finished or
+// quit, counts none more; a replay or a tutorial round is no attempt, nor is a round outside the
+// challenge.
+TEST(BoardReportsTest, AChallengesAttemptIsCountedAsItsRoundStarts)
+{
+    struct AttemptCase {
+        const char* name;
+        bool running, replay, tutorial, quit;
+        int32_t started, ended;
+    };
+    const AttemptCase cases[] = {
+        {"a challenge round played to its end", true, false, false, false, 1, 1},
+        {"a challenge round quit", true, false, false, true, 1, 1},
+        {"a replay in the challenge", true, true, false, false, 0, 0},
+        {"a tutorial round", true, false, true, false, 0, 0},
+        {"a round outside the challenge", false, false, false, false, 0, 0},
+    };
+    for (const AttemptCase& c : cases) {
+        auto engine = MakeBoardEngine(3000);
+        RecordingServices services;
+        ModeChallenge challenge;
+        challenge.running = c.running;
+        Tavo::BoardServices s = services.Services();
+        s.dailyChallenge = &challenge;
+        Tavo::BoardRoundSetup setup;
+        setup.replay = c.replay;
+        setup.tutorial = c.tutorial;
+        Tavo::GameBoard board(*engine, {0, 0, 640, 640}, s, setup);
+        EXPECT_EQ(challenge.attempts, c.started) << c.name;
+        if (c.quit)
+            board.OnGameQuit();
+        else
+            board.OnGameFinished();
+        EXPECT_EQ(challenge.attempts, c.ended) << c.name;
+    }
+}
 
 TEST(BoardReportsTest, GameModeModeOrTourAndTheBoostTextsFollowTheRoundsKind) {
     struct ModeCase {

@@ -184,20 +184,31 @@ bool IsDailyChallengeId(const std::string& id)
 
 }  // namespace
 
-// The best stars the report gives for the challenge it names (once the player attempted it): the
-// server keeps the most of them, at most the three tiers.
-void RecordDailyChallengeStars(const std::string& challenge, const std::string& stars, Json::Value& player)
+// The best stars and the attempts the report gives for the challenge it names (once the player
+// attempted it): the server keeps the most of each, the stars at most the three tiers, so a report
+// sent again changes nothing.
+void RecordDailyChallengeProgress(const std::string& challenge, const std::string& stars, const std::string& attempts,
+                                  Json::Value& player)
 {
-    Json::Int64 reported = 0;
-    if (!IsDailyChallengeId(challenge) || !ReportNumber(stars, reported))
+    if (!IsDailyChallengeId(challenge))
+        return;
+    Json::Int64 reportedStars = 0, reportedAttempts = 0;
+    const bool hasStars = ReportNumber(stars, reportedStars);
+    const bool hasAttempts = ReportNumber(attempts, reportedAttempts);
+    if (!hasStars && !hasAttempts)
         return;
     if (!player["dailyChallenges"].isObject())
         player["dailyChallenges"] = Json::objectValue;
     Json::Value& progress = player["dailyChallenges"][challenge];
     if (!progress.isObject())
         progress = Json::objectValue;
-    const Json::Value held = progress.get("starCats", 0);
-    progress["starCats"] = std::max<Json::Int64>(held.isInt64() ? held.asInt64() : 0, std::min<Json::Int64>(reported, 3));
+    const auto keepMost = [&progress](const char* name, bool reported, Json::Int64 value, Json::Int64 most) {
+        const Json::Value held = progress.get(name, 0);
+        const Json::Int64 before = held.isInt64() ? std::clamp<Json::Int64>(held.asInt64(), 0, most) : 0;
+        progress[name] = reported ? std::max(before, std::min(value, most)) : before;
+    };
+    keepMost("starCats", hasStars, reportedStars, 3);
+    keepMost("attempts", hasAttempts, reportedAttempts, kMostChange);
 }
 
 Json::Value TakeToasters(LocalRequest& r, const std::string& reply)
@@ -349,7 +360,7 @@ ServerReply UserReport(LocalRequest& r)
         CountQuestRounds(r.game, fresh.rounds, p);
         questProgress = QuestProgressForReply(r.game, p);
         AddReportedMedals(fresh.medals, p);
-        RecordDailyChallengeStars(r.Value("challengeID"), r.Value("starCats"), p);
+        RecordDailyChallengeProgress(r.Value("challengeID"), r.Value("starCats"), r.Value("challengeAttempts"), p);
         // The tutorial's completion flags: kept when they are a plain string of '0' and '1'.
         const std::string flags = r.Value("ftueV2Flags");
         if (!flags.empty() && flags.size() <= 256 && flags.find_first_not_of("01") == std::string::npos) {

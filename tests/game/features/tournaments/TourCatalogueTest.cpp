@@ -125,10 +125,10 @@ TEST(TourCatalogueTest, FetchIsSkippedOffOrOfflineAndRepeatedOnlyWhenOldOrForced
     EXPECT_EQ(world.catalogueRequests, 1);
     EXPECT_EQ(world.controller->GetTourCatalogue().GetState(), Tavo::TourCatalogue::kFetching);
     world.LoadCatalogue(CatalogueJson({TourJson("a", 0, 2000000)}));
-    world.now += 1800;
+    world.callNow += 1800;
     world.controller->FetchTourConfigAndProgress(false);
     EXPECT_EQ(world.catalogueRequests, 1);
-    world.now += 1;
+    world.callNow += 1;
     world.controller->FetchTourConfigAndProgress(false);
     EXPECT_EQ(world.catalogueRequests, 2);
     world.controller->OnCatalogueReply(nullptr);

@@ -36,6 +36,8 @@ protected:
         services.network = manager.get();
         services.urls = urls;
         services.clock = [this] { return now; };
+        services.callClock = [this] { return callNow; };
+        services.listsShown = [this] { return listsShown; };
         services.isThrottleEnabled = [this](const std::string& name) { return enabled && name == "enableTournaments"; };
         services.isNetworkReachable = [] { return true; };
         services.gameState = [] { return 6; };
@@ -82,6 +84,8 @@ protected:
 
     TavoTest::GeneratedTours tours;
     double now = static_cast<double>(tours.serverNow);
+    double callNow = 5000;
+    bool listsShown = true;
     bool enabled = true;
     std::unique_ptr<KruspCore::KruspLogic> engine;
     Tavo::PlayerRecord own{"u1"};
@@ -135,6 +139,27 @@ TEST_F(TourFeatureTest, TournamentsSwitchedOffFetchNothing)
     QZ::Messaging::GetDispatcher()->Send(Tavo::TourMessages::kClientConfigReceived, nullptr);
     EXPECT_EQ(feature->GetPendingTaskCount(), 0u);
     EXPECT_TRUE(feature->GetController().GetTourCatalogue().GetTours().empty());
+}
+
+// The client configuration of a player whose screen in front shows no tournaments (they are locked,
+// or the start has not reached the main menu) asks for nothing; the first tick once one shows them
+// asks for both lists.
+TEST_F(TourFeatureTest, AConfigurationNoScreenShowsTheTournamentsForLeavesThemToTheTick)
+{
+    listsShown = false;
+    QZ::Messaging::GetDispatcher()->Send(Tavo::TourMessages::kClientConfigReceived, nullptr);
+    EXPECT_EQ(feature->GetPendingTaskCount(), 0u);
+    feature->Update(driver.get());
+    now += 1;
+    feature->Update(driver.get());
+    EXPECT_EQ(feature->GetPendingTaskCount(), 0u);
+    listsShown = true;
+    now += 1;
+    feature->Update(driver.get());
+    EXPECT_EQ(feature->GetPendingTaskCount(), 2u);
+    ASSERT_TRUE(RunTasks());
+    EXPECT_EQ(feature->GetController().GetTourCatalogue().GetTours().size(), 3u);
+    EXPECT_TRUE(feature->GetController().GetProgressHandler().HasJoinedTour("u1", "tour-1"));
 }
 
 TEST_F(TourFeatureTest, TheCurrentTournamentsRuleSetRunsTheRoundUntilItIsCleared)

@@ -78,10 +78,10 @@ TEST_F(TourLeaderboardTest, AListIsStaleAfter300Seconds)
 {
     Reply(kFive);
     TourLeaderboard& board = *boards.GetCurrentTourLeaderboard();
-    world.now += 299;
+    world.callNow += 299;
     EXPECT_EQ(boards.EnsureCurrentLoaded(false), TourLeaderboard::kLoaded);
     EXPECT_EQ(board.GetEntryCount(), 5u);
-    world.now += 2;
+    world.callNow += 2;
     EXPECT_EQ(boards.EnsureCurrentLoaded(false), TourLeaderboard::kNothingToShow);
     EXPECT_EQ(board.GetEntryCount(), 0u);
 }
@@ -197,7 +197,7 @@ TEST_F(TourLeaderboardTest, TheEndOfTheCurrentTournamentFetchesOnceMoreAndStopsA
     Reply(kFive);
     TourLeaderboard& board = *boards.GetCurrentTourLeaderboard();
     board.SetAutoUpdate(true);
-    world.now += 301;
+    world.callNow += 301;
     boards.AutoRefreshTick();
     EXPECT_EQ(world.Count(Tavo::TourMessages::kAutoRefreshStarting), 1);
     EXPECT_EQ(requests.size(), 1u);
@@ -219,7 +219,7 @@ TEST_F(TourLeaderboardTest, TheEndOfTheCurrentTournamentFetchesOnceMoreAndStopsA
 TEST_F(TourLeaderboardTest, AnEndsFetchHeldBackByAUserReportFollowsTheReport)
 {
     Reply(kFive);
-    world.now += 10;
+    world.callNow += 10;
     world.Tour("t").SetState(Tavo::TourInfo::kEnded);
     boards.OnTourStateChanged("t", true);
     boards.RefreshAfterUserReport(true);

@@ -1,6 +1,7 @@
 #pragma once
 
-// A tournament controller on a fake clock that records what it sends, and tournament records
+// A tournament controller on fake clocks (the app's and the steady call clock) that records what it
+// sends, and tournament records
 // built from short JSON texts.
 
 #include <gtest/gtest.h>
@@ -53,6 +54,8 @@ public:
     {
         Tavo::TourServices services;
         services.clock = [this] { return now; };
+        services.callClock = [this] { return callNow; };
+        services.listsShown = [this] { return listsShown; };
         services.send = [this](int id, const std::string& payload) { sent.push_back({id, payload}); };
         services.crashValue = [this](const std::string& key, const std::string& value) { crash.emplace_back(key, value); };
         services.tournamentsEnabled = [this] { return enabled; };
@@ -101,6 +104,9 @@ public:
     Tavo::TourInfo& Tour(const std::string& id) { return *controller->GetTourCatalogue().GetTourInfo(id); }
 
     double now = 1000000;
+    // The steady clock of real time the call frequencies count: apart from the app clock.
+    double callNow = 5000;
+    bool listsShown = true;
     bool enabled = true;
     bool network = true;
     int gameState = 6;

@@ -157,6 +157,8 @@ protected:
         services.network = network.get();
         services.urls = urls;
         services.clock = [] { return static_cast<double>(kNow); };
+        services.callClock = [] { return static_cast<double>(kNow); };
+        services.listsShown = [] { return true; };
         services.isThrottleEnabled = [](const std::string&) { return true; };
         services.isNetworkReachable = [this] { return online; };
         services.gameState = [] { return 6; };

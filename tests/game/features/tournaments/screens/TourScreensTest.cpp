@@ -174,6 +174,8 @@ protected:
         services.network = network.get();
         services.urls = urls;
         services.clock = [this] { return now; };
+        services.callClock = [this] { return now; };
+        services.listsShown = [] { return true; };
         services.isThrottleEnabled = [](const std::string&) { return true; };
         services.isNetworkReachable = [] { return true; };
         services.gameState = [this] { return gameState; };
