@@ -42,6 +42,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "SDK_CONFIG_VOKCENTRALSERVICES": {"set": {}},
   "SDK_CONFIG_CONSENT": {"set": {"ageGateAge": 16}}
 })"},
+        // The client configuration. Its events ("webEvents") are the server's own events page,
+        // which the tutorial's events lesson sends the player to.
         {"config.json", R"({
   "result": "success",
   "firstConnect": 0,
@@ -49,7 +51,9 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "crosspromotion": {"crosspromotion": [{"anyGame_key": "KruspBlitz", "anyGame_value": "kruspblitz"}]},
   "throttles": {"enableSaveNCUserData": 1, "finisher": true, "dailyChallenge": 1, "enableTournaments": 1,
     "replay": 1, "enableQuests": 1, "enableMessageCenter": 1, "enablePremiumBoard": 1,
-    "enableLocalNotes": 1, "enableLTO": 1, "enableAdFrequency": 1, "allow2XCoinsByAd": 1},
+    "enableLocalNotes": 1, "enableLTO": 1, "enableAdFrequency": 1, "allow2XCoinsByAd": 1, "enableWebEvents": 1},
+  "webEvents": {"eventsAvailable": true, "notificationAvailable": true, "buttonName": "Weekly Event",
+    "dlcdownload": "complete", "eventsAccessURL": "/pages/events.html"},
   "drgVersion": "1",
   "dlcTimestamp": 0,
   "isOfferwallEnabled": "false",
