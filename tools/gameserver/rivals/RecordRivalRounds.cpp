@@ -18,9 +18,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string data = TavoServer::RivalRoundsDataFile(rivals);
-    // The replay documents hold no ")" followed by the delimiter's word.
-    if (data.find(")recorded\"") != std::string::npos)
+    // The raw string's delimiter must not occur in what it holds.
+    if (data.find(")recorded\"") != std::string::npos) {
+        std::fprintf(stderr, "rival_rounds_recorder: the recorded rounds hold the source's delimiter\n");
         return 1;
+    }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out << "// Made by rival_rounds_recorder at build time; not part of the sources.\n"
            "#include \"tools/gameserver/rivals/RecordedRivalRounds.h\"\n\n"

@@ -89,8 +89,8 @@ int RankOf(const std::vector<Standing>& list, const std::string& userId)
     return 0;
 }
 
-// A rival's replay header (its moves come with the replay-data request), of a round of the rules'
-// logic version 11.
+// A rival's replay header (its moves come with the replay-data request): a round of the rules'
+// logic version (11 unless given) that played no boost, rare gem or finisher.
 Json::Value ReplayHeader(Json::Int64 score, int logicVersion = 11)
 {
     Json::Value header(Json::objectValue);
