@@ -786,9 +786,10 @@ void ProgramRoundScreen::Draw()
     if (finishers.IsPopupShown()) {
         finishers.DrawPopup(&g, hidden);
         mServices.DrawEngineLayer(ProgramFinishers::kPopupRenderPass);
-        // A popup the offer opened (out of currency) lies over the offer.
-        mServices.DrawPopupViews();
     }
+    // The round's popups lie over the board (a replay's end, over the board it ended on) and over
+    // the offer (one the offer opened: out of currency).
+    mServices.DrawPopupViews();
     // The open dialogs (the developers' cheat screen) lie over everything of the round.
     mServices.DrawDialogs();
 }

@@ -1083,14 +1083,14 @@ void ShellScreens::DrawFrame(bool covered)
     // views' clocks and timelines run on, and nothing is drawn that the screen paints over.
     // A dialog that paints the whole view hides the scene the same way.
     mSceneCovered = covered || mDialogs->CoversView();
-    // The popups a finisher's offer opened (out of currency) are drawn by the round's screen over
-    // the board and the offer: the scene's own pass, which lies under the board, leaves them out
-    // rather than lay their backdrops twice.
+    // A round's popups (a replay's end, whose board keeps drawing, or one a finisher's offer
+    // opened) are drawn by the round's screen over the board and the offer: the scene's own pass,
+    // which lies under the board, leaves them out rather than lay their backdrops twice.
     // What their opaque panels (and the offer's own) will paint over is left out of that pass.
     std::vector<std::pair<cocos2d::Node*, int>> overTheBoard;
     if (mBackend)
         mBackend->clearLaterCovers();
-    if (InRound() && ProgramFinishers::Get().IsPopupShown()) {
+    if (InRound() && (ProgramFinishers::Get().IsPopupShown() || manager->HasPopup())) {
         overTheBoard = MovePopupViews(kPopupViewPass, false);
         NoteCoversOverTheBoard(kPopupViewPass);
     }

@@ -1,8 +1,10 @@
 // fuzz-deps: tavo_gameserver_core
-// The local game server keeps a user report's best-round replay of any bytes for the weekly
-// rivals' replay requests: only a replay tree (a header object and a list of move entries, each a
-// short list of texts) is ever kept, a kept one is never replaced by anything else, and the weekly
-// rows' header follows what is kept; nothing crashes.
+// The local game server reads replays from outside: a user report's best-round replay of any
+// bytes, and the weekly rivals' recorded rounds of a data file a developer may have edited into
+// any bytes. Only a replay tree (a header object and a list of move entries, each a short list of
+// texts) is ever kept or served, a kept one is never replaced by anything else, no more rounds
+// are served than there are rivals, and each served round's header carries its score; nothing
+// crashes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,16 +19,12 @@
 
 namespace {
 
-// A server folder whose data records no round for the rivals, removed when the run ends.
-struct EmptyDataFolder {
+// A server folder whose rivals' rounds file each input rewrites, removed when the run ends.
+struct DataFolder {
     std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("fuzz_rivalround_" + std::to_string(::getpid()));
-    EmptyDataFolder()
-    {
-        std::filesystem::create_directories(folder / "data");
-        std::ofstream(folder / "data" / "rivalround.json") << "{}";
-    }
-    ~EmptyDataFolder() { std::filesystem::remove_all(folder); }
+        std::filesystem::temp_directory_path() / ("fuzz_rivalrounds_" + std::to_string(::getpid()));
+    DataFolder() { std::filesystem::create_directories(folder / "data"); }
+    ~DataFolder() { std::filesystem::remove_all(folder); }
 };
 
 bool IsKeptReplay(const Json::Value& replay)
@@ -54,16 +52,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool kept = player.isMember("weeklyReplay");
     if (kept && !IsKeptReplay(player["weeklyReplay"]))
         std::abort();
-    // With a data folder that records no round of its own, a header stands for the kept round.
-    static const EmptyDataFolder empty;
-    static const TavoServer::LocalGame game(empty.folder.string());
-    if (TavoServer::WeeklyReplayHeader(game, player, 7).isNull() == kept)
-        std::abort();
     // A second report of the same bytes leaves the same round.
     const Json::Value first = player;
     TavoServer::RecordBestRoundReplay(text, player);
     if (player != first)
         std::abort();
+    // The same bytes as the rivals' rounds file.
+    static const DataFolder folder;
+    static const TavoServer::LocalGame game(folder.folder.string());
+    std::ofstream(folder.folder / "data" / "rivalrounds.json", std::ios::binary | std::ios::trunc) << text;
+    const std::vector<Json::Value> rounds = TavoServer::WeeklyRivalReplays(game);
+    if (rounds.size() > static_cast<size_t>(TavoServer::kLocalWeeklyRivals))
+        std::abort();
+    for (const Json::Value& round : rounds)
+        if (!IsKeptReplay(round) || !round["replay_asset_dependency"]["score"].isInt64())
+            std::abort();
     // The rivals' places are read from the id alone: "weekly-1".."weekly-12", nothing else.
     const int place = TavoServer::WeeklyRivalPlace(text);
     if (place != 0 && (place < 1 || place > 12 || text != "weekly-" + std::to_string(place)))

@@ -5,6 +5,7 @@
 
 #include "tools/assets/DefaultBoostConfig.h"
 #include "tools/gameserver/LocalGame.h"
+#include "tools/gameserver/rivals/RecordedRivalRounds.h"
 
 namespace TavoServer {
 
@@ -41,6 +42,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "SDK_CONFIG_VOKCENTRALSERVICES": {"set": {}},
   "SDK_CONFIG_CONSENT": {"set": {"ageGateAge": 16}}
 })"},
+        // The client configuration. Its events ("webEvents") are the server's own events page,
+        // which the tutorial's events lesson sends the player to.
         {"config.json", R"({
   "result": "success",
   "firstConnect": 0,
@@ -48,7 +51,9 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "crosspromotion": {"crosspromotion": [{"anyGame_key": "KruspBlitz", "anyGame_value": "kruspblitz"}]},
   "throttles": {"enableSaveNCUserData": 1, "finisher": true, "dailyChallenge": 1, "enableTournaments": 1,
     "replay": 1, "enableQuests": 1, "enableMessageCenter": 1, "enablePremiumBoard": 1,
-    "enableLocalNotes": 1, "enableLTO": 1, "enableAdFrequency": 1, "allow2XCoinsByAd": 1},
+    "enableLocalNotes": 1, "enableLTO": 1, "enableAdFrequency": 1, "allow2XCoinsByAd": 1, "enableWebEvents": 1},
+  "webEvents": {"eventsAvailable": true, "notificationAvailable": true, "buttonName": "Weekly Event",
+    "dlcdownload": "complete", "eventsAccessURL": "/pages/events.html"},
   "drgVersion": "1",
   "dlcTimestamp": 0,
   "isOfferwallEnabled": "false",
@@ -214,33 +219,10 @@ const std::map<std::string, std::string>& DefaultDataFiles()
         // promotion opens.
         {"gamepromos.json", R"({"orbit-drift": {"title": "ORBIT DRIFT",
   "lines": ["Steer through the rings,", "collect the stars.", "Try it now!"], "colour": "5B3A9E"}})"},
-        // The round the weekly rivals show as theirs before the player has a best round here: one
-        // a player of this version played on this data, with the three boosts a new player's first
-        // loadout holds (their checksums are those of the default boosts; a change of them, or of
-        // the rules' logic version, needs a new recording).
-        {"rivalround.json", R"({"replay": {"replay_asset_dependency":
-  {"boosts_data": [{"checksum": "f5c71b54588f4d78fa9c22c7712263bc", "level": 1, "name": "Scrambler"},
-  {"checksum": "2d247fdaff9f41c4d5f21eea6fbd4a8e", "level": 1, "name": "Detonator"},
-  {"checksum": "cc064968bcc4ea8f3730ef03052056cf", "level": 1, "name": "ExtraTime"}], "logic_version": 11,
-  "raregem_data": {"character_asset_checksum": "", "character_asset_name": "",
-  "character_config_checksum": "", "character_config_name": "", "checksum": "", "name": ""},
-  "rozazi_data": {"asset_checksum": "", "asset_name": "", "config_checksum": "", "config_name": ""},
-  "score": 3250, "tour_data": {"tour_ruleset_checksum": ""}},
-  "replay_moves": [
-    ["-1","7919","0"],["-8","300","0"],["1001","9082","7","15","0"],["1001","9559","15","23","0"],
-    ["1001","10027","23","31","0"],["1001","10504","31","39","0"],["1001","10981","39","47","0"],["1001","11458","47","55","0"],
-    ["1001","11935","55","63","0"],["1001","12403","6","14","0"],["1001","12880","14","22","0"],["1001","13357","22","30","0"],
-    ["1001","13834","30","38","0"],["1001","14311","38","46","0"],["1001","14779","46","54","0"],["1001","15256","54","62","0"],
-    ["1001","15733","5","13","0"],["1001","16210","13","21","0"],["1001","16687","21","29","0"],["1001","17155","29","37","0"],
-    ["1001","17632","37","45","0"],["1001","18109","45","53","0"],["1001","18586","53","61","0"],["1001","19063","4","12","0"],
-    ["1001","19531","12","20","0"],["1001","20008","20","28","0"],["1001","20485","28","36","0"],["1001","21907","53","60","1500"],
-    ["1001","22384","3","11","1500"],["1001","22861","11","19","1500"],["1001","23338","19","31","1500"],["1001","23815","31","35","1500"],
-    ["1001","24283","35","43","1500"],["1001","24760","43","51","1500"],["1001","25237","51","59","1500"],["1001","25714","2","10","1500"],
-    ["-7","73","26080","1750"],["1001","26659","18","26","2250"],["1001","27136","26","34","2250"],["1001","27613","34","42","2250"],
-    ["1001","28090","42","50","2250"],["1001","28567","50","58","2250"],["1001","29035","1","12","2250"],["1001","29512","12","17","2250"],
-    ["1001","29989","17","25","2250"],["1001","30466","25","33","2250"],["1001","31411","41","49","2750"],["1001","31888","49","57","2750"],
-    ["1001","32365","0","11","2750"],["1001","32842","11","16","2750"],["1001","33319","16","24","2750"],["1001","33787","24","25","2750"],
-    ["1001","34264","25","40","2750"],["1001","34741","40","48","2750"],["1001","35218","48","56","2750"],["-4","finisher_default","0","2750"]]}})"},
+        // The weekly rivals' rounds, best first: "weekly-1" played the first. The build recorded
+        // them with the rules engine (rival_rounds_recorder); each is a replay document, its score
+        // the rival's on the weekly leaderboard.
+        {"rivalrounds.json", RecordedRivalRounds()},
         // Tournament times are offsets in seconds from the start of the current week.
         {"tournaments.json", R"({"tournamentExpiry": 604800, "tournamentEndGracePeriod": 300,
   "tournamentProgressCallFrequency": 300, "generatedPlayers": 8,

@@ -116,15 +116,13 @@ ServerReply ClaimTournamentReward(LocalRequest& request);
 // beyond the replay bounds is ignored.
 void RecordTournamentReplays(const std::string& replaysJson, Json::Value& player);
 // The user report's replay of the player's new best round (JSON text, "replay_data"), kept as the
-// round the weekly rivals' replays show: the weekly rivals play no rounds of their own. A tree
-// that is not a replay, or beyond the replay bounds, is ignored.
+// player's own weekly replay. A tree that is not a replay, or beyond the replay bounds, is ignored.
 void RecordBestRoundReplay(const std::string& replayJson, Json::Value& player);
-// The round a weekly rival's replay shows: the player's best round kept here, else the data
-// file's recorded round ("rivalround.json": {"replay": tree}); null when neither is a replay.
-Json::Value WeeklyRivalRound(const LocalGame& game, const Json::Value& player);
-// The header a weekly rival's row carries ("replay_data"), with that rival's score; null when
-// there is no round to watch.
-Json::Value WeeklyReplayHeader(const LocalGame& game, const Json::Value& player, Json::Int64 score);
+// The weekly rivals' recorded rounds by place (the first is "weekly-1"'s), from the data file
+// "rivalrounds.json" ({"rounds": [replay document, ...]}): each a replay tree whose header
+// carries the round's score, which is the rival's. The list ends at the first document that is
+// not a replay within the replay bounds; a rival past its end has played no round.
+std::vector<Json::Value> WeeklyRivalReplays(const LocalGame& game);
 // The weekly rival's place (1..kLocalWeeklyRivals) of an id "weekly-N"; 0 for anyone else.
 int WeeklyRivalPlace(const std::string& userId);
 // The user report's inventory change (JSON text: the granted gems' signed count changes under

@@ -209,17 +209,20 @@ Layout StartupLoader()
 Layout ToolTip()
 {
     Layout layout{"Common/Layer_ToolTip.csb", Screen("Widget", "ToolTip", "CLToolTip"), 0, {}, {}};
-    layout.root.Set("size", Numbers{240, 80});
-    layout.root.Add(Panel("Panel_ToolTip_BG", 0, 0, 240, 80, Numbers{250, 240, 200}));
-    // The text wraps inside the bubble: the main menu's locked buttons say in two lines what
-    // unlocks them.
-    LayoutNode text = Label("Text_Tips", "", 120, 40, 18);
-    text.Set("textColor", Numbers{20, 20, 20, 255}).Set("areaSize", Numbers{224, 72});
+    layout.root.Set("size", Numbers{240, 100});
+    layout.root.Add(Panel("Panel_ToolTip_BG", 0, 0, 240, 100, Numbers{250, 240, 200}));
+    // The text wraps inside the bubble: the main menu's locked buttons say in up to four lines
+    // what unlocks them and that the tutorial's rounds are not counted.
+    LayoutNode text = Label("Text_Tips", "", 120, 50, 18);
+    text.Set("textColor", Numbers{20, 20, 20, 255}).Set("areaSize", Numbers{224, 96});
     text.Set("hAlign", std::string("center")).Set("vAlign", std::string("center"));
-    text.Shows({"Play 3 more rounds to unlock Daily Challenge", "Play 1 more round to unlock Duzav Uduz",
+    text.Shows({"Play 3 more rounds to unlock Daily Challenge. Tutorial rounds do not count.",
+                "Play 1 more round to unlock Duzav Uduz. Tutorial rounds do not count.",
+                "Play 4 more rounds to unlock Item Box. Tutorial rounds do not count.",
+                "Play 5 more rounds to unlock Krusp Champions. Tutorial rounds do not count.",
                 "Continue playing to unlock Daily Challenge", "Continue playing to unlock Item Box",
                 "Continue playing to unlock Duzav Uduz", "Continue playing to unlock Events",
-                "Play 5 more rounds to unlock Events", "New Events Coming Soon",
+                "Play 5 more rounds to unlock Events. Tutorial rounds do not count.", "New Events Coming Soon",
                 "Keep playing to unlock Krusp Champions!", "No daily challenge today: come back tomorrow"});
     layout.root.Add(std::move(text));
     return layout;

@@ -34,7 +34,10 @@ std::string LockedFeatureText(const std::string& unlockFlag, const std::string& 
 {
     const int32_t rounds = Hooks().tutorialRoundsToUnlock(unlockFlag);
     if (rounds <= 0) return "Continue playing to unlock " + name;
-    return "Play " + std::to_string(rounds) + (rounds == 1 ? " more round" : " more rounds") + " to unlock " + name;
+    // The count leaves out the tutorial's rounds, which a player who has just played them would
+    // otherwise take to be counted.
+    return "Play " + std::to_string(rounds) + (rounds == 1 ? " more round" : " more rounds") + " to unlock " + name +
+           ". Tutorial rounds do not count.";
 }
 
 double ProfileNumber(const std::string& key, double fallback)

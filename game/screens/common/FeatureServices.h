@@ -111,8 +111,9 @@ struct FeatureServices {
     Tavo::Seam<int()> tutorialUserKind{"FeatureServices::tutorialUserKind"};
     Tavo::Seam<bool(const std::string& flow)> isTutorialFlowCompleted{"FeatureServices::isTutorialFlowCompleted"};
     Tavo::Seam<int32_t()> tutorialSpinBoardStep{"FeatureServices::tutorialSpinBoardStep"};
-    // The rounds left before the tutorial flow that sets a profile unlock flag ("dailyspinunlocked",
-    // ...) may start; 0 when it may start now, -1 when no flow of the player's tutorial sets it.
+    // The rounds left to play, the opening one counted, before the tutorial flow that sets a profile
+    // unlock flag ("dailyspinunlocked", ...) opens its feature; 0 when it may open at once, -1 when
+    // no flow of the player's tutorial sets it.
     Tavo::Seam<int32_t(const std::string& unlockFlag)> tutorialRoundsToUnlock{
         "FeatureServices::tutorialRoundsToUnlock", -1};
     Tavo::Seam<bool()> isInTournamentMode{"FeatureServices::isInTournamentMode"};  // tournaments
@@ -188,8 +189,9 @@ double ProfileNumber(const std::string& key, double fallback);
 bool RegistryFlag(const std::string& key);
 bool TutorialFlowRunning();
 // What a locked feature's tooltip says: the rounds the player still has to play to unlock the
-// feature `name` behind the profile flag `unlockFlag` ("Play 2 more rounds to unlock Daily
-// Challenge"), or, when the tutorial names no count, "Continue playing to unlock <name>".
+// feature `name` behind the profile flag `unlockFlag`, the one that opens it counted, and that the
+// tutorial's rounds are not ("Play 2 more rounds to unlock Daily Challenge. Tutorial rounds do not
+// count."), or, when the tutorial names no count, "Continue playing to unlock <name>".
 std::string LockedFeatureText(const std::string& unlockFlag, const std::string& name);
 bool InTournamentMode();
 bool SocialLoggedIn();

@@ -1,12 +1,15 @@
 // A new player's main-menu features unlock by playing, against the local server's default data
 // and its tutorial flows: the player skips the tutorial's rounds on the welcome screen, finds
-// ITEM BOX, SPIN, DAILY and EVENTS greyed under a padlock, each tooltip counting the rounds that
-// unlock it; three rounds later (the third through the load-out's boost-reward and rare-gem
-// tutorials) the spin board's flow opens SPIN and the daily challenge's DAILY; the fourth to sixth
-// rounds go through the boost tutorials of the load-out and the round, the fifth opens the events
-// and the tournaments (the game-mode chooser's LOCKED plate fading off CHAMPIONS), the sixth the
-// quest board, the store's free chest and the item box's rare gems. After a restart every unlock
-// is kept, and DAILY shows the day's challenge on a day in the middle of the server's week.
+// ITEM BOX, SPIN, DAILY and EVENTS greyed under a padlock, each tooltip counting the rounds left
+// to the round that opens it (and saying that the tutorial's rounds are not counted), and after
+// every round the counts have come down by one until the feature opens in the round they named:
+// three rounds later (the third through the load-out's boost-reward and rare-gem tutorials) the
+// spin board's flow opens SPIN and the daily challenge's DAILY; the fourth round's boost lesson
+// opens ITEM BOX; the fourth to sixth rounds go through the boost tutorials of the load-out and the
+// round, the fifth opens the events and the tournaments (the game-mode chooser's LOCKED plate
+// fading off CHAMPIONS), the sixth the quest board, the store's free chest and the item box's rare
+// gems. After a restart every unlock is kept, DAILY shows the day's challenge on a day in the
+// middle of the server's week, and EVENTS opens the week's events page the server's data offers.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -40,17 +43,28 @@ int LockGold(const std::string& shot, int x)
 class FeatureUnlockFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
     FeatureUnlockFlowTest() : TimelineFlowTest("featureunlock") {}
-    // The buttons' taps, each tooltip's texts written to `<prefix><name>.txt`.
-    std::string Tooltips(const std::string& prefix, std::initializer_list<std::pair<int, const char*>> buttons)
-    {
-        std::string steps;
-        for (const auto& [x, name] : buttons)
-            steps += "tap " + std::to_string(x) + " " + std::to_string(kButtonsY) + "\nframes 30\ntexts " +
-                     At(prefix + name + ".txt") + "\nwait MainMenu\nframes 150\n";
-        return steps;
-    }
     std::string Tip(const std::string& file) { return FirstText(ReadScreenTexts(At(file)), "Text_Tips"); }
 };
+
+// The main menu's locked features: each button's left edge and tap point, its name in the
+// tooltips and the round after which it opens, which its tooltip's count must name.
+struct LockedFeature {
+    int x;
+    const char* file;
+    const char* name;
+    int opensAfter;
+};
+constexpr LockedFeature kLockedFeatures[] = {{90, "itembox", "Item Box", 4},
+                                             {240, "spin", "Duzav Uduz", 3},
+                                             {400, "daily", "Daily Challenge", 3},
+                                             {550, "events", "Events", 5}};
+
+std::string LockText(const LockedFeature& feature, int played)
+{
+    const int left = feature.opensAfter - played;
+    return "Play " + std::to_string(left) + (left == 1 ? " more round" : " more rounds") + " to unlock " +
+           feature.name + ". Tutorial rounds do not count.";
+}
 
 TEST_F(FeatureUnlockFlowTest, ANewPlayersFeaturesUnlockAfterTheirRoundsAndStayUnlocked)
 {
@@ -64,17 +78,30 @@ TEST_F(FeatureUnlockFlowTest, ANewPlayersFeaturesUnlockAfterTheirRoundsAndStayUn
         ~ServerClock() { TavoServer::SetServerClockOffset(0); }
     } clock(wednesday - now);
 
-    // A new player: the welcome screen's SKIP, the leaderboard's flow, the four locked buttons.
-    std::string first = "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
-                        TavoProgramTest::kClosePromotion + "shot " + At("locked.png") + "\n" +
-                        Tooltips("locked-", {{90, "itembox"}, {240, "spin"}, {400, "daily"}, {550, "events"}});
-    first += LessonRound() + LessonRound() + Tooltips("two-", {{400, "daily"}}) + LessonRound(TavoProgramTest::kRareGemLessonLoadout) + "texts " + At("spinflow.txt") +
-             "\n" + kFlowOk + "texts " + At("dailyflow.txt") + "\n" + kFlowOk + "shot " + At("spin.png") + "\n" +
-             Tooltips("three-", {{550, "events"}, {90, "itembox"}});
+    // A new player: the welcome screen's SKIP, the leaderboard's flow, the four locked buttons;
+    // after each round the buttons still locked (`<rounds played>-<button>.txt`), and a picture
+    // of the menu (`<rounds played>.png`).
+    const auto lockedAfter = [this](int played) {
+        std::string steps = "shot " + At(std::to_string(played) + ".png") + "\n";
+        for (const LockedFeature& feature : kLockedFeatures)
+            if (played < feature.opensAfter)
+                steps += "tap " + std::to_string(feature.x) + " " + std::to_string(kButtonsY) + "\nframes 30\ntexts " +
+                         At(std::to_string(played) + "-" + feature.file + ".txt") + "\nwait MainMenu\nframes 150\n";
+        return steps;
+    };
+    std::string first =
+        "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
+        TavoProgramTest::kClosePromotion + lockedAfter(0);
+    first += LessonRound() + lockedAfter(1) + LessonRound() + lockedAfter(2) +
+             LessonRound(TavoProgramTest::kRareGemLessonLoadout) + "texts " + At("spinflow.txt") + "\n" + kFlowOk +
+             "texts " + At("dailyflow.txt") + "\n" + kFlowOk + lockedAfter(3);
+    // The fourth round's boost lesson opens ITEM BOX: its inventory and its CLOSE.
+    first += BoostLessonRound(4) + lockedAfter(4) + "tap 90 830\nwait Inventory\nframes 40\ntexts " +
+             At("inventory.txt") + "\ntap 320 895\nwait MainMenu\nframes 30\n";
     // The fifth round's flows: the events' OK, then the tournaments' PLAY and their help's GET
     // STARTED; the sixth's: QUEST, which the flow points at, and its introduction's GET STARTED;
     // the board's X, then the store's free chest and the item box, which their lessons lead to.
-    first += BoostLessonRound(4) + BoostLessonRound(5) + "texts " + At("eventsflow.txt") +
+    first += BoostLessonRound(5) + "texts " + At("eventsflow.txt") +
              "\ntap 320 546\nwaitlog game-mode chooser: the tournaments' unlock plays\n" + Moments("unlocking", 3) +
              "frames 200\ntexts " + At("tourflow.txt") + "\ntap 320 546\nframes 100\ntap 320 810\nframes 100\n" +
              BoostLessonRound(6) + "texts " + At("questflow.txt") +
@@ -82,23 +109,24 @@ TEST_F(FeatureUnlockFlowTest, ANewPlayersFeaturesUnlockAfterTheirRoundsAndStayUn
              "tapuntil MainMenu 600 50\n" + TavoProgramTest::kFreeChestLesson + TavoProgramTest::kItemBoxLesson;
     ASSERT_EQ(Run({"", first, "--seed 7", true, true}), "");
 
-    // Every lock is told in words, counting the rounds its tutorial flow waits for.
-    EXPECT_EQ(Tip("locked-itembox.txt"), "Play 3 more rounds to unlock Item Box");
-    EXPECT_EQ(Tip("locked-spin.txt"), "Play 3 more rounds to unlock Duzav Uduz");
-    EXPECT_EQ(Tip("locked-daily.txt"), "Play 3 more rounds to unlock Daily Challenge");
-    EXPECT_EQ(Tip("locked-events.txt"), "Play 5 more rounds to unlock Events");
-    EXPECT_EQ(Tip("two-daily.txt"), "Play 1 more round to unlock Daily Challenge");
-    // The padlocks show on the locked buttons; the spin board's flow took the third round and
-    // opened SPIN, whose padlock went; EVENTS waits for two more rounds.
+    // Every lock is told in words: the rounds left to the round that opens it, which come down by
+    // one a round; the padlock shows while it is locked and goes in the round its count named.
+    for (const LockedFeature& feature : kLockedFeatures)
+        for (int played = 0; played <= 4; ++played) {
+            const bool locked = played < feature.opensAfter;
+            EXPECT_EQ(LockGold(At(std::to_string(played) + ".png"), feature.x - 65) > 20, locked)
+                << feature.name << " after " << played;
+            if (locked)
+                EXPECT_EQ(Tip(std::to_string(played) + "-" + feature.file + ".txt"), LockText(feature, played))
+                    << feature.name << " after " << played;
+        }
+    // The item box opened in the round its count named: its inventory came (the script waited
+    // for it), with no lock explained.
+    EXPECT_EQ(TavoProgramTest::FileText(At("inventory.txt")).find("to unlock"), std::string::npos);
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("spinflow.txt")), "Text_FTUEMessage",
                           "The spin board is open: a free spin every day!"));
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("dailyflow.txt")), "Text_FTUEMessage",
                           "A new challenge every day, with prizes for every star."));
-    for (const int x : {25, 175, 335, 485}) EXPECT_GT(LockGold(At("locked.png"), x), 20) << x;
-    EXPECT_EQ(LockGold(At("spin.png"), 175), 0);
-    EXPECT_EQ(LockGold(At("spin.png"), 335), 0);
-    EXPECT_GT(LockGold(At("spin.png"), 485), 20);
-    EXPECT_EQ(Tip("three-events.txt"), "Play 2 more rounds to unlock Events");
     const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
     EXPECT_NE(log.find("tutorial rounds played: 3"), std::string::npos);
     // Each tutorial flow the six rounds start runs to its end: the boosts' (which point at the
@@ -140,16 +168,27 @@ TEST_F(FeatureUnlockFlowTest, ANewPlayersFeaturesUnlockAfterTheirRoundsAndStayUn
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("questflow.txt")), "Text_FTUEMessage",
                           "The quest board is open: tap QUEST to finish tasks and win chests."));
 
-    // After a restart the unlocks are kept: the item box, the spin board and the daily challenge
-    // open, the tournaments' tab reads CHAMPIONS; EVENTS, unlocked while the default data runs no
-    // event, says one is coming. DAILY's page has the server's challenge of the day; SPIN opens
-    // the spin board.
-    std::string second = "wait MainMenu\nidle\nframes 60\nshot " + At("daily.png") + "\ntexts " + At("menu.txt") + "\n" +
-                         Tooltips("restart-", {{550, "events"}}) + "tap 400 830\nwait DailyChallenge\nframes 30\ntexts " + At("page.txt") +
+    // After a restart the unlocks are kept: the item box, the spin board, the daily challenge and
+    // the events open, the tournaments' tab reads CHAMPIONS, EVENTS has the name the server's
+    // events give it. DAILY's page has the server's challenge of the day; SPIN opens the spin
+    // board.
+    std::string second = "wait MainMenu\nidle\nframes 60\nshot " + At("daily.png") + "\ntexts " + At("menu.txt") +
+                         "\n" + "tap 400 830\nwait DailyChallenge\nframes 30\ntexts " + At("page.txt") +
                          "\ntap 80 850\nwait MainMenu\nframes 60\ntap 240 830\nwait SpinBoard\nframes 30\n";
     ASSERT_EQ(Run({"", second, "--seed 8", true, true}), "");
-    EXPECT_EQ(Tip("restart-events.txt"), "New Events Coming Soon");
-    for (const int x : {25, 175, 335}) EXPECT_EQ(LockGold(At("daily.png"), x), 0) << x;
+    for (const int x : {25, 175, 335, 485})
+        EXPECT_EQ(LockGold(At("daily.png"), x), 0) << x;
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("menu.txt")), "Label", "Weekly Event"));
+    // EVENTS, which the events' lesson pointed at, opens the server's events page over the game.
+    ASSERT_EQ(
+        Run({"",
+             "wait MainMenu\nidle\nframes 60\ntap 550 830\nwait WebPage\nframes 60\nshot " + At("events.png") + "\n",
+             "--seed 9", false, true}),
+        "");
+    EXPECT_EQ(mLocal.Server().CountRequests("/pages/events.html"), 1u);
+    TavoProgramTest::Screenshot events;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("events.png"), events));
+    EXPECT_TRUE(TavoProgramTest::NearColour(events.At(20, 20), 0x7a3e9d, 4)) << "the events page over the game";
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("menu.txt")), "Text_TourMode", "CHAMPIONS"));
     EXPECT_FALSE(ShowsText(ReadScreenTexts(At("menu.txt")), "Text_TourMode_Locked", "LOCKED"));
     EXPECT_EQ(FirstText(ReadScreenTexts(At("page.txt")), ".DC_Body.Clever_Title"), "FIVE COLOURS");

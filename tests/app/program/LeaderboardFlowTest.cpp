@@ -252,7 +252,7 @@ TEST_F(LeaderboardFlowTest, TheStatisticsMedalRowsScrollInTheirWindow)
         EXPECT_EQ(scrolled[i], scrolled[i - 1] + 1);
 }
 
-// A logged-in player's weekly rivals, with the best round the server kept as the replay they show.
+// A logged-in player's weekly rivals, each with the round the server's data recorded for it.
 class WeeklyRivalFetchFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     // Only rounds through the rare-gem offer: its unlocks alone (FeatureUnlockFlowTest plays them open).
@@ -305,37 +305,72 @@ TEST_F(WeeklyRivalFetchFlowTest, ALoggedInPlayerOpensARivalsStatisticsAndWeeklyR
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("info.txt")), "Text_PlayerName", name));
     const auto stats = ReadScreenTexts(At("stats.txt"));
     EXPECT_EQ(FirstText(stats, ".l_stats_name"), name + "'s Stats");
-    // The same rival's weekly replay (no tournament) was fetched and played the kept round.
+    // The same rival's weekly replay (no tournament) was fetched and played that rival's round to
+    // the score the server's data recorded for it.
     EXPECT_EQ(WeeklyReplayAskedFor(), rival);
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("complete.txt")), "Text_Notify_Header", "REPLAY COMPLETE"));
-    EXPECT_NE(LastLogLine("replay over ").find("(the recorded score)"), std::string::npos) << LastLogLine("replay over ");
+    Json::Value data;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("rivalrounds.json"), data));
+    const int64_t recorded =
+        data["rounds"][std::stoi(rival.substr(std::string("weekly-").size())) - 1]["score"].asInt64();
+    const std::string over = LastLogLine("replay over ");
+    EXPECT_NE(over.find("(the recorded score): score " + std::to_string(recorded) + ","), std::string::npos) << over;
 }
 
-// A new player who has played no round yet: once logged in, the first rival's WATCH plays that
-// rival's round, the one the server keeps for its rivals, to its recorded end.
-TEST_F(WeeklyRivalFetchFlowTest, ANewPlayerWatchesTheFirstRivalsRound)
+// A new player plays a round, the week's best, which the server keeps. After a restart, logged in,
+// the first rival's WATCH plays that rival's round, not the player's: the round the server's data
+// recorded for it, whose end shows the rival's score on the leaderboard, under the popup that asks
+// whether to watch again, drawn over the board.
+TEST_F(WeeklyRivalFetchFlowTest, ARivalsWatchPlaysTheRivalsOwnRoundToItsScoreUnderTheEndPopup)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // The promotion over the first main menu closed; the first row's arrow (555, 338) and, in its
-    // info element, WATCH (500, 385); the end's CLOSE.
-    const std::string script = TavoProgramTest::kClosePromotion + kLogInWeekly + "tap 555 338\nframes 40\ntexts " + At("info.txt") +
-                               "\ntap 500 385\nwait GameUI\nwait GenericPopup\nframes 30\ntexts " + At("complete.txt") +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\ntap 320 660\n" +
+                         TavoProgramTest::RoundByStrokes(1) + "tap 450 840\nwait MainMenu\nframes 30\n"),
+              "");
+    const Json::Value player = TavoProgramTest::WaitForPlayerRecord(
+        mDir / "server", [](const Json::Value& p) { return p["weeklyReplay"].isObject(); });
+    ASSERT_TRUE(player.isObject());
+    const int64_t best = player["weeklyReplay"]["replay_asset_dependency"]["score"].asInt64();
+    ASSERT_GT(best, 0);
+
+    // Logged in, the first row's arrow (555, 338) and, in its info element, WATCH (500, 385); at
+    // the replay's end the popup's texts and picture, then its CLOSE.
+    const std::string script = kLogInWeekly + "texts " + At("menu.txt") + "\ntap 555 338\nframes 40\ntexts " +
+                               At("info.txt") + "\ntap 500 385\nwait GameUI\nwait GenericPopup\nframes 30\ntexts " +
+                               At("complete.txt") + "\nshot " + At("complete.png") +
                                "\ntap 210 570\nwait MainMenu\nframes 10\n";
     ASSERT_EQ(RunProgram(script), "");
 
-    // The round asked for is the rival's of the row, outside any tournament.
-    const std::string rival = WeeklyReplayAskedFor();
-    ASSERT_EQ(rival.rfind("weekly-", 0), 0u) << rival;
-    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("info.txt")), "Text_PlayerName", "Rival " + rival.substr(7)));
-    // It played to the end the server's round recorded: its score, on its board.
+    // The round asked for is the first rival's, outside any tournament: the first rival's row,
+    // the best of the week.
+    EXPECT_EQ(WeeklyReplayAskedFor(), "weekly-1");
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("info.txt")), "Text_PlayerName", "Rival 1"));
     Json::Value data;
-    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("rivalround.json"), data));
-    const Json::Value recorded = data["replay"]["replay_asset_dependency"]["score"];
-    ASSERT_TRUE(recorded.isInt64());
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("rivalrounds.json"), data));
+    const int64_t rival = data["rounds"][0]["score"].asInt64();
+    ASSERT_GT(rival, best);
+    const auto menu = ReadScreenTexts(At("menu.txt"));
+    EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(menu, "Text_HighScore")), rival)
+        << TavoProgramTest::FileText(At("menu.txt"));
+    // It played to the end of the rival's round: the rival's score on the round's screen, and the
+    // rules ended on the score the round recorded.
+    const auto complete = ReadScreenTexts(At("complete.txt"));
+    EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(complete, "Text_Score")), rival) << FirstText(complete, "Text_Score");
     const std::string over = LastLogLine("replay over ");
-    EXPECT_NE(over.find("(the recorded score): score " + std::to_string(recorded.asInt64()) + ","), std::string::npos)
-        << over;
-    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("complete.txt")), "Text_Notify_Header", "REPLAY COMPLETE"));
+    EXPECT_NE(over.find("(the recorded score): score " + std::to_string(rival) + ","), std::string::npos) << over;
+    EXPECT_TRUE(ShowsText(complete, "Text_Notify_Header", "REPLAY COMPLETE"));
+    // The popup's panel (70..570 across, 330..630 down) lies over the board's cells: beside its
+    // texts and between them and its buttons, the panel's own blue shows, no gem.
+    const auto blue = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0x285AAA, 12); };
+    const struct {
+        int x0, y0, x1, y1;
+    } kPanelBands[] = {{75, 340, 112, 530}, {528, 340, 565, 530}, {75, 490, 565, 528}, {75, 612, 565, 626}};
+    for (const auto& band : kPanelBands) {
+        const int area = (band.x1 - band.x0) * (band.y1 - band.y0);
+        EXPECT_GE(TavoProgramTest::CountPixels(At("complete.png"), band.x0, band.y0, band.x1, band.y1, blue),
+                  area * 98 / 100)
+            << band.x0 << "," << band.y0 << " of " << area;
+    }
 }
 
 // A round whose score lifts the player into the next rank: the server holds the player's

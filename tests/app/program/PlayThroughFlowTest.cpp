@@ -304,9 +304,10 @@ Script SkippingPlayer(const fs::path& folder)
         .Texts("stats")
         .Seams("stats");
     s("tap 40 40\nwait MainMenu\nframes 30");
-    // ITEM BOX and its CLOSE; EVENTS.
+    // ITEM BOX and its CLOSE; EVENTS, the server's events page over the game, and its Close (its
+    // last button, 80% down the page).
     s("tap 90 830\nwait Inventory\nframes 40").Texts("inventory")("tap 320 895\nwait MainMenu\nframes 30");
-    s("tap 550 830\nframes 60").Texts("events")("frames 60");
+    s("tap 550 830\nwait WebPage\nframes 60").Texts("events")("tap 320 811\nwait MainMenu\nframes 60");
     // INBOX and the message, whose link closes the message center and opens the settings.
     s("tap 560 660\nwait Dialog\nframes 30").Texts("inbox").Seams("inbox")("tap 300 240\nwait SettingsMenu\nframes 20");
     // The sliders and switches; HOW TO PLAY and its CLOSE; the brightness (the last row's left
@@ -423,8 +424,10 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     EXPECT_EQ(FirstText(skipper.Read("rowinfo"), "Text_Stats"), "STATS");
     EXPECT_EQ(FirstText(skipper.Read("stats"), ".l_stats_name"), "Your Stats");
     EXPECT_TRUE(ShowsText(skipper.Read("inventory"), "Text_UseCount", "2"));
-    // The events are unlocked; the default data runs no event, which EVENTS says.
-    EXPECT_TRUE(ShowsText(skipper.Read("events"), "Text_Tips", "New Events Coming Soon"));
+    // The events are unlocked, and EVENTS opened the week's events page the default data offers
+    // (the script waited for it), under the name the data gives them.
+    EXPECT_TRUE(ShowsText(skipper.Read("events"), "Label", "Weekly Event"));
+    EXPECT_GE(mLocal.Server().CountRequests("/pages/events.html"), 1u);
     EXPECT_TRUE(ShowsText(skipper.Read("inbox"), "MessageRow", "Welcome to the message center! Tap here to visit the store."));
     EXPECT_EQ(FirstText(skipper.Read("settings"), "Text_TabSettings"), "SETTINGS");
     EXPECT_EQ(FirstText(skipper.Read("howto"), "Title"), "HOW TO PLAY");

@@ -200,11 +200,13 @@ TEST_F(SocialSessionFlowTest, TheGuestsRankAndExperienceAreTheAccountsAcrossARes
         return "wait Stats\nwaitlog rank meter " + std::to_string(count) + " counted up to its experience\nframes 2\n";
     };
     const std::string guestStats = TavoProgramTest::GuestStats(1);
-    // Logged in, the row comes after the friends ahead of it (sixth of thirteen): the list dragged
-    // up three rows and held there (a swipe's fling would carry it to its end), then the row's
-    // arrow and STATS beside it.
+    // Logged in, the row comes after the friends whose recorded rounds scored more (eleventh of
+    // thirteen: the round's strokes score between the last rivals' rounds): the list scrolled to
+    // its end, then the row's arrow, the third from the end, and STATS beside it.
     const auto accountStats = [&counted](int count) {
-        return "drag 320 490 320 310\nframes 30\ntap 555 438\nframes 30\ntap 415 485\n" + counted(count);
+        return "swipe 300 490 300 320\nframes 30\nswipe 300 490 300 320\nframes 30\nswipe 300 490 300 320\nframes 60\n"
+               "tap 555 370\nframes 30\ntap 415 417\n" +
+               counted(count);
     };
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 320 660\n" +
                          TavoProgramTest::RoundByStrokes(2, false) + "texts " + At("results1.txt") +

@@ -181,8 +181,9 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     ASSERT_TRUE(local.Start(error)) << error;
     // The first start with the server shows its promotion over the main menu, closed. The
     // player's tutorial has not reached the flows of ITEM BOX, SPIN and DAILY yet (the two
-    // tutorial rounds count for none of them): each says how many rounds unlock it, and the main
-    // menu stays in front.
+    // tutorial rounds count for none of them): each says how many rounds unlock it, the item box
+    // in the round of its lesson after the third, and that the tutorial's rounds did not count;
+    // the main menu stays in front.
     std::string locked = TavoProgramTest::kClosePromotion + "frames 60\n";
     for (const auto& [x, file] : {std::pair{90, "itembox.txt"}, {240, "spin.txt"}, {400, "daily.txt"}})
         locked += "tap " + std::to_string(x) + " 830\nframes 30\ntexts " + (mDir / file).string() +
@@ -191,9 +192,9 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     const struct {
         const char* file;
         const char* lock;
-    } locks[] = {{"itembox.txt", "Play 3 more rounds to unlock Item Box"},
-                 {"spin.txt", "Play 3 more rounds to unlock Duzav Uduz"},
-                 {"daily.txt", "Play 3 more rounds to unlock Daily Challenge"}};
+    } locks[] = {{"itembox.txt", "Play 4 more rounds to unlock Item Box. Tutorial rounds do not count."},
+                 {"spin.txt", "Play 3 more rounds to unlock Duzav Uduz. Tutorial rounds do not count."},
+                 {"daily.txt", "Play 3 more rounds to unlock Daily Challenge. Tutorial rounds do not count."}};
     for (const auto& lock : locks) {
         const TavoProgramTest::ScreenTexts shown = TavoProgramTest::ReadScreenTexts((mDir / lock.file).string());
         EXPECT_TRUE(TavoProgramTest::ShowsText(shown, "Text_Tips", lock.lock)) << lock.file;

@@ -53,6 +53,11 @@
 #include "game/net/requests/VXRequestTask.h"
 #include "game/net/requests/VXSendUserReportTask.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/replay/ReplayDocument.h"
+#include "game/core/scoring/KruspScoreKeeper.h"
+#include "game/core/support/DeletionHelperManager.h"
+#include "game/core/support/LogicDeletionHelper.h"
 #include "game/data/UserReport.h"
 #include "game/net/requests/VXTrackAdRewardTask.h"
 #include "tests/game/net/NetTestSupport.h"
@@ -1223,9 +1228,34 @@ TEST_F(LocalServerTest, TagsAreServedConditionallyAndSignedWhenAsked)
 namespace local_server_weekly_test {
 
 // The program's own request registers names (AccountTasksTest shows the server's rules on them).
-class LocalServerWeeklyTest : public LocalServerTest {};
+class LocalServerWeeklyTest : public LocalServerTest {
+protected:
+    // A served replay played again by the rules engine, in a fresh engine as a watcher's device
+    // plays it: the score it ends on (-1 for a log the engine refuses or a round that never ends).
+    static int64_t ReplayedScore(const Json::Value& replay)
+    {
+        Json::Value document(Json::objectValue);
+        document["logic_version"] = replay["replay_asset_dependency"]["logic_version"];
+        document["score"] = replay["replay_asset_dependency"]["score"];
+        document["replay_moves"] = replay["replay_moves"];
+        KruspCore::ReplayDocument log;
+        std::string error;
+        KruspCore::DeletionHelperManager::Global().SetHelper(&Tavo::LogicDeletionHelper::GetInstance());
+        KruspCore::KruspLogic engine(nullptr);
+        if (!KruspCore::ReplayDocument::Parse(TavoServer::WriteJson(document), log, error) ||
+            !log.LoadInto(engine, error))
+            return -1;
+        engine.NewGame(0, false, true, 0);
+        engine.Resume();
+        engine.StartGame();
+        for (int tick = 0; tick < 100000 && !engine.IsGameOver(); ++tick)
+            engine.Update();
+        return engine.IsGameOver() ? engine.GetScoreKeeper()->GetTotal() : -1;
+    }
+    Json::Value Replay(const std::string& of) { return Read<Tavo::VXGetReplayDataTask>(of, std::string()); }
+};
 
-TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsGeneratedRivalsAndKeepsTheirFlags)
+TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsTheRivalsRecordedScoresAndKeepsTheirFlags)
 {
     // The best the program's user report left on the server (ProgramUserReportTest sends it).
     game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) { player["high_score"] = 90000; });
@@ -1233,7 +1263,22 @@ TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsGeneratedRivalsAndKeepsTh
     ASSERT_EQ(board.size(), 13u);
     EXPECT_EQ(board[0]["user_id"].asString(), "weekly-1");
     EXPECT_EQ(board[0]["isFlaggedAsRival"].asString(), "false");
-    EXPECT_EQ(board[2]["boostsUsedV2"].size(), 3u);
+    // Each rival scores the round it recorded, the first the best; its row names no boost and no
+    // rare gem, as its round played none, and carries the round's header.
+    Json::Value data;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("rivalrounds.json"), data));
+    ASSERT_EQ(data["rounds"].size(), static_cast<Json::ArrayIndex>(TavoServer::kLocalWeeklyRivals));
+    for (Json::ArrayIndex i = 0; i < 12; ++i) {
+        EXPECT_EQ(board[i]["user_id"].asString(), "weekly-" + std::to_string(i + 1));
+        EXPECT_EQ(board[i]["player_score"], data["rounds"][i]["score"]) << i;
+        EXPECT_GT(board[i]["player_score"].asInt64(), 0) << i;
+        if (i > 0)
+            EXPECT_GE(board[i - 1]["player_score"].asInt64(), board[i]["player_score"].asInt64()) << i;
+        EXPECT_EQ(board[i]["replay_data"]["replay_asset_dependency"]["score"], board[i]["player_score"]) << i;
+        EXPECT_FALSE(board[i]["replay_data"].isMember("replay_moves")) << "the moves come with the replay request";
+        EXPECT_EQ(board[i]["boostsUsedV2"].size(), 0u) << i;
+        EXPECT_EQ(board[i]["rareGemUsed"].asString(), "") << i;
+    }
     EXPECT_EQ(board[12]["player_score"].asInt64(), 90000);
     // The flag the program's request left (SocialTasksTest sends it).
     game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& player) { player["rivals"]["weekly-2"] = true; });
@@ -1241,9 +1286,8 @@ TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsGeneratedRivalsAndKeepsTh
     EXPECT_EQ(board[1]["isFlaggedAsRival"].asString(), "true");
 }
 
-TEST_F(LocalServerWeeklyTest, AWeeklyRivalsStatisticsAndReplayAreServedToTheProgramsOwnRequests)
+TEST_F(LocalServerWeeklyTest, AWeeklyRivalsStatisticsAreServedToTheProgramsOwnRequests)
 {
-    const std::string me = TavoServer::LocalGame::IdForDevice(device);
     auto scrapbook = [this](const std::string& owner) {
         Tavo::SetRequestDeviceId(device);
         SilentSocialHost host;
@@ -1254,37 +1298,58 @@ TEST_F(LocalServerWeeklyTest, AWeeklyRivalsStatisticsAndReplayAreServedToTheProg
     EXPECT_TRUE(scrapbook("weekly-3")["scrapbook"]["scores"].isArray());
     for (const char* stranger : {"weekly-13", "weekly-03", "bot-1", "someone"})
         EXPECT_EQ(scrapbook(stranger)["error_code"].asInt(), 101) << stranger;
+}
 
-    // Before the player has a best round kept, the rivals show the round the server's data
-    // recorded: every rival's row carries its header, and a rival's replay is that round.
-    Json::Value recorded;
-    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("rivalround.json"), recorded));
-    ASSERT_TRUE(recorded["replay"]["replay_moves"].isArray());
-    EXPECT_TRUE(WeeklyLeaderboard()["leaderboard"][0]["replay_data"].isObject());
-    EXPECT_EQ((Read<Tavo::VXGetReplayDataTask>(std::string("weekly-3"), std::string())["replay_data"]), recorded["replay"]);
-    // Data without a recorded round leaves nothing to watch: no header, no replay.
-    fs::create_directories(folder / "data");
-    std::ofstream(folder / "data" / "rivalround.json") << R"({"replay": {"replay_moves": [[1]]}})";
-    EXPECT_FALSE(WeeklyLeaderboard()["leaderboard"][0].isMember("replay_data"));
-    EXPECT_EQ((Read<Tavo::VXGetReplayDataTask>(std::string("weekly-3"), std::string())["error_code"].asInt()), 101);
-    // The best round the program's user report posts (ProgramUserReportTest sends it), as it
-    // leaves the player; a posted tree that is no replay (a peer's hostile input) replaces nothing.
-    Json::Value kept;
-    ASSERT_TRUE(TavoServer::ParseJson(R"({"replay_asset_dependency":{"logic_version":11,"score":4200},)"
+// A rival's WATCH, as the program asks for it: the round asked for is that rival's, one the rules
+// engine plays again to the rival's score, never the player's own best, which only the player's
+// own id is answered with.
+TEST_F(LocalServerWeeklyTest, ARivalsReplayIsTheRoundItRecordedAndPlaysAgainToItsScore)
+{
+    const std::string me = TavoServer::LocalGame::IdForDevice(device);
+    // The player's best round, as the program's user report posts it (ProgramUserReportTest sends it).
+    Json::Value best;
+    ASSERT_TRUE(TavoServer::ParseJson(R"({"replay_asset_dependency":{"logic_version":11,"score":245500},)"
                                       R"("replay_moves":[["-1","17","0"],["1001","40","12","13","0"]]})",
-                                      kept));
-    game->WithPlayer(me, [&kept](Json::Value& player) { player["weeklyReplay"] = kept; });
+                                      best));
+    game->WithPlayer(me, [&best](Json::Value& player) {
+        player["weeklyReplay"] = best;
+        player["high_score"] = 245500;
+    });
+    const Json::Value board = WeeklyLeaderboard()["leaderboard"];
+    ASSERT_EQ(board.size(), 13u);
+    for (Json::ArrayIndex i = 0; i < 12; ++i) {
+        const std::string rival = board[i]["user_id"].asString();
+        const Json::Value replay = Replay(rival)["replay_data"];
+        ASSERT_TRUE(replay.isObject()) << rival;
+        EXPECT_NE(replay, best) << rival;
+        EXPECT_EQ(replay["replay_asset_dependency"], board[i]["replay_data"]["replay_asset_dependency"]) << rival;
+        EXPECT_EQ(ReplayedScore(replay), board[i]["player_score"].asInt64()) << rival;
+    }
+    // The player's own id is answered with the player's own best; anyone else has nothing to watch.
+    EXPECT_EQ(Replay(me)["replay_data"], best);
+    for (const char* stranger : {"weekly-13", "weekly-0", "bot-1", ""})
+        EXPECT_EQ(Replay(stranger)["error_code"].asInt(), 101) << stranger;
+
+    // Data that records fewer rounds: the rivals past them have played none, score nothing and
+    // offer nothing to watch; a damaged round ends the list.
+    Json::Value data;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("rivalrounds.json"), data));
+    data["rounds"][2]["replay_moves"] = Json::arrayValue;
+    fs::create_directories(folder / "data");
+    std::ofstream(folder / "data" / "rivalrounds.json") << TavoServer::WriteJson(data);
+    const Json::Value fewer = WeeklyLeaderboard()["leaderboard"];
+    EXPECT_EQ(fewer[1]["player_score"], data["rounds"][1]["score"]);
+    EXPECT_EQ(fewer[2]["player_score"].asInt64(), 0);
+    EXPECT_FALSE(fewer[2].isMember("replay_data"));
+    EXPECT_EQ(Replay("weekly-3")["error_code"].asInt(), 101);
+    EXPECT_EQ(Replay("weekly-2")["replay_data"]["replay_asset_dependency"]["score"], data["rounds"][1]["score"]);
+
+    // A posted tree that is no replay (a peer's hostile input) replaces nothing.
     Json::Value report(Json::objectValue);
     report["txn"] = "1";
     report["replay_data"] = R"({"replay_moves":[[1]]})";
     HandMade("iosUniversal/updateUserV2.php", "", Json::writeString(Json::StreamWriterBuilder(), report));
-    EXPECT_EQ(game->GetPlayer(me)["weeklyReplay"], kept);
-    // Now every rival's row carries a header with its own score, and a rival's replay is that round.
-    const Json::Value board = WeeklyLeaderboard()["leaderboard"];
-    EXPECT_EQ(board[0]["replay_data"]["replay_asset_dependency"]["score"], board[0]["player_score"]);
-    EXPECT_FALSE(board[12].isMember("replay_data")) << "the player's own row";
-    EXPECT_EQ((Read<Tavo::VXGetReplayDataTask>(std::string("weekly-3"), std::string())["replay_data"]), kept);
-    EXPECT_EQ((Read<Tavo::VXGetReplayDataTask>(std::string("bot-1"), std::string())["error_code"].asInt()), 101);
+    EXPECT_EQ(game->GetPlayer(me)["weeklyReplay"], best);
 }
 
 }  // namespace local_server_weekly_test

@@ -178,9 +178,10 @@ ServerReply ClearMessages(LocalRequest& r)
     return r.Reply(reply);
 }
 
-// The weekly rivals of a local game: "weekly-1".."weekly-12", their scores spread around the
-// player's best, each with the boosts and rare gem it played, the player's rival flags from the
-// player file. The player comes last; the client sorts.
+// The weekly rivals of a local game: "weekly-1".."weekly-12", each with the score of the round it
+// recorded (the data's "rivalrounds.json") and that round's header to watch it by, the player's
+// rival flags from the player file. A recorded round plays no boost and no rare gem. A rival the
+// data holds no round for has scored nothing this week. The player comes last; the client sorts.
 constexpr int kWeeklyRivals = kLocalWeeklyRivals;
 
 ServerReply Leaderboard(LocalRequest& r)
@@ -192,8 +193,7 @@ ServerReply Leaderboard(LocalRequest& r)
     // Rivals are flagged between social accounts: a logged-in player's flags are the account's.
     const std::string social = VerifiedSocialUser(r);
     const Json::Value flags = social.empty() ? player["rivals"] : r.game.GetPlayer(social)["rivals"];
-    static const char* const kBoosts[] = {"Scrambler", "Detonator", "ExtraTime", "Multiplier"};
-    static const char* const kGems[] = {"", "Phoenix", "Starfall"};
+    const std::vector<Json::Value> rounds = WeeklyRivalReplays(r.game);
     Json::Value reply = r.Success();
     reply["appFriends"] = kWeeklyRivals;
     for (int i = 1; i <= kWeeklyRivals; ++i) {
@@ -201,17 +201,15 @@ ServerReply Leaderboard(LocalRequest& r)
         const std::string id = "weekly-" + std::to_string(i);
         rival["user_id"] = id;
         rival["name"] = "Rival " + std::to_string(i);
-        rival["player_score"] = std::max<Json::Int64>(0, best + 15000 * (kWeeklyRivals / 2 - i) + 1000 * (i % 3));
+        rival["player_score"] = 0;
         rival["pokeCount"] = 0;
         rival["isFlaggedAsRival"] = flags.isObject() && flags.get(id, false).asBool() ? "true" : "false";
-        rival["rareGemUsed"] = kGems[i % 3];
-        if (Json::Value header = WeeklyReplayHeader(r.game, player, rival["player_score"].asInt64()); !header.isNull())
-            rival["replay_data"] = header;
-        for (int b = 0; b < i % 4; ++b) {
-            Json::Value boost(Json::objectValue);
-            boost["name"] = kBoosts[(i + b) % 4];
-            boost["level"] = 1 + (i + b) % 5;
-            rival["boostsUsedV2"].append(boost);
+        rival["rareGemUsed"] = "";
+        rival["boostsUsedV2"] = Json::arrayValue;
+        if (static_cast<size_t>(i) <= rounds.size()) {
+            const Json::Value& header = rounds[static_cast<size_t>(i) - 1]["replay_asset_dependency"];
+            rival["player_score"] = header["score"];
+            rival["replay_data"]["replay_asset_dependency"] = header;
         }
         reply["leaderboard"].append(rival);
     }

@@ -89,8 +89,9 @@ int RankOf(const std::vector<Standing>& list, const std::string& userId)
     return 0;
 }
 
-// A rival's replay header (its moves come with the replay-data request).
-Json::Value ReplayHeader(Json::Int64 score)
+// A rival's replay header (its moves come with the replay-data request): a round of the rules'
+// logic version (11 unless given) that played no boost, rare gem or finisher.
+Json::Value ReplayHeader(Json::Int64 score, int logicVersion = 11)
 {
     Json::Value header(Json::objectValue);
     for (const char* key : {"name", "checksum", "character_config_name", "character_config_checksum",
@@ -100,7 +101,7 @@ Json::Value ReplayHeader(Json::Int64 score)
         header["rozazi_data"][key] = "";
     header["boosts_data"] = Json::arrayValue;
     header["tour_data"]["tour_ruleset_checksum"] = "";
-    header["logic_version"] = 11;
+    header["logic_version"] = logicVersion;
     header["score"] = score;
     Json::Value tree(Json::objectValue);
     tree["replay_asset_dependency"] = header;
@@ -290,19 +291,28 @@ ServerReply TournamentLeaderboard(LocalRequest& r)
 ServerReply ReplayData(LocalRequest& r)
 {
     const std::string tourId = r.Value("tour_id");
-    const std::string rival = r.request.BodyParam("replay_user_id");
+    const std::string asked = r.request.BodyParam("replay_user_id");
     const Json::Value player = r.game.GetPlayer(r.playerId);
-    // No tournament: a weekly rival's replay, the player's best round this server kept or, before
-    // the player has one, the recorded round of the server's data.
+    // No tournament: the weekly leaderboard's round of the player asked for, a rival's recorded
+    // round or the player's own best (the own row, under the device's id or the social account's).
     if (tourId.empty()) {
-        const Json::Value round = WeeklyRivalRound(r.game, player);
-        if (WeeklyRivalPlace(rival) == 0 || round.isNull()) return ServerReply::Error(101);
+        Json::Value round;
+        if (const int place = WeeklyRivalPlace(asked); place > 0) {
+            const std::vector<Json::Value> rounds = WeeklyRivalReplays(r.game);
+            if (static_cast<size_t>(place) <= rounds.size())
+                round = rounds[static_cast<size_t>(place) - 1];
+        } else if (!asked.empty() && (asked == r.playerId || asked == VerifiedSocialUser(r))) {
+            round = player["weeklyReplay"];
+        }
+        if (!round.isObject())
+            return ServerReply::Error(101);
         Json::Value reply = r.Success();
         reply["replay_data"] = round;
         return r.Reply(reply);
     }
     for (const Standing& standing : Leaderboard(r.game, tourId, r.playerId, player)) {
-        if (standing.userId != rival || rival == r.playerId) continue;
+        if (standing.userId != asked || asked == r.playerId)
+            continue;
         // The generated rivals play no rounds of their own: a rival's replay is the last round of
         // the tournament this server recorded (the player's, as the user report posted it), and
         // there is none to watch before one was played.
@@ -470,16 +480,21 @@ void RecordBestRoundReplay(const std::string& replayJson, Json::Value& player)
     player["weeklyReplay"] = replay;
 }
 
-Json::Value WeeklyRivalRound(const LocalGame& game, const Json::Value& player)
+std::vector<Json::Value> WeeklyRivalReplays(const LocalGame& game)
 {
-    if (player["weeklyReplay"].isObject()) return player["weeklyReplay"];
-    const Json::Value recorded = game.ReadData("rivalround.json")["replay"];
-    return IsReplay(recorded) ? recorded : Json::Value();
-}
-
-Json::Value WeeklyReplayHeader(const LocalGame& game, const Json::Value& player, Json::Int64 score)
-{
-    return WeeklyRivalRound(game, player).isNull() ? Json::Value() : ReplayHeader(score);
+    const Json::Value data = game.ReadData("rivalrounds.json");
+    std::vector<Json::Value> rounds;
+    for (const Json::Value& document : data["rounds"]) {
+        if (rounds.size() >= static_cast<size_t>(kLocalWeeklyRivals) || !document.isObject() ||
+            !document["score"].isInt64() || !document["logic_version"].isInt())
+            break;
+        Json::Value round = ReplayHeader(document["score"].asInt64(), document["logic_version"].asInt());
+        round["replay_moves"] = document["replay_moves"];
+        if (!IsReplay(round))
+            break;
+        rounds.push_back(std::move(round));
+    }
+    return rounds;
 }
 
 int WeeklyRivalPlace(const std::string& userId)

@@ -97,10 +97,12 @@ public:
     // The rounds counted for the tutorial's flows ("gamesPlayedFTUE"), the count their
     // minGamesRequired is compared with.
     int32_t GetTutorialRoundsPlayed();
-    // The rounds the player still has to play before the flow that sets the profile's unlock flag
-    // (FtueKey::kDailySpin, kDailyChallenge, kEvents, kTournaments, kHarvestAndInventory) may
-    // start: 0 once it may start at its next trigger, -1 when no pending flow of the active
-    // user type sets that flag.
+    // The rounds the player still has to play, counting the one that opens it, before the flow
+    // that sets the profile's unlock flag (FtueKey::kDailySpin, kDailyChallenge, kEvents,
+    // kTournaments, kHarvestAndInventory) opens its feature: a main-menu flow after the rounds it
+    // waits for, a flow that starts at the load-out or in a round within the round after them.
+    // 0 once it may open at its next trigger, -1 when no pending flow of the active user type sets
+    // that flag. The tutorial's own first rounds are not counted (GetTutorialRoundsPlayed).
     int32_t GetRoundsToUnlock(const std::string& unlockFlag);
 
     void ReportFlowEvent(int32_t kind, const std::string& flowName);

@@ -326,8 +326,13 @@ int32_t FTUEManager::GetRoundsToUnlock(const std::string& unlockFlag)
         flow = existing ? "Tournaments_Unlocked_Existing" : "Tournaments_Unlocked";
     const int32_t index = IndexOfFlow(flow);
     if (index < 0 || GetFlowFlag(flow) != '0') return -1;
-    const int32_t needed = m_flowInfos[m_userType][static_cast<size_t>(index)]->minGamesRequired;
-    return std::max(0, needed - m_host.GetProfileInt(FtueKey::kGamesPlayed, 0));
+    const FTUEFlowInfo& info = *m_flowInfos[m_userType][static_cast<size_t>(index)];
+    // A flow that starts before a round (at its load-out or in it) opens its feature as it ends,
+    // in that round: the round after the ones it waits for is the one that opens the feature.
+    const bool opensInItsRound =
+        info.triggerPoint == "BoostLoadOutView" || info.triggerPoint == "HarvestView" || info.triggerPoint == "GameUI";
+    const int32_t opening = info.minGamesRequired + (opensInItsRound ? 1 : 0);
+    return std::max(0, opening - m_host.GetProfileInt(FtueKey::kGamesPlayed, 0));
 }
 
 bool FTUEManager::WasBoostCardOpened(const std::string& boostName) const

@@ -280,16 +280,18 @@ TEST_F(FTUEManagerTest, TheFreeChestsFlowIsCurrentOnceTakenUpUntilItsFlagIsSet)
     EXPECT_FALSE(manager->IsFreeMysteryChestFlowPending());
 }
 
-// The locked buttons' tooltips count the rounds still to play before the flow that unlocks their
-// feature: from the flow's own threshold, none once it may start, none for a flag no flow sets.
+// The locked buttons' tooltips count the rounds still to play to the one that opens their
+// feature: a main-menu flow's threshold, the round after its threshold for the item box, whose
+// flow starts at the load-out and opens it in that round; none once it may open, none for a flag
+// no flow sets.
 TEST_F(FTUEManagerTest, RoundsToUnlockCountDownToEachFlowsThreshold)
 {
     StartAfterTutorial(1);
     const struct {
         const char* flag;
         int32_t atOne, atFour;
-    } cases[] = {{Key::kDailySpin, 2, 0}, {Key::kDailyChallenge, 2, 0}, {Key::kEvents, 4, 1},
-                 {Key::kTournaments, 4, 1}, {Key::kHarvestAndInventory, 2, 0}, {Key::kQuestBoard, -1, -1}};
+    } cases[] = {{Key::kDailySpin, 2, 0},   {Key::kDailyChallenge, 2, 0},      {Key::kEvents, 4, 1},
+                 {Key::kTournaments, 4, 1}, {Key::kHarvestAndInventory, 3, 0}, {Key::kQuestBoard, -1, -1}};
     for (const auto& c : cases) EXPECT_EQ(manager->GetRoundsToUnlock(c.flag), c.atOne) << c.flag;
     for (int i = 0; i < 3; ++i) manager->OnGamePlayed();
     for (const auto& c : cases) EXPECT_EQ(manager->GetRoundsToUnlock(c.flag), c.atFour) << c.flag;
