@@ -645,6 +645,15 @@ void RSBResStreamsManager::StartResidentLoad(LoadDesc& desc)
         mCurrent = nullptr;
         return;
     }
+    // A group loaded again into another slot than the one whose textures it last made leaves that
+    // slot holding none: its old textures go now, and the group's next textures belong to its new
+    // slot alone (otherwise the next group to take the old slot would delete them under it).
+    for (uint32_t s = 0; s < pool.mSlotCount; ++s) {
+        if (pool.mTextureHolders[s] == &group && static_cast<int32_t>(s) != desc.mSlot) {
+            mServices.mDriver->AllocateTextures(pool, static_cast<int32_t>(s), &group, nullptr);
+            pool.mTextureHolders[s] = nullptr;
+        }
+    }
     mServices.mDriver->AllocateTextures(pool, desc.mSlot, pool.mTextureHolders[desc.mSlot], &group);
     pool.mTextureHolders[desc.mSlot] = &group;
     group.mLoadTimeMs = 0;

@@ -228,6 +228,54 @@ TEST_F(RSBBundle, GroupFileCutShortFailsItsLoad)
     EXPECT_EQ(Text("sounds/click.bin"), "click");
 }
 
+// A group loaded again lands in whichever slot of its pool is free, not always the one it had:
+// its new textures are its own, whichever group takes its old slot next, and the textures it
+// had before are gone, not left behind.
+TEST_F(RSBBundle, AGroupReloadedIntoAnotherSlotKeepsItsTexturesWhenItsOldSlotIsTaken)
+{
+    const uint32_t pool = writer.AddPool("Shared", 0, 3);
+    writer.AddFile(writer.AddGroup("Stay", pool), "stay.txt", BundleBytesOf("stay"));
+    const uint32_t moved = writer.AddGroup("Moved", pool);
+    const uint32_t other = writer.AddGroup("Other", pool);
+    uint32_t seed = 1;
+    for (const auto& [group, path] :
+         {std::pair{moved, "moved/one.ptx"}, {moved, "moved/two.ptx"}, {other, "other.ptx"}}) {
+        Tavo::RSBTexture texture;
+        ASSERT_TRUE(Tavo::EncodeRSBTexture(Tavo::kRsbTexBGRA8888, 16, 8, Pattern(16, 8, seed++), texture));
+        sources.push_back(texture.mData);
+        writer.AddTexture(group, path, std::move(texture));
+    }
+    std::string error;
+    ASSERT_TRUE(writer.Write(folder, "main.rsb", error)) << error;
+    ASSERT_TRUE(Open()) << manager->GetLastError();
+
+    // Stay keeps the pool's memory; Moved and Other leave slots 2 and 1, each still holding the
+    // textures it made. Moved comes back into slot 1, Other then into slot 2.
+    for (const char* name : {"Stay", "Other", "Moved"})
+        ASSERT_TRUE(manager->ForceLoadGroup(name, "test")) << name;
+    ASSERT_EQ(manager->GetGroup(moved)->mSlot, 2);
+    EXPECT_TRUE(manager->UnloadGroup("Other"));
+    EXPECT_TRUE(manager->UnloadGroup("Moved"));
+    for (const char* name : {"Moved", "Other"})
+        ASSERT_TRUE(manager->ForceLoadGroup(name, "test")) << name;
+    ASSERT_EQ(manager->GetGroup(moved)->mSlot, 1);
+    ASSERT_EQ(manager->GetGroup(other)->mSlot, 2);
+
+    const Tavo::RSBGroup& movedGroup = *manager->GetGroup(moved);
+    ASSERT_EQ(movedGroup.mTextureNames.size(), 2u) << "Other's load took Moved's textures";
+    for (size_t i = 0; i < 2; ++i) {
+        const std::vector<uint8_t>* texture = driver.GetTexture(movedGroup.mTextureNames[i]);
+        ASSERT_NE(texture, nullptr) << "Moved's texture " << i;
+        EXPECT_EQ(*texture, sources[i]) << "Moved's texture " << i;
+    }
+    const Tavo::RSBGroup& otherGroup = *manager->GetGroup(other);
+    ASSERT_EQ(otherGroup.mTextureNames.size(), 1u);
+    ASSERT_NE(driver.GetTexture(otherGroup.mTextureNames[0]), nullptr);
+    EXPECT_EQ(*driver.GetTexture(otherGroup.mTextureNames[0]), sources[2]);
+    // The driver holds the two resident groups' three textures and nothing older.
+    EXPECT_EQ(driver.GetTextureCount(), 3u);
+}
+
 // A driver that has no memory for the first pool it is asked for.
 class PoolRefusingDriver : public Tavo::MemoryResStreamsDriver {
 public:

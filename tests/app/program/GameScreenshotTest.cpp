@@ -13,8 +13,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tools/assets/GemArt.h"
-
 namespace {
 
 const char* const kScreenshotProgram = TavoProgramTest::kGameProgram;
@@ -23,67 +21,9 @@ using ScreenshotPicture = TavoProgramTest::Screenshot;
 
 bool ReadScreenshotPicture(const std::string& path, ScreenshotPicture& out) { return TavoProgramTest::ReadScreenshot(path, out); }
 
-int ScreenshotDistance(uint32_t a, uint32_t b)
-{
-    return std::abs(static_cast<int>(a >> 16 & 0xFF) - static_cast<int>(b >> 16 & 0xFF)) +
-           std::abs(static_cast<int>(a >> 8 & 0xFF) - static_cast<int>(b >> 8 & 0xFF)) +
-           std::abs(static_cast<int>(a & 0xFF) - static_cast<int>(b & 0xFF));
-}
-
-// The gem colour (1 to 7) nearest to a pixel, with its distance.
-int NearestGemColour(uint32_t pixel, int& distance)
-{
-    int best = 0;
-    distance = 1 << 30;
-    for (int colour = Tavo::GemArt::kFirstColour; colour <= Tavo::GemArt::kLastColour; ++colour) {
-        const int d = ScreenshotDistance(pixel, Tavo::GemArt::BaseColour(colour));
-        if (d < distance) {
-            best = colour;
-            distance = d;
-        }
-    }
-    return best;
-}
-
-// Where the program put the board and the colour of every cell once it came to rest, as its
-// support log records them.
-struct LoggedBoard {
-    int x = 0, y = 0, width = 0, height = 0;
-    std::string colours;  // 64 digits, row by row
-};
-
-bool ReadLoggedBoard(const std::string& log, LoggedBoard& board)
-{
-    const std::size_t at = log.find("board ");
-    if (at == std::string::npos)
-        return false;
-    char colours[65] = {};
-    if (std::sscanf(log.c_str() + at, "board %d %d %d %d colours %64s", &board.x, &board.y, &board.width,
-                    &board.height, colours) != 5)
-        return false;
-    board.colours = colours;
-    return board.colours.size() == 64 && board.width > 0 && board.height > 0;
-}
-
-// Compares the colour at every cell centre with the board state: counts the cells that show
-// their own gem colour and those that show another gem colour.
-void CompareCells(const ScreenshotPicture& picture, const LoggedBoard& board, int& same, int& other)
-{
-    same = other = 0;
-    for (int row = 0; row < 8; ++row)
-        for (int column = 0; column < 8; ++column) {
-            const int x = board.x + (2 * column + 1) * board.width / 16;
-            const int y = board.y + (2 * row + 1) * board.height / 16;
-            int distance = 0;
-            const int colour = NearestGemColour(picture.At(x, y), distance);
-            if (distance > 24)
-                continue;
-            if (colour == board.colours[static_cast<std::size_t>(row * 8 + column)] - '0')
-                ++same;
-            else
-                ++other;
-        }
-}
+using TavoProgramTest::CompareCells;
+using TavoProgramTest::LoggedBoard;
+using TavoProgramTest::ReadLoggedBoard;
 
 class GameScreenshotTest : public ::testing::Test {
 protected:

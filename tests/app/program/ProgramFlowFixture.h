@@ -277,13 +277,15 @@ inline std::string RoundByStrokes(int passes, bool gemOffered = true)
 // A new player's rounds as the default tutorial flows meet them, each from the main menu's PLAY
 // through the load-out (`loadout` runs there; a new player is offered no rare gem before the
 // third round's lesson) to its results, a stroke once the round runs, its clock played out, and
-// HOME back to the menu.
-inline constexpr const char* kStrokeToTheEnd =
-    "swipe 148 249 148 318\nframes 90\nwait GameEnd\nframes 300\ntap 450 840\nwait MainMenu\nidle\nframes 60\n";
-inline std::string LessonRound(const std::string& loadout = std::string())
+// HOME back to the menu. What the round does once it runs (`play`) is that stroke unless given.
+inline constexpr const char* kLessonStroke = "swipe 148 249 148 318\n";
+inline constexpr const char* kRoundToTheEnd =
+    "frames 90\nwait GameEnd\nframes 300\ntap 450 840\nwait MainMenu\nidle\nframes 60\n";
+inline const std::string kStrokeToTheEnd = std::string(kLessonStroke) + kRoundToTheEnd;
+inline std::string LessonRound(const std::string& loadout = std::string(), const std::string& play = kLessonStroke)
 {
     return "tap 320 660\nwait BoostLoadOutView\nframes 30\n" + loadout + "tap 470 885\nwait GameUI\nframes 120\n" +
-           kStrokeToTheEnd;
+           play + kRoundToTheEnd;
 }
 // The third round's load-out: the boost reward's CLAIM, then the rare-gem lesson's slot and, in
 // the inventory it opens (which shows the lesson's grant alone), the granted gem's card, which
@@ -299,8 +301,8 @@ inline constexpr const char* kDismissBoostUnlock = "frames 60\ntap 320 300\nfram
 // (the first equip slot too for the first boost), held by the tutorial until then: a tap on it
 // shows its unlock, a tap on that opens the card, whose USE equips it; the round then waits, its
 // clock stopped, for a tap on the boost's slot in the round's console. The fifth and sixth are
-// offered a rare gem first (NO THANKS).
-inline std::string BoostLessonRound(int round)
+// offered a rare gem first (NO THANKS). `play` is what the round does once the boost is used.
+inline std::string BoostLessonRound(int round, const std::string& play = kLessonStroke)
 {
     struct Step {
         const char* cardTap;  // the boost's card, below the lesson's message box
@@ -312,7 +314,7 @@ inline std::string BoostLessonRound(int round)
     return std::string("tap 320 660\n") + (round > 4 ? "wait HarvestView\nframes 20\ntap 440 690\n" : "") +
            "wait BoostLoadOutView\nframes 60\n" + (round == 4 ? "tap 320 498\nframes 60\n" : "") + step.cardTap +
            kDismissBoostUnlock + "tap 210 540\nframes 60\ntap 470 885\nwait GameUI\nframes 320\n" + step.slotTap +
-           "frames 60\n" + kStrokeToTheEnd;
+           "frames 60\n" + play + kRoundToTheEnd;
 }
 
 // The store's free-chest lesson, as a new player meets it on the main menu once the sixth round

@@ -23,8 +23,10 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "tools/assets/GemArt.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalGame.h"
 
@@ -400,6 +402,143 @@ inline std::string BoardRowStrokes(int firstRow, int lastRow)
             strokes += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
                        centre(215, row) + "\nframes 6\n";
     return strokes;
+}
+
+// The gem colour (1 to 7) of the default art nearest to a pixel, with its distance (the sum of
+// the channels' differences).
+inline int NearestGemColour(uint32_t pixel, int& distance)
+{
+    int best = 0;
+    distance = 1 << 30;
+    for (int colour = Tavo::GemArt::kFirstColour; colour <= Tavo::GemArt::kLastColour; ++colour) {
+        const uint32_t gem = Tavo::GemArt::BaseColour(colour);
+        int d = 0;
+        for (int shift : {16, 8, 0})
+            d += std::abs(static_cast<int>(pixel >> shift & 0xFF) - static_cast<int>(gem >> shift & 0xFF));
+        if (d < distance) {
+            best = colour;
+            distance = d;
+        }
+    }
+    return best;
+}
+
+// Where the program put a round's board and the colour of every cell once it came to rest, as
+// its support log records them ("board <x> <y> <width> <height> colours <64 digits>").
+struct LoggedBoard {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::string colours;  // 64 digits, row by row from the top
+};
+
+// The boards of every round the log holds, in their order.
+inline std::vector<LoggedBoard> ReadLoggedBoards(const std::string& log)
+{
+    std::vector<LoggedBoard> boards;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find(" - board ");
+        LoggedBoard board;
+        char colours[65] = {};
+        if (at == std::string::npos || std::sscanf(line.c_str() + at, " - board %d %d %d %d colours %64s", &board.x,
+                                                   &board.y, &board.width, &board.height, colours) != 5)
+            continue;
+        board.colours = colours;
+        if (board.colours.size() == 64 && board.width > 0 && board.height > 0)
+            boards.push_back(board);
+    }
+    return boards;
+}
+
+// The window point of a cell's centre (row and column from the board's top left).
+inline std::pair<int, int> CellCentre(const LoggedBoard& board, int row, int column)
+{
+    return {board.x + (2 * column + 1) * board.width / 16, board.y + (2 * row + 1) * board.height / 16};
+}
+
+inline bool ReadLoggedBoard(const std::string& log, LoggedBoard& board)
+{
+    const std::vector<LoggedBoard> boards = ReadLoggedBoards(log);
+    if (boards.empty())
+        return false;
+    board = boards.front();
+    return true;
+}
+
+// Compares the colour at every cell centre of the picture with the board: counts the cells that
+// show their own gem colour and those that show another gem colour (a centre near no gem colour,
+// such as the empty board's, counts in neither).
+inline void CompareCells(const Screenshot& picture, const LoggedBoard& board, int& same, int& other)
+{
+    same = other = 0;
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 8; ++column) {
+            const auto [x, y] = CellCentre(board, row, column);
+            int distance = 0;
+            const int colour = NearestGemColour(picture.At(x, y), distance);
+            if (distance > 24)
+                continue;
+            if (colour == board.colours[static_cast<std::size_t>(row * 8 + column)] - '0')
+                ++same;
+            else
+                ++other;
+        }
+}
+
+// The distinct gem colours the cell centres of the picture show.
+inline std::set<int> GemColoursShown(const Screenshot& picture, const LoggedBoard& board)
+{
+    std::set<int> shown;
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 8; ++column) {
+            const auto [x, y] = CellCentre(board, row, column);
+            int distance = 0;
+            const int colour = NearestGemColour(picture.At(x, y), distance);
+            if (distance <= 24)
+                shown.insert(colour);
+        }
+    return shown;
+}
+
+// A swap of two neighbouring cells of the board that lines up three or more of a colour through
+// one of them, as a swipe from the first cell's centre to the other's (window pixels); empty when
+// the board has none.
+inline std::string MatchingSwipe(const LoggedBoard& board)
+{
+    const auto at = [](const std::string& cells, int row, int column) {
+        return row >= 0 && row < 8 && column >= 0 && column < 8 ? cells[static_cast<std::size_t>(row * 8 + column)]
+                                                                : '?';
+    };
+    // The longest line of the cell's colour through it, across and down.
+    const auto lines = [&at](const std::string& cells, int row, int column) {
+        const char colour = at(cells, row, column);
+        int longest = 0;
+        for (const auto& [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}}) {
+            int run = 1;
+            for (int k = 1; at(cells, row + dr * k, column + dc * k) == colour; ++k)
+                ++run;
+            for (int k = 1; at(cells, row - dr * k, column - dc * k) == colour; ++k)
+                ++run;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    };
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 8; ++column)
+            for (const auto& [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}}) {
+                const int toRow = row + dr, toColumn = column + dc;
+                if (toRow > 7 || toColumn > 7)
+                    continue;
+                std::string swapped = board.colours;
+                std::swap(swapped[static_cast<std::size_t>(row * 8 + column)],
+                          swapped[static_cast<std::size_t>(toRow * 8 + toColumn)]);
+                if (lines(swapped, row, column) < 3 && lines(swapped, toRow, toColumn) < 3)
+                    continue;
+                const auto [x1, y1] = CellCentre(board, row, column);
+                const auto [x2, y2] = CellCentre(board, toRow, toColumn);
+                return "swipe " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
+                       std::to_string(y2) + "\n";
+            }
+    return std::string();
 }
 
 }  // namespace TavoProgramTest
