@@ -281,6 +281,11 @@ void BackgroundFileWriter::Work()
                     after.retrying = false;
                     after.failedAt = Clock::now();
                 }
+            } else if (!write.ok) {
+                // Newer contents came while these were written: they are the file's next try, so
+                // the file stays failing until a write of it lands (else, for a moment, no file
+                // would count as failing and the next failure would seem a new spell).
+                after.retrying = true;
             }
         }
         mLanded.notify_all();

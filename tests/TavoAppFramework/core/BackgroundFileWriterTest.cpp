@@ -195,6 +195,33 @@ TEST_F(BackgroundFileWriterTest, AFailedWriteIsReportedKeptForReadsAndTriedAgain
     EXPECT_TRUE(writer.Submit(a, "third", Recording()));
 }
 
+TEST_F(BackgroundFileWriterTest, AWriteThatFailsWhileNewerContentsComeKeepsTheFileFailing)
+{
+    BackgroundFileWriter writer({}, kNoTimeOut, kNoTimeOut);
+    const std::string a = Path("a.dat");
+    // The first write fails, and newer contents are handed over while it is under way.
+    std::atomic<bool> writing{false}, handedOver{false};
+    const BackgroundFileWriter::Commit failingSlowly = [&](const std::string&, const std::string&) {
+        writing = true;
+        while (!handedOver.load())
+            std::this_thread::yield();
+        return false;
+    };
+    EXPECT_TRUE(writer.Submit(a, "first", failingSlowly));
+    std::thread flush([&writer] { writer.Flush(); });
+    while (!writing.load())
+        std::this_thread::yield();
+    EXPECT_TRUE(writer.Submit(a, "second", Recording()));
+    handedOver = true;
+    flush.join();
+    // The failed write is counted, and the file counts as failing until its newer contents land.
+    EXPECT_EQ(writer.GetFailedWrites(), 1u);
+    EXPECT_TRUE(writer.HasFailedContents());
+    EXPECT_TRUE(writer.Flush());
+    EXPECT_EQ(FileText(a), "second");
+    EXPECT_FALSE(writer.HasFailedContents());
+}
+
 TEST_F(BackgroundFileWriterTest, FailedContentsAreTriedAgainByThemselvesUntilTheyLand)
 {
     BackgroundFileWriter writer({}, std::chrono::milliseconds(1), std::chrono::milliseconds(20));
