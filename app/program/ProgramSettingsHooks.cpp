@@ -87,9 +87,21 @@ std::string Capitalised(std::string text)
     return text;
 }
 
+// The popups on screen, front first (those still waiting in the queue behind them are not).
+std::vector<std::string> ShownPopups()
+{
+    std::vector<std::string> shown;
+    if (CocosSceneManager* screens = CocosSceneManager::GetInstance())
+        for (const std::string& name : screens->GetPopupQueueNames())
+            if (screens->IsViewVisible(name))
+                shown.push_back(name);
+    return shown;
+}
+
 // Leaves the game's popups a page was opened over, front first, each as the back key leaves it
 // (the settings keep what was changed in them); one that stays at the front all the same is
-// closed. A popup that came in front since is left alone, and so is everything under it.
+// closed. A popup that came in front since is left alone, and so is everything under it: a popup
+// that was waiting behind them comes in front as they go, and stays.
 void LeavePopups(const std::vector<std::string>& openedOver)
 {
     CocosSceneManager* screens = CocosSceneManager::GetInstance();
@@ -124,10 +136,7 @@ public:
             return;
         }
         if (LinuxAppServices* platform = Platform()) {
-            CocosSceneManager* screens = CocosSceneManager::GetInstance();
-            const std::vector<std::string> openedOver =
-                screens ? screens->GetPopupQueueNames() : std::vector<std::string>();
-            if (platform->OpenInEngine(address, Events(link, openedOver)))
+            if (platform->OpenInEngine(address, Events(link, ShownPopups())))
                 return;
         }
         // The game's own addresses carry nothing secret: the desktop's browser gets them whole.
