@@ -15,6 +15,19 @@
 
 namespace Tavo {
 
+namespace {
+
+// A delegate that writes down what it hears: each action link, and "closed".
+EngineBrowser::Delegate Hearing(std::vector<std::string>& heard)
+{
+    EngineBrowser::Delegate delegate;
+    delegate.action = [&heard](const std::string& action, const std::string&) { heard.push_back(action); };
+    delegate.closed = [&heard] { heard.emplace_back("closed"); };
+    return delegate;
+}
+
+}  // namespace
+
 TEST_F(EnginePagesTest, TheEventsPagesActionLinkReachesTheGameAndTheBackKeyClosesIt)
 {
     EngineBrowser browser(kPageWidth, kPageHeight);
@@ -75,9 +88,7 @@ TEST_F(EnginePagesTest, TheEventsPagesExitLinkClosesTheBrowserBeforeItReachesThe
 {
     EngineBrowser browser(kPageWidth, kPageHeight);
     std::vector<std::string> heard;
-    EngineBrowser::Delegate delegate;
-    delegate.action = [&](const std::string& action, const std::string&) { heard.push_back(action); };
-    delegate.closed = [&] { heard.emplace_back("closed"); };
+    EngineBrowser::Delegate delegate = Hearing(heard);
     ASSERT_TRUE(browser.Open(server.GetRootUrl() + "pages/events.html", delegate));
 
     int x = 0, y = 0;
@@ -143,9 +154,7 @@ TEST_F(EnginePagesTest, APageThatCannotBeOpenedClosesAndTellsTheDelegateWhatFail
         EngineBrowser browser(kPageWidth, kPageHeight);
         std::vector<std::string> heard;
         std::vector<EngineBrowser::Failure> failures;
-        EngineBrowser::Delegate delegate;
-        delegate.action = [&](const std::string& action, const std::string&) { heard.push_back(action); };
-        delegate.closed = [&] { heard.emplace_back("closed"); };
+        EngineBrowser::Delegate delegate = Hearing(heard);
         delegate.failed = [&](const EngineBrowser::Failure& failure) {
             heard.emplace_back("failed");
             failures.push_back(failure);
@@ -169,9 +178,7 @@ TEST_F(EnginePagesTest, WithoutAFailureListenerAnErrorStatusPageShows)
 {
     EngineBrowser browser(kPageWidth, kPageHeight);
     std::vector<std::string> heard;
-    EngineBrowser::Delegate delegate;
-    delegate.action = [&](const std::string& action, const std::string&) { heard.push_back(action); };
-    delegate.closed = [&] { heard.emplace_back("closed"); };
+    EngineBrowser::Delegate delegate = Hearing(heard);
     ASSERT_TRUE(browser.Open(server.GetRootUrl() + "pages/none.html", delegate));
     // Once the loading screen goes, the server's words ("status 404") are drawn, dark on white.
     ASSERT_TRUE(WaitFor([&] { return EngineWebPage::front() && !EngineWebPage::front()->isCovered(); }));
@@ -202,9 +209,7 @@ TEST_F(EnginePagesTest, TheLoadingScreenHidesAPageStillComingAndItsCloseButtonCl
     server.ScriptFailure("/pages/help.html", {TavoServer::ScriptedFailure::Kind::Delay, 30000});
     EngineBrowser browser(kPageWidth, kPageHeight);
     std::vector<std::string> heard;
-    EngineBrowser::Delegate delegate;
-    delegate.action = [&](const std::string& action, const std::string&) { heard.push_back(action); };
-    delegate.closed = [&] { heard.emplace_back("closed"); };
+    EngineBrowser::Delegate delegate = Hearing(heard);
     ASSERT_TRUE(browser.Open(server.GetRootUrl() + "pages/help.html", delegate));
     auto page = EngineWebPage::front();
     ASSERT_TRUE(page);
