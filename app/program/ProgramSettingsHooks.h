@@ -39,8 +39,8 @@ inline constexpr const char* kProgramSupportMailbox = "support@vexlin.example";
 // browser engine runs, else in the desktop's browser, or a popup saying why not, one that offers
 // to try again for a page the browser could not open; a page's link the game takes closes the
 // page and the menus it was opened over; the support form's link first writes the support mail
-// with the game's log, which lands in the mail driver's outbox), the player's id as the game server knows it, the clipboard, the device's
-// country and the tutorial's replay.
+// with the game's log, which lands in the mail driver's outbox), the player's id as the game
+// server knows it, the clipboard, the device's country and the tutorial's replay.
 void InstallSettingsHooks(FeatureServices& services, WinJXApp& app, ProgramLinks links);
 
 }  // namespace Tavo
