@@ -131,9 +131,6 @@ void LinuxAppServices::SetIdleTimerEnabled(bool enabled)
 
 bool LinuxAppServices::OpenInEngine(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton)
 {
-    const std::string scheme = TavoURL(url).GetScheme();
-    if (!mBrowser || (scheme != "https" && scheme != "http"))
-        return false;
     EngineBrowser::Delegate events;
     if (delegate) {
         events.action = [delegate](const std::string& action, const std::string& page) {
@@ -141,8 +138,22 @@ bool LinuxAppServices::OpenInEngine(const std::string& url, IBrowserDelegate* de
         };
         events.closed = [delegate] { delegate->OnBrowserClosed(); };
     }
+    return OpenInEngine(url, std::move(events), keepCloseButton);
+}
+
+bool LinuxAppServices::OpenInEngine(const std::string& url, EngineBrowser::Delegate events, bool keepCloseButton)
+{
+    const std::string scheme = TavoURL(url).GetScheme();
+    if (!mBrowser || (scheme != "https" && scheme != "http"))
+        return false;
     // The page stays in the process: its address goes whole.
     return mBrowser->Open(url, std::move(events), nullptr, keepCloseButton);
+}
+
+void LinuxAppServices::CloseInEngine()
+{
+    if (mBrowser)
+        mBrowser->Close();
 }
 
 bool LinuxAppServices::OpenInAppBrowser(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton)

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "app/application/parts/AppGameSeams.h"
+#include "platform/linux/web/EngineBrowser.h"
 
 namespace Tavo {
 
-class EngineBrowser;
 class IPlatformShell;
 
 // The address with only the query parameters any address may carry
@@ -59,6 +59,11 @@ public:
     // run (the caller then opens the page its own way). The browser's close button is on its
     // loading screen, and stays over the loaded page with `keepCloseButton`.
     bool OpenInEngine(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton = false);
+    // The same with the browser's own delegate, which may also hear what failed of a page that
+    // does not open (EngineBrowser::Delegate::failed).
+    bool OpenInEngine(const std::string& url, EngineBrowser::Delegate events, bool keepCloseButton = false);
+    // Closes the page of the in-app browser, when one is open; its delegate hears the close.
+    void CloseInEngine();
     // The browser of the web pages' engine; null: pages go to the system browser.
     void SetInAppBrowser(EngineBrowser* browser) { mBrowser = browser; }
 

@@ -16,6 +16,8 @@ class WinJXApp;
 // over reaches a browser otherwise.
 struct ProgramLinks {
     std::map<std::string, std::string> addresses;
+    // What a message calls each page ("the support page").
+    std::map<std::string, std::string> names;
     std::vector<std::string> allowedHosts;
     // With the game on the local game server, that server's address ("http://127.0.0.1:N/"): its
     // pages are the game's own too.
@@ -34,10 +36,11 @@ struct ProgramLinks {
 inline constexpr const char* kProgramSupportMailbox = "support@vexlin.example";
 
 // The settings screen's hooks in this program: its links (opened in the in-app browser where the
-// browser engine runs, else in the desktop's browser, or a popup saying why not; the support
-// form's link first writes the support mail with the game's log, which lands in the mail
-// driver's outbox), the player's id as the game server knows it, the clipboard, the device's
-// country and the tutorial's replay.
+// browser engine runs, else in the desktop's browser, or a popup saying why not, one that offers
+// to try again for a page the browser could not open; a page's link the game takes closes the
+// page and the menus it was opened over; the support form's link first writes the support mail
+// with the game's log, which lands in the mail driver's outbox), the player's id as the game
+// server knows it, the clipboard, the device's country and the tutorial's replay.
 void InstallSettingsHooks(FeatureServices& services, WinJXApp& app, ProgramLinks links);
 
 }  // namespace Tavo

@@ -79,8 +79,8 @@ bool EngineBrowser::Open(const std::string& url, Delegate delegate, std::string*
         }
         return mainFrame && IsWebPage(target);
     };
-    // A page that cannot be opened closes, and tells the delegate as the pages' own error link
-    // would, for the page that failed.
+    // A page that cannot be opened closes, and tells the delegate what failed or, as the pages'
+    // own error link would, that the page failed.
     events.failed = [this, opened, url](const std::string& reason) {
         if (mPage.get() != opened)
             return;
@@ -90,13 +90,13 @@ bool EngineBrowser::Open(const std::string& url, Delegate delegate, std::string*
             loadFailed(reason);
             return;
         }
-        // The close drops this handler: what it needs afterwards is taken out first.
-        Delegate delegate = mDelegate;
-        const std::string page = url;
-        Close();
-        if (delegate.action)
-            delegate.action(kLoadFailedAction, page);
+        Fail({url, 0, reason});
     };
+    if (mDelegate.failed && !mDelegate.loadFailed)
+        events.refused = [this, opened, url](int status, const std::string& words) {
+            if (mPage.get() == opened)
+                Fail({url, status, words});
+        };
     page->setEvents(std::move(events));
     // The back key goes back a page; on the first page it closes the browser.
     page->setBackKey([this, opened] {
@@ -142,6 +142,19 @@ bool EngineBrowser::Open(const std::string& url, Delegate delegate, std::string*
     page->present();
     mPage = std::move(page);
     return true;
+}
+
+void EngineBrowser::Fail(const Failure& failure)
+{
+    // The close drops the page's handlers, which called this: what is needed afterwards is taken
+    // out first.
+    Delegate delegate = mDelegate;
+    const Failure failed = failure;
+    Close();
+    if (delegate.failed)
+        delegate.failed(failed);
+    else if (delegate.action)
+        delegate.action(kLoadFailedAction, failed.page);
 }
 
 void EngineBrowser::Close()

@@ -1,5 +1,6 @@
 #include "platform/linux/web/EngineWebPage.h"
 
+#include <libsoup/soup.h>
 #include <wpe/fdo.h>
 #include <wpe/unstable/fdo-shm.h>
 #include <wpe/webkit.h>
@@ -140,13 +141,34 @@ struct EngineWebPage::Engine {
     {
         auto* engine = static_cast<Engine*>(data);
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
-            return FALSE; // what a fetched page answered: its navigation was decided already
+            return decideResponse(engine, WEBKIT_RESPONSE_POLICY_DECISION(decision));
         WebKitNavigationAction* action =
             webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
         const char* uri = webkit_uri_request_get_uri(request);
         g_object_ref(decision);
         engine->owner->decide(decision, uri ? uri : "", type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION);
+        return TRUE;
+    }
+
+    // What a fetched page answered: its navigation was decided already. Only a document of the
+    // main frame with an error status is refused, for a view that asked (a frame inside the page
+    // may fail on its own); the load then fails as cancelled by us, which is no failure of its own.
+    static gboolean decideResponse(Engine* engine, WebKitResponsePolicyDecision* decision)
+    {
+        EngineWebPage* owner = engine->owner;
+        if (!owner || !owner->mEvents.refused)
+            return FALSE;
+        WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+        const guint status = response ? webkit_uri_response_get_status_code(response) : 0;
+        const char* answered = response ? webkit_uri_response_get_uri(response) : nullptr;
+        const char* document = webkit_web_view_get_uri(engine->view);
+        if (status < 400 || !answered || !document || std::strcmp(answered, document) != 0)
+            return FALSE;
+        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+        engine->failedLoad = true;
+        const char* words = soup_status_get_phrase(status);
+        owner->refused(static_cast<int>(status), words ? words : "");
         return TRUE;
     }
 
@@ -452,6 +474,18 @@ void EngineWebPage::failed(std::string error)
     run([error = std::move(error)](EngineWebPage& page) {
         if (page.mEvents.failed)
             page.mEvents.failed(error);
+    });
+}
+
+void EngineWebPage::refused(int status, std::string words)
+{
+    const char* uri = webkit_web_view_get_uri(mEngine->view);
+    ConnectionLog::LogWarning(__LINE__, "WebPage",
+                              loggedAddress(uri ? uri : "") + " was answered " + std::to_string(status) + " " + words +
+                                  ": the page is not shown");
+    run([status, words = std::move(words)](EngineWebPage& page) {
+        if (page.mEvents.refused)
+            page.mEvents.refused(status, words);
     });
 }
 

@@ -33,6 +33,10 @@ public:
         std::function<void(const std::string& url)> finished;
         // A page could not be loaded (the engine's description).
         std::function<void(const std::string& error)> failed;
+        // The document the main frame asked for came with an error status (400 and above, with
+        // its words, "Service Unavailable"): when this is set, the document is not shown and the
+        // load ends there; unset, the server's document shows as any other.
+        std::function<void(int status, const std::string& words)> refused;
     };
 
     // A page of `width` × `height` pixels; null (with the reason) when the engine cannot start.
@@ -125,6 +129,7 @@ private:
     void loaded();
     void drawn(std::uint64_t load);
     void failed(std::string error);
+    void refused(int status, std::string words);
 
     Post mPost;
     int mWidth;

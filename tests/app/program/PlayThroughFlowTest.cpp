@@ -323,11 +323,11 @@ Script SkippingPlayer(const fs::path& folder)
     // deletion's outcome.
     s("tap 480 140\nframes 30\ntap 320 430\nwait UsageSharingConsentPopup\nframes 20").Texts("usage");
     s("tap 210 480\nframes 30\ntap 540 310\nwait SettingsMenu\nframes 20");
-    // MORE DETAILS finds no browser here: its notice comes in front of the popup, and its OK
-    // gives the popup back for the DELETE.
+    // MORE DETAILS cannot reach its page from here: the notice of what failed comes in front of
+    // the popup, and its CLOSE (its right button) gives the popup back for the DELETE.
     s("tap 320 500\nwait DeleteMyAccountPopup\nframes 20")
         .Texts("delete")("tap 320 610\nwait GenericPopup\nframes 20\n"
-                         "tap 320 570\nwait DeleteMyAccountPopup\n"
+                         "tap 430 570\nwait DeleteMyAccountPopup\n"
                          "frames 10\ntap 210 520");
     s("wait PostDeletionPopup\nframes 30");
     return s;

@@ -5,8 +5,9 @@
 // (here an opener that records what it was given, as they do without the browser engine);
 // TUTORIAL brings the tutorial back. Without a browser to start, a link says so on screen; with
 // the engine a page opens in the in-app browser (the usage-sharing question's privacy policy too),
-// behind its loading screen until it has come, whose close button closes it; its action links
-// reach the game, and one that cannot load is reported. The Settings page logs the
+// behind its loading screen until it has come, whose close button closes it; an action link the
+// game takes closes it and the settings and leads where it says, and one that cannot load says on
+// screen what failed and tries again when asked. The Settings page logs the
 // player in (its social connect popup's CONNECT, then the game server's login page in the in-app
 // browser, asking the game's read permissions, then fetching the profile and the friends) and,
 // after a restart, out again, which ends the session on the server; neither leaves a popup over
@@ -28,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "GenericPopupShots.h"
 #include "ProgramFlowFixture.h"
 #include "game/screens/menus/CSSettingsMenu.h"
 
@@ -36,6 +38,9 @@ namespace {
 using TavoProgramTest::FirstText;
 using TavoProgramTest::ReadScreenTexts;
 using TavoProgramTest::ShowsText;
+
+// The local server's help page's background.
+bool HelpPageTeal(uint32_t c) { return (c >> 16 & 0xFF) == 0x0b && (c >> 8 & 0xFF) == 0x72 && (c & 0xFF) == 0x85; }
 
 class SettingsFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
@@ -56,6 +61,26 @@ protected:
 
     // Where SUPPORT leads against the local game server: its help pages.
     std::string LocalHelpPage() { return mLocal.Server().GetRootUrl() + "pages/help.html"; }
+
+    // A page the in-app browser could not reach, as said on screen: its name and what stopped it,
+    // with TRY AGAIN and CLOSE; and as written to the log, under the link it was opened by.
+    void ExpectPageNotReached(const TavoProgramTest::ScreenTexts& texts, const std::string& page,
+                              const std::string& link, const std::string& folder = std::string())
+    {
+        EXPECT_EQ(FirstText(texts, "Text_Notify_Header"), "Page not reached");
+        const std::string message = FirstText(texts, "Text_Notify_Desc");
+        const std::string opening = page + " could not be reached (";
+        const std::string ending = "). Try again once the connection is back.";
+        ASSERT_GT(message.size(), opening.size() + ending.size()) << message;
+        EXPECT_EQ(message.substr(0, opening.size()), opening) << message;
+        EXPECT_EQ(message.substr(message.size() - ending.size()), ending) << message;
+        const std::string reason = message.substr(opening.size(), message.size() - opening.size() - ending.size());
+        EXPECT_TRUE(ShowsText(texts, "Text_YES_Button", "TRY AGAIN"));
+        EXPECT_TRUE(ShowsText(texts, "Text_No_Button", "CLOSE"));
+        const std::string reported = "the page \"" + link + "\" could not be opened: " + reason;
+        const std::filesystem::path log = (folder.empty() ? mDir : mDir / folder) / "data/Caches/L1_VexLog.txt";
+        EXPECT_NE(TavoProgramTest::FileText(log).find(reported + "\n"), std::string::npos) << reported;
+    }
 
     // From the main menu into the settings (the top bar's button); a first start closes the
     // promotion over its main menu before.
@@ -235,8 +260,8 @@ TEST_F(SettingsFlowTest, TheFanPageAndTutorialTapsAreReportedAndTheLegalLinksSou
     EXPECT_TRUE(TavoProgramTest::WaitFor(reported)) << ::testing::PrintToString(types);
 }
 
-// Without a browser to start, REVIEW's failure is only written to the log, and SUPPORT's says so
-// on screen.
+// Without a browser to start, REVIEW's failure is only written to the log, and SUPPORT's says on
+// screen that no browser could be started.
 TEST_F(SettingsFlowTest, ALinkWithoutABrowserSaysSoOnScreen)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -250,26 +275,21 @@ TEST_F(SettingsFlowTest, ALinkWithoutABrowserSaysSoOnScreen)
     EXPECT_NE(review.find("@popup SettingsMenu shown"), std::string::npos) << review;
     EXPECT_EQ(review.find("GenericPopup"), std::string::npos) << review;
     const TavoProgramTest::ScreenTexts refused = ReadScreenTexts(At("refused.txt"));
-    EXPECT_EQ(FirstText(refused, "Text_Notify_Header"), "Browser restricted");
-    EXPECT_TRUE(ShowsText(refused, "Text_Notify_Desc",
-                          "Please verify that you have enabled your browser under the \"Restrictions\" heading in "
-                          "your device's general settings."))
+    EXPECT_EQ(FirstText(refused, "Text_Notify_Header"), "No browser");
+    EXPECT_TRUE(ShowsText(refused, "Text_Notify_Desc", "No web browser could be started for the support page."))
         << FirstText(refused, "Text_Notify_Desc");
 }
 
 // With the browser engine the game's pages open in the in-app browser; one that cannot be loaded
 // (here the fan page, whose host this machine cannot reach) closes, is reported in the log and is
-// said on screen.
+// said on screen, naming the page and what stopped it.
 TEST_F(SettingsFlowTest, APageTheInAppBrowserCannotLoadIsReportedAndSaidOnScreen)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string script = FirstIntoSettings() + "tap 320 140\nframes 30\ntap 320 560\nwait GenericPopup\nframes 20\n" +
                                Texts("failed");
     ASSERT_EQ(Run({std::string(), script, "--url-opener '" + WriteRecordingOpener() + "'"}), "");
-    const TavoProgramTest::ScreenTexts failed = ReadScreenTexts(At("failed.txt"));
-    EXPECT_EQ(FirstText(failed, "Text_Notify_Header"), "Browser restricted");
-    EXPECT_NE(LastLogLine("could not be opened").find("action://exitAndShowError?type=NonHTTP"), std::string::npos)
-        << LastLogLine("could not be opened");
+    ExpectPageNotReached(ReadScreenTexts(At("failed.txt")), "The fan page", "fanpage");
     // The page went to the in-app browser, not to the desktop's.
     EXPECT_EQ(OpenedLinks(0), std::vector<std::string>{});
 }
@@ -286,9 +306,7 @@ TEST_F(SettingsFlowTest, TheUsageSharingQuestionsPrivacyPolicyOpensInTheInAppBro
                                "wait UsageSharingConsentPopup\nframes 20\ntap 320 570\nwait GenericPopup\nframes 20\n" +
                                Texts("failed");
     ASSERT_EQ(Run({std::string(), script, "--url-opener '" + WriteRecordingOpener() + "'"}), "");
-    EXPECT_EQ(FirstText(ReadScreenTexts(At("failed.txt")), "Text_Notify_Header"), "Browser restricted");
-    const std::string reported = LastLogLine("the page \"/en/privacy-policy\" could not be opened");
-    EXPECT_NE(reported.find("action://exitAndShowError?type=NonHTTP"), std::string::npos) << reported;
+    ExpectPageNotReached(ReadScreenTexts(At("failed.txt")), "The privacy policy", "/en/privacy-policy");
     EXPECT_EQ(OpenedLinks(0), std::vector<std::string>{});
 }
 
@@ -313,46 +331,111 @@ TEST_F(SettingsFlowTest, TheLoadingScreensCloseButtonClosesAPageBeforeItHasCome)
 // its loading screen (spinner, "Loading...", close button) is up until the page has come (the
 // server holds the page back a while, so that a picture of the loading screen can be taken), then
 // the page shows; its "How to play" leads to a second page, from which the back key goes back to
-// the first; its "action://openstore" link reaches the game, which puts the store behind the
-// settings; the back key on the first page closes the browser, and once the settings close the
-// store is in front.
-TEST_F(SettingsFlowTest, TheHelpPageOpensInTheInAppBrowserAndItsActionLinkReachesTheGame)
+// the first; its "Store" ("action://openstore") opens the store in front at once, the page and the
+// settings left behind, and leaving the store comes back to the main menu. After a restart the
+// link does the same.
+TEST_F(SettingsFlowTest, TheHelpPageOpensInTheInAppBrowserAndItsStoreLinkOpensTheStoreInFront)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     mLocal.Server().ScriptFailure("/pages/help.html", {TavoServer::ScriptedFailure::Kind::Delay, 4000});
     // The help page's buttons: "How to play" around y 461, "Store" around y 641 (the page's
     // body centres a title and two buttons of 13.75% of its height each).
+    const std::string toTheStore = "tap 320 641\nwait Store\nframes 30\n";
     const std::string script = FirstIntoSettings() + "tap 320 140\nframes 30\ntap 320 350\nwait BrowserLoading\n" +
                                "shot " + At("loading.png") + "\nwait WebPage\nshot " + At("page.png") +
                                "\ntap 320 461\nwaitpage /pages/help-more.html\nshot " + At("more.png") +
-                               "\nkey escape\nwaitpage /pages/help.html\nshot " + At("back.png") +
-                               "\ntap 320 641\nidle\nframes 30\nkey escape\nwait SettingsMenu\nframes 20\n" +
-                               Texts("settings") + "key escape\nwait Store\nframes 30\n" + Texts("store");
+                               "\nkey escape\nwaitpage /pages/help.html\nshot " + At("back.png") + "\n" + toTheStore +
+                               "shot " + At("store.png") + "\n" + Texts("store") +
+                               "key escape\nwait MainMenu\nframes 30\n" + Texts("menu");
     ASSERT_EQ(Run({std::string(), script, "--url-opener '" + WriteRecordingOpener() + "'"}), "");
     // The loading screen: opaque, dark, with white strokes where the spinner and the label are and
     // in the close button's corner; the page's teal nowhere yet.
     const auto light = [](uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200; };
-    const auto teal = [](uint32_t c) { return (c >> 16 & 0xFF) == 0x0b && (c >> 8 & 0xFF) == 0x72 && (c & 0xFF) == 0x85; };
     EXPECT_GT(TavoProgramTest::CountPixels(At("loading.png"), 283, 443, 357, 517, light), 30) << "the spinner";
     EXPECT_GT(TavoProgramTest::CountPixels(At("loading.png"), 240, 520, 400, 580, light), 30) << "Loading...";
     EXPECT_GT(TavoProgramTest::CountPixels(At("loading.png"), 570, 0, 640, 70, light), 30) << "the close button";
     EXPECT_EQ(TavoProgramTest::CountPixels(At("loading.png"), 0, 600, 640, 960, light), 0);
-    EXPECT_EQ(TavoProgramTest::CountPixels(At("loading.png"), 0, 0, 640, 960, teal), 0);
+    EXPECT_EQ(TavoProgramTest::CountPixels(At("loading.png"), 0, 0, 640, 960, HelpPageTeal), 0);
     // The page came, with its store link where the script tapped, and no close button over it.
-    EXPECT_GT(TavoProgramTest::CountPixels(At("page.png"), 0, 0, 640, 960, teal), 100000);
+    EXPECT_GT(TavoProgramTest::CountPixels(At("page.png"), 0, 0, 640, 960, HelpPageTeal), 100000);
     const auto green = [](uint32_t c) { return (c >> 16 & 0xFF) == 0x2b && (c >> 8 & 0xFF) == 0x8a && (c & 0xFF) == 0x3e; };
     EXPECT_GT(TavoProgramTest::CountPixels(At("page.png"), 300, 631, 340, 651, green), 400);
     EXPECT_EQ(TavoProgramTest::CountPixels(At("page.png"), 570, 0, 640, 70, light), 0);
     // "How to play" led to the second page (its purple); the back key went back to the first.
     const auto purple = [](uint32_t c) { return (c >> 16 & 0xFF) == 0x5f && (c >> 8 & 0xFF) == 0x3d && (c & 0xFF) == 0xc4; };
     EXPECT_GT(TavoProgramTest::CountPixels(At("more.png"), 0, 0, 640, 960, purple), 100000);
-    EXPECT_GT(TavoProgramTest::CountPixels(At("back.png"), 0, 0, 640, 960, teal), 100000);
-    // The store it named waits behind the settings once the browser closed, and comes after them.
-    EXPECT_NE(TavoProgramTest::FileText(At("settings.txt")).find("@popup Store waiting"), std::string::npos)
-        << TavoProgramTest::FileText(At("settings.txt"));
-    // (The script waited for the store in front; it lists its products.)
-    EXPECT_GT(ReadScreenTexts(At("store.txt")).count("ProductTitle"), 0u) << TavoProgramTest::FileText(At("store.txt"));
+    EXPECT_GT(TavoProgramTest::CountPixels(At("back.png"), 0, 0, 640, 960, HelpPageTeal), 100000);
+    // "Store" brought the store in front, listing its products, with the page closed (none of its
+    // teal is drawn) and the settings gone: the store is the one popup.
+    EXPECT_EQ(TavoProgramTest::CountPixels(At("store.png"), 0, 0, 640, 960, HelpPageTeal), 0);
+    const TavoProgramTest::ScreenTexts store = ReadScreenTexts(At("store.txt"));
+    EXPECT_GT(store.count("ProductTitle"), 0u) << TavoProgramTest::FileText(At("store.txt"));
+    EXPECT_EQ(TavoProgramTest::PopupQueue(store), std::vector<std::string>{"Store shown"});
+    // The link names no tab: the store opened on its first, as the action says in the log.
+    EXPECT_NE(LastLogLine("openstore: takes one parameter. Falling to default"), "");
+    // Leaving the store came back to the main menu, no popup left over it.
+    EXPECT_EQ(TavoProgramTest::PopupQueue(ReadScreenTexts(At("menu.txt"))), std::vector<std::string>{});
     // Nothing went to the desktop's browser.
+    EXPECT_EQ(OpenedLinks(0), std::vector<std::string>{});
+
+    // After a restart the help page's store link again brings the store in front by itself.
+    ASSERT_EQ(Run({std::string(),
+                   std::string(kIntoSettings) + "tap 320 140\nframes 30\ntap 320 350\nwait WebPage\n" + toTheStore +
+                       Texts("again"),
+                   "--url-opener '" + WriteRecordingOpener() + "'"}),
+              "");
+    const TavoProgramTest::ScreenTexts again = ReadScreenTexts(At("again.txt"));
+    EXPECT_GT(again.count("ProductTitle"), 0u);
+    EXPECT_EQ(TavoProgramTest::PopupQueue(again), std::vector<std::string>{"Store shown"});
+}
+
+// A support page the in-app browser cannot open says on screen what failed, with TRY AGAIN, which
+// opens the page once the server gives it: whether the page's route refuses it or the server goes
+// away in the middle of the answer. TRY AGAIN writes no second support mail.
+TEST_F(SettingsFlowTest, APageThatFailsSaysWhatFailedAndItsTryAgainOpensIt)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    struct Case {
+        const char* folder;
+        TavoServer::ScriptedFailure failure;
+        const char* title;
+        const char* message;  // empty: "could not be reached" with the engine's words
+    };
+    const Case cases[] = {
+        {"refused",
+         {TavoServer::ScriptedFailure::Kind::Status, 503, 1},
+         "Page refused",
+         "The server refused the support page (503 Service Unavailable). Try again in a while."},
+        {"cut", {TavoServer::ScriptedFailure::Kind::CutBody, 0, 1}, "Page not reached", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        // Only the first asking for the page fails: the server is back for TRY AGAIN.
+        mLocal.Server().ScriptFailure("/pages/help.html", c.failure);
+        const size_t asked = mLocal.Server().CountRequests("/pages/help.html");
+        const std::string at = (mDir / c.folder / "").string();
+        // TRY AGAIN is the popup's left button (210, 570).
+        const std::string script =
+            FirstIntoSettings() + "tap 320 140\nframes 30\ntap 320 350\nwait GenericPopup\nframes 20\n" + "texts " +
+            at + "failed.txt\nshot " + at + "failed.png\ntap 210 570\nwait WebPage\nshot " + at + "page.png\n";
+        ASSERT_EQ(Run({c.folder, script, "--url-opener '" + WriteRecordingOpener() + "'"}), "");
+        const TavoProgramTest::ScreenTexts failed = ReadScreenTexts(at + "failed.txt");
+        if (*c.message) {
+            TavoProgramTest::ExpectGenericPopup(failed, c.title, c.message, "TRY AGAIN", "CLOSE");
+        } else {
+            ExpectPageNotReached(failed, "The support page", "support", c.folder);
+        }
+        // Said over the settings, which wait under it.
+        EXPECT_EQ(TavoProgramTest::PopupQueue(failed),
+                  (std::vector<std::string>{"GenericPopup shown", "SettingsMenu shown"}));
+        TavoProgramTest::ExpectGenericPopupPanelInFront(at + "failed.png");
+        // TRY AGAIN asked the server again, and the page came.
+        EXPECT_EQ(mLocal.Server().CountRequests("/pages/help.html"), asked + 2);
+        EXPECT_GT(TavoProgramTest::CountPixels(at + "page.png", 0, 0, 640, 960, HelpPageTeal), 100000);
+        const std::filesystem::path outbox = mDir / c.folder / "data" / "Application Support" / "Outbox";
+        EXPECT_TRUE(std::filesystem::exists(outbox / "mail-1.txt"));
+        EXPECT_FALSE(std::filesystem::exists(outbox / "mail-2.txt"));
+    }
     EXPECT_EQ(OpenedLinks(0), std::vector<std::string>{});
 }
 

@@ -15,6 +15,19 @@
 
 namespace Tavo {
 
+namespace {
+
+// A delegate that writes down what it hears: each action link, and "closed".
+EngineBrowser::Delegate Hearing(std::vector<std::string>& heard)
+{
+    EngineBrowser::Delegate delegate;
+    delegate.action = [&heard](const std::string& action, const std::string&) { heard.push_back(action); };
+    delegate.closed = [&heard] { heard.emplace_back("closed"); };
+    return delegate;
+}
+
+}  // namespace
+
 TEST_F(EnginePagesTest, TheEventsPagesActionLinkReachesTheGameAndTheBackKeyClosesIt)
 {
     EngineBrowser browser(kPageWidth, kPageHeight);
@@ -75,9 +88,7 @@ TEST_F(EnginePagesTest, TheEventsPagesExitLinkClosesTheBrowserBeforeItReachesThe
 {
     EngineBrowser browser(kPageWidth, kPageHeight);
     std::vector<std::string> heard;
-    EngineBrowser::Delegate delegate;
-    delegate.action = [&](const std::string& action, const std::string&) { heard.push_back(action); };
-    delegate.closed = [&] { heard.emplace_back("closed"); };
+    EngineBrowser::Delegate delegate = Hearing(heard);
     ASSERT_TRUE(browser.Open(server.GetRootUrl() + "pages/events.html", delegate));
 
     int x = 0, y = 0;
@@ -119,6 +130,69 @@ TEST_F(EnginePagesTest, OnlyWebPagesOpenAndOneThatCannotBeReachedCloses)
                            {"action://exitAndShowError?type=NonHTTP", url}}));
 }
 
+// A delegate that takes what failed hears it, after the close, for a page that could not be
+// reached and for one the server answered with an error status; no error link reaches it.
+TEST_F(EnginePagesTest, APageThatCannotBeOpenedClosesAndTellsTheDelegateWhatFailed)
+{
+    TavoServer::GameServer gone;
+    ASSERT_TRUE(gone.Start());
+    const std::string stopped = gone.GetRootUrl() + "pages/help.html";
+    gone.Stop();
+    server.ScriptFailure("/pages/help.html", {TavoServer::ScriptedFailure::Kind::Status, 503, 1});
+    struct Case {
+        const char* what;
+        std::string url;
+        int status;
+        std::string reason;  // empty: the engine's own words, whatever they are
+    };
+    const Case cases[] = {
+        {"a stopped server's page", stopped, 0, ""},
+        {"a page its route refuses", server.GetRootUrl() + "pages/help.html", 503, "Service Unavailable"},
+        {"a page the server does not have", server.GetRootUrl() + "pages/none.html", 404, "Not Found"},
+    };
+    for (const Case& c : cases) {
+        EngineBrowser browser(kPageWidth, kPageHeight);
+        std::vector<std::string> heard;
+        std::vector<EngineBrowser::Failure> failures;
+        EngineBrowser::Delegate delegate = Hearing(heard);
+        delegate.failed = [&](const EngineBrowser::Failure& failure) {
+            heard.emplace_back("failed");
+            failures.push_back(failure);
+        };
+        ASSERT_TRUE(browser.Open(c.url, delegate)) << c.what;
+        ASSERT_TRUE(WaitFor([&] { return !failures.empty(); })) << c.what;
+        EXPECT_EQ(heard, (std::vector<std::string>{"closed", "failed"})) << c.what;
+        EXPECT_FALSE(browser.IsOpen()) << c.what;
+        EXPECT_EQ(failures[0].page, c.url) << c.what;
+        EXPECT_EQ(failures[0].status, c.status) << c.what;
+        if (c.reason.empty())
+            EXPECT_FALSE(failures[0].reason.empty()) << c.what;
+        else
+            EXPECT_EQ(failures[0].reason, c.reason) << c.what;
+    }
+}
+
+// For a delegate that does not take what failed, a page the server answered with an error status
+// is a page like any other: it shows what the server sent, and nothing reaches the delegate.
+TEST_F(EnginePagesTest, WithoutAFailureListenerAnErrorStatusPageShows)
+{
+    EngineBrowser browser(kPageWidth, kPageHeight);
+    std::vector<std::string> heard;
+    EngineBrowser::Delegate delegate = Hearing(heard);
+    ASSERT_TRUE(browser.Open(server.GetRootUrl() + "pages/none.html", delegate));
+    // Once the loading screen goes, the server's words ("status 404") are drawn, dark on white.
+    ASSERT_TRUE(WaitFor([&] { return EngineWebPage::front() && !EngineWebPage::front()->isCovered(); }));
+    EXPECT_TRUE(browser.IsOpen());
+    const auto page = EngineWebPage::front();
+    EXPECT_EQ(page->document(), server.GetRootUrl() + "pages/none.html");
+    int dark = 0;
+    for (std::size_t at = 0; at + 3 < page->frame().size(); at += 4)
+        dark += page->frame()[at] < 80 && page->frame()[at + 1] < 80 && page->frame()[at + 2] < 80;
+    EXPECT_GT(dark, 20);
+    EXPECT_EQ(heard, std::vector<std::string>{});
+    browser.Close();
+}
+
 // The pixel of the cover's picture at (x, y), as RGBA.
 std::array<int, 4> CoverPixel(const std::vector<std::uint8_t>& picture, int x, int y)
 {
@@ -135,9 +209,7 @@ TEST_F(EnginePagesTest, TheLoadingScreenHidesAPageStillComingAndItsCloseButtonCl
     server.ScriptFailure("/pages/help.html", {TavoServer::ScriptedFailure::Kind::Delay, 30000});
     EngineBrowser browser(kPageWidth, kPageHeight);
     std::vector<std::string> heard;
-    EngineBrowser::Delegate delegate;
-    delegate.action = [&](const std::string& action, const std::string&) { heard.push_back(action); };
-    delegate.closed = [&] { heard.emplace_back("closed"); };
+    EngineBrowser::Delegate delegate = Hearing(heard);
     ASSERT_TRUE(browser.Open(server.GetRootUrl() + "pages/help.html", delegate));
     auto page = EngineWebPage::front();
     ASSERT_TRUE(page);
