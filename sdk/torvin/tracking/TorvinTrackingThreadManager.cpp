@@ -35,9 +35,10 @@ std::atomic<int>& RunningWorkers()
 TorvinTrackingThreadManager::TorvinTrackingThreadManager() : mRunning(std::make_shared<std::atomic<bool>>(true))
 {
     ++RunningWorkers();
-    mThread = std::thread([loop = mLoop, running = mRunning] {
+    mThread = std::thread([loop = mLoop, running = mRunning, ended = mEnded] {
         while (running->load())
             loop->runFor(std::chrono::milliseconds(50));
+        ended->store(true);
         --RunningWorkers();
     });
     mThreadId = mThread.get_id();
@@ -143,13 +144,19 @@ void TorvinTrackingThreadManager::runInWorkerThread(bool wait, std::function<voi
             mLoop->post(std::move(task));
         return;
     }
-    std::promise<void> done;
-    std::future<void> finished = done.get_future();
-    mLoop->post([&task, &done] {
+    // The task and its promise belong to the posted work: the worker may stop between the check
+    // above and the post (a post's completion on it can be its last release), and then its loop
+    // ends without running it, so the wait ends with the loop instead of waiting for ever.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    mLoop->post([task = std::move(task), done] {
         task();
-        done.set_value();
+        done->set_value();
     });
-    finished.wait();
+    while (finished.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (mEnded->load())
+            return;
+    }
 }
 
 TorvinTrackingThreadManager::TimerHandle TorvinTrackingThreadManager::createTimer(double seconds, std::function<void()> task)

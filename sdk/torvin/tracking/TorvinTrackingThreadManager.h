@@ -60,6 +60,8 @@ private:
     // The thread's id, kept apart from mThread: a join changes mThread while others still ask.
     std::thread::id mThreadId;
     std::shared_ptr<std::atomic<bool>> mRunning;
+    // Set by the worker as its loop ends: from then on nothing posted runs.
+    std::shared_ptr<std::atomic<bool>> mEnded = std::make_shared<std::atomic<bool>>(false);
 };
 
 // What the registry and the front see of an implementation: every call moves onto the
