@@ -199,25 +199,35 @@ TEST_F(BackgroundFileWriterTest, AWriteThatFailsWhileNewerContentsComeKeepsTheFi
 {
     BackgroundFileWriter writer({}, kNoTimeOut, kNoTimeOut);
     const std::string a = Path("a.dat");
-    // The first write fails, and newer contents are handed over while it is under way.
-    std::atomic<bool> writing{false}, handedOver{false};
+    // The first write fails, and newer contents are handed over while it is under way; their own
+    // write holds until the test has looked, so the look falls between the two whatever the pace.
+    std::atomic<bool> writing{false}, handedOver{false}, secondWriting{false}, looked{false};
     const BackgroundFileWriter::Commit failingSlowly = [&](const std::string&, const std::string&) {
         writing = true;
         while (!handedOver.load())
             std::this_thread::yield();
         return false;
     };
+    const BackgroundFileWriter::Commit landingLater = [&](const std::string& path, const std::string& bytes) {
+        secondWriting = true;
+        while (!looked.load())
+            std::this_thread::yield();
+        return WriteFileReplacing(path, bytes.data(), bytes.size());
+    };
     EXPECT_TRUE(writer.Submit(a, "first", failingSlowly));
     std::thread flush([&writer] { writer.Flush(); });
     while (!writing.load())
         std::this_thread::yield();
-    EXPECT_TRUE(writer.Submit(a, "second", Recording()));
+    EXPECT_TRUE(writer.Submit(a, "second", landingLater));
     handedOver = true;
-    flush.join();
-    // The failed write is counted, and the file counts as failing until its newer contents land.
+    while (!secondWriting.load())
+        std::this_thread::yield();
+    // The failed write is counted, and the file counts as failing while its newer contents are
+    // written.
     EXPECT_EQ(writer.GetFailedWrites(), 1u);
     EXPECT_TRUE(writer.HasFailedContents());
-    EXPECT_TRUE(writer.Flush());
+    looked = true;
+    flush.join();
     EXPECT_EQ(FileText(a), "second");
     EXPECT_FALSE(writer.HasFailedContents());
 }

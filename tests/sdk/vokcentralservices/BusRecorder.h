@@ -71,12 +71,14 @@ public:
         vokeventbus_publish(mBus, mToken, kMinEventSize, &evt);
     }
 
-    // Waits (up to five seconds) for an event matching the predicate and returns it.
+    // Waits for an event matching the predicate and returns it. The bound only keeps a broken test
+    // from hanging: on a loaded machine a few thousand deliveries can take far longer than on an
+    // idle one.
     RecordedEvent waitFor(const std::function<bool(const RecordedEvent&)>& match)
     {
         std::unique_lock lock(mMutex);
         RecordedEvent found;
-        mWake.wait_for(lock, std::chrono::seconds(5), [&] {
+        mWake.wait_for(lock, std::chrono::seconds(120), [&] {
             for (const RecordedEvent& e : mEvents) {
                 if (match(e)) {
                     found = e;
