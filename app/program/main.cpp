@@ -2,9 +2,11 @@
 // is a display, a headless EGL context where there is none.
 //
 // main() puts the program together in named phases, each a member of GameProgram below: the
-// command line (ProgramOptions.h; `tavo_game --help` lists every option), the OS layer's drivers,
+// command line (base/ProgramOptions.h; `tavo_game --help` lists every option), the OS layer's drivers,
 // the services the features stand on, the features and the application object with every seam
 // they need, the frame loop, and the quit, which unmakes it all in the reverse order.
+// The parts it puts together lie in the topic folders beside this file (CMakeLists.txt here names
+// them, lowest first, and what each holds).
 
 #include <algorithm>
 #include <cctype>
