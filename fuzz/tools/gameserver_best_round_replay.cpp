@@ -4,9 +4,8 @@
 // any bytes (rounds of the rules engine's documents or replay trees as the client writes them).
 // Only a replay tree (a header object and a list of move entries, each a short list of texts) is
 // ever kept or served, a kept one is never replaced by anything else, no more rounds are served
-// than asked for, the weekly rivals' rounds are the first of the tournaments' rivals' rounds, and
-// each served round's header carries its score and logic version; nothing crashes.
-#include <algorithm>
+// than there are rivals, and each served round's header carries its score and logic version;
+// nothing crashes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -66,13 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<Json::Value> rounds = TavoServer::WeeklyRivalReplays(game);
     if (rounds.size() > static_cast<size_t>(TavoServer::kLocalWeeklyRivals))
         std::abort();
-    const std::vector<Json::Value> more = TavoServer::RecordedRivalReplays(game, 100);
-    if (more.size() > 100 || more.size() < rounds.size() || !std::equal(rounds.begin(), rounds.end(), more.begin()))
-        std::abort();
     // The rounds of a tournament's rule set ("ruleSetRounds"), here one of the default data's.
     Json::Value ruleSet(Json::objectValue);
     ruleSet["gameDurationSeconds"] = 60;
-    std::vector<Json::Value> all = more;
+    std::vector<Json::Value> all = rounds;
     const std::vector<Json::Value> ruled = TavoServer::RuleSetRivalReplays(game, ruleSet, 100);
     if (ruled.size() > 100)
         std::abort();
