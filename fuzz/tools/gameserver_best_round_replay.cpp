@@ -1,10 +1,11 @@
 // fuzz-deps: tavo_gameserver_core
 // The local game server reads replays from outside: a user report's best-round replay of any
 // bytes, and the weekly rivals' recorded rounds of a data file a developer may have edited into
-// any bytes. Only a replay tree (a header object and a list of move entries, each a short list of
-// texts) is ever kept or served, a kept one is never replaced by anything else, no more rounds
-// are served than there are rivals, and each served round's header carries its score; nothing
-// crashes.
+// any bytes (rounds of the rules engine's documents or replay trees as the client writes them).
+// Only a replay tree (a header object and a list of move entries, each a short list of texts) is
+// ever kept or served, a kept one is never replaced by anything else, no more rounds are served
+// than there are rivals, and each served round's header carries its score and logic version;
+// nothing crashes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -64,8 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<Json::Value> rounds = TavoServer::WeeklyRivalReplays(game);
     if (rounds.size() > static_cast<size_t>(TavoServer::kLocalWeeklyRivals))
         std::abort();
-    for (const Json::Value& round : rounds)
-        if (!IsKeptReplay(round) || !round["replay_asset_dependency"]["score"].isInt64())
+    // The rounds of a tournament's rule set ("ruleSetRounds"), here one of the default data's.
+    Json::Value ruleSet(Json::objectValue);
+    ruleSet["gameDurationSeconds"] = 60;
+    std::vector<Json::Value> all = rounds;
+    const std::vector<Json::Value> ruled = TavoServer::RuleSetRivalReplays(game, ruleSet, 100);
+    if (ruled.size() > 100)
+        std::abort();
+    all.insert(all.end(), ruled.begin(), ruled.end());
+    for (const Json::Value& round : all)
+        if (!IsKeptReplay(round) || !round["replay_asset_dependency"]["score"].isInt64() ||
+            !round["replay_asset_dependency"]["logic_version"].isInt())
             std::abort();
     // The rivals' places are read from the id alone: "weekly-1".."weekly-12", nothing else.
     const int place = TavoServer::WeeklyRivalPlace(text);

@@ -6,6 +6,7 @@
 #include "tools/assets/DefaultBoostConfig.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/rivals/RecordedRivalRounds.h"
+#include "tools/gameserver/rivals/RivalTournaments.h"
 
 namespace TavoServer {
 
@@ -219,40 +220,13 @@ const std::map<std::string, std::string>& DefaultDataFiles()
         // promotion opens.
         {"gamepromos.json", R"({"orbit-drift": {"title": "ORBIT DRIFT",
   "lines": ["Steer through the rings,", "collect the stars.", "Try it now!"], "colour": "5B3A9E"}})"},
-        // The weekly rivals' rounds, best first: "weekly-1" played the first. The build recorded
-        // them with the rules engine (rival_rounds_recorder); each is a replay document, its score
-        // the rival's on the weekly leaderboard.
+        // The rivals' rounds, best first: "weekly-1" played the first. The build recorded them
+        // with the rules engine (rival_rounds_recorder); each is a replay document, its score the
+        // rival's on the weekly leaderboard. A tournament's rivals play the rounds recorded under
+        // its rule set.
         {"rivalrounds.json", RecordedRivalRounds()},
         // Tournament times are offsets in seconds from the start of the current week.
-        {"tournaments.json", R"({"tournamentExpiry": 604800, "tournamentEndGracePeriod": 300,
-  "tournamentProgressCallFrequency": 300, "generatedPlayers": 8,
-  "tournaments": [
-    {"tournamentId": "weekly-blitz", "name": "Weekly Blitz", "description": "One minute, every gem counts.",
-     "category": "common", "startOffset": 0, "endOffset": 604800, "leaderboardSize": 50,
-     "bgPicture": "blitz-backdrop", "iconPicture": "blitz-icon",
-     "joiningCost": {"type": "coins", "value": 100}, "retryCost": {"type": "coins", "value": 25},
-     "ruleSet": {"gameDurationSeconds": 60, "fastGemDrop": true},
-     "criteria": {"rgRequirement": "none", "maxBoosts": 3},
-     "rewardTiers": [{"minRank": 1, "maxRank": 1, "reward": {"sku": "chest-gold", "type": "coins", "amount": 2000}},
-                     {"minRank": 2, "maxRank": 10, "reward": {"sku": "chest-silver", "type": "coins", "amount": 500}},
-                     {"minRank": 11, "maxRank": 50, "reward": {"sku": "chest-bronze", "type": "coins", "amount": 100}}]},
-    {"tournamentId": "vip-marathon", "name": "VIP Marathon", "description": "Ninety seconds at blazing speed.",
-     "category": "vip", "startOffset": 0, "endOffset": 604800, "leaderboardSize": 25,
-     "joiningCost": {"type": "coins", "value": 500}, "retryCost": {"type": "coins", "value": 100},
-     "ruleSet": {"gameDurationSeconds": 90, "eternalBlazingSpeed": true},
-     "objective": {"type": "dudu_destroy"},
-     "criteria": {"rgRequirement": "none", "maxBoosts": 0},
-     "rewardTiers": [{"minRank": 1, "maxRank": 3, "reward": {"sku": "chest-gold", "type": "coins", "amount": 5000}}]},
-    {"tournamentId": "last-week", "name": "Last Week's Cup", "description": "The cup of the week before.",
-     "category": "rare", "startOffset": -604800, "endOffset": 0, "leaderboardSize": 50,
-     "joiningCost": {"type": "coins", "value": 100},
-     "ruleSet": {"gameDurationSeconds": 60},
-     "rewardTiers": [{"minRank": 1, "maxRank": 10, "reward": {"sku": "chest-silver", "type": "coins", "amount": 500}}]},
-    {"tournamentId": "next-week", "name": "Next Week's Sprint", "description": "Opens with the next week.",
-     "category": "common", "startOffset": 604800, "endOffset": 1209600, "leaderboardSize": 50,
-     "ruleSet": {"gameDurationSeconds": 45},
-     "rewardTiers": [{"minRank": 1, "maxRank": 10, "reward": {"sku": "chest-silver", "type": "coins", "amount": 500}}]}
-  ]})"},
+        {"tournaments.json", kDefaultTournaments},
         {"quests.json",
          R"({"quests": [{"questId": "weekly-quest", "description": "Play rounds this week to open the chests.",
    "startOffset": 0, "endOffset": 604800, "pages": [

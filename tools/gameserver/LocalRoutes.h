@@ -111,17 +111,27 @@ Json::Value TournamentScoreVerdicts(LocalRequest& request, const std::string& re
 // tournament ("featureId"), paid once.
 ServerReply ClaimTournamentReward(LocalRequest& request);
 // The user report's tournament replays (JSON text: "tourId" and "replay_data" each) kept with the
-// tournaments the player joined: the last recorded round of each, which the rivals' replay
-// requests serve. A tree that is not a replay (header object and move arrays of texts) or is
-// beyond the replay bounds is ignored.
+// tournaments the player joined: the player's last recorded round of each (the rivals play
+// rounds of their own). A tree that is not a replay (header object and move arrays of texts) or
+// is beyond the replay bounds is ignored.
 void RecordTournamentReplays(const std::string& replaysJson, Json::Value& player);
 // The user report's replay of the player's new best round (JSON text, "replay_data"), kept as the
 // player's own weekly replay. A tree that is not a replay, or beyond the replay bounds, is ignored.
 void RecordBestRoundReplay(const std::string& replayJson, Json::Value& player);
-// The weekly rivals' recorded rounds by place (the first is "weekly-1"'s), from the data file
-// "rivalrounds.json" ({"rounds": [replay document, ...]}): each a replay tree whose header
-// carries the round's score, which is the rival's. The list ends at the first document that is
+// The rivals' recorded rounds, at most `most` of them, from the data file "rivalrounds.json"
+// ({"rounds": [document, ...]}, best first): each a replay tree whose header carries the round's
+// score, which is the score of the rival that played it. A document is the rules engine's replay
+// document (no boost, rare gem or finisher) or a replay tree as the client writes one, whose
+// header (boosts, rare gem, finisher) is kept whole. The list ends at the first document that is
 // not a replay within the replay bounds; a rival past its end has played no round.
+std::vector<Json::Value> RecordedRivalReplays(const LocalGame& game, int most);
+// The same of the rounds the data recorded under a tournament's rule set ("ruleSetRounds":
+// [{"ruleSet": {...}, "rounds": [document, ...]}, ...], the entry whose rule set is the same as
+// `ruleSet`): a round plays again only under the rules it was played under, so a tournament's
+// rivals play these. None where the data holds no rounds of that rule set.
+std::vector<Json::Value> RuleSetRivalReplays(const LocalGame& game, const Json::Value& ruleSet, int most);
+// The weekly rivals' recorded rounds by place (the first is "weekly-1"'s): the first
+// kLocalWeeklyRivals of RecordedRivalReplays.
 std::vector<Json::Value> WeeklyRivalReplays(const LocalGame& game);
 // The weekly rival's place (1..kLocalWeeklyRivals) of an id "weekly-N"; 0 for anyone else.
 int WeeklyRivalPlace(const std::string& userId);

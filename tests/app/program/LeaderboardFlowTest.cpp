@@ -359,18 +359,8 @@ TEST_F(WeeklyRivalFetchFlowTest, ARivalsWatchPlaysTheRivalsOwnRoundToItsScoreUnd
     const std::string over = LastLogLine("replay over ");
     EXPECT_NE(over.find("(the recorded score): score " + std::to_string(rival) + ","), std::string::npos) << over;
     EXPECT_TRUE(ShowsText(complete, "Text_Notify_Header", "REPLAY COMPLETE"));
-    // The popup's panel (70..570 across, 330..630 down) lies over the board's cells: beside its
-    // texts and between them and its buttons, the panel's own blue shows, no gem.
-    const auto blue = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0x285AAA, 12); };
-    const struct {
-        int x0, y0, x1, y1;
-    } kPanelBands[] = {{75, 340, 112, 530}, {528, 340, 565, 530}, {75, 490, 565, 528}, {75, 612, 565, 626}};
-    for (const auto& band : kPanelBands) {
-        const int area = (band.x1 - band.x0) * (band.y1 - band.y0);
-        EXPECT_GE(TavoProgramTest::CountPixels(At("complete.png"), band.x0, band.y0, band.x1, band.y1, blue),
-                  area * 98 / 100)
-            << band.x0 << "," << band.y0 << " of " << area;
-    }
+    // The popup that says the replay is over lies over the board.
+    TavoProgramTest::ExpectReplayEndPopupOverTheBoard(At("complete.png"));
 }
 
 // A round whose score lifts the player into the next rank: the server holds the player's

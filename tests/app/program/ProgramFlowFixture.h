@@ -257,6 +257,22 @@ inline void WriteStoredFlag(const std::filesystem::path& dataDir, const std::str
     WriteStoredValue(dataDir, name, value);
 }
 
+// A shot of a replay's end: its popup's panel (70..570 across, 330..630 down) lies over the
+// board's cells, so beside its texts and between them and its buttons the panel's own blue shows,
+// no gem.
+inline void ExpectReplayEndPopupOverTheBoard(const std::string& shot)
+{
+    const auto blue = [](uint32_t c) { return NearColour(c, 0x285AAA, 12); };
+    const struct {
+        int x0, y0, x1, y1;
+    } kPanelBands[] = {{75, 340, 112, 530}, {528, 340, 565, 530}, {75, 490, 565, 528}, {75, 612, 565, 626}};
+    for (const auto& band : kPanelBands) {
+        const int area = (band.x1 - band.x0) * (band.y1 - band.y0);
+        EXPECT_GE(CountPixels(shot, band.x0, band.y0, band.x1, band.y1, blue), area * 98 / 100)
+            << shot << ": " << band.x0 << "," << band.y0 << " of " << area;
+    }
+}
+
 // A round from the rare-gem offer to its results: the offer's NO THANKS (a player the offers are
 // unlocked for; a new player goes straight to the loadout), the loadout's Play, then strokes
 // across the settled board (its 549-pixel square at 45, 215), each cell to its right-hand

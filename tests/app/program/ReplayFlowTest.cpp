@@ -1,13 +1,16 @@
 // Replays as the player meets them, under Xvfb against the local game server: a rival's replay
-// in a tournament's ranks is the move log the server recorded from a played round, and the
-// player's own best round plays again from the weekly leaderboard. Each plays the recorded
-// round's boosts and rare gem whatever the watcher has equipped, ends on the recorded score and
-// board, and gives the watcher's own loadout back.
+// in a tournament's ranks is the round that rival played, and the player's own best round plays
+// again from the weekly leaderboard. So that a rival's round is one the program itself recorded
+// (its boosts, rare gem and finisher), the server's data is given the player's own round of the
+// contest as the one round its rivals played. Each replay plays the recorded round's boosts and
+// rare gem whatever the watcher has equipped, ends on the recorded score and board, and gives the
+// watcher's own loadout back.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,6 +62,14 @@ protected:
         return requests.empty() ? std::string() : TavoServer::LocalGame::PlayerIdOf(requests.front());
     }
     Json::Value ServerPlayer() { return mLocal.Game().GetPlayer(PlayerId()); }
+    // The player whose round the last replay request of Weekly Blitz asked for.
+    std::string ReplayAskedFor()
+    {
+        const auto requests = mLocal.Server().GetRequests("kruspV2/getReplayData.php");
+        if (requests.empty() || requests.back().Param("tour_id") != "weekly-blitz")
+            return std::string();
+        return requests.back().BodyParam("replay_user_id");
+    }
     // The server's data file of that name (written aside and renamed into place: the server never
     // reads half a file).
     void WriteServerData(const std::string& name, const Json::Value& data)
@@ -68,18 +79,67 @@ protected:
         std::ofstream(file.string() + ".new") << TavoServer::WriteJson(data);
         fs::rename(file.string() + ".new", file);
     }
-    // A start that opens Weekly Blitz's ranks and taps the first rival's WATCH: the player is told
-    // the replay cannot be watched now.
-    void ExpectTheFirstRivalsReplayRefused()
+    // From now on the server's rivals of Weekly Blitz have played one round, the player's own
+    // last round of it as the server kept it: the data's only round recorded under the contest's
+    // rules, so the first rival scores it (and ranks second, after the player of the same score)
+    // and the others none.
+    void WriteRivalsPlayingThePlayersRound()
     {
-        ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) +
-                             "idle\nframes 60\ntap 300 350\nframes 40\ntap 420 395\n"
-                             "wait GenericPopup\nframes 20\ntexts " +
-                             At("refused.txt") + "\n"),
-                  "");
-        EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("refused.txt")), "Text_Notify_Desc",
-                                               "Cannot get replay now. Please try again later."))
-            << TavoProgramTest::FileText(At("refused.txt"));
+        const Json::Value round = ServerPlayer()["tournaments"]["weekly-blitz"]["replay"];
+        ASSERT_TRUE(round.isObject());
+        Json::Value tournaments;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("tournaments.json"), tournaments));
+        Json::Value entry(Json::objectValue);
+        for (const Json::Value& tour : tournaments["tournaments"])
+            if (tour["tournamentId"].asString() == "weekly-blitz")
+                entry["ruleSet"] = tour["ruleSet"];
+        ASSERT_TRUE(entry["ruleSet"].isObject());
+        entry["rounds"].append(round);
+        Json::Value data(Json::objectValue);
+        data["ruleSetRounds"].append(entry);
+        WriteServerData("rivalrounds.json", data);
+    }
+    // The share (in hundredths) of the WATCH button's place in a shot of the ranks with the slider
+    // of `row` open (150 x 30 within the button at 420 across, 475 down for the second row, 80
+    // lower a row) drawn in `colour`: the button's own green while WATCH is offered, that green
+    // at half its brightness while it is withheld.
+    static constexpr uint32_t kOfferedGreen = 0x289650, kWithheldGreen = 0x144B28;
+    static int WatchIn(const std::string& shot, int row, uint32_t colour)
+    {
+        const int top = 460 + 80 * (row - 2);
+        const auto near = [colour](uint32_t c) { return TavoProgramTest::NearColour(c, colour, 12); };
+        return TavoProgramTest::CountPixels(shot, 345, top, 495, top + 30, near) * 100 / (150 * 30);
+    }
+    // Taps at a row of the ranks, shot of its open slider, and at its WATCH, which offers nothing:
+    // the shot as `name`.png, the texts after the tap as `name`.txt.
+    std::string TapWithheldWatch(int row, const std::string& name)
+    {
+        const int y = 350 + 80 * (row - 1);
+        return "tap 300 " + std::to_string(y) + "\nframes 40\nshot " + At(name + ".png") + "\ntap 420 " +
+               std::to_string(y + 45) + "\nframes 60\ntexts " + At(name + ".txt") + "\n";
+    }
+    // A row's WATCH was withheld: drawn dimmed, and its tap played no replay round and
+    // asked the server for none (`asked`: the replay requests before the run); the ranks stayed.
+    void ExpectWatchWithheld(int row, const std::string& name, size_t asked)
+    {
+        EXPECT_LT(WatchIn(At(name + ".png"), row, kOfferedGreen), 5) << name;
+        EXPECT_GT(WatchIn(At(name + ".png"), row, kWithheldGreen), 40) << name;
+        EXPECT_EQ(mLocal.Server().CountRequests("kruspV2/getReplayData.php"), asked) << name;
+        const std::string shown = TavoProgramTest::FileText(At(name + ".txt"));
+        EXPECT_EQ(shown.find("Text_ReplayClose"), std::string::npos) << name << "\n" << shown;
+        EXPECT_TRUE(
+            ShowsText(TavoProgramTest::ReadScreenTexts(At(name + ".txt")), "Text_TournamentName", "Weekly Blitz"))
+            << name << "\n"
+            << shown;
+    }
+    // A start that opens Weekly Blitz's ranks and the slider of the rival that played the
+    // player's round: the round's header differs from what this device holds now, so its WATCH
+    // is withheld.
+    void ExpectTheRivalsReplayRefused()
+    {
+        const size_t asked = mLocal.Server().CountRequests("kruspV2/getReplayData.php");
+        ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\n" + TapWithheldWatch(2, "refused")), "");
+        ExpectWatchWithheld(2, "refused", asked);
     }
 };
 
@@ -90,9 +150,17 @@ constexpr const char* kEquipDetonator = "tap 536 523\nframes 20\ntap 210 540\nfr
 // The first slot's card (the Detonator the contest's loadout kept) and its REMOVE.
 constexpr const char* kRemoveFirstSlot = "tap 150 260\nframes 30\ntap 430 540\nframes 30\n";
 constexpr const char* kGoHome = "tap 170 885\nframes 40\ntap 210 570\nwait MainMenu\nframes 60\n";
-// In the ranks: the first row (a rival) opens its slider, whose WATCH plays the rival's replay;
-// the replay's end asks whether to watch again, and its CLOSE leaves.
-constexpr const char* kWatchFirstRival = "tap 300 350\nframes 40\ntap 420 395\nwait GameUI\n";
+// In the ranks: the second row (the rival that played the player's round, after the player's own
+// row) opens its slider, whose WATCH plays the rival's replay; the replay's end asks whether to
+// watch again, and its CLOSE leaves.
+constexpr const char* kWatchTheRival = "tap 300 430\nframes 40\ntap 420 475\nwait GameUI\n";
+// The first row's WATCH, the first row shown of the server's own rivals.
+constexpr const char* kWatchFirstRow = "tap 300 350\nframes 40\ntap 420 395\nwait GameUI\n";
+// The same with a shot of the open slider first.
+std::string WatchTheRivalShot(const std::string& shot)
+{
+    return "tap 300 430\nframes 40\nshot " + shot + "\ntap 420 475\nwait GameUI\n";
+}
 constexpr const char* kCloseReplay = "tap 210 570\n";
 
 // The slot cards of a loadout's texts that show a level: the five grid cards, and the slots that
@@ -123,20 +191,23 @@ TEST_F(ReplayFlowTest, ARivalsReplayIsTheRecordedRoundAndTheWatchersLoadoutComes
     EXPECT_EQ(LastLogLine("round boosts: "), "round boosts: Detonator");
     ASSERT_TRUE(TavoProgramTest::WaitFor(
         [this] { return ServerPlayer()["tournaments"]["weekly-blitz"]["replay"].isObject(); }));
+    WriteRivalsPlayingThePlayersRound();
 
     // The watcher plays another rare gem now; the next start's contest loadout still holds the
     // Detonator, which the watcher takes out, leaving a loadout of no boost. The watcher goes home
-    // and watches the first rival, then starts a round of their own from the loadout.
+    // and watches the rival that played the player's round, then starts a round of their own from
+    // the loadout.
     const std::string failure = RunProgram(
         std::string(kWeeklyBlitz) + kPlay + kNoGemOffer + "texts " + At("before.txt") + "\n" + kRemoveFirstSlot +
             kGoHome +
             "tap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\nwait TourInfoAndLB\nidle\nframes 60\n"
             "shot " +
-            At("ranks.png") + "\n" + kWatchFirstRival + "wait GenericPopup\nframes 30\ntexts " + At("complete.txt") +
+            At("ranks.png") + "\n" + kWatchTheRival + "wait GenericPopup\nframes 30\ntexts " + At("complete.txt") +
             "\nshot " + At("complete.png") + "\n" + kCloseReplay + "wait TourInfoAndLB\nframes 40\n" + kPlay +
             kNoGemOffer + "texts " + At("after.txt") + "\ntap 470 885\nwait GameUI\nframes 30\n",
         "--rare-gem rodudezIziru");
     ASSERT_EQ(failure, "");
+    EXPECT_EQ(ReplayAskedFor(), "bot-1");
     EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("complete.txt")), "Text_Notify_Header", "REPLAY COMPLETE"));
     // The replay played the recorded boosts and rare gem and ended on the recorded score and board.
     const std::string replayed = LastLogLine("replay over ");
@@ -156,15 +227,17 @@ TEST_F(ReplayFlowTest, ARivalsReplayIsTheRecordedRoundAndTheWatchersLoadoutComes
 }
 
 // The recorded round names the finisher it was played with, the default one of the server: its
-// configuration and its content, each with its checksum. Once the server's configuration of that
-// finisher differs, the rival's replay of the round is refused as a finisher that differs, and
-// the player is told it cannot be watched now.
+// configuration and its content, each with its checksum. The rival that played it offers its
+// WATCH, while a rival that played no round offers none. Once the server's configuration of that
+// finisher differs, the rival's row, whose header names the finisher, offers no WATCH either: the
+// replay is refused as a finisher that differs before anything is fetched.
 TEST_F(ReplayFlowTest, ARivalsReplayNamesItsFinisherAndIsRefusedOnceTheFinisherDiffers)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kWeeklyBlitz + kPlay + TavoProgramTest::RoundByStrokes(1)), "");
     ASSERT_TRUE(TavoProgramTest::WaitFor(
         [this] { return ServerPlayer()["tournaments"]["weekly-blitz"]["replay"].isObject(); }));
+    WriteRivalsPlayingThePlayersRound();
     const Json::Value rozazi =
         ServerPlayer()["tournaments"]["weekly-blitz"]["replay"]["replay_asset_dependency"]["rozazi_data"];
     EXPECT_EQ(rozazi["config_name"].asString(), "finisher-default") << rozazi.toStyledString();
@@ -174,6 +247,14 @@ TEST_F(ReplayFlowTest, ARivalsReplayNamesItsFinisherAndIsRefusedOnceTheFinisherD
         EXPECT_EQ(text.size(), 32u) << checksum << " " << text;
         EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos) << checksum << " " << text;
     }
+    // The ranks: the rival of the player's round second, offering WATCH; then, its slider closed
+    // by a tap beside it, the third row (a rival without a round), whose WATCH offers nothing.
+    const size_t asked = mLocal.Server().CountRequests("kruspV2/getReplayData.php");
+    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\ntap 300 430\nframes 40\nshot " +
+                         At("offered.png") + "\ntap 100 900\nframes 40\n" + TapWithheldWatch(3, "none")),
+              "");
+    EXPECT_GT(WatchIn(At("offered.png"), 2, kOfferedGreen), 40);
+    ExpectWatchWithheld(3, "none", asked);
 
     // The server renames its finisher: the configuration the device gets next differs from the
     // one the round was played with.
@@ -181,7 +262,7 @@ TEST_F(ReplayFlowTest, ARivalsReplayNamesItsFinisherAndIsRefusedOnceTheFinisherD
     ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("finishers.json"), finishers));
     finishers["configs"][0]["label"] = "Gem Blaster II";
     WriteServerData("finishers.json", finishers);
-    ExpectTheFirstRivalsReplayRefused();
+    ExpectTheRivalsReplayRefused();
     EXPECT_EQ(LastLogLine("replay over "), "");
 }
 
@@ -207,7 +288,7 @@ TEST_F(ReplayFlowTest, ARoundWithTheZirorOvorGemKeepsNoReplay)
 // and its content's. The loadout meanwhile offers no replay of the last round (its button is
 // hidden). The rival's replay starts with that gem where both are the same, and watched to its
 // end ends on the recorded score and board; once the server's configuration of the character
-// differs, it is refused as a gem that differs and the player is told it cannot be watched now.
+// differs, it is refused as a gem that differs: the rival's row offers no WATCH.
 TEST_F(ReplayFlowTest, ARoundsReplayNamesItsConfiguredGemAndItsCharacterAndIsRefusedOnceTheCharacterDiffers)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -223,6 +304,7 @@ TEST_F(ReplayFlowTest, ARoundsReplayNamesItsConfiguredGemAndItsCharacterAndIsRef
     ASSERT_FALSE(played.empty());
     ASSERT_TRUE(TavoProgramTest::WaitFor(
         [this] { return ServerPlayer()["tournaments"]["weekly-blitz"]["replay"].isObject(); }));
+    WriteRivalsPlayingThePlayersRound();
     const Json::Value gem =
         ServerPlayer()["tournaments"]["weekly-blitz"]["replay"]["replay_asset_dependency"]["raregem_data"];
     EXPECT_EQ(gem["name"].asString(), "duzoria") << gem.toStyledString();
@@ -242,7 +324,7 @@ TEST_F(ReplayFlowTest, ARoundsReplayNamesItsConfiguredGemAndItsCharacterAndIsRef
         RunProgram(std::string(kWeeklyBlitz) + kPlay + kNoGemOffer + "texts " + At("loadout.txt") +
                        "\ntap 575 140\nframes 40\ntexts " + At("tapped.txt") + "\n" + kGoHome +
                        "tap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\nwait TourInfoAndLB\nidle\nframes 60\n" +
-                       kWatchFirstRival + "frames 60\ntexts " + At("playing.txt") +
+                       kWatchTheRival + "frames 60\ntexts " + At("playing.txt") +
                        "\nkey escape\nwait GenericPopup\nframes 30\ntexts " + At("closing.txt") + "\n" + kCloseReplay +
                        "wait TourInfoAndLB\nframes 40\n",
                    "--rare-gem rodudezIziru");
@@ -264,7 +346,7 @@ TEST_F(ReplayFlowTest, ARoundsReplayNamesItsConfiguredGemAndItsCharacterAndIsRef
 
     // Watched to its end, the replay plays the gem's end of the round (its character's act and the
     // finisher offer it passed on) as the round did, and ends on the recorded score and board.
-    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\n" + kWatchFirstRival +
+    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\n" + WatchTheRivalShot(At("offered.png")) +
                              "wait GenericPopup\nframes 30\ntexts " + At("complete.txt") + "\n" + kCloseReplay +
                              "wait TourInfoAndLB\nframes 40\n",
                          "--rare-gem rodudezIziru"),
@@ -287,7 +369,70 @@ TEST_F(ReplayFlowTest, ARoundsReplayNamesItsConfiguredGemAndItsCharacterAndIsRef
         }
     ASSERT_TRUE(changed);
     WriteServerData("characters.json", characters);
-    ExpectTheFirstRivalsReplayRefused();
+    EXPECT_GT(WatchIn(At("offered.png"), 2, kOfferedGreen), 40);
+    ExpectTheRivalsReplayRefused();
+}
+
+// A new player joins Weekly Blitz with a round of their own. After a restart the contest opens on
+// its ranks, where each rival has played a round of its own under the contest's rules. WATCH on
+// the first rival shown plays that rival's round, not the player's: at its end the round's screen
+// shows the score the rival's row showed, the rules end on the score its round recorded, and the
+// popup that says the replay is over lies over the board.
+TEST_F(ReplayFlowTest, ANewPlayerWatchesATournamentRivalsOwnRoundToTheRivalsScoreUnderTheEndPopup)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kWeeklyBlitz + kPlay + TavoProgramTest::RoundByStrokes(1) +
+                         "tap 450 840\nwait MainMenu\nframes 30\n"),
+              "");
+    ASSERT_TRUE(TavoProgramTest::WaitFor(
+        [this] { return ServerPlayer()["tournaments"]["weekly-blitz"]["replay"].isObject(); }));
+    const int64_t own = ServerPlayer()["tournaments"]["weekly-blitz"]["score"].asInt64();
+
+    // The ranks; the first row's WATCH; at the replay's end the popup's texts and picture, then
+    // its CLOSE.
+    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\ntexts " + At("ranks.txt") + "\n" +
+                         kWatchFirstRow + "wait GenericPopup\nframes 30\ntexts " + At("complete.txt") + "\nshot " +
+                         At("complete.png") + "\n" + kCloseReplay + "wait TourInfoAndLB\nframes 40\n"),
+              "");
+    // The first row shown (the ranks show the rows about the player's own) is a rival's, with the
+    // score of one of the rounds the data recorded under the contest's rules, far above the
+    // player's.
+    Json::Value data, tournaments;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("rivalrounds.json"), data));
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("tournaments.json"), tournaments));
+    std::set<int64_t> recorded;
+    for (const Json::Value& entry : data["ruleSetRounds"])
+        if (entry["ruleSet"] == tournaments["tournaments"][0]["ruleSet"])
+            for (const Json::Value& round : entry["rounds"])
+                recorded.insert(round["score"].asInt64());
+    ASSERT_EQ(tournaments["tournaments"][0]["tournamentId"].asString(), "weekly-blitz");
+    ASSERT_FALSE(recorded.empty());
+    const auto ranks = TavoProgramTest::ReadScreenTexts(At("ranks.txt"));
+    const std::string shownRanks = TavoProgramTest::FileText(At("ranks.txt"));
+    // The rows come after the main menu's weekly leaderboard beneath the contest.
+    const size_t rows = shownRanks.find("Text_TournamentName Weekly Blitz");
+    ASSERT_NE(rows, std::string::npos) << shownRanks;
+    const auto after = [&shownRanks, rows](const std::string& key) {
+        const size_t at = shownRanks.find("\n" + key + " ", rows);
+        return at == std::string::npos
+                   ? std::string()
+                   : shownRanks.substr(at + key.size() + 2, shownRanks.find('\n', at + 1) - at - key.size() - 2);
+    };
+    const std::string name = after("Text_PlayerName");
+    ASSERT_EQ(name.rfind("Rival ", 0), 0u) << shownRanks;
+    EXPECT_EQ(ReplayAskedFor(), "bot-" + name.substr(6)) << "the round asked for is that rival's";
+    const int64_t rival = TavoProgramTest::AmountIn(after("Text_HighScore"));
+    EXPECT_EQ(recorded.count(rival), 1u) << shownRanks;
+    EXPECT_GT(rival, own);
+    // The replay ended on that score: on the round's screen and in the rules.
+    const auto complete = TavoProgramTest::ReadScreenTexts(At("complete.txt"));
+    EXPECT_TRUE(ShowsText(complete, "Text_Notify_Header", "REPLAY COMPLETE"));
+    EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(complete, "Text_Score")), rival)
+        << TavoProgramTest::FileText(At("complete.txt"));
+    const std::string over = LastLogLine("replay over ");
+    EXPECT_NE(over.find("(the recorded score): score " + std::to_string(rival) + ","), std::string::npos) << over;
+    // The popup that says the replay is over lies over the board.
+    TavoProgramTest::ExpectReplayEndPopupOverTheBoard(At("complete.png"));
 }
 
 // The weekly leaderboard's own row: its "<" opens the slider, whose WATCH plays the player's best

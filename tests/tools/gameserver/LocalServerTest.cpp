@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -53,11 +55,16 @@
 #include "game/net/requests/VXRequestTask.h"
 #include "game/net/requests/VXSendUserReportTask.h"
 #include "game/data/PlayerDataCache.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/core/config/Config.h"
+#include "game/core/config/ConfigKeys.h"
+#include "game/core/config/RuleSetConfig.h"
 #include "game/core/replay/ReplayDocument.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/core/support/DeletionHelperManager.h"
 #include "game/core/support/LogicDeletionHelper.h"
+#include "game/features/tournaments/TourRuleset.h"
 #include "game/data/UserReport.h"
 #include "game/net/requests/VXTrackAdRewardTask.h"
 #include "tests/game/net/NetTestSupport.h"
@@ -1124,10 +1131,10 @@ TEST_F(LocalServerTest, TournamentsAreGeneratedForTheWeekAndAReportedRoundRanksT
         EXPECT_EQ(other->get_header_value("Content-Type") == "image/png", std::string(key) == "0badc0de.png") << key;
     }
 
-    // A rival's replay is the round the server recorded (ReplayFlowTest: the program's own report
-    // posts it; TourDataTasksTest fetches it with the program's own request), set here as that
-    // report leaves it. A posted tree that is no replay, which the program's report never sends
-    // (a peer's hostile input), does not replace the recorded round.
+    // The player's own round of the tournament is kept as the program's report posts it
+    // (ReplayFlowTest reads it), set here as that report leaves it. A posted tree that is no
+    // replay, which the program's report never sends (a peer's hostile input), does not replace
+    // the recorded round.
     const std::string tree = R"({"replay_asset_dependency":{"logic_version":11,"score":9999999},)"
                              R"("replay_moves":[["-1","17","0"],["1001","40","12","13","0"]]})";
     Json::Value expected;
@@ -1232,7 +1239,9 @@ class LocalServerWeeklyTest : public LocalServerTest {
 protected:
     // A served replay played again by the rules engine, in a fresh engine as a watcher's device
     // plays it: the score it ends on (-1 for a log the engine refuses or a round that never ends).
-    static int64_t ReplayedScore(const Json::Value& replay)
+    // A tournament's replay plays under the tournament's rule set (`ruleSet`), as the program's
+    // tournament reads it and applies it.
+    static int64_t ReplayedScore(const Json::Value& replay, const Json::Value& ruleSet = Json::Value())
     {
         Json::Value document(Json::objectValue);
         document["logic_version"] = replay["replay_asset_dependency"]["logic_version"];
@@ -1242,6 +1251,19 @@ protected:
         std::string error;
         KruspCore::DeletionHelperManager::Global().SetHelper(&Tavo::LogicDeletionHelper::GetInstance());
         KruspCore::KruspLogic engine(nullptr);
+        if (ruleSet.isObject()) {
+            std::string text = TavoServer::WriteJson(ruleSet);
+            std::vector<char> buffer(text.begin(), text.end());
+            buffer.push_back('\0');
+            Tavo::StructuredData tree;
+            Tavo::JsonReader reader;
+            Tavo::TourRuleset rules;
+            if (!reader.Parse(buffer.data(), buffer.data() + text.size(), tree, nullptr) ||
+                !rules.Load(tree.GetRoot(), "rival",
+                            engine.GetConfig()->gameDuration / KruspCore::ConfigKeys::kTicksPerSecond))
+                return -1;
+            Tavo::ApplyRuleSetToConfig(&rules, engine);
+        }
         if (!KruspCore::ReplayDocument::Parse(TavoServer::WriteJson(document), log, error) ||
             !log.LoadInto(engine, error))
             return -1;
@@ -1252,7 +1274,19 @@ protected:
             engine.Update();
         return engine.IsGameOver() ? engine.GetScoreKeeper()->GetTotal() : -1;
     }
-    Json::Value Replay(const std::string& of) { return Read<Tavo::VXGetReplayDataTask>(of, std::string()); }
+    // A round of the player's as the program's user report posts it (ProgramUserReportTest sends it).
+    static Json::Value PlayersRound()
+    {
+        Json::Value round;
+        TavoServer::ParseJson(R"({"replay_asset_dependency":{"logic_version":11,"score":245500},)"
+                              R"("replay_moves":[["-1","17","0"],["1001","40","12","13","0"]]})",
+                              round);
+        return round;
+    }
+    Json::Value Replay(const std::string& of, const std::string& tour = std::string())
+    {
+        return Read<Tavo::VXGetReplayDataTask>(of, tour);
+    }
 };
 
 TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsTheRivalsRecordedScoresAndKeepsTheirFlags)
@@ -1306,11 +1340,9 @@ TEST_F(LocalServerWeeklyTest, AWeeklyRivalsStatisticsAreServedToTheProgramsOwnRe
 TEST_F(LocalServerWeeklyTest, ARivalsReplayIsTheRoundItRecordedAndPlaysAgainToItsScore)
 {
     const std::string me = TavoServer::LocalGame::IdForDevice(device);
-    // The player's best round, as the program's user report posts it (ProgramUserReportTest sends it).
-    Json::Value best;
-    ASSERT_TRUE(TavoServer::ParseJson(R"({"replay_asset_dependency":{"logic_version":11,"score":245500},)"
-                                      R"("replay_moves":[["-1","17","0"],["1001","40","12","13","0"]]})",
-                                      best));
+    // The player's best round.
+    const Json::Value best = PlayersRound();
+    ASSERT_TRUE(best.isObject());
     game->WithPlayer(me, [&best](Json::Value& player) {
         player["weeklyReplay"] = best;
         player["high_score"] = 245500;
@@ -1350,6 +1382,125 @@ TEST_F(LocalServerWeeklyTest, ARivalsReplayIsTheRoundItRecordedAndPlaysAgainToIt
     report["replay_data"] = R"({"replay_moves":[[1]]})";
     HandMade("iosUniversal/updateUserV2.php", "", Json::writeString(Json::StreamWriterBuilder(), report));
     EXPECT_EQ(game->GetPlayer(me)["weeklyReplay"], best);
+}
+
+// A tournament's generated rivals each played one of the rounds the data recorded under the
+// tournament's rule set, and a rival's standing is that round's score: its WATCH (the program's
+// replay request) plays that round again under the tournament's rules to the score the
+// leaderboard shows, never the player's own round. Each tournament takes its field of rounds from
+// a place of its own, the same at every request.
+TEST_F(LocalServerWeeklyTest, ATournamentRivalsStandingIsTheRoundItPlayedWhichItsReplayPlaysAgain)
+{
+    Json::Value data, tournaments;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("rivalrounds.json"), data));
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("tournaments.json"), tournaments));
+    std::map<std::string, Json::Value> ruleSets;
+    for (const Json::Value& tour : tournaments["tournaments"])
+        ruleSets[tour["tournamentId"].asString()] = tour["ruleSet"];
+    // The rounds recorded under a rule set.
+    const auto recordedUnder = [&data](const Json::Value& ruleSet) {
+        for (const Json::Value& entry : data["ruleSetRounds"])
+            if (entry["ruleSet"] == ruleSet)
+                return entry["rounds"];
+        return Json::Value(Json::arrayValue);
+    };
+    const std::string me = TavoServer::LocalGame::IdForDevice(device);
+    // Joined with the player's own round of the tournament kept, as the program's report leaves it.
+    const Json::Value own = PlayersRound();
+    ASSERT_TRUE(own.isObject());
+    game->WithPlayer(me, [&own](Json::Value& player) {
+        player["tournaments"]["weekly-blitz"]["score"] = 0;
+        player["tournaments"]["weekly-blitz"]["claimed"] = false;
+        player["tournaments"]["weekly-blitz"]["replay"] = own;
+    });
+    std::map<std::string, std::vector<int64_t>> fields;
+    for (const std::string tour : {"weekly-blitz", "vip-marathon"}) {
+        std::set<int64_t> recorded;
+        for (const Json::Value& round : recordedUnder(ruleSets[tour]))
+            recorded.insert(round["score"].asInt64());
+        ASSERT_GE(recorded.size(), 8u) << "distinct scores recorded under " << tour << "'s rules";
+        const Json::Value board = TourLeaderboard(tour)["leaderboard"];
+        ASSERT_GE(board.size(), 8u) << tour;
+        for (Json::ArrayIndex i = 0; i < 8; ++i) {
+            const Json::Value& row = board[i];
+            const int64_t score = row["player_score"].asInt64();
+            EXPECT_EQ(row["user_id"].asString(), "bot-" + std::to_string(i + 1)) << tour << " " << i;
+            EXPECT_EQ(recorded.count(score), 1u) << tour << " " << score;
+            EXPECT_EQ(row["replay_data"]["replay_asset_dependency"]["score"].asInt64(), score) << tour << " " << i;
+            EXPECT_FALSE(row["replay_data"].isMember("replay_moves")) << "the moves come with the replay request";
+            const Json::Value replay = Replay(row["user_id"].asString(), tour)["replay_data"];
+            ASSERT_TRUE(replay.isObject()) << tour << " " << i;
+            EXPECT_NE(replay, own) << tour << " " << i;
+            EXPECT_EQ(replay["replay_asset_dependency"], row["replay_data"]["replay_asset_dependency"])
+                << tour << " " << i;
+            EXPECT_EQ(ReplayedScore(replay, ruleSets[tour]), score) << tour << " " << i;
+            fields[tour].push_back(score);
+        }
+        EXPECT_EQ(std::set<int64_t>(fields[tour].begin(), fields[tour].end()).size(), 8u) << "eight rounds: " << tour;
+        EXPECT_TRUE(std::is_sorted(fields[tour].rbegin(), fields[tour].rend())) << tour;
+        EXPECT_EQ(TourLeaderboard(tour)["leaderboard"], board) << "the same field at every request: " << tour;
+    }
+    // Under the default rules the same moves end elsewhere: the rules a round was played under are
+    // the ones it plays again under.
+    const Json::Value blitz = Replay("bot-1", "weekly-blitz")["replay_data"];
+    EXPECT_NE(ReplayedScore(blitz), blitz["replay_asset_dependency"]["score"].asInt64());
+    // The joined player ranks under every rival that scored more (all of them, at 0); nobody else
+    // in a tournament has a round to watch.
+    EXPECT_EQ(TourProgress()["tournaments"][0]["standing"].asInt(), 9);
+    for (const std::string& stranger : {me, std::string("weekly-1"), std::string("bot-9"), std::string()})
+        EXPECT_EQ(Replay(stranger, "weekly-blitz")["error_code"].asInt(), 101) << stranger;
+
+    // Data that records two rounds under Weekly Blitz's rules, the second a replay tree as the
+    // program writes one, whose round played boosts, a rare gem and a finisher, and no round under
+    // VIP Marathon's: Weekly Blitz's first two rivals score those rounds, that tree's header comes
+    // whole with its row and its replay; the other rivals have played no round, score nothing and
+    // have none to watch. The tree as a weekly rival's round names its boosts and gem on its row.
+    const Json::Value blitzRounds = recordedUnder(ruleSets["weekly-blitz"]);
+    Json::Value tree(Json::objectValue);
+    ASSERT_TRUE(TavoServer::ParseJson(
+        R"({"raregem_data": {"name": "vozevor", "checksum": "", "character_config_name": "", "character_config_checksum": "",)"
+        R"( "character_asset_name": "", "character_asset_checksum": ""}, "rozazi_data": {"config_name": "finisher-default",)"
+        R"( "config_checksum": "0123", "asset_name": "finisher_default", "asset_checksum": "4567"},)"
+        R"( "boosts_data": [{"name": "Detonator", "level": 2, "checksum": "89ab"}],)"
+        R"( "tour_data": {"tour_ruleset_checksum": ""}, "logic_version": 11})",
+        tree["replay_asset_dependency"]));
+    tree["replay_asset_dependency"]["score"] = blitzRounds[1]["score"];
+    tree["replay_moves"] = blitzRounds[1]["replay_moves"];
+    Json::Value fewer(Json::objectValue);
+    fewer["rounds"].append(data["rounds"][0]);
+    fewer["rounds"].append(tree);
+    Json::Value blitzEntry(Json::objectValue);
+    blitzEntry["ruleSet"] = ruleSets["weekly-blitz"];
+    blitzEntry["rounds"].append(blitzRounds[0]);
+    blitzEntry["rounds"].append(tree);
+    fewer["ruleSetRounds"].append(blitzEntry);
+    fs::create_directories(folder / "data");
+    std::ofstream(folder / "data" / "rivalrounds.json") << TavoServer::WriteJson(fewer);
+    const Json::Value board = TourLeaderboard("weekly-blitz")["leaderboard"];
+    ASSERT_EQ(board.size(), 9u);
+    EXPECT_EQ(board[0]["player_score"], blitzRounds[0]["score"]);
+    EXPECT_EQ(board[1]["user_id"].asString(), "bot-2");
+    EXPECT_EQ(board[1]["player_score"], blitzRounds[1]["score"]);
+    EXPECT_EQ(board[1]["replay_data"]["replay_asset_dependency"], tree["replay_asset_dependency"]);
+    EXPECT_EQ(Replay("bot-2", "weekly-blitz")["replay_data"], tree);
+    EXPECT_EQ(board[2]["user_id"].asString(), me) << "the player goes before rivals of the same score";
+    for (Json::ArrayIndex i = 3; i < 9; ++i) {
+        EXPECT_EQ(board[i]["player_score"].asInt64(), 0) << i;
+        EXPECT_FALSE(board[i].isMember("replay_data")) << i;
+        EXPECT_EQ(Replay(board[i]["user_id"].asString(), "weekly-blitz")["error_code"].asInt(), 101) << i;
+    }
+    const Json::Value marathon = TourLeaderboard("vip-marathon")["leaderboard"];
+    ASSERT_EQ(marathon.size(), 8u);
+    for (const Json::Value& row : marathon) {
+        EXPECT_EQ(row["player_score"].asInt64(), 0) << row["user_id"].asString();
+        EXPECT_FALSE(row.isMember("replay_data")) << row["user_id"].asString();
+    }
+    const Json::Value weekly = WeeklyLeaderboard()["leaderboard"];
+    EXPECT_EQ(weekly[1]["rareGemUsed"].asString(), "vozevor");
+    ASSERT_EQ(weekly[1]["boostsUsedV2"].size(), 1u);
+    EXPECT_EQ(weekly[1]["boostsUsedV2"][0]["name"].asString(), "Detonator");
+    EXPECT_EQ(weekly[1]["boostsUsedV2"][0]["level"].asInt(), 2);
+    EXPECT_EQ(Replay("weekly-2")["replay_data"], tree);
 }
 
 }  // namespace local_server_weekly_test

@@ -1,4 +1,4 @@
-// Writes the weekly rivals' recorded rounds as a source file of the local game server:
+// Writes the rivals' recorded rounds as a source file of the local game server:
 //   rival_rounds_recorder <rivals> <out.cpp>
 // The file defines TavoServer::RecordedRivalRounds(), the text of the default data file
 // "rivalrounds.json".
@@ -18,6 +18,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string data = TavoServer::RivalRoundsDataFile(rivals);
+    if (data.empty()) {
+        std::fprintf(stderr, "rival_rounds_recorder: a default tournament's rule set cannot be played\n");
+        return 1;
+    }
     // The raw string's delimiter must not occur in what it holds.
     if (data.find(")recorded\"") != std::string::npos) {
         std::fprintf(stderr, "rival_rounds_recorder: the recorded rounds hold the source's delimiter\n");

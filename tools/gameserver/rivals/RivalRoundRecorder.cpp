@@ -2,16 +2,26 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
+#include <vector>
+
+#include <json/json.h>
 
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/core/board/MoveFinder.h"
 #include "game/core/clock/TimerLogic.h"
+#include "game/core/config/Config.h"
+#include "game/core/config/ConfigKeys.h"
+#include "game/core/config/RuleSetConfig.h"
 #include "game/core/matching/MoveData.h"
 #include "game/core/replay/ReplayDocument.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/core/support/DeletionHelperManager.h"
 #include "game/core/support/LogicDeletionHelper.h"
+#include "game/features/tournaments/TourRuleset.h"
+#include "tools/gameserver/rivals/RivalTournaments.h"
 
 namespace TavoServer {
 
@@ -53,10 +63,24 @@ bool SwapLowestMove(KruspCore::KruspLogic& engine, int turn)
 
 }  // namespace
 
-RecordedRivalRound RecordRivalRound(const RivalStyle& style)
+RecordedRivalRound RecordRivalRound(const RivalStyle& style, const std::string& ruleSet)
 {
     KruspCore::DeletionHelperManager::Global().SetHelper(&Tavo::LogicDeletionHelper::GetInstance());
     auto engine = std::make_unique<KruspCore::KruspLogic>(nullptr);
+    if (!ruleSet.empty()) {
+        // The rule set as the program's tournament reads it, its round length defaulting to the
+        // engine's own.
+        std::vector<char> text(ruleSet.begin(), ruleSet.end());
+        text.push_back('\0');
+        Tavo::StructuredData tree;
+        Tavo::JsonReader reader;
+        Tavo::TourRuleset rules;
+        const int seconds = engine->GetConfig()->gameDuration / KruspCore::ConfigKeys::kTicksPerSecond;
+        if (!reader.Parse(text.data(), text.data() + ruleSet.size(), tree, nullptr) ||
+            !rules.Load(tree.GetRoot(), "rival", seconds))
+            return {-1, std::string()};
+        Tavo::ApplyRuleSetToConfig(&rules, *engine);
+    }
     engine->NewGame(style.seed, false, false, kGoTicks);
     engine->Resume();
     engine->StartGame();
@@ -88,16 +112,54 @@ std::vector<RivalStyle> WeeklyRivalStyles(int rivals)
     return styles;
 }
 
-std::string RivalRoundsDataFile(int rivals)
+namespace {
+
+// The rounds of the rivals' styles under a rule set (none: the default rules) as a JSON list,
+// best first; empty when a round could not be played.
+std::string RoundsList(int rivals, const std::string& ruleSet)
 {
     std::vector<RecordedRivalRound> rounds;
-    for (const RivalStyle& style : WeeklyRivalStyles(rivals))
-        rounds.push_back(RecordRivalRound(style));
+    for (const RivalStyle& style : WeeklyRivalStyles(rivals)) {
+        rounds.push_back(RecordRivalRound(style, ruleSet));
+        if (rounds.back().score < 0)
+            return std::string();
+    }
     std::stable_sort(rounds.begin(), rounds.end(),
                      [](const RecordedRivalRound& a, const RecordedRivalRound& b) { return a.score > b.score; });
-    std::string text = "{\"rounds\": [";
+    std::string text = "[";
     for (size_t i = 0; i < rounds.size(); ++i)
         text += (i > 0 ? ",\n" : "\n") + rounds[i].document;
+    return text + "\n]";
+}
+
+}  // namespace
+
+std::string RivalRoundsDataFile(int rivals)
+{
+    const std::string weekly = RoundsList(rivals, std::string());
+    if (weekly.empty())
+        return std::string();
+    std::string text = "{\"rounds\": " + weekly + ",\n\"ruleSetRounds\": [";
+    Json::Value tournaments;
+    Json::Reader reader;
+    if (!reader.parse(kDefaultTournaments, tournaments) || !tournaments["tournaments"].isArray())
+        return std::string();
+    // Each rule set once, in the order the tournaments name them.
+    std::set<std::string> recorded;
+    Json::FastWriter writer;
+    for (const Json::Value& tour : tournaments["tournaments"]) {
+        if (!tour["ruleSet"].isObject())
+            continue;
+        std::string ruleSet = writer.write(tour["ruleSet"]);
+        ruleSet.erase(ruleSet.find_last_not_of('\n') + 1);
+        if (!recorded.insert(ruleSet).second)
+            continue;
+        const std::string rounds = RoundsList(rivals, ruleSet);
+        if (rounds.empty())
+            return std::string();
+        text += (recorded.size() > 1 ? ",\n" : "\n") + std::string("{\"ruleSet\": ") + ruleSet +
+                ", \"rounds\": " + rounds + "}";
+    }
     return text + "\n]}\n";
 }
 

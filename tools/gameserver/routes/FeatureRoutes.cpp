@@ -180,8 +180,9 @@ ServerReply ClearMessages(LocalRequest& r)
 
 // The weekly rivals of a local game: "weekly-1".."weekly-12", each with the score of the round it
 // recorded (the data's "rivalrounds.json") and that round's header to watch it by, the player's
-// rival flags from the player file. A recorded round plays no boost and no rare gem. A rival the
-// data holds no round for has scored nothing this week. The player comes last; the client sorts.
+// rival flags from the player file. A row names the boosts and rare gem its round's header
+// names (a round the rules engine recorded played none). A rival the data holds no round for has
+// scored nothing this week. The player comes last; the client sorts.
 constexpr int kWeeklyRivals = kLocalWeeklyRivals;
 
 ServerReply Leaderboard(LocalRequest& r)
@@ -210,6 +211,16 @@ ServerReply Leaderboard(LocalRequest& r)
             const Json::Value& header = rounds[static_cast<size_t>(i) - 1]["replay_asset_dependency"];
             rival["player_score"] = header["score"];
             rival["replay_data"]["replay_asset_dependency"] = header;
+            if (header["raregem_data"].isObject() && header["raregem_data"]["name"].isString())
+                rival["rareGemUsed"] = header["raregem_data"]["name"];
+            for (const Json::Value& played : header["boosts_data"]) {
+                if (!played.isObject() || !played["name"].isString() || played["name"].asString().empty())
+                    continue;
+                Json::Value boost(Json::objectValue);
+                boost["name"] = played["name"];
+                boost["level"] = played.get("level", 1).isInt() ? played.get("level", 1).asInt() : 1;
+                rival["boostsUsedV2"].append(boost);
+            }
         }
         reply["leaderboard"].append(rival);
     }

@@ -1,7 +1,10 @@
 // Tournament routes: the catalogue generated from "tournaments.json", the player's progress,
 // leaderboards of generated rivals with the player's own best score, the rivals' profile
-// pictures and the contests' own pictures (drawn here), the rivals' replay data and pokes. Tournament times in the data file are offsets from the start of the current
-// weekly period, so the generated tournaments stay put for the week and move on with it.
+// pictures and the contests' own pictures (drawn here), the rivals' replay data and pokes.
+// Tournament times in the data file are offsets from the start of the current weekly period, so
+// the generated tournaments stay put for the week and move on with it. Each generated rival has
+// played one of the rounds the data records under its tournament's rule set ("rivalrounds.json"),
+// and its score is that round's.
 // Scores arrive with the user report (its tournament game reports); the first report of a
 // tournament, dummy or not, joins the player to it.
 
@@ -58,23 +61,62 @@ struct Standing {
     std::string userId;
     std::string name;
     Json::Int64 score = 0;
+    // A rival's round (a replay tree with its moves); null for the player and for a rival that
+    // has played none.
+    Json::Value round;
 };
 
+// The most generated rivals of a tournament, and so the most recorded rounds it reads.
+constexpr int kMostGeneratedRivals = 100;
+
+// The recorded rounds a tournament's rivals played: the data's rounds recorded under the
+// tournament's rule set (a round plays again only under the rules it was played under), as many
+// as there are rivals, taken in turn from a place the tournament's id gives (so each tournament
+// has a field of its own, the same every time it is asked), best first.
+std::vector<Json::Value> TournamentRivalRounds(const LocalGame& game, const std::string& tourId, int rivals)
+{
+    const Json::Value* tour = nullptr;
+    const Json::Value data = game.ReadData("tournaments.json");
+    for (const Json::Value& entry : data["tournaments"])
+        if (entry.isObject() && entry["tournamentId"].asString() == tourId)
+            tour = &entry;
+    std::vector<Json::Value> rounds;
+    if (tour == nullptr)
+        return rounds;
+    const std::vector<Json::Value> recorded = RuleSetRivalReplays(game, (*tour)["ruleSet"], kMostGeneratedRivals);
+    if (recorded.empty())
+        return rounds;
+    const size_t first = TextHash(tourId) % recorded.size();
+    for (size_t i = 0; i < std::min(recorded.size(), static_cast<size_t>(rivals)); ++i)
+        rounds.push_back(recorded[(first + i) % recorded.size()]);
+    std::stable_sort(rounds.begin(), rounds.end(), [](const Json::Value& a, const Json::Value& b) {
+        return a["replay_asset_dependency"]["score"].asInt64() > b["replay_asset_dependency"]["score"].asInt64();
+    });
+    return rounds;
+}
+
 // The generated rivals "bot-1".."bot-N" and the player when joined, best first; the player
-// goes before a rival of the same score.
+// goes before a rival of the same score. A rival scores the round it played ("bot-1" the best of
+// them); one the data records no round for has scored nothing.
 std::vector<Standing> Leaderboard(const LocalGame& game, const std::string& tourId, const std::string& playerId,
                                   const Json::Value& player)
 {
     const Json::Value data = game.ReadData("tournaments.json");
-    const int rivals = std::clamp(data.get("generatedPlayers", 8).asInt(), 0, 100);
+    const int rivals = std::clamp(data.get("generatedPlayers", 8).asInt(), 0, kMostGeneratedRivals);
+    const std::vector<Json::Value> rounds = TournamentRivalRounds(game, tourId, rivals);
     std::vector<Standing> list;
-    const unsigned seed = TextHash(tourId);
     for (int i = 1; i <= rivals; ++i) {
-        const Json::Int64 score = 20000 * (rivals + 1 - i) + static_cast<Json::Int64>((seed >> (i % 16)) % 10000);
-        list.push_back({"bot-" + std::to_string(i), "Rival " + std::to_string(i), score});
+        Standing rival{"bot-" + std::to_string(i), "Rival " + std::to_string(i), 0, Json::Value()};
+        if (static_cast<size_t>(i) <= rounds.size()) {
+            rival.round = rounds[static_cast<size_t>(i) - 1];
+            rival.score = rival.round["replay_asset_dependency"]["score"].asInt64();
+        }
+        list.push_back(std::move(rival));
     }
     const Json::Value& entry = player["tournaments"][tourId];
-    if (entry.isObject()) list.push_back({playerId, player.get("userName", "You").asString(), entry.get("score", 0).asInt64()});
+    if (entry.isObject())
+        list.push_back(
+            {playerId, player.get("userName", "You").asString(), entry.get("score", 0).asInt64(), Json::Value()});
     std::stable_sort(list.begin(), list.end(), [&playerId](const Standing& a, const Standing& b) {
         if (a.score != b.score) return a.score > b.score;
         return a.userId == playerId && b.userId != playerId;
@@ -244,7 +286,10 @@ Json::Value LeaderboardEntries(LocalRequest& r, const std::string& tourId, const
         entry["name"] = standing.name;
         entry["player_score"] = standing.score;
         if (standing.userId != r.playerId) {
-            entry["replay_data"] = ReplayHeader(standing.score);
+            // The row carries its round's header to watch it by; its moves come with the replay
+            // request.
+            if (standing.round.isObject())
+                entry["replay_data"]["replay_asset_dependency"] = standing.round["replay_asset_dependency"];
             entry["pic"] = ProfilePictureUrl(r, standing.userId);
         }
         list.append(entry);
@@ -310,16 +355,15 @@ ServerReply ReplayData(LocalRequest& r)
         reply["replay_data"] = round;
         return r.Reply(reply);
     }
+    // A tournament's rival: the round that rival played, whose score its standing shows; a rival
+    // that played none has nothing to watch.
     for (const Standing& standing : Leaderboard(r.game, tourId, r.playerId, player)) {
         if (standing.userId != asked || asked == r.playerId)
             continue;
-        // The generated rivals play no rounds of their own: a rival's replay is the last round of
-        // the tournament this server recorded (the player's, as the user report posted it), and
-        // there is none to watch before one was played.
-        const Json::Value& recorded = player["tournaments"][tourId]["replay"];
-        if (!recorded.isObject()) return ServerReply::Error(101);
+        if (!standing.round.isObject())
+            return ServerReply::Error(101);
         Json::Value reply = r.Success();
-        reply["replay_data"] = recorded;
+        reply["replay_data"] = standing.round;
         return r.Reply(reply);
     }
     return ServerReply::Error(101);
@@ -480,21 +524,69 @@ void RecordBestRoundReplay(const std::string& replayJson, Json::Value& player)
     player["weeklyReplay"] = replay;
 }
 
-std::vector<Json::Value> WeeklyRivalReplays(const LocalGame& game)
+namespace {
+
+// A recorded round's replay tree: a document of the rules engine ({"logic_version", "score",
+// "replay_moves"}), which played no boost, rare gem or finisher, or a replay tree as the client
+// writes one, whose header names what its round played and is kept whole. Null when it is
+// neither, or its header carries no score or logic version.
+Json::Value RecordedRound(const Json::Value& document)
 {
-    const Json::Value data = game.ReadData("rivalrounds.json");
+    if (!document.isObject())
+        return Json::Value();
+    Json::Value round;
+    if (document.isMember("replay_asset_dependency")) {
+        const Json::Value& header = document["replay_asset_dependency"];
+        if (!header.isObject() || !header["score"].isInt64() || !header["logic_version"].isInt())
+            return Json::Value();
+        round["replay_asset_dependency"] = header;
+    } else {
+        if (!document["score"].isInt64() || !document["logic_version"].isInt())
+            return Json::Value();
+        round = ReplayHeader(document["score"].asInt64(), document["logic_version"].asInt());
+    }
+    round["replay_moves"] = document["replay_moves"];
+    return IsReplay(round) ? round : Json::Value();
+}
+
+}  // namespace
+
+namespace {
+
+// The replay trees of a list of recorded rounds, at most `most`, up to the first that is none.
+std::vector<Json::Value> RecordedRounds(const Json::Value& documents, int most)
+{
     std::vector<Json::Value> rounds;
-    for (const Json::Value& document : data["rounds"]) {
-        if (rounds.size() >= static_cast<size_t>(kLocalWeeklyRivals) || !document.isObject() ||
-            !document["score"].isInt64() || !document["logic_version"].isInt())
+    for (const Json::Value& document : documents) {
+        if (rounds.size() >= static_cast<size_t>(std::max(most, 0)))
             break;
-        Json::Value round = ReplayHeader(document["score"].asInt64(), document["logic_version"].asInt());
-        round["replay_moves"] = document["replay_moves"];
-        if (!IsReplay(round))
+        Json::Value round = RecordedRound(document);
+        if (round.isNull())
             break;
         rounds.push_back(std::move(round));
     }
     return rounds;
+}
+
+}  // namespace
+
+std::vector<Json::Value> RecordedRivalReplays(const LocalGame& game, int most)
+{
+    return RecordedRounds(game.ReadData("rivalrounds.json")["rounds"], most);
+}
+
+std::vector<Json::Value> RuleSetRivalReplays(const LocalGame& game, const Json::Value& ruleSet, int most)
+{
+    const Json::Value data = game.ReadData("rivalrounds.json");
+    for (const Json::Value& entry : data["ruleSetRounds"])
+        if (entry.isObject() && entry["ruleSet"].isObject() && entry["ruleSet"] == ruleSet)
+            return RecordedRounds(entry["rounds"], most);
+    return {};
+}
+
+std::vector<Json::Value> WeeklyRivalReplays(const LocalGame& game)
+{
+    return RecordedRivalReplays(game, kLocalWeeklyRivals);
 }
 
 int WeeklyRivalPlace(const std::string& userId)

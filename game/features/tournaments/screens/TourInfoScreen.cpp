@@ -37,6 +37,8 @@ const int32_t kInfoMessages[] = {TourMessages::kTourStateChanged, TourScreenMess
                                  TourScreenMessages::kTieBreakerOpen, TourScreenMessages::kTieBreakerClose};
 // A game state in which the player is choosing a loadout or looking at a round's results.
 constexpr int kBoostsGameState = 7;
+// A withheld WATCH drawn at half its brightness.
+constexpr cocos2d::Color3B kWithheldWatchTint(128, 128, 128);
 constexpr int kGameOverGameState = 10;
 constexpr int kMainMenuGameState = 6;
 // The leaderboards' nickname popup.
@@ -330,6 +332,9 @@ void CLTourLeaderboardSlider::RefreshWatchButton()
     if (m_watch) {
         m_watch->setBright(usable);
         m_watch->setEnabled(usable);
+        // The button has no picture of its own for a replay withheld (a rival that played no
+        // round, or one this device cannot play): it dims, so that it does not look offered.
+        m_watch->setColor(usable ? cocos2d::Color3B::WHITE : kWithheldWatchTint);
     }
 }
 
