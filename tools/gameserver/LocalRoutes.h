@@ -201,6 +201,15 @@ bool IsSocialSession(LocalRequest& request, const std::string& socialId, const s
 // game request made with the token is answered error 102 (the session does not hold the player),
 // until the player signs in again. False when the account had no session open.
 bool EndSocialSession(LocalGame& game, const std::string& socialId);
+// The build's request salt, which the client makes a user report's checksum and each of its
+// rounds' coin digest with.
+const std::string& ReportSalt();
+// A refusal in the form the client reads ("result" "error" and its "error_code"), with the reason
+// a developer reads in the reply ("reason").
+ServerReply Refusal(int code, const std::string& reason);
+// The record the central services keep for their player `playerId` (the id their requests name):
+// one of their own, never a player's record of the game, whichever id a request names.
+std::string CentralServicesRecord(const std::string& playerId);
 // Adds every route of every table; `game` must outlive the server.
 void AddLocalRoutes(GameServer& server, LocalGame& game);
 // Every path the local server answers, as given in the tables.
