@@ -241,6 +241,14 @@ const std::string& ReportSalt()
     return salt;
 }
 
+bool InternalPurchaseSigned(const LocalRequest& r)
+{
+    const std::string feature = r.Value("featureId");
+    const std::string sent = r.Value("checksum");
+    return sent.size() == 32 &&
+           sent == ServerMd5Hex(r.Value("transactionId") + (feature.empty() ? r.Value("sku") : feature) + ReportSalt());
+}
+
 std::string CentralServicesRecord(const std::string& playerId) { return "vcs_" + playerId; }
 
 ServerReply Refusal(int code, const std::string& reason)

@@ -55,6 +55,7 @@
 #include "game/net/requests/TourDataTasks.h"
 #include "game/net/requests/TournamentTasks.h"
 #include "game/net/requests/VXGetClientConfigTask.h"
+#include "game/net/requests/VXGetOfferwallReward.h"
 #include "game/net/requests/VXGetProductListTask.h"
 #include "game/net/requests/VXRequestTask.h"
 #include "game/net/requests/VXSendUserReportTask.h"
@@ -589,6 +590,15 @@ protected:
     {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The client's request `spec` with one value a peer replaced.
+    static Tavo::RequestSpec Tampered(const Tavo::RequestSpec& spec, const std::string& name, const std::string& value)
+    {
+        Tavo::RequestSpec tampered(spec.Channel(), spec.Path());
+        for (const auto* part : {&spec.Query(), &spec.Body()})
+            for (const auto& [key, sent] : *part)
+                tampered.Add(key, key == name ? value : sent);
+        return tampered;
     }
     // A text as a JSON string's contents.
     static std::string Escaped(const std::string& text)
@@ -2196,6 +2206,51 @@ TEST_F(LocalServerTest, AnotherDeviceCannotTakeAnUnheldRecord)
     device = "device-owner";
     EXPECT_EQ(ResetHighScore()["result"].asString(), "success");
     EXPECT_EQ(game->GetPlayer(owner)["high_score"].asInt(), 0);
+}
+
+// Every route that changes a record from a request the client signs checks the signature: a
+// purchase with game currency, a quest page's claim, a spin board's claim and the offerwall's
+// payment, each the client's own request with its checksum replaced, is refused (error 101,
+// saying why) and changes nothing.
+TEST_F(LocalServerTest, ATamperedChecksumChangesNothingOnTheRoutesThatCarryOne)
+{
+    struct OfferwallHost final : Tavo::IOfferwallHost {
+        void ShowOfferwallReward(int32_t) override {}
+        void HideFullScreenLoader() override {}
+    } offerwall;
+    Tavo::SetRequestDeviceId(device);
+    const Tavo::RequestIdentity id = Tavo::CurrentRequestIdentity();
+    Tavo::InternalPurchaseArgs purchase;
+    purchase.kind = Tavo::InternalPurchaseArgs::Currency;
+    purchase.sku = "treasure";
+    purchase.transactionId = "t-tampered";
+    Tavo::InternalPurchaseArgs claim = purchase;
+    claim.kind = Tavo::InternalPurchaseArgs::QuestClaim;
+    const struct {
+        const char* name;
+        Tavo::RequestSpec spec;
+        const char* signature;
+    } requests[] = {
+        {"purchase", Tavo::BuildInternalPurchaseRequest(id, purchase, Tavo::CurrentRequestSalts()), "checksum"},
+        {"quest claim", Tavo::BuildInternalPurchaseRequest(id, claim, Tavo::CurrentRequestSalts()), "checksum"},
+        {"spin claim",
+         Tavo::BuildSpinClaimRequest(id, {"premium-deluxe", 3, 1, Tavo::SpinClaimArgs::Paid, "c1"},
+                                     Tavo::CurrentRequestSalts()),
+         "csm"},
+        {"offerwall", Tavo::VXGetOfferwallReward(manager.get(), urls, offerwall).BuildRequest(), "checksum"},
+    };
+    game->WithPlayer(Me(), [](Json::Value& p) { p["coins"] = 90000; });
+    const Json::Value before = game->GetPlayer(Me());
+    for (const auto& request : requests) {
+        SCOPED_TRACE(request.name);
+        const Json::Value reply = Send(Tampered(request.spec, request.signature, std::string(32, '0')));
+        EXPECT_EQ(reply["error_code"].asInt(), 101) << reply;
+        EXPECT_NE(reply["reason"].asString().find("checksum"), std::string::npos) << reply;
+        EXPECT_EQ(game->GetPlayer(Me()), before);
+    }
+    // The purchase as the client signs it goes through.
+    EXPECT_EQ(Buy(Tavo::InternalPurchaseArgs::Currency, "treasure", "t-signed")["status"].asString(), "successfull");
+    EXPECT_LT(game->GetPlayer(Me())["coins"].asInt64(), 90000);
 }
 
 // The games played a developer's cheat set are the server's from the report that carries them: the

@@ -141,18 +141,6 @@ bool ReportChecksumMatches(const LocalRequest& r)
     return false;
 }
 
-// What the new rounds of a report prove: how many were played, the coins and shards they
-// collected, how many used a rare gem (whose prize at the end pays besides) and the best score.
-// `forged` when a round's record is not one the client's round made.
-struct ProvenRounds {
-    Json::Int64 played = 0;
-    Json::Int64 coins = 0;
-    Json::Int64 shards = 0;
-    Json::Int64 withRareGem = 0;
-    Json::Int64 best = 0;
-    bool forged = false;
-};
-
 // Whether a round's record carries the coin digest the client's round makes of what it collected
 // (the compact JSON of its coins and shards collected, and the request salt), and those counts.
 bool RoundDigestMatches(const Json::Value& round, Json::Int64& coins, Json::Int64& shards)
@@ -169,6 +157,8 @@ bool RoundDigestMatches(const Json::Value& round, Json::Int64& coins, Json::Int6
         "{\"coins_collected\":" + std::to_string(coins) + ",\"shards_collected\":" + std::to_string(shards) + "}";
     return ServerMd5Hex(text + ReportSalt()) == round["currency_csm"].asString();
 }
+
+}  // namespace
 
 // Adds the rounds of a report's list (JSON text; empty when it has none) to `proven`. A
 // tournament's list also holds the stand-ins of rounds started and not played to their end
@@ -199,9 +189,11 @@ void AddProvenRounds(const std::string& text, bool tournament, ProvenRounds& pro
         proven.shards += shards;
         proven.withRareGem += round["rareGemUsed"].isString() && !round["rareGemUsed"].asString().empty();
         if (round["score"].isInt64())
-            proven.best = std::max(proven.best, std::clamp<Json::Int64>(round["score"].asInt64(), 0, kMostChange));
+            proven.best = std::max(proven.best, round["score"].asInt64());
     }
 }
+
+namespace {
 
 Json::Int64 LedgerCount(const Json::Value& ledger, const char* name)
 {
@@ -328,6 +320,8 @@ void ApplyChangeSteps(const std::map<std::string, Json::Int64>& steps, const Jso
     player["lastReportChanges"] = changes;
 }
 
+}  // namespace
+
 // Whether the report's gains are backed, each currency by its proven rounds, the spends given back
 // and the day's rewards outside rounds, each rare gem's granted uses by the uses given back and
 // the day's rewards; what backed them is taken from the player's ledger. False with the reason
@@ -350,8 +344,6 @@ bool TakeReportBacking(const std::map<std::string, Json::Int64>& steps, const st
     player["reportBacking"] = backing.Ledger();
     return true;
 }
-
-}  // namespace
 
 void AddReportedMedals(const std::string& reported, Json::Value& player)
 {
