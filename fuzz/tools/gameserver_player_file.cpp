@@ -1,8 +1,9 @@
 // fuzz-deps: tavo_gameserver_core
 // The local game server's player store over any bytes in a player's file, whose good copy holds
-// 4,500 coins: a file that reads as a player is that player; any other is set aside and the good
-// copy comes back, in the file too. The next change is kept in both, a device bound to the
-// player holds it and another does not, and nothing crashes.
+// 4,500 coins: a file that reads as a player (an object whose known members have their types) is
+// that player; any other is set aside and the good copy comes back, in the file too. The next
+// change is kept in both; the record, kept without a holder, is claimed by no device that does not
+// hold its coins, a device that does holds it and another then does not, and nothing crashes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,16 +35,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Json::Value given;
     const bool readable = TavoServer::ParseJson(text, given) && given.isObject();
     const Json::Value loaded = game->GetPlayer(id);
-    if (!loaded.isObject() || (readable && loaded != given))
+    if (!loaded.isObject())
         std::abort();
-    if (!readable && (loaded["coins"] != Json::Value(4500) || !fs::exists(file.string() + ".damaged")))
+    const bool setAside = loaded["coins"] == Json::Value(4500) && fs::exists(file.string() + ".damaged");
+    if ((!readable && !setAside) || (readable && loaded != given && !setAside))
         std::abort();
+    fs::remove(file.string() + ".damaged");
 
     game->WithPlayer(id, [](Json::Value& p) { p["marked"] = true; });
     std::ofstream(file, std::ios::binary | std::ios::trunc) << "{";
     if (!game->GetPlayer(id)["marked"].asBool())
         std::abort();
-    if (!game->DeviceHoldsPlayer(id, "device-a") || game->DeviceHoldsPlayer(id, "device-b"))
+    const Json::Value coins = game->GetPlayer(id)["coins"];
+    const Json::Int64 held = coins.isInt64() ? coins.asInt64() : 0;
+    if (game->DeviceHoldsPlayer(id, "device-b") || game->DeviceHoldsPlayer(id, "device-b", held + 1))
+        std::abort();
+    if (coins.isInt64() &&
+        (!game->DeviceHoldsPlayer(id, "device-a", held) || game->DeviceHoldsPlayer(id, "device-b", held)))
         std::abort();
     return 0;
 }

@@ -174,14 +174,73 @@ std::string LocalGame::GoodCopyPath(const std::string& playerId) const
 
 namespace {
 
-bool ReadPlayerFile(const std::string& path, Json::Value& player)
+enum class PlayerFile { Sound, Missing, Damaged };
+
+bool IsWholeNumber(const Json::Value& value)
 {
+    return (value.type() == Json::intValue || value.type() == Json::uintValue) && value.isInt64();
+}
+
+// Whether every member the routes know has the type they read it as: a count that is text, a
+// fraction or an object would read as 0 (or stop the route), so it is damage, not a value.
+bool MembersHaveTheirTypes(const Json::Value& player)
+{
+    static const char* const kNumbers[] = {"coins", "currency1",  "currency2",   "currency3",
+                                           "xp",    "high_score", "gamesPlayed", "spins"};
+    static const char* const kTexts[] = {"id",          "userName", "medals",       "lastReport",
+                                         "ftueV2Flags", "appleId",  "accountStatus"};
+    static const char* const kFlags[] = {"ftueV2NewUser", "configured"};
+    static const char* const kObjects[] = {"boosts",
+                                           "questProgress",
+                                           "tournaments",
+                                           "legalTrackers",
+                                           "uberGemGrants",
+                                           "dailyChallenges",
+                                           "toastersSent",
+                                           "lastReportChanges",
+                                           "lastReportCarried",
+                                           "reportBacking",
+                                           "currencyPurchases",
+                                           "freeClaims",
+                                           "receiptGrants",
+                                           "pokes",
+                                           "centralServices",
+                                           "socialAccount"};
+    const auto has = [&player](const char* name) { return player.isMember(name); };
+    for (const char* name : kNumbers)
+        if (has(name) && !IsWholeNumber(player[name]))
+            return false;
+    for (const char* name : kTexts)
+        if (has(name) && !player[name].isString())
+            return false;
+    for (const char* name : kFlags)
+        if (has(name) && !player[name].isBool())
+            return false;
+    for (const char* name : kObjects)
+        if (has(name) && !player[name].isObject())
+            return false;
+    // Each rare gem's granted uses are a count too.
+    if (has("uberGemGrants"))
+        for (const Json::Value& uses : player["uberGemGrants"])
+            if (!IsWholeNumber(uses))
+                return false;
+    return true;
+}
+
+// A kept record read whole: missing (no file, or a link to none), or damaged when it does not
+// read as a player of this server (cut short, garbled, a member of the wrong type).
+PlayerFile ReadPlayerFile(const std::string& path, Json::Value& player, bool typed = true)
+{
+    std::error_code error;
+    if (!fs::exists(path, error) && !fs::is_symlink(path, error))
+        return PlayerFile::Missing;
     std::string text;
     Json::Value parsed;
-    if (!ReadWholeFile(path, text) || !ParseJson(text, parsed) || !parsed.isObject())
-        return false;
+    if (!ReadWholeFile(path, text) || !ParseJson(text, parsed) || !parsed.isObject() ||
+        (typed && !MembersHaveTheirTypes(parsed)))
+        return PlayerFile::Damaged;
     player = std::move(parsed);
-    return true;
+    return PlayerFile::Sound;
 }
 
 std::string PlayerText(const Json::Value& player)
@@ -192,26 +251,47 @@ std::string PlayerText(const Json::Value& player)
 
 } // namespace
 
-Json::Value LocalGame::LoadPlayer(const std::string& playerId) const
+Json::Value LocalGame::LoadPlayer(const std::string& playerId, bool& damaged) const
 {
+    damaged = false;
     const std::string path = PlayerPath(playerId);
     Json::Value player;
-    if (ReadPlayerFile(path, player))
+    const PlayerFile file = ReadPlayerFile(path, player);
+    if (file == PlayerFile::Sound)
         return player;
-    std::error_code error;
-    if (fs::exists(path, error)) {
-        // Kept for a look by hand; the next write must not replace the only trace of it.
-        fs::rename(path, path + ".damaged", error);
-        std::fprintf(stderr, "gameserver: player file %s is damaged; set aside as %s.damaged\n", path.c_str(),
-                     path.c_str());
+    Json::Value good;
+    const PlayerFile goodFile = ReadPlayerFile(GoodCopyPath(playerId), good);
+    if (goodFile == PlayerFile::Sound) {
+        std::error_code error;
+        if (file == PlayerFile::Damaged) {
+            // Kept for a look by hand; the next write must not replace the only trace of it.
+            fs::rename(path, path + ".damaged", error);
+            std::fprintf(stderr, "gameserver: player file %s is damaged; set aside as %s.damaged\n", path.c_str(),
+                         path.c_str());
+        }
+        ReplaceFile(path, PlayerText(good));
+        return good;
     }
-    if (ReadPlayerFile(GoodCopyPath(playerId), player)) {
-        ReplaceFile(path, PlayerText(player));
-        return player;
+    if (file == PlayerFile::Damaged || goodFile == PlayerFile::Damaged) {
+        // Neither copy reads: the player is not started again over them, and nothing is written
+        // until a developer mends one.
+        damaged = true;
+        std::fprintf(stderr,
+                     "gameserver: player file %s and its good copy are damaged; the player's changes are refused\n",
+                     path.c_str());
+        return Json::Value();
     }
     player = ReadData("player_defaults.json");
     player["id"] = playerId;
     return player;
+}
+
+bool LocalGame::PlayerIsDamaged(const std::string& playerId)
+{
+    std::lock_guard<std::mutex> lock(mPlayersMutex);
+    bool damaged = false;
+    LoadPlayer(playerId, damaged);
+    return damaged;
 }
 
 void LocalGame::SavePlayer(const std::string& playerId, const Json::Value& player) const
@@ -226,7 +306,8 @@ void LocalGame::SavePlayer(const std::string& playerId, const Json::Value& playe
 Json::Value LocalGame::GetPlayer(const std::string& playerId)
 {
     std::lock_guard<std::mutex> lock(mPlayersMutex);
-    return LoadPlayer(playerId);
+    bool damaged = false;
+    return LoadPlayer(playerId, damaged);
 }
 
 bool LocalGame::DeletePlayer(const std::string& playerId)
@@ -239,30 +320,61 @@ bool LocalGame::DeletePlayer(const std::string& playerId)
     return fs::remove(GoodCopyPath(playerId), error) || removed;
 }
 
-bool LocalGame::DeviceHoldsPlayer(const std::string& playerId, const std::string& deviceId)
+bool LocalGame::DeviceHoldsPlayer(const std::string& playerId, const std::string& deviceId,
+                                  std::optional<Json::Int64> heldCoins)
 {
+    if (deviceId.empty())
+        return false;
     const std::string digest = ServerSha256Hex("device:" + deviceId);
     std::lock_guard<std::mutex> lock(mPlayersMutex);
     Json::Value holders;
     const std::string path = HoldersPath(playerId);
-    std::error_code error;
-    if (!ReadPlayerFile(path, holders) && fs::exists(path, error)) {
-        // Which device holds the player is unknown: none may act as it until a developer looks.
-        std::fprintf(stderr, "gameserver: %s does not read; the player is held by no device\n", path.c_str());
-        return false;
+    const PlayerFile file = ReadPlayerFile(path, holders, false);
+    if (file == PlayerFile::Damaged || (file == PlayerFile::Sound && !holders["devices"].isArray())) {
+        // Which device holds the player is unknown: set aside, and the record is claimed again
+        // as an unheld one is.
+        std::error_code error;
+        fs::rename(path, path + ".damaged", error);
+        std::fprintf(stderr, "gameserver: %s does not read; set aside, the record is held by no device\n",
+                     path.c_str());
+        holders = Json::Value(Json::objectValue);
     }
-    const bool bound = holders["devices"].isArray() && !holders["devices"].empty();
-    if (deviceId.empty())
-        return !bound;
-    if (bound) {
+    if (holders["devices"].isArray() && !holders["devices"].empty()) {
         for (const Json::Value& held : holders["devices"])
             if (held.isString() && held.asString() == digest)
                 return true;
         return false;
     }
+    if (!ClaimProvesHold(playerId, deviceId, heldCoins))
+        return false;
     holders = Json::Value(Json::objectValue);
     holders["devices"].append(digest);
-    return ReplaceFile(HoldersPath(playerId), PlayerText(holders));
+    return ReplaceFile(path, PlayerText(holders));
+}
+
+bool LocalGame::ClaimProvesHold(const std::string& playerId, const std::string& deviceId,
+                                std::optional<Json::Int64> heldCoins) const
+{
+    // The id the server made from the device's own id is that device's.
+    if (IdForDevice(deviceId) == playerId)
+        return true;
+    // A record not made yet holds nothing to take: the device that names it first (its identity
+    // upgrade, with the id it made itself) makes it and holds it.
+    std::error_code error;
+    if (!fs::exists(PlayerPath(playerId), error) && !fs::exists(GoodCopyPath(playerId), error))
+        return true;
+    // A record kept without its holder: naming its id is no claim (every request of the player
+    // carries it, and anyone who saw one has it). The device that holds the player's data sends
+    // the coins it holds with its report ("coinsTotal", less the report's own change), which no
+    // other device can learn: every route refuses it the record.
+    bool damaged = false;
+    const Json::Value record = LoadPlayer(playerId, damaged);
+    const Json::Value& coins = record["coins"];
+    const bool proven = !damaged && heldCoins && coins.isInt64() && coins.asInt64() == *heldCoins;
+    if (!proven)
+        std::fprintf(stderr, "gameserver: a device named %s, a record no device holds, without its data\n",
+                     PlayerFileName(playerId).c_str());
+    return proven;
 }
 
 void LocalGame::AppendLog(const std::string& name, const std::string& line)

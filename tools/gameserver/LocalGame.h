@@ -14,19 +14,20 @@
 //
 // A player's file is written whole beside it and renamed over it, and then kept
 // again as its good copy ("players-good/<id>.json"). A file that does not read
-// as a player (cut short, garbled, edited by hand) is set aside as
-// "<id>.json.damaged" and the good copy is loaded and put back, so a damaged
-// file never turns a player into a new one.
+// as a player (cut short, garbled, edited by hand, a known member of another
+// type than the routes read) is set aside as "<id>.json.damaged" and the good
+// copy is loaded and put back, so a damaged file never turns a player into a
+// new one. With both damaged the player is refused and both are left as they are.
 //
-// A player's record is held by the device that made it: the first device to
-// name an id is bound to it ("players-held/<id>.json" keeps a digest of its
-// device id, never the id), and a request naming that id from any other device
-// is not that player's.
+// A player's record is held by the device that made it ("players-held/<id>.json"
+// keeps a digest of each device bound to it, never the id), and a request naming
+// that id from any other device is not that player's (see DeviceHoldsPlayer).
 
 #include <json/json.h>
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,11 +67,16 @@ public:
 
     // Reads, changes and writes one player's state under the store's lock.
     // A new player starts with the defaults of "player_defaults.json".
+    // A player whose file and good copy are both damaged is neither changed nor started again:
+    // `change` is not called and the answer is null.
     template <typename Change>
     Json::Value WithPlayer(const std::string& playerId, Change change)
     {
         std::lock_guard<std::mutex> lock(mPlayersMutex);
-        Json::Value player = LoadPlayer(playerId);
+        bool damaged = false;
+        Json::Value player = LoadPlayer(playerId, damaged);
+        if (damaged)
+            return player;
         const Json::Value before = player;
         change(player);
         if (player != before)
@@ -78,10 +84,17 @@ public:
         return player;
     }
     Json::Value GetPlayer(const std::string& playerId);
+    // Whether the player's file and its good copy are both damaged (see above).
+    bool PlayerIsDamaged(const std::string& playerId);
     // Whether the device (the "device_id" a request carries) holds the player's record; a
-    // record no device holds yet (a new player, a file from an older server) is bound to it.
-    // A request without a device id binds nothing and reaches only a record no device holds.
-    bool DeviceHoldsPlayer(const std::string& playerId, const std::string& deviceId);
+    // request without a device id holds nothing. A record no device holds yet is bound to the
+    // device whose claim proves it its own: a new player's to the device that names it first
+    // (the id is one the device made, or the server made from its device id); a kept record
+    // (a file from an older server, or one whose holder file was lost or set aside as damaged)
+    // only to the device whose report holds its coins (`heldCoins`: the device's balance before
+    // the report's change), which no other device can learn.
+    bool DeviceHoldsPlayer(const std::string& playerId, const std::string& deviceId,
+                           std::optional<Json::Int64> heldCoins = std::nullopt);
     // Removes the player's file and its good copy; false when there was none.
     bool DeletePlayer(const std::string& playerId);
 
@@ -93,7 +106,9 @@ public:
     Json::Int64 WindowFirstServed(const std::string& name, Json::Int64 now);
 
 private:
-    Json::Value LoadPlayer(const std::string& playerId) const;
+    Json::Value LoadPlayer(const std::string& playerId, bool& damaged) const;
+    bool ClaimProvesHold(const std::string& playerId, const std::string& deviceId,
+                         std::optional<Json::Int64> heldCoins) const;
     void SavePlayer(const std::string& playerId, const Json::Value& player) const;
     std::string PlayerPath(const std::string& playerId) const;
     std::string GoodCopyPath(const std::string& playerId) const;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -173,14 +174,36 @@ namespace {
 // The client reads this error as its session no longer holding the player.
 constexpr int kNotThePlayersSession = 102;
 
-// The build's request checksum salt, which the client's requests are made with.
-std::string BuildChecksumSalt()
+// The bytes of a build setting the build wrote as hexadecimal text.
+std::string BytesOfHex(const std::string& hex)
 {
-    const std::string hex = TAVO_SERVER_CHECKSUM_SALT_HEX;
-    std::string salt;
+    std::string bytes;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        salt += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return salt;
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+// The build's request checksum salt, which the client's requests are made with.
+std::string BuildChecksumSalt() { return BytesOfHex(TAVO_SERVER_CHECKSUM_SALT_HEX); }
+
+// The coins a user report's device holds for its player before the report's own change: its
+// balance ("coinsTotal") less the change ("coins"); none for any other request.
+std::optional<Json::Int64> ReportedCoinsHeld(const LocalRequest& r)
+{
+    const std::string& path = r.request.path;
+    const bool report = path.ends_with("/updateUserV2.php") || path.ends_with("/updateUser.php");
+    const std::string total = r.Value("coinsTotal"), change = r.Value("coins");
+    char* end = nullptr;
+    const long long held = std::strtoll(total.c_str(), &end, 10);
+    if (!report || total.empty() || *end != '\0')
+        return std::nullopt;
+    const long long changed = std::strtoll(change.c_str(), &end, 10);
+    constexpr long long kMost = 1000000000000000;
+    if (held < -kMost || held > kMost)
+        return std::nullopt;
+    if (change.empty() || *end != '\0' || changed < -kMost || changed > kMost)
+        return held;
+    return held - changed;
 }
 
 // Whether the request may act as the player it names. The id the server confirmed
@@ -200,14 +223,42 @@ bool SessionHoldsPlayer(LocalRequest& r)
         return false;
     if (secondary.rfind("sn-", 0) == 0)
         return IsSocialSession(r, secondary, r.request.BodyParam("oauth_token"));
+    // The id the server made from the device's own id is that device's; any other is the devices'
+    // it is bound to. Without a device id nothing proves a hold.
     if (!secondary.empty())
-        return secondary == LocalGame::IdForDevice(device) || r.game.DeviceHoldsPlayer(secondary, device);
+        return !device.empty() && (secondary == LocalGame::IdForDevice(device) ||
+                                   r.game.DeviceHoldsPlayer(secondary, device, ReportedCoinsHeld(r)));
     if (device.empty() && r.playerId != "anonymous" && !IsSocialSession(r, r.playerId, r.request.BodyParam("oauth_token")))
         r.playerId = "anonymous";
     return true;
 }
 
 } // namespace
+
+const std::string& ReportSalt()
+{
+    static const std::string salt = BytesOfHex(TAVO_SERVER_REQUEST_SALT_HEX);
+    return salt;
+}
+
+bool InternalPurchaseSigned(const LocalRequest& r)
+{
+    const std::string feature = r.Value("featureId");
+    const std::string sent = r.Value("checksum");
+    return sent.size() == 32 &&
+           sent == ServerMd5Hex(r.Value("transactionId") + (feature.empty() ? r.Value("sku") : feature) + ReportSalt());
+}
+
+std::string CentralServicesRecord(const std::string& playerId) { return "vcs_" + playerId; }
+
+ServerReply Refusal(int code, const std::string& reason)
+{
+    Json::Value reply(Json::objectValue);
+    reply["result"] = "error";
+    reply["reason"] = reason;
+    reply["error_code"] = code;
+    return LocalRequest::Reply(reply);
+}
 
 void AddLocalRoutes(GameServer& server, LocalGame& game)
 {
@@ -226,6 +277,15 @@ void AddLocalRoutes(GameServer& server, LocalGame& game)
                 if (gameValues && !SessionHoldsPlayer(local)) {
                     std::fprintf(stderr, "gameserver: %s names a player its device does not hold\n", request.path.c_str());
                     return ServerReply::Error(kNotThePlayersSession);
+                }
+                if (gameValues && game.PlayerIsDamaged(local.playerId)) {
+                    // Neither copy of the record reads: its changes are refused (the device keeps
+                    // them and asks again) until a developer mends one, and the player is never
+                    // started again over it.
+                    Json::Value refused(Json::objectValue);
+                    refused["result"] = "error";
+                    refused["reason"] = "the player's record on the server is damaged; nothing is changed";
+                    return ServerReply::Json(WriteJson(refused), 503);
                 }
                 local.checksumMatches = s.ChecksumMatches(request);
                 return handler(local);

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,30 @@ struct ReportCounts {
 // ones (all of it under a new transaction). What `sent` carried is kept in `player` for the next.
 // Bests and stars keep the highest, and the currencies are handled on their own.
 ReportCounts NewPartOfReport(const std::string& txn, const ReportCounts& sent, Json::Value& player);
+// What the new rounds of a report prove: how many were played, the coins and shards they
+// collected, how many used a rare gem (whose prize at the end pays besides) and the best score.
+// `forged` when a round's record is not one the client's round made.
+struct ProvenRounds {
+    Json::Int64 played = 0;
+    Json::Int64 coins = 0;
+    Json::Int64 shards = 0;
+    Json::Int64 withRareGem = 0;
+    Json::Int64 best = 0;
+    bool forged = false;
+};
+// Adds the rounds of a report's list (JSON text; empty when it has none) to `proven`: each must
+// carry the coin digest the client's round makes of what it collected. A tournament's list also
+// holds the stand-ins of rounds started and not played to their end ("isDummy"), which paid
+// nothing and prove nothing.
+void AddProvenRounds(const std::string& text, bool tournament, ProvenRounds& proven);
+// Whether a report's gains (`steps`: each currency's change not applied yet, "xp" aside, and the
+// inventory change's JSON text) are backed, each currency by its proven rounds (with `prize` the
+// most a rare gem's end-of-round prize pays), the spends reports gave before and the day's rewards
+// outside rounds, each rare gem's granted uses by the uses given back and the day's rewards; what
+// backed them is taken from the player's ledger ("reportBacking"). False with the reason (the
+// ledger untouched) otherwise.
+bool TakeReportBacking(const std::map<std::string, Json::Int64>& steps, const std::string& inventory,
+                       const ProvenRounds& rounds, Json::Int64 prize, Json::Value& player, std::string& why);
 // The best daily-challenge stars and the attempts a report gives for the challenge it names
 // ("challengeID", "starCats", "challengeAttempts"): kept per challenge under "dailyChallenges", the
 // most of each, at most 3 stars.
@@ -211,6 +236,19 @@ bool IsSocialSession(LocalRequest& request, const std::string& socialId, const s
 // game request made with the token is answered error 102 (the session does not hold the player),
 // until the player signs in again. False when the account had no session open.
 bool EndSocialSession(LocalGame& game, const std::string& socialId);
+// The build's request salt, which the client makes a user report's checksum and each of its
+// rounds' coin digest with.
+const std::string& ReportSalt();
+// Whether a store request (a purchase with game currency or a claim, as the client's store task
+// builds it) carries the client's checksum of its transaction and its product ("featureId",
+// else "sku"), made with the request salt.
+bool InternalPurchaseSigned(const LocalRequest& request);
+// A refusal in the form the client reads ("result" "error" and its "error_code"), with the reason
+// a developer reads in the reply ("reason").
+ServerReply Refusal(int code, const std::string& reason);
+// The record the central services keep for their player `playerId` (the id their requests name):
+// one of their own, never a player's record of the game, whichever id a request names.
+std::string CentralServicesRecord(const std::string& playerId);
 // Adds every route of every table; `game` must outlive the server.
 void AddLocalRoutes(GameServer& server, LocalGame& game);
 // Every path the local server answers, as given in the tables.

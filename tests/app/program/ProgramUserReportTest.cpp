@@ -27,6 +27,7 @@
 #include "game/net/DataTask.h"
 #include "game/net/NetAppServices.h"
 #include "game/net/NetworkServiceManager.h"
+#include "game/net/RequestParams.h"
 #include "game/net/URLManager.h"
 #include "game/screens/common/ToasterManager.h"
 #include "tests/game/data/UserReportTestSupport.h"
@@ -47,6 +48,8 @@ protected:
     void SetUp() override
     {
         fs::remove_all(mDir);
+        // The program's requests carry its device's id, which holds the player on the server.
+        Tavo::SetRequestDeviceId("device-reports");
         std::string error;
         ASSERT_TRUE(mLocal.Start(error)) << error;
         mDriver = NetTest::MakeHttpDriver();
@@ -74,6 +77,7 @@ protected:
         Tavo::NetworkServiceManager::DestroyInstance();
         mDriver.reset();
         mLocal.Stop();
+        Tavo::SetRequestDeviceId("");
         fs::remove_all(mDir);
     }
 
@@ -107,6 +111,11 @@ TEST_F(ProgramUserReportTest, TheAccountsChangesReachTheServersWalletOnceAndTheB
     // A round's 300 coins and a tournament's entry of 100.
     ASSERT_TRUE(accounts.Earn(0, 300, "InGameCoins", "", "", "", false));
     ASSERT_TRUE(accounts.Spend(0, 100, "TOURNAMENTS", "weekly-blitz", "join", "", false));
+    // The round that collected them and scored the best (the server applies both as far as it backs them).
+    Tavo::GameRoundStats round;
+    round.mScore = 5250;
+    round.mCoinsCollected = 300;
+    mPlayer.GetUserReport().RecordGameSession(round, true);
     mPlayer.GetUserReport().UpdateHighScore(5250, 5250);
     ASSERT_EQ(accounts.GetCurrencyDelta(0), 200);
 
@@ -169,6 +178,10 @@ TEST_F(ProgramUserReportTest, AJoinARoundAndALowerBestReachTheServersTournamentA
 {
     Tavo::UserReport& report = mPlayer.GetUserReport();
     report.AddDummyTournamentReport("weekly-blitz");
+    // The weekly best comes with the round that scored it.
+    Tavo::GameRoundStats best;
+    best.mScore = 4200;
+    report.RecordGameSession(best, true);
     report.UpdateHighScore(4200, 4200);
     ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
     Json::Value player = ServerPlayer();

@@ -66,7 +66,10 @@ TEST_F(ConsentRoutesTest, ARevenueIdIsKeptOnInsertAndReplacedByAnAlias)
     onIos.queryRevID("p1", true, "r3", record);   // an alias replaces it
     onLinux.queryRevID("p2", false, "r4", record);
     EXPECT_EQ(answers, (std::vector<std::string>{"|r1|linux", "|r1|linux", "|r3|linux", "|r4|linux"}));
-    EXPECT_EQ(game->GetPlayer("p1")["centralServices"]["revIds"]["com.example.game"]["revId"].asString(), "r3");
+    EXPECT_EQ(game->GetPlayer(
+                      TavoServer::CentralServicesRecord("p1"))["centralServices"]["revIds"]["com.example.game"]["revId"]
+                  .asString(),
+              "r3");
     for (const auto& sent : platform->requests())
         EXPECT_EQ(sent.url.find("p1"), std::string::npos) << sent.url;
     // Bodies the client never sends (a peer's hostile input: no player, an unknown type, no JSON)
@@ -93,7 +96,9 @@ TEST_F(ConsentRoutesTest, AnAddressIsVerifiedOnlyWithTheLocalPin)
     evs->verify("a@example.com", "000000", record);
     evs->getStatus(record);
     EXPECT_EQ(answers, (std::vector<std::string>{"INCORRECT_PIN|Incorrect PIN", "INVALID|", "VERIFIED|", "VERIFIED|"}));
-    EXPECT_EQ(game->GetPlayer("p1")["centralServices"]["verifiedEmails"]["com.example.game"].asString(),
+    EXPECT_EQ(game->GetPlayer(
+                      TavoServer::CentralServicesRecord("p1"))["centralServices"]["verifiedEmails"]["com.example.game"]
+                  .asString(),
               "a@example.com");
     // Another player has no verified address.
     evs->setUserID("p2");
@@ -109,6 +114,29 @@ TEST_F(ConsentRoutesTest, AnAddressIsVerifiedOnlyWithTheLocalPin)
                               R"({"address":"nobody","playerId":"p1","verificationPin":"000000"})", "application/json");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 400);
+}
+
+// The services' ids are their own: a revenue id or an address sent for the id of a player of the
+// game (a peer naming another player's id) reaches the services' record of that id, never the
+// player's record, which keeps its wallet and gains nothing.
+TEST_F(ConsentRoutesTest, AnotherPlayersIdReachesNoRecordOfTheGame)
+{
+    const std::string player = TavoServer::LocalGame::IdForDevice("device-victim");
+    game->WithPlayer(player, [](Json::Value& p) { p["coins"] = 4500; });
+    const Json::Value before = game->GetPlayer(player);
+    vokcentralservices::RevIDService revIds(logger, network, "com.example.game", "linux", Root());
+    std::string answered = "none";
+    revIds.queryRevID(player, true, "taken",
+                      [&answered](const std::string& error, const std::string& revId, const std::string&) {
+                          answered = error + "|" + revId;
+                      });
+    EXPECT_EQ(answered, "|taken");
+    auto verified = client->Post("/vevs/v1/verifications/verify/com.example.game/email",
+                                 R"({"address":"a@b.c","playerId":")" + player + R"(","verificationPin":"000000"})",
+                                 "application/json");
+    ASSERT_TRUE(verified);
+    EXPECT_EQ(game->GetPlayer(player), before);
+    EXPECT_FALSE(game->GetPlayer(player).isMember("centralServices"));
 }
 
 }  // namespace

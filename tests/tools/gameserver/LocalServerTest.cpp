@@ -18,13 +18,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -33,6 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/game/data/UserReportTestSupport.h"
+
+#include "TavoAppFramework/core/hashing/MD5.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "game/net/AccountDeletionTask.h"
 #include "game/net/MetricsManager.h"
@@ -51,9 +57,11 @@
 #include "game/net/requests/TourDataTasks.h"
 #include "game/net/requests/TournamentTasks.h"
 #include "game/net/requests/VXGetClientConfigTask.h"
+#include "game/net/requests/VXGetOfferwallReward.h"
 #include "game/net/requests/VXGetProductListTask.h"
 #include "game/net/requests/VXRequestTask.h"
 #include "game/net/requests/VXSendUserReportTask.h"
+#include "game/data/GameRoundStats.h"
 #include "game/data/PlayerDataCache.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/core/api/KruspLogic.h"
@@ -264,6 +272,8 @@ public:
     std::string txn = "report-1";
     // A client's user report whose own fields the request carries instead (null: the values above).
     Tavo::UserReport* fieldsOf = nullptr;
+    // A peer's tampering with those fields: each named field replaced (or added), or left out.
+    std::map<std::string, std::optional<std::string>> tampered;
 
     bool ReportNeedsFlush() const override { return true; }
     void WriteReportParams(Tavo::RequestSpec& spec, bool notConnected) const override
@@ -274,12 +284,21 @@ public:
             fieldsOf->WriteRequestFields(fields, notConnected, identity);
             fields.EndObject();
             const Tavo::StructuredData::Node* root = fields.GetRoot();
+            std::map<std::string, std::optional<std::string>> left = tampered;
             for (const auto* field = root->ChildrenBegin(); field != root->ChildrenEnd(); field = field->Next()) {
-                if (field->IsString())
+                const auto change = left.find(field->GetName());
+                if (change != left.end()) {
+                    if (change->second)
+                        spec.Add(field->GetName(), *change->second);
+                    left.erase(change);
+                } else if (field->IsString())
                     spec.Add(field->GetName(), field->GetStringValue());
                 else if (field->IsInt64())
                     spec.Add(field->GetName(), std::to_string(field->GetInt64Value()));
             }
+            for (const auto& [name, value] : left)
+                if (value)
+                    spec.Add(name, *value);
             return;
         }
         spec.Add("coins", coins);
@@ -525,16 +544,82 @@ protected:
         host.txn = txn;
         return Send(Tavo::VXSendUserReportTask(manager.get(), urls, host).BuildRequest());
     }
-    // The client's own user report `report` as the task sends it.
-    Json::Value ReportOf(Tavo::UserReport& report)
+    // The client's own user report `report` as the task sends it (with a peer's tampering, when
+    // given).
+    Json::Value ReportOf(Tavo::UserReport& report,
+                         const std::map<std::string, std::optional<std::string>>& tampered = {})
     {
         Tavo::SetRequestDeviceId(device);
         ReportValuesHost host;
         host.identity = Me();
         host.fieldsOf = &report;
+        host.tampered = tampered;
         host.txn = report.GetTransactionId();
         return Send(Tavo::VXSendUserReportTask(manager.get(), urls, host).BuildRequest());
     }
+    // A hand-made report (its members as JSON text) with the client's common values and the
+    // checksum the client's report makes of those members: what a peer that copied the client's
+    // salt sends, signing what it likes. Members the checksum covers and the body lacks count as
+    // empty, as the server reads them.
+    Json::Value SignedReport(const std::string& members, int* status = nullptr)
+    {
+        Json::Value body;
+        TavoServer::ParseJson(WithIdentity(members), body);
+        if (!body.isMember("txn"))
+            body["txn"] = "hand-made";
+        const auto text = [&body](const char* name) {
+            const Json::Value value = body.get(name, Json::Value());
+            return value.isNull() ? std::string() : value.isString() ? value.asString() : TavoServer::WriteJson(value);
+        };
+        const std::string identity = text("secondary_id").empty() ? text("old_secondary_id") : text("secondary_id");
+        const std::string score = text("new_score").empty() ? "0" : text("new_score");
+        std::string signedText = identity + score;
+        for (const char* name : {"coins", "currency1", "currency2", "currency3", "GameSessionTournamentReports", "xp",
+                                 "medals", "rare_gem_payouts", "call_id"})
+            signedText += text(name);
+        body["checksum"] = Tavo::MD5ToHexString(signedText + Tavo::GetRequestSalt());
+        return HandMade("iosUniversal/updateUserV2.php", "", TavoServer::WriteJson(body), status);
+    }
+    // A round as the board's end of round records it: its score, the coins it collected, and the
+    // tournament and the rare gem it was played in and with (none when empty).
+    static Tavo::GameRoundStats PlayedRound(int64_t score, int32_t coins, const std::string& tour = "",
+                                            const std::string& gem = "")
+    {
+        Tavo::GameRoundStats round;
+        round.mScore = score;
+        round.mCoinsCollected = coins;
+        round.mTourId = tour;
+        round.mRareGem = gem;
+        return round;
+    }
+    // A round's record as the client writes it in a report (its coin digest the client's).
+    static std::string ReadText(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The client's request `spec` with one value a peer replaced.
+    static Tavo::RequestSpec Tampered(const Tavo::RequestSpec& spec, const std::string& name, const std::string& value)
+    {
+        Tavo::RequestSpec tampered(spec.Channel(), spec.Path());
+        for (const auto* part : {&spec.Query(), &spec.Body()})
+            for (const auto& [key, sent] : *part)
+                tampered.Add(key, key == name ? value : sent);
+        return tampered;
+    }
+    // A text as a JSON string's contents.
+    static std::string Escaped(const std::string& text)
+    {
+        const std::string quoted = TavoServer::WriteJson(Json::Value(text));
+        return quoted.substr(1, quoted.size() - 2);
+    }
+    static std::string RoundRecord(int64_t score, int32_t coins, const std::string& extra = "")
+    {
+        return R"({"score":)" + std::to_string(score) + R"(,"isDummy":false,"currenciesEarned":{"coins_collected":)" +
+               std::to_string(coins) + R"(,"shards_collected":0},"currency_csm":")" +
+               Tavo::GameSessionReport::ComputeCurrencyDigest(coins, 0) + "\"" + extra + "}";
+    }
+
     Json::Value ResetHighScore()
     {
         Tavo::SetRequestDeviceId(device);
@@ -1142,7 +1227,8 @@ TEST_F(LocalServerTest, TournamentsAreGeneratedForTheWeekAndAReportedRoundRanksT
     game->WithPlayer(me, [&expected](Json::Value& player) { player["tournaments"]["weekly-blitz"]["replay"] = expected; });
     Json::Value report(Json::objectValue);
     report["tournament_replay_data"] = R"([{"tourId":"weekly-blitz","replay_data":{"replay_moves":[[1]]}}])";
-    HandMade("iosUniversal/updateUserV2.php", "", Json::writeString(Json::StreamWriterBuilder(), report));
+    const Json::Value sent = SignedReport(TavoServer::WriteJson(report));
+    EXPECT_EQ(sent["result"].asString(), "success") << sent;
     EXPECT_EQ(game->GetPlayer(me)["tournaments"]["weekly-blitz"]["replay"], expected);
     EXPECT_EQ(TourLeaderboard("nope")["error_code"].asInt(), 101);
 }
@@ -1380,7 +1466,7 @@ TEST_F(LocalServerWeeklyTest, ARivalsReplayIsTheRoundItRecordedAndPlaysAgainToIt
     Json::Value report(Json::objectValue);
     report["txn"] = "1";
     report["replay_data"] = R"({"replay_moves":[[1]]})";
-    HandMade("iosUniversal/updateUserV2.php", "", Json::writeString(Json::StreamWriterBuilder(), report));
+    EXPECT_EQ(SignedReport(TavoServer::WriteJson(report))["result"].asString(), "success");
     EXPECT_EQ(game->GetPlayer(me)["weeklyReplay"], best);
 }
 
@@ -1860,7 +1946,8 @@ TEST_F(LocalServerTest, TheTutorialsFlagsOfAReportComeBackToAClientThatAsks)
     EXPECT_FALSE(Config(false).isMember("ftueV2Data"));
     // Reports with flags the program never sends (a peer's hostile input) change nothing.
     for (const char* bad : {"01x0", "1; rm", ""})
-        HandMade("iosUniversal/updateUserV2.php", "", std::string(R"({"txn":"r2","ftueV2Flags":")") + bad + "\"}");
+        EXPECT_EQ(SignedReport(std::string(R"({"txn":"r2","ftueV2Flags":")") + bad + "\"}")["result"].asString(),
+                  "success");
     EXPECT_EQ(Config(true)["ftueV2Data"]["ftueV2Flags"].asString(), "0110");
 }
 
@@ -1873,7 +1960,7 @@ TEST_F(LocalServerTest, TheMedalsComeBackWithTheConfigurationAndOddReportsChange
     // A report without medals, or with pieces that name no medal (which the program never
     // sends: a peer's hostile input), changes nothing.
     for (const char* bad : {"", "0:5", "20:1", "x:1", "2:-1", "2", ":", "2:1;rm"})
-        HandMade("iosUniversal/updateUserV2.php", "", std::string(R"({"txn":"r3","medals":")") + bad + "\"}");
+        EXPECT_EQ(SignedReport(std::string(R"({"txn":"r3","medals":")") + bad + "\"}")["result"].asString(), "success");
     EXPECT_EQ(Config()["medals"].asString(), "1:1,3:3");
 }
 
@@ -1932,20 +2019,21 @@ TEST_F(LocalServerTest, OddRoundReportsCountNothingBeyondTheRoundPlayed)
         {"taskId": 1, "target": 50, "category": {"type": "coloredGemBursts", "value": "1"}},
         {"taskId": 2, "target": 5, "category": {"type": "play"}}]}]}]})";
     // A negative count is no burst.
-    const Json::Value reply =
-        HandMade("iosUniversal/updateUserV2.php", "", R"({"txn":"s1","GameSessionReports":"[{\"flameGemBursts\":-4}]"})");
+    Json::Value odd(Json::objectValue);
+    odd["txn"] = "s1";
+    odd["GameSessionReports"] = "[" + RoundRecord(100, 0, R"(,"flameGemBursts":-4)") + "]";
+    const Json::Value reply = SignedReport(TavoServer::WriteJson(odd));
     const Json::Value& tasks = reply["questProgress"]["pages"][0]["tasks"];
     ASSERT_EQ(tasks.size(), 3u);
     EXPECT_EQ(tasks[0]["progress"].asInt(), 0);
     EXPECT_EQ(tasks[1]["progress"].asInt(), 0);
     EXPECT_EQ(tasks[2]["progress"].asInt(), 1);
 
-    // Reports nested beyond the reader's depth are refused as unreadable (they once ended the
-    // server); the report itself is still answered and nothing more is counted.
+    // Reports nested beyond the reader's depth are unreadable (they once ended the server): the
+    // report is refused as no round of the client's and nothing more is counted.
     const std::string deep = std::string(300, '[') + std::string(300, ']');
-    const Json::Value refused =
-        HandMade("iosUniversal/updateUserV2.php", "", R"({"txn":"s2","GameSessionReports":")" + deep + R"("})");
-    EXPECT_EQ(refused["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 1);
+    const Json::Value refused = SignedReport(R"({"txn":"s2","GameSessionReports":")" + deep + R"("})");
+    EXPECT_EQ(refused["error_code"].asInt(), 101);
     EXPECT_EQ(Quests()["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 1);
 }
 
@@ -2039,25 +2127,281 @@ TEST_F(LocalServerTest, AnotherPlayersIdIsRefusedOnEveryPlayerRoute)
     EXPECT_FALSE(fs::exists(folder / "players" / (victim + ".json")));
 }
 
-// A report adds to the wallet only what the rounds it carries and the grants collected beside
-// them can pay; a larger gain is refused whole (error 101) and changes nothing.
+// A report adds to the wallet only what the rounds it carries (their coins, and a rare gem's prize
+// at the end) and the day's rewards outside rounds can pay; a larger gain is refused whole (error
+// 101, with the reason) and changes nothing.
 TEST_F(LocalServerTest, AReportsCoinGainBeyondWhatItsRoundsCanPayIsRefused)
 {
     const std::string me = Me();
     const Json::Int64 start = game->GetPlayer(me)["coins"].asInt64();
-    const Json::Value refused = Report(me, "999999");
+    Tavo::PlayerDataCache player(nullptr);
+    Tavo::UserReport& report = player.GetUserReport();
+    DataTest::CurrencyDeltasDouble deltas;
+    report.SetCurrencyDeltas(&deltas);
+    deltas.deltas[0] = 999999;
+    const Json::Value refused = ReportOf(report);
     EXPECT_EQ(refused["error_code"].asInt(), 101);
+    EXPECT_NE(refused["reason"].asString().find("coins"), std::string::npos) << refused;
     EXPECT_EQ(game->GetPlayer(me)["coins"].asInt64(), start);
-    EXPECT_EQ(Report(me, "700", R"([{"score":1200}])")["coins"].asInt64(), start + 700);
-    // A tournament round is a round too, and a configured rare gem's prize at its end pays up to
-    // the client's top tile besides its coin tokens; a round started and not played to its end
-    // paid nothing.
-    const std::string dummy = R"({"tourId":"weekly-blitz","isDummy":true})";
-    EXPECT_EQ(Report(me, "65200", "", "[" + dummy + "]", "report-2")["error_code"].asInt(), 101);
-    const Json::Value prize =
-        Report(me, "65200", "", R"([{"tourId":"no-such-tour","isDummy":false,"score":900}])", "report-3");
+    report.OnReportRefused();
+
+    // A round's coins and the day's rewards beside it.
+    deltas.deltas[0] = 700 + 20000;
+    report.RecordGameSession(PlayedRound(1200, 700), true);
+    EXPECT_EQ(ReportOf(report)["coins"].asInt64(), start + 20700);
+    report.OnReportAccepted();
+    // The day's rewards outside rounds are spent: a second such gain is refused.
+    deltas.deltas[0] = 20000;
+    EXPECT_EQ(ReportOf(report)["error_code"].asInt(), 101);
+    report.OnReportRefused();
+
+    // A tournament round is a round too, and a rare gem's prize at its end pays up to the client's
+    // top tile besides its coin tokens; a round started and not played to its end paid nothing.
+    deltas.deltas[0] = 65200;
+    report.AddDummyTournamentReport("weekly-blitz");
+    EXPECT_EQ(ReportOf(report)["error_code"].asInt(), 101);
+    report.OnReportRefused();
+    deltas.deltas[0] = 65200;
+    report.RecordGameSession(PlayedRound(900, 200, "no-such-tour", "fireRareGem"), true);
+    const Json::Value prize = ReportOf(report);
     EXPECT_EQ(prize["result"].asString(), "success") << prize.toStyledString();
-    EXPECT_EQ(game->GetPlayer(me)["coins"].asInt64(), start + 700 + 65200);
+    EXPECT_EQ(game->GetPlayer(me)["coins"].asInt64(), start + 20700 + 65200);
+}
+
+// Hand-made reports, each built from the client's own and then tampered with, change nothing of the
+// record: rounds no client's round recorded, a report without its checksum or with a change the
+// checksum does not cover, and gains of gold bars or rare gems no round, spend or reward backs.
+// Each is refused (error 101, which the client drops) with its reason.
+TEST_F(LocalServerTest, AHandMadeReportChangesNothing)
+{
+    std::string madeUp = "[";
+    for (int i = 0; i < 40; ++i)
+        madeUp += std::string(i == 0 ? "" : ",") +
+                  R"({"score":5000,"isDummy":false,"currenciesEarned":{"coins_collected":25000,"shards_collected":0},)"
+                  R"("currency_csm":"00000000000000000000000000000000"})";
+    madeUp += "]";
+    struct Attack {
+        const char* name;
+        std::array<int64_t, 4> deltas;
+        int gemUses;
+        bool withRound;
+        std::map<std::string, std::optional<std::string>> tampered;
+        const char* reason;
+    };
+    const Attack attacks[] = {
+        {"made-up rounds", {1000000, 1000000, 0, 0}, 0, false, {{"GameSessionReports", madeUp}}, "round"},
+        {"no checksum", {100, 0, 0, 0}, 0, true, {{"checksum", std::nullopt}}, "checksum"},
+        {"a change the checksum does not cover", {100, 0, 0, 0}, 0, true, {{"coins", "1000000"}}, "checksum"},
+        {"gold bars without a round", {0, 5000, 0, 0}, 0, false, {}, "currency1"},
+        {"gold bars beside a round", {0, 5000, 0, 0}, 0, true, {}, "currency1"},
+        {"rare gems without a round", {0, 0, 0, 0}, 50, false, {}, "fireRareGem"},
+    };
+    int count = 0;
+    for (const Attack& attack : attacks) {
+        SCOPED_TRACE(attack.name);
+        device = "device-attack-" + std::to_string(++count);
+        const Json::Value before = game->GetPlayer(Me());
+        Tavo::PlayerDataCache player(nullptr);
+        Tavo::UserReport& report = player.GetUserReport();
+        DataTest::CurrencyDeltasDouble deltas;
+        deltas.deltas = attack.deltas;
+        report.SetCurrencyDeltas(&deltas);
+        for (int i = 0; i < attack.gemUses; ++i)
+            report.GetInventoryDelta().AddGrant("fireRareGem");
+        if (attack.withRound)
+            report.RecordGameSession(PlayedRound(1200, 150), true);
+        const Json::Value reply = ReportOf(report, attack.tampered);
+        EXPECT_EQ(reply["error_code"].asInt(), 101) << reply;
+        EXPECT_NE(reply["reason"].asString().find(attack.reason), std::string::npos) << reply;
+        EXPECT_EQ(game->GetPlayer(Me()), before);
+    }
+}
+
+// A best score comes in with the round that scored it: a report raising the high score with no
+// round, or above its rounds' best, raises it no further than those rounds.
+TEST_F(LocalServerTest, TheHighScoreRisesOnlyAsFarAsTheReportsRounds)
+{
+    Tavo::PlayerDataCache player(nullptr);
+    Tavo::UserReport& report = player.GetUserReport();
+    report.SetHighScore(900000);
+    const Json::Value alone = ReportOf(report);
+    EXPECT_EQ(alone["result"].asString(), "success") << alone;
+    EXPECT_EQ(game->GetPlayer(Me())["high_score"].asInt64(), 0);
+    report.OnReportAccepted();
+    report.SetHighScore(900000);
+    report.RecordGameSession(PlayedRound(1200, 0), true);
+    EXPECT_EQ(ReportOf(report)["high_score"].asInt64(), 1200);
+    EXPECT_EQ(game->GetPlayer(Me())["high_score"].asInt64(), 1200);
+}
+
+// A member of the player's file of another type than the routes read (a count as text, as a
+// fraction or an object, a text as a number, a flag as text, the gems as text) is damage: the
+// file is set aside and its good copy loaded, so the wallet comes through the next round whole.
+TEST_F(LocalServerTest, AWrongTypedMemberOfThePlayerFileKeepsTheWalletThroughARound)
+{
+    const std::pair<const char*, const char*> damages[] = {
+        {"coins", R"("1300")"},
+        {"coins", "1300.5"},
+        {"coins", "{}"},
+        {"high_score", R"("900")"},
+        {"medals", "5"},
+        {"lastReport", "7"},
+        {"ftueV2NewUser", R"("yes")"},
+        {"uberGemGrants", R"({"fireRareGem":"2"})"},
+    };
+    int round = 0;
+    for (const auto& [member, value] : damages) {
+        SCOPED_TRACE(std::string(member) + " " + value);
+        device = "device-typed-" + std::to_string(++round);
+        const std::string id = Me();
+        game->WithPlayer(id, [](Json::Value& p) {
+            p["coins"] = 1300;
+            p["ftueV2NewUser"] = false;
+        });
+        const fs::path file = folder / "players" / (id + ".json");
+        Json::Value damaged = game->GetPlayer(id);
+        Json::Value wrong;
+        ASSERT_TRUE(TavoServer::ParseJson(value, wrong));
+        damaged[member] = wrong;
+        std::ofstream(file, std::ios::trunc) << TavoServer::WriteJson(damaged);
+
+        Tavo::PlayerDataCache player(nullptr);
+        Tavo::UserReport& report = player.GetUserReport();
+        DataTest::CurrencyDeltasDouble deltas;
+        deltas.deltas[0] = 200;
+        report.SetCurrencyDeltas(&deltas);
+        report.RecordGameSession(PlayedRound(1200, 200), true);
+        const Json::Value reply = ReportOf(report);
+        EXPECT_EQ(reply["coins"].asInt64(), 1500) << reply;
+        EXPECT_EQ(game->GetPlayer(id)["coins"].asInt64(), 1500);
+        EXPECT_TRUE(fs::exists(file.string() + ".damaged"));
+    }
+}
+
+// With the player's file and its good copy both damaged the server refuses the player's changes
+// and says why (the device keeps its report and asks again): both files stay as they are, and
+// the player is never started again. Once a developer mends the good copy the wallet is whole.
+TEST_F(LocalServerTest, BothCopiesDamagedKeepTheWalletAndSaySo)
+{
+    const std::string id = Me();
+    game->WithPlayer(id, [](Json::Value& p) { p["coins"] = 1300; });
+    const std::string good = TavoServer::WriteJson(game->GetPlayer(id));
+    const fs::path file = folder / "players" / (id + ".json");
+    const fs::path copy = folder / "players-good" / (id + ".json");
+    std::ofstream(file, std::ios::trunc) << R"({"coins":"1300"})";
+    std::ofstream(copy, std::ios::trunc) << R"({"coins":13)";
+
+    int status = 0;
+    const Json::Value refused = SignedReport(
+        R"({"coins":"200","GameSessionReports":")" + Escaped("[" + RoundRecord(1200, 200) + "]") + "\"}", &status);
+    EXPECT_EQ(status, 503);
+    EXPECT_NE(refused["reason"].asString().find("damaged"), std::string::npos) << refused;
+    EXPECT_EQ(SyncWallet()["coins"].asInt64(), 0) << "no wallet is answered, not a new player's either";
+    EXPECT_EQ(ReadText(file), R"({"coins":"1300"})");
+    EXPECT_EQ(ReadText(copy), R"({"coins":13)");
+
+    std::ofstream(copy, std::ios::trunc) << good;
+    const Json::Value mended =
+        SignedReport(R"({"coins":"200","GameSessionReports":")" + Escaped("[" + RoundRecord(1200, 200) + "]") + "\"}");
+    EXPECT_EQ(mended["coins"].asInt64(), 1500) << mended;
+}
+
+// A record no device holds (a folder from before holder files, or a holder file lost or garbled)
+// is not the first asker's: another device naming its id spends and resets nothing of it, refused
+// as the session's (102), and its report cannot claim it without the coins the record holds; the
+// device that holds the player's data claims it with its launch report (its balance is the
+// record's) and acts as it from then on.
+TEST_F(LocalServerTest, AnotherDeviceCannotTakeAnUnheldRecord)
+{
+    // The id the program makes on its first launch and names itself by.
+    const std::string owner = "install-1f2e3d4c";
+    environment.corvaneId = owner;
+    game->WithPlayer(owner, [](Json::Value& p) {
+        p["coins"] = 4500;
+        p["high_score"] = 9000;
+    });
+    const fs::path holders = folder / "players-held" / (owner + ".json");
+    const auto claim = [this](Json::Int64 coinsHeld) {
+        Tavo::PlayerDataCache player(nullptr);
+        Tavo::UserReport& report = player.GetUserReport();
+        DataTest::CurrencyDeltasDouble deltas;
+        deltas.balances[0] = coinsHeld;
+        report.SetCurrencyDeltas(&deltas);
+        Tavo::SetRequestDeviceId(device);
+        ReportValuesHost host;
+        host.identity = environment.corvaneId;
+        host.fieldsOf = &report;
+        host.txn = report.GetTransactionId();
+        return Send(Tavo::VXSendUserReportTask(manager.get(), urls, host).BuildRequest());
+    };
+    for (const char* held : {"", "{garbled"}) {
+        SCOPED_TRACE(held);
+        if (*held != '\0')
+            std::ofstream(holders, std::ios::trunc) << held;
+        device = "device-thief";
+        EXPECT_EQ(
+            Buy(Tavo::InternalPurchaseArgs::Currency, "treasure", std::string("t-thief") + held)["error_code"].asInt(),
+            102);
+        EXPECT_EQ(ResetHighScore()["error_code"].asInt(), 102);
+        EXPECT_EQ(claim(1000)["error_code"].asInt(), 102) << "a new player's coins are no claim";
+        EXPECT_EQ(game->GetPlayer(owner)["coins"].asInt(), 4500);
+        EXPECT_EQ(game->GetPlayer(owner)["high_score"].asInt(), 9000);
+        device = "device-owner";
+        const Json::Value claimed = claim(4500);
+        EXPECT_EQ(claimed["result"].asString(), "success") << claimed;
+        EXPECT_EQ(claimed["coins"].asInt(), 4500);
+        device = "device-thief";
+        EXPECT_EQ(claim(4500)["error_code"].asInt(), 102) << "the record is held now";
+    }
+    EXPECT_TRUE(fs::exists(holders.string() + ".damaged"));
+    device = "device-owner";
+    EXPECT_EQ(ResetHighScore()["result"].asString(), "success");
+    EXPECT_EQ(game->GetPlayer(owner)["high_score"].asInt(), 0);
+}
+
+// Every route that changes a record from a request the client signs checks the signature: a
+// purchase with game currency, a quest page's claim, a spin board's claim and the offerwall's
+// payment, each the client's own request with its checksum replaced, is refused (error 101,
+// saying why) and changes nothing.
+TEST_F(LocalServerTest, ATamperedChecksumChangesNothingOnTheRoutesThatCarryOne)
+{
+    struct OfferwallHost final : Tavo::IOfferwallHost {
+        void ShowOfferwallReward(int32_t) override {}
+        void HideFullScreenLoader() override {}
+    } offerwall;
+    Tavo::SetRequestDeviceId(device);
+    const Tavo::RequestIdentity id = Tavo::CurrentRequestIdentity();
+    Tavo::InternalPurchaseArgs purchase;
+    purchase.kind = Tavo::InternalPurchaseArgs::Currency;
+    purchase.sku = "treasure";
+    purchase.transactionId = "t-tampered";
+    Tavo::InternalPurchaseArgs claim = purchase;
+    claim.kind = Tavo::InternalPurchaseArgs::QuestClaim;
+    const struct {
+        const char* name;
+        Tavo::RequestSpec spec;
+        const char* signature;
+    } requests[] = {
+        {"purchase", Tavo::BuildInternalPurchaseRequest(id, purchase, Tavo::CurrentRequestSalts()), "checksum"},
+        {"quest claim", Tavo::BuildInternalPurchaseRequest(id, claim, Tavo::CurrentRequestSalts()), "checksum"},
+        {"spin claim",
+         Tavo::BuildSpinClaimRequest(id, {"premium-deluxe", 3, 1, Tavo::SpinClaimArgs::Paid, "c1"},
+                                     Tavo::CurrentRequestSalts()),
+         "csm"},
+        {"offerwall", Tavo::VXGetOfferwallReward(manager.get(), urls, offerwall).BuildRequest(), "checksum"},
+    };
+    game->WithPlayer(Me(), [](Json::Value& p) { p["coins"] = 90000; });
+    const Json::Value before = game->GetPlayer(Me());
+    for (const auto& request : requests) {
+        SCOPED_TRACE(request.name);
+        const Json::Value reply = Send(Tampered(request.spec, request.signature, std::string(32, '0')));
+        EXPECT_EQ(reply["error_code"].asInt(), 101) << reply;
+        EXPECT_NE(reply["reason"].asString().find("checksum"), std::string::npos) << reply;
+        EXPECT_EQ(game->GetPlayer(Me()), before);
+    }
+    // The purchase as the client signs it goes through.
+    EXPECT_EQ(Buy(Tavo::InternalPurchaseArgs::Currency, "treasure", "t-signed")["status"].asString(), "successfull");
+    EXPECT_LT(game->GetPlayer(Me())["coins"].asInt64(), 90000);
 }
 
 // The games played a developer's cheat set are the server's from the report that carries them: the
@@ -2066,7 +2410,10 @@ TEST_F(LocalServerTest, AReportsCoinGainBeyondWhatItsRoundsCanPayIsRefused)
 TEST_F(LocalServerTest, AReportedSetOfTheGamesPlayedIsTheConfigurationsCount)
 {
     const std::string me = Me();
-    EXPECT_EQ(Report(me, "0", R"([{"score":1200}])")["result"].asString(), "success");
+    EXPECT_EQ(SignedReport(R"({"coins":"0","GameSessionReports":")" + Escaped("[" + RoundRecord(1200, 0) + "]") +
+                           "\"}")["result"]
+                  .asString(),
+              "success");
     ASSERT_EQ(game->GetPlayer(me)["gamesPlayed"].asInt64(), 1);
     Tavo::PlayerDataCache player(nullptr);
     Tavo::UserReport& report = player.GetUserReport();
@@ -2078,7 +2425,10 @@ TEST_F(LocalServerTest, AReportedSetOfTheGamesPlayedIsTheConfigurationsCount)
         EXPECT_EQ(Config()["gamesPlayed"].asInt64(), games);
         report.OnReportAccepted();
     }
-    EXPECT_EQ(Report(me, "0", R"([{"score":900}])", "", "report-after")["result"].asString(), "success");
+    EXPECT_EQ(SignedReport(R"({"txn":"report-after","GameSessionReports":")" +
+                           Escaped("[" + RoundRecord(900, 0) + "]") + "\"}")["result"]
+                  .asString(),
+              "success");
     EXPECT_EQ(Config()["gamesPlayed"].asInt64(), 8);
 }
 

@@ -75,7 +75,7 @@ ServerReply AccountStatus(LocalRequest& r)
     const std::string playerId = r.request.Header("x-player-id");
     if (playerId.empty() || r.request.Param("gameId").empty())
         return ServiceReply(4000, "gameId and playerId are required", nullptr, 400);
-    const Json::Value player = r.game.GetPlayer("vcs_" + playerId);
+    const Json::Value player = r.game.GetPlayer(CentralServicesRecord(playerId));
     return ServiceReply(2000, "", {{"status", player.get("accountStatus", "ACTIVE").asString()}});
 }
 
@@ -96,7 +96,7 @@ ServerReply DeleteAccount(LocalRequest& r)
     const std::string kSocialPrefix = "FB_";
     if (playerId.rfind(kSocialPrefix, 0) != 0 || !IsSocialSession(r, playerId.substr(kSocialPrefix.size()), session))
         return ServiceReply(4011, "the player is not signed in", nullptr, 401);
-    const Json::Value player = r.game.WithPlayer("vcs_" + playerId, [&](Json::Value& p) {
+    const Json::Value player = r.game.WithPlayer(CentralServicesRecord(playerId), [&](Json::Value& p) {
         p["accountStatus"] = operation == "delete" ? "DELETION_REQUESTED" : "ACTIVE";
     });
     return ServiceReply(2000, "", {{"status", player["accountStatus"].asString()}});
@@ -145,7 +145,7 @@ ServerReply PaymentReports(LocalRequest& r)
         return ServiceReply(4010, "bad signature", nullptr, 401);
     const char* kArrays[] = {"webstoreReports", "iapReports", "offerwallReports"};
     if (operation == "update") {
-        r.game.WithPlayer("vcs_" + playerId, [&](Json::Value& player) {
+        r.game.WithPlayer(CentralServicesRecord(playerId), [&](Json::Value& player) {
             for (const char* name : kArrays) {
                 const VokJson& reports = vokcentralservices::jsonMember(body, name);
                 if (!reports.is_array())
@@ -159,7 +159,7 @@ ServerReply PaymentReports(LocalRequest& r)
     VokJson all;
     std::string error;
     vokcentralservices::parseJson(WriteJson(r.game.ReadData("payment_reports.json")), all, error);
-    const Json::Value player = r.game.GetPlayer("vcs_" + playerId);
+    const Json::Value player = r.game.GetPlayer(CentralServicesRecord(playerId));
     VokJson data = VokJson::object();
     for (const char* name : kArrays) {
         data[name] = VokJson::array();
@@ -209,7 +209,7 @@ ServerReply Resources(LocalRequest& r)
     const VokJson& updates = vokcentralservices::jsonMember(body, "attributeUpdates");
     const std::string playerId = vokcentralservices::jsonString(body, "playerId");
     if (updates.is_array()) {
-        r.game.WithPlayer("vcs_" + (playerId.empty() ? analyticsId : playerId), [&](Json::Value& player) {
+        r.game.WithPlayer(CentralServicesRecord(playerId.empty() ? analyticsId : playerId), [&](Json::Value& player) {
             for (const VokJson& update : updates) {
                 const std::string field = vokcentralservices::jsonString(update, "fieldName");
                 if (field.empty()) {

@@ -3,7 +3,8 @@
 // verification service ("/vevs/v1/verifications/..."), which answers plain JSON. Their
 // addresses name only the application: the player's id, revenue id, e-mail address and PIN come
 // in the body, and the player's id of the status GET in the "X-Player-Id" header. Both keep what
-// they learn in the player's file, under "centralServices". The local PIN of every address is
+// they learn in the file of the central services' player, under "centralServices": the services'
+// ids are their own and never reach a player's record of the game. The local PIN of every address is
 // "000000"; any other PIN is refused as the real service refuses a wrong one (401).
 
 #include "tools/gameserver/LocalRoutes.h"
@@ -50,7 +51,7 @@ ServerReply RevId(LocalRequest& r)
             ServiceStatus(4000, "BAD_REQUEST", "playerId, revId and a type of insert or update are required"), nullptr,
             key, 400);
     const std::string platform = member("platform", "");
-    const Json::Value player = r.game.WithPlayer(playerId, [&](Json::Value& state) {
+    const Json::Value player = r.game.WithPlayer(CentralServicesRecord(playerId), [&](Json::Value& state) {
         Json::Value& entry = state["centralServices"]["revIds"][parts[3]];
         // An insert keeps the id the player was first given; an update (an alias) replaces it.
         if (!entry.isObject() || type == "update") {
@@ -80,9 +81,8 @@ ServerReply VerifyEmail(LocalRequest& r)
         return ServerReply::Status(400);
     if (member("verificationPin") != kLocalPin)
         return ServerReply::Status(401);
-    r.game.WithPlayer(playerId, [&](Json::Value& state) {
-        state["centralServices"]["verifiedEmails"][parts[4]] = address;
-    });
+    r.game.WithPlayer(CentralServicesRecord(playerId),
+                      [&](Json::Value& state) { state["centralServices"]["verifiedEmails"][parts[4]] = address; });
     Json::Value reply(Json::objectValue);
     reply["state"] = "VERIFIED";
     reply["address"] = address;
@@ -98,7 +98,7 @@ ServerReply EmailStatus(LocalRequest& r)
     const std::string playerId = r.request.Header("x-player-id");
     if (parts.size() != 5 || playerId.empty())
         return ServerReply::Status(400);
-    const Json::Value player = r.game.GetPlayer(playerId);
+    const Json::Value player = r.game.GetPlayer(CentralServicesRecord(playerId));
     const Json::Value& address = player["centralServices"]["verifiedEmails"][parts[4]];
     Json::Value records(Json::arrayValue);
     if (address.isString()) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -63,20 +64,22 @@ bool ReportChange(const std::string& text, Json::Int64& change)
     return true;
 }
 
-// The most a report may add to a currency: the coins and currencies a device books itself and
-// reports (its rounds' coin tokens and rare-gem prizes, the free-coins videos, spin prizes,
-// message and quest grants it collected) since its last accepted report. No reward of the
-// game's data pays more than a few thousand, and a round's coin tokens are fewer still, so a
-// report adds at most this much for each round it carries and once more for what it collected
-// outside rounds, and for each round the most a rare gem's prize at its end pays besides. Every
-// purchase and claim the server grants itself is not reported, so never counts here.
-constexpr Json::Int64 kMostReportedGainPerRound = 25000;
 // A report carries the rounds played since the last accepted one; more than this many would
 // be a device offline for days, which still reports at most this.
 constexpr Json::Int64 kMostReportedRounds = 40;
 // The top tile of the scratch-off prize the client pays at the end of a round with a configured
 // rare gem whose catalogue entry has no payout table of its own (its built-in table).
 constexpr Json::Int64 kBuiltInTopPrize = 65000;
+// What a device books itself outside its rounds and reports, a day at most: the free-coin
+// videos, a round's coins doubled by a video, the daily challenge's reward, the tutorial's
+// shards (coins and shards each), and the tutorial's and the daily challenge's rare-gem uses.
+// Purchases, claims and every other grant the server makes are applied here and not reported.
+constexpr Json::Int64 kMostGainOutsideRoundsPerDay = 25000;
+constexpr Json::Int64 kMostGemUsesOutsideRoundsPerDay = 5;
+constexpr Json::Int64 kSecondsPerDay = 86400;
+// Below this best score the client writes none ("new_score" 0) and its checksum holds the
+// device's own best, one of 0 up to it.
+constexpr Json::Int64 kSmallestReportedScore = 10;
 
 // The most one round's rare-gem prize pays: the top of the catalogue's payout tables, and at
 // least the client's built-in table's top.
@@ -92,69 +95,255 @@ Json::Int64 MostRoundPrize(const LocalGame& game)
     return most;
 }
 
-// The rounds a report's list holds (a JSON array as text), at most kMostReportedRounds. A
-// tournament's list also holds the stand-ins of rounds started and not played to their end
-// ("isDummy"), which paid nothing.
-Json::Int64 ReportedRounds(const std::string& text, bool tournament)
+// The inventory change's part of the client's report checksum: each gem and count of the grants,
+// then of the gifts, then of the shares, the gems of each in byte order as the client keeps them.
+std::string InventoryChecksumText(const std::string& inventoryJson)
 {
+    Json::Value inventory;
+    if (inventoryJson.empty() || !ParseJson(inventoryJson, inventory) || !inventory.isObject())
+        return std::string();
+    std::string text;
+    for (const char* kind : {"uberGemGrants", "uberGemGifts", "dadeVevIrezes"}) {
+        const Json::Value& counts = inventory[kind];
+        if (!counts.isObject())
+            continue;
+        for (const std::string& gem : counts.getMemberNames())
+            if (counts[gem].isInt64())
+                text += gem + std::to_string(counts[gem].asInt64());
+    }
+    return text;
+}
+
+// Whether the report's checksum is the one the client makes of what it reports: the inventory
+// change, the identity it names ("secondary_id"), its best score, its four currency changes, its
+// tournament rounds (when it has any), its experience, medals, rare-gem payouts and call number,
+// and the build's request salt. A report without one is not the client's.
+bool ReportChecksumMatches(const LocalRequest& r)
+{
+    const std::string sent = r.Value("checksum");
+    if (sent.size() != 32)
+        return false;
+    std::string identity = r.request.BodyParam("secondary_id");
+    if (identity.empty())
+        identity = r.request.BodyParam("old_secondary_id");
+    const std::string head = InventoryChecksumText(r.Value("inventory")) + identity;
+    std::string tail;
+    for (const char* name : {"coins", "currency1", "currency2", "currency3"})
+        tail += r.Value(name);
+    tail += r.Value("GameSessionTournamentReports") + r.Value("xp") + r.Value("medals") + r.Value("rare_gem_payouts") +
+            r.Value("call_id") + ReportSalt();
+    Json::Int64 score = 0;
+    if (ReportNumber(r.Value("new_score"), score) && score > 0)
+        return ServerMd5Hex(head + std::to_string(score) + tail) == sent;
+    for (Json::Int64 low = 0; low <= kSmallestReportedScore; ++low)
+        if (ServerMd5Hex(head + std::to_string(low) + tail) == sent)
+            return true;
+    return false;
+}
+
+// Whether a round's record carries the coin digest the client's round makes of what it collected
+// (the compact JSON of its coins and shards collected, and the request salt), and those counts.
+bool RoundDigestMatches(const Json::Value& round, Json::Int64& coins, Json::Int64& shards)
+{
+    const Json::Value& earned = round["currenciesEarned"];
+    if (!earned.isObject() || !earned["coins_collected"].isInt() || !earned["shards_collected"].isInt() ||
+        !round["currency_csm"].isString())
+        return false;
+    coins = earned["coins_collected"].asInt64();
+    shards = earned["shards_collected"].asInt64();
+    if (coins < 0 || shards < 0)
+        return false;
+    const std::string text =
+        "{\"coins_collected\":" + std::to_string(coins) + ",\"shards_collected\":" + std::to_string(shards) + "}";
+    return ServerMd5Hex(text + ReportSalt()) == round["currency_csm"].asString();
+}
+
+}  // namespace
+
+// Adds the rounds of a report's list (JSON text; empty when it has none) to `proven`. A
+// tournament's list also holds the stand-ins of rounds started and not played to their end
+// ("isDummy"), which paid nothing and prove nothing.
+void AddProvenRounds(const std::string& text, bool tournament, ProvenRounds& proven)
+{
+    if (text.empty())
+        return;
     Json::Value rounds;
-    if (!ParseJson(text, rounds) || !rounds.isArray())
-        return 0;
-    Json::Int64 played = 0;
+    if (!ParseJson(text, rounds) || !rounds.isArray()) {
+        proven.forged = true;
+        return;
+    }
     for (const Json::Value& round : rounds) {
         const Json::Value dummy = round.isObject() ? round["isDummy"] : Json::Value();
-        played += !tournament || (dummy.isBool() && !dummy.asBool());
+        const bool standIn = dummy.isBool() && dummy.asBool();
+        if (tournament && standIn)
+            continue;
+        Json::Int64 coins = 0, shards = 0;
+        if (!round.isObject() || standIn || !RoundDigestMatches(round, coins, shards)) {
+            proven.forged = true;
+            return;
+        }
+        if (proven.played >= kMostReportedRounds)
+            continue;
+        ++proven.played;
+        proven.coins += coins;
+        proven.shards += shards;
+        proven.withRareGem += round["rareGemUsed"].isString() && !round["rareGemUsed"].asString().empty();
+        if (round["score"].isInt64())
+            proven.best = std::max(proven.best, round["score"].asInt64());
     }
-    return std::min(played, kMostReportedRounds);
 }
 
-// Whether every currency the report adds is within what the rounds it carries and the grants
-// collected beside them can pay.
-bool ReportGainsAreBacked(const LocalRequest& r)
+namespace {
+
+Json::Int64 LedgerCount(const Json::Value& ledger, const char* name)
 {
-    // A tournament's rounds come in a list of their own, and pay as any other round does.
-    const Json::Int64 played = std::min(ReportedRounds(r.Value("GameSessionReports"), false) +
-                                            ReportedRounds(r.Value("GameSessionTournamentReports"), true),
-                                        kMostReportedRounds);
-    const Json::Int64 most =
-        kMostReportedGainPerRound * (played + 1) + (played > 0 ? MostRoundPrize(r.game) * played : 0);
-    for (const char* name : {"coins", "currency1", "currency2", "currency3"}) {
-        Json::Int64 change = 0;
-        if (ReportChange(r.Value(name), change) && change > most)
-            return false;
-    }
-    return true;
+    const Json::Value& count = ledger.isObject() ? ledger[name] : Json::Value::nullSingleton();
+    return count.isInt64() ? std::max<Json::Int64>(count.asInt64(), 0) : 0;
 }
 
-// The report's currency changes ("coins", "currency1".."currency3", made on the device since the
-// last accepted report) applied to the player's wallet, which never falls below 0, and the
-// experience it earned since then ("xp", which the device adds up round by round) added to
-// the player's experience the same way. A report sent
-// again under the same transaction (its answer was lost) carries what it carried before and what
-// was changed since: only the part not applied yet is.
-void ApplyCurrencyChanges(const LocalRequest& r, Json::Value& player)
+// The player's ledger of what may back a report's gains ("reportBacking"): what the reports spent
+// that a later one may get back ("spent": each currency, "spentGems": each gem's uses; a boost or
+// a round given up hands its price back), and what today's reports took of the day's gains
+// outside rounds ("outside", for "day").
+class ReportBacking {
+public:
+    ReportBacking(const Json::Value& player, const ProvenRounds& rounds, Json::Int64 prize)
+        : mLedger(player["reportBacking"].isObject() ? player["reportBacking"] : Json::Value(Json::objectValue)),
+          mRounds(rounds), mPrize(prize)
+    {
+        const Json::Int64 today = ServerClockNow() / kSecondsPerDay;
+        if (!mLedger["day"].isInt64() || mLedger["day"].asInt64() != today) {
+            mLedger["day"] = today;
+            mLedger["outside"] = Json::objectValue;
+        }
+        for (const char* part : {"spent", "spentGems", "outside"})
+            if (!mLedger[part].isObject())
+                mLedger[part] = Json::objectValue;
+    }
+
+    // Takes what backs a currency's change (a spend is kept as refundable); false with the
+    // reason when nothing backs all of a gain.
+    bool TakeCurrency(const std::string& name, Json::Int64 step, std::string& why)
+    {
+        const bool earnedInRounds = name == "coins" || name == "currency3";
+        Json::Int64 left = step;
+        if (earnedInRounds && left > 0)
+            left -= std::min(left, (name == "coins" ? mRounds.coins : mRounds.shards) + mRounds.withRareGem * mPrize);
+        left -= TakeGivenBack("spent", name, left);
+        if (earnedInRounds)
+            left -= TakeOutside(name, left, kMostGainOutsideRoundsPerDay);
+        if (left > 0)
+            why = "the report adds " + std::to_string(step) + " " + name + ", " + std::to_string(left) +
+                  " more than its rounds, the spends given back and the day's rewards outside rounds hold";
+        return left <= 0;
+    }
+
+    // The same for a rare gem's granted uses.
+    bool TakeGem(const std::string& gem, Json::Int64 step, std::string& why)
+    {
+        Json::Int64 left = step - TakeGivenBack("spentGems", gem, step);
+        left -= TakeOutside("gemUses", left, kMostGemUsesOutsideRoundsPerDay);
+        if (left > 0)
+            why = "the report grants " + std::to_string(step) + " uses of " + gem + ", " + std::to_string(left) +
+                  " more than the uses given back and the day's rewards hold";
+        return left <= 0;
+    }
+
+    const Json::Value& Ledger() const { return mLedger; }
+
+private:
+    static constexpr Json::Int64 kMostHeld = 1000000000000;
+
+    // A spend (a change below 0) is kept as what a later report may get back; of a gain, what
+    // earlier spends give back is taken, and that much is answered.
+    Json::Int64 TakeGivenBack(const char* part, const std::string& name, Json::Int64 change)
+    {
+        Json::Value& spent = mLedger[part][name];
+        const Json::Int64 refundable = LedgerCount(mLedger[part], name.c_str());
+        if (change <= 0) {
+            spent = std::min<Json::Int64>(refundable - change, kMostHeld);
+            return change;
+        }
+        const Json::Int64 back = std::min(change, refundable);
+        spent = refundable - back;
+        return back;
+    }
+
+    Json::Int64 TakeOutside(const std::string& name, Json::Int64 wanted, Json::Int64 perDay)
+    {
+        if (wanted <= 0)
+            return 0;
+        const Json::Int64 used = LedgerCount(mLedger["outside"], name.c_str());
+        const Json::Int64 taken = std::clamp<Json::Int64>(perDay - used, 0, wanted);
+        mLedger["outside"][name] = used + taken;
+        return taken;
+    }
+
+    Json::Value mLedger;
+    const ProvenRounds& mRounds;
+    Json::Int64 mPrize;
+};
+
+// The part of each of the report's changes ("coins", "currency1".."currency3", made on the device
+// since the last accepted report, and the experience it earned since then, "xp") not applied
+// yet: all of it, but for a report sent again under the same transaction (its answer was lost),
+// which carries what it carried before and what was changed since. `changes` gets each whole.
+std::map<std::string, Json::Int64> ChangeSteps(const LocalRequest& r, const Json::Value& player, Json::Value& changes)
 {
-    constexpr Json::Int64 kMostHeld = 1000000000000;
-    const std::string txn = r.Value("txn");
-    const bool again = player.get("lastReport", "").asString() == txn;
-    Json::Value applied(Json::objectValue);
+    const Json::Value& last = player["lastReport"];
+    const bool again = last.isString() && last.asString() == r.Value("txn");
+    changes = Json::Value(Json::objectValue);
+    std::map<std::string, Json::Int64> steps;
     for (const char* name : {"coins", "currency1", "currency2", "currency3", "xp"}) {
         Json::Int64 change = 0;
         if (!ReportChange(r.Value(name), change))
             continue;
-        applied[name] = change;
-        const Json::Value earlier = player["lastReportChanges"].get(name, 0);
-        const Json::Int64 step = change - (again && earlier.isInt64() ? earlier.asInt64() : 0);
+        changes[name] = change;
+        const Json::Value& carried = player["lastReportChanges"];
+        const Json::Value earlier = carried.isObject() ? carried.get(name, 0) : Json::Value(0);
+        steps[name] = change - (again && earlier.isInt64() ? earlier.asInt64() : 0);
+    }
+    return steps;
+}
+
+// The steps applied to the player's wallet and experience, which never fall below 0.
+void ApplyChangeSteps(const std::map<std::string, Json::Int64>& steps, const Json::Value& changes, Json::Value& player)
+{
+    constexpr Json::Int64 kMostHeld = 1000000000000;
+    for (const auto& [name, step] : steps) {
         if (step == 0)
             continue;
         const Json::Value before = player.get(name, 0);
         const Json::Int64 held = before.isInt64() ? before.asInt64() : 0;
         player[name] = std::clamp<Json::Int64>(held + step, 0, kMostHeld);
     }
-    player["lastReportChanges"] = applied;
+    player["lastReportChanges"] = changes;
 }
 
 }  // namespace
+
+// Whether the report's gains are backed, each currency by its proven rounds, the spends given back
+// and the day's rewards outside rounds, each rare gem's granted uses by the uses given back and
+// the day's rewards; what backed them is taken from the player's ledger. False with the reason
+// (the ledger untouched) otherwise.
+bool TakeReportBacking(const std::map<std::string, Json::Int64>& steps, const std::string& inventory,
+                       const ProvenRounds& rounds, Json::Int64 prize, Json::Value& player, std::string& why)
+{
+    ReportBacking backing(player, rounds, prize);
+    for (const auto& [name, step] : steps)
+        if (name != "xp" && !backing.TakeCurrency(name, step, why))
+            return false;
+    Json::Value delta;
+    if (!inventory.empty() && ParseJson(inventory, delta) && delta.isObject() && delta["uberGemGrants"].isObject())
+        for (const std::string& gem : delta["uberGemGrants"].getMemberNames()) {
+            const Json::Value& change = delta["uberGemGrants"][gem];
+            if (change.isInt64() &&
+                !backing.TakeGem(gem, std::clamp<Json::Int64>(change.asInt64(), -1000000, 1000000), why))
+                return false;
+        }
+    player["reportBacking"] = backing.Ledger();
+    return true;
+}
 
 void AddReportedMedals(const std::string& reported, Json::Value& player)
 {
@@ -327,23 +516,42 @@ namespace {
 
 ServerReply UserReport(LocalRequest& r)
 {
-    if (r.request.method != "POST" || r.Value("txn").empty() || !ReportGainsAreBacked(r))
-        return ServerReply::Error(101);
+    if (r.request.method != "POST" || r.Value("txn").empty())
+        return Refusal(101, "a report is a POST with a transaction");
+    if (!ReportChecksumMatches(r))
+        return Refusal(101, "the report's checksum is not the one the client makes of what it reports");
+    const Json::Int64 prize = MostRoundPrize(r.game);
     Json::Value questProgress;
-    const Json::Value player = r.game.WithPlayer(r.playerId, [&r, &questProgress](Json::Value& p) {
+    std::string why;
+    const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& held) {
+        // Worked on a copy: a report refused changes nothing of the record.
+        Json::Value p = held;
         Json::Int64 number = 0;
-        // The player's best as the client reports it (0 when it has nothing new).
-        if (ReportNumber(r.Value("new_score"), number) && number > p.get("high_score", 0).asInt64())
-            p["high_score"] = number;
         const ReportCounts fresh =
             NewPartOfReport(r.Value("txn"), {r.Value("medals"), r.Value("inventory"), r.Value("GameSessionReports")}, p);
+        ProvenRounds rounds;
+        AddProvenRounds(fresh.rounds, false, rounds);
+        AddProvenRounds(r.Value("GameSessionTournamentReports"), true, rounds);
+        if (rounds.forged) {
+            why = "a round of the report is not one the client's round recorded (its coin digest does not match)";
+            return;
+        }
+        Json::Value changes;
+        const std::map<std::string, Json::Int64> steps = ChangeSteps(r, p, changes);
+        if (!TakeReportBacking(steps, fresh.inventory, rounds, prize, p, why))
+            return;
+        // The player's best as the client reports it (0 when it has nothing new), as far as a round
+        // the report brings scored it.
+        const Json::Value best = p.get("high_score", 0);
+        if (ReportNumber(r.Value("new_score"), number) && std::min(number, rounds.best) > best.asInt64())
+            p["high_score"] = std::min(number, rounds.best);
         // The games played are the client's total: each round a report brings (once, whatever
         // its resends) counts one, and a first connect's report tells the games the player played
         // before the server knew it (those rounds among them). The configuration answers this
         // count, which the client takes as its own.
-        const Json::Value held = p.get("gamesPlayed", 0);
-        Json::Int64 games = std::min<Json::Int64>((held.isInt64() ? held.asInt64() : 0) + RoundCount(fresh.rounds),
-                                                  kMostChange);
+        const Json::Value games0 = p.get("gamesPlayed", 0);
+        Json::Int64 games =
+            std::min<Json::Int64>((games0.isInt64() ? games0.asInt64() : 0) + RoundCount(fresh.rounds), kMostChange);
         if (ReportNumber(r.Value("gamesPlayed"), number) && number > games)
             games = std::min<Json::Int64>(number, kMostChange);
         // The developers' cheats set the count outright (a report carries it until answered; a
@@ -351,7 +559,7 @@ ServerReply UserReport(LocalRequest& r)
         if (ReportNumber(r.Value("gamesPlayedSet"), number) && number >= 0)
             games = std::min<Json::Int64>(number, kMostChange);
         p["gamesPlayed"] = games;
-        ApplyCurrencyChanges(r, p);
+        ApplyChangeSteps(steps, changes, p);
         p["lastReport"] = r.Value("txn");
         RecordTournamentReports(r.game, r.Value("GameSessionTournamentReports"), p);
         RecordTournamentReplays(r.Value("tournament_replay_data"), p);
@@ -367,7 +575,12 @@ ServerReply UserReport(LocalRequest& r)
             p["ftueV2Flags"] = flags;
             p["ftueV2NewUser"] = r.Value("ftueV2NewUser") != "false" && r.Value("ftueV2NewUser") != "0";
         }
+        held = std::move(p);
     });
+    if (!why.empty()) {
+        std::fprintf(stderr, "gameserver: a report for %s is refused: %s\n", r.playerId.c_str(), why.c_str());
+        return Refusal(101, why);
+    }
     // A logged-in player's report names the social account and the player it plays: the
     // account's statistics are that player's (one player, not the account's empty record beside it).
     if (const std::string social = VerifiedSocialUser(r); !social.empty() && !r.playerId.empty() && r.playerId != social)

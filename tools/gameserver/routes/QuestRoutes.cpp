@@ -213,6 +213,8 @@ bool QuestClaimTarget(const LocalRequest& r, std::string& questId, Json::ArrayIn
 // Grants a complete page's chest once: the guaranteed coins of its reward.
 ServerReply ClaimQuestReward(LocalRequest& r)
 {
+    if (!InternalPurchaseSigned(r))
+        return Refusal(101, "the claim's checksum is not the one the client makes of its transaction and page");
     std::string questId;
     Json::ArrayIndex page = 0;
     const Json::Value quest = RunningQuest(r.game);

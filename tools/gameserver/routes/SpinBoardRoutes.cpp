@@ -152,6 +152,9 @@ ServerReply ClaimSpin(LocalRequest& r)
     if (boardId.empty() || r.Value("validator") != "2" || csm.size() != 32 ||
         (type != "paid" && type != "free" && type != "ad") || !ParseCellId(r.Value("cellId"), cell, iteration))
         return ServerReply::Error(101);
+    // The client's checksum of the board, the cell and the spin's kind, made with the request salt.
+    if (csm != ServerMd5Hex(boardId + r.Value("cellId") + type + ReportSalt()))
+        return Refusal(101, "the spin's checksum is not the one the client makes of its board, cell and kind");
 
     const Json::Value catalogue = Catalogue(r.game);
     const Json::Value* board = FindBoard(catalogue, boardId);
