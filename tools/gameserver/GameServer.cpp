@@ -675,7 +675,7 @@ private:
                 if (!c.interim)
                     c.deadline = Clock::now() + GameServer::kRequestDeadline;
             }
-            c.out.clear();
+            std::string().swap(c.out);  // a large reply's room goes with it
             c.sent = 0;
             if (c.interim) {
                 // Still the same request, and still its deadline.
@@ -793,7 +793,11 @@ ConnectionServer::ConnectionServer()
 bool ConnectionServer::process_and_close_socket(socket_t socket)
 {
     const std::string address = AddressOf(socket, ::getpeername, nullptr);
-    if (address.empty() || !Open(address)) {
+    if (address.empty()) {
+        ::close(socket);  // the client has gone already
+        return false;
+    }
+    if (!Open(address)) {
         ++mRefusedBusy;
         const std::string busy = RefusalReply(503);
         [[maybe_unused]] const ssize_t sent = ::send(socket, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -820,6 +824,8 @@ void ConnectionServer::Answer(Connection& connection)
     connection.closeAfterReply = !answered || closed || last;
     mHeldBytes -= connection.request.whole;
     connection.in.erase(0, connection.request.whole);
+    if (connection.in.empty())
+        std::string().swap(connection.in);  // and so does a large request's
     connection.request = {};
     connection.sent = 0;
     connection.state = Connection::State::Writing;

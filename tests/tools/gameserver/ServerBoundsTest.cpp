@@ -110,13 +110,14 @@ private:
         int cuts = 0;
     };
 
-    void Open(Trickle& trickle, int n)
+    // Connects and sends the request's first byte at once, so that every cut is of a request begun.
+    void Open(Trickle& trickle, int n, const std::string& request)
     {
         static const char* const kFrom[] = {"127.0.0.11", "127.0.0.12", "127.0.0.13", "127.0.0.14"};
         trickle.fd = Connect(mPort, kFrom[n % 4]);
-        trickle.sent = 0;
-        if (trickle.fd < 0)
+        if (trickle.fd < 0 || ::send(trickle.fd, request.data(), 1, MSG_NOSIGNAL) != 1)
             ++mFaults;
+        trickle.sent = 1;
     }
 
     void Run()
@@ -124,7 +125,7 @@ private:
         const std::string request = RequestOf(kNormalPath, "X-Padding: " + std::string(4096, 'p') + "\r\n");
         std::vector<Trickle> trickles(kCount);
         for (int n = 0; n < kCount; ++n)
-            Open(trickles[static_cast<size_t>(n)], n);
+            Open(trickles[static_cast<size_t>(n)], n, request);
         Clock::time_point nextByte = Clock::now();
         while (!mDone) {
             std::vector<pollfd> watch;
@@ -141,7 +142,7 @@ private:
                 ::close(trickles[n].fd);
                 ++trickles[n].cuts;
                 ++mCuts;
-                Open(trickles[n], static_cast<int>(n));
+                Open(trickles[n], static_cast<int>(n), request);
             }
             mEachCut = std::all_of(trickles.begin(), trickles.end(), [](const Trickle& t) { return t.cuts > 0; });
             if (Clock::now() < nextByte)
