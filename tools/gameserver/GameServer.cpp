@@ -261,6 +261,7 @@ struct Connection {
     bool closeAfterReply = false;
     bool refused = false;  // `out` is the reception's own refusal
     bool interim = false;  // `out` is the go-on a client waits for before it sends a body
+    size_t room = 0;       // what it took of the room for large requests (0: none yet)
     size_t served = 0;     // the requests answered on it
 
     // What is known of the request at the front of `in`; forgotten once it is answered.
@@ -532,6 +533,8 @@ private:
     std::atomic<uint64_t> mCutUnfinished{0};
     std::atomic<uint64_t> mToWorkers{0};
     std::atomic<size_t> mHeldBytes{0};
+    // The room the large requests being read or answered have taken: twice the largest body.
+    std::atomic<size_t> mLargeRoom{0};
     std::atomic<size_t> mMostHeldBytes{0};
 };
 
@@ -598,6 +601,7 @@ private:
     void Close(std::unique_ptr<Connection> connection)
     {
         mServer.mHeldBytes -= connection->in.size();
+        mServer.mLargeRoom -= connection->room;
         ::shutdown(connection->socket, SHUT_RDWR);
         ::close(connection->socket);
         mServer.Closed(connection->address);
@@ -621,7 +625,7 @@ private:
             const Clock::time_point now = Clock::now();
             Clock::time_point next = now + std::chrono::seconds(60);
             watch.assign(1, pollfd{mWake, POLLIN, 0});
-            const size_t budget = 2 * mServer.mBodyLimit.load();
+            const size_t bodyLimit = mServer.mBodyLimit.load();
             for (auto& connection : held) {
                 if (connection->deadline <= now) {
                     if (connection->state == Connection::State::Reading && !connection->in.empty())
@@ -630,10 +634,7 @@ private:
                     continue;
                 }
                 short events = connection->state == Connection::State::Writing ? POLLOUT : POLLIN;
-                // While the requests held come to twice the largest body, a large one waits (and
-                // its client with it) until others have been answered; small ones still come in.
-                if (connection->state == Connection::State::Reading && connection->in.size() >= kMostHeaderBytes &&
-                    mServer.mHeldBytes.load() >= budget)
+                if (connection->state == Connection::State::Reading && !TakeRoom(*connection, bodyLimit))
                     events = 0;
                 watch.push_back({connection->socket, events, 0});
                 next = std::min(next, connection->deadline);
@@ -713,6 +714,25 @@ private:
         Frame(connection);
     }
 
+    // A request past a header's worth is read on only with room for all of it: the large ones
+    // being read and answered take at most twice the largest body, and each of them has all the
+    // room it needs to finish, so that one always does. Another waits (and its client with it)
+    // until one has been answered; small ones still come in.
+    bool TakeRoom(Connection& c, size_t bodyLimit)
+    {
+        if (c.room > 0 || c.in.size() < kMostHeaderBytes || c.request.headerEnd == 0)
+            return true;
+        const size_t need = c.request.headerEnd + (c.request.chunked ? kMostHeaderBytes + bodyLimit
+                                                                     : static_cast<size_t>(c.request.bodyLength));
+        size_t taken = mServer.mLargeRoom.load();
+        do {
+            if (taken > 0 && taken + need > 2 * bodyLimit)
+                return false;
+        } while (!mServer.mLargeRoom.compare_exchange_weak(taken, taken + need));
+        c.room = need;
+        return true;
+    }
+
     void Frame(std::unique_ptr<Connection>& connection)
     {
         Connection& c = *connection;
@@ -722,6 +742,8 @@ private:
         if (framing.kind == Framing::Kind::Refused) {
             ++(framing.status == 413 ? mServer.mRefusedTooLarge : mServer.mRefusedMalformed);
             mServer.mHeldBytes -= c.in.size();
+            mServer.mLargeRoom -= c.room;
+            c.room = 0;
             c.in.clear();
             c.in.shrink_to_fit();
             c.out = RefusalReply(framing.status);
@@ -823,6 +845,8 @@ void ConnectionServer::Answer(Connection& connection)
     ++connection.served;
     connection.closeAfterReply = !answered || closed || last;
     mHeldBytes -= connection.request.whole;
+    mLargeRoom -= connection.room;
+    connection.room = 0;
     connection.in.erase(0, connection.request.whole);
     if (connection.in.empty())
         std::string().swap(connection.in);  // and so does a large request's

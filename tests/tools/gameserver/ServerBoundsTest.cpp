@@ -1,7 +1,8 @@
 // What a slow, a large or a greedy client can take of the local game server: a hundred trickling
 // connections that reconnect whenever they are cut never hold a worker, so a normal request made
 // every half second beside them is answered at once, every one; a body over the limit is refused
-// as soon as it shows, before the server holds it; and a client address holding as many
+// as soon as it shows, before the server holds it, and large bodies sent at once are read on two
+// at a time, every one answered; and a client address holding as many
 // connections as it may has its next one turned away while other clients are served.
 
 #include <poll.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +65,25 @@ protected:
         const Reply reply = SendAll(fd, RequestOf(kNormalPath)) ? ReadReply(fd) : Reply{};
         ::close(fd);
         return reply;
+    }
+
+    // `count` clients at once, each on a connection of its own: the status each was answered
+    // (0: none, or not whole).
+    std::vector<int> AtOnce(int count, const std::function<Reply(int fd)>& exchange)
+    {
+        std::vector<int> statuses(static_cast<size_t>(count));
+        std::vector<std::thread> clients;
+        for (int& status : statuses)
+            clients.emplace_back([&] {
+                const int fd = Connect(Port());
+                const Reply reply = fd >= 0 ? exchange(fd) : Reply{};
+                status = reply.whole ? reply.status : 0;
+                if (fd >= 0)
+                    ::close(fd);
+            });
+        for (std::thread& client : clients)
+            client.join();
+        return statuses;
     }
 
 private:
@@ -240,22 +261,7 @@ TEST_F(ServerBoundsTest, SixBodiesOf200MegabytesAtOnceAreRefusedUnread)
     const std::string header = "POST /vtr/mobile/kruspV2/updateUserV2.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                                "Content-Type: application/json\r\nContent-Length: " +
                                std::to_string(kHugeBody) + "\r\n\r\n";
-    std::vector<Reply> replies(6);
-    std::vector<std::thread> clients;
-    for (Reply& reply : replies)
-        clients.emplace_back([&] {
-            const int fd = Connect(Port());
-            if (fd >= 0) {
-                reply = SendHuge(fd, header, false, kHugeBody);
-                ::close(fd);
-            }
-        });
-    for (std::thread& client : clients)
-        client.join();
-    for (const Reply& reply : replies) {
-        EXPECT_TRUE(reply.whole);
-        EXPECT_EQ(reply.status, 413);
-    }
+    EXPECT_EQ(AtOnce(6, [&](int fd) { return SendHuge(fd, header, false, kHugeBody); }), std::vector<int>(6, 413));
     const GameServer::ConnectionCounts after = Server().GetConnectionCounts();
     EXPECT_EQ(after.refusedTooLarge - before.refusedTooLarge, 6u);
     EXPECT_EQ(after.requestsToWorkers, before.requestsToWorkers);
@@ -313,6 +319,20 @@ TEST_F(ServerBoundsTest, ABodyUpToTheLimitIsAnsweredAndOneByteMoreIsRefused)
         EXPECT_EQ(reply.status, c.status);
     }
     EXPECT_EQ(Server().CountRequests(kNormalPath), 2u);
+}
+
+TEST_F(ServerBoundsTest, SixLargestBodiesAtOnceAreAllAnsweredWithAboutTwoHeldAtATime)
+{
+    constexpr size_t kLimit = 1u << 20;
+    Server().SetBodyLimit(kLimit);
+    const std::string request = "POST " + kNormalPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+                                "Content-Length: " + std::to_string(kLimit) + "\r\n\r\n" + std::string(kLimit, 'x');
+    EXPECT_EQ(AtOnce(6, [&](int fd) { return SendAll(fd, request) ? ReadReply(fd) : Reply{}; }),
+              std::vector<int>(6, 200));
+    // Once two bodies' worth is held, a connection that has sent more than a header's worth waits
+    // for room; each may have read one more piece (64 KiB) past its header's worth.
+    EXPECT_LE(Server().GetConnectionCounts().mostHeldBytes, 2 * kLimit + 6 * (128u << 10) + (64u << 10));
+    EXPECT_EQ(Server().CountRequests(kNormalPath), 6u);
 }
 
 TEST_F(ServerBoundsTest, AClientHoldingItsConnectionsHasTheNextTurnedAwayWhileOthersAreServed)
