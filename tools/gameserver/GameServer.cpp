@@ -802,7 +802,8 @@ private:
 
 ConnectionServer::ConnectionServer()
 {
-    // Each descriptor left below the process's limit is for the files the routes open.
+    // All clients together stay 256 descriptors below the process's limit: those are for the
+    // files the routes open.
     rlimit files{};
     const rlim_t limit = ::getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
     mMostOpen = static_cast<int>(std::clamp<rlim_t>(limit > 256 ? limit - 256 : 64, 64, 4096));
@@ -849,7 +850,7 @@ void ConnectionServer::Answer(Connection& connection)
     connection.room = 0;
     connection.in.erase(0, connection.request.whole);
     if (connection.in.empty())
-        std::string().swap(connection.in);  // and so does a large request's
+        std::string().swap(connection.in);  // a large request's room goes once it is answered
     connection.request = {};
     connection.sent = 0;
     connection.state = Connection::State::Writing;

@@ -2,8 +2,8 @@
 // connections that reconnect whenever they are cut never hold a worker, so a normal request made
 // every half second beside them is answered at once, every one; a body over the limit is refused
 // as soon as it shows, before the server holds it, and large bodies sent at once are read on two
-// at a time, every one answered; and a client address holding as many
-// connections as it may has its next one turned away while other clients are served.
+// at a time, every one answered; and a client address holding as many connections as it may has
+// its next one turned away while other clients are served.
 
 #include <poll.h>
 #include <sys/socket.h>
