@@ -7,6 +7,7 @@
 #include <openssl/evp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,7 +19,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <string_view>
 
 namespace TavoServer {
 
@@ -161,176 +164,328 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The connections served at once: a slow one takes a worker only until its deadline.
+// The workers that answer whole requests. A connection takes one only once its request has arrived
+// whole, and gives it back when its reply is ready: the reception reads requests and writes
+// replies, so a slow client costs a buffer, never a worker.
 constexpr std::size_t kWorkers = 48;
 // The connections waiting to be accepted. The client opens eight to eleven at once at launch; with
 // the library's 5 the queue overflowed whenever the accept thread waited for a processor, and the
 // rest waited a second for their SYN to be sent again.
 constexpr int kListenBacklog = 128;
+// The most a request's line and header fields may take, with the blank line that ends them; the
+// client's are well under a kilobyte.
+constexpr std::size_t kMostHeaderBytes = 64u << 10;
+// Read from a connection at a time.
+constexpr std::size_t kReadBytes = 64u << 10;
+// A chunk's size line, with any extension.
+constexpr std::size_t kMostChunkLineBytes = 1024;
 
-Clock::duration SecondsAndMicros(time_t seconds, time_t micros)
+bool SameLetters(std::string_view a, std::string_view b)
 {
-    return std::chrono::seconds(seconds) + std::chrono::microseconds(micros);
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
-// How a wait for a connection's socket ended.
-enum class Waited { Ready, TimedOut, Stopped, Failed };
-
-// Waits until the socket is ready for `events`, `timeout` has passed, or (when `stop` is not -1)
-// the stop signal is raised; the socket's readiness wins over the stop.
-Waited WaitFor(int socket, short events, Clock::duration timeout, int stop)
+const char* StatusText(int status)
 {
-    const Clock::time_point until = Clock::now() + timeout;
+    switch (status) {
+    case 100:
+        return "Continue";
+    case 400:
+        return "Bad Request";
+    case 413:
+        return "Payload Too Large";
+    case 415:
+        return "Unsupported Media Type";
+    case 417:
+        return "Expectation Failed";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 501:
+        return "Not Implemented";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Error";
+    }
+}
+
+// A reply the reception writes itself, for a request it will not hand on; the connection ends
+// after it.
+std::string RefusalReply(int status)
+{
+    const std::string body = std::to_string(status) + " " + StatusText(status) + "\n";
+    return "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) +
+           "\r\nConnection: close\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+}
+
+std::string AddressOf(int socket, int (*name)(int, sockaddr*, socklen_t*), int* port)
+{
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (name(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return std::string();
+    char text[INET6_ADDRSTRLEN] = "";
+    if (address.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+        ::inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
+        if (port != nullptr)
+            *port = ntohs(v4.sin_port);
+    } else if (address.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
+        ::inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+        if (port != nullptr)
+            *port = ntohs(v6.sin6_port);
+    }
+    return text;
+}
+
+// One client connection, owned by the reception while it reads a request or writes a reply, and
+// by one worker while the worker answers its request: it passes between them under the
+// reception's lock, so only one thread ever touches it or its socket.
+struct Connection {
+    enum class State { Reading, Writing, Draining };
+
+    int socket = -1;
+    std::string address;
+    State state = State::Reading;
+    // Reading: the request must be whole by then (its opening, or the end of its previous reply,
+    // and the request deadline); writing: the client must take some of the reply by then;
+    // draining: the client's bytes are thrown away until then.
+    Clock::time_point deadline;
+    std::string in;   // the bytes received and not yet answered
+    std::string out;  // the reply, with how much of it was sent
+    size_t sent = 0;
+    bool closeAfterReply = false;
+    bool refused = false;  // `out` is the reception's own refusal
+    bool interim = false;  // `out` is the go-on a client waits for before it sends a body
+    size_t room = 0;       // what it took of the room for large requests (0: none yet)
+    size_t served = 0;     // the requests answered on it
+
+    // What is known of the request at the front of `in`; forgotten once it is answered.
+    struct Request {
+        size_t scanned = 0;    // how far its header has been searched for its end
+        size_t headerEnd = 0;  // past its blank line, once it is here
+        bool chunked = false;
+        uint64_t bodyLength = 0;  // its body's length, when not chunked
+        size_t chunkAt = 0;       // chunked: where the next chunk's size line starts
+        uint64_t chunkBytes = 0;  // chunked: the body's bytes so far
+        size_t whole = 0;         // the request's bytes, once all of them are here
+    } request;
+};
+
+// What the reception makes of a connection's bytes so far.
+struct Framing {
+    enum class Kind { Partial, Whole, Refused };
+    Kind kind = Kind::Partial;
+    int status = 0;  // Refused: the reply's status
+    bool sendContinue = false;
+
+    static Framing Partial() { return {}; }
+    static Framing Whole() { return {Kind::Whole, 0, false}; }
+    static Framing Refuse(int status) { return {Kind::Refused, status, false}; }
+};
+
+// A header field as the library reads it: lines ending in CR LF, the name up to the first colon,
+// the value without the spaces around it and with its %-escapes decoded.
+struct HeaderField {
+    std::string_view name;
+    std::string value;
+    size_t lineStart = 0;
+    size_t lineEnd = 0;  // past its line end
+};
+
+std::vector<HeaderField> HeaderFields(const std::string& in, size_t headerEnd)
+{
+    std::vector<HeaderField> fields;
+    size_t start = in.find('\n') + 1;  // past the request line
+    while (start < headerEnd) {
+        const size_t end = in.find('\n', start) + 1;
+        if (end - start >= 2 && in[end - 2] == '\r') {
+            size_t last = end - 2;
+            while (last > start && (in[last - 1] == ' ' || in[last - 1] == '\t'))
+                --last;
+            const size_t colon = start + std::string_view(in).substr(start, last - start).find(':');
+            if (colon < last) {
+                size_t value = colon + 1;
+                while (value < last && (in[value] == ' ' || in[value] == '\t'))
+                    ++value;
+                if (value < last)
+                    fields.push_back({std::string_view(in).substr(start, colon - start),
+                                      httplib::detail::decode_url(in.substr(value, last - value), false), start, end});
+            }
+        }
+        start = end;
+    }
+    return fields;
+}
+
+// Works out how long the request at the front of the connection's bytes is: its header fields as
+// the library reads them, then a body of the length they give, or of chunks; only the framing the
+// library reads the same way is taken, anything else is refused before the library sees it. A
+// body longer than `bodyLimit` is refused as soon as its length or its bytes show it.
+Framing FrameRequest(Connection& connection, uint64_t bodyLimit)
+{
+    std::string& in = connection.in;
+    Connection::Request& request = connection.request;
+    if (request.whole > 0)
+        return Framing::Whole();
+    Framing framing;
+    if (request.headerEnd == 0) {
+        // The blank line after the request line: the first line end followed by an empty line
+        // (the request line ends at the first line end, which no match can come before).
+        const size_t blank = in.find("\n\r\n", request.scanned > 2 ? request.scanned - 2 : 0);
+        if (blank == std::string::npos || blank + 3 > kMostHeaderBytes) {
+            request.scanned = in.size();
+            return in.size() >= kMostHeaderBytes ? Framing::Refuse(431) : Framing::Partial();
+        }
+        request.headerEnd = blank + 3;
+        std::vector<HeaderField> fields = HeaderFields(in, request.headerEnd);
+        int lengths = 0;
+        int encodings = 0;
+        std::string length;
+        for (const HeaderField& field : fields) {
+            if (SameLetters(field.name, "Content-Length")) {
+                if (lengths++ > 0 && field.value != length)
+                    return Framing::Refuse(400);
+                length = field.value;
+            } else if (SameLetters(field.name, "Transfer-Encoding")) {
+                if (encodings++ > 0 || !SameLetters(field.value, "chunked"))
+                    return Framing::Refuse(501);
+                request.chunked = true;
+            } else if (SameLetters(field.name, "Content-Encoding")) {
+                // A compressed body would be unpacked past any limit on what was sent.
+                if (!SameLetters(field.value, "identity"))
+                    return Framing::Refuse(415);
+            } else if (SameLetters(field.name, "Expect")) {
+                if (!SameLetters(field.value, "100-continue"))
+                    return Framing::Refuse(417);
+                framing.sendContinue = true;
+            }
+        }
+        if (lengths > 0 && encodings > 0)
+            return Framing::Refuse(400);
+        if (lengths > 0) {
+            if (length.empty() || length.find_first_not_of("0123456789") != std::string::npos)
+                return Framing::Refuse(400);
+            if (length.size() > 18 || std::stoull(length) > bodyLimit)
+                return Framing::Refuse(413);
+            request.bodyLength = std::stoull(length);
+        }
+        if (framing.sendContinue) {
+            // The reception says "go on" itself, as the client waits for it before it sends the
+            // body; the library, which would say it again, does not see the field.
+            for (auto field = fields.rbegin(); field != fields.rend(); ++field)
+                if (SameLetters(field->name, "Expect")) {
+                    in.erase(field->lineStart, field->lineEnd - field->lineStart);
+                    request.headerEnd -= field->lineEnd - field->lineStart;
+                }
+            framing.sendContinue = request.chunked || request.bodyLength > 0;
+        }
+        request.chunkAt = request.headerEnd;
+    }
+    if (!request.chunked) {
+        if (in.size() - request.headerEnd < request.bodyLength)
+            return framing;
+        request.whole = request.headerEnd + static_cast<size_t>(request.bodyLength);
+        return Framing::Whole();
+    }
+    // Chunks: a size line of hex digits (and any extension), the bytes, CR LF; the last chunk's
+    // size is 0, and a blank line follows it (no trailer fields).
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
-        if (left.count() <= 0)
-            return Waited::TimedOut;
-        pollfd watch[2] = {{socket, events, 0}, {stop, POLLIN, 0}};
-        const int ready = ::poll(watch, stop >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
-        if (ready < 0 && errno != EINTR)
-            return Waited::Failed;
-        if (ready <= 0)
-            continue;
-        if (watch[0].revents != 0)
-            return (watch[0].revents & POLLNVAL) != 0 ? Waited::Failed : Waited::Ready;
-        if (stop >= 0 && watch[1].revents != 0)
-            return Waited::Stopped;
+        if (in.size() - request.headerEnd > kMostHeaderBytes + bodyLimit)
+            return Framing::Refuse(413);
+        const size_t lineEnd = in.find("\r\n", request.chunkAt);
+        if (lineEnd == std::string::npos)
+            return in.size() - request.chunkAt > kMostChunkLineBytes ? Framing::Refuse(400) : framing;
+        const std::string_view line = std::string_view(in).substr(request.chunkAt, lineEnd - request.chunkAt);
+        const size_t digits = std::min(line.find(';'), line.size());
+        if (lineEnd - request.chunkAt > kMostChunkLineBytes || digits == 0 || digits > 15 ||
+            line.substr(0, digits).find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos)
+            return Framing::Refuse(400);
+        const uint64_t size = std::stoull(std::string(line.substr(0, digits)), nullptr, 16);
+        if (request.chunkBytes + size > bodyLimit)
+            return Framing::Refuse(413);
+        const size_t dataAt = lineEnd + 2;
+        if (in.size() < dataAt + size + 2)
+            return framing;
+        if (in.compare(dataAt + size, 2, "\r\n") != 0)
+            return Framing::Refuse(400);
+        request.chunkBytes += size;
+        request.chunkAt = dataAt + size + 2;
+        if (size == 0) {
+            // "0\r\n" then the blank line: the blank line was the two bytes just checked.
+            request.whole = request.chunkAt;
+            return Framing::Whole();
+        }
     }
 }
 
-// One connection's socket as its worker alone reads, writes and closes it. A request must arrive
-// whole by the deadline (counted from the connection's opening or from the end of its previous
-// reply): the library's time-out holds each read only, so a client trickling a byte now and then
-// would keep a worker for as long as it liked. A read that runs out of time, or waits when the
-// server stops, cuts the connection: nothing more is read or written on it. A request that has
-// arrived is answered in full, however long its route takes; its reply's writes wait as the
-// library's do.
-class ConnectionStream final : public httplib::Stream {
+// The request a worker answers, read from the bytes the reception gathered, and its reply, kept
+// for the reception to write: the worker never waits for the client.
+class RequestStream final : public httplib::Stream {
 public:
-    ConnectionStream(socket_t socket, int stop, Clock::duration readTimeout, Clock::duration writeTimeout)
-        : mSocket(socket), mStop(stop), mReadTimeout(readTimeout), mWriteTimeout(writeTimeout)
+    RequestStream(const Connection& connection, std::string& reply)
+        : mSocket(connection.socket), mBytes(connection.in.data()), mLength(connection.request.whole), mReply(reply)
     {
     }
 
-    // The next request must have arrived by `deadline`.
-    void SetDeadline(Clock::time_point deadline) { mDeadline = deadline; }
-    bool IsCut() const { return mCut; }
-    // Waits until the next request begins (its first bytes are here) until `until`; false when it
-    // does not, or the server stops.
-    bool AwaitRequest(Clock::time_point until) const
-    {
-        return mNext < mEnd || WaitFor(mSocket, POLLIN, until - Clock::now(), mStop) == Waited::Ready;
-    }
-
-    bool is_readable() const override { return !mCut && (mNext < mEnd || WaitToRead() == Waited::Ready); }
-    bool is_writable() const override { return !mCut && WaitFor(mSocket, POLLOUT, mWriteTimeout, -1) == Waited::Ready; }
+    bool is_readable() const override { return mNext < mLength; }
+    bool is_writable() const override { return true; }
 
     ssize_t read(char* bytes, size_t size) override
     {
-        while (mNext == mEnd) {
-            if (mCut)
-                return -1;
-            const Waited waited = WaitToRead();
-            if (waited != Waited::Ready) {
-                mCut = waited != Waited::Failed;
-                return -1;
-            }
-            const ssize_t got = ::recv(mSocket, mBuffer, sizeof mBuffer, MSG_DONTWAIT);
-            if (got == 0)
-                return 0;  // the client closed its end
-            if (got < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
-                return -1;
-            mNext = 0;
-            mEnd = got > 0 ? static_cast<size_t>(got) : 0;
-        }
-        const size_t count = std::min(size, mEnd - mNext);
-        std::memcpy(bytes, mBuffer + mNext, count);
+        const size_t count = std::min(size, mLength - mNext);
+        std::memcpy(bytes, mBytes + mNext, count);
         mNext += count;
         return static_cast<ssize_t>(count);
     }
 
     ssize_t write(const char* bytes, size_t size) override
     {
-        while (!mCut) {
-            const ssize_t sent = ::send(mSocket, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (sent >= 0)
-                return sent;
-            if (errno == EINTR)
-                continue;
-            if ((errno != EAGAIN && errno != EWOULDBLOCK) ||
-                WaitFor(mSocket, POLLOUT, mWriteTimeout, -1) != Waited::Ready)
-                return -1;
-        }
-        return -1;
+        mReply.append(bytes, size);
+        return static_cast<ssize_t>(size);
     }
 
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { AddressOf(::getpeername, ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { AddressOf(::getsockname, ip, port); }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override
+    {
+        ip = AddressOf(mSocket, ::getpeername, &port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override
+    {
+        ip = AddressOf(mSocket, ::getsockname, &port);
+    }
     socket_t socket() const override { return mSocket; }
 
 private:
-    // Waits for the request's next bytes: up to the read time-out, and never past the deadline.
-    Waited WaitToRead() const
-    {
-        return WaitFor(mSocket, POLLIN, std::min(mReadTimeout, mDeadline - Clock::now()), mStop);
-    }
-
-    void AddressOf(int (*name)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const
-    {
-        sockaddr_storage address{};
-        socklen_t size = sizeof address;
-        if (name(mSocket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            return;
-        char text[INET6_ADDRSTRLEN] = "";
-        if (address.ss_family == AF_INET) {
-            const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
-            ::inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
-            port = ntohs(v4.sin_port);
-        } else if (address.ss_family == AF_INET6) {
-            const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
-            ::inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
-            port = ntohs(v6.sin6_port);
-        }
-        ip = text;
-    }
-
     const socket_t mSocket;
-    const int mStop;
-    const Clock::duration mReadTimeout;
-    const Clock::duration mWriteTimeout;
-    Clock::time_point mDeadline = Clock::time_point::max();
-    bool mCut = false;
-    char mBuffer[4096];
+    const char* const mBytes;
+    const size_t mLength;
     size_t mNext = 0;
-    size_t mEnd = 0;
+    std::string& mReply;
 };
 
 }  // namespace
 
-// The HTTP library's server, with each connection served by its worker alone: the worker reads its
-// requests through a ConnectionStream, which holds each to its deadline, and closes the socket
-// when it is done, so nothing else ever touches a connection's socket (or a later one that was
-// given the same number).
+class Reception;
+
+// The HTTP library's server, with its connections read and written by a reception of their own:
+// the library's accept loop hands each accepted socket to the reception, which reads requests
+// without blocking and hands each whole one to a worker, which answers it with the library's
+// request handling into a buffer the reception then writes out. A connection that has not
+// delivered a whole request by its deadline is closed unanswered, having never held a worker, so
+// whole requests are answered ahead of unfinished ones however many of those there are.
 class ConnectionServer final : public httplib::Server {
 public:
-    ConnectionServer() : mStop(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-    ~ConnectionServer() override
-    {
-        if (mStop >= 0)
-            ::close(mStop);
-    }
+    ConnectionServer();
 
-    // Wakes every connection waiting for a request, to end it; until Rearm.
-    void RaiseStop()
-    {
-        const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(mStop, &one, sizeof one);
-    }
-    void Rearm()
-    {
-        uint64_t count = 0;
-        [[maybe_unused]] const ssize_t got = ::read(mStop, &count, sizeof count);
-    }
+    void SetBodyLimit(size_t bytes) { mBodyLimit = bytes; }
+    size_t GetBodyLimit() const { return mBodyLimit; }
+    void SetConnectionsPerClient(int count) { mPerClient = std::max(1, count); }
+    GameServer::ConnectionCounts Counts() const;
+    int CountOpen(const std::string& address) const;
 
     // The library builds some tables the first time it reads a request (the request methods it
     // knows, its "Range" patterns) behind once-flags whose check a race checker cannot see, the
@@ -352,30 +507,398 @@ public:
     }
 
 private:
-    // Serves the connection's requests, as many as the keep-alive limits allow, then closes it.
-    bool process_and_close_socket(socket_t socket) override
+    friend class Reception;
+
+    // On the accept thread: the socket goes to the reception, unless its client already has as
+    // many connections open as it may.
+    bool process_and_close_socket(socket_t socket) override;
+    // On a worker: answers the connection's whole request into its reply buffer.
+    void Answer(Connection& connection);
+    // Counts a connection of the address in; false when its client (or the server) has no room.
+    bool Open(const std::string& address);
+    void Closed(const std::string& address);
+
+    std::atomic<size_t> mBodyLimit{GameServer::kDefaultBodyLimit};
+    std::atomic<int> mPerClient{GameServer::kDefaultConnectionsPerClient};
+    Reception* mReception = nullptr;  // the accept thread's, made with its task queue
+
+    mutable std::mutex mOpenMutex;
+    std::map<std::string, int> mOpenByAddress;
+    int mOpen = 0;
+    int mMostOpen = 0;  // all clients together: below the process's file limit
+    std::atomic<uint64_t> mAccepted{0};
+    std::atomic<uint64_t> mRefusedBusy{0};
+    std::atomic<uint64_t> mRefusedTooLarge{0};
+    std::atomic<uint64_t> mRefusedMalformed{0};
+    std::atomic<uint64_t> mCutUnfinished{0};
+    std::atomic<uint64_t> mToWorkers{0};
+    std::atomic<size_t> mHeldBytes{0};
+    // The room the large requests being read or answered have taken: twice the largest body.
+    std::atomic<size_t> mLargeRoom{0};
+    std::atomic<size_t> mMostHeldBytes{0};
+};
+
+// The library's task queue for a server, replaced: it runs the library's hand-over of an accepted
+// socket at once, on the accept thread, and keeps the reception's thread and the workers.
+class Reception final : public httplib::TaskQueue {
+public:
+    explicit Reception(ConnectionServer& server) : mServer(server), mWake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
     {
-        ConnectionStream stream(socket, mStop, SecondsAndMicros(read_timeout_sec_, read_timeout_usec_),
-                                SecondsAndMicros(write_timeout_sec_, write_timeout_usec_));
-        bool served = false;
-        Clock::time_point since = Clock::now();  // the opening, then the end of each reply
-        for (size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
-            if (!stream.AwaitRequest(since + std::chrono::seconds(keep_alive_timeout_sec_)))
-                break;
-            stream.SetDeadline(since + GameServer::kRequestDeadline);
-            bool closed = false;
-            served = process_request(stream, left == 1, closed, nullptr);
-            since = Clock::now();
-            if (!served || closed || stream.IsCut())
-                break;
-        }
-        ::shutdown(socket, SHUT_RDWR);
-        ::close(socket);
-        return served;
+        mThread = std::thread([this] { Run(); });
+        for (size_t n = 0; n < kWorkers; ++n)
+            mWorkers.emplace_back([this] { Work(); });
+    }
+    ~Reception() override
+    {
+        shutdown();
+        if (mWake >= 0)
+            ::close(mWake);
     }
 
-    const int mStop;
+    void enqueue(std::function<void()> handOver) override { handOver(); }
+
+    void shutdown() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (mStopping)
+                return;
+            mStopping = true;
+        }
+        mReady.notify_all();
+        Wake();
+        mThread.join();
+        for (std::thread& worker : mWorkers)
+            worker.join();
+        for (auto& connection : mArrived)
+            Close(std::move(connection));
+        mArrived.clear();
+    }
+
+    // A new connection (from the accept thread) or one whose reply is ready (from a worker).
+    void Take(std::unique_ptr<Connection> connection)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (!mStopping) {
+                mArrived.push_back(std::move(connection));
+                connection = nullptr;
+            }
+        }
+        if (connection)
+            Close(std::move(connection));
+        else
+            Wake();
+    }
+
+private:
+    void Wake()
+    {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(mWake, &one, sizeof one);
+    }
+
+    void Close(std::unique_ptr<Connection> connection)
+    {
+        mServer.mHeldBytes -= connection->in.size();
+        mServer.mLargeRoom -= connection->room;
+        ::shutdown(connection->socket, SHUT_RDWR);
+        ::close(connection->socket);
+        mServer.Closed(connection->address);
+    }
+
+    // The reception's thread: waits on every connection it holds for what that connection waits
+    // for, and on each deadline.
+    void Run()
+    {
+        std::vector<std::unique_ptr<Connection>> held;
+        std::vector<pollfd> watch;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(mMutex);
+                if (mStopping)
+                    break;
+                for (auto& connection : mArrived)
+                    held.push_back(std::move(connection));
+                mArrived.clear();
+            }
+            const Clock::time_point now = Clock::now();
+            Clock::time_point next = now + std::chrono::seconds(60);
+            watch.assign(1, pollfd{mWake, POLLIN, 0});
+            const size_t bodyLimit = mServer.mBodyLimit.load();
+            for (auto& connection : held) {
+                if (connection->deadline <= now) {
+                    if (connection->state == Connection::State::Reading && !connection->in.empty())
+                        ++mServer.mCutUnfinished;
+                    Close(std::move(connection));
+                    continue;
+                }
+                short events = connection->state == Connection::State::Writing ? POLLOUT : POLLIN;
+                if (connection->state == Connection::State::Reading && !TakeRoom(*connection, bodyLimit))
+                    events = 0;
+                watch.push_back({connection->socket, events, 0});
+                next = std::min(next, connection->deadline);
+            }
+            held.erase(std::remove(held.begin(), held.end(), nullptr), held.end());
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+            if (::poll(watch.data(), watch.size(), static_cast<int>(std::max<long long>(wait, 0))) < 0 &&
+                errno != EINTR)
+                break;
+            if (watch[0].revents != 0) {
+                uint64_t count = 0;
+                [[maybe_unused]] const ssize_t got = ::read(mWake, &count, sizeof count);
+            }
+            for (size_t n = 0; n < held.size(); ++n)
+                if (watch[n + 1].revents != 0)
+                    Serve(held[n]);
+            held.erase(std::remove(held.begin(), held.end(), nullptr), held.end());
+        }
+        for (auto& connection : held)
+            Close(std::move(connection));
+    }
+
+    // Does what the connection is ready for; leaves `connection` empty when it went to a worker
+    // or was closed.
+    void Serve(std::unique_ptr<Connection>& connection)
+    {
+        Connection& c = *connection;
+        if (c.state == Connection::State::Writing) {
+            while (c.sent < c.out.size()) {
+                const ssize_t sent =
+                    ::send(c.socket, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (sent < 0 && errno == EINTR)
+                    continue;
+                if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                    return;
+                if (sent <= 0)
+                    return Close(std::move(connection));
+                c.sent += static_cast<size_t>(sent);
+                if (!c.interim)
+                    c.deadline = Clock::now() + GameServer::kRequestDeadline;
+            }
+            std::string().swap(c.out);  // a large reply's room goes with it
+            c.sent = 0;
+            if (c.interim) {
+                // Still the same request, and still its deadline.
+                c.interim = false;
+                c.state = Connection::State::Reading;
+                return Frame(connection);
+            }
+            if (c.refused) {
+                // The client may still be sending: what it sends is read and thrown away until it
+                // stops or its time is up, so that closing does not reset the connection before
+                // the client has read why.
+                ::shutdown(c.socket, SHUT_WR);
+                c.state = Connection::State::Draining;
+                return;
+            }
+            if (c.closeAfterReply)
+                return Close(std::move(connection));
+            c.state = Connection::State::Reading;
+            c.deadline = Clock::now() + GameServer::kRequestDeadline;
+            return Frame(connection);  // a request sent behind the last may be here already
+        }
+        char bytes[kReadBytes];
+        const ssize_t got = ::recv(c.socket, bytes, sizeof bytes, MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (got <= 0)
+            return Close(std::move(connection));  // the client closed its end, or the connection failed
+        if (c.state == Connection::State::Draining)
+            return;
+        c.in.append(bytes, static_cast<size_t>(got));
+        const size_t heldNow = mServer.mHeldBytes += static_cast<size_t>(got);
+        size_t most = mServer.mMostHeldBytes.load();
+        while (heldNow > most && !mServer.mMostHeldBytes.compare_exchange_weak(most, heldNow)) {
+        }
+        Frame(connection);
+    }
+
+    // A request past a header's worth is read on only with room for all of it: the large ones
+    // being read and answered take at most twice the largest body, and each of them has all the
+    // room it needs to finish, so that one always does. Another waits (and its client with it)
+    // until one has been answered; small ones still come in.
+    bool TakeRoom(Connection& c, size_t bodyLimit)
+    {
+        if (c.room > 0 || c.in.size() < kMostHeaderBytes || c.request.headerEnd == 0)
+            return true;
+        const size_t need = c.request.headerEnd + (c.request.chunked ? kMostHeaderBytes + bodyLimit
+                                                                     : static_cast<size_t>(c.request.bodyLength));
+        size_t taken = mServer.mLargeRoom.load();
+        do {
+            if (taken > 0 && taken + need > 2 * bodyLimit)
+                return false;
+        } while (!mServer.mLargeRoom.compare_exchange_weak(taken, taken + need));
+        c.room = need;
+        return true;
+    }
+
+    void Frame(std::unique_ptr<Connection>& connection)
+    {
+        Connection& c = *connection;
+        const size_t before = c.in.size();
+        const Framing framing = FrameRequest(c, mServer.mBodyLimit.load());
+        mServer.mHeldBytes -= before - c.in.size();  // a field taken out
+        if (framing.kind == Framing::Kind::Refused) {
+            ++(framing.status == 413 ? mServer.mRefusedTooLarge : mServer.mRefusedMalformed);
+            mServer.mHeldBytes -= c.in.size();
+            mServer.mLargeRoom -= c.room;
+            c.room = 0;
+            c.in.clear();
+            c.in.shrink_to_fit();
+            c.out = RefusalReply(framing.status);
+            c.refused = true;
+            c.state = Connection::State::Writing;
+            c.deadline = Clock::now() + GameServer::kRequestDeadline;
+            return;
+        }
+        if (framing.sendContinue) {
+            c.out = "HTTP/1.1 100 Continue\r\n\r\n";
+            c.interim = true;
+            c.state = Connection::State::Writing;
+            return;
+        }
+        if (framing.kind == Framing::Kind::Whole) {
+            ++mServer.mToWorkers;
+            {
+                std::lock_guard<std::mutex> lock(mMutex);
+                mQueue.push_back(std::move(connection));
+            }
+            mReady.notify_one();
+        }
+    }
+
+    void Work()
+    {
+        for (;;) {
+            std::unique_ptr<Connection> connection;
+            {
+                std::unique_lock<std::mutex> lock(mMutex);
+                mReady.wait(lock, [this] { return mStopping || !mQueue.empty(); });
+                if (mStopping) {
+                    for (auto& waiting : mQueue)
+                        Close(std::move(waiting));
+                    mQueue.clear();
+                    return;
+                }
+                connection = std::move(mQueue.front());
+                mQueue.pop_front();
+            }
+            mServer.Answer(*connection);
+            Take(std::move(connection));
+        }
+    }
+
+    ConnectionServer& mServer;
+    const int mWake;
+    std::mutex mMutex;
+    std::condition_variable mReady;
+    bool mStopping = false;
+    std::vector<std::unique_ptr<Connection>> mArrived;  // for the reception's thread to take
+    std::deque<std::unique_ptr<Connection>> mQueue;     // whole requests, for the workers
+    std::thread mThread;
+    std::vector<std::thread> mWorkers;
 };
+
+ConnectionServer::ConnectionServer()
+{
+    // All clients together stay 256 descriptors below the process's limit: those are for the
+    // files the routes open.
+    rlimit files{};
+    const rlim_t limit = ::getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
+    mMostOpen = static_cast<int>(std::clamp<rlim_t>(limit > 256 ? limit - 256 : 64, 64, 4096));
+    new_task_queue = [this] {
+        mReception = new Reception(*this);
+        return mReception;
+    };
+}
+
+bool ConnectionServer::process_and_close_socket(socket_t socket)
+{
+    const std::string address = AddressOf(socket, ::getpeername, nullptr);
+    if (address.empty()) {
+        ::close(socket);  // the client has gone already
+        return false;
+    }
+    if (!Open(address)) {
+        ++mRefusedBusy;
+        const std::string busy = RefusalReply(503);
+        [[maybe_unused]] const ssize_t sent = ::send(socket, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::shutdown(socket, SHUT_RDWR);
+        ::close(socket);
+        return false;
+    }
+    ++mAccepted;
+    auto connection = std::make_unique<Connection>();
+    connection->socket = socket;
+    connection->address = address;
+    connection->deadline = Clock::now() + GameServer::kRequestDeadline;
+    mReception->Take(std::move(connection));
+    return true;
+}
+
+void ConnectionServer::Answer(Connection& connection)
+{
+    const bool last = connection.served + 1 >= keep_alive_max_count_;
+    bool closed = false;
+    RequestStream stream(connection, connection.out);
+    const bool answered = process_request(stream, last, closed, nullptr);
+    ++connection.served;
+    connection.closeAfterReply = !answered || closed || last;
+    mHeldBytes -= connection.request.whole;
+    mLargeRoom -= connection.room;
+    connection.room = 0;
+    connection.in.erase(0, connection.request.whole);
+    if (connection.in.empty())
+        std::string().swap(connection.in);  // a large request's room goes once it is answered
+    connection.request = {};
+    connection.sent = 0;
+    connection.state = Connection::State::Writing;
+    connection.deadline = Clock::now() + GameServer::kRequestDeadline;
+}
+
+bool ConnectionServer::Open(const std::string& address)
+{
+    std::lock_guard<std::mutex> lock(mOpenMutex);
+    int& open = mOpenByAddress[address];
+    if (open >= mPerClient.load() || mOpen >= mMostOpen) {
+        if (open == 0)
+            mOpenByAddress.erase(address);
+        return false;
+    }
+    ++open;
+    ++mOpen;
+    return true;
+}
+
+void ConnectionServer::Closed(const std::string& address)
+{
+    std::lock_guard<std::mutex> lock(mOpenMutex);
+    const auto open = mOpenByAddress.find(address);
+    if (open != mOpenByAddress.end() && --open->second <= 0)
+        mOpenByAddress.erase(open);
+    --mOpen;
+}
+
+int ConnectionServer::CountOpen(const std::string& address) const
+{
+    std::lock_guard<std::mutex> lock(mOpenMutex);
+    const auto open = mOpenByAddress.find(address);
+    return open == mOpenByAddress.end() ? 0 : open->second;
+}
+
+GameServer::ConnectionCounts ConnectionServer::Counts() const
+{
+    GameServer::ConnectionCounts counts;
+    counts.accepted = mAccepted.load();
+    counts.refusedBusy = mRefusedBusy.load();
+    counts.refusedTooLarge = mRefusedTooLarge.load();
+    counts.refusedMalformed = mRefusedMalformed.load();
+    counts.cutUnfinished = mCutUnfinished.load();
+    counts.requestsToWorkers = mToWorkers.load();
+    counts.mostHeldBytes = mMostHeldBytes.load();
+    return counts;
+}
 
 struct GameServer::Impl {
     ConnectionServer http;
@@ -567,6 +1090,16 @@ void GameServer::SetReplyDelay(int milliseconds)
     mReplyDelay = std::max(0, milliseconds);
 }
 
+void GameServer::SetBodyLimit(size_t bytes) { mImpl->http.SetBodyLimit(bytes); }
+
+size_t GameServer::GetBodyLimit() const { return mImpl->http.GetBodyLimit(); }
+
+void GameServer::SetConnectionsPerClient(int count) { mImpl->http.SetConnectionsPerClient(count); }
+
+GameServer::ConnectionCounts GameServer::GetConnectionCounts() const { return mImpl->http.Counts(); }
+
+int GameServer::CountOpenConnections(const std::string& address) const { return mImpl->http.CountOpen(address); }
+
 int GameServer::GetMaxConcurrent(const std::string& path) const
 {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -757,7 +1290,6 @@ bool GameServer::Start(int port)
     mImpl->http.Get(".*", serve);
     mImpl->http.Post(".*", serve);
     mImpl->http.set_keep_alive_max_count(100);
-    mImpl->http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     // The library's backlog is built into it: the listening socket is kept as it is made, and
     // listened on again with ours (which Linux takes for a socket already listening).
     int listening = -1;
@@ -776,7 +1308,6 @@ bool GameServer::Start(int port)
         return false;
     }
     ConnectionServer::BuildLibraryTables();
-    mImpl->http.Rearm();
     mThread = std::thread([this] { mImpl->http.listen_after_bind(); });
     // A stop before the loop runs would be lost, so wait until it does.
     while (!mImpl->http.is_running()) {
@@ -793,7 +1324,6 @@ void GameServer::Stop()
     }
     mStopCondition.notify_all();
     if (mThread.joinable()) {
-        mImpl->http.RaiseStop();
         mImpl->http.stop();
         mThread.join();
     }

@@ -122,6 +122,25 @@ public:
     // connection that takes longer is closed unanswered; a request that has arrived is answered
     // however long its route takes.
     static constexpr std::chrono::seconds kRequestDeadline{5};
+    // The largest request body taken by default. The largest the client sends is a report with
+    // the best round's replay and its tournament rounds' replays, each member at most 8 MiB of
+    // text (the client's and this server's bound on a replay) and up to twice that once written
+    // as a JSON string: 32 MiB and the report's other members, with room to spare.
+    static constexpr size_t kDefaultBodyLimit = 48u << 20;
+    // The connections one client address may hold open at once by default: the client opens eight
+    // to eleven at launch.
+    static constexpr int kDefaultConnectionsPerClient = 64;
+
+    // What the server did with the connections made to it since it was made.
+    struct ConnectionCounts {
+        uint64_t accepted = 0;           // taken on
+        uint64_t refusedBusy = 0;        // closed at once: their client had as many open as it may
+        uint64_t refusedTooLarge = 0;    // a request refused for a body over the limit
+        uint64_t refusedMalformed = 0;   // a request refused for framing the server does not take
+        uint64_t cutUnfinished = 0;      // closed at their deadline with part of a request
+        uint64_t requestsToWorkers = 0;  // whole requests handed to a worker to answer
+        size_t mostHeldBytes = 0;        // the most bytes of requests the server held at once
+    };
 
     GameServer();
     ~GameServer();
@@ -175,6 +194,17 @@ public:
     std::string DescribeRecent(size_t recent) const;
     // Every request waits this long before its route runs, as behind a slow network (0: none).
     void SetReplyDelay(int milliseconds);
+
+    // ---- what a client may take ---------------------------------------------------------
+    // A request whose body is longer is answered 413 (as soon as its length or its bytes show
+    // it) and its connection closed; its bytes are never held.
+    void SetBodyLimit(size_t bytes);
+    size_t GetBodyLimit() const;
+    // A connection from an address that already holds this many is closed at once (after a 503).
+    void SetConnectionsPerClient(int count);
+    ConnectionCounts GetConnectionCounts() const;
+    // The connections open now from a client address ("127.0.0.1").
+    int CountOpenConnections(const std::string& address) const;
 
     // ---- the server's view of the client's common parameters -----------------
     // The salt the server expects the request checksum to use.

@@ -4,11 +4,18 @@
 // carries tokens and checksums).
 //
 //   tavo_gameserver --folder DIR [--port N] [--port-file FILE]
+//                   [--body-limit-mib N] [--connections-per-client N]
 //
 // Port 0 (the default) takes a free port; the port is printed on the first
 // line of standard output and, with --port-file, written to FILE. The server
 // stops on SIGINT or SIGTERM.
+//
+// A request body over --body-limit-mib MiB (default 48: what the client's
+// largest report, with its replays, needs and room to spare) is refused
+// unread; a client address holding --connections-per-client connections
+// (default 64) has any more closed at once.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +34,25 @@ struct ServerOptions {
     std::string folder;
     int port = 0;
     std::string portFile;
+    size_t bodyLimit = TavoServer::GameServer::kDefaultBodyLimit;
+    int connectionsPerClient = TavoServer::GameServer::kDefaultConnectionsPerClient;
 };
+
+// Reads the option's value, a whole number from `least` to `most` (the whole text); says what the
+// option needs when it is not one.
+bool ReadCount(const std::string& option, const char* text, long least, long most, long& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtol(text, &end, 10);
+    if (end != text && *end == '\0' && errno == 0 && out >= least && out <= most)
+        return true;
+    std::fprintf(stderr, "%s needs a number from %ld to %ld\n", option.c_str(), least, most);
+    return false;
+}
+
+constexpr const char* kUsage = "usage: tavo_gameserver --folder DIR [--port N] [--port-file FILE] [--body-limit-mib N] "
+                               "[--connections-per-client N]\n";
 
 bool ParseServerOptions(int argc, char** argv, ServerOptions& options)
 {
@@ -38,19 +63,28 @@ bool ParseServerOptions(int argc, char** argv, ServerOptions& options)
             options.folder = value;
             ++i;
         } else if (arg == "--port" && value) {
-            char* end = nullptr;
-            const long port = std::strtol(value, &end, 10);
-            if (*end != '\0' || port < 0 || port > 65535) {
-                std::fprintf(stderr, "--port needs a number from 0 to 65535\n");
+            long port = 0;
+            if (!ReadCount(arg, value, 0, 65535, port))
                 return false;
-            }
             options.port = static_cast<int>(port);
+            ++i;
+        } else if (arg == "--body-limit-mib" && value) {
+            long mebibytes = 0;
+            if (!ReadCount(arg, value, 1, 4096, mebibytes))
+                return false;
+            options.bodyLimit = static_cast<size_t>(mebibytes) << 20;
+            ++i;
+        } else if (arg == "--connections-per-client" && value) {
+            long count = 0;
+            if (!ReadCount(arg, value, 1, 4096, count))
+                return false;
+            options.connectionsPerClient = static_cast<int>(count);
             ++i;
         } else if (arg == "--port-file" && value) {
             options.portFile = value;
             ++i;
         } else {
-            std::fprintf(stderr, "usage: tavo_gameserver --folder DIR [--port N] [--port-file FILE]\n");
+            std::fputs(kUsage, stderr);
             return false;
         }
     }
@@ -79,6 +113,8 @@ int main(int argc, char** argv)
     TavoServer::LocalGameServer local(options.folder);
     TavoServer::GameServer& server = local.Server();
     server.SetKeepRequests(false);
+    server.SetBodyLimit(options.bodyLimit);
+    server.SetConnectionsPerClient(options.connectionsPerClient);
     server.SetRequestLog([](const TavoServer::ServerRequest& request, int status) {
         std::time_t now = std::time(nullptr);
         char stamp[32];
