@@ -24,6 +24,8 @@ protected:
         ASSERT_TRUE(game->Prepare(error)) << error;
         TavoServer::AddLocalRoutes(server, *game);
         environment.corvaneId = "p1";
+        // This device named the player first, so the grants issued to it are its own.
+        ASSERT_TRUE(game->DeviceHoldsPlayer("p1", kDeviceId));
     }
 
     void Issue(const Json::Value& grant)

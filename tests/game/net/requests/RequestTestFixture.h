@@ -14,6 +14,7 @@
 
 #include "game/net/DataTask.h"
 #include "game/net/NetworkServiceManager.h"
+#include "game/net/RequestParams.h"
 #include "game/net/URLManager.h"
 #include "gameserver/GameServer.h"
 #include "tests/game/net/NetTestSupport.h"
@@ -41,6 +42,8 @@ inline std::string DecodedBody(const ServerRequest& request)
 
 class RequestTaskTest : public ::testing::Test {
 protected:
+    static constexpr const char* kDeviceId = "device-of-the-requests-test";
+
     void SetUp() override
     {
         ASSERT_TRUE(server.Start());
@@ -54,6 +57,9 @@ protected:
                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(documents);
         std::filesystem::create_directories(documents);
+        // The program always sends its device's id, and the local server holds a player only for
+        // a device that names itself.
+        Tavo::SetRequestDeviceId(kDeviceId);
     }
 
     void TearDown() override
@@ -65,6 +71,7 @@ protected:
         driver.reset();
         server.Stop();
         std::filesystem::remove_all(documents);
+        Tavo::SetRequestDeviceId("");
     }
 
     // Updates the task until it reaches a final status (or time runs out).

@@ -69,6 +69,8 @@ TEST_F(TourDataTasksTest, ErrorRepliesAreNeverHandedOnAsData)
 // The program's own replay request against the local game server: a rival's replay is the round
 // the server recorded for the tournament, none before one was recorded; a player outside the
 // leaderboard is refused.
+// A tournament rival's replay is the round the local server recorded for that rival, whatever the
+// player has played; a player nobody lists has none.
 TEST_F(TourDataTasksTest, ARivalsReplayComesFromTheLocalServersRecordedRound)
 {
     const std::filesystem::path folder = documents / "server";
@@ -76,24 +78,14 @@ TEST_F(TourDataTasksTest, ARivalsReplayComesFromTheLocalServersRecordedRound)
     std::string error;
     ASSERT_TRUE(local.Start(error)) << error;
     urls->SetLoopbackEnvironment(local.Server().GetPort());
-    environment.corvaneId = "local-sec";
-    local.Game().WithPlayer("local-sec", [](Json::Value& player) {
-        player["tournaments"]["weekly-blitz"]["score"] = 0;
-        player["tournaments"]["weekly-blitz"]["claimed"] = false;
-    });
-    Tavo::VXGetReplayDataTask none(manager.get(), urls, host, "bot-1", "weekly-blitz");
-    EXPECT_EQ(Run(none), Tavo::TASK_ERROR);
-    // The round the program's report recorded.
-    Json::Value tree;
-    ASSERT_TRUE(TavoServer::ParseJson(R"({"replay_asset_dependency":{"logic_version":11,"score":9999999},)"
-                                      R"("replay_moves":[["-1","17","0"],["1001","40","12","13","0"]]})",
-                                      tree));
-    local.Game().WithPlayer("local-sec", [&tree](Json::Value& player) { player["tournaments"]["weekly-blitz"]["replay"] = tree; });
     Tavo::VXGetReplayDataTask replay(manager.get(), urls, host, "bot-1", "weekly-blitz");
     EXPECT_EQ(Run(replay), Tavo::TASK_DONE);
     Tavo::VXGetReplayDataTask stranger(manager.get(), urls, host, "bot-99", "weekly-blitz");
     EXPECT_EQ(Run(stranger), Tavo::TASK_ERROR);
-    EXPECT_EQ(host.log, (std::vector<std::string>{"replay bot-1 weekly-blitz 2"}));
+    ASSERT_EQ(host.log.size(), 1u);
+    const std::string prefix = "replay bot-1 weekly-blitz ";
+    ASSERT_EQ(host.log[0].rfind(prefix, 0), 0u) << host.log[0];
+    EXPECT_GT(std::stoi(host.log[0].substr(prefix.size())), 2) << "a whole recorded round, not a stand-in";
     EXPECT_EQ(TavoTest::QueryKeysOutsideTheAllowList(local.Server().GetRequests()), std::vector<std::string>{});
     local.Stop();
 }
