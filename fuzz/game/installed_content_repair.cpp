@@ -30,7 +30,7 @@ void RepairCheck(bool ok)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string root = FuzzScratchPath("fuzz-content-repair-") + "/";
+    static const std::string root = FuzzScratchPath("fuzz-content-repair-", true) + "/";
     const std::string content = root + "content/";
     std::error_code error;
     fs::remove_all(root, error);
