@@ -9,9 +9,11 @@ namespace Tavo {
 SavedFileAccess FileDriverSavedFileAccess(IFileDriver& driver, uint64_t maxFileSize)
 {
     SavedFileAccess access;
+    // A link that leads nowhere is something in the file's place: it is moved aside as damaged,
+    // never taken for a file that is gone.
     access.exists = [&driver](const std::string& path, bool& isFolder) {
         isFolder = false;
-        return driver.Exists(path, &isFolder);
+        return driver.Exists(path, &isFolder) || driver.IsSymbolicLink(path);
     };
     access.read = [&driver, maxFileSize](const std::string& path, std::vector<uint8_t>& bytes) {
         if (driver.GetFileSize(path) > maxFileSize)
@@ -27,7 +29,7 @@ SavedFileAccess FileDriverSavedFileAccess(IFileDriver& driver, uint64_t maxFileS
         return read;
     };
     access.move = [&driver](const std::string& from, const std::string& to) {
-        return driver.MoveFile(from, to) && !driver.Exists(from);
+        return driver.MoveFile(from, to) && !driver.Exists(from) && !driver.IsSymbolicLink(from);
     };
     // A folder in the file's place is moved aside by the writer.
     access.save = [&driver](const std::string& path, const uint8_t* bytes, size_t length) {

@@ -94,6 +94,9 @@ bool FilesystemSaveGameDriver::DeleteGame(ISaveGameContext& context, const std::
 {
     const std::string path = PathOf(context, saveName);
     const bool deleted = !path.empty() && mFiles.DeleteFile(path);
+    // The save's good copy goes with it: a save deleted on purpose is never read back from it.
+    if (!path.empty())
+        mFiles.DeleteFile(path + kGoodCopySuffix);
     if (deleted)
         mWriteBlocked.erase(path);
     return deleted;

@@ -7,6 +7,7 @@
 
 #include "TavoAppFramework/core/hashing/MD5.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/core/storage/FileStore.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/ImageFont.h"
@@ -116,32 +117,11 @@ private:
 };
 
 // Writes to a temporary file in the same folder, then renames it into place, so that a
-// failed write never leaves a truncated record behind.
+// failed write never leaves a truncated record behind. Whatever stood there damaged goes: a link,
+// an unreadable file, or a folder, which is moved aside (a rename cannot replace one), so that the
+// record is made again once rather than at every start.
 bool ImageFontWriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::error_code ec;
-    std::filesystem::path target(path);
-    std::filesystem::create_directories(target.parent_path(), ec);
-    std::filesystem::path temp = target;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return WriteCacheFileReplacing(path, bytes.data(), bytes.size());
 }
 
 void ImageFontDigest(const std::vector<std::uint8_t>& bytes, std::uint8_t digest[16]) {

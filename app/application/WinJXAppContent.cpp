@@ -31,9 +31,11 @@
 #include "game/data/sync/ContentState.h"
 #include "game/features/content/CLDownloadIndicator.h"
 #include "game/features/content/ContentSystem.h"
+#include "game/features/content/InstalledContentRepair.h"
 #include "game/features/content/UpdateInstaller.h"
 #include "game/features/content/DownloadDialogs.h"
 #include "game/features/content/download/BackgroundTaskQueueLogic.h"
+#include "game/features/content/digests/HashListing.h"
 #include "game/features/content/download/ContentFileUtils.h"
 #include "game/features/ftue/manager/FTUEManager.h"
 #include "game/net/MetricsManager.h"
@@ -124,6 +126,17 @@ std::vector<std::string> WinJXApp::ResourceLocations()
     if (std::shared_ptr<FileUtilsTavo> files = MakeContentFiles()) {
         if (Content::UpdateInstallerLogic(files).Recover())
             ConnectionLog::LogWarning(__LINE__, "Resources", "an interrupted content install was rolled back");
+        // Whatever stands damaged where a group belongs would open in front of the bundle's copy
+        // and count as current: it goes aside first, and the next check fetches the group again.
+        Content::GroupDownloadPolicy policy(GetScreenSizeClass());
+        const std::string bundle = files->GetBundleFolder();
+        const Content::BakedInContentDigest baked(Content::HashListingParser(), files,
+                                                  bundle.empty() ? std::string() : bundle + "SHA1.baked");
+        const Content::InstalledContentRepair repair = Content::RepairInstalledContent(*files, policy, baked);
+        for (const std::string& path : repair.setAside)
+            ConnectionLog::LogWarning(__LINE__, "Resources", "damaged installed content set aside: " + path);
+        for (const std::string& list : repair.droppedLists)
+            ConnectionLog::LogWarning(__LINE__, "Resources", "installed group fetched again: " + list);
         if (mServices.data && files->IsContentCurrent(mServices.data->GetClientVersionCode())) {
             ConnectionLog::LogInfo(__LINE__, "Resources", "installed content opens before the bundle");
             locations.push_back(files->GetContentFolder());

@@ -76,7 +76,9 @@ DataFileLoad DataFileStore::Read(StructuredData& document, const char* category,
     document.Clear();
     mSavedBytes.reset();
     mRecovered = false;
-    if (mDriver == nullptr || mPath.empty() || !mDriver->Exists(mPath))
+    // A file that is gone is read from its good copy too (ReadSavedFile): never Missing while the
+    // copy holds the player's records.
+    if (mDriver == nullptr || mPath.empty())
         return DataFileLoad::Missing;
     bool reportedDamage = false;
     const auto decodes = [&](const std::vector<uint8_t>& bytes) {
@@ -102,7 +104,7 @@ DataFileLoad DataFileStore::Read(StructuredData& document, const char* category,
         mSavedBytes = std::move(read.bytes);
         return DataFileLoad::Loaded;
     case SavedFileOutcome::Recovered:
-        // The damaged file is aside: the good copy is written in its place at once, so that the
+        // The damaged file is aside (or the file was gone): the good copy is written in its place at once, so that the
         // file is whole again even when this run saves nothing more to it. When that write fails
         // nothing is known to be on disk under the file's name, and the next save writes it.
         mRecovered = true;

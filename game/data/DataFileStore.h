@@ -22,7 +22,7 @@ namespace Tavo {
 class IFileDriver;
 
 enum class DataFileLoad {
-    Missing,  // no file: the caller keeps its defaults, nothing is reported
+    Missing,  // no file and no good copy: the caller keeps its defaults, nothing is reported
     Loaded,   // the document was read and has a root
     Damaged,  // the file exists but could not be used; it was kept aside
               // and no good copy of it could be read either
@@ -45,9 +45,9 @@ public:
     void SetFormat(DataFileFormat format) { mFormat = format; }
 
     // Reads and decodes the file into `document` (left empty unless Loaded).
-    // `damagedLine` is the error line reported for a damaged file. A damaged file
-    // whose last good copy reads is Loaded from that copy (WasRecovered tells), and
-    // the copy is saved under the file's name at once.
+    // `damagedLine` is the error line reported for a damaged file. A damaged or missing
+    // file whose last good copy reads is Loaded from that copy (WasRecovered tells),
+    // and the copy is saved under the file's name at once.
     DataFileLoad Read(StructuredData& document, const char* category, const char* damagedLine);
     // The last Read found the file damaged and loaded its last good copy instead.
     bool WasRecovered() const { return mRecovered; }

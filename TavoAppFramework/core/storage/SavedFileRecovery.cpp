@@ -66,8 +66,21 @@ SavedFileRead ReadSavedFile(const SavedFileAccess& access, const std::string& pa
 {
     SavedFileRead result;
     bool isFolder = false;
-    if (path.empty() || !access.exists(path, isFolder))
+    if (path.empty())
         return result;
+    const std::string copy = path + kGoodCopySuffix;
+    if (!access.exists(path, isFolder)) {
+        // A file gone while its good copy is still there was lost, never left unsaved: the copy
+        // holds the player's records, which defaults written over it would cost for good. (Whatever
+        // removes a file on purpose removes its good copy with it.)
+        if (ReadFileOnly(access, copy, result.bytes) && isGood(result.bytes)) {
+            result.outcome = SavedFileOutcome::Recovered;
+            Tell(report, "Missing data file recovered from its last good copy " + copy, true);
+        } else {
+            result.bytes.clear();
+        }
+        return result;
+    }
     if (ReadFileOnly(access, path, result.bytes) && isGood(result.bytes)) {
         if (!access.isOnDevice || access.isOnDevice(path))
             KeepGoodCopy(access, path, result.bytes, report);
@@ -90,7 +103,6 @@ SavedFileRead ReadSavedFile(const SavedFileAccess& access, const std::string& pa
     }
     // The copy left by the last good read holds all but what changed since; the file itself is
     // written again at the next save.
-    const std::string copy = path + kGoodCopySuffix;
     if (ReadFileOnly(access, copy, result.bytes) && isGood(result.bytes)) {
         result.outcome = SavedFileOutcome::Recovered;
         Tell(report, "Data file recovered from its last good copy " + copy, true);

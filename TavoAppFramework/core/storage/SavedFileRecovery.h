@@ -1,8 +1,10 @@
 #pragma once
 
-// How every saved file of the player is read: a file that is there but cannot be used is moved
-// aside as "<file>.damaged-<time>-<n>" (never written over), and the file's last good copy,
-// "<file>.lastgood", left beside it by the last good read, is used instead. A damaged file with no
+// How every saved file of the player is read: a file that is there but cannot be used (a folder, a
+// link that leads nowhere, unreadable, or bytes that do not decode) is moved aside as
+// "<file>.damaged-<time>-<n>" (never written over), and the file's last good copy,
+// "<file>.lastgood", left beside it by the last good read, is used instead; so is the copy of a
+// file that is gone. A damaged file with no
 // good copy to fall back on, or one that could not be moved and so blocks its saving, is noted,
 // so that the program can tell the player once.
 //
@@ -18,7 +20,7 @@
 namespace Tavo {
 
 struct SavedFileAccess {
-    // Whether something is at the path, and whether it is a folder.
+    // Whether something is at the path (a link that leads nowhere too), and whether it is a folder.
     std::function<bool(const std::string& path, bool& isFolder)> exists;
     // The whole file; false when it cannot be read (or is larger than the reader takes).
     std::function<bool(const std::string& path, std::vector<uint8_t>& bytes)> read;
@@ -33,9 +35,9 @@ struct SavedFileAccess {
 };
 
 enum class SavedFileOutcome {
-    Missing,    // nothing there: the caller keeps its defaults
+    Missing,    // nothing there, and no good copy: the caller keeps its defaults
     Loaded,     // the file was good
-    Recovered,  // the file was damaged and kept aside; its last good copy was good
+    Recovered,  // the file was missing, or damaged and kept aside; its last good copy was good
     Damaged,    // the file was damaged and kept aside (or could not be moved: WriteBlocked), with no good copy
 };
 

@@ -183,6 +183,26 @@ void ContentAgentLogic::KeepActiveLists()
     mActiveWorkFolder.clear();
 }
 
+void ContentAgentLogic::KeepCheckedLists()
+{
+    if (mWorkFolder.empty())
+        return;
+    for (const ContentHashListing& listing : mRequests->GetCurrentListings()) {
+        const std::string kept = mList->KeptPath(listing.fileName);
+        const std::string local =
+            ContentGroupListUpdater::LocalName(HashListing{listing.fileName, listing.digest, listing.extra});
+        // Only a list the installed update recorded as it is now describes what is installed.
+        if (kept.empty() || mFiles->Exists(kept) || listing.digest.empty() ||
+            mList->RecordedDigest(listing.fileName) != listing.digest || !IsSafeContentName(local) ||
+            local.find('/') != std::string::npos)
+            continue;
+        const std::string fetched = mWorkFolder + local;
+        if (mFiles->Exists(fetched) && mFiles->GetFileSha1(fetched) == listing.digest &&
+            !mFiles->CopyFile(fetched, kept))
+            mFiles->DeleteFile(kept);
+    }
+}
+
 void ContentAgentLogic::AbandonUpdate()
 {
     if (!mRequests->HasActive()) {
@@ -329,6 +349,7 @@ void ContentAgentLogic::OnListReady(const HashListings& list)
 
 void ContentAgentLogic::OnNothingToDownload()
 {
+    KeepCheckedLists();
     EndUpToDate();
     if (mFilesDone >= mTotalFiles)
         mServices.downloadComplete();

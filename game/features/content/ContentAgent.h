@@ -172,6 +172,10 @@ private:
     // Keeps the group lists of the update being committed in the content folder, where the
     // digests list's filter finds them beside the digests the commit records.
     void KeepActiveLists();
+    // Keeps again the group lists a check fetched only because their kept copies were gone (lost,
+    // or set aside damaged) when the check found every file of them in place: with no install to
+    // commit, nothing else would, and every later start would fetch them again.
+    void KeepCheckedLists();
     void EndUpToDate();
     void FetchLists();
     bool MobilePrompt();

@@ -135,6 +135,11 @@ std::set<std::string> ContentUpdateRequestQueue::GetCurrentFiles() const
     return mCurrent ? mCurrent->files : std::set<std::string>();
 }
 
+std::vector<ContentHashListing> ContentUpdateRequestQueue::GetCurrentListings() const
+{
+    return mCurrent ? mCurrent->listings : std::vector<ContentHashListing>();
+}
+
 std::set<std::string> ContentUpdateRequestQueue::GetResolvedNames() const
 {
     if (mCurrent)

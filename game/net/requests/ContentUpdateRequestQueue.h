@@ -57,6 +57,8 @@ public:
     FileLists GetCurrentFileLists() const;
     std::set<std::string> GetCurrentFiles() const;
     std::set<std::string> GetResolvedNames() const;
+    // The digest-list entries the current request resolved to.
+    std::vector<ContentHashListing> GetCurrentListings() const;
     std::string GetActiveDigest() const;
     // The digest-list entries of the active request, whose digests its commit records.
     std::vector<ContentHashListing> GetActiveListings() const;

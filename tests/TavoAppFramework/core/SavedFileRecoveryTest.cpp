@@ -1,5 +1,5 @@
 // The saved-file reader over files in memory: a good file refreshes its good copy only when the
-// copy differs; a damaged one is moved aside (never written over when it cannot be) and its good
+// copy differs; a missing one is read from its good copy; a damaged one is moved aside (never written over when it cannot be) and its good
 // copy used; a damaged file with no good copy is listed once for the player's notice.
 
 #include <gtest/gtest.h>
@@ -72,16 +72,40 @@ TEST(SavedFileRecovery, EachStateOfAFileAndItsCopy)
         size_t keptAside;
         bool blocked, listed, unsavable;
     } cases[] = {
-        {"missing", {}, kGood, false, Tavo::SavedFileOutcome::Missing, {}, kGood, 0, false, false, false},
+        // A file gone while its good copy is sound is read from the copy, never started again.
+        {"missing, good copy",
+         {},
+         kGood,
+         false,
+         Tavo::SavedFileOutcome::Recovered,
+         kGood,
+         kGood,
+         0,
+         false,
+         false,
+         false},
+        {"missing, damaged copy", {}, kBad, false, Tavo::SavedFileOutcome::Missing, {}, kBad, 0, false, false, false},
+        {"missing, no copy", {}, {}, false, Tavo::SavedFileOutcome::Missing, {}, {}, 0, false, false, false},
         {"good, no copy", kGood, {}, false, Tavo::SavedFileOutcome::Loaded, kGood, kGood, 0, false, false, false},
-        {"good, older copy", kGood, kOlder, false, Tavo::SavedFileOutcome::Loaded, kGood, kGood, 0, false, false, false},
+        {"good, older copy", kGood, kOlder, false, Tavo::SavedFileOutcome::Loaded, kGood, kGood, 0, false, false,
+         false},
         {"damaged, good copy", kBad, kOlder, false, Tavo::SavedFileOutcome::Recovered, kOlder, kOlder, 1, false, false,
          false},
         {"damaged, damaged copy", kBad, kBad, false, Tavo::SavedFileOutcome::Damaged, {}, kBad, 1, false, true, false},
         {"damaged, no copy", kBad, {}, false, Tavo::SavedFileOutcome::Damaged, {}, {}, 1, false, true, false},
         {"damaged, cannot move", kBad, kOlder, true, Tavo::SavedFileOutcome::Recovered, kOlder, kOlder, 0, true, false,
          true},
-        {"damaged, no copy, cannot move", kBad, {}, true, Tavo::SavedFileOutcome::Damaged, {}, {}, 0, true, false, true},
+        {"damaged, no copy, cannot move",
+         kBad,
+         {},
+         true,
+         Tavo::SavedFileOutcome::Damaged,
+         {},
+         {},
+         0,
+         true,
+         false,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +132,7 @@ TEST(SavedFileRecovery, EachStateOfAFileAndItsCopy)
         EXPECT_EQ(memory.saves.size(), c.outcome == Tavo::SavedFileOutcome::Loaded && c.copy != c.file ? 1u : 0u);
         EXPECT_EQ(Tavo::TakeUnrecoveredDamagedFiles(), c.listed ? std::vector<std::string>{"f"} : std::vector<std::string>{});
         EXPECT_EQ(Tavo::TakeUnsavableDamagedFiles(), c.unsavable ? std::vector<std::string>{"f"} : std::vector<std::string>{});
-        EXPECT_EQ(lines.empty(), c.keptAside == 0 && !c.blocked);
+        EXPECT_EQ(lines.empty(), c.keptAside == 0 && !c.blocked && c.outcome != Tavo::SavedFileOutcome::Recovered);
     }
 }
 

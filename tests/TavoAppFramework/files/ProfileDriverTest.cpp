@@ -196,6 +196,56 @@ TEST_F(Profiles, SaveGamesLiveUnderTheProfilesFolder)
     EXPECT_FALSE(std::filesystem::exists(driver->GetDocumentsPath() + "userdata/user3/A"));
 }
 
+// A save that is gone, or whose place holds a link that leads nowhere or a folder, while its good
+// copy is sound is read from the copy: the player's save is never started again. What stood in
+// its place is kept aside; a save deleted on purpose takes its copy with it.
+TEST_F(Profiles, ASaveGoneOrReplacedIsReadFromItsGoodCopy)
+{
+    Tavo::ProfileRecord user;
+    user.mId = 3;
+    const std::filesystem::path save = root / "Documents/userdata/user3/A/B";
+    const struct {
+        const char* name;
+        void (*damage)(const std::filesystem::path&);
+        int keptAside;
+    } damages[] = {
+        {"removed", [](const std::filesystem::path& file) { std::filesystem::remove(file); }, 0},
+        {"a link to nowhere",
+         [](const std::filesystem::path& file) {
+             std::filesystem::remove(file);
+             std::filesystem::create_symlink(file.parent_path() / "gone", file);
+         },
+         1},
+        {"a folder",
+         [](const std::filesystem::path& file) {
+             std::filesystem::remove(file);
+             std::filesystem::create_directories(file / "inner");
+         },
+         1},
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.name);
+        std::filesystem::remove_all(root / "Documents/userdata");
+        Tavo::FilesystemSaveGameDriver saves(*driver);
+        auto context = saves.CreateContext(&user, "A");
+        ASSERT_TRUE(saves.SaveGame(*context, "B", {1, 2, 3}));
+        // A good read leaves the copy the damage is recovered from.
+        ASSERT_TRUE(saves.LoadGame(*context, "B"));
+        ASSERT_TRUE(std::filesystem::is_regular_file(save.string() + ".lastgood"));
+        d.damage(save);
+        ASSERT_TRUE(saves.LoadGame(*context, "B"));
+        EXPECT_EQ(context->GetData(), (std::vector<uint8_t>{1, 2, 3}));
+        int keptAside = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(save.parent_path()))
+            keptAside += entry.path().filename().string().rfind("B.damaged-", 0) == 0;
+        EXPECT_EQ(keptAside, d.keptAside);
+        // The recovered save is not written back until the next save: deleting it finds only its copy.
+        saves.DeleteGame(*context, "B");
+        EXPECT_FALSE(std::filesystem::exists(save.string() + ".lastgood"));
+        EXPECT_FALSE(saves.LoadGame(*context, "B"));
+    }
+}
+
 // A driver on which nothing can be moved, as where the folder refuses a rename.
 class NoMoveDriver : public Tavo::DiskFileDriver {
 public:

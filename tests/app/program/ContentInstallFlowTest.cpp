@@ -120,6 +120,56 @@ TEST_F(ContentInstallFlowTest, ARestartFindsTheInstalledGroupWithoutFetchingItAg
     EXPECT_NE(SupportLogs().find("installed content opens before the bundle"), std::string::npos);
 }
 
+// An installed group or its kept list found damaged at a start (removed, a link that leads
+// nowhere, a folder, unreadable) never counts as current: whatever stood there is set aside, the
+// start fetches the group's list again and the group's file if it is not there whole, and
+// installs it. The unreadable one's start runs without the right to read past a file's
+// permissions, which the tests' root has otherwise. A last start fetches nothing again.
+TEST_F(ContentInstallFlowTest, ADamagedGroupOrKeptListIsSetAsideAndFetchedAgain)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const bool unprivileged = TavoProgramTest::CanStartWithoutReadingRights();
+    const std::string group = "GLOBAL_UI_2X.rsg", list = ".lists/global_ui/SHA1";
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "waitfile " + ScriptContentFolder() + group +
+                         "\nwaitfile " + ScriptContentFolder() + list + "\nidle\nframes 60\n"),
+              "");
+    int step = 0;
+    for (const std::string& name : {group, list}) {
+        for (const TavoProgramTest::FileDamage& damage : TavoProgramTest::FileDamages(true)) {
+            SCOPED_TRACE(name + " " + damage.name);
+            if (damage.unreadable && !unprivileged)
+                continue;
+            const fs::path file = ContentFolder() / name;
+            const std::string bytes = TavoProgramTest::FileText(file);
+            ASSERT_FALSE(bytes.empty());
+            damage.apply(file);
+            mLocal.Server().ClearRequests();
+            // Whatever stood there went aside before the resources opened, long before the main
+            // menu: the start waits for the file's own new copy.
+            ProgramRun run{"", "wait MainMenu\nwaitfile " + ScriptContentFolder() + name + "\nidle\nframes 60\n"};
+            if (damage.unreadable)
+                run.launcher = TavoProgramTest::kWithoutReadingRights;
+            ASSERT_EQ(Run(run), "");
+            const std::vector<std::string> paths = ContentPaths();
+            EXPECT_GE(Count(paths, "/global_ui/SHA1"), 1);
+            // The group's file comes again only where the group itself was lost.
+            EXPECT_EQ(Count(paths, "/global_ui/GLOBAL_UI_2X.rsg.dat"), name == group ? 1 : 0);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+            EXPECT_EQ(TavoProgramTest::FileText(file), bytes);
+            EXPECT_EQ(fs::exists(fs::symlink_status(file.string() + ".damaged")), damage.keptAside);
+            std::error_code removed;
+            fs::remove_all(file.string() + ".damaged", removed);
+            ++step;
+        }
+    }
+    EXPECT_GE(step, 6);
+    mLocal.Server().ClearRequests();
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 120\n"), "");
+    EXPECT_TRUE(TavoProgramTest::WaitFor([&] { return Count(ContentPaths(), "/SHA1S_LIST") >= 1; }));
+    EXPECT_EQ(Count(ContentPaths(), "/global_ui/SHA1"), 0);
+    EXPECT_EQ(Count(ContentPaths(), ".rsg.dat"), 0);
+}
+
 // An installed update keeps its groups' lists beside the digests it records: a later start asks
 // again for the digests list alone, never for a group list it names unchanged, while a group the
 // server changed has its list fetched and its new file installed.

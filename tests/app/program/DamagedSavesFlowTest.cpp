@@ -3,7 +3,8 @@
 // server gone (so nothing but the device can bring the best back), the device's common data is
 // emptied, replaced by a folder and removed, and the player's own file is cut short, one between
 // each two starts. Every start after a damage shows the same best on the weekly leaderboard, and
-// the damaged file is kept aside.
+// the damaged file is kept aside. A kept file gone, a link to nowhere or unreadable is read back
+// whole from its good copy.
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "ProgramFlowFixture.h"
+#include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
+#include "game/data/DataFileStore.h"
 #include "game/screens/menus/MenuSupport.h"
 
 namespace {
@@ -30,6 +35,24 @@ struct SaveDamage {
     const char* file;
     std::function<void(const fs::path&)> apply;
 };
+
+// A saved document's records: each member of its root as JSON text, by name (none when the bytes
+// do not decode).
+std::map<std::string, std::string> Records(const std::string& bytes)
+{
+    std::map<std::string, std::string> records;
+    Tavo::StructuredData document;
+    if (!Tavo::DecodeDataDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), document))
+        return records;
+    const Tavo::StructuredData::Node* root = document.GetRoot();
+    for (const auto* member = root->ChildrenBegin(); member != root->ChildrenEnd(); member = member->Next()) {
+        Tavo::Buffer text;
+        Tavo::JsonWriter().WriteToBuffer(text, member);
+        records[member->GetName() ? member->GetName() : ""] =
+            std::string(reinterpret_cast<const char*>(text.GetDataPtr()), static_cast<size_t>(text.GetDataLen()));
+    }
+    return records;
+}
 
 class DamagedSavesFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
@@ -49,6 +72,31 @@ protected:
         EXPECT_EQ(Run({"player", "wait MainMenu\nframes 240\ntexts " + At(name) + "\n"}), "");
         return ReadScreenTexts(At(name));
     }
+    // Plays a round against the local server and reads every save whole at a second start, then
+    // stops the server: the round's score as the menu shows the best ("" when a step failed).
+    std::string BestAfterARoundWithTheServerGone()
+    {
+        EXPECT_EQ(Run({"player",
+                       TavoProgramTest::kClosePromotion + "idle\nframes 240\ntap 320 660\n" +
+                           TavoProgramTest::RoundByStrokes(1) + "texts " + At("results.txt") + "\n",
+                       "--seed 7"}),
+                  "");
+        const int64_t best = TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("results.txt")), "Text_Score"));
+        EXPECT_GT(best, 0) << "the strokes scored nothing";
+        const std::string shown = MenuSupport::Grouped(best);
+        // The second start reads every save whole, as every start does before a damage can strike.
+        const bool read = best > 0 && ShowsText(MenuTexts("menu0.txt"), "Text_HighScore", shown);
+        mLocal.Stop();
+        return read ? shown : std::string();
+    }
+    // The player's own file, below "Documents" ("" when there is none).
+    std::string PlayerFile() const
+    {
+        for (const auto& entry : fs::directory_iterator(Documents() / "userdata"))
+            if (entry.path().filename().string().rfind("CDsd_", 0) == 0 && entry.path().extension() == ".dat")
+                return "userdata/" + entry.path().filename().string();
+        return std::string();
+    }
     int KeptAside(const fs::path& file) const
     {
         int kept = 0;
@@ -61,21 +109,9 @@ protected:
 TEST_F(DamagedSavesFlowTest, ThePlayersWeeklyBestOutlastsEachDamagedSave)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(Run({"player", TavoProgramTest::kClosePromotion + "idle\nframes 240\ntap 320 660\n" + TavoProgramTest::RoundByStrokes(1) + "texts " +
-                                 At("results.txt") + "\n",
-                   "--seed 7"}),
-              "");
-    const int64_t best = TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("results.txt")), "Text_Score"));
-    ASSERT_GT(best, 0) << "the strokes scored nothing";
-    const std::string shown = MenuSupport::Grouped(best);
-    // The second start reads every save whole, as every start does before a damage can strike.
-    ASSERT_TRUE(ShowsText(MenuTexts("menu0.txt"), "Text_HighScore", shown));
-    mLocal.Stop();
-
-    std::string playerFile;
-    for (const auto& entry : fs::directory_iterator(Documents() / "userdata"))
-        if (entry.path().filename().string().rfind("CDsd_", 0) == 0 && entry.path().extension() == ".dat")
-            playerFile = "userdata/" + entry.path().filename().string();
+    const std::string shown = BestAfterARoundWithTheServerGone();
+    ASSERT_FALSE(shown.empty());
+    const std::string playerFile = PlayerFile();
     ASSERT_FALSE(playerFile.empty());
     const SaveDamage damages[] = {
         {"emptied", "cdata_sd.dat", [](const fs::path& file) { std::ofstream(file, std::ios::trunc); }},
@@ -102,6 +138,67 @@ TEST_F(DamagedSavesFlowTest, ThePlayersWeeklyBestOutlastsEachDamagedSave)
         if (std::string(damage.name) != "removed")
             EXPECT_EQ(KeptAside(file), keptBefore + 1);
     }
+}
+
+// A kept file of the player gone, left as a link that leads nowhere, or unreadable while its good
+// copy is sound is read whole from the copy at the next start, never begun again from defaults:
+// with the server gone (so only the device can bring anything back), the menu shows the weekly
+// best, the file holds every record of its copy again (those only the device keeps too: the best
+// round's replay, the boosts, the rare gems and the installed content's records), and the copy is
+// never written over. A link or an unreadable file is kept aside. The unreadable file's start runs
+// without the right to read past a file's permissions, which the tests' root has otherwise.
+TEST_F(DamagedSavesFlowTest, AKeptFileGoneOrUnreadableIsReadWholeFromItsGoodCopy)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    if (!TavoProgramTest::CanStartWithoutReadingRights())
+        GTEST_SKIP() << "no start without the right to read every file can be made here";
+    const std::string shown = BestAfterARoundWithTheServerGone();
+    ASSERT_FALSE(shown.empty());
+    // A start with the server gone reads the files as the last start with it left them, and its
+    // good read leaves copies of them as they are.
+    ASSERT_TRUE(ShowsText(MenuTexts("menu-offline.txt"), "Text_HighScore", shown));
+    const std::string playerFile = PlayerFile();
+    ASSERT_FALSE(playerFile.empty());
+    int step = 1;
+    for (const std::string& name : {playerFile, std::string("cdata_sd.dat")}) {
+        for (const TavoProgramTest::FileDamage& damage : TavoProgramTest::FileDamages(false)) {
+            SCOPED_TRACE(name + " " + damage.name);
+            const fs::path file = Documents() / name;
+            const fs::path copy = file.string() + ".lastgood";
+            ASSERT_TRUE(fs::is_regular_file(file));
+            const std::string kept = TavoProgramTest::FileText(copy);
+            const auto records = Records(kept);
+            ASSERT_GT(records.size(), 4u);
+            const int keptBefore = KeptAside(file);
+            damage.apply(file);
+            ProgramRun run{"player",
+                           "wait MainMenu\nframes 240\ntexts " + At("menu" + std::to_string(step) + ".txt") + "\n"};
+            if (damage.unreadable)
+                run.launcher = TavoProgramTest::kWithoutReadingRights;
+            ASSERT_EQ(Run(run), "");
+            EXPECT_TRUE(
+                ShowsText(ReadScreenTexts(At("menu" + std::to_string(step++) + ".txt")), "Text_HighScore", shown));
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+            const auto after = Records(TavoProgramTest::FileText(file));
+            for (const auto& [member, text] : records) {
+                // What every start writes anew: the time it was played at, and the server's
+                // feature switches (a start without the server takes its own).
+                if (member == "LastTimePlayed" || member == "throttles")
+                    continue;
+                const auto found = after.find(member);
+                if (found == after.end())
+                    ADD_FAILURE() << "lost " << member;
+                else if (found->second != text)
+                    ADD_FAILURE() << "changed " << member << ": " << text << "\n now " << found->second;
+            }
+            EXPECT_EQ(TavoProgramTest::FileText(copy), kept);
+            EXPECT_EQ(KeptAside(file), keptBefore + (damage.keptAside ? 1 : 0));
+        }
+    }
+    // Nothing of it was lost to tell the player of: the next start shows no notice and the best.
+    const auto menu = MenuTexts("menu-after.txt");
+    EXPECT_NE(FirstText(menu, "Text_Notify_Header"), "Saved Game Damaged");
+    EXPECT_TRUE(ShowsText(menu, "Text_HighScore", shown));
 }
 
 // A damaged save with no good copy to recover it from is told to the player by the common popup

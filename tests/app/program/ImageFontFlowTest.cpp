@@ -1,7 +1,7 @@
 // The small text font of the game's screens is an image font: the build draws its glyph sheet and
 // writes its descriptor, the program draws the daily challenge's texts from that sheet, keeps the
 // parsed descriptor in a cache record under the documents folder, and on the next start reads the
-// record back instead of parsing, drawing the same glyphs.
+// record back instead of parsing, drawing the same glyphs. A damaged record is made again.
 
 #include <gtest/gtest.h>
 
@@ -139,6 +139,36 @@ TEST_F(ImageFontFlowTest, TheDailyPagesTextsDrawFromTheBuiltGlyphSheetAndTheNext
         for (int x = kTextLeft; x < kTextRight; ++x)
             differing += IsGlyphPixel(first.At(x, y)) != IsGlyphPixel(second.At(x, y)) ? 1 : 0;
     EXPECT_EQ(differing, 0);
+}
+
+// A font's cache record found damaged at a start (removed, a link that leads nowhere, a folder in
+// its place, unreadable) is passed over: the start parses the descriptor and makes the record
+// again in its place (a folder there is moved aside first), and the next start reads the record.
+TEST_F(ImageFontFlowTest, ADamagedCacheRecordIsMadeAgainAndReadAtTheNextStart)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const fs::path record = mDir / "data/Documents/cached/fonts/export/txt_small.txt.cfw2";
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\n"), "");
+    const std::string kept = TavoProgramTest::FileText(record);
+    ASSERT_GT(kept.size(), 16u) << record;
+    const bool unprivileged = TavoProgramTest::CanStartWithoutReadingRights();
+    for (const TavoProgramTest::FileDamage& damage : TavoProgramTest::FileDamages(true)) {
+        SCOPED_TRACE(damage.name);
+        if (damage.unreadable && !unprivileged)
+            continue;
+        damage.apply(record);
+        ProgramRun run{"", "wait MainMenu\nidle\nframes 30\n"};
+        if (damage.unreadable)
+            run.launcher = TavoProgramTest::kWithoutReadingRights;
+        ASSERT_EQ(Run(run), "");
+        EXPECT_EQ(LastLogLine("font FONT_EXPORT_TXT_SMALL"),
+                  "font FONT_EXPORT_TXT_SMALL from fonts\\export\\txt_small.txt: descriptor parsed");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(record)));
+        EXPECT_EQ(TavoProgramTest::FileText(record), kept);
+        ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\n"), "");
+        EXPECT_EQ(LastLogLine("font FONT_EXPORT_TXT_SMALL"),
+                  "font FONT_EXPORT_TXT_SMALL from fonts\\export\\txt_small.txt: its cache record");
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The item box as the program shows it, under Xvfb against the local game server: its REFRESH
 // asks the server for a new client configuration, and the card of a gem the server defines shows
-// the gem's picture downloaded from the assets address.
+// the gem's picture downloaded from the assets address, fetched again when its cached copy is lost
+// or damaged.
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,25 @@ TEST_F(InventoryFlowTest, AServerGemsCardShowsItsPictureFetchedAndThenFromTheCac
     // The served disc on the card's 100-pixel icon, both times.
     EXPECT_GT(servedPixels("fetched.png"), 3000);
     EXPECT_GT(servedPixels("cached.png"), 3000);
+
+    // A cached picture found damaged (a link that leads nowhere, a folder in its place, unreadable)
+    // is fetched again and kept in its place, and the card shows it.
+    const bool unprivileged = TavoProgramTest::CanStartWithoutReadingRights();
+    for (const TavoProgramTest::FileDamage& damage : TavoProgramTest::FileDamages(true)) {
+        SCOPED_TRACE(damage.name);
+        if (std::string(damage.name) == "removed" || (damage.unreadable && !unprivileged))
+            continue;
+        damage.apply(cached);
+        const size_t before = pictureRequests().size();
+        const std::string shot = "damaged-" + std::to_string(before) + ".png";
+        ProgramRun run{"", "wait MainMenu\nidle\n" + toInventory + "idle\nframes 30\nshot " + At(shot) + "\n"};
+        if (damage.unreadable)
+            run.launcher = TavoProgramTest::kWithoutReadingRights;
+        ASSERT_EQ(Run(run), "");
+        EXPECT_GT(pictureRequests().size(), before);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(cached)));
+        EXPECT_GT(servedPixels(shot), 3000);
+    }
 }
 
 } // namespace

@@ -541,4 +541,43 @@ inline std::string MatchingSwipe(const LoggedBoard& board)
     return std::string();
 }
 
+// What a kept file can come to between two starts, and whether whatever then stands in its place
+// is kept aside when a start finds it.
+struct FileDamage {
+    const char* name;
+    void (*apply)(const std::filesystem::path&);
+    bool keptAside;
+    bool unreadable;  // only a start without the right to read past permissions finds it so
+};
+inline std::vector<FileDamage> FileDamages(bool withFolder)
+{
+    std::vector<FileDamage> damages = {
+        {"removed", [](const std::filesystem::path& file) { std::filesystem::remove(file); }, false, false},
+        {"a link to nowhere",
+         [](const std::filesystem::path& file) {
+             std::filesystem::remove(file);
+             std::filesystem::create_symlink(file.parent_path() / "gone", file);
+         },
+         true, false},
+        {"unreadable",
+         [](const std::filesystem::path& file) { std::filesystem::permissions(file, std::filesystem::perms::none); },
+         true, true},
+    };
+    if (withFolder)
+        damages.insert(damages.begin() + 2, {"a folder",
+                                             [](const std::filesystem::path& file) {
+                                                 std::filesystem::remove(file);
+                                                 std::filesystem::create_directories(file / "inner");
+                                             },
+                                             true, false});
+    return damages;
+}
+// The tests run as root, whom no permission stops: a start through this launcher runs without
+// the right to read or search past a file's permissions, so that an unreadable file is one to it.
+inline const std::string kWithoutReadingRights = "setpriv --bounding-set=-dac_override,-dac_read_search";
+inline bool CanStartWithoutReadingRights()
+{
+    return std::system((kWithoutReadingRights + " true >/dev/null 2>&1").c_str()) == 0;
+}
+
 }  // namespace TavoProgramTest

@@ -101,19 +101,27 @@ TEST_F(CommonDataCacheTest, DamagedFileIsKeptAsideLoggedOnceAndNotOverwritten)
 
 TEST_F(CommonDataCacheTest, ADamagedFileIsRecoveredFromTheCopyItsLastGoodReadLeft)
 {
-    // Each damage leaves the file unreadable; the copy the last good read left holds the week
-    // last seen (on which the weekly best depends) and the rest of the device's data.
+    // Each damage leaves the file unreadable or gone; the copy the last good read left holds the
+    // week last seen (on which the weekly best depends) and the rest of the device's data.
     const struct {
         const char* name;
         std::function<void(const std::string&)> damage;
+        bool keptAside = true;  // something stood in the file's place
     } damages[] = {
         {"emptied", [](const std::string& path) { WriteBytes(path, ""); }},
         {"truncated", [](const std::string& path) { WriteBytes(path, ReadBytes(path).substr(0, 40)); }},
         {"garbled", [](const std::string& path) { WriteBytes(path, "VXSD but nothing sensible after it"); }},
-        {"a folder", [](const std::string& path) {
+        {"a folder",
+         [](const std::string& path) {
              std::filesystem::remove(path);
              std::filesystem::create_directories(path + "/inner");
          }},
+        {"a link to nowhere",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_symlink(path + ".gone", path);
+         }},
+        {"removed", [](const std::string& path) { std::filesystem::remove(path); }, false},
     };
     for (const auto& damage : damages) {
         Tavo::CommonDataCache saved(mDriver.get(), kRunningVersion);
@@ -127,7 +135,7 @@ TEST_F(CommonDataCacheTest, ADamagedFileIsRecoveredFromTheCopyItsLastGoodReadLef
         Tavo::CommonDataCache loaded(mDriver.get(), kRunningVersion, Reporter());
         EXPECT_TRUE(loaded.Load()) << damage.name;
         EXPECT_TRUE(loaded.GetStore().WasRecovered()) << damage.name;
-        EXPECT_FALSE(loaded.GetStore().GetAsidePath().empty()) << damage.name;
+        EXPECT_EQ(loaded.GetStore().GetAsidePath().empty(), !damage.keptAside) << damage.name;
         EXPECT_EQ(loaded.mTournament.mLastKnownTournamentId, 2000) << damage.name;
         EXPECT_TRUE(loaded.mGiftBoxPlayed) << damage.name;
         // The good copy is the file again as it is read.

@@ -84,6 +84,8 @@ public:
     std::string KeptPath(const std::string& name) const;
     // The file of the name is kept and a digest is recorded for it.
     bool HasRecord(const std::string& name);
+    // The digest recorded for the name (empty: none), kept file or not.
+    std::string RecordedDigest(const std::string& name);
     void SetWantedDudu(const std::unordered_set<std::string>& names) { mWantedDudu = names; }
     // Rebuilds the list from the list file; with no list path the previous list stays.
     void BuildDownloadList();
@@ -95,7 +97,6 @@ public:
 
 private:
     bool IsKept(const std::string& name);
-    std::string RecordedDigest(const std::string& name);
 
     std::shared_ptr<HashListingParser> mParser;
     std::shared_ptr<IFileUtils> mFiles;

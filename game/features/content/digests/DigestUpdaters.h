@@ -94,6 +94,11 @@ public:
     bool HasRecord(const std::string& name) { return mDiffer && mDiffer->HasRecord(name); }
     // Where an installed update's group list of the name is kept (empty: nowhere).
     std::string KeptPath(const std::string& name) const { return mDiffer ? mDiffer->KeptPath(name) : std::string(); }
+    // The digest the last installed update recorded for the list of the name (empty: none).
+    std::string RecordedDigest(const std::string& name)
+    {
+        return mDiffer ? mDiffer->RecordedDigest(name) : std::string();
+    }
 
     Event1<const HashListings&> mListReadyEvent;
     Event0 mNothingToUpdateEvent;
