@@ -66,6 +66,8 @@ protected:
         ASSERT_TRUE(game->Prepare(error)) << error;
         TavoServer::AddLocalRoutes(server, *game);
         environment.corvaneId = "p1";
+        // This device named the player first, so the boards and claims are its own.
+        ASSERT_TRUE(game->DeviceHoldsPlayer("p1", kDeviceId));
         now = static_cast<double>(std::time(nullptr));
 
         Tavo::SpinBoardFeatureServices& services = base;
