@@ -48,9 +48,11 @@ public:
         return silent ? 0 : ++lastId;
     }
     void SetParameterAndPostEvent(const std::string& parameter, float value, const std::string& name) override {
-        (void)value;
         log.push_back(name + "@" + parameter);
+        parameters.emplace_back(parameter, value);
     }
+    // Parameters set on their own are kept apart from the posted events.
+    void SetParameter(const std::string& parameter, float value) override { parameters.emplace_back(parameter, value); }
     void StopPlaying(Tavo::IInteractiveAudioCallbackListener* listener) override {
         std::erase(listeners, listener);
     }
@@ -60,6 +62,8 @@ public:
         for (auto* l : waiting) l->OnEventEnded();
     }
     std::vector<std::string> log;
+    // Every parameter set, with or without an event, in order.
+    std::vector<std::pair<std::string, float>> parameters;
     std::vector<Tavo::IInteractiveAudioCallbackListener*> listeners;
     bool silent = false;
     int32_t lastId = 0;
