@@ -42,7 +42,27 @@ void FinisherUIInterface::RemoveIndicator() {
     if (mEngine == nullptr || !mIndicatorRegistered) return;
     mEngine->GetFinisherIndicatorLogic()->UnregisterIndicator(this);
     mIndicatorRegistered = false;
+    HideIndicator();
+}
+
+void FinisherUIInterface::ShowIndicator()
+{
+    mIndicatorShown = true;
+    mIndicatorAnim = mArt != nullptr && mArt->findBoardFrame ? mArt->findBoardFrame() : nullptr;
+    if (mIndicatorAnim != nullptr)
+        mIndicatorAnim->Play(0);
+}
+
+void FinisherUIInterface::HideIndicator()
+{
     mIndicatorShown = false;
+    mIndicatorAnim = nullptr;
+}
+
+void FinisherUIInterface::UpdateIndicator()
+{
+    if (mIndicatorAnim != nullptr)
+        mIndicatorAnim->Advance();
 }
 
 void FinisherUIInterface::ShowIntro() {
@@ -63,6 +83,7 @@ void FinisherUIInterface::HideEntryIntro() {
 }
 
 void FinisherUIInterface::UpdateWidgets() {
+    UpdateIndicator();
     if (mIntroWidget != nullptr) mIntroWidget->Update();
     if (mEntryWidget != nullptr) mEntryWidget->Update();
     if (mActorWidget != nullptr) mActorWidget->Update();
@@ -73,17 +94,14 @@ void FinisherUIInterface::UpdateWidgets() {
 
 void FinisherUIInterface::Draw(Graphics* g) {
     if (g == nullptr) return;
-    if (mIndicatorShown) {
-        // A frame round the board while the accepted finisher is under way.
-        const int w = static_cast<int>(mStage.cellWidth * 8.0f);
-        const int h = static_cast<int>(mStage.cellHeight * 8.0f);
-        const int t = std::max(2, static_cast<int>(mStage.cellWidth / 16.0f));
+    if (mIndicatorAnim != nullptr && mArt != nullptr && mArt->boardFrameWidth > 0.0f) {
+        // The same animation is the frame's top edge and, one board height lower, its bottom edge,
+        // scaled from the width its content was drawn for to the board's.
+        const float scale = static_cast<float>(static_cast<int>(mStage.boardWidth)) / mArt->boardFrameWidth;
         g->PushState();
-        g->SetColor(Color(255, 200, 40, 200));
-        g->FillRect(0, 0, w, t);
-        g->FillRect(0, h - t, w, t);
-        g->FillRect(0, 0, t, h);
-        g->FillRect(w - t, 0, t, h);
+        mIndicatorAnim->Draw(g, scale, 0, 0);
+        g->Translate(0, static_cast<int>(mStage.cellHeight * 8.0f));
+        mIndicatorAnim->Draw(g, scale, 0, 0);
         g->PopState();
     }
     if (mIntroWidget != nullptr) mIntroWidget->Draw(g);
@@ -100,6 +118,9 @@ void FinisherUIInterface::Send(int32_t message) {
 
 void FinisherUIInterface::ShowPopup() {
     mLog.emplace_back("ShowPopup");
+    if (mPopupMade)
+        return;
+    mPopupMade = true;
     Send(kMsgPopupShown);
     mPopupUp = true;
     mPopupTicks = 0;

@@ -90,10 +90,14 @@ public:
     void SetEngine(KruspCore::KruspLogic* engine) { mEngine = engine; }
     // One animation frame of every widget shown.
     void UpdateWidgets();
-    // Draws in board coordinates: the indicator frame, the preview, the character, the props and
-    // the start notice.
+    // Draws in board coordinates: the indicator's frame along the board's top and bottom edges,
+    // the preview, the character, the props and the start notice.
     void Draw(Graphics* g);
     bool IsIndicatorShown() const { return mIndicatorShown; }
+    // The frame animation the indicator plays (null while it is off or the content has none).
+    const IFinisherAnimClip* GetIndicatorAnimation() const { return mIndicatorAnim.get(); }
+    // One step of the indicator's frame animation.
+    void UpdateIndicator();
     const FinisherIntroWidget* GetIntroWidget() const { return mIntroWidget.get(); }
     const FinisherEntryIntroWidget* GetEntryWidget() const { return mEntryWidget.get(); }
     const FinisherActorWidget* GetActorWidget() const { return mActorWidget.get(); }
@@ -101,10 +105,14 @@ public:
     // ---- The indicator -------------------------------------------------------------------------
     void AddIndicator() override;
     void RemoveIndicator() override;
-    void ShowIndicator() override { mIndicatorShown = true; }
-    void HideIndicator() override { mIndicatorShown = false; }
+    // Plays the content's board frame animation from its first frame (again from there when
+    // shown twice); without one the indicator draws nothing.
+    void ShowIndicator() override;
+    // Lets go of the frame animation; the shared resource itself stays as it is.
+    void HideIndicator() override;
 
-    // Told when the offer is shown; the presenter answers with AnswerPopup, now or later. A presented
+    // Told when the offer is shown (once per interface: a later call finds the offer made and does
+    // nothing, also after it closed); the presenter answers with AnswerPopup, now or later. A presented
     // offer waits for that answer (the presenter's popup keeps the countdown, which a button press
     // stops while the player is in the store or the out-of-currency popup); only an offer nobody
     // presents closes declined after the descriptor's popup lifetime.
@@ -217,6 +225,7 @@ private:
     IFinisherEntryIntroHandler* mEntry = nullptr;
     KruspCore::IFinisherAnimHandler* mAnim = nullptr;
     bool mPopupUp = false;
+    bool mPopupMade = false;
     // The popup's own countdown (one per popup: a later popup never inherits an earlier one's).
     int32_t mPopupTicks = 0;
     int32_t mEntryTicks = 0;
@@ -235,6 +244,7 @@ private:
     KruspCore::KruspLogic* mEngine = nullptr;
     bool mIndicatorRegistered = false;
     bool mIndicatorShown = false;
+    std::shared_ptr<IFinisherAnimClip> mIndicatorAnim;
     std::shared_ptr<const FinisherAnimArt> mArt;
     FinisherAnimStage mStage;
     std::unique_ptr<FinisherWidget> mHost;

@@ -117,6 +117,89 @@ TEST(FinisherFlowTest, APresentedOfferWaitsForItsAnswerAndKeepsItsDescriptorPast
     EXPECT_EQ(answers.answers, (std::vector<std::string>{"declined", "closed"}));
 }
 
+// A second call to show the offer finds it made and does nothing: one "about to be shown" message
+// (103), one presentation, also after the offer was hidden (104).
+TEST(FinisherFlowTest, AnOfferIsShownOncePerFinisherAndSaysSoOnce)
+{
+    Tavo::FinisherConfig config;
+    ASSERT_TRUE(config.ParseText(R"({"finishers":{"configs":[{"id":"a","assetId":"a_art"}]}})", 0));
+    QZ::Messaging::Dispatcher dispatcher;
+    struct Heard : QZ::Messaging::IHandler {
+        bool HandleMessage(int32_t id, void*) override
+        {
+            ids.push_back(id);
+            return true;
+        }
+        std::vector<int32_t> ids;
+    } heard;
+    dispatcher.Subscribe(&heard, Tavo::FinisherUIInterface::kMsgPopupShown);
+    dispatcher.Subscribe(&heard, Tavo::FinisherUIInterface::kMsgPopupHidden);
+    Tavo::FinisherUIInterface ui(config.GetDescriptors().front(), &dispatcher, nullptr);
+    int presented = 0;
+    ui.SetPopupPresenter([&presented](Tavo::FinisherUIInterface&) { ++presented; });
+    ui.ShowPopup();
+    ui.ShowPopup();
+    ui.HidePopup(false);
+    ui.ShowPopup();
+    EXPECT_EQ(presented, 1);
+    EXPECT_EQ(heard.ids, (std::vector<int32_t>{Tavo::FinisherUIInterface::kMsgPopupShown,
+                                               Tavo::FinisherUIInterface::kMsgPopupHidden}));
+    EXPECT_FALSE(ui.IsPopupUp());
+}
+
+// The indicator plays the board frame its art names from the first frame, again from there when
+// shown twice, and lets it go when hidden; art without one leaves the indicator drawing nothing.
+TEST(FinisherFlowTest, TheIndicatorPlaysTheBoardFrameFromItsFirstFrame)
+{
+    struct Clip : Tavo::IFinisherAnimClip {
+        void Play(int32_t frame) override
+        {
+            this->frame = frame;
+            ++plays;
+        }
+        void Advance() override { ++frame; }
+        bool IsPlaying() const override { return plays > 0; }
+        float GetCurrentFrame() const override { return static_cast<float>(frame); }
+        void SetCurrentFrame(int32_t f) override { frame = f; }
+        int32_t GetFrameCount() const override { return 100; }
+        float GetFrameRate() const override { return 30.0f; }
+        float GetWidth() const override { return 640.0f; }
+        void Draw(Tavo::Graphics*, float, int32_t, int32_t) override {}
+        int32_t frame = 7;
+        int plays = 0;
+    };
+    Tavo::FinisherConfig config;
+    ASSERT_TRUE(config.ParseText(R"({"finishers":{"configs":[{"id":"a","assetId":"a_art"}]}})", 0));
+    Tavo::FinisherUIInterface ui(config.GetDescriptors().front(), nullptr, nullptr);
+    auto clip = std::make_shared<Clip>();
+    int lookups = 0;
+    auto art = std::make_shared<Tavo::FinisherAnimArt>();
+    art->boardFrameWidth = 640.0f;
+    art->findBoardFrame = [&] {
+        ++lookups;
+        return clip;
+    };
+    ui.ShowIndicator();
+    EXPECT_EQ(ui.GetIndicatorAnimation(), nullptr) << "no art yet";
+    EXPECT_TRUE(ui.IsIndicatorShown());
+    ui.SetArt(art, Tavo::FinisherAnimStage());
+    ui.ShowIndicator();
+    ASSERT_EQ(ui.GetIndicatorAnimation(), clip.get());
+    EXPECT_EQ(clip->frame, 0);
+    ui.UpdateIndicator();
+    ui.UpdateIndicator();
+    EXPECT_EQ(clip->frame, 2);
+    ui.ShowIndicator();
+    EXPECT_EQ(clip->frame, 0) << "shown again: from the first frame";
+    EXPECT_EQ(clip->plays, 2);
+    EXPECT_EQ(lookups, 2);
+    ui.HideIndicator();
+    EXPECT_EQ(ui.GetIndicatorAnimation(), nullptr);
+    EXPECT_FALSE(ui.IsIndicatorShown());
+    ui.UpdateIndicator();
+    EXPECT_EQ(clip->frame, 0) << "a hidden indicator does not move the shared animation";
+}
+
 struct FinisherRound {
     std::vector<std::string> states;  // each state the run passed through, once
     std::vector<std::string> ui;
