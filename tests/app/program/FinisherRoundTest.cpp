@@ -381,9 +381,15 @@ TEST_F(FinisherRoundTest, WithTwoFinishersConfiguredTheOfferIsItsOwnPanelOpenedA
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     SetFinisherCoinPrice(200);
     AddUnofferedFinisher();
+    // The player accepted the usage-sharing question in an earlier run: the main menu asks the
+    // in-house ads for its placement with the player's targeting.
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kUsageSharingAccepted);
 
-    const std::string script = TavoProgramTest::kClosePromotion + kToRound + "wait FinisherPopup\nframes 30\ntexts " + At("offer.txt") +
-                               "\n" + kNoThanks + "wait GameEnd\nframes 30\n";
+    // After the round, back at the main menu (from the results card's button), which asks the
+    // in-house ads for its placement again.
+    const std::string script = TavoProgramTest::kClosePromotion + kToRound + "wait FinisherPopup\nframes 30\ntexts " +
+                               At("offer.txt") + "\n" + kNoThanks +
+                               "wait GameEnd\nframes 30\nidle\ntap 450 840\nwait MainMenu\nidle\nframes 60\n";
     ASSERT_EQ(RunProgram(script, SoundArguments()), "");
 
     const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(At("offer.txt"));
@@ -404,6 +410,24 @@ TEST_F(FinisherRoundTest, WithTwoFinishersConfiguredTheOfferIsItsOwnPanelOpenedA
     ASSERT_NE(tap, sounds.end());
     EXPECT_NE(std::find(go, tap, "Play_generic_open"), tap) << "the offer opened as a popup";
     EXPECT_NE(std::find(tap, sounds.end(), "Play_generic_close"), sounds.end()) << "the offer closed as a popup";
+
+    // The ads asked for after the round know of it: its record names the finisher offered
+    // ("finisherPurchased"), which the player did not take ("finisherSurfaced"); before it, neither.
+    const std::string placement = "/ads/3/vtrkrusp/ios/en/MainMenu";
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), placement, 2));
+    const auto adRequests = mLocal.Server().GetRequests(placement);
+    const auto variables = [](const std::string& request) {
+        Json::Value body;
+        std::istringstream(request) >> body;
+        return body["game_variables"];
+    };
+    const Json::Value first = variables(adRequests.front().body);
+    const Json::Value last = variables(adRequests.back().body);
+    EXPECT_EQ(first["finisherPurchased"].asString(), "0");
+    EXPECT_EQ(first["finisherSurfaced"].asString(), "0");
+    EXPECT_EQ(last["finisherPurchased"].asString(), "1") << adRequests.back().body;
+    EXPECT_EQ(last["finisherSurfaced"].asString(), "0");
+    EXPECT_EQ(last["isFinisherEnabled"].asString(), "1");
 }
 
 // The + beside the offer's coin price opens the store on its coins.
