@@ -175,7 +175,7 @@ const std::map<std::string, std::string>& DefaultDataFiles()
     "actor": {"placement": {"relativeTo": "GameBoard", "xOffset": 0, "yOffset": 0},
       "animStates": [{"introFrame": "1-10", "exitFrame": "20-30", "states": [
         {"introFrame": "1-3", "actionFrame": "11-40", "exitFrame": "41-45",
-         "action": {"iteration": 2, "numProps": 1, "propCreationRate": 10, "propSpeed": 20,
+         "action": {"iteration": 2, "numProps": 1, "propCreationRate": 10, "propSpeed": 1600,
            "gemPicker": {"type": "RandomGemPicker", "config": {"pattern": ["11111111", "11111111", "11111111",
              "11111111", "11111111", "11111111", "11111111", "11111111"]}},
            "gemModifier": {"type": "ExplodeGemModifier"}}}]}]}}]})"},
@@ -186,13 +186,13 @@ const std::map<std::string, std::string>& DefaultDataFiles()
     "actor": {"placement": {"relativeTo": "GameBoard", "xOffset": 0, "yOffset": 0},
       "animStates": [{"introFrame": "1-10", "exitFrame": "20-30", "states": [
         {"introFrame": "1-3", "actionFrame": "11-40", "exitFrame": "41-45",
-         "action": {"iteration": 2, "numProps": 1, "propCreationRate": 10, "propSpeed": 20,
+         "action": {"iteration": 2, "numProps": 1, "propCreationRate": 10, "propSpeed": 1600,
            "gemPicker": {"type": "RandomGemPicker", "config": {"pattern": ["11111111", "11111111", "11111111",
              "11111111", "11111111", "11111111", "11111111", "11111111"]}},
            "gemModifier": {"type": "ExplodeGemModifier"}}}]}],
       "PreprestigeAnimStates": [{"introFrame": "1-10", "exitFrame": "20-30", "states": [
         {"introFrame": "1-3", "actionFrame": "11-40", "exitFrame": "41-45",
-         "action": {"iteration": 1, "numProps": 1, "propCreationRate": 10, "propSpeed": 20,
+         "action": {"iteration": 1, "numProps": 1, "propCreationRate": 10, "propSpeed": 1600,
            "gemPicker": {"type": "RandomGemPicker", "config": {"pattern": ["11111111", "11111111", "11111111",
              "11111111", "11111111", "11111111", "11111111", "11111111"]}},
            "gemModifier": {"type": "ExplodeGemModifier"}}}]}]}}]})"},

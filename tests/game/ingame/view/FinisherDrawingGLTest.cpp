@@ -30,7 +30,7 @@ const char* const kDrawnFinisher = R"({"finishers":{"globalProperties":{"trigger
      "preview":{"placement":{"relativeTo":"GameBoard","xOffset":4,"yOffset":4}},
      "actor":{"animStates":[{"introFrame":"1-10","exitFrame":"20-30","states":[
       {"introFrame":"1-3","actionFrame":"11-40","exitFrame":"41-45","action":{"iteration":2,"numProps":1,
-       "propCreationRate":10,"propSpeed":20,"gemPicker":{"type":"RandomGemPicker","config":{"pattern":[
+       "propCreationRate":10,"propSpeed":1600,"gemPicker":{"type":"RandomGemPicker","config":{"pattern":[
         "11111111","11111111","11111111","11111111","11111111","11111111","11111111","11111111"]}},
        "gemModifier":{"type":"ExplodeGemModifier"}}}]}]}}]}})";
 
@@ -126,11 +126,14 @@ TEST_F(FinisherDrawingGLTest, ThePreviewTheCharacterAndItsPropsDrawWhereTheRunPu
         }
         if (!ui->IsActActive() || ui->GetActorWidget() == nullptr) continue;
         for (const auto& prop : ui->GetProps()) {
-            // A prop in flight over the board, away from the character.
-            if (prop->landed || prop->y < 3.0f || prop->x < 2.5f) continue;
+            // A prop in flight over the board, away from the character (its flight is measured on
+            // the board as designed, kFlightCell a cell).
+            constexpr float kFlightCell = Tavo::FinisherFlyingProp::kFlightCell;
+            if (prop->landed || prop->y < 3.5f * kFlightCell || prop->x < 3.0f * kFlightCell)
+                continue;
             ASSERT_EQ(DrawFrame(board), static_cast<GLenum>(GL_NO_ERROR));
-            const int px = static_cast<int>((prop->x + 0.5f) * kFinisherCell);
-            const int py = static_cast<int>((prop->y + 0.5f) * kFinisherCell);
+            const int px = static_cast<int>(prop->x * kFinisherCell / kFlightCell);
+            const int py = static_cast<int>(prop->y * kFinisherCell / kFlightCell);
             EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(px, py), 255, 224, 64)) << px << "," << py;
             // The character's body: orange in its intro and exit, red in its action.
             const auto body = Pixel(16, 25);
