@@ -96,7 +96,7 @@ public:
     PlayerDataCache* GetPlayerData() const;
     CommonDataCache* GetCommonData() const;
     // The player's profile settings, a section of the player data (saved with it, restored by its load).
-    GameProfileSetting* GetProfile() const;
+    GameProfileSetting* GetProfile() const override;
     // The program's daily challenge, for the application's daily-challenge entry point.
     IDailyChallenge* GetDailyChallenge(int32_t which) override;
     // "<host root>metrics/batch" on the loopback environment; empty on live.

@@ -204,7 +204,9 @@ void MakeProgramBoostManager(WinJXApp& app, AppFeatureSlot<AppFeatureParts>& boo
         parts->inventory = std::make_unique<InventorySyncManager>(*data);
         inventory = parts->inventory.get();
     }
-    parts->player = std::make_unique<PlayerDataBoosts>(*data, inventory);
+    // The loadout is kept in the player's profile, which is saved with the player data.
+    parts->player = std::make_unique<PlayerDataBoosts>(
+        *data, inventory, app.GetServices().data ? app.GetServices().data->GetProfile() : nullptr);
     parts->popups = std::make_unique<SceneBoostPopups>();
 
     BoostManager& manager = BoostManager::GetInstance();

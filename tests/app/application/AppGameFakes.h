@@ -450,6 +450,7 @@ public:
         mJournal.push_back("data.AttachBoosts");
         return boostRequests;
     }
+    Tavo::GameProfileSetting* GetProfile() const override { return nullptr; }
     Tavo::IDailyChallenge* dailyChallenge = nullptr;
     Tavo::IBoostRequests* boostRequests = nullptr;
     int updates = 0;
