@@ -1,7 +1,8 @@
-// fuzz-deps: krusp_ingame krusp_net tavo_reflection
+// fuzz-deps: krusp_ingame krusp_net krusp_liveops tavo_reflection
 // The server's finisher and gem-character replies from any bytes, through the network layer and
 // their cache-first tasks into the finisher configuration, and then into the decisions the round
-// makes of them: each finisher's ".decision" tree evaluated against the round's figures, and the
+// makes of them: each finisher's ".decision" tree evaluated by the targeting language against the
+// round's figures, and the
 // offer's choice. A decision must answer the same both times it is asked, an offered id must be
 // one the reply described, and the bytes read as a gem character's meter condition must give a
 // meter that answers without failing.
@@ -16,6 +17,8 @@
 #include "fuzz/support/FuzzTaskReply.h"
 #include "game/ingame/finisher/FinisherConfig.h"
 #include "game/ingame/finisher/FinisherConfigProbe.h"
+#include "game/features/liveops/targeting/DecisionManager.h"
+#include "game/features/liveops/targeting/TargetingValues.h"
 #include "game/ingame/finisher/FinisherDecision.h"
 #include "game/net/requests/CachedConfigTasks.h"
 
@@ -56,6 +59,17 @@ void SetFixedSources()
     sources.nowSeconds = [] { return int64_t{1700000000}; };
     Tavo::Finisher::DecisionHelper::GetInstance().SetEngine(nullptr);
     Tavo::Finisher::DecisionHelper::GetInstance().SetSources(sources);
+    Tavo::RegisterTargetingConditions();
+    Tavo::TargetingValueSource values;
+    values.currentScore = [] { return int64_t{123456}; };
+    values.highScore = [] { return int64_t{250000}; };
+    values.isBoostUsed = [] { return true; };
+    values.lifetimeGamesPlayed = [] { return int64_t{42}; };
+    values.lifetimeSpend = [] { return 9.99; };
+    values.currencyBalance = [](int currency) { return int64_t{currency} * 1000; };
+    values.serverParameter = [](const std::string& key) { return key; };
+    values.now = [] { return 1.7e9; };
+    Tavo::SetTargetingValueSource(values);
 }
 
 void RunFinisherReply(FuzzNetExchange& net, bool characters)
@@ -80,12 +94,12 @@ void RunFinisherReply(FuzzNetExchange& net, bool characters)
     for (const auto& descriptor : host.config.GetDescriptors()) {
         if (!descriptor->hasDecision)
             continue;
-        const bool first = Tavo::Finisher::DecisionManager::Evaluate(descriptor->decisionJson);
-        if (Tavo::Finisher::DecisionManager::Evaluate(descriptor->decisionJson) != first)
+        const bool first = Tavo::DecisionManager::EvaluateText(descriptor->decisionJson);
+        if (Tavo::DecisionManager::EvaluateText(descriptor->decisionJson) != first)
             __builtin_trap();
     }
     const auto everyArt = [](const std::string&) { return true; };
-    const auto decide = [](const std::string& decision) { return Tavo::Finisher::DecisionManager::Evaluate(decision); };
+    const auto decide = [](const std::string& decision) { return Tavo::DecisionManager::EvaluateText(decision); };
     for (const bool dailyChallenge : {false, true}) {
         const auto ids = host.config.GetAvailableFinisherIds(1700000000, dailyChallenge, everyArt, decide);
         if (characters && !ids.empty())
@@ -104,8 +118,8 @@ void RunFinisherReply(FuzzNetExchange& net, bool characters)
 // The body as a decision tree and as a gem character's meter condition, read straight.
 void RunDecisionText(const std::string& body)
 {
-    const bool first = Tavo::Finisher::DecisionManager::Evaluate(body);
-    if (Tavo::Finisher::DecisionManager::Evaluate(body) != first)
+    const bool first = Tavo::DecisionManager::EvaluateText(body);
+    if (Tavo::DecisionManager::EvaluateText(body) != first)
         __builtin_trap();
     Tavo::StructuredData condition;
     std::string text = body;

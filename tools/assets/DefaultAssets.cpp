@@ -476,6 +476,32 @@ std::vector<uint8_t> DefaultAssetsBurst(const std::string& image, int size, int 
     return w.bytes;
 }
 
+// The finishers' board frame: the band from the left edge and the glint over it, which runs from
+// just left of the band to its right end in the animation's frames and starts over (no stop).
+std::vector<uint8_t> MakeFinisherBoardFrameAnimation()
+{
+    const int width = kFinisherBoardFrameWidth;
+    const int height = kFinisherBoardFrameHeight;
+    const int glint = kFinisherBoardFrameGlintWidth;
+    const int frames = kFinisherBoardFrameFrames;
+    Tavo::AnimFileWriter w;
+    w.Header(6, width, height).I16(2);
+    w.Image("finisher_frame_band", 0, -height / 2).Image("finisher_frame_glint", 0, -height / 2);
+    w.I16(0).U8(1).Sprite("main", 30, frames, 0, frames);
+    for (int frame = 0; frame < frames; ++frame) {
+        const bool first = frame == 0;
+        w.U8(first ? 0x02 | 0x04 : 0x04);
+        if (first)
+            w.U8(2).AddImageObject(1, 0).AddImageObject(2, 1);
+        const int x = -glint + (width + glint) * frame / frames;
+        if (first)
+            w.U8(2).MoveTo(1, 0, 0).MoveTo(2, x, 0);
+        else
+            w.U8(1).MoveTo(2, x, 0);
+    }
+    return w.bytes;
+}
+
 // One square picture turning about the middle of a `width` x `height` animation, `degrees` in
 // `frames` frames at 30 a second, over and over: a turn by the rays' own spacing looks seamless.
 std::vector<uint8_t> DefaultAssetsTurningPicture(const std::string& image, int size, int width, int height, int frames,
@@ -663,6 +689,19 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
              "VexAnim", DefaultAssetsBurst("flame_ring", 64, 12));
     out.File(kEffectsGroup, "anims/flame_gem_explosion.vam", AssetKind::Animation, "VEXANIM_FLAME_GEM_EXPLOSION",
              "VexAnim", DefaultAssetsBurst("flame_ring", 64, 20));
+    // The finishers' board frame: its band and the glint that runs along it.
+    out.Picture(kEffectsGroup, "anims/finisher_frame_band.png", AssetKind::Texture, "", [] {
+        Canvas band(kFinisherBoardFrameWidth, kFinisherBoardFrameHeight);
+        band.Fill(kFinisherBoardFrameColour);
+        return band;
+    }());
+    out.Picture(kEffectsGroup, "anims/finisher_frame_glint.png", AssetKind::Texture, "", [] {
+        Canvas glint(kFinisherBoardFrameGlintWidth, kFinisherBoardFrameHeight);
+        glint.Fill(kFinisherBoardFrameGlintColour);
+        return glint;
+    }());
+    out.File(kEffectsGroup, "anims/finisher_board_frame.vam", AssetKind::Animation, kFinisherBoardFrameAnim, "VexAnim",
+             MakeFinisherBoardFrameAnimation());
     // The token gems' burst: a solid ring of its own colour, growing for half a second.
     out.Picture(kEffectsGroup, "anims/token_ring.png", AssetKind::Texture, "", [] {
         Canvas ring(64, 64);
@@ -1738,8 +1777,8 @@ std::string DefaultFinisherContentText()
 {
     return R"({"popup": {"introEnd": 10, "idleEnd": 20, "timerOverlapAnimFrameTrigger": 5,
     "sounds": [{"soundID": "open", "atFrame": 3}, {"soundID": "settle", "atFrame": 10}]},
-  "resources": {"State0": {"width": 640, "prop": "prop", "ActorIntro": ["intro"], "ActorAction": ["action"],
-      "ActorExit": ["exit"]},
+  "resources": {"State0": {"width": 640, "prop": "prop", "actorActiveBoardFrame": "VEXANIM_FINISHER_BOARD_FRAME",
+      "ActorIntro": ["intro"], "ActorAction": ["action"], "ActorExit": ["exit"]},
     "PrePrestige": {"width": 640, "prop": "prop", "ActorIntro": ["intro"], "ActorAction": ["action"],
       "ActorExit": ["exit"]}}})";
 }

@@ -32,6 +32,18 @@ constexpr const char* kConfiguredRareGemCharacterAsset = "character_duzoria";
 // colour no shipped picture has) is the head its character wears in a round.
 constexpr const char* kServedFinisherAsset = "finisher_lumen";
 constexpr unsigned kServedFinisherArtColour = 0xFF28C8D2u;
+// The frame these finishers' content puts round the board while their indicator is on: a band
+// along the board's top edge (and, one board height lower, its bottom edge) with a glint running
+// along it, once across in kFinisherBoardFrameFrames frames and again. Both in colours
+// (0xAARRGGBB) no other shipped picture has; drawn for a board kFinisherBoardFrameWidth wide, the
+// band kFinisherBoardFrameHeight high centred on the edge.
+constexpr const char* kFinisherBoardFrameAnim = "VEXANIM_FINISHER_BOARD_FRAME";
+constexpr unsigned kFinisherBoardFrameColour = 0xFFF06EC8u;
+constexpr unsigned kFinisherBoardFrameGlintColour = 0xFF5028B4u;
+constexpr int kFinisherBoardFrameWidth = 640;
+constexpr int kFinisherBoardFrameHeight = 12;
+constexpr int kFinisherBoardFrameGlintWidth = 80;
+constexpr int kFinisherBoardFrameFrames = 30;
 
 // The shipped token gems, one of each token type: their configurations put tokens on dudu instead
 // of dropping special dudu (a coin token pays coins at the round's end, a time token adds seconds

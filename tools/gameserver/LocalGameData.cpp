@@ -162,18 +162,21 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "groups": [{"id": "REGULAR"}]})"},
         // The boosts the program ships, so a reply the client caches keeps them.
         {"boosts.json", Tavo::DefaultAssets::DefaultBoostConfig()},
-        // One free finisher offered with 3 s left: its character throws a prop at a random gem
-        // every 10 ticks through two action loops and each gem reached explodes.
+        // One free finisher offered with 3 s left to a round that scored at least nothing (its
+        // decision names the score by the threshold name the server's decisions use): its
+        // character throws a prop at a random gem every 10 ticks through two action loops and
+        // each gem reached explodes.
         {"finishers.json", R"({"globalProperties": {"triggerTime": 300},
   "configs": [{"id": "finisher-default", "assetId": "finisher_default", "label": "Gem Blaster",
     "description": "Blasts gems when the clock runs out.", "extraTime": 500, "weight": 1,
-    "decision": {"operation": "AND", "value": [{"operation": "==", "key": "platform", "value": "Ios"}]},
+    "decision": {"operation": "AND", "value": [{"operation": "==", "key": "platform", "value": "Ios"},
+      {"operation": ">=", "key": "thresholdScore", "value": 0}]},
     "cost": {"type": "coins", "value": 0}, "popup": {"lifetime": 600},
     "preview": {"placement": {"relativeTo": "GameBoard", "xOffset": 4, "yOffset": 4}},
     "actor": {"placement": {"relativeTo": "GameBoard", "xOffset": 0, "yOffset": 0},
       "animStates": [{"introFrame": "1-10", "exitFrame": "20-30", "states": [
         {"introFrame": "1-3", "actionFrame": "11-40", "exitFrame": "41-45",
-         "action": {"iteration": 2, "numProps": 1, "propCreationRate": 10, "propSpeed": 20,
+         "action": {"iteration": 2, "numProps": 1, "propCreationRate": 10, "propSpeed": 1600,
            "gemPicker": {"type": "RandomGemPicker", "config": {"pattern": ["11111111", "11111111", "11111111",
              "11111111", "11111111", "11111111", "11111111", "11111111"]}},
            "gemModifier": {"type": "ExplodeGemModifier"}}}]}]}}]})"},
@@ -184,13 +187,13 @@ const std::map<std::string, std::string>& DefaultDataFiles()
     "actor": {"placement": {"relativeTo": "GameBoard", "xOffset": 0, "yOffset": 0},
       "animStates": [{"introFrame": "1-10", "exitFrame": "20-30", "states": [
         {"introFrame": "1-3", "actionFrame": "11-40", "exitFrame": "41-45",
-         "action": {"iteration": 2, "numProps": 1, "propCreationRate": 10, "propSpeed": 20,
+         "action": {"iteration": 2, "numProps": 1, "propCreationRate": 10, "propSpeed": 1600,
            "gemPicker": {"type": "RandomGemPicker", "config": {"pattern": ["11111111", "11111111", "11111111",
              "11111111", "11111111", "11111111", "11111111", "11111111"]}},
            "gemModifier": {"type": "ExplodeGemModifier"}}}]}],
       "PreprestigeAnimStates": [{"introFrame": "1-10", "exitFrame": "20-30", "states": [
         {"introFrame": "1-3", "actionFrame": "11-40", "exitFrame": "41-45",
-         "action": {"iteration": 1, "numProps": 1, "propCreationRate": 10, "propSpeed": 20,
+         "action": {"iteration": 1, "numProps": 1, "propCreationRate": 10, "propSpeed": 1600,
            "gemPicker": {"type": "RandomGemPicker", "config": {"pattern": ["11111111", "11111111", "11111111",
              "11111111", "11111111", "11111111", "11111111", "11111111"]}},
            "gemModifier": {"type": "ExplodeGemModifier"}}}]}]}}]})"},

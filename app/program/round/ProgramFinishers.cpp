@@ -17,6 +17,7 @@
 #include "game/core/clock/TimerLogic.h"
 #include "game/features/content/ContentRecord.h"
 #include "game/features/content/FinisherContentRecords.h"
+#include "game/features/liveops/targeting/DecisionManager.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/PurchaseRewardDialogHelper.h"
 #include "game/features/store/ProductInfo.h"
@@ -25,6 +26,7 @@
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/base/BoardArt.h"
 #include "game/ingame/finisher/CharacterManager.h"
+#include "game/ingame/finisher/FinisherAnimClip.h"
 #include "game/ingame/finisher/FinisherDefaultArt.h"
 #include "game/ingame/finisher/FinisherOfferPopup.h"
 #include "game/ingame/finisher/FinisherTracker.h"
@@ -89,7 +91,10 @@ ProgramFinishers::ProgramFinishers() : mStore(std::make_unique<ProgramFinisherSt
     // Decisions read the round through the process-wide engine.
     Finisher::DecisionHelper::GetInstance().SetEngine(&KruspCore::KruspLogic::GetInstance());
     SetDecisionSources(Finisher::DecisionSources());
-    tracker.SetDecisionEvaluator([](const std::string& decision) { return Finisher::DecisionManager::Evaluate(decision); });
+    // A finisher's ".decision" is a targeting condition like the live operations' own: the same
+    // language reads it, with its value names and their aliases, over the same round values.
+    RegisterTargetingConditions();
+    tracker.SetDecisionEvaluator([](const std::string& decision) { return DecisionManager::EvaluateText(decision); });
     // The offer popup needs the program's store, currencies and running scene.
     FinisherWidget::PopupMakerHook() = [this](FinisherUIInterface& ui, std::unique_ptr<FinisherPopupWidget>& popup) {
         popup = MakeOffer(ui);
@@ -231,6 +236,14 @@ void ProgramFinishers::OnBoardCreated(GameBoard& board) {
                 auto names = std::make_shared<ContentRecord>(*record);
                 names->SetSelectedAnimation(0, descriptor.prePrestige);
                 art->eventName = [names](const std::string& base) { return names->GetEventName(base); };
+                // The frame the board wears while the finisher's indicator is on: the animation
+                // its selected state names, looked up when the indicator comes on.
+                if (const ContentRecordEntry* entry = names->GetSelectedEntry()) {
+                    art->boardFrameWidth = entry->mWidth;
+                    art->findBoardFrame = [frame = entry->mActorActiveBoardFrameAnimName] {
+                        return VexAnimClip::FindShared(frame);
+                    };
+                }
             }
             return art;
         },

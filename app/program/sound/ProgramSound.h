@@ -24,6 +24,7 @@ public:
     explicit ProgramBoardSound(EventAudioDriver& driver) : mDriver(driver) {}
     int32_t PostEvent(const std::string& name, IInteractiveAudioCallbackListener* listener = nullptr) override;
     void SetParameterAndPostEvent(const std::string& parameter, float value, const std::string& name) override;
+    void SetParameter(const std::string& parameter, float value) override { mDriver.SetParameter(parameter, value); }
     void StopPlaying(IInteractiveAudioCallbackListener* listener) override;
 
 private:

@@ -56,6 +56,12 @@ public:
         (void)value;
         (void)name;
     }
+    // A sound parameter the playing events follow (the flame loop's intensity).
+    virtual void SetParameter(const std::string& parameter, float value)
+    {
+        (void)parameter;
+        (void)value;
+    }
     // No further callbacks reach the listener (it is about to be deleted).
     virtual void StopPlaying(IInteractiveAudioCallbackListener* listener) { (void)listener; }
 };

@@ -119,7 +119,7 @@ GameBoard::~GameBoard() {
 #endif
     AbandonRound();
     mFanfareListener.reset();
-    if (mSpeedProgress > 0.0f) Post("stop_flameloop");
+    StopFlameLoop();
     // The rare gem's widget leaves its rules object while the engine still lives.
     mRareGemLogic.reset();
     UnregisterHandlers();
@@ -243,6 +243,15 @@ void GameBoard::RetargetScoreCounter() {
 
 // ---- Round start ------------------------------------------------------------------------------
 
+void GameBoard::StopFlameLoop()
+{
+    if (!mFlameLoopOn)
+        return;
+    mServices.sound->SetParameter("flameloop_parameter", 0.0f);
+    Post("stop_flameloop");
+    mFlameLoopOn = false;
+}
+
 void GameBoard::NewGame(bool repeat) {
     mPaused = true;
     mDisplayedScore = 0;
@@ -299,6 +308,8 @@ void GameBoard::NewGame(bool repeat) {
 
     mFanfareListener.reset();
     mFanfarePlayingId = 100;
+    // A loop the last round left playing stops with it.
+    StopFlameLoop();
     mEffectsUnder.Clear();
     mEffects.Clear();
     mEffectsOverShow.Clear();
@@ -495,10 +506,15 @@ bool GameBoard::TickBody() {
     mPeakSpeedBonus = std::max(mPeakSpeedBonus, mLogic.GetSpeedBonus()->GetLevel());
     float flame = 0.0f;
     if (mSpeedProgress > 0.0f && !timer->IsPaused() && !timer->IsTimeUp()) flame = std::max(0.0f, mSpeedProgress * 100.0f);
-    const bool flameWasOn = mFlameLoopOn;
-    mFlameLoopOn = flame > 0.00001f;
-    if (mFlameLoopOn && !flameWasOn) mServices.sound->SetParameterAndPostEvent("flameloop_parameter", flame, "play_flameloop");
-    if (!mFlameLoopOn && flameWasOn) Post("stop_flameloop");
+    // The loop's intensity follows the speed every tick while it plays.
+    if (flame > 0.00001f && mFlameLoopOn) {
+        mServices.sound->SetParameter("flameloop_parameter", flame);
+    } else if (flame > 0.00001f) {
+        mServices.sound->SetParameterAndPostEvent("flameloop_parameter", flame, "play_flameloop");
+        mFlameLoopOn = true;
+    } else {
+        StopFlameLoop();
+    }
     // T7
     mHintView.Update();
     // T9: the board's effects and announcements keep pace with every tick body.

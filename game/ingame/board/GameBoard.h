@@ -581,6 +581,8 @@ private:
     void CreditRound();
     void Send(int32_t message);
     int32_t Post(const std::string& name);
+    // Silences the flame loop when it plays (its intensity back to 0).
+    void StopFlameLoop();
     ParticleEffect* AttachGemParticles(const char* resource, KruspCore::Gem* gem, float scale, bool doubleUpdate);
     // Four cells wide over the gem; the sounds its frames name play as the board's sound events.
     VexAnimEffect* PlayGemAnimation(const char* resource, const KruspCore::Gem* gem);

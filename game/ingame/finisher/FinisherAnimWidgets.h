@@ -53,6 +53,11 @@ struct FinisherAnimArt {
     std::function<std::unique_ptr<IFinisherAnimClip>()> makeProp;
     // The finisher's event name for a base sound name ("" stays silent).
     std::function<std::string(const std::string& base)> eventName;
+    // The animation its content names for the board's frame while the finisher's indicator is on
+    // (looked up each time the indicator comes on; null when the content names none or the
+    // resource is missing), and the width its content was drawn for.
+    std::function<std::shared_ptr<IFinisherAnimClip>()> findBoardFrame;
+    float boardFrameWidth = 0;
 };
 
 // The names a finisher's downloaded content gives its animations, as resource names of the

@@ -9,7 +9,6 @@
 
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/MTRand.h"
-#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
@@ -160,83 +159,6 @@ bool DecisionHelper::GetConditionValue(const std::string& name, const std::strin
     auto it = readers.find(name);
     if (it == readers.end()) return false;
     out = it->second(*this, argument);
-    return true;
-}
-
-namespace {
-
-class DecisionDatum : public IDataType {
-public:
-    explicit DecisionDatum(DecisionHelper::Value value) : mValue(std::move(value)) {}
-    bool Equals(const IDataType& other) const override {
-        const auto* o = dynamic_cast<const DecisionDatum*>(&other);
-        return o != nullptr && mValue == o->mValue;
-    }
-    bool LessThan(const IDataType& other) const override {
-        const auto* o = dynamic_cast<const DecisionDatum*>(&other);
-        return o != nullptr && mValue.index() == o->mValue.index() && mValue < o->mValue;
-    }
-    bool GreaterThan(const IDataType& other) const override {
-        const auto* o = dynamic_cast<const DecisionDatum*>(&other);
-        return o != nullptr && mValue.index() == o->mValue.index() && o->mValue < mValue;
-    }
-
-private:
-    DecisionHelper::Value mValue;
-};
-
-class DecisionValueType : public IValueType {
-public:
-    explicit DecisionValueType(std::string name) : mName(std::move(name)) {}
-    std::unique_ptr<IDataType> GetCurrentValue() const override {
-        DecisionHelper::Value value;
-        if (!DecisionHelper::GetInstance().GetConditionValue(mName, mArgument, value)) return nullptr;
-        return std::make_unique<DecisionDatum>(std::move(value));
-    }
-    std::unique_ptr<IDataType> ParseValue(const StructuredData::Node* element) const override {
-        if (element == nullptr) return nullptr;
-        if (const char* param = element->GetMemberString("param")) mArgument = param;
-        const StructuredData::Node* constant = element->FindMember("value");
-        DecisionHelper::Value sample;
-        if (constant == nullptr || !DecisionHelper::GetInstance().GetConditionValue(mName, mArgument, sample)) return nullptr;
-        // A constant of the value's own kind; any other kind parses to nothing.
-        if (std::holds_alternative<double>(sample) && (constant->IsInt64() || constant->IsDouble())) {
-            return std::make_unique<DecisionDatum>(
-                constant->IsInt64() ? static_cast<double>(constant->GetInt64Value()) : constant->GetDoubleValue());
-        }
-        if (std::holds_alternative<bool>(sample) && constant->IsBool()) {
-            return std::make_unique<DecisionDatum>(constant->GetBoolValue());
-        }
-        if (std::holds_alternative<std::string>(sample) && constant->IsString()) {
-            return std::make_unique<DecisionDatum>(std::string(constant->GetStringValue()));
-        }
-        return nullptr;
-    }
-
-private:
-    std::string mName;
-    // The colour or key the element names (set when the element is parsed).
-    mutable std::string mArgument;
-};
-
-}  // namespace
-
-std::unique_ptr<IValueType> CreateDecisionValueType(const std::string& key) {
-    const auto& names = DecisionHelper::GetConditionNames();
-    if (std::find(names.begin(), names.end(), key) == names.end()) return nullptr;
-    return std::make_unique<DecisionValueType>(key);
-}
-
-bool DecisionManager::Evaluate(const std::string& decisionJson) {
-    StructuredData document;
-    std::string text = decisionJson;
-    ConditionTree tree;
-    const StructuredData::Node* root = nullptr;
-    if (!JsonReader().Parse(text.data(), text.data() + text.size(), document, nullptr) ||
-        (root = document.Find("$")) == nullptr || !tree.Parse(*root, CreateDecisionValueType) || !tree.Evaluate()) {
-        DebugTrace("Finisher:: Decision manager decided not to show finisher now");
-        return false;
-    }
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The figures the finisher decisions read about the running round and the player, and the
-// character's progress meter over one of them.
+// character's progress meter over one of them. The decisions themselves are targeting conditions,
+// evaluated by the targeting language, whose round values read this helper.
 
 #include <cstdint>
 #include <functional>
@@ -11,8 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "TavoAppFramework/widgets/ConditionOperators.h"
-#include "TavoAppFramework/widgets/ConditionTree.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/core/Seam.h"
 
 namespace KruspCore {
@@ -90,20 +90,6 @@ public:
 private:
     const KruspCore::KruspLogic* mEngine = nullptr;
     DecisionSources mSources;
-};
-
-// A condition value of the finisher decisions for the targeting operators: it reads the helper
-// now and parses constants of its own kind from a condition element's ".value" (its argument, for
-// the two values that take one, from ".param"). Null for a name that is not a finisher value.
-std::unique_ptr<IValueType> CreateDecisionValueType(const std::string& key);
-
-// A finisher's ".decision" condition tree, evaluated with the targeting language's condition tree
-// against the decision values (".param" names the argument of the two values that take one).
-// Text that is not JSON, or a condition the tree refuses, decides against the finisher.
-class DecisionManager {
-public:
-    static constexpr int kMaxDepth = ConditionTree::kMaxDepth;
-    static bool Evaluate(const std::string& decisionJson);
 };
 
 }  // namespace Finisher

@@ -41,8 +41,8 @@ void FinisherPurchaseManager::PurchaseFinisher(const std::string& productId) {
 
 void AddFinisherTargetingParams(std::map<std::string, std::string>& params, bool finisherSwitchOn) {
     const FinisherSessionRecord& record = FinisherSessionRecord::Get();
-    params["finisherPurchased"] = record.taken ? "1" : "0";
-    params["finisherSurfaced"] = record.assetId.empty() ? "0" : "1";
+    params["finisherPurchased"] = record.assetId.empty() ? "0" : "1";
+    params["finisherSurfaced"] = record.taken ? "1" : "0";
     params["isFinisherEnabled"] = finisherSwitchOn ? "1" : "0";
 }
 

@@ -61,11 +61,10 @@ private:
     std::function<void(const std::string&)> mOrphanRewarded;
 };
 
-// The finisher values of ad requests: "finisherSurfaced" (a finisher was offered this round),
-// "finisherPurchased" (the player took it) and "isFinisherEnabled" (the live-ops switch).
-// The two words go by what they say, not the other way round: the round report's own
-// "finisherSurfaced" means a finisher was named for the round, and an ad campaign aimed at buyers
-// must not reach every player who merely saw an offer.
+// The finisher values of ad requests, as the ad server's campaigns are written against them:
+// "finisherPurchased" is "1" once the round's session record names a finisher (its asset id),
+// "finisherSurfaced" once the player took the offer, and "isFinisherEnabled" follows the live-ops
+// switch.
 void AddFinisherTargetingParams(std::map<std::string, std::string>& params, bool finisherSwitchOn);
 
 }  // namespace Tavo

@@ -42,7 +42,27 @@ void FinisherUIInterface::RemoveIndicator() {
     if (mEngine == nullptr || !mIndicatorRegistered) return;
     mEngine->GetFinisherIndicatorLogic()->UnregisterIndicator(this);
     mIndicatorRegistered = false;
+    HideIndicator();
+}
+
+void FinisherUIInterface::ShowIndicator()
+{
+    mIndicatorShown = true;
+    mIndicatorAnim = mArt != nullptr && mArt->findBoardFrame ? mArt->findBoardFrame() : nullptr;
+    if (mIndicatorAnim != nullptr)
+        mIndicatorAnim->Play(0);
+}
+
+void FinisherUIInterface::HideIndicator()
+{
     mIndicatorShown = false;
+    mIndicatorAnim = nullptr;
+}
+
+void FinisherUIInterface::UpdateIndicator()
+{
+    if (mIndicatorAnim != nullptr)
+        mIndicatorAnim->Advance();
 }
 
 void FinisherUIInterface::ShowIntro() {
@@ -63,6 +83,7 @@ void FinisherUIInterface::HideEntryIntro() {
 }
 
 void FinisherUIInterface::UpdateWidgets() {
+    UpdateIndicator();
     if (mIntroWidget != nullptr) mIntroWidget->Update();
     if (mEntryWidget != nullptr) mEntryWidget->Update();
     if (mActorWidget != nullptr) mActorWidget->Update();
@@ -73,17 +94,14 @@ void FinisherUIInterface::UpdateWidgets() {
 
 void FinisherUIInterface::Draw(Graphics* g) {
     if (g == nullptr) return;
-    if (mIndicatorShown) {
-        // A frame round the board while the accepted finisher is under way.
-        const int w = static_cast<int>(mStage.cellWidth * 8.0f);
-        const int h = static_cast<int>(mStage.cellHeight * 8.0f);
-        const int t = std::max(2, static_cast<int>(mStage.cellWidth / 16.0f));
+    if (mIndicatorAnim != nullptr && mArt != nullptr && mArt->boardFrameWidth > 0.0f) {
+        // The same animation is the frame's top edge and, one board height lower, its bottom edge,
+        // scaled from the width its content was drawn for to the board's.
+        const float scale = static_cast<float>(static_cast<int>(mStage.boardWidth)) / mArt->boardFrameWidth;
         g->PushState();
-        g->SetColor(Color(255, 200, 40, 200));
-        g->FillRect(0, 0, w, t);
-        g->FillRect(0, h - t, w, t);
-        g->FillRect(0, 0, t, h);
-        g->FillRect(w - t, 0, t, h);
+        mIndicatorAnim->Draw(g, scale, 0, 0);
+        g->Translate(0, static_cast<int>(mStage.cellHeight * 8.0f));
+        mIndicatorAnim->Draw(g, scale, 0, 0);
         g->PopState();
     }
     if (mIntroWidget != nullptr) mIntroWidget->Draw(g);
@@ -100,6 +118,9 @@ void FinisherUIInterface::Send(int32_t message) {
 
 void FinisherUIInterface::ShowPopup() {
     mLog.emplace_back("ShowPopup");
+    if (mPopupMade)
+        return;
+    mPopupMade = true;
     Send(kMsgPopupShown);
     mPopupUp = true;
     mPopupTicks = 0;
@@ -220,15 +241,28 @@ KruspCore::FinisherProp* FinisherUIInterface::MakeProp(KruspCore::FinisherActor*
     auto prop = std::make_unique<FinisherFlyingProp>(this, actor);
     prop->SetTarget(gem, value);
     prop->visible = visible;
+    if (gem != nullptr) {
+        prop->angle = std::atan2(FinisherFlyingProp::CellCentre(gem->GetX()) - prop->x,
+                                 FinisherFlyingProp::CellCentre(gem->GetY()) - prop->y);
+    }
     if (mArt != nullptr) {
         prop->widget = mHost->CreatePropWidget();
         prop->widget->SetPropVisible(visible);
+        PlaceProp(*prop);
         prop->widget->Launch();
-        prop->widget->SetPropPosition((prop->x + 0.5f) * mStage.cellWidth, (prop->y + 0.5f) * mStage.cellHeight);
     }
     mProps.push_back(std::move(prop));
     mActor = actor;
     return mProps.back().get();
+}
+
+void FinisherUIInterface::PlaceProp(FinisherFlyingProp& prop) const
+{
+    if (prop.widget == nullptr)
+        return;
+    prop.widget->SetPropPosition(prop.x * mStage.cellWidth / FinisherFlyingProp::kFlightCell,
+                                 prop.y * mStage.cellHeight / FinisherFlyingProp::kFlightCell);
+    prop.widget->SetRotation(prop.angle);
 }
 
 void FinisherUIInterface::MoveProp(KruspCore::FinisherProp* prop, KruspCore::Gem* gem, float value, float seconds,
@@ -236,25 +270,29 @@ void FinisherUIInterface::MoveProp(KruspCore::FinisherProp* prop, KruspCore::Gem
     auto it = std::find_if(mProps.begin(), mProps.end(), [prop](const auto& owned) { return owned.get() == prop; });
     if (it == mProps.end() || (*it)->landed) return;
     FinisherFlyingProp& flying = **it;
-    const float speed = value > 0.0f ? value : FinisherFlyingProp::kDefaultSpeed;
-    const float reach = speed * seconds;
-    const float dx = x - flying.x;
-    const float dy = y - flying.y;
-    const float distance = std::sqrt(dx * dx + dy * dy);
     ++flying.ticks;
-    if (gem == nullptr || distance <= reach || flying.ticks >= FinisherFlyingProp::kMaxFlightTicks) {
-        flying.x = x;
-        flying.y = y;
-        flying.landed = true;
-        if (gem != nullptr) mLandedGemIds.push_back(gem->GetId());
-        if (mActor != nullptr) mActor->OnCollide(prop);
+    const float targetX = FinisherFlyingProp::CellCentre(x);
+    const float targetY = FinisherFlyingProp::CellCentre(y);
+    const float dx = targetX - flying.x;
+    const float dy = targetY - flying.y;
+    // The squared vertical part counts in whole pixels.
+    const float distance = std::sqrt(dx * dx + std::floor(dy * dy));
+    bool arrived = gem == nullptr || distance == 0.0f || flying.ticks >= FinisherFlyingProp::kMaxFlightTicks;
+    if (!arrived) {
+        const float part = value / distance * seconds;
+        flying.x = std::trunc(flying.x + dx * part);
+        flying.y = std::trunc(flying.y + dy * part);
+        flying.angle = std::atan2(dx, dy);
+        PlaceProp(flying);
+        arrived = part >= 1.0f;
+    }
+    if (!arrived)
         return;
-    }
-    flying.x += dx * reach / distance;
-    flying.y += dy * reach / distance;
-    if (flying.widget != nullptr) {
-        flying.widget->SetPropPosition((flying.x + 0.5f) * mStage.cellWidth, (flying.y + 0.5f) * mStage.cellHeight);
-    }
+    flying.landed = true;
+    if (gem != nullptr)
+        mLandedGemIds.push_back(gem->GetId());
+    if (mActor != nullptr)
+        mActor->OnCollide(prop);
 }
 
 void FinisherUIInterface::RemoveProp(KruspCore::FinisherProp* prop) {

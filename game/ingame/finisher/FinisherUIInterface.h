@@ -32,21 +32,27 @@ class FinisherWidget;
 class GemBoard;
 
 // A prop the interface throws: it flies in logic ticks from the character (above the board's
-// middle) towards its gem, in board cells, so that where and when it lands never depends on the
-// frame rate or the screen.
+// middle) towards its gem. Its flight is measured on the board as it was designed, 640 pixels wide
+// (kFlightCell a cell), in whole pixels: where and when it lands never depends on the frame rate
+// or the screen, and the board it is drawn over only scales the picture.
 class FinisherFlyingProp : public KruspCore::FinisherProp {
 public:
     using KruspCore::FinisherProp::FinisherProp;
-    // Where the character throws from, in cells (column, row).
-    static constexpr float kOriginX = 3.5f;
-    static constexpr float kOriginY = -1.5f;
-    // Cells per second at a prop speed of 0 or below; and the longest flight, in ticks, after
-    // which a prop lands wherever its gem is.
-    static constexpr float kDefaultSpeed = 10.0f;
+    static constexpr float kFlightCell = 80.0f;
+    // Where the character throws from, in design pixels of the board.
+    static constexpr float kOriginX = 4.0f * kFlightCell;
+    static constexpr float kOriginY = -1.0f * kFlightCell;
+    // A prop that has not reached its gem after this many ticks (a speed of 0 never would) lands
+    // wherever its gem is, so that no finisher holds the round open.
     static constexpr int32_t kMaxFlightTicks = 300;
+
+    // The centre of the cell at (column, row), fractional while the gem moves.
+    static float CellCentre(float cell) { return (cell + 0.5f) * kFlightCell; }
 
     float x = kOriginX;
     float y = kOriginY;
+    // Its heading, in radians (0 straight down the board, growing towards its right).
+    float angle = 0.0f;
     int32_t ticks = 0;
     bool landed = false;
     bool visible = true;
@@ -90,10 +96,14 @@ public:
     void SetEngine(KruspCore::KruspLogic* engine) { mEngine = engine; }
     // One animation frame of every widget shown.
     void UpdateWidgets();
-    // Draws in board coordinates: the indicator frame, the preview, the character, the props and
-    // the start notice.
+    // Draws in board coordinates: the indicator's frame along the board's top and bottom edges,
+    // the preview, the character, the props and the start notice.
     void Draw(Graphics* g);
     bool IsIndicatorShown() const { return mIndicatorShown; }
+    // The frame animation the indicator plays (null while it is off or the content has none).
+    const IFinisherAnimClip* GetIndicatorAnimation() const { return mIndicatorAnim.get(); }
+    // One step of the indicator's frame animation.
+    void UpdateIndicator();
     const FinisherIntroWidget* GetIntroWidget() const { return mIntroWidget.get(); }
     const FinisherEntryIntroWidget* GetEntryWidget() const { return mEntryWidget.get(); }
     const FinisherActorWidget* GetActorWidget() const { return mActorWidget.get(); }
@@ -101,10 +111,14 @@ public:
     // ---- The indicator -------------------------------------------------------------------------
     void AddIndicator() override;
     void RemoveIndicator() override;
-    void ShowIndicator() override { mIndicatorShown = true; }
-    void HideIndicator() override { mIndicatorShown = false; }
+    // Plays the content's board frame animation from its first frame (again from there when
+    // shown twice); without one the indicator draws nothing.
+    void ShowIndicator() override;
+    // Lets go of the frame animation; the shared resource itself stays as it is.
+    void HideIndicator() override;
 
-    // Told when the offer is shown; the presenter answers with AnswerPopup, now or later. A presented
+    // Told when the offer is shown (once per interface: a later call finds the offer made and does
+    // nothing, also after it closed); the presenter answers with AnswerPopup, now or later. A presented
     // offer waits for that answer (the presenter's popup keeps the countdown, which a button press
     // stops while the player is in the store or the out-of-currency popup); only an offer nobody
     // presents closes declined after the descriptor's popup lifetime.
@@ -183,10 +197,14 @@ public:
     // The act moves on in logic ticks: after the opening frames the first step starts (with no
     // step at all, the act stops), and each animation a step plays ends after AnimationTicks.
     void Tick() override;
-    // A flying prop, owned here until the actor removes it.
+    // A flying prop, owned here until the actor removes it, turned towards its gem and launched at
+    // the speed (design pixels a second) its step gives.
     KruspCore::FinisherProp* MakeProp(KruspCore::FinisherActor* actor, KruspCore::Gem* gem, bool visible,
                                       float value) override;
-    // One tick of flight; a prop that reaches its gem is reported to the actor that threw it.
+    // One tick of flight: the prop covers the part of the way left that its speed makes of this
+    // tick (whole pixels, so the last step may overshoot a little) and turns to where it was
+    // heading; once that part is the whole way (or it already stands on its gem) it has arrived,
+    // and the actor that threw it is told.
     void MoveProp(KruspCore::FinisherProp* prop, KruspCore::Gem* gem, float value, float seconds, float x,
                   float y) override;
     void RemoveProp(KruspCore::FinisherProp* prop) override;
@@ -203,6 +221,8 @@ public:
 
 private:
     void Send(int32_t message);
+    // The prop's picture where its flight has it, over the board as it is drawn.
+    void PlaceProp(FinisherFlyingProp& prop) const;
 
     std::shared_ptr<const FinisherDescriptor> mDescriptor;
     QZ::Messaging::Dispatcher* mDispatcher;
@@ -217,6 +237,7 @@ private:
     IFinisherEntryIntroHandler* mEntry = nullptr;
     KruspCore::IFinisherAnimHandler* mAnim = nullptr;
     bool mPopupUp = false;
+    bool mPopupMade = false;
     // The popup's own countdown (one per popup: a later popup never inherits an earlier one's).
     int32_t mPopupTicks = 0;
     int32_t mEntryTicks = 0;
@@ -235,6 +256,7 @@ private:
     KruspCore::KruspLogic* mEngine = nullptr;
     bool mIndicatorRegistered = false;
     bool mIndicatorShown = false;
+    std::shared_ptr<IFinisherAnimClip> mIndicatorAnim;
     std::shared_ptr<const FinisherAnimArt> mArt;
     FinisherAnimStage mStage;
     std::unique_ptr<FinisherWidget> mHost;

@@ -44,7 +44,8 @@ protected:
         edit(value);
         std::ofstream(finishers) << TavoServer::WriteJson(value);
     }
-    // A second finisher beside the default one, which its decision never lets the round offer.
+    // A second finisher beside the default one, which its decision never lets the round offer: it
+    // asks for a score threshold no round reaches.
     void AddUnofferedFinisher()
     {
         EditFinishers([](Json::Value& value) {
@@ -52,7 +53,9 @@ protected:
             second["id"] = "finisher-second";
             second["assetId"] = "finisher_second";
             second["label"] = "Second Finisher";
-            second["decision"]["value"][0]["value"] = "NoSuchPlatform";
+            ASSERT_EQ(second["decision"]["value"][1]["key"].asString(), "thresholdScore");
+            second["decision"]["value"][1]["operation"] = ">";
+            second["decision"]["value"][1]["value"] = 1000000000;
             value["configs"].append(second);
         });
     }
@@ -101,6 +104,10 @@ TEST_F(FinisherRoundTest, ARoundEndsWithTheOfferedFinisherDrawnOverTheBoard)
 
     const std::string log = Log();
     EXPECT_NE(log.find("finisher configuration 0: 1 finishers"), std::string::npos) << "fetched from the server";
+    // The served decision names the round's score by its threshold name: the offer shows that the
+    // targeting language read it as the current score.
+    EXPECT_NE(TavoProgramTest::FileText(mDir / "server" / "data" / "finishers.json").find("\"thresholdScore\""),
+              std::string::npos);
     EXPECT_NE(log.find("finisher offered: finisher-default, taken"), std::string::npos);
     // The round's end lets go of the finisher's art groups its show loaded.
     const size_t unloaded = log.find("finisher art unloaded: ", log.find("finisher offered: finisher-default, taken"));
@@ -148,6 +155,39 @@ TEST_F(FinisherRoundTest, ARoundEndsWithTheOfferedFinisherDrawnOverTheBoard)
             ++withCharacter;
     }
     EXPECT_GE(withCharacter, 1) << "the character shows in one of the pictures";
+
+    // While the taken finisher's indicator is on, the frame its content names runs along the
+    // board's top edge and, one board height lower, its bottom edge: the band scaled to the
+    // board's width, and its glint further along from one picture to the next.
+    namespace art = Tavo::DefaultAssets;
+    const auto band = [](uint32_t c) {
+        return TavoProgramTest::NearColour(c, art::kFinisherBoardFrameColour & 0xFFFFFF, 12);
+    };
+    const auto glint = [](uint32_t c) {
+        return TavoProgramTest::NearColour(c, art::kFinisherBoardFrameGlintColour & 0xFFFFFF, 12);
+    };
+    std::vector<int> glintAt;
+    for (int i = 0; i < 2; ++i) {
+        TavoProgramTest::Screenshot picture;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("act" + std::to_string(i) + ".png"), picture));
+        for (const int edge : {215, 215 + 549}) {
+            const int framed = TavoProgramTest::CountPixels(picture, 45, edge - 6, 45 + 549, edge + 6, band) +
+                               TavoProgramTest::CountPixels(picture, 45, edge - 6, 45 + 549, edge + 6, glint);
+            EXPECT_GT(framed, 549 * 3) << "picture " << i << ", the edge at y " << edge;
+            EXPECT_LT(TavoProgramTest::CountPixels(picture, 45, edge + 20, 45 + 549, edge + 32, band), 20)
+                << "picture " << i << ": a band along the edge, not a fill";
+        }
+        // Where the glint stands along the top edge: the middle of its pixels.
+        long sum = 0;
+        int count = 0;
+        for (int y = 215 - 6; y < 215 + 6; ++y)
+            for (int x = 45; x < 45 + 549; ++x)
+                if (glint(picture.At(x, y)))
+                    sum += x, ++count;
+        glintAt.push_back(count > 0 ? static_cast<int>(sum / count) : -1);
+    }
+    EXPECT_TRUE(glintAt[0] >= 0 || glintAt[1] >= 0) << "the glint shows";
+    EXPECT_NE(glintAt[0], glintAt[1]) << "the frame animation plays on between the pictures";
 
     // The results card draws the finisher the round played in its own picture (80 pixels square,
     // centred at (80, 160) of the window): the character's orange figure.
@@ -287,6 +327,7 @@ TEST_F(FinisherRoundTest, ATooDearFinisherAsksForCoinsAndTheRoundEndsOnlyAfterTh
     const std::string log = Log();
     EXPECT_NE(log.find("finisher offer: not enough coins"), std::string::npos);
     EXPECT_NE(log.find("finisher offered: finisher-default, passed on"), std::string::npos);
+    EXPECT_EQ(log.find("finisher-second"), std::string::npos) << "its score threshold is out of reach";
     const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(At("results.txt"));
     const int64_t earned = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency"));
     ASSERT_GE(earned, 0);
@@ -340,9 +381,15 @@ TEST_F(FinisherRoundTest, WithTwoFinishersConfiguredTheOfferIsItsOwnPanelOpenedA
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     SetFinisherCoinPrice(200);
     AddUnofferedFinisher();
+    // The player accepted the usage-sharing question in an earlier run: the main menu asks the
+    // in-house ads for its placement with the player's targeting.
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kUsageSharingAccepted);
 
-    const std::string script = TavoProgramTest::kClosePromotion + kToRound + "wait FinisherPopup\nframes 30\ntexts " + At("offer.txt") +
-                               "\n" + kNoThanks + "wait GameEnd\nframes 30\n";
+    // After the round, back at the main menu (from the results card's button), which asks the
+    // in-house ads for its placement again.
+    const std::string script = TavoProgramTest::kClosePromotion + kToRound + "wait FinisherPopup\nframes 30\ntexts " +
+                               At("offer.txt") + "\n" + kNoThanks +
+                               "wait GameEnd\nframes 30\nidle\ntap 450 840\nwait MainMenu\nidle\nframes 60\n";
     ASSERT_EQ(RunProgram(script, SoundArguments()), "");
 
     const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(At("offer.txt"));
@@ -353,6 +400,7 @@ TEST_F(FinisherRoundTest, WithTwoFinishersConfiguredTheOfferIsItsOwnPanelOpenedA
               std::string::npos)
         << log;
     EXPECT_NE(log.find("finisher offered: finisher-default, passed on"), std::string::npos);
+    EXPECT_EQ(log.find("finisher-second"), std::string::npos) << "its score threshold is out of reach";
 
     // The round's go, the offer's open sound, the tap of No thanks, the offer's close sound.
     const std::vector<std::string> sounds = SoundLog();
@@ -362,6 +410,24 @@ TEST_F(FinisherRoundTest, WithTwoFinishersConfiguredTheOfferIsItsOwnPanelOpenedA
     ASSERT_NE(tap, sounds.end());
     EXPECT_NE(std::find(go, tap, "Play_generic_open"), tap) << "the offer opened as a popup";
     EXPECT_NE(std::find(tap, sounds.end(), "Play_generic_close"), sounds.end()) << "the offer closed as a popup";
+
+    // The ads asked for after the round know of it: its record names the finisher offered
+    // ("finisherPurchased"), which the player did not take ("finisherSurfaced"); before it, neither.
+    const std::string placement = "/ads/3/vtrkrusp/ios/en/MainMenu";
+    ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), placement, 2));
+    const auto adRequests = mLocal.Server().GetRequests(placement);
+    const auto variables = [](const std::string& request) {
+        Json::Value body;
+        std::istringstream(request) >> body;
+        return body["game_variables"];
+    };
+    const Json::Value first = variables(adRequests.front().body);
+    const Json::Value last = variables(adRequests.back().body);
+    EXPECT_EQ(first["finisherPurchased"].asString(), "0");
+    EXPECT_EQ(first["finisherSurfaced"].asString(), "0");
+    EXPECT_EQ(last["finisherPurchased"].asString(), "1") << adRequests.back().body;
+    EXPECT_EQ(last["finisherSurfaced"].asString(), "0");
+    EXPECT_EQ(last["isFinisherEnabled"].asString(), "1");
 }
 
 // The + beside the offer's coin price opens the store on its coins.

@@ -158,6 +158,68 @@ TEST(BoardRoundTest, TheSeededRoundsSoundEventsMatchTheStoredSoundLog) {
     CompareWithStoredLog(round.sounds, "seeded_round_sounds.txt");
 }
 
+// While the flame loop plays, its intensity is set from the blazing speed on every tick, and it
+// goes back to 0 as the loop stops; a new round started while it plays stops it at once.
+TEST(BoardRoundTest, TheFlameLoopsIntensityFollowsTheSpeedEveryTickAndANewRoundStopsIt)
+{
+    for (const bool newRound : {false, true}) {
+        auto engine = MakeBoardEngine(kRoundTicks);
+        RecordingServices services;
+        Tavo::BoardRoundSetup setup;
+        setup.seed = 4242;
+        Tavo::GameBoard board(*engine, {0, 0, 640, 640}, services.Services(), setup);
+        const auto playing = [&services] {
+            const auto& log = services.sound.log;
+            const auto play = std::find(log.rbegin(), log.rend(), "play_flameloop@flameloop_parameter");
+            const auto stop = std::find(log.rbegin(), log.rend(), "stop_flameloop");
+            return play != log.rend() && (stop == log.rend() || play < stop);
+        };
+        int tick = 0;
+        const auto step = [&] {
+            if (tick++ % 7 == 0)
+                TouchFirstMove(board);
+            board.UpdateStep();
+        };
+        while (tick < kTickLimit && !board.HasHandedOver() && !playing())
+            step();
+        ASSERT_TRUE(playing()) << "the seeded round reaches blazing speed";
+        if (newRound) {
+            board.NewGame(false);
+            EXPECT_FALSE(playing()) << "the new round stopped the loop";
+            const auto last = std::find_if(services.sound.parameters.rbegin(), services.sound.parameters.rend(),
+                                           [](const auto& set) { return set.first == "flameloop_parameter"; });
+            ASSERT_NE(last, services.sound.parameters.rend());
+            EXPECT_EQ(last->second, 0.0f) << "silenced as it stopped";
+            const auto stops = std::count(services.sound.log.begin(), services.sound.log.end(), "stop_flameloop");
+            board.UpdateStep();
+            EXPECT_EQ(std::count(services.sound.log.begin(), services.sound.log.end(), "stop_flameloop"), stops)
+                << "stopped once";
+            continue;
+        }
+        // Each tick of play sets the intensity once more.
+        const auto flame = [&services] {
+            std::vector<float> values;
+            for (const auto& [name, value] : services.sound.parameters)
+                if (name == "flameloop_parameter")
+                    values.push_back(value);
+            return values;
+        };
+        std::vector<float> intensities;
+        while (tick < kTickLimit && playing()) {
+            const size_t before = flame().size();
+            step();
+            if (!playing())
+                break;
+            ASSERT_EQ(flame().size(), before + 1) << "tick " << tick;
+            EXPECT_GT(flame().back(), 0.0f);
+            intensities.push_back(flame().back());
+        }
+        ASSERT_FALSE(playing());
+        EXPECT_EQ(flame().back(), 0.0f) << "silenced as it stopped";
+        EXPECT_GT(intensities.size(), 10u) << "the loop played for a while";
+    }
+}
+
 TEST(BoardRoundTest, TheRoundEndsWhenTheEndMusicNeverReportsBack) {
     // Case: the music event was posted (non-zero id) but its end never arrives; case: no sound at
     // all (id 0). Both rounds still reach the results state, the first after the bounded wait.

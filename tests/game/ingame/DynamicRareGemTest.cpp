@@ -676,9 +676,10 @@ CharacterRound PlayCharacterRound(const std::string& replayLog) {
     EXPECT_TRUE(tracker.LoadConfig(R"({"gemCharacters":{"configs":[{"id":"owl","assetId":"owl_art",
         "actor":{"animStates":[{"introFrame":"1-10","exitFrame":"20-30","states":[
         {"introFrame":"1-3","actionFrame":"11-40","exitFrame":"41-45","action":{"iteration":2,"numProps":1,
-         "propCreationRate":10,"propSpeed":30,"gemPicker":{"type":"RandomGemPicker","config":{"pattern":["11111111",
+         "propCreationRate":10,"propSpeed":2400,"gemPicker":{"type":"RandomGemPicker","config":{"pattern":["11111111",
          "11111111","11111111","11111111","11111111","11111111","11111111","11111111"]}},
-         "gemModifier":{"type":"ExplodeGemModifier"}}}]}]}}]}})", 1));
+         "gemModifier":{"type":"ExplodeGemModifier"}}}]}]}}]}})",
+                                   1));
     Tavo::CharacterManager characters(&tracker);
     std::unique_ptr<Tavo::CharacterDecisionLogic> meter =
         Tavo::CharacterDecisionLogic::Parse(config->characterCondition->GetRoot());

@@ -1,6 +1,5 @@
 // The finisher decision values on a fixture round: every condition value the decisions may name,
-// read after a seeded headless round with fixed player figures, and compared through the
-// targeting operators as a decision element writes them.
+// read after a seeded headless round with fixed player figures.
 
 #include <gtest/gtest.h>
 
@@ -8,12 +7,9 @@
 #include <variant>
 #include <vector>
 
-#include "TavoAppFramework/reflection/json/JsonReader.h"
-#include "TavoAppFramework/widgets/ConditionOperators.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/ingame/board/GameBoard.h"
-#include "game/ingame/finisher/FinisherConfig.h"
 #include "game/ingame/finisher/FinisherDecision.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 
@@ -105,59 +101,6 @@ TEST_F(FinisherDecisionValuesTest, EveryValueTheDecisionsName) {
     EXPECT_EQ(Read("scoreDelta"), DecisionValue(100.0)) << "no high score";
     DecisionValue unused;
     EXPECT_FALSE(helper.GetConditionValue("notAValue", "", unused));
-}
-
-TEST_F(FinisherDecisionValuesTest, DecisionElementsCompareThroughTheTargetingOperators) {
-    Tavo::SetConditionValueTypeFactory([](const std::string& key) { return Tavo::Finisher::CreateDecisionValueType(key); });
-    const auto evaluate = [](Tavo::RelationalOperator& op, const char* json) {
-        Tavo::StructuredData element;
-        std::string text(json);
-        EXPECT_TRUE(Tavo::JsonReader().Parse(text.data(), text.data() + text.size(), element, nullptr)) << json;
-        return op.Parse(element.Find("$")) && op.Evaluate();
-    };
-    Tavo::EqualTo equal;
-    Tavo::LessThanOrEqual atMost;
-    EXPECT_TRUE(evaluate(equal, R"({"key":"platform","value":"Ios"})"));
-    EXPECT_TRUE(evaluate(equal, R"({"key":"isBoostUsed","value":true})"));
-    EXPECT_TRUE(evaluate(equal, R"({"key":"ServerMosselParams","param":"finisherGate","value":17})"));
-    EXPECT_TRUE(evaluate(atMost, R"({"key":"coinBalance","value":900})"));
-    EXPECT_FALSE(evaluate(atMost, R"({"key":"coinBalance","value":899.5})"));
-    EXPECT_FALSE(evaluate(equal, R"({"key":"platform","value":3})")) << "a constant of another kind parses to nothing";
-    EXPECT_FALSE(evaluate(equal, R"({"key":"unknown","value":1})"));
-    Tavo::SetConditionValueTypeFactory(nullptr);
-}
-
-TEST_F(FinisherDecisionValuesTest, DecisionTreesDecideOnTheValues) {
-    const struct {
-        const char* decision;
-        bool offered;
-    } table[] = {
-        {R"({"operation":"==","key":"platform","value":"Ios"})", true},
-        {R"({"operation":"AND","value":[{"operation":"==","key":"gameMode","value":"KChamp"},
-            {"operation":">=","key":"LifeTimeGamesPlayed","value":42},{"operation":"<","key":"coinBalance","value":1000}]})", true},
-        {R"({"operation":"AND","value":[{"operation":"==","key":"platform","value":"Ios"},
-            {"operation":">","key":"LifeTimeGamesPlayed","value":42}]})", false},
-        {R"({"value":[{"operation":"!=","key":"isBoostUsed","value":true},
-            {"operation":"<=","key":"ServerMosselParams","param":"finisherGate","value":17}]})", true},  // OR by default
-        {R"({"operation":"AND","value":[]})", true},
-        {R"({})", false},  // an OR of nothing
-        {R"({"operation":"XOR","value":[]})", false},
-        {R"({"operation":"==","key":"platform","value":1})", false},
-        {R"({"operation":"==","key":"nothing","value":1})", false},
-        {"not json", false},
-    };
-    for (const auto& row : table) {
-        EXPECT_EQ(Tavo::Finisher::DecisionManager::Evaluate(row.decision), row.offered) << row.decision;
-    }
-    // As the configuration keeps a finisher's decision.
-    Tavo::FinisherConfig config;
-    ASSERT_TRUE(config.ParseText(R"({"finishers":{"configs":[{"id":"a","decision":{"operation":"AND","value":[
-        {"operation":"==","key":"platform","value":"Ios"}]}}]}})", 0));
-    EXPECT_TRUE(Tavo::Finisher::DecisionManager::Evaluate(config.GetDescriptors().front()->decisionJson))
-        << config.GetDescriptors().front()->decisionJson;
-    std::string deep = R"({"operation":"==","key":"platform","value":"Ios"})";
-    for (int i = 0; i < 40; ++i) deep = R"({"operation":"AND","value":[)" + deep + "]}";
-    EXPECT_FALSE(Tavo::Finisher::DecisionManager::Evaluate(deep)) << "too deep";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/config/Config.h"
+#include "game/core/gems/Gem.h"
 #include "game/core/replay/ReplayDocument.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/ingame/board/GameBoard.h"
@@ -115,6 +117,152 @@ TEST(FinisherFlowTest, APresentedOfferWaitsForItsAnswerAndKeepsItsDescriptorPast
     EXPECT_EQ(ui.ShareDescriptor()->assetId, "a_art");
     ui.AnswerPopup(false);
     EXPECT_EQ(answers.answers, (std::vector<std::string>{"declined", "closed"}));
+}
+
+// A second call to show the offer finds it made and does nothing: one "about to be shown" message
+// (103), one presentation, also after the offer was hidden (104).
+TEST(FinisherFlowTest, AnOfferIsShownOncePerFinisherAndSaysSoOnce)
+{
+    Tavo::FinisherConfig config;
+    ASSERT_TRUE(config.ParseText(R"({"finishers":{"configs":[{"id":"a","assetId":"a_art"}]}})", 0));
+    QZ::Messaging::Dispatcher dispatcher;
+    struct Heard : QZ::Messaging::IHandler {
+        bool HandleMessage(int32_t id, void*) override
+        {
+            ids.push_back(id);
+            return true;
+        }
+        std::vector<int32_t> ids;
+    } heard;
+    dispatcher.Subscribe(&heard, Tavo::FinisherUIInterface::kMsgPopupShown);
+    dispatcher.Subscribe(&heard, Tavo::FinisherUIInterface::kMsgPopupHidden);
+    Tavo::FinisherUIInterface ui(config.GetDescriptors().front(), &dispatcher, nullptr);
+    int presented = 0;
+    ui.SetPopupPresenter([&presented](Tavo::FinisherUIInterface&) { ++presented; });
+    ui.ShowPopup();
+    ui.ShowPopup();
+    ui.HidePopup(false);
+    ui.ShowPopup();
+    EXPECT_EQ(presented, 1);
+    EXPECT_EQ(heard.ids, (std::vector<int32_t>{Tavo::FinisherUIInterface::kMsgPopupShown,
+                                               Tavo::FinisherUIInterface::kMsgPopupHidden}));
+    EXPECT_FALSE(ui.IsPopupUp());
+}
+
+// The indicator plays the board frame its art names from the first frame, again from there when
+// shown twice, and lets it go when hidden; art without one leaves the indicator drawing nothing.
+TEST(FinisherFlowTest, TheIndicatorPlaysTheBoardFrameFromItsFirstFrame)
+{
+    struct Clip : Tavo::IFinisherAnimClip {
+        void Play(int32_t frame) override
+        {
+            this->frame = frame;
+            ++plays;
+        }
+        void Advance() override { ++frame; }
+        bool IsPlaying() const override { return plays > 0; }
+        float GetCurrentFrame() const override { return static_cast<float>(frame); }
+        void SetCurrentFrame(int32_t f) override { frame = f; }
+        int32_t GetFrameCount() const override { return 100; }
+        float GetFrameRate() const override { return 30.0f; }
+        float GetWidth() const override { return 640.0f; }
+        void Draw(Tavo::Graphics*, float, int32_t, int32_t) override {}
+        int32_t frame = 7;
+        int plays = 0;
+    };
+    Tavo::FinisherConfig config;
+    ASSERT_TRUE(config.ParseText(R"({"finishers":{"configs":[{"id":"a","assetId":"a_art"}]}})", 0));
+    Tavo::FinisherUIInterface ui(config.GetDescriptors().front(), nullptr, nullptr);
+    auto clip = std::make_shared<Clip>();
+    int lookups = 0;
+    auto art = std::make_shared<Tavo::FinisherAnimArt>();
+    art->boardFrameWidth = 640.0f;
+    art->findBoardFrame = [&] {
+        ++lookups;
+        return clip;
+    };
+    ui.ShowIndicator();
+    EXPECT_EQ(ui.GetIndicatorAnimation(), nullptr) << "no art yet";
+    EXPECT_TRUE(ui.IsIndicatorShown());
+    ui.SetArt(art, Tavo::FinisherAnimStage());
+    ui.ShowIndicator();
+    ASSERT_EQ(ui.GetIndicatorAnimation(), clip.get());
+    EXPECT_EQ(clip->frame, 0);
+    ui.UpdateIndicator();
+    ui.UpdateIndicator();
+    EXPECT_EQ(clip->frame, 2);
+    ui.ShowIndicator();
+    EXPECT_EQ(clip->frame, 0) << "shown again: from the first frame";
+    EXPECT_EQ(clip->plays, 2);
+    EXPECT_EQ(lookups, 2);
+    ui.HideIndicator();
+    EXPECT_EQ(ui.GetIndicatorAnimation(), nullptr);
+    EXPECT_FALSE(ui.IsIndicatorShown());
+    ui.UpdateIndicator();
+    EXPECT_EQ(clip->frame, 0) << "a hidden indicator does not move the shared animation";
+}
+
+// A prop flies on the board as designed (80 pixels a cell), in whole pixels: each tick it covers
+// its speed's share of the way left and heads for its gem; it arrives once that share is the whole
+// way, at once when it already stands on its gem, and a prop of speed 0 only by the flight's time
+// limit. Hidden or not, it flies alike.
+TEST(FinisherFlowTest, APropCoversItsSpeedsShareOfTheWayEachTickAndArrivesWhenThatIsAll)
+{
+    Tavo::FinisherConfig config;
+    ASSERT_TRUE(config.ParseText(R"({"finishers":{"configs":[{"id":"a","assetId":"a_art"}]}})", 0));
+    Tavo::FinisherUIInterface ui(config.GetDescriptors().front(), nullptr, nullptr);
+    KruspCore::Gem below;  // straight below the character: its centre is (320, 240)
+    below.SetId(7);
+    below.SetX(3.5f);
+    below.SetY(2.5f);
+    const auto fly = [&ui](KruspCore::Gem& gem, bool visible, float speed) {
+        auto* prop = static_cast<Tavo::FinisherFlyingProp*>(ui.MakeProp(nullptr, &gem, visible, speed));
+        prop->Update(1.0f);  // one tick: a hundredth of a second
+        return prop;
+    };
+    for (const bool visible : {true, false}) {
+        Tavo::FinisherFlyingProp* prop = fly(below, visible, 1600.0f);
+        EXPECT_EQ(prop->x, 320.0f);
+        EXPECT_EQ(prop->y, -64.0f) << "16 of the 320 pixels left";
+        EXPECT_EQ(prop->angle, 0.0f);
+        EXPECT_FALSE(prop->landed);
+        int ticks = 1;
+        while (!prop->landed && ticks < 400) {
+            prop->Update(1.0f);
+            ++ticks;
+        }
+        EXPECT_LT(ticks, 200) << "it gets there";
+        EXPECT_NEAR(prop->y, 240.0f, 16.0f);
+    }
+    // Turned towards a gem down and to its right, as it is launched.
+    KruspCore::Gem right;
+    right.SetId(8);
+    right.SetX(7.5f);
+    right.SetY(-1.5f);
+    auto* sideways = static_cast<Tavo::FinisherFlyingProp*>(ui.MakeProp(nullptr, &right, true, 1600.0f));
+    EXPECT_FLOAT_EQ(sideways->angle, std::atan2(320.0f, 0.0f));
+    // Its whole way in one tick.
+    EXPECT_TRUE(fly(below, true, 32000.0f)->landed);
+    // Already on its gem: arrives without moving, whatever its speed.
+    KruspCore::Gem under;
+    under.SetId(9);
+    under.SetX(3.5f);
+    under.SetY(-1.5f);
+    Tavo::FinisherFlyingProp* standing = fly(under, true, 0.0f);
+    EXPECT_TRUE(standing->landed);
+    EXPECT_EQ(standing->y, -80.0f);
+    // Speed 0 and not on its gem: it stays where it is until the flight's time limit lands it.
+    Tavo::FinisherFlyingProp* still = fly(below, true, 0.0f);
+    for (int tick = 1; tick < Tavo::FinisherFlyingProp::kMaxFlightTicks - 1; ++tick)
+        still->Update(1.0f);
+    EXPECT_FALSE(still->landed);
+    EXPECT_EQ(still->y, -80.0f);
+    still->Update(1.0f);
+    EXPECT_TRUE(still->landed);
+    EXPECT_EQ(ui.GetLandedGemIds(), (std::vector<int>{7, 7, 7, 9, 7}));
+    ui.RemoveProp(sideways);
+    ui.RemoveProp(still);
+    EXPECT_EQ(ui.GetProps().size(), 4u);
 }
 
 struct FinisherRound {
@@ -250,8 +398,9 @@ TEST(FinisherFlowTest, TheActChangesTheBoardAsItsStepsSayAndReplaysIdentically) 
     {"id":"blaze","assetId":"blaze_art","extraTime":500,"weight":1,"decision":{"always":true},"cost":{"type":"coins","value":0},
      "popup":{"lifetime":600},"actor":{"animStates":[{"introFrame":"1-10","exitFrame":"20-30","states":[
       {"introFrame":"1-3","actionFrame":"11-40","exitFrame":"41-45","action":{"iteration":2,"numProps":1,
-       "propCreationRate":10,"propSpeed":30,"gemPicker":{"type":"RandomGemPicker","config":{"pattern":["11111111","11111111","11111111","11111111","11111111","11111111","11111111","11111111"]}},
-       "gemModifier":{"type":")") + modifier + R"("}}}]}]}}]}})";
+       "propCreationRate":10,"propSpeed":2400,"gemPicker":{"type":"RandomGemPicker","config":{"pattern":["11111111","11111111","11111111","11111111","11111111","11111111","11111111","11111111"]}},
+       "gemModifier":{"type":")") +
+               modifier + R"("}}}]}]}}]}})";
     };
     struct Case {
         const char* modifier;

@@ -67,14 +67,20 @@ TEST(FinisherPurchaseTest, TargetingValuesFollowTheOfferRecord) {
     Tavo::AddFinisherTargetingParams(params, true);
     EXPECT_EQ(params, (std::map<std::string, std::string>{{"finisherPurchased", "0"}, {"finisherSurfaced", "0"},
                                                           {"isFinisherEnabled", "1"}, {"other", "kept"}}));
+    // The record names the round's finisher: "finisherPurchased"; the player took it:
+    // "finisherSurfaced".
     Tavo::FinisherSessionRecord::Get().assetId = "blaze_art";
     Tavo::AddFinisherTargetingParams(params, false);
-    EXPECT_EQ(params["finisherSurfaced"], "1");
-    EXPECT_EQ(params["finisherPurchased"], "0");
+    EXPECT_EQ(params["finisherPurchased"], "1");
+    EXPECT_EQ(params["finisherSurfaced"], "0");
     EXPECT_EQ(params["isFinisherEnabled"], "0");
     Tavo::FinisherSessionRecord::Get().taken = true;
     Tavo::AddFinisherTargetingParams(params, false);
-    EXPECT_EQ(params["finisherPurchased"], "1");
+    EXPECT_EQ(params["finisherSurfaced"], "1");
+    Tavo::FinisherSessionRecord::Get().assetId.clear();
+    Tavo::AddFinisherTargetingParams(params, false);
+    EXPECT_EQ(params["finisherPurchased"], "0");
+    EXPECT_EQ(params["finisherSurfaced"], "1");
     Tavo::FinisherSessionRecord::Reset();
 }
 

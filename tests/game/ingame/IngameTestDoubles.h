@@ -3,6 +3,7 @@
 // Recording doubles of the services the in-game board calls, and a helper that plays a round
 // through the board's touch input.
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -48,8 +49,22 @@ public:
         return silent ? 0 : ++lastId;
     }
     void SetParameterAndPostEvent(const std::string& parameter, float value, const std::string& name) override {
-        (void)value;
         log.push_back(name + "@" + parameter);
+        parameters.emplace_back(parameter, value);
+        known[parameter] = value;
+    }
+    // A parameter set on its own joins the log as "name=value" when its value changes, as the
+    // program's recording driver logs it.
+    void SetParameter(const std::string& parameter, float value) override
+    {
+        parameters.emplace_back(parameter, value);
+        const auto before = known.find(parameter);
+        if (before == known.end() || before->second != value) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+            log.push_back(parameter + "=" + text);
+        }
+        known[parameter] = value;
     }
     void StopPlaying(Tavo::IInteractiveAudioCallbackListener* listener) override {
         std::erase(listeners, listener);
@@ -60,6 +75,9 @@ public:
         for (auto* l : waiting) l->OnEventEnded();
     }
     std::vector<std::string> log;
+    // Every parameter set, with or without an event, in order, and each one's last value.
+    std::vector<std::pair<std::string, float>> parameters;
+    std::map<std::string, float> known;
     std::vector<Tavo::IInteractiveAudioCallbackListener*> listeners;
     bool silent = false;
     int32_t lastId = 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "TavoAppFramework/core/FormatString.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/features/liveops/targeting/TargetingValues.h"
 
 namespace Tavo {
@@ -40,6 +41,19 @@ void RegisterTargetingConditions()
 bool DecisionManager::Parse(const StructuredData::Node& node)
 {
     return mTree.Parse(node, [](const std::string& key) { return CreateValueTypeByName(key); });
+}
+
+bool DecisionManager::EvaluateText(const std::string& conditionJson)
+{
+    StructuredData document;
+    std::string text = conditionJson;
+    DecisionManager condition;
+    const StructuredData::Node* root = nullptr;
+    if (JsonReader().Parse(text.data(), text.data() + text.size(), document, nullptr))
+        root = document.GetRoot();
+    if (root != nullptr)
+        condition.Parse(*root);
+    return condition.Evaluate();
 }
 
 bool DecisionManager::Evaluate()

@@ -6,6 +6,7 @@
 // nested too deep, refuses the whole condition, which then evaluates false.
 
 #include <memory>
+#include <string>
 
 #include "TavoAppFramework/widgets/ConditionOperators.h"
 #include "TavoAppFramework/widgets/ConditionTree.h"
@@ -42,6 +43,9 @@ void RegisterTargetingConditions();
 class DecisionManager {
 public:
     virtual ~DecisionManager() = default;
+    // A condition kept as JSON text (a finisher descriptor keeps its ".decision" so), read and
+    // evaluated now: text that is not JSON, or a condition refused, decides false.
+    static bool EvaluateText(const std::string& conditionJson);
     // The root's "operation": a string, an integer as its decimal text, otherwise "OR".
     // False when the condition was refused.
     bool Parse(const StructuredData::Node& node);

@@ -220,6 +220,48 @@ TEST_F(TargetingTest, ThirtyTwoLevelsAreReadThirtyThreeRefusedAndAnUnknownOperat
         << (traced.empty() ? std::string("nothing traced") : traced.front());
 }
 
+// A condition kept as text, as a finisher descriptor keeps its ".decision": read and decided with
+// the same values and aliases, numbers compared as 32-bit floats, and a value name the language
+// does not know named in the trace.
+TEST_F(TargetingTest, AConditionKeptAsTextDecidesWithTheSameValuesAndAliases)
+{
+    const struct {
+        std::string json;
+        bool decided;
+    } table[] = {
+        {Node(">=", "thresholdScore", "5000"), true},
+        {Node(">", "thresholdScore", "5000"), false},
+        {R"({"operation":"AND","value":[)" + Node("==", "platform", R"("Ios")") + "," +
+             Node("<", "thresholdScore", "6000") + "]}",
+         true},
+        {Node("==", "multiplierThreshold", "0"), true},
+        {Node("==", "platform", R"("Ios")", R"(,"extra":[1,2])"), true},
+        {"not json", false},
+        {"", false},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(Tavo::DecisionManager::EvaluateText(row.json), row.decided) << row.json;
+
+    // 2^24 + 1 has no 32-bit float of its own: it compares as 2^24.
+    game.score = 16777217;
+    EXPECT_TRUE(Tavo::DecisionManager::EvaluateText(Node("==", "thresholdScore", "16777216")));
+    EXPECT_FALSE(Tavo::DecisionManager::EvaluateText(Node(">", "thresholdScore", "16777216")));
+    // Equality truncates toward zero, the order does not: 99.99 % of the high score is "== 99"
+    // and "> 99".
+    game.score = 9999;
+    game.high = 10000;
+    EXPECT_TRUE(Tavo::DecisionManager::EvaluateText(Node("==", "scoreDelta", "99")));
+    EXPECT_TRUE(Tavo::DecisionManager::EvaluateText(Node(">", "scoreDelta", "99")));
+
+    std::vector<std::string> traced;
+    Tavo::SetDebugTraceSink([&traced](const std::string& line) { traced.push_back(line); });
+    const bool unknown = Tavo::DecisionManager::EvaluateText(Node(">=", "scoreThreshold", "1"));
+    Tavo::SetDebugTraceSink(nullptr);
+    EXPECT_FALSE(unknown);
+    EXPECT_NE(std::find(traced.begin(), traced.end(), "Error: The operator scoreThreshold was not found!"),
+              traced.end());
+}
+
 TEST(ThrottleProviderTest, UnknownNamesAreOffAndRecorded)
 {
     std::map<std::string, bool> switches = {{"enableQuests", true}, {"dailyChallenge", false}};

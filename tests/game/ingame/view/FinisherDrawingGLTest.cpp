@@ -30,9 +30,37 @@ const char* const kDrawnFinisher = R"({"finishers":{"globalProperties":{"trigger
      "preview":{"placement":{"relativeTo":"GameBoard","xOffset":4,"yOffset":4}},
      "actor":{"animStates":[{"introFrame":"1-10","exitFrame":"20-30","states":[
       {"introFrame":"1-3","actionFrame":"11-40","exitFrame":"41-45","action":{"iteration":2,"numProps":1,
-       "propCreationRate":10,"propSpeed":20,"gemPicker":{"type":"RandomGemPicker","config":{"pattern":[
+       "propCreationRate":10,"propSpeed":1600,"gemPicker":{"type":"RandomGemPicker","config":{"pattern":[
         "11111111","11111111","11111111","11111111","11111111","11111111","11111111","11111111"]}},
        "gemModifier":{"type":"ExplodeGemModifier"}}}]}]}}]}})";
+
+// The board frame a finisher's content names: a magenta band 4 pixels high centred on the edge,
+// as wide as the width it was drawn for, counting the steps it was advanced.
+class BoardFrameClip : public Tavo::IFinisherAnimClip {
+public:
+    static constexpr float kWidth = 64.0f;
+    void Play(int32_t frame) override
+    {
+        mFrame = frame;
+        mPlaying = true;
+    }
+    void Advance() override { ++mFrame; }
+    bool IsPlaying() const override { return mPlaying; }
+    float GetCurrentFrame() const override { return static_cast<float>(mFrame); }
+    void SetCurrentFrame(int32_t frame) override { mFrame = frame; }
+    int32_t GetFrameCount() const override { return 1000; }
+    float GetFrameRate() const override { return 30.0f; }
+    float GetWidth() const override { return kWidth; }
+    void Draw(Tavo::Graphics* g, float scale, int32_t x, int32_t y) override
+    {
+        g->SetColor(Tavo::Color(255, 0, 255));
+        g->FillRect(x, y - 2, static_cast<int>(kWidth * scale), 4);
+    }
+
+private:
+    int32_t mFrame = 0;
+    bool mPlaying = false;
+};
 
 class FinisherDrawingGLTest : public GLDeviceTesting::GLDeviceTest {
 protected:
@@ -65,8 +93,14 @@ TEST_F(FinisherDrawingGLTest, ThePreviewTheCharacterAndItsPropsDrawWhereTheRunPu
     stage.boardWidth = kFinisherBoard;
     stage.cellWidth = stage.cellHeight = kFinisherCell;
     stage.screenWidth = stage.screenHeight = kFinisherBoard;
-    tracker.SetArtSource([](const Tavo::FinisherDescriptor& d) { return Tavo::MakeFinisherDefaultArt(d.GetStateCount()); },
-                         stage);
+    tracker.SetArtSource(
+        [](const Tavo::FinisherDescriptor& d) {
+            std::shared_ptr<Tavo::FinisherAnimArt> art = Tavo::MakeFinisherDefaultArt(d.GetStateCount());
+            art->findBoardFrame = [] { return std::make_shared<BoardFrameClip>(); };
+            art->boardFrameWidth = BoardFrameClip::kWidth;
+            return art;
+        },
+        stage);
     Tavo::BoardRoundSetup setup;
     setup.seed = 321;
     Tavo::GameBoard board(*engine, {0, 0, kFinisherBoard, kFinisherBoard}, services.Services(), setup, &tracker);
@@ -92,19 +126,27 @@ TEST_F(FinisherDrawingGLTest, ThePreviewTheCharacterAndItsPropsDrawWhereTheRunPu
         }
         if (!ui->IsActActive() || ui->GetActorWidget() == nullptr) continue;
         for (const auto& prop : ui->GetProps()) {
-            // A prop in flight over the board, away from the character.
-            if (prop->landed || prop->y < 3.0f || prop->x < 2.5f) continue;
+            // A prop in flight over the board, away from the character (its flight is measured on
+            // the board as designed, kFlightCell a cell).
+            constexpr float kFlightCell = Tavo::FinisherFlyingProp::kFlightCell;
+            if (prop->landed || prop->y < 3.5f * kFlightCell || prop->x < 3.0f * kFlightCell)
+                continue;
             ASSERT_EQ(DrawFrame(board), static_cast<GLenum>(GL_NO_ERROR));
-            const int px = static_cast<int>((prop->x + 0.5f) * kFinisherCell);
-            const int py = static_cast<int>((prop->y + 0.5f) * kFinisherCell);
+            const int px = static_cast<int>(prop->x * kFinisherCell / kFlightCell);
+            const int py = static_cast<int>(prop->y * kFinisherCell / kFlightCell);
             EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(px, py), 255, 224, 64)) << px << "," << py;
             // The character's body: orange in its intro and exit, red in its action.
             const auto body = Pixel(16, 25);
             EXPECT_GT(body[0], 190);
             EXPECT_LT(body[2], 60);
-            // The indicator's frame runs along the board's edges while the act plays.
+            // The indicator's frame animation runs along the board's top and bottom edges while the
+            // act plays, scaled from its own width to the board's; the sides stay as they were.
             EXPECT_TRUE(ui->IsIndicatorShown());
-            EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(kFinisherBoard - 1, 100), 200, 157, 31));
+            ASSERT_NE(ui->GetIndicatorAnimation(), nullptr);
+            EXPECT_GT(ui->GetIndicatorAnimation()->GetCurrentFrame(), 0.0f) << "it plays on";
+            EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(kFinisherBoard - 1, 0), 255, 0, 255));
+            EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(kFinisherBoard - 1, kFinisherBoard - 1), 255, 0, 255));
+            EXPECT_FALSE(GLDeviceTesting::ColorNear(Pixel(kFinisherBoard - 1, 100), 255, 0, 255));
             actSeen = true;
             break;
         }
