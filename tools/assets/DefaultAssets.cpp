@@ -341,7 +341,8 @@ uint32_t DefaultAssetsLayerColour(int layer)
     return GemArt::BaseColour(gemColours[((layer % 7) + 7) % 7]);
 }
 
-Tavo::WEmitter DefaultAssetsEmitter(const std::string& name, uint32_t rgb, float number, float velocity)
+Tavo::WEmitter DefaultAssetsEmitter(const std::string& name, uint32_t rgb, float number, float velocity,
+                                    bool tinted = false)
 {
     Tavo::WEffect base = Tavo::SimpleEffect(number, 0.8f);
     Tavo::WEmitter emitter = base.layers[0].emitters[0];
@@ -350,6 +351,9 @@ Tavo::WEmitter DefaultAssetsEmitter(const std::string& name, uint32_t rgb, float
     emitter.tint[1] = static_cast<int32_t>(rgb >> 8 & 0xFF);
     emitter.tint[2] = static_cast<int32_t>(rgb & 0xFF);
     emitter.curves[Tavo::EC_Velocity] = Tavo::WCurve::Constant(velocity);
+    // A tinted emitter draws its particles wholly in its tint (the white sparkle turns its colour).
+    if (tinted)
+        emitter.curves[Tavo::EC_TintStrength] = Tavo::WCurve::Constant(1.0f);
     return emitter;
 }
 
@@ -357,9 +361,10 @@ Tavo::WEmitter DefaultAssetsEmitter(const std::string& name, uint32_t rgb, float
 // layer's colour; with `extraLayer` a last untinted layer of that name. An
 // empty `texture` writes the self-contained form, its picture inside the file
 // (for the engine layer's particle files, which are read by name alone).
+// Without `tinted` the layers carry their colour but draw the plain picture.
 std::vector<uint8_t> DefaultAssetsLayeredEffect(int colourLayers, const std::vector<std::string>& emitters,
-                                               const std::string& extraLayer, float number, float velocity,
-                                               const std::string& texture)
+                                                const std::string& extraLayer, float number, float velocity,
+                                                const std::string& texture, bool tinted = false)
 {
     Tavo::WEffect fx = Tavo::SimpleEffect(number, 0.8f, texture);
     if (texture.empty()) {
@@ -372,7 +377,8 @@ std::vector<uint8_t> DefaultAssetsLayeredEffect(int colourLayers, const std::vec
         Tavo::WLayer written;
         written.name = std::to_string(layer);
         for (const std::string& name : emitters)
-            written.emitters.push_back(DefaultAssetsEmitter(name, DefaultAssetsLayerColour(layer), number, velocity));
+            written.emitters.push_back(
+                DefaultAssetsEmitter(name, DefaultAssetsLayerColour(layer), number, velocity, tinted));
         fx.layers.push_back(written);
     }
     if (!extraLayer.empty()) {
@@ -635,13 +641,14 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
     out.Picture(kEffectsGroup, "particles/sparkle.png", AssetKind::Texture, "", DefaultAssetsStarSpark(32, 0xFFFFFF));
     out.Picture(kEffectsGroup, "particles/glow.png", AssetKind::Texture, "", DefaultAssetsGlow(32, 0xFFFFFF, 1.2f));
     // Star gems: eight colour layers (the front effect uses 0 to 6, the back
-    // 1 to 7) with a glow and a star emitter each, and a "Top" layer.
+    // 1 to 7) with a glow and a star emitter each, and a "Top" layer. The star
+    // gems', multipliers' and hypercubes' colour layers draw in their colours.
     out.File(kEffectsGroup, "particles/stargem.vpf", AssetKind::Effect, "PIEFFECT_STARGEM", "PIEffect",
-             DefaultAssetsLayeredEffect(8, {"Glow", "Stars"}, "Top", 6.0f, 20.0f, "sparkle.png"));
+             DefaultAssetsLayeredEffect(8, {"Glow", "Stars"}, "Top", 6.0f, 20.0f, "sparkle.png", true));
     out.File(kEffectsGroup, "particles/multiplier.vpf", AssetKind::Effect, "PIEFFECT_MULTIPLIER", "PIEffect",
-             DefaultAssetsLayeredEffect(8, {"Ring"}, "", 8.0f, 10.0f, "glow.png"));
+             DefaultAssetsLayeredEffect(8, {"Ring"}, "", 8.0f, 10.0f, "glow.png", true));
     out.File(kEffectsGroup, "particles/hypercube.vpf", AssetKind::Effect, "PIEFFECT_HYPERCUBE", "PIEffect",
-             DefaultAssetsLayeredEffect(7, {"Sparks"}, "", 4.0f, 30.0f, "sparkle.png"));
+             DefaultAssetsLayeredEffect(7, {"Sparks"}, "", 4.0f, 30.0f, "sparkle.png", true));
     out.File(kEffectsGroup, "particles/hintflash.vpf", AssetKind::Effect, "PIEFFECT_HINTFLASH", "PIEffect",
              DefaultAssetsLayeredEffect(1, {"Flash"}, "", 10.0f, 15.0f, "sparkle.png"));
     out.File(kEffectsGroup, "particles/horseshoe.vpf", AssetKind::Effect, "PIEFFECT_HORSESHOE", "PIEffect",

@@ -132,6 +132,14 @@ PIEffect::PIEffect(const PIEffect& other)
     startState.SetData(other.startState.GetData());
     ++definition->refCount;
     BuildInstances();
+    // Each emitter keeps the colour it was tinted with (the file's, or one a caller gave the
+    // source); the rest of its run-time state starts afresh.
+    for (std::size_t i = 0; i < layerInstances.size() && i < other.layerInstances.size(); ++i) {
+        std::vector<EmitterInstance>& emitters = layerInstances[i].emitters;
+        const std::vector<EmitterInstance>& source = other.layerInstances[i].emitters;
+        for (std::size_t j = 0; j < emitters.size() && j < source.size(); ++j)
+            emitters[j].tint = source[j].tint;
+    }
     UpdateEmitterFlags();
 }
 

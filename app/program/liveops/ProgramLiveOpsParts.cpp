@@ -391,6 +391,10 @@ void MakeProgramLiveOps(WinJXApp& app, AppFeatureSlot<LiveOpsParts>& liveOps)
         if (app.GetServices().platform)
             app.GetServices().platform->SetCrashKey(key, value);
     };
+    center.unloadGroups = [&app](const std::vector<std::string>& groups) {
+        for (const std::string& group : groups)
+            app.UnloadResourceGroup(group);
+    };
     center.pauseMusic = [&app] {
         if (app.GetServices().sound)
             app.GetServices().sound->PauseMusic();

@@ -294,6 +294,38 @@ TEST(PIEffectLoad, DuplicateSharesTheDefinition)
     EXPECT_EQ(effect.definition->refCount, 1);
 }
 
+// A copy draws its emitters in the colours the source's emitters were tinted with: the file's,
+// or one given to the source after its load.
+TEST(PIEffectLoad, DuplicateKeepsEachEmittersTint)
+{
+    TavoTest::WEffect fx = TavoTest::SimpleEffect(200.0f, 2.0f);
+    TavoTest::WEmitter second = fx.layers[0].emitters[0];
+    fx.layers[0].emitters[0].tint[0] = 200;
+    fx.layers[0].emitters[0].tint[1] = 10;
+    fx.layers[0].emitters[0].tint[2] = 20;
+    second.tint[0] = 30;
+    second.tint[1] = 40;
+    second.tint[2] = 250;
+    TavoTest::WLayer layer;
+    layer.name = "1";
+    layer.emitters.push_back(second);
+    fx.layers.push_back(layer);
+    TableImageEffect effect;
+    ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+    ASSERT_EQ(effect.layerInstances.size(), 2u);
+    effect.layerInstances[1].emitters[0].tint = Tavo::Color(5, 6, 7, 255);
+    effect.Update();
+    auto copy = std::make_unique<Tavo::PIEffect>(effect);
+    ASSERT_EQ(copy->layerInstances.size(), 2u);
+    copy->Update();
+    const Tavo::EmitterInstance& first = copy->layerInstances[0].emitters.at(0);
+    EXPECT_EQ(first.tint.mRed, 200);
+    EXPECT_EQ(first.tint.mGreen, 10);
+    EXPECT_EQ(first.tint.mBlue, 20);
+    EXPECT_EQ(first.tintArgb, 0xFFC80A14u);
+    EXPECT_EQ(copy->layerInstances[1].emitters.at(0).tintArgb, 0xFF050607u);
+}
+
 TEST(PIEffectCurves, LinearCurvesAndColours)
 {
     Tavo::KeyedCurve c;

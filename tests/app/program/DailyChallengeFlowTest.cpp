@@ -640,6 +640,31 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
     expectClaimedBronze(kept);
 }
 
+// The reveal bursts coins at every coin category not reached before: bronze, won in the round,
+// over its lit face; silver and gold, out of reach, under their unlit faces, heard all the same.
+TEST_F(DailyChallengeFlowTest, EveryCoinCategoryOfTheRevealBurstsItsCoinsReachedOrNot)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ServeChangedChallenge([](Json::Value& config) {
+        config["starCatGoals"][0] = 1;
+        config["starCatGoals"][1] = 1000000000;
+        config["starCatGoals"][2] = 2000000000;
+    });
+    // The reveal runs to its end (some 600 updates after the page is back).
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                             "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntap 320 850\nwait GameUI\n"
+                             "frames 90\n" +
+                             TavoProgramTest::BoardRowStrokes(3, 4) + "wait DailyChallenge\nframes 700\n",
+                         "--sound-log '" + At("sound.txt") + "'"),
+              "");
+    const std::vector<std::string> sounds = SoundLog();
+    const auto count = [&sounds](const char* event) { return std::count(sounds.begin(), sounds.end(), event); };
+    EXPECT_EQ(count("Play_DC_StarCat1"), 1);
+    EXPECT_EQ(count("Play_DC_StarCat2"), 0);
+    EXPECT_EQ(count("Play_DC_StarCat3"), 0);
+    EXPECT_EQ(count("Play_DC_StarCat_CoinSplosion"), 3);
+}
+
 // A toaster that comes while the result reveal plays waits for it: the server's toaster for a
 // player who has just played rides on the round's report, which reaches the program during the
 // reveal; it stays in the queue, off the page, until the reveal is over, and then slides in over

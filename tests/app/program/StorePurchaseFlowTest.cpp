@@ -572,6 +572,38 @@ TEST_F(StorePurchaseFlowTest, ALimitedTimeOfferIsBoughtFromItsCountingDownButton
     EXPECT_EQ(mLocal.Game().GetPlayer(player).get("coins", 0).asInt64(), 10000);
 }
 
+// Escape over the limited-time store is the scene manager's: it closes the store as it stands,
+// without the store's own close report; the CLOSE button, on a second visit, sends that report.
+TEST_F(StorePurchaseFlowTest, EscapeClosesTheLimitedTimeStoreWithoutItsCloseReport)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The tracking goes out every second.
+    Json::Value director;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("director.json"), director));
+    director["telemetryFreq"] = 1;
+    fs::create_directories(mDir / "server" / "data");
+    std::ofstream(mDir / "server" / "data" / "director.json") << TavoServer::WriteJson(director);
+    // The terms accepted, no age given, the promotion closed; the limited-time offer's button,
+    // Escape (the menu comes to the front again); the button again and the store's CLOSE.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\ntap 430 640\n" +
+                             TavoProgramTest::kClosePromotion +
+                             "idle\nframes 30\ntap 85 660\nwait LTOStore\nframes 40\nkey escape\nwait MainMenu\n"
+                             "frames 30\ntap 85 660\nwait LTOStore\nframes 40\ntap 320 895\nwait MainMenu\nframes 60\n",
+                         "--ask-consent --no-web-engine"),
+              "");
+    const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"LTO_CLOSED"});
+    // The store's own reports, in the order they were made.
+    std::vector<std::string> reports;
+    TavoProgramTest::TrackedEvents(tracked, [&reports](const Json::Value& node) {
+        if (node.isMember("eventType"))
+            for (const Json::Value& value : node)
+                if (value.isString() && (value.asString() == "LTO_OPENED" || value.asString() == "LTO_CLOSED"))
+                    reports.push_back(value.asString());
+        return false;
+    });
+    EXPECT_EQ(reports, (std::vector<std::string>{"LTO_OPENED", "LTO_OPENED", "LTO_CLOSED"})) << tracked.substr(0, 3000);
+}
+
 // The stand-in store's kept transactions in the data folder `dataDir`, as the program wrote them.
 std::string KeptTransactions(const fs::path& dataDir)
 {

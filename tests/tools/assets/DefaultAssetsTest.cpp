@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "TavoAppFramework/core/curves/GameConstants.h"
 #include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/effects/particles/PIEffect.h"
+#include "TavoAppFramework/effects/particles/PIEffectCurves.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
@@ -352,6 +354,48 @@ TEST_F(DefaultBundleTest, EveryResourceIsInThePackedBundleAsMadeAndDecodes)
         default:
             break;
         }
+    }
+}
+
+// The star gems', multipliers' and hypercubes' effects draw each colour layer in its own colour,
+// in the copy a board plays as in the loaded effect: every emitter of a numbered layer lerps its
+// particles wholly to its tint; no two of the seven gem colours' layers share one.
+TEST_F(DefaultBundleTest, TheGemEffectsColourLayersDrawInTheirColoursInAPlayedCopy)
+{
+    for (const char* path : {"particles/stargem.vpf", "particles/multiplier.vpf", "particles/hypercube.vpf"}) {
+        SCOPED_TRACE(path);
+        const auto asset =
+            std::find_if(assets.begin(), assets.end(), [&](const DA::Asset& a) { return a.path == path; });
+        ASSERT_NE(asset, assets.end());
+        BundleEffect effect([](const std::string&) { return true; });
+        ASSERT_TRUE(effect.LoadEffectFromMemory(asset->path, asset->bytes)) << effect.GetError();
+        Tavo::PIEffect copy(effect);
+        for (int tick = 0; tick < 3; ++tick)
+            copy.Update();
+        std::set<uint32_t> colours;
+        int colourLayers = 0;
+        for (const Tavo::LayerInstance& layer : copy.layerInstances) {
+            const bool numbered = !layer.layer->name.empty() &&
+                                  std::all_of(layer.layer->name.begin(), layer.layer->name.end(), ::isdigit);
+            if (!numbered)
+                continue;
+            ++colourLayers;
+            ASSERT_FALSE(layer.emitters.empty()) << layer.layer->name;
+            for (const Tavo::EmitterInstance& emitter : layer.emitters) {
+                EXPECT_FLOAT_EQ(emitter.emitter->curves[Tavo::EC_TintStrength].GetValue(copy.frameNum, 0.0f), 1.0f)
+                    << layer.layer->name;
+                // A white particle drawn by this emitter.
+                const uint32_t drawn = Tavo::LerpColor(0xFFFFFFFFu, emitter.tintArgb, 1.0f);
+                EXPECT_NE(drawn & 0xFFFFFFu, 0u) << layer.layer->name;
+                if (std::stoi(layer.layer->name) < 7) {
+                    if (std::stoi(layer.layer->name) != 1)  // the white gem's layer
+                        EXPECT_NE(drawn & 0xFFFFFFu, 0xFFFFFFu) << layer.layer->name;
+                    colours.insert(drawn & 0xFFFFFFu);
+                }
+            }
+        }
+        EXPECT_GE(colourLayers, 7);
+        EXPECT_EQ(colours.size(), 7u);
     }
 }
 

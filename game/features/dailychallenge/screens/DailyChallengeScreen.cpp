@@ -478,13 +478,14 @@ void DailyChallengeScreen::ShowInterstitialTier(int tier)
     Show(rays, lit);
     UIBase* sparkles = mLayout.Element(".sparkles", row);
     Show(sparkles, lit);
-    if (!lit)
-        return;
-    // A reached category's rays turn from their first frame and its stars twinkle anew.
-    PlayFromStart(rays);
-    Rearm(sparkles);
-    mControllerHost.PlaySound(FormatString("Play_DC_StarCat%d", tier).c_str());
-    // Coins burst for a coin prize won in this very round.
+    if (lit) {
+        // A reached category's rays turn from their first frame and its stars twinkle anew.
+        PlayFromStart(rays);
+        Rearm(sparkles);
+        mControllerHost.PlaySound(FormatString("Play_DC_StarCat%d", tier).c_str());
+    }
+    // Coins burst for every coin category not reached before this round: one won now bursts over
+    // its lit face; one not reached at all bursts too, under its hidden lit face, and is heard.
     if (mController->GetRewardType(tier) != kDailyChallengeRewardRareGem && !mController->IsTierReachedBefore(tier))
         PlayCoinSplosion(tier);
 }

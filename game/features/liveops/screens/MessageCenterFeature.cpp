@@ -34,6 +34,7 @@ MessageCenterFeature::MessageCenterFeature(MessageCenterFeatureHost host) : mHos
         screen.clearAll = [this](int32_t tab) { mManager->ClearAll(tab); };
         screen.postSound = [](const std::string& event) { ScreenServiceCalls::PostSound(event); };
         screen.crashValue = mHost.crashValue;
+        screen.unloadGroups = mHost.unloadGroups;
         // The scrollers' indicator is the UI library's own picture, loaded with its fonts.
         screen.scrollIndicator = [] {
             return static_cast<Image*>(FindUIResource("IMAGE_EXPORT_SCROLL_INDICATOR", Image::StaticRtClass()));

@@ -53,6 +53,8 @@ struct MessageCenterFeatureHost {
     // The crash report's values (the page names itself while open).
     Tavo::Seam<void(const std::string& key, const std::string& value)> crashValue{
         "MessageCenterFeatureHost::crashValue"};
+    // Unloads the named resource groups (the page's art groups go when it closes).
+    Tavo::Seam<void(const std::vector<std::string>& groups)> unloadGroups{"MessageCenterFeatureHost::unloadGroups"};
     // Where the inbox keeps its last-seen times and tab count (the player data). Its
     // refreshScreen is this feature's own: a new message list redraws the open page.
     MessageCenterHostServices inbox;

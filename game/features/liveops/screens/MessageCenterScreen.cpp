@@ -58,6 +58,7 @@ MessageCenterScreen::~MessageCenterScreen()
 {
     mButtons.clear();
     RemoveAllWidgets(true, true);
+    mHost.unloadGroups({"EXP_DAILYSPIN", "EXP_COMMON", "EXP_COMMON_2X", "EXP_COMMON_3X", "EXP_RAREGEM_MISC"});
     mHost.crashValue("DoveravoziSceneName", "");
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/widgets/Dialog.h"
@@ -39,6 +40,8 @@ struct MessageCenterScreenHost {
     Tavo::Seam<void(const std::string& event)> postSound{"MessageCenterScreenHost::postSound"};
     Tavo::Seam<void(const std::string& key, const std::string& value)> crashValue{
         "MessageCenterScreenHost::crashValue"};
+    // Unloads the named resource groups (the page's art groups go when it closes).
+    Tavo::Seam<void(const std::vector<std::string>& groups)> unloadGroups{"MessageCenterScreenHost::unloadGroups"};
     // The scrollers' indicator picture (null: the lists scroll without one).
     Tavo::Seam<Image*()> scrollIndicator{"MessageCenterScreenHost::scrollIndicator"};
 };

@@ -45,9 +45,10 @@ void LTOStoreScene::ReleaseTimelines()
 
 void LTOStoreScene::LoadMembers()
 {
-    // As in the store, the back key closes it only while no purchase runs (the scene manager
-    // would close a popup that leaves the key to it at any time).
-    SetBackKeyEnabled(true);
+    // The back key stays with the scene manager, which closes the popup as it stands (no purchase
+    // can be cut short: the key does nothing while one runs). Only the close button says
+    // "LTO_CLOSED".
+    SetBackKeyEnabled(false);
     StoreController* store = StoreController::GetInstance();
     if (store)
         m_tracker = std::make_unique<StoreEventTracker>(store->GetHost(), store->GetProductCatalogue(),

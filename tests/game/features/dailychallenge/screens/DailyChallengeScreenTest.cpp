@@ -129,8 +129,9 @@ TEST_F(DailyChallengeScreenTest, AfterARoundTheRevealLightsTheNewTiersAndTheRetr
     EXPECT_TRUE(Visible(".DC_Footer.DC_WatchAD"));
     EXPECT_FALSE(Visible(".DC_Footer.DC_Retry_BTN"));
     EXPECT_FALSE(Visible(".DC_Footer.DC_Play_BTN"));
-    // Bronze's coins, won in this round, burst while the reveal plays; silver's gem has none. The
-    // toasters are held back for the reveal's time and let go at its end.
+    // Bronze's coins, won in this round, burst while the reveal plays, and gold's, not reached,
+    // under its unlit face; silver's gem has none. The toasters are held back for the reveal's
+    // time and let go at its end.
     size_t bursts = 0;
     // Bronze's coins fly one after another from its prize to the coin counter; the reveal ends
     // once they have landed.
@@ -142,7 +143,7 @@ TEST_F(DailyChallengeScreenTest, AfterARoundTheRevealLightsTheNewTiersAndTheRetr
     }
     EXPECT_EQ(inFlight, 4u);
     EXPECT_EQ(screen->GetCoinsInFlight(), 0u);
-    EXPECT_EQ(bursts, 1u);
+    EXPECT_EQ(bursts, 2u);
     EXPECT_EQ(holds, (std::vector<bool>{true, false}));
     EXPECT_EQ(screen->GetCoinBurstCount(), 0u);
     EXPECT_FALSE(Visible(".DC_Interstitial"));

@@ -67,12 +67,18 @@ protected:
         host.clearAll = [this](int32_t tab) { calls.push_back("clear:" + std::to_string(tab)); };
         host.postSound = [this](const std::string& event) { sounds.push_back(event); };
         host.scrollIndicator = [this] { return indicator; };
+        host.unloadGroups = [this](const std::vector<std::string>& groups) {
+            unloaded.insert(unloaded.end(), groups.begin(), groups.end());
+        };
+        host.crashValue = [this](const std::string& key, const std::string& value) {
+            crashValues.push_back(key + "=" + value + " after " + std::to_string(unloaded.size()) + " unloads");
+        };
         return std::make_unique<Tavo::MessageCenterScreen>(host, config);
     }
 
     Tavo::UILibSceneBuilder builder{2};
     Tavo::MessageCenterConfig config;
-    std::vector<std::string> calls, sounds;
+    std::vector<std::string> calls, sounds, unloaded, crashValues;
     bool online = true;
     Tavo::Image* indicator = nullptr;
 };
@@ -168,6 +174,19 @@ TEST_F(MessageCenterScreenTest, BothListsShowTheScrollIndicatorWhileMoved)
     EXPECT_EQ(screen->GetCategoryScroller()->proxy, nullptr);
     EXPECT_EQ(screen->GetMessageScroller()->proxy, nullptr);
     screen.release()->Close();
+}
+
+// The page's art groups go with it, and only then does the crash report forget the page.
+TEST_F(MessageCenterScreenTest, ClosingThePageUnloadsItsArtGroups)
+{
+    Configure({1, 0}, R"({"messages": {}})");
+    auto screen = Make();
+    EXPECT_TRUE(unloaded.empty());
+    screen.release()->Close();
+    EXPECT_EQ(unloaded, (std::vector<std::string>{"EXP_DAILYSPIN", "EXP_COMMON", "EXP_COMMON_2X", "EXP_COMMON_3X",
+                                                  "EXP_RAREGEM_MISC"}));
+    ASSERT_FALSE(crashValues.empty());
+    EXPECT_EQ(crashValues.back(), "DoveravoziSceneName= after 5 unloads");
 }
 
 }  // namespace message_center_screen_test
