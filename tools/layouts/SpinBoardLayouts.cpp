@@ -304,7 +304,8 @@ Layout FrenzyMeter()
 {
     Layout layout = LayerOf("Scene_SpinBoard/Layer_FrenzyMeter.csb", "CLFrenzyProgressBar", 240, 24);
     layout.root.Add(Panel("Panel_BarBack", 0, 0, 240, 24, kSpinBar));
-    layout.root.Add(Bar("LoadingBar_DSFillMeter", 120, 12, 240, 24, kSpinFill).Set("percent", 0.0));
+    // Untinted: each placement puts its own meter's fill picture in.
+    layout.root.Add(Bar("LoadingBar_DSFillMeter", 120, 12, 240, 24).Set("percent", 0.0));
     layout.root.Add(Area("Panel_Markers", 0, 0, 240, 24, Numbers{0, 0}));
     layout.root.Add(TintedImage("Image_MarkerDummy", 0, 12, 4, 24, kSpinGrey).Set("visible", false));
     // The spark at the fill's end; the bar's particle timeline (its own layout has no nodes)
