@@ -218,8 +218,9 @@ void Button::setDisabledTint(const Color3B& tint)
 
 void Button::applyDisabledTint(bool disabled)
 {
-    const bool tint =
-        disabled && _hasDisabledTint && _renderers[kButtonDisabled] && !_renderers[kButtonDisabled]->getSpriteFrame();
+    // Only a button that takes no touches: one merely not bright keeps the look its screen gives it.
+    const bool tint = disabled && !_enabled && _hasDisabledTint && _renderers[kButtonDisabled] &&
+                      !_renderers[kButtonDisabled]->getSpriteFrame();
     if (tint && !_tinted) {
         _colourBeforeTint = getColor();
         _tinted = true;

@@ -268,11 +268,11 @@ TEST_F(EngineLayoutTest, LayoutsAreReadByTheTypeOfTheirName)
     EXPECT_NE(CSLoader::createTimeline(Data(layout), "screen.json"), nullptr);
 }
 
-// A button drawn by its children (a plate and a label) greys as a whole while it is disabled and
-// takes back its own colour, and its children theirs, once it is enabled again.
 // A colour's three channels, to compare and print.
 std::array<int, 3> Rgb(const Color3B& c) { return {c.r, c.g, c.b}; }
 
+// A button drawn by its children (a plate and a label) greys as a whole while it is disabled and
+// takes back its own colour, and its children theirs, once it is enabled again.
 TEST_F(EngineLayoutTest, AButtonWithADisabledTintIsDrawnInItWhileDisabled)
 {
     const std::string layout = R"({"version": 1, "root": {"type": "Layout", "name": "Root", "size": [640, 960],
@@ -291,7 +291,11 @@ TEST_F(EngineLayoutTest, AButtonWithADisabledTintIsDrawnInItWhileDisabled)
     button->setEnabled(true);
     EXPECT_EQ(Rgb(button->getColor()), (std::array<int, 3>{250, 240, 230}));
     EXPECT_EQ(Rgb(plate->getDisplayedColor()), (std::array<int, 3>{250, 240, 230}));
+    // One only not bright (a screen's own dim look, a locked feature's) keeps its colour.
     button->setBright(false);
+    EXPECT_EQ(Rgb(button->getColor()), (std::array<int, 3>{250, 240, 230}));
+    button->setBright(true);
+    button->setEnabled(false);
     EXPECT_EQ(Rgb(button->getColor()), (std::array<int, 3>{110, 110, 110}));
     // A button without a tint keeps its colour disabled, as before.
     auto* plain = ui::Button::create();
