@@ -1,6 +1,7 @@
 #include "TavoAppFramework/widgets/UIButton.h"
 
 #include "TavoAppFramework/app/TouchRecord.h"
+#include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
 
 namespace Tavo {
@@ -18,6 +19,20 @@ void UIButton::Draw(Graphics* g) {
     UIBase::Draw(g);
     currentImage->Draw(g);
     label.Draw(g);
+}
+
+void UIButton::DrawAll(ModalFlagSet* set, Graphics* g)
+{
+    if (!mDisabled) {
+        UIBase::DrawAll(set, g);
+        return;
+    }
+    // Everything drawn under the button is multiplied by the grey.
+    g->PushState();
+    g->SetColor(Color(110, 110, 110));
+    g->PushColorMult();
+    UIBase::DrawAll(set, g);
+    g->PopState();
 }
 
 void UIButton::MouseEnter() {

@@ -20,11 +20,14 @@ public:
 void SetUISoundEvents(IUISoundEvents* sounds);
 IUISoundEvents* GetUISoundEvents();
 
+// A disabled button is drawn greyed, its images, its label and the elements it holds alike, so
+// that a player sees it takes no taps.
 class UIButton : public UIBase {
 public:
     explicit UIButton(UIController* controller);
 
     void Draw(Graphics* g) override;
+    void DrawAll(ModalFlagSet* set, Graphics* g) override;
     void MouseEnter() override;
     void MouseLeave() override;
     void TouchBegan(TouchRecord* touch) override;

@@ -166,6 +166,8 @@ void ApplyWidgetProperties(ui::Widget* widget, const NodeData& data)
         if (data.has("normal")) button->loadTextureNormal(data.getString("normal"), type);
         if (data.has("pressed")) button->loadTexturePressed(data.getString("pressed"), type);
         if (data.has("disabled")) button->loadTextureDisabled(data.getString("disabled"), type);
+        if (data.has("disabledColor"))
+            button->setDisabledTint(data.getColor3B("disabledColor", Color3B::GRAY));
         if (data.has("titleFont")) button->setTitleFontName(data.getString("titleFont"));
         if (data.has("titleFontSize") && data.getFloat("titleFontSize") > 0) button->setTitleFontSize(data.getFloat("titleFontSize"));
         if (data.has("titleColor")) button->setTitleColor(data.getColor3B("titleColor", Color3B::WHITE));

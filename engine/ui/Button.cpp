@@ -59,6 +59,8 @@ void Button::copySpecialProperties(Widget* model)
     setTitleFontSize(button->getTitleFontSize());
     setTitleColor(button->getTitleColor());
     setTitleText(button->getTitleText());
+    if (button->_hasDisabledTint)
+        setDisabledTint(button->_disabledTint);
     setPressedActionEnabled(button->_pressedActionEnabled);
     setZoomScale(button->_zoomScale);
     ignoreContentAdaptWithSize(button->_ignoreSize);
@@ -206,8 +208,32 @@ void Button::showRenderer(int which)
     for (int i = 0; i < 3; ++i) _renderers[i]->setVisible(i == which);
 }
 
+void Button::setDisabledTint(const Color3B& tint)
+{
+    _hasDisabledTint = true;
+    _disabledTint = tint;
+    applyDisabledTint(false);
+    updateBrightState();
+}
+
+void Button::applyDisabledTint(bool disabled)
+{
+    // Only a button that takes no touches: one merely not bright keeps the look its screen gives it.
+    const bool tint = disabled && !_enabled && _hasDisabledTint && _renderers[kButtonDisabled] &&
+                      !_renderers[kButtonDisabled]->getSpriteFrame();
+    if (tint && !_tinted) {
+        _colourBeforeTint = getColor();
+        _tinted = true;
+        setColor(_disabledTint);
+    } else if (!tint && _tinted) {
+        _tinted = false;
+        setColor(_colourBeforeTint);
+    }
+}
+
 void Button::onPressStateChangedToNormal()
 {
+    applyDisabledTint(false);
     showRenderer(kButtonNormal);
     onSizeChanged();
     _renderers[kButtonNormal]->setColor(Color3B::WHITE);
@@ -215,6 +241,7 @@ void Button::onPressStateChangedToNormal()
 
 void Button::onPressStateChangedToPressed()
 {
+    applyDisabledTint(false);
     showRenderer(kButtonPressed);
     onSizeChanged();
     // Without a pressed image the normal one darkens a little to show the press.
@@ -224,6 +251,7 @@ void Button::onPressStateChangedToPressed()
 void Button::onPressStateChangedToDisabled()
 {
     showRenderer(kButtonDisabled);
+    applyDisabledTint(true);
     onSizeChanged();
 }
 

@@ -13,7 +13,9 @@ namespace ui {
 
 // A touch-enabled widget with normal, pressed and disabled images and an optional title. A
 // button shows its pressed image while highlighted (and, with the pressed action on, grows by
-// the zoom scale); a disabled button shows its disabled image and takes no touches.
+// the zoom scale); a disabled button shows its disabled image and takes no touches. A button
+// without a disabled image (one drawn by its children, a plate and a label) is drawn in its
+// disabled tint instead, children and all, until it is enabled again.
 class Button : public Widget {
 public:
     static Button* create();
@@ -26,6 +28,7 @@ public:
     void loadTextureNormal(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
     void loadTexturePressed(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
     void loadTextureDisabled(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
+    void setDisabledTint(const Color3B& tint);
     void setScale9Enabled(bool enabled);
     bool isScale9Enabled() const { return _scale9; }
     void setCapInsets(const Rect& insets);
@@ -59,6 +62,7 @@ protected:
     void onPressStateChangedToDisabled() override;
     void loadInto(int which, const std::string& fileName, TextureResType type);
     void showRenderer(int which);
+    void applyDisabledTint(bool disabled);
 
     Sprite* _renderers[3] = {nullptr, nullptr, nullptr};  // normal, pressed, disabled (protected children)
     std::string _files[3];
@@ -69,6 +73,11 @@ protected:
     bool _pressedActionEnabled = false;
     float _zoomScale = 0.1f;
     int _shown = 0;
+    bool _hasDisabledTint = false;
+    Color3B _disabledTint;
+    // The colour the button had when its tint went on, given back when it is enabled.
+    bool _tinted = false;
+    Color3B _colourBeforeTint;
 };
 
 } // namespace ui

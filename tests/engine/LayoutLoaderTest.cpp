@@ -1,3 +1,4 @@
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -265,6 +266,42 @@ TEST_F(EngineLayoutTest, LayoutsAreReadByTheTypeOfTheirName)
     }
     EXPECT_EQ(CSLoader::createTimeline(Data(layout), "screen.png"), nullptr);
     EXPECT_NE(CSLoader::createTimeline(Data(layout), "screen.json"), nullptr);
+}
+
+// A colour's three channels, to compare and print.
+std::array<int, 3> Rgb(const Color3B& c) { return {c.r, c.g, c.b}; }
+
+// A button drawn by its children (a plate and a label) greys as a whole while it is disabled and
+// takes back its own colour, and its children theirs, once it is enabled again.
+TEST_F(EngineLayoutTest, AButtonWithADisabledTintIsDrawnInItWhileDisabled)
+{
+    const std::string layout = R"({"version": 1, "root": {"type": "Layout", "name": "Root", "size": [640, 960],
+        "children": [{"type": "Button", "name": "Btn_Clear", "size": [200, 60], "position": [320, 480],
+                      "color": [250, 240, 230], "disabledColor": [110, 110, 110], "enabled": false,
+                      "children": [{"type": "Layout", "name": "Plate", "size": [200, 60],
+                                    "backgroundColor": [160, 60, 60], "backgroundOpacity": 255}]}]}})";
+    RefPtr<Node> root(CSLoader::createNodeWithContent(Data(layout), "Test/Layer_Button.csb"));
+    ASSERT_TRUE(root);
+    auto* button = dynamic_cast<ui::Button*>(root->getChildByName("Btn_Clear"));
+    ASSERT_NE(button, nullptr);
+    Node* plate = button->getChildByName("Plate");
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(Rgb(button->getColor()), (std::array<int, 3>{110, 110, 110}));
+    EXPECT_EQ(Rgb(plate->getDisplayedColor()), (std::array<int, 3>{110, 110, 110}));
+    button->setEnabled(true);
+    EXPECT_EQ(Rgb(button->getColor()), (std::array<int, 3>{250, 240, 230}));
+    EXPECT_EQ(Rgb(plate->getDisplayedColor()), (std::array<int, 3>{250, 240, 230}));
+    // One only not bright (a screen's own dim look, a locked feature's) keeps its colour.
+    button->setBright(false);
+    EXPECT_EQ(Rgb(button->getColor()), (std::array<int, 3>{250, 240, 230}));
+    button->setBright(true);
+    button->setEnabled(false);
+    EXPECT_EQ(Rgb(button->getColor()), (std::array<int, 3>{110, 110, 110}));
+    // A button without a tint keeps its colour disabled, as before.
+    auto* plain = ui::Button::create();
+    plain->setColor(Color3B(1, 2, 3));
+    plain->setEnabled(false);
+    EXPECT_EQ(Rgb(plain->getColor()), (std::array<int, 3>{1, 2, 3}));
 }
 
 } // namespace engine_layout_loader_test

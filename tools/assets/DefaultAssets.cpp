@@ -392,7 +392,8 @@ std::vector<uint8_t> DefaultAssetsLayeredEffect(int colourLayers, const std::vec
 
 // A one-layer burst in the engine layer's self-contained form: stars of one colour (0xRRGGBB)
 // thrown out all round, larger than the layered effects' sparks so that a burst over a menu reads.
-std::vector<uint8_t> DefaultAssetsBurstEffect(uint32_t rgb, float number, float velocity, float size, float frames)
+std::vector<uint8_t> DefaultAssetsBurstEffect(uint32_t rgb, float number, float velocity, float size, float frames,
+                                              float stripWidth = 0.0f, float stripHeight = 0.0f)
 {
     Tavo::WEffect fx = Tavo::SimpleEffect(number, 0.8f, "");
     // The effect file's pictures hold red and blue the other way round from a canvas.
@@ -405,8 +406,15 @@ std::vector<uint8_t> DefaultAssetsBurstEffect(uint32_t rgb, float number, float 
     Tavo::WLayer layer;
     layer.name = "Burst";
     layer.emitters.push_back(DefaultAssetsEmitter("Burst", rgb, number, velocity));
-    // From the node's own point, all round.
+    // From the node's own point, all round; or from anywhere in a strip centred on it.
     layer.emitters.back().position = {{0, 0.0f, 0.0f}};
+    if (stripWidth > 0.0f && stripHeight > 0.0f) {
+        fx.width = static_cast<int32_t>(stripWidth);
+        fx.height = static_cast<int32_t>(stripHeight);
+        layer.emitters.back().shape = 3;  // the whole box
+        layer.emitters.back().curves[Tavo::EC_Width] = Tavo::WCurve::Constant(stripWidth);
+        layer.emitters.back().curves[Tavo::EC_Height] = Tavo::WCurve::Constant(stripHeight);
+    }
     layer.emitters.back().curves[Tavo::EC_EmissionRange] = Tavo::WCurve::Constant(360.0f);
     // A burst: it throws for its first `frames` frames (30 a second) and then lets them fly out.
     layer.emitters.back().curves[Tavo::EC_Activity] = Tavo::WCurve{{0.0f, 1.0f}, {frames, 1.0f}, {frames + 0.5f, 0.0f}};
@@ -1447,6 +1455,31 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
         GemArt::DrawShape(menuArt, x, decorY, d, h, GemArt::Rectangle(0.0f, -0.2f, 0.8f, 0.2f), solid(0xFFF8F8F8u));
         menuFrames.push_back({kLimitedTimeTagFrame, {x, decorY, d, h}});
     }
+    {
+        const int x = nextDecor(), bar = 24, glow = 64;
+        GemArt::DrawShape(menuArt, x, decorY, d, bar, everywhere, [](float, float v) {
+            // v runs from -1 at the top to 1 at the bottom.
+            const float light = v < -0.5f ? 1.0f : v > 0.6f ? 0.62f : 0.9f - 0.2f * v;
+            const uint32_t c = static_cast<uint32_t>(std::min(1.0f, light) * 255.0f);
+            return 0xFF000000u | c << 16 | c << 8 | c;
+        });
+        menuFrames.push_back({kBarFillFrame, {x, decorY, d, bar}});
+        GemArt::DrawShape(menuArt, x, decorY + bar + 4, d, glow, everywhere, [](float, float v) {
+            const float cover = 1.0f - std::abs(v);
+            return (static_cast<uint32_t>(cover * cover * 255.0f) << 24) | 0x00FFFFFFu;
+        });
+        menuFrames.push_back({kLowTimeGlowFrame, {x, decorY + bar + 4, d, glow}});
+    }
+    {
+        const int x = nextDecor(), box = d / 2;
+        GemArt::DrawShape(menuArt, x, decorY, box, box, GemArt::Rectangle(-0.9f, -0.9f, 0.9f, 0.9f),
+                          solid(0xFF505A70u));
+        GemArt::DrawShape(menuArt, x, decorY, box, box, GemArt::Rectangle(-0.72f, -0.72f, 0.72f, 0.72f),
+                          solid(0xFFF4F4F4u));
+        menuFrames.push_back({kCheckBoxFrame, {x, decorY, box, box}});
+        GemArt::DrawShape(menuArt, x + box, decorY, box, box, check, solid(0xFF2EA85Au));
+        menuFrames.push_back({kCheckBoxTickFrame, {x + box, decorY, box, box}});
+    }
     const std::string menuPicture = DefaultAssetsPathWithoutExtension(kMenuArtSheet) + ".png";
     out.Picture(kBoardGroup, menuPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", menuPicture),
                 menuArt);
@@ -1501,6 +1534,23 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     out.File(kFontsGroup, kChestOpenBurstEffectPath, AssetKind::Effect,
              AssetPathResolver::PathToResourceId("", kChestOpenBurstEffectPath), "File",
              DefaultAssetsBurstEffect(kChestOpenBurstColour, 300.0f, 8.0f, 10.0f, 45.0f));
+    // The round's flames and the results' celebrations, streaming for twenty minutes at 30 frames a
+    // second: longer than a round or the results stay up.
+    const float stream = 36000.0f;
+    // Stars of the effect's colour: the number thrown a second, their speed and size.
+    const struct {
+        StreamedEffect effect;
+        float number, velocity, size, stripWidth, stripHeight;
+    } streams[] = {{kBlazeFlamesEffect, 120.0f, 4.0f, 12.0f, 640.0f, 16.0f},
+                   {kHighScoreSparklesEffect, 60.0f, 6.0f, 12.0f, 0.0f, 0.0f},
+                   {kConfettiPinkEffect, 80.0f, 9.0f, 12.0f, 0.0f, 0.0f},
+                   {kConfettiBlueEffect, 80.0f, 9.0f, 12.0f, 0.0f, 0.0f},
+                   {kRankUpSparklesEffect, 60.0f, 4.0f, 10.0f, 0.0f, 0.0f}};
+    for (const auto& e : streams)
+        out.File(kFontsGroup, e.effect.path, AssetKind::Effect, AssetPathResolver::PathToResourceId("", e.effect.path),
+                 "File",
+                 DefaultAssetsBurstEffect(e.effect.colour, e.number, e.velocity, e.size, stream, e.stripWidth,
+                                          e.stripHeight));
 }
 
 // A sheet in the engine layer's sheet form at `sheetPath` and its picture beside it (the same

@@ -178,6 +178,13 @@ constexpr const char* kQuestBottomShadeFrame = "Scene_VKQ/Shade_Bottom.png";
 constexpr const char* kExclusiveTagFrame = "Scene_Store/ExclusiveTag.png";
 constexpr const char* kContestMarkerFrame = "Scene_Boost/ContestMarker.png";
 constexpr const char* kLimitedTimeTagFrame = "Scene_Harvest/LTO_Tag.png";
+// The bars' fill (white, for the layout's tint: lit along its top, shaded along its bottom), the
+// round's low-time glow (white, for the tint: a soft band, clear at its long edges) and the check
+// boxes' box and tick.
+constexpr const char* kBarFillFrame = "Common/Bar_Fill.png";
+constexpr const char* kLowTimeGlowFrame = "Scene_Game/LowTime_Glow.png";
+constexpr const char* kCheckBoxFrame = "Common/CheckBox_Box.png";
+constexpr const char* kCheckBoxTickFrame = "Common/CheckBox_Tick.png";
 const std::vector<std::string>& StarMedalNames();
 constexpr int kStarMedalSize = 80;
 // The results card's pictures in the menu pictures, one row of medal-sized squares: each built-in
@@ -230,6 +237,20 @@ constexpr const char* kCupChestSparklesEffectPath = "Particles/particle_ChestCup
 constexpr uint32_t kCupChestSparklesColour = 0xFF50D0;
 constexpr const char* kChestOpenBurstEffectPath = "Particles/particle_ChestOpenBurst.plist";
 constexpr uint32_t kChestOpenBurstColour = 0x60FF40;
+// The round's flames along the screen's top and bottom edges while blazing speed lasts (orange
+// stars streaming from a strip as wide as the screen), the results' celebration of a new best
+// (gold stars over the score, and confetti of two colours at the screen's sides) and the rank
+// bar's sparkles riding its end up a rank. Each streams for longer than its screen stays up, so
+// it shows whenever its screen shows it.
+struct StreamedEffect {
+    const char* path;
+    uint32_t colour;  // 0xRRGGBB
+};
+constexpr StreamedEffect kBlazeFlamesEffect{"Particles/particle_BlazeFlames.plist", 0xFF7A1E};
+constexpr StreamedEffect kHighScoreSparklesEffect{"Particles/particle_HighScore.plist", 0xFFD040};
+constexpr StreamedEffect kConfettiPinkEffect{"Particles/particle_ConfettiPink.plist", 0xFF50B0};
+constexpr StreamedEffect kConfettiBlueEffect{"Particles/particle_ConfettiBlue.plist", 0x40C8FF};
+constexpr StreamedEffect kRankUpSparklesEffect{"Particles/particle_RankUp.plist", 0xFFF0A0};
 
 // The text fonts of the manifest: image fonts whose descriptors share one glyph sheet drawn at
 // the first size; the larger size draws from a scaled copy of it.

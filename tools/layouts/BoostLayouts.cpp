@@ -29,7 +29,8 @@ LayoutNode InventoryCard(const std::string& name, double x, double y)
     LayoutNode panel = Panel("Panel_GemCard", 0, 0, kCardWidth, kCardHeight, kInventoryCard);
     panel.Set("touchEnabled", true);
     card.Add(std::move(panel));
-    LayoutNode icon = Image("Image_GemIcon", 90, 120, 100, 100, kInventoryGem);
+    LayoutNode icon = Image("Image_GemIcon", 90, 120, 100, 100, kInventoryGem)
+                          .FilledAtRunTime("the rare gem's icon the inventory card loads");
     icon.Add(Label("Text_UseNow", "", 50, -15, 20));
     card.Add(std::move(icon));
     card.Add(TintedImage("Image_CountBG", 150, 175, 50, 40, kInventoryPlate));
@@ -126,9 +127,9 @@ LayoutNode BoostCardNode(const std::string& name, double x, double y)
     LayoutNode info = Area("Panel_Info", 75, 100, 150, 200);
     info.Set("touchEnabled", true);
     card.Add(std::move(info));
-    card.Add(Image("Icon_Boost", 75, 115, 100, 100, kInventoryGem));
+    card.Add(Image("Icon_Boost", 75, 115, 100, 100, kInventoryGem).FilledAtRunTime("the boost's icon the card loads"));
     card.Add(Label("Text_Level_Number", "", 75, 25, 24));
-    card.Add(Bar("ProgressBar", 75, 50, 120, 14));
+    card.Add(Bar("ProgressBar", 75, 50, 120, 14, kInventoryGreen));
     card.Add(Label("Text_UnlockProgress", "", 75, 50, 18));
     card.Add(ReadyToUpgradeNode("FileNode_ReadyToUpgrade", 75, 180).Set("visible", false));
     card.Add(FrameImage("Image_Equip", 130, 180, 30, 30, "Scene_Boost/ContestMarker.png"));
@@ -197,13 +198,15 @@ LayoutNode BoostUpgradeNode(const std::string& name)
     node.Add(Panel("Panel_UpgradePlate", 100, 250, 440, 460, kInventoryCard));
     node.Add(Label("Text_Title_LevelUp", "", 320, 670, 36));
     node.Add(Label("Text_BoostName", "", 320, 630, 26));
-    node.Add(Image("Icon_Boost", 320, 530, 100, 100, kInventoryGem));
+    node.Add(Image("Icon_Boost", 320, 530, 100, 100, kInventoryGem)
+                 .FilledAtRunTime("the boost's icon the upgrade panel loads"));
     node.Add(Label("Text_LevelCurrent", "", 220, 440, 26));
     node.Add(Label("Text_LevelNext", "", 420, 440, 26));
     node.Add(Label("Text_Param_Description", "", 320, 390, 22));
     node.Add(Label("Text_Param_CurrentValue", "", 220, 350, 24));
     node.Add(Label("Text_Param_UpgradedValue", "", 420, 350, 24));
-    node.Add(Image("Icon_Reward", 280, 290, 40, 40, kInventoryGold));
+    node.Add(Image("Icon_Reward", 280, 290, 40, 40, kInventoryGold)
+                 .FilledAtRunTime("the reward currency's icon the upgrade panel loads"));
     node.Add(Label("Text_Reward", "", 350, 290, 24));
     return node;
 }
@@ -322,7 +325,7 @@ Layout BoostLoadOut()
     // A contest's time left, above its name; the screen shows it while a contest is current.
     layout.root.Add(Label("Text_TournamentEndTimer", "", 320, 938, 18).Set("visible", false));
     LayoutNode panel = Panel("Panel_Boost", 20, 150, 600, 420, kInventoryPlate, 120);
-    panel.Set("touchEnabled", true);
+    panel.Set("touchEnabled", true).CoversOnPurpose("the boosts' grid lies over its backing panel and takes its taps");
     layout.root.Add(std::move(panel));
     LayoutNode grid = Make("ScrollView", "ScrollView_Boost");
     grid.Set("size", Numbers{600, 420}).Set("position", Numbers{20, 150}).Set("direction", std::string("vertical"));
@@ -359,10 +362,11 @@ Layout BoostLoadOut()
     open.Add(Label("Text_LevelProgress", "", 220, 400, 20));
     open.Add(Label("Text_Description", "", 220, 340, 20));
     open.Add(Label("Text_BoostCriteria", "", 220, 300, 20).Set("visible", false));
-    open.Add(Image("Icon_Boost", 60, 450, 80, 80, kInventoryGem));
+    open.Add(
+        Image("Icon_Boost", 60, 450, 80, 80, kInventoryGem).FilledAtRunTime("the boost's icon the opened card loads"));
     LayoutNode dots = Area("Panel_ProgressionDots", 220, 375, 330, 20);
     for (int i = 0; i < 11; ++i)
-        dots.Add(Image("Image_Dot" + std::to_string(i + 1), 15 + 30 * i, 10, 16, 16, kInventoryGreen));
+        dots.Add(FrameImage("Image_Dot" + std::to_string(i + 1), 15 + 30 * i, 10, 16, 16, "Common/Page_Dots.png"));
     open.Add(std::move(dots));
     open.Add(Label("Text_Param_Description", "", 220, 280, 20));
     open.Add(Label("Text_Param_CurrentValue", "", 140, 255, 22));
@@ -370,14 +374,17 @@ Layout BoostLoadOut()
     // The prices stand beside their buttons on the buttons' row, clear of them and of the USE and
     // REMOVE row above: the upgrade's right of UPGRADE (the unlock button's place, which an owned
     // boost does not show), with its ready-to-upgrade marker below it; the unlock's left of UNLOCK.
-    open.Add(Image("Icon_Currency_Upgrade", 262, 122, 24, 24, kInventoryGold));
+    open.Add(Image("Icon_Currency_Upgrade", 262, 122, 24, 24, kInventoryGold)
+                 .FilledAtRunTime("the price currency's icon the opened card loads"));
     open.Add(Label("Text_Currency_Upgrade", "", 325, 122, 22));
-    open.Add(Image("Image_RewardedCurrecny", 380, 470, 24, 24, kInventoryGold));
+    open.Add(Image("Image_RewardedCurrecny", 380, 470, 24, 24, kInventoryGold)
+                 .FilledAtRunTime("the reward currency's icon the opened card loads"));
     open.Add(Label("Text_RewardsCount", "", 410, 470, 18));
-    open.Add(Bar("LoadingBar", 220, 255, 300, 14));
+    open.Add(Bar("LoadingBar", 220, 255, 300, 14, kInventoryGreen));
     open.Add(Label("Text_UnlockConditions", "", 220, 280, 18));
     open.Add(Label("Text_LoadingBar_Value", "", 220, 255, 16));
-    open.Add(Image("Icon_Currency_Unlock", 50, 110, 24, 24, kInventoryGold));
+    open.Add(Image("Icon_Currency_Unlock", 50, 110, 24, 24, kInventoryGold)
+                 .FilledAtRunTime("the price currency's icon the opened card loads"));
     open.Add(Label("Text_Currency_Available", "", 125, 110, 22));
     open.Add(Label("Text_Currency_Unavailable", "", 125, 110, 22).Set("visible", false));
     open.Add(
@@ -399,7 +406,9 @@ Layout BoostLoadOut()
     // The rare gem: the equip button (an invitation while none is equipped, the gem's picture and
     // price once one is), its remove and change choices, and the contest's buttons and rules alert.
     LayoutNode equip = ButtonNode("Btn_RGEquip", "Text_RGEquip", "", 60, 880, 90, 90, kInventoryPlate);
-    equip.Add(Image("RG_Holder", 45, 45, 70, 70, kInventoryGem).Set("visible", false));
+    equip.Add(Image("RG_Holder", 45, 45, 70, 70, kInventoryGem)
+                  .FilledAtRunTime("the equipped rare gem's picture the loadout loads")
+                  .Set("visible", false));
     layout.root.Add(std::move(equip));
     LayoutNode invite = Area("Panel_RGEquip", 60, 880, 90, 90);
     invite.Add(Label("Text_RGInvite", "RARE GEM +", 45, 45, 14));
@@ -533,9 +542,10 @@ Layout RareGemShareElement()
     plate.Set("touchEnabled", true);
     row.Add(std::move(plate));
     row.Add(Label("Text_Number", "", 40, 45, 26));
-    row.Add(Image("ProfilePic", 120, 45, 70, 70, kInventoryCard));
+    row.Add(Image("ProfilePic", 120, 45, 70, 70, kInventoryCard).FilledAtRunTime("the friend's downloaded picture"));
     row.Add(Label("Text_PlayerName", "", 300, 45, 26));
-    row.Add(Sized("CheckBox", "SelectUser", 500, 45, 48, 48));
+    row.Add(TickBox("SelectUser", 500, 45, 48)
+                .CoversOnPurpose("the tick box and the row's plate under it both choose the friend"));
     return Layout{"Scene_RGshare/Layer_RGshareElement.csb", std::move(row), 0, {}, {}};
 }
 

@@ -63,7 +63,7 @@ Layout FtueOverlay()
     layout.root.Add(std::move(box));
     layout.root.Add(ButtonNode("Skip_FTUE", "Text_Skip", "SKIP", 560, 920, 120, 50, kFtueGrey));
     LayoutNode info = Panel("Panel_Info", 120, 300, 400, 260, kFtueBox);
-    info.Add(Image("Image_Item", 200, 190, 90, 90, kFtueButton));
+    info.Add(Image("Image_Item", 200, 190, 90, 90, kFtueButton).FilledAtRunTime("the item's icon the lesson loads"));
     info.Add(Label("Text_Header", "", 200, 120, 26).Set("color", Numbers{30, 30, 40}));
     info.Add(Label("Text_Description", "", 200, 60, 20).Set("color", Numbers{30, 30, 40}));
     layout.root.Add(std::move(info));

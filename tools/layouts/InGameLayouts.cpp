@@ -25,6 +25,8 @@ const char* const kCharacterMeterFillFrame = "Scene_Game/CharacterMeter_Fill.png
 const char* const kSpeedMeterBackFrame = "Scene_Game/SpeedMeter_Back.png";
 const char* const kSpeedMeterFillFrame = "Scene_Game/SpeedMeter_Fill.png";
 const char* const kSpeedMeterProgressFrame = "Scene_Game/SpeedMeter_Progress.png";
+// The round's timer bar, a bright green-gold over the board's dark footer.
+const Numbers kTimerBarColour{150, 230, 90};
 
 // The board area of the design screen (640 x 960): a 620-point square centred at (320, 470).
 constexpr double kBoardSide = 620;
@@ -96,7 +98,10 @@ Layout GameUI()
     score.Add(std::move(glow));
     root.Add(std::move(score));
     root.Add(Area("Panel_TimerBar", kBoardX, kBoardY - kBoardSide / 2, kBoardSide, 30, Numbers{0.5, 1}));
-    root.Add(Bar("LoadingBar_GameTime", kBoardX, kBoardY - kBoardSide / 2 - 15, kBoardSide - 20, 18));
+    // The heads-up display hangs the timer bar just under the board's bottom line: a thin bar fits
+    // between it and the boost slots.
+    root.Add(Bar("LoadingBar_GameTime", kBoardX, kBoardY - kBoardSide / 2 - 6, kBoardSide - 20, 10, kTimerBarColour)
+                 .Set("anchor", Numbers{0.5, 1}));
     // The clock stands far enough from the header's right edge for its longest text, "BLAZING
     // SPEED!", to show whole; the time tokens fly to its centre.
     root.Add(Label("Text_GameTime", "1:00", 490, 910, 34).Shows({"BLAZING SPEED!", "Last Hurrah", "Game Over", "10:00"}));
@@ -109,10 +114,17 @@ Layout GameUI()
     root.Add(framed(Bar("LoadingBar1_BlazingSpeed", 320, 880, 210, 10), kSpeedMeterFillFrame));
     root.Add(framed(Bar("LoadingBar2_BlazingSpeed", 320, 872, 210, 6), kSpeedMeterProgressFrame));
     root.Add(Label("Text_SpeedRange", "+0", 320, 850, 22));
-    root.Add(Image("Image_GlowAnimTop", 320, 950, 640, 20, Numbers{255, 128, 128}).Set("opacity", 0.0));
-    root.Add(Image("Image_GlowAnimBottom", 320, 10, 640, 20, Numbers{255, 128, 128}).Set("opacity", 0.0));
-    root.Add(Sized("Node", "speedboard_flameTop", 320, 940, 640, 20).Set("visible", false));
-    root.Add(Sized("Node", "speedboard_flameBottom", 320, 20, 640, 20).Set("visible", false));
+    // Soft bands along the screen's top and bottom edges, clear until the heads-up display lights
+    // them (red in the last seconds, green as a time token explodes).
+    root.Add(FrameImage("Image_GlowAnimTop", 320, 936, 640, 48, kLowTimeGlowFrame)
+                 .Set("color", Numbers{255, 128, 128})
+                 .Set("opacity", 0.0));
+    root.Add(FrameImage("Image_GlowAnimBottom", 320, 24, 640, 48, kLowTimeGlowFrame)
+                 .Set("color", Numbers{255, 128, 128})
+                 .Set("opacity", 0.0));
+    // Flames streaming along the same edges, shown while blazing speed lasts.
+    root.Add(Particles("speedboard_flameTop", 320, 944, kBlazeFlamesEffect).Set("visible", false));
+    root.Add(Particles("speedboard_flameBottom", 320, 16, kBlazeFlamesEffect).Set("visible", false));
 
     LayoutNode multiplier = Sized("Node", "FileNode_Multiplier", 80, 820, 120, 60);
     multiplier.Add(Label("Text_Multiplier", "x1", 60, 30, 34));
@@ -139,13 +151,15 @@ Layout GameUI()
     meter.Add(Bar("LoadingBar_RG", 110, 15, 160, 12)
                   .Set("image", std::string(kCharacterMeterFillFrame))
                   .Set("textureType", std::string("frame")));
-    meter.Add(Image("Image_RGIcon", 15, 15, 28, 28, kHudGold));
+    meter.Add(
+        Image("Image_RGIcon", 15, 15, 28, 28, kHudGold).FilledAtRunTime("the rare gem's icon the game view loads"));
     root.Add(std::move(meter));
 
     LayoutNode objective = Area("Panel_Objective", 320, 820, 300, 60);
     objective.Set("visible", false);
     objective.Add(Label("Text_Score", "0", 180, 30, 34));
-    objective.Add(Image("Image_Icon", 40, 30, 48, 48, kHudGold));
+    objective.Add(Image("Image_Icon", 40, 30, 48, 48, kHudGold)
+                      .FilledAtRunTime("the objective's icon the heads-up display loads"));
     root.Add(std::move(objective));
 
     LayoutNode console = Make("ProjectNode", "FileNode_BoostConsole");
@@ -462,10 +476,12 @@ Layout BoostSlot()
                  .Set("backgroundColor", Numbers{255, 255, 255})
                  .Set("color", Numbers{36, 44, 86})
                  .Set("backgroundOpacity", 255.0));
-    LayoutNode button = Sized("Button", "Button_Boost", 70, 70, 124, 124);
+    LayoutNode button = Sized("Button", "Button_Boost", 70, 70, 124, 124)
+                            .FilledAtRunTime("the slot's plate and icon: this button is only the slot's tap area");
     button.Set("touchEnabled", true);
     root.Add(std::move(button));
-    root.Add(Image("Image_Icon", 70, 70, 100, 100, Numbers{200, 200, 255}));
+    root.Add(Image("Image_Icon", 70, 70, 100, 100, Numbers{200, 200, 255})
+                 .FilledAtRunTime("the boost's icon the slot loads"));
     root.Add(Area("Panel_ProgressTimer", 70, 70, 124, 124));
     root.Add(Label("Text_LimitedUse", "", 118, 22, 24));
     // The clock in the plate's lower left corner, clear of the conditions strip over the plate.
@@ -474,12 +490,15 @@ Layout BoostSlot()
     root.Add(std::move(clock));
     // The marker that rides up the progress of a moves limit.
     root.Add(TintedImage("Particle_Boost", 70, 8, 12, 12, Numbers{255, 235, 130}).Set("visible", false));
-    root.Add(Image("Image_gemBacker", 70, 70, 60, 60, Numbers{255, 255, 255}).Set("visible", false));
+    root.Add(Image("Image_gemBacker", 70, 70, 60, 60, Numbers{255, 255, 255})
+                 .FilledAtRunTime("the boost's gem backer the slot loads")
+                 .Set("visible", false));
     LayoutNode gem = Sized("Node", "Node_Gem", 70, 70, 60, 60);
     gem.Set("visible", false);
-    gem.Add(Image("Image_Gem", 30, 30, 50, 50, Numbers{255, 255, 255}));
+    gem.Add(Image("Image_Gem", 30, 30, 50, 50, Numbers{255, 255, 255})
+                .FilledAtRunTime("the picture of the gem colour the boost marks"));
     root.Add(std::move(gem));
-    root.Add(Image("Image_SpecialGem_Particle", 70, 8, 14, 14, kHudGold).Set("visible", false));
+    root.Add(TintedImage("Image_SpecialGem_Particle", 70, 8, 14, 14, kHudGold).Set("visible", false));
     root.Add(Sized("Node", "Layer_CrossCollector", 70, 70, 140, 140));
     LayoutNode conditions = Area("Panel_Conditions", 70, 130, 140, 24);
     LayoutNode strip = Make("ProjectNode", "FileNode_Conditions");
@@ -554,7 +573,7 @@ Layout FinisherOfferPopup(const std::string& file, const std::string& rootName, 
     container.Add(std::move(free));
     LayoutNode paid = Area("Paid_Block", 300, 200, 300, 60);
     paid.Add(FrameImage("Coin", 60, 30, 44, 44, kCoinIconFrame));
-    paid.Add(Image("Shard", 60, 30, 44, 44, Numbers{150, 110, 230}).Set("visible", false));
+    paid.Add(TintedImage("Shard", 60, 30, 44, 44, Numbers{150, 110, 230}).Set("visible", false));
     paid.Add(Label("Coin_Price", "0", 180, 30, 36));
     paid.Add(Label("Dollar_Price", "", 150, 30, 36).Set("visible", false));
     paid.Add(ButtonNode("btn_addcoins", "Text_AddCoins", "+", 270, 30, 44, 44, Numbers{70, 140, 70}, 30));
@@ -571,7 +590,8 @@ Layout CurrencyIconCollect()
 {
     Layout layout{"Common/Layer_CurrencyIcons.csb", Make("Node", "Layer_CurrencyIcons"), 12, {}, {}};
     layout.root.Set("size", Numbers{32, 32});
-    layout.root.Add(Sized("ImageView", "Image_CurrencyIcon", 16, 16, 32, 32));
+    layout.root.Add(Sized("ImageView", "Image_CurrencyIcon", 16, 16, 32, 32)
+                        .FilledAtRunTime("the currency's icon the currency panel loads"));
     layout.animations = {{"animation_Collect", 0, 12}};
     layout.tracks = {Track{"Image_CurrencyIcon", "scale", {{0, Numbers{1, 1}}, {6, Numbers{1.5, 1.5}}, {12, Numbers{1, 1}}}}};
     return layout;

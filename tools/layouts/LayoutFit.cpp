@@ -16,38 +16,6 @@ constexpr double kSlack = 0.5;
 // A label without a font size draws at the labels' default one.
 constexpr double kDefaultFontSize = 12.0;
 
-const Value* Find(const LayoutNode& node, const std::string& key)
-{
-    // The last setting of a property is the one the loader keeps.
-    const Value* found = nullptr;
-    for (const auto& prop : node.props)
-        if (prop.first == key) found = &prop.second;
-    return found;
-}
-
-double NumberOf(const LayoutNode& node, const std::string& key, double fallback)
-{
-    const Value* value = Find(node, key);
-    const double* number = value ? std::get_if<double>(value) : nullptr;
-    return number ? *number : fallback;
-}
-
-std::string TextOf(const LayoutNode& node, const std::string& key)
-{
-    const Value* value = Find(node, key);
-    const std::string* text = value ? std::get_if<std::string>(value) : nullptr;
-    return text ? *text : std::string();
-}
-
-// A pair of numbers (size, position, anchor, scale), or the fallback.
-std::pair<double, double> PairOf(const LayoutNode& node, const std::string& key, std::pair<double, double> fallback)
-{
-    const Value* value = Find(node, key);
-    const Numbers* numbers = value ? std::get_if<Numbers>(value) : nullptr;
-    if (!numbers || numbers->size() < 2) return fallback;
-    return {(*numbers)[0], (*numbers)[1]};
-}
-
 bool HasBox(const LayoutNode& node)
 {
     auto [w, h] = PairOf(node, "size", {0, 0});

@@ -24,6 +24,12 @@ struct LayoutNode {
     std::string extensionData;
     // The texts a screen puts into this label at run time (the build checks each fits).
     std::vector<std::string> shownTexts;
+    // For a node meant to be seen that the layout leaves without a picture: what puts its content
+    // in at run time (the build refuses such a node that names nothing).
+    std::string filledBy;
+    // For a touch-enabled node that lies over other touch-enabled nodes on purpose (a modal scrim
+    // whose tap closes what it holds): why the taps under it are meant to reach it instead.
+    std::string coverReason;
 
     // A key set again takes the new value in its first place: a node's object has each key once.
     LayoutNode& Set(const std::string& key, Value value)
@@ -47,12 +53,65 @@ struct LayoutNode {
         shownTexts = std::move(texts);
         return *this;
     }
+    LayoutNode& FilledAtRunTime(std::string what)
+    {
+        filledBy = std::move(what);
+        return *this;
+    }
+    LayoutNode& CoversOnPurpose(std::string why)
+    {
+        coverReason = std::move(why);
+        return *this;
+    }
     LayoutNode& Add(LayoutNode child)
     {
         children.push_back(std::move(child));
         return *this;
     }
 };
+
+// The value of a node's property, or null when the node does not set it (the loader keeps the last
+// setting of a key).
+inline const Value* PropertyOf(const LayoutNode& node, const std::string& key)
+{
+    const Value* found = nullptr;
+    for (const auto& prop : node.props)
+        if (prop.first == key)
+            found = &prop.second;
+    return found;
+}
+
+inline double NumberOf(const LayoutNode& node, const std::string& key, double fallback)
+{
+    const Value* value = PropertyOf(node, key);
+    const double* number = value ? std::get_if<double>(value) : nullptr;
+    return number ? *number : fallback;
+}
+
+inline std::string TextOf(const LayoutNode& node, const std::string& key)
+{
+    const Value* value = PropertyOf(node, key);
+    const std::string* text = value ? std::get_if<std::string>(value) : nullptr;
+    return text ? *text : std::string();
+}
+
+inline bool FlagOf(const LayoutNode& node, const std::string& key, bool fallback)
+{
+    const Value* value = PropertyOf(node, key);
+    const bool* flag = value ? std::get_if<bool>(value) : nullptr;
+    return flag ? *flag : fallback;
+}
+
+// A pair of numbers (size, position, anchor, scale), or the fallback.
+inline std::pair<double, double> PairOf(const LayoutNode& node, const std::string& key,
+                                        std::pair<double, double> fallback)
+{
+    const Value* value = PropertyOf(node, key);
+    const Numbers* numbers = value ? std::get_if<Numbers>(value) : nullptr;
+    if (!numbers || numbers->size() < 2)
+        return fallback;
+    return {(*numbers)[0], (*numbers)[1]};
+}
 
 struct Keyframe {
     int frame;
@@ -122,7 +181,7 @@ struct ViewEntry {
 
 inline LayoutNode Make(const std::string& type, const std::string& name)
 {
-    return LayoutNode{type, name, {}, {}, {}, {}};
+    return LayoutNode{type, name, {}, {}, {}, {}, {}, {}};
 }
 
 inline LayoutNode Screen(const std::string& type, const std::string& name, const std::string& customClass)
@@ -148,14 +207,17 @@ inline LayoutNode Label(const std::string& name, const std::string& text, double
     return node;
 }
 
+// A disabled button is drawn greyed, plate and label alike.
+inline const Numbers kDisabledButtonTint{110, 110, 110};
+
 // A button drawn as a coloured plate with its label centred on it (at a smaller font size where
-// the label would not fit the plate at the usual one).
+// the label would not fit the plate at the usual one); greyed while it is disabled.
 inline LayoutNode ButtonNode(const std::string& name, const std::string& labelName, const std::string& label,
                              double x, double y, double w, double h, Numbers colour, double fontSize = 28)
 {
     LayoutNode button = Make("Button", name);
     button.Set("size", Numbers{w, h}).Set("position", Numbers{x, y}).Set("anchor", Numbers{0.5, 0.5});
-    button.Set("ignoreSize", false).Set("touchEnabled", true);
+    button.Set("ignoreSize", false).Set("touchEnabled", true).Set("disabledColor", kDisabledButtonTint);
     button.Add(Panel(name + "_Plate", 0, 0, w, h, std::move(colour)));
     button.Add(Label(labelName, label, w / 2, h / 2, fontSize));
     return button;
@@ -196,9 +258,42 @@ inline LayoutNode TintedImage(const std::string& name, double x, double y, doubl
 inline constexpr const char* kCoinIconFrame = "Common/HUD_Coin_Icon.png";
 inline constexpr const char* kStoreTimerIconFrame = "Scene_Store/Timer_Icon.png";
 
-inline LayoutNode Bar(const std::string& name, double x, double y, double w, double h)
+// The bars' fill (white, lit along its top: a bar's colour tints it), the round's low-time glow
+// (white, a soft band) and the check boxes' box and tick, in the default pictures.
+inline constexpr const char* kBarFillFrame = "Common/Bar_Fill.png";
+inline constexpr const char* kLowTimeGlowFrame = "Scene_Game/LowTime_Glow.png";
+inline constexpr const char* kCheckBoxFrame = "Common/CheckBox_Box.png";
+inline constexpr const char* kCheckBoxTickFrame = "Common/CheckBox_Tick.png";
+// The particle effects of the default resources the layouts place.
+inline constexpr const char* kBlazeFlamesEffect = "Particles/particle_BlazeFlames.plist";
+inline constexpr const char* kHighScoreSparklesEffect = "Particles/particle_HighScore.plist";
+inline constexpr const char* kConfettiPinkEffect = "Particles/particle_ConfettiPink.plist";
+inline constexpr const char* kConfettiBlueEffect = "Particles/particle_ConfettiBlue.plist";
+inline constexpr const char* kRankUpSparklesEffect = "Particles/particle_RankUp.plist";
+
+// A bar filled from its left by its percent, in a colour.
+inline LayoutNode Bar(const std::string& name, double x, double y, double w, double h, Numbers colour = {255, 255, 255})
 {
-    return Sized("LoadingBar", name, x, y, w, h).Set("percent", 100.0);
+    return Sized("LoadingBar", name, x, y, w, h)
+        .Set("percent", 100.0)
+        .Set("image", std::string(kBarFillFrame))
+        .Set("textureType", std::string("frame"))
+        .Set("color", std::move(colour));
+}
+
+// A tick box: its box, and the tick over it while it is selected.
+inline LayoutNode TickBox(const std::string& name, double x, double y, double side)
+{
+    return Sized("CheckBox", name, x, y, side, side)
+        .Set("background", std::string(kCheckBoxFrame))
+        .Set("cross", std::string(kCheckBoxTickFrame))
+        .Set("textureType", std::string("frame"));
+}
+
+// A particle effect of the default resources, playing at a point.
+inline LayoutNode Particles(const std::string& name, double x, double y, const std::string& effect)
+{
+    return Make("Particle", name).Set("file", effect).Set("position", Numbers{x, y});
 }
 
 // A panel whose only job is to mark a place and a size (no background).

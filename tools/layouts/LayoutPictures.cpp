@@ -32,6 +32,9 @@ void Collect(const LayoutNode& node, std::vector<NamedPicture>& out)
         if (IsPictureProperty(key) && std::holds_alternative<std::string>(value) && !std::get<std::string>(value).empty())
             out.push_back({node.name, std::get<std::string>(value), frame});
     if (!node.extensionData.empty()) out.push_back({node.name, node.extensionData, true});
+    // A particle effect is a file of the bundle too.
+    if (node.type == "Particle" && !TextOf(node, "file").empty())
+        out.push_back({node.name, TextOf(node, "file"), false});
     for (const LayoutNode& child : node.children) Collect(child, out);
 }
 

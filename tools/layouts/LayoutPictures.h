@@ -2,8 +2,9 @@
 
 // The pictures a generated layout names: each node's picture properties (an image view's or a
 // sprite's "image", a button's plates, a slider's and a switch's parts, a panel's backdrop), the
-// sprite frame a reusable layer's placement names, and the pictures its timelines switch to. The
-// build checks every name against the default resources (tools/assets/PictureCheck.cpp).
+// sprite frame a reusable layer's placement names, the pictures its timelines switch to, and each
+// particle holder's effect file. The build checks every name against the default resources
+// (tools/assets/PictureCheck.cpp).
 
 #include <string>
 #include <vector>

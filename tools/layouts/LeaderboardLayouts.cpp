@@ -132,7 +132,8 @@ Layout TieBreakerToolTip()
 LayoutNode TieProfile(const std::string& name, double x)
 {
     LayoutNode panel = Panel(name, x, 330, 240, 300, kBoardPlate);
-    panel.Add(Image("Image_ProfilePicture", 120, 200, 120, 120, kBoardGrey));
+    panel.Add(Image("Image_ProfilePicture", 120, 200, 120, 120, kBoardGrey)
+                  .FilledAtRunTime("the player's downloaded picture"));
     panel.Add(Label("Text_Player", "", 120, 100, 24));
     panel.Add(Label("Text_Score", "", 120, 50, 26));
     return panel;
@@ -180,8 +181,9 @@ Layout NameEntryPopup()
     Layout layout = BoardLayout("Scene_Tournament/Scene_NameEntry.csb", "NameEntry", "CSNameEntryPopup", 640, 960, 20);
     layout.root.Set("touchEnabled", true);
     layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, Numbers{0, 0, 0}, 170));
-    layout.root.Add(NameBlock("BlockWithoutFB", false));
-    layout.root.Add(NameBlock("BlockWithFB", true));
+    // The screen shows one block, by whether the player may log in to a social network.
+    layout.root.Add(NameBlock("BlockWithoutFB", false).Set("visible", false));
+    layout.root.Add(NameBlock("BlockWithFB", true).Set("visible", false));
     // An error shakes the block and lights the red ground under the field; a new try puts it out.
     layout.animations = {{"animation_NoError", 0, 9}, {"animation_Error", 10, 20}};
     const std::vector<Keyframe> shake{{0, Numbers{320, 480}}, {2, Numbers{306, 480}}, {4, Numbers{334, 480}},
@@ -215,14 +217,15 @@ Layout WeeklyRow()
     LayoutNode tier = Nested("Layer_RankTierBG", "Leaderboard/Layer_RankTierBG.csb", 4, 4);
     data.Add(std::move(tier.Set("scale", Numbers{0.7, 0.7})));
     data.Add(Label("Text_Rank", "", 28, 28, 22));
-    data.Add(Image("Image_UserProfile", 82, 28, 44, 44, kBoardGrey));
-    data.Add(Image("Image_RivalTab", 110, 46, 16, 16, kBoardRed).Set("visible", false));
+    data.Add(Image("Image_UserProfile", 82, 28, 44, 44, kBoardGrey).FilledAtRunTime("the player's downloaded picture"));
+    data.Add(TintedImage("Image_RivalTab", 110, 46, 16, 16, kBoardRed).Set("visible", false));
     data.Add(Label("Text_PlayerName", "", 230, 28, 20));
     data.Add(Label("Text_HighScore", "", 370, 28, 20));
     LayoutNode boosts = Area("Panel_LBElement_RG", 440, 28, 80, 40);
-    boosts.Add(Image("LB_RG", 10, 28, 18, 18, kBoardGrey));
+    boosts.Add(Image("LB_RG", 10, 28, 18, 18, kBoardGrey).FilledAtRunTime("the player's rare gem picture"));
     for (int k = 1; k <= 3; ++k)
-        boosts.Add(Image("LB_Boost_" + std::to_string(k), 10 + 20 * k, 12, 18, 18, kBoardGrey));
+        boosts.Add(Image("LB_Boost_" + std::to_string(k), 10 + 20 * k, 12, 18, 18, kBoardGrey)
+                       .FilledAtRunTime("the boost's picture the row loads"));
     data.Add(std::move(boosts.Set("visible", false)));
     data.Add(
         ButtonNode("Btn_FB_Login", "Text_FB_Login", "LOG IN", 440, 28, 90, 40, kBoardBlue, 20).Set("visible", false));
@@ -318,13 +321,18 @@ Layout RankLayer()
 {
     Layout layout = BoardLayout("Scene_PostGame/Layer_Rank.csb", "Rank", "CSUserRank", 560, 300, 60);
     layout.root.Add(Panel("Panel_RankBack", 0, 0, 560, 300, kBoardBack));
-    layout.root.Add(Image("Image_Item", 90, 200, 100, 100, kBoardGold));
-    layout.root.Add(Image("Image_Item_Swap", 90, 200, 100, 100, kBoardGold).Set("visible", false));
+    layout.root.Add(
+        Image("Image_Item", 90, 200, 100, 100, kBoardGold).FilledAtRunTime("the rank's badge the rank bar loads"));
+    layout.root.Add(Image("Image_Item_Swap", 90, 200, 100, 100, kBoardGold)
+                        .FilledAtRunTime("the next rank's badge the rank bar loads")
+                        .Set("visible", false));
     layout.root.Add(Label("Txt_Name", "", 340, 230, 28));
     layout.root.Add(Label("Txt_Desc", "", 340, 180, 24));
-    layout.root.Add(Sized("LoadingBar", "LoadingBar", 280, 90, 480, 30).Set("percent", 0.0));
+    // The bar fills gold over its dark track; the sparkles ride its end up a rank.
+    layout.root.Add(Panel("Panel_RankBarTrack", 40, 75, 480, 30, Numbers{12, 16, 32}));
+    layout.root.Add(Bar("LoadingBar", 280, 90, 480, 30, kBoardGold).Set("percent", 0.0));
     layout.root.Add(Label("Text_MoreFree", "", 280, 50, 20));
-    layout.root.Add(Area("Particle_12", 40, 90, 20, 20));
+    layout.root.Add(Particles("Particle_12", 40, 90, kRankUpSparklesEffect));
     layout.root.Add(Area("FileNode_4", 90, 200, 160, 160, Numbers{0.5, 0.5}));
     layout.animations = {{"animation_RankUp", 0, 20}, {"animation_RankUp01", 20, 40}, {"animation_RankUpProgression", 40, 60}};
     layout.tracks = {

@@ -26,8 +26,11 @@ Layout PicturePopup(const std::string& file, const std::string& name, const std:
     layout.root.Add(Panel("Panel_Frame", 60, 150, 520, 680, kLiveOpsPlate));
     // The picture's place shows through until a downloaded picture covers it (drawn untinted).
     layout.root.Add(Panel("Panel_PicturePlace", 80, 200, 480, 600, kLiveOpsPicture));
-    layout.root.Add(Image(pictureName, 320, 500, 480, 600, Numbers{255, 255, 255}).Set("touchEnabled", true));
-    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "X", 560, 800, 60, 60, kLiveOpsRed));
+    layout.root.Add(Image(pictureName, 320, 500, 480, 600, Numbers{255, 255, 255})
+                        .Set("touchEnabled", true)
+                        .FilledAtRunTime("the downloaded picture of the promotion"));
+    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "X", 560, 800, 60, 60, kLiveOpsRed)
+                        .CoversOnPurpose("the close stands on the picture's corner; the rest of the picture opens it"));
     return layout;
 }
 

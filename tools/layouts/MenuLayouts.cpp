@@ -28,14 +28,16 @@ Layout ToasterScene()
     banner.Set("size", Numbers{560, 110}).Set("position", Numbers{40, 960});
     banner.Add(TintedImage("Image_Backer_Pink", 280, 55, 560, 110, kMenuPink));
     banner.Add(TintedImage("Image_Backer_Green", 280, 55, 560, 110, kMenuGreen));
-    banner.Add(Image("Image_FeatureIcon", 50, 55, 70, 70, kMenuGold));
-    banner.Add(Image("Image_TaskIcon", 510, 55, 50, 50, kMenuGold));
+    banner.Add(
+        Image("Image_FeatureIcon", 50, 55, 70, 70, kMenuGold).FilledAtRunTime("the feature's icon the toaster loads"));
+    banner.Add(
+        Image("Image_TaskIcon", 510, 55, 50, 50, kMenuGold).FilledAtRunTime("the task's icon the toaster loads"));
     banner.Add(FrameImage("Image_CheckMark", 510, 85, 30, 30, "Scene_Toaster/CheckMark.png"));
     banner.Add(Label("Text_Header", "", 280, 80, 24));
     banner.Add(Label("Text_Header_CenterAligned", "", 280, 55, 26));
     banner.Add(Label("Text_TaskCount", "", 510, 20, 18));
     LayoutNode progress = Area("Panel_ProgressBar", 280, 35, 360, 24);
-    progress.Add(Bar("LoadingBar", 180, 12, 360, 24));
+    progress.Add(Bar("LoadingBar", 180, 12, 360, 24, kMenuGold));
     progress.Add(Label("Text_LoadingBar", "", 180, 12, 18));
     banner.Add(std::move(progress));
     banner.Add(Area("Panel_Toaster_Progress", 280, 55, 560, 110));
@@ -196,7 +198,7 @@ LayoutNode TopBar()
     // Under the store button, clear of the title: the running sale (its title over its time left)
     // or, with no sale, the free chest; both open the store.
     LayoutNode sale = ButtonNode("Btn_SaleBanner", "Text_SaleBanner", "", 575, -38, 120, 64, kMenuPink);
-    sale.Add(Image("SaleBannerBG", 60, 32, 120, 64, kMenuPink));
+    sale.Add(Image("SaleBannerBG", 60, 32, 120, 64, kMenuPink).FilledAtRunTime("the sale's downloaded banner"));
     sale.Add(Label("SaleBannerTitleText", "", 60, 42, 16));
     sale.Add(Label("SaleBannerTimerText", "", 60, 10, 14));
     bar.Add(sale.Set("visible", false));
@@ -217,7 +219,9 @@ Layout Background()
 {
     Layout layout = ScreenLayout("Common/Scene_BG.csb", "BG", "CSSceneBackground", Numbers{16, 20, 36});
     // The backdrop picture, shown once the screen has loaded it (untinted).
-    layout.root.Add(Sized("ImageView", "Image_BG", 320, 480, 640, 960).Set("visible", false));
+    layout.root.Add(Sized("ImageView", "Image_BG", 320, 480, 640, 960)
+                        .FilledAtRunTime("the backdrop picture the menu frame loads")
+                        .Set("visible", false));
     // The leaderboard look's own mark: a pale blue rail down each side of the backdrop. Hidden
     // until a look is in place; the tournament look's purple covers them as it fades in.
     LayoutNode rails = Area("Panel_Leaderboard_BG", 0, 0, 640, 960, Numbers{0, 0});
@@ -230,7 +234,7 @@ Layout Background()
     LayoutNode top = Panel("Panel_TopHud", 0, 870, 640, 90, Numbers{20, 30, 60});
     top.Add(TopBar());
     layout.root.Add(std::move(top));
-    layout.root.Add(Image("Image_OpacityControl", 320, 480, 640, 960, Numbers{0, 0, 0}).Set("opacity", 0.0));
+    layout.root.Add(TintedImage("Image_OpacityControl", 320, 480, 640, 960, Numbers{0, 0, 0}).Set("opacity", 0.0));
     // The tournament look fades its purple backdrop in and holds it; the leaderboard (regular)
     // look holds the backdrop clear with its rails shown (it is played again at every refresh, so
     // it does not move).
@@ -280,7 +284,8 @@ Layout CurrencyPanel()
         // A plate of the currency's colour stands in until the sheet's picture is loaded.
         icon.Add(Sized("Layout", "Panel_Plate", 16, 16, 32, 32).Set("backgroundColor", colours[i])
                      .Set("backgroundOpacity", 255.0));
-        icon.Add(Image("Image_CurrencyIcon", 16, 16, 32, 32, Numbers{255, 255, 255}));
+        icon.Add(Image("Image_CurrencyIcon", 16, 16, 32, 32, Numbers{255, 255, 255})
+                     .FilledAtRunTime("the currency's icon the currency panel loads"));
         bar.Add(std::move(icon));
         bar.Add(Area(tips[i], x + 70, y, 120, 44));
         // The panel scales its amounts down to about half (more for long ones).
@@ -293,7 +298,7 @@ Layout CurrencyPanel()
     clip.Add(std::move(bar));
     top.Add(std::move(clip));
     layout.root.Add(std::move(top));
-    layout.root.Add(Image("Image_PhoneMask", 320, 950, 640, 20, Numbers{0, 0, 0}).Set("visible", false));
+    layout.root.Add(TintedImage("Image_PhoneMask", 320, 950, 640, 20, Numbers{0, 0, 0}).Set("visible", false));
     layout.animations = {{"animation_CurrencyExpand", 0, 10}, {"animation_CurrencyRetract", 10, 20}};
     layout.tracks = {Track{"Arrow", "rotation", {{0, 0.0}, {10, 180.0}, {11, 180.0}, {20, 0.0}}}};
     return layout;
@@ -356,16 +361,19 @@ Layout GameEnd()
     small.Add(Label("Text_TournamentName", "", 260, 224, 18));
     small.Add(Label("Text_Score", "0", 260, 200, 36));
     LayoutNode objective = Area("Layer_Objective", 260, 200, 300, 60);
-    objective.Add(Image("Image_Icon", 30, 30, 40, 40, kMenuGold));
+    objective.Add(
+        Image("Image_Icon", 30, 30, 40, 40, kMenuGold).FilledAtRunTime("the objective's icon the results load"));
     objective.Add(Label("Text_Score", "0", 170, 30, 36));
     small.Add(std::move(objective));
-    small.Add(Sized("Node", "Particle_HighScore", 260, 200, 10, 10));
+    small.Add(Particles("Particle_HighScore", 260, 200, kHighScoreSparklesEffect));
     LayoutNode rareGem = Area("Panel_RG", 260, 150, 480, 70);
     // White, as the boosts': the gem's picture shows in its own colours.
-    rareGem.Add(Image("RG", 40, 35, 60, 60, Numbers{255, 255, 255}));
+    rareGem.Add(Image("RG", 40, 35, 60, 60, Numbers{255, 255, 255})
+                    .FilledAtRunTime("the round's rare gem picture the results load"));
     for (int i = 1; i <= 3; ++i) {
         // White: the boost picture it loads shows in its own colours.
-        LayoutNode icon = Image("Boost_Icon_0" + std::to_string(i), 120 + 90 * i, 35, 60, 60, Numbers{255, 255, 255});
+        LayoutNode icon = Image("Boost_Icon_0" + std::to_string(i), 120 + 90 * i, 35, 60, 60, Numbers{255, 255, 255})
+                              .FilledAtRunTime("the boost's picture the results load");
         icon.Add(Label("Text_Level_0" + std::to_string(i), "", 30, -8, 16));
         rareGem.Add(std::move(icon));
     }
@@ -373,8 +381,9 @@ Layout GameEnd()
     // Between the boosts' level labels and the earned amounts.
     small.Add(Label("Text_Header", "EARNED", 260, 83, 20));
     LayoutNode currencies = Area("Panel_Currencies", 0, 0, 520, 100, Numbers{0, 0});
-    currencies.Add(CurrencyResult("Panel_Coins", "CoinIcon", 185, kMenuGold));
-    currencies.Add(CurrencyResult("Panel_Shards", "ShardIcon", 185, Numbers{200, 120, 250}));
+    currencies.Add(CurrencyResult("Panel_Coins", "CoinIcon", 185, kMenuGold, kCoinIconFrame));
+    currencies.Add(
+        CurrencyResult("Panel_Shards", "ShardIcon", 185, Numbers{200, 120, 250}, "Common/HUD_Shards_Icon.png"));
     currencies.Add(
         CurrencyResult("Panel_Diamonds", "DiamondIcon", 185, Numbers{120, 220, 250}, "Common/HUD_Chips_Icon.png"));
     small.Add(std::move(currencies));
@@ -417,17 +426,22 @@ Layout GameEnd()
     tourCost.Set("file", std::string("Tournament_Common/Layer_TournamentCost.csb")).Set("position", Numbers{150, 70});
     big.Add(std::move(tourCost));
     layout.root.Add(std::move(big));
-    layout.root.Add(Sized("ImageView", "Star_Medal", 560, 800, 80, 80));
+    layout.root.Add(
+        Sized("ImageView", "Star_Medal", 560, 800, 80, 80).FilledAtRunTime("the score tier's medal the results load"));
     layout.root.Add(Label("Text_StarMedal", "", 560, 800, 22));
-    layout.root.Add(Image("Finisher", 80, 800, 80, 80, Numbers{255, 255, 255}));
+    layout.root.Add(Image("Finisher", 80, 800, 80, 80, Numbers{255, 255, 255})
+                        .FilledAtRunTime("the finisher's picture the results load"));
     for (int i = 1; i <= 3; ++i) {
-        layout.root.Add(Image("Image_LevelBacker_" + std::to_string(i), 0, 0, 1, 1, kMenuGrey).Set("visible", false));
+        layout.root.Add(
+            TintedImage("Image_LevelBacker_" + std::to_string(i), 0, 0, 1, 1, kMenuGrey).Set("visible", false));
         layout.root.Add(FrameImage("Image_Page" + std::to_string(i) + "Dot", 290 + 30 * (i - 2), 40, 14, 14,
                                    "Common/Page_Dots.png"));
     }
-    LayoutNode celebration = Area("Panel_Celebrations", 320, 480, 640, 960);
-    celebration.Add(Sized("Node", "Particle_1", 200, 700, 10, 10));
-    celebration.Add(Sized("Node", "Particle_2", 440, 700, 10, 10));
+    // Hidden until the screen celebrates a new best (no timeline drives it: one would hide it
+    // again on its next frame).
+    LayoutNode celebration = Area("Panel_Celebrations", 320, 480, 640, 960).Set("visible", false);
+    celebration.Add(Particles("Particle_1", 200, 700, kConfettiPinkEffect));
+    celebration.Add(Particles("Particle_2", 440, 700, kConfettiBlueEffect));
     layout.root.Add(std::move(celebration));
     // The tournament error layer over the leaderboard (the leaderboard feature's layer).
     LayoutNode tourError = Make("ProjectNode", "Layer_TournamentError");
@@ -439,6 +453,8 @@ Layout GameEnd()
     layout.animations = {{"animation_PostGame_Intro", 0, 14},
                          {"animation_PostGameSmallPanel", 15, 29},
                          {"animation_PostGameExpand", 30, 50}};
+    // The intro tells the screen when to celebrate a new best (or to sound the plain results).
+    layout.events = {{10, "PlayConfetti"}};
     const Numbers one{1, 1};
     const std::vector<Keyframe> popIn{{0, Numbers{0.2, 0.2}}, {9, Numbers{1.15, 1.15}}, {14, one}};
     layout.tracks = {
@@ -455,8 +471,7 @@ Layout GameEnd()
                    {{"animation_PostGame_Intro", {{0, Numbers{40, -440}}}},
                     {"animation_PostGameSmallPanel", {{0, Numbers{40, -440}}}},
                     {"animation_PostGameExpand", {{0, Numbers{40, -440}}, {20, Numbers{40, 60}}}}}),
-        Track{"FileNode_PostGame_SmallPanel", "visible", {{0, true}}},
-        Track{"Panel_Celebrations", "visible", {{0, false}}}};
+        Track{"FileNode_PostGame_SmallPanel", "visible", {{0, true}}}};
     return layout;
 }
 
@@ -487,7 +502,9 @@ Layout HowToPlayLayer()
     LayoutNode list = Screen("ScrollView", "ScrollView_HowToPlay_extended", "UIScrollViewExtended");
     list.Set("size", Numbers{480, 500}).Set("position", Numbers{30, 110}).Set("direction", std::string("vertical"));
     content.Add(std::move(list.Set("innerSize", Numbers{480, 500})));
-    content.Add(Sized("ImageView", "Image_Element_Dummy", 270, 360, 480, 300).Set("visible", false));
+    content.Add(Sized("ImageView", "Image_Element_Dummy", 270, 360, 480, 300)
+                    .FilledAtRunTime("the page's picture: a template the how-to-play pages copy")
+                    .Set("visible", false));
     content.Add(ButtonNode("Button_Close", "Text_Close", "CLOSE", 270, 55, 200, 70, kMenuRed));
     content.Add(ButtonNode("Button_LearnMore", "Text_LearnMore", "LEARN MORE", 430, 55, 160, 60, kMenuGrey, 22)
                     .Set("visible", false));
@@ -584,7 +601,8 @@ Layout Settings()
     Layout layout = PopupLayout("Scene_Options/Scene_Options.csb", "SettingsMenu", "CSSettingsMenu");
     layout.root.Add(Panel("Panel_Frame", 60, 100, 520, 780, Numbers{30, 50, 100}));
     // The screen's own close comes before the pages' closes in the search by name.
-    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 150, 200, 70, kMenuRed));
+    // Below the pages, clear of them.
+    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 140, 200, 70, kMenuRed));
     LayoutNode tabs = Area("ButtonPanel", 320, 820, 480, 70);
     tabs.Add(ButtonNode("Btn_Settings", "Text_TabSettings", "SETTINGS", 80, 35, 150, 60, kMenuGold));
     tabs.Add(ButtonNode("Btn_Help", "Text_TabHelp", "HELP", 240, 35, 150, 60, kMenuGold));
@@ -711,7 +729,8 @@ Layout GameBrightness()
     panel.Add(Label("Text_Title", "BRIGHTNESS", 250, 440, 32));
     // The preview: the menu background over black, as dark as the slider makes it.
     panel.Add(Panel("Panel_PreviewBack", 50, 170, 400, 230, Numbers{0, 0, 0}));
-    panel.Add(Image("gameBG", 250, 285, 400, 230, Numbers{90, 140, 220}));
+    panel.Add(Image("gameBG", 250, 285, 400, 230, Numbers{90, 140, 220})
+                  .FilledAtRunTime("the picture of a round the brightness preview loads"));
     panel.Add(SliderNode("Slider_Bright", 250, 120));
     panel.Add(ButtonNode("Btn_Save", "Text_Save", "SAVE", 250, 45, 200, 60, kMenuGreen));
     layout.root.Add(std::move(panel));

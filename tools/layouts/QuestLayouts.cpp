@@ -108,7 +108,8 @@ Layout QuestTaskPanel()
     layout.root.Add(Label("TaskProgressText", "0/0", 130, 32, 24));
     layout.root.Add(Panel("Image_Glow", 220, 70, 30, 30, kQuestGreen));
     // The task's icon, the picture its record names, once downloaded.
-    layout.root.Add(Image("TaskIconImage", 34, 32, 40, 40, Numbers{255, 255, 255}));
+    layout.root.Add(Image("TaskIconImage", 34, 32, 40, 40, Numbers{255, 255, 255})
+                        .FilledAtRunTime("the task's icon the quest board loads"));
     layout.root.Add(Panel("Image_Lock", 238, 8, 16, 18, kQuestGold));
     LayoutNode info = Make("ProjectNode", "Layer_VKQ_TaskInfo");
     layout.root.Add(info.Set("file", std::string("Scene_VKQ/Layer_VKQ_TaskInfo.csb")).Set("position", Numbers{0, 0}));
@@ -159,7 +160,8 @@ Layout QuestChest()
     layout.root.Add(Panel("Image_ChestClaimed", 20, 20, 120, 100, kQuestGreen));
     // The chest's own picture, which the server names, over the look's plate (nothing is drawn
     // until it has arrived).
-    layout.root.Add(Image("Image_Chest", 80, 70, 72, 72, Numbers{255, 255, 255}));
+    layout.root.Add(Image("Image_Chest", 80, 70, 72, 72, Numbers{255, 255, 255})
+                        .FilledAtRunTime("the chest's picture the quest board loads"));
     // The chest's tooltip above it (hidden until a tap).
     LayoutNode tip = Make("ProjectNode", "Layer_QuestRewardToolTip");
     layout.root.Add(tip.Set("file", std::string("Scene_VKQ/Layer_QuestRewardToolTip.csb")).Set("position", Numbers{-70, 130}));
@@ -218,7 +220,10 @@ Layout ChestOpeningPopup()
     // it, over the gold plate that stands for a chest without one) and the shine its idle look
     // sweeps along its top.
     LayoutNode chest = Panel("Chest", 200, 420, 240, 200, kQuestGold);
-    chest.Add(Image("Chest_Container", 120, 100, 240, 200, Numbers{255, 255, 255}).Set("touchEnabled", true));
+    chest.Add(Image("Chest_Container", 120, 100, 240, 200, Numbers{255, 255, 255})
+                  .Set("touchEnabled", true)
+                  .CoversOnPurpose("the chest and the ground round it both open the chest")
+                  .FilledAtRunTime("the tier's chest picture the opening puts in"));
     chest.Add(Panel("Image_ChestShine", 0, 182, 18, 18, kQuestShine, 140));
     layout.root.Add(std::move(chest));
     // The revealed rewards fly from the chest's middle to their rows above it.

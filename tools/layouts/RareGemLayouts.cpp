@@ -26,12 +26,12 @@ Layout RareGemSharePopup()
     LayoutNode alignment = Area("Panel_GemNameAlignment", 320, 830, 400, 50);
     alignment.Add(Label("Text_RGName", "", 200, 25, 30));
     layout.root.Add(std::move(alignment));
-    layout.root.Add(Image("Image_RG", 320, 740, 100, 100, kShareGem));
+    layout.root.Add(Image("Image_RG", 320, 740, 100, 100, kShareGem).FilledAtRunTime("the shared rare gem's picture"));
     LayoutNode list = Screen("ScrollView", "ScrollView_RGshare_extended", "UIScrollViewExtended");
     list.Set("size", Numbers{560, 450}).Set("position", Numbers{40, 220}).Set("direction", std::string("vertical"));
     layout.root.Add(list.Set("innerSize", Numbers{560, 450}));
     layout.root.Add(Area("RGShare_DummyElement", 320, 200, 560, 90));
-    layout.root.Add(Sized("CheckBox", "CheckBox_SelectAll", 90, 180, 48, 48));
+    layout.root.Add(TickBox("CheckBox_SelectAll", 90, 180, 48));
     layout.root.Add(ButtonNode("Btn_Send", "Text_Send", "SEND", 320, 150, 200, 70, kShareGreen));
     layout.root.Add(
         ButtonNode("Button_FBinvite", "Text_Invite", "INVITE FRIENDS", 320, 450, 300, 70, kShareBlue).Set("visible", false));

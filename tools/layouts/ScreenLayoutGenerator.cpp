@@ -13,6 +13,7 @@
 #include "tools/layouts/LayoutFit.h"
 #include "tools/layouts/LayoutPictures.h"
 #include "tools/layouts/LayoutModel.h"
+#include "tools/layouts/LayoutShown.h"
 
 namespace {
 
@@ -199,9 +200,7 @@ Layout StartupLoader()
 {
     Layout layout{"Common/Scene_Loading.csb", Screen("Layout", "Loading", "CSLoading"), 0, {}, {}};
     layout.root.Set("size", Numbers{640, 960}).Set("backgroundColor", kDark).Set("backgroundOpacity", 255.0);
-    LayoutNode bar = Make("LoadingBar", "LoadingBar");
-    bar.Set("size", Numbers{400, 24}).Set("position", Numbers{320, 300}).Set("anchor", Numbers{0.5, 0.5});
-    layout.root.Add(std::move(bar));
+    layout.root.Add(ScreenLayouts::Bar("LoadingBar", 320, 300, 400, 24, Numbers{230, 200, 60}));
     layout.root.Add(Label("Text_LoadingPercentage", "0%", 320, 350, 30));
     return layout;
 }
@@ -442,6 +441,23 @@ int main(int argc, char** argv)
         }
     if (unfit > 0) {
         std::fprintf(stderr, "screen_layout_generator: %zu labels do not fit their boxes\n", unfit);
+        return 1;
+    }
+    // So is a node meant to be seen that would draw nothing, and a control that would take the taps
+    // meant for another.
+    size_t unseen = 0;
+    for (const Layout& layout : layouts) {
+        for (const std::string& finding : ScreenLayouts::NodesThatDrawNothing(layout)) {
+            std::fprintf(stderr, "node draws nothing: %s\n", finding.c_str());
+            ++unseen;
+        }
+        for (const std::string& finding : ScreenLayouts::ControlsCoveringControls(layout)) {
+            std::fprintf(stderr, "control under another: %s\n", finding.c_str());
+            ++unseen;
+        }
+    }
+    if (unseen > 0) {
+        std::fprintf(stderr, "screen_layout_generator: %zu nodes draw nothing or lie under another control\n", unseen);
         return 1;
     }
     bool ok = true;

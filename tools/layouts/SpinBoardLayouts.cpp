@@ -192,6 +192,7 @@ Layout Tile()
     // the tile's colour so that the reward over it reads.
     constexpr double kBackerScale = (kTileSide - 8) / 64.0;
     layout.root.Add(Make("Sprite", "Sprite_Image_Exclusive")
+                        .FilledAtRunTime("the exclusive tile's backer the tile loads")
                         .Set("position", Numbers{kTileSide / 2, kTileSide / 2})
                         .Set("scale", Numbers{kBackerScale, kBackerScale})
                         .Set("color", kSpinTile)
@@ -227,8 +228,11 @@ Layout TileReward()
                         .Set("image", std::string("Scene_SpinBoard/Tile_UpgradeFrame_Regular01.png"))
                         .Set("textureType", std::string("frame"))
                         .Set("visible", false));
-    layout.root.Add(Image("Image_Reward", kTileSide / 2, 62, 40, 40, kSpinIconTint));
-    layout.root.Add(Image("Image_Reward_Upgrade", kTileSide / 2, 62, 40, 40, kSpinIconTint).Set("visible", false));
+    layout.root.Add(Image("Image_Reward", kTileSide / 2, 62, 40, 40, kSpinIconTint)
+                        .FilledAtRunTime("the reward's picture the spin board loads"));
+    layout.root.Add(Image("Image_Reward_Upgrade", kTileSide / 2, 62, 40, 40, kSpinIconTint)
+                        .FilledAtRunTime("the upgraded reward's picture the tile loads")
+                        .Set("visible", false));
     layout.root.Add(Label("Text_RewardAmount", "", kTileSide / 2, 24, 22));
     layout.root.Add(Label("Text_RewardAmount_Upgrade", "", kTileSide / 2, 24, 22).Set("visible", false));
     // Normal: the first set's reward. Upgrade (a tile drawn already upgraded): the upgraded set's
@@ -267,7 +271,9 @@ Layout Effects()
     layout.root = Make("Layout", "Layer_FX");
     layout.root.Set("size", Numbers{kTileSide, kTileSide}).Set("anchor", Numbers{0, 0});
     layout.root.Add(Panel("Panel_Burst", 0, 0, kTileSide, kTileSide, kSpinCursor, 120).Set("visible", false));
-    layout.root.Add(Image("Image_Arrow", 85, 85, 20, 20, kSpinFill).Set("visible", false));
+    layout.root.Add(Image("Image_Arrow", 85, 85, 20, 20, kSpinFill)
+                        .FilledAtRunTime("the upgrade frame the spin board loads")
+                        .Set("visible", false));
     AddAnimations(layout, {"animation_ClaimVFX", "animation_UpgradeVFX"}, 15);
     layout.tracks.push_back(Shown("Panel_Burst", {{0, true}, {14, false}, {15, true}, {29, false}}));
     return layout;
@@ -298,9 +304,10 @@ Layout FrenzyMeter()
 {
     Layout layout = LayerOf("Scene_SpinBoard/Layer_FrenzyMeter.csb", "CLFrenzyProgressBar", 240, 24);
     layout.root.Add(Panel("Panel_BarBack", 0, 0, 240, 24, kSpinBar));
-    layout.root.Add(Sized("LoadingBar", "LoadingBar_DSFillMeter", 120, 12, 240, 24).Set("percent", 0.0));
+    // Untinted: each placement puts its own meter's fill picture in.
+    layout.root.Add(Bar("LoadingBar_DSFillMeter", 120, 12, 240, 24).Set("percent", 0.0));
     layout.root.Add(Area("Panel_Markers", 0, 0, 240, 24, Numbers{0, 0}));
-    layout.root.Add(Image("Image_MarkerDummy", 0, 12, 4, 24, kSpinGrey).Set("visible", false));
+    layout.root.Add(TintedImage("Image_MarkerDummy", 0, 12, 4, 24, kSpinGrey).Set("visible", false));
     // The spark at the fill's end; the bar's particle timeline (its own layout has no nodes)
     // twinkles it.
     LayoutNode top = Panel("Panel_BarTopPosition", 0, 0, 6, 24, kSpinFill).Set("visible", false);
@@ -336,7 +343,8 @@ Layout ClaimGlow()
     Layout layout = LayerOf("Scene_SpinBoard/Layer_Btn_ClaimGlow.csb", "CLClaimButtonGlow", 220, 70);
     // The halo reaches 28 points beyond the button's sides and 13 beyond its top and foot, and
     // breathes from full to half and back.
-    layout.root.Add(Sized("ImageView", "Image_Glow", 110, 35, 276, 96));
+    layout.root.Add(Sized("ImageView", "Image_Glow", 110, 35, 276, 96)
+                        .FilledAtRunTime("the claim button's glow frame the spin board loads"));
     AddAnimations(layout, {"animation_GlowIdle"}, 30);
     layout.tracks.push_back(Track{"Image_Glow", "opacity", {{0, 255.0}, {15, 140.0}, {29, 255.0}}});
     return layout;
@@ -434,7 +442,7 @@ Layout SpinBoardPopup()
         ButtonNode("Btn_RegularSpinBoard", "Text_Regular", "REGULAR", 560, 59, 130, kSwitchHeight, kSpinRegular, 24);
     regular.Add(Nested("Layer_RegularButtonAnim", "Scene_SpinBoard/Layer_PremiumButtonAnim.csb", 0, 0));
     root.Add(regular.Set("visible", false));
-    LayoutNode tag = Image("BG_FreeSpinsTag", 520, 227, 160, 30, kSpinFill).Set("visible", false);
+    LayoutNode tag = TintedImage("BG_FreeSpinsTag", 520, 227, 160, 30, kSpinFill).Set("visible", false);
     tag.Add(Label("Text_FreeSpinsTag", "", 80, 15, 18));
     root.Add(std::move(tag));
     // The preview's price button, in the claim buttons' place (which the preview hides), under the
@@ -527,7 +535,8 @@ Layout RewardPopup()
     layout.root.Add(Nested("Layer_PopupRays_Deluxe", "Scene_SpinBoard/Layer_PopupRays_Deluxe.csb", 320, 520));
     LayoutNode panel = Panel("Panel_RewardPopup", 120, 330, 400, 380, kSpinRegular);
     panel.Add(Label("Text_YouWon", "", 200, 330, 28));
-    panel.Add(Image("Image_Reward", 200, 230, 80, 80, kSpinIconTint));
+    panel.Add(Image("Image_Reward", 200, 230, 80, 80, kSpinIconTint)
+                  .FilledAtRunTime("the reward's picture the spin board loads"));
     panel.Add(Label("Text_RewardAmount", "", 200, 150, 36));
     panel.Add(Label("Text_Reward_Name", "", 200, 110, 24));
     panel.Add(ButtonNode("Button_Claim", "Text_Claim", "CLAIM", 200, 50, 200, 60, kSpinButton));
@@ -540,7 +549,8 @@ Layout PremiumBuyButton()
 {
     Layout layout = LayerOf("Scene_SpinBoard/Layer_PremiumBoard_Purchase.csb", "PremiumBoardBuyButton", 180, 90);
     layout.root.Add(ButtonNode("BuyButton", "Text_Buy", "", 90, 30, 180, 60, kSpinClaimed));
-    layout.root.Add(Image("CurrencyImage", 30, 30, 36, 36, kSpinFill));
+    layout.root.Add(Image("CurrencyImage", 30, 30, 36, 36, kSpinFill)
+                        .FilledAtRunTime("the price currency's icon the buy button loads"));
     layout.root.Add(Label("PriceText", "", 100, 30, 26));
     LayoutNode struck = Label("StrikedOutPriceText", "", 90, 75, 18);
     struck.Add(Panel("StrikedOutPanel", 0, 8, 60, 3, Numbers{220, 40, 40}));
@@ -596,7 +606,8 @@ Layout SpinPack()
     button.Set("size", Numbers{180, 90}).Set("position", Numbers{90, 50}).Set("anchor", Numbers{0.5, 0.5});
     button.Add(ButtonNode("BuyButton", "Text_BuyPack", "", 90, 30, 160, 60, kSpinClaimed));
     button.Add(Label("PriceText", "", 90, 30, 24));
-    button.Add(Image("CurrencyImage", 20, 30, 30, 30, kSpinFill));
+    button.Add(Image("CurrencyImage", 20, 30, 30, 30, kSpinFill)
+                   .FilledAtRunTime("the price currency's icon the buy button loads"));
     layout.root.Add(std::move(button));
     AddAnimations(layout, {"animation_Idle"}, 60);
     layout.tracks.push_back(Scaled("Text_SpinsAmount", {{0, 1.0}, {30, 1.1}, {59, 1.0}}));
@@ -629,7 +640,9 @@ Layout InfoPopup(const std::string& file, const std::string& customClass, const 
 {
     Layout layout{file, Screen("Layout", customClass, customClass), 0, {}, {}};
     layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0});
-    layout.root.Add(Panel("Panel_Overlay", 0, 0, 640, 960, Numbers{0, 0, 0}, 180).Set("touchEnabled", true));
+    layout.root.Add(Panel("Panel_Overlay", 0, 0, 640, 960, Numbers{0, 0, 0}, 180)
+                        .Set("touchEnabled", true)
+                        .CoversOnPurpose("a modal scrim: a tap beside the panel and its close closes the popup"));
     if (customClass == "CSSpinBoardCelebrationPopup")
         layout.root.Add(Nested("Layer_Rays", "Scene_SpinBoard_Complete/Layer_Rays.csb", 320, 520));
     LayoutNode panel = Panel("Panel_Info", 120, panelY, 400, 260, kSpinRegular);

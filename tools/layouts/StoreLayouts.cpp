@@ -30,17 +30,19 @@ LayoutNode PurchaseButton(double x, double y, const std::string& name = "BuyButt
     button.Set("size", Numbers{180, 90}).Set("position", Numbers{x, y}).Set("anchor", Numbers{0.5, 0.5});
     LayoutNode buy = Make("Button", "BuyButton");
     buy.Set("size", Numbers{180, 60}).Set("position", Numbers{90, 30}).Set("anchor", Numbers{0.5, 0.5});
-    buy.Set("ignoreSize", false).Set("touchEnabled", true);
+    buy.Set("ignoreSize", false).Set("touchEnabled", true).Set("disabledColor", kDisabledButtonTint);
     buy.Add(Panel("BuyButton_Plate", 0, 0, 180, 60, kStoreGreen));
     // The shine runs along the button's top edge, clear of its label and middle.
     buy.Add(Panel("Image_BuyShine", 0, 48, 14, 12, kStoreShine, 150));
     button.Add(std::move(buy));
     LayoutNode buyPanel = Area("Panel_BuyButton", 90, 30, 180, 60);
-    buyPanel.Add(Image("CurrencyImage", 30, 30, 36, 36, kStoreGold));
+    buyPanel.Add(Image("CurrencyImage", 30, 30, 36, 36, kStoreGold)
+                     .FilledAtRunTime("the price currency's icon the buy button loads"));
     buyPanel.Add(Label("PriceText", "", 90, 30, 26));
     button.Add(std::move(buyPanel));
     LayoutNode strike = Area("Panel_StrikeOut", 90, 75, 180, 30);
-    strike.Add(Image("StruckOutCurrencyImage", 30, 15, 24, 24, kStoreGold));
+    strike.Add(Image("StruckOutCurrencyImage", 30, 15, 24, 24, kStoreGold)
+                   .FilledAtRunTime("the price currency's icon the buy button loads"));
     LayoutNode struckPanel = Panel("StruckOutPanel", 40, 5, 100, 20, kStoreRed, 80);
     struckPanel.Add(Label("StruckOutPriceText", "", 50, 10, 18));
     strike.Add(std::move(struckPanel));
@@ -118,7 +120,7 @@ LayoutNode StorePage(const std::string& panel, const std::string& help)
 LayoutNode StoreTabButtonNode(const std::string& name, const std::string& label, double x)
 {
     LayoutNode button = ButtonNode(name, "Text_" + name, label, x, 35, 120, 60, kStorePlate);
-    button.Add(Image("Image_NewTag", 110, 55, 40, 20, kStoreRed).Set("visible", false));
+    button.Add(TintedImage("Image_NewTag", 110, 55, 40, 20, kStoreRed).Set("visible", false));
     return button;
 }
 
@@ -172,8 +174,11 @@ Layout StoreItem(const std::string& file = "Scene_Store/Layer_Item.csb",
     // A white plate under the cell's content, tinted to the store's plate colour: the free look
     // changes its tint (a node's colour reaches its children, so the cell itself is not tinted).
     item.Add(Panel("Panel_ItemTint", 0, 0, 600, 150, Numbers{255, 255, 255}).Set("color", kStorePlate));
-    item.Add(Image("ProductImage", 70, 75, 110, 110, Numbers{255, 255, 255}));
-    item.Add(Image("Image_Offer_PatternBG", 300, 75, 600, 150, kStorePlate).Set("visible", false));
+    item.Add(Image("ProductImage", 70, 75, 110, 110, Numbers{255, 255, 255})
+                 .FilledAtRunTime("the product's picture the store loads"));
+    item.Add(Image("Image_Offer_PatternBG", 300, 75, 600, 150, kStorePlate)
+                 .FilledAtRunTime("the offer's downloaded pattern")
+                 .Set("visible", false));
     item.Add(Label("ProductTitle", "", 280, 110, 28));
     item.Add(Label("ProductDescription", "", 280, 70, 20));
     LayoutNode offer = Area("OfferTextContainer", 280, 30, 300, 30);
@@ -210,8 +215,9 @@ Layout FreeCoinsPopup()
     layout.root.Add(
         FrameImage("Btn_Gacha_Box_close", 320, 520, 140, 140, "Scene_Store/GachaBox.png").Set("touchEnabled", true));
     layout.root.Add(Label("Txt_CoinsEarned", "", 320, 430, 34));
-    layout.root.Add(ButtonNode("Btn_WatchAd", "Text_WatchAd", "WATCH", 200, 330, 180, 70, kStoreGreen));
-    layout.root.Add(ButtonNode("Btn_BankIt", "Text_BankIt", "BANK IT", 440, 330, 180, 70, kStoreGold));
+    // Above CANCEL, clear of it.
+    layout.root.Add(ButtonNode("Btn_WatchAd", "Text_WatchAd", "WATCH", 200, 345, 180, 70, kStoreGreen));
+    layout.root.Add(ButtonNode("Btn_BankIt", "Text_BankIt", "BANK IT", 440, 345, 180, 70, kStoreGold));
     layout.root.Add(ButtonNode("Btn_Cancel", "Text_Cancel", "CANCEL", 320, 280, 180, 50, kStoreRed));
     // The offer turns the rays slowly; a reward ready to be tapped turns them fast and beats the
     // box; the reveal holds the box and grows the earned amount in.
@@ -227,7 +233,8 @@ Layout ProductInfoPopup()
 {
     Layout layout = DimmedPopup("Scene_Store/Scene_ProductInfo.csb", "ProductInfo", "StoreItemPurchasePopup");
     layout.root.Add(Panel("Panel_ProductInfo", 70, 280, 500, 420, kStorePlate));
-    layout.root.Add(Image("ProductImage", 320, 590, 120, 120, kStoreGold));
+    layout.root.Add(
+        Image("ProductImage", 320, 590, 120, 120, kStoreGold).FilledAtRunTime("the product's picture the store loads"));
     layout.root.Add(Label("ProductTitle", "", 320, 490, 32));
     layout.root.Add(Label("ProductDescription", "", 320, 440, 22));
     layout.root.Add(PurchaseButton(320, 360));
@@ -272,7 +279,7 @@ Layout CurrencyReward()
                   {}, {}};
     layout.root.Set("size", Numbers{110, 110}).Set("anchor", Numbers{0, 0});
     layout.root.Add(Panel("Panel_CurrencyPlate", 0, 0, 110, 110, kStoreBack));
-    layout.root.Add(Image("CurrencyImage", 55, 70, 50, 50, kStoreGold));
+    layout.root.Add(Image("CurrencyImage", 55, 70, 50, 50, kStoreGold).FilledAtRunTime("the reward currency's icon"));
     layout.root.Add(Label("Amount", "", 55, 22, 20));
     // The scaled look beats the currency's picture; the information look holds it still, a size
     // up, over a plate lit for reading.
@@ -291,7 +298,7 @@ Layout CurrencyRewardSmall()
     Layout layout{"Common/Layer_CurrencyRewardSmall.csb",
                   Screen("Layout", "CurrencyRewardSmall", "CurrencyRewardSmallUIItem"), 0, {}, {}};
     layout.root.Set("size", Numbers{160, 44}).Set("anchor", Numbers{0, 0});
-    layout.root.Add(Image("Image_Currency", 22, 22, 36, 36, kStoreGold));
+    layout.root.Add(Image("Image_Currency", 22, 22, 36, 36, kStoreGold).FilledAtRunTime("the reward currency's icon"));
     layout.root.Add(Label("Text_Currency", "", 100, 22, 20));
     return layout;
 }
@@ -302,7 +309,8 @@ Layout RareGemReward()
     Layout layout{"Common/Layer_RareGemReward.csb", Screen("Layout", "RareGemReward", "GemRewardUIItem"), 0, {}, {}};
     layout.root.Set("size", Numbers{110, 110}).Set("anchor", Numbers{0, 0});
     layout.root.Add(Panel("Panel_GemPlate", 0, 0, 110, 110, kStoreBack));
-    layout.root.Add(Image("GemImage", 55, 65, 60, 60, kStorePink));
+    layout.root.Add(
+        Image("GemImage", 55, 65, 60, 60, kStorePink).FilledAtRunTime("the rare gem's picture the reward loads"));
     layout.root.Add(Label("GemCountText", "", 55, 18, 20));
     layout.root.Add(FrameImage("ExclusiveTag", 90, 95, 30, 16, "Scene_Store/ExclusiveTag.png"));
     return layout;
@@ -313,7 +321,8 @@ Layout ChestInfoPopup()
 {
     Layout layout = DimmedPopup("Scene_Store/Scene_ItemInfo.csb", "ChestInfo", "StoreItemChestPurchasePopup", 180);
     layout.root.Add(Panel("Panel_ProductInfo", 40, 170, 560, 620, kStorePlate));
-    layout.root.Add(Image("ProductImage", 320, 700, 110, 110, kStoreGold));
+    layout.root.Add(
+        Image("ProductImage", 320, 700, 110, 110, kStoreGold).FilledAtRunTime("the product's picture the store loads"));
     layout.root.Add(Label("ProductTitle", "", 320, 620, 32));
     layout.root.Add(Label("ProductDescription", "", 320, 580, 20));
     layout.root.Add(Area("CurrencyRewardContainer", 60, 440, 520, 110, Numbers{0, 0}));
@@ -343,7 +352,8 @@ Layout LootBoxItem()
 {
     Layout layout{"Scene_Store/Layer_LootBoxItem.csb", Screen("Layout", "LootBoxItem", "CLLootBoxUIItem"), 0, {}, {}};
     layout.root.Set("size", Numbers{220, 50}).Set("anchor", Numbers{0, 0});
-    layout.root.Add(Image("Image_RG", 30, 25, 40, 40, kStorePink));
+    layout.root.Add(
+        Image("Image_RG", 30, 25, 40, 40, kStorePink).FilledAtRunTime("the rare gem's picture the chest's list loads"));
     layout.root.Add(Label("Text_RGWeight", "", 140, 25, 22));
     return layout;
 }
@@ -372,7 +382,8 @@ Layout DropRateInfoPopup()
 {
     Layout layout = DimmedPopup("Scene_Store/Scene_Droprateinfo.csb", "DropRateInfo", "CSDropRateInfo");
     layout.root.Add(Panel("Panel_DropRate", 40, 130, 560, 700, kStorePlate));
-    layout.root.Add(Image("ProductImage", 320, 750, 90, 90, kStoreGold));
+    layout.root.Add(
+        Image("ProductImage", 320, 750, 90, 90, kStoreGold).FilledAtRunTime("the product's picture the store loads"));
     layout.root.Add(Label("ProductTitle", "", 320, 680, 30));
     LayoutNode currencies = Area("Panel_CurrencyReward", 60, 540, 520, 110, Numbers{0, 0});
     currencies.Add(Area("FileNode_LayerCurrencyReward", 0, 0, 110, 110, Numbers{0, 0}));
@@ -441,7 +452,8 @@ Layout HarvestViewPopup()
     LayoutNode holder = Area("Panel_GemHolder", 320, 640, 160, 160);
     // Hidden until the gem's picture loads, and then drawn in its own colours (an image's colour
     // tints its picture).
-    holder.Add(Image("Gem_Image", 80, 80, 140, 140, Numbers{255, 255, 255}));
+    holder.Add(
+        Image("Gem_Image", 80, 80, 140, 140, Numbers{255, 255, 255}).FilledAtRunTime("the offered rare gem's picture"));
     layout.root.Add(std::move(holder));
     layout.root.Add(FrameImage("LTO_Image", 520, 760, 80, 40, "Scene_Harvest/LTO_Tag.png"));
     layout.root.Add(Label("Text_GemName", "", 320, 530, 34));
@@ -449,7 +461,7 @@ Layout HarvestViewPopup()
     layout.root.Add(HarvestPrice("Panel_Base_Price", 110, 390, kStoreBack));
     layout.root.Add(HarvestPrice("Panel_Streak_Price", 330, 390, kStoreGold));
     layout.root.Add(HarvestPrice("Panel_Current_Price", 220, 390, kStoreGold));
-    layout.root.Add(Bar("Progress_Bar", 320, 360, 400, 16));
+    layout.root.Add(Bar("Progress_Bar", 320, 360, 400, 16, kStorePink));
     layout.root.Add(ButtonNode("Btn_ActivateNow", "Text_ActivateNow", "ACTIVATE", 200, 270, 200, 70, kStoreGreen));
     layout.root.Add(ButtonNode("Btn_NoThanks", "Text_NoThanks", "NO THANKS", 440, 270, 200, 70, kStorePlate));
     layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "X", 570, 780, 50, 50, kStoreRed));
@@ -461,7 +473,8 @@ Layout OutOfCurrencyPopup()
     Layout layout = DimmedPopup("Common/Scene_OutOfCurrency.csb", "OutofCurrency", "CSOutOfCurrencyPopup");
     layout.root.Add(Panel("Panel_OutOfCurrency", 70, 330, 500, 300, kStorePlate));
     layout.root.Add(Label("Text_Title", "", 320, 590, 34));
-    layout.root.Add(Image("Image_Item", 320, 520, 70, 70, Numbers{240, 200, 60}));
+    layout.root.Add(
+        Image("Image_Item", 320, 520, 70, 70, Numbers{240, 200, 60}).FilledAtRunTime("the missing currency's icon"));
     layout.root.Add(ButtonNode("Btn_Store", "Text_Store", "STORE", 210, 410, 180, 70, kStoreGreen));
     layout.root.Add(Label("Text_Or", "OR", 320, 410, 24));
     layout.root.Add(ButtonNode("Btn_EarnNow", "Text_EarnNow", "EARN NOW", 430, 410, 180, 70, kStoreGreen));

@@ -114,7 +114,7 @@ LayoutNode TourCardCost()
     cost.Set("backgroundOpacity", 0.0);
     cost.Add(Label("JoinRetry_Text_02", "JOIN", 51, 31, 13).Set("textColor", Numbers{0, 0, 0, 255}));
     cost.Add(Label("JoinRetry_Text_01", "JOIN", 50, 32, 13));
-    cost.Add(Image("Currency_Image", 22, 12, 18, 18, kTourGold));
+    cost.Add(Image("Currency_Image", 22, 12, 18, 18, kTourGold).FilledAtRunTime("the entry cost currency's icon"));
     cost.Add(Label("Currency_Text", "", 62, 12, 17));
     cost.Add(Label("Text_Free", "FREE", 50, 12, 17).Set("visible", false));
     return cost;
@@ -152,7 +152,7 @@ LayoutNode TourCostPanel(const std::string& name, bool visible)
     LayoutNode panel = Area(name, 200, 45, 400, 90);
     panel.Set("visible", visible);
     panel.Add(Label("Text_Id_01", "JOIN", 140, 75, 20));
-    panel.Add(Image("Image_Currency", 210, 75, 24, 24, kTourGold));
+    panel.Add(Image("Image_Currency", 210, 75, 24, 24, kTourGold).FilledAtRunTime("the entry cost currency's icon"));
     panel.Add(Label("Text_Cost", "", 255, 75, 20));
     panel.Add(Label("Text_Free", "FREE", 235, 75, 20).Set("visible", false));
     panel.Add(ButtonNode("Btn_Cost", "Text_Id_02", "JOIN", 200, 35, 220, 60, kTourGreen));
@@ -305,7 +305,8 @@ LayoutNode TourSlider()
         slider.Add(FrameImage("LB_Boost" + std::to_string(i), 40 + 70 * i, 100, 50, 50, "Common/No_BoostBG.png"));
         slider.Add(Label("Level_Boost" + std::to_string(i), "", 40 + 70 * i, 65, 14));
     }
-    slider.Add(FrameImage("LB_RG", 255, 100, 50, 50, "Common/N_RGIcon_BG.png"));
+    slider.Add(FrameImage("LB_RG", 255, 100, 50, 50, "Common/N_RGIcon_BG.png")
+                   .FilledAtRunTime("the player's rare gem picture"));
     slider.Add(Label("Text_Score_Name", "", 255, 65, 14));
     slider.Add(ButtonNode("Btn_WatchReplay", "Text_WatchReplay", "WATCH", 150, 25, 160, 40, kTourGreen));
     return slider;
@@ -408,7 +409,7 @@ Layout TourInfoPanel()
     layout.root.Add(Label("Text_TParticipants_Title", "PARTICIPANTS", 200, 435, 20));
     layout.root.Add(Label("Text_TParticipants_Count", "", 360, 435, 22));
     LayoutNode box = Panel("Panel_TRequirements", 20, 260, 520, 150, kTourPlate);
-    box.Add(Image("Image_TRequirmentsDivider", 260, 75, 480, 3, kTourGold).Set("visible", false));
+    box.Add(TintedImage("Image_TRequirmentsDivider", 260, 75, 480, 3, kTourGold).Set("visible", false));
     layout.root.Add(std::move(box));
     LayoutNode rule = Sized("Layout", "Panel_TourRule", 30, 240, 500, 30, Numbers{0, 1});
     rule.Add(Label("Text_TRule", "", 250, 15, 20));
@@ -441,7 +442,8 @@ Layout TourInfoRewardCell()
                                    "TourInfoRewardElement", "CLTourInfoRewardElement", 0, 150, 230);
     layout.root.Add(Panel("Panel_TierBack", 0, 0, 150, 230, kTourGrey));
     layout.root.Add(Label("Text_Tier_Title", "", 75, 212, 20));
-    layout.root.Add(Image("Image_Tier_Image", 75, 170, 60, 50, kTourGold));
+    layout.root.Add(Image("Image_Tier_Image", 75, 170, 60, 50, kTourGold)
+                        .FilledAtRunTime("the tier's picture the reward cell loads"));
     LayoutNode container = Area("Panel_RewardContainer", 5, 5, 140, 135, Numbers{0, 0});
     container.Add(Area("Panel_Currency_Big", 70, 67, 100, 100));
     container.Add(Area("Panel_RG_Big", 70, 67, 100, 100));
@@ -463,7 +465,8 @@ Layout TourLeaderboardRewardCell()
     rewards.Add(std::move(background));
     layout.root.Add(std::move(rewards));
     LayoutNode panel = Area("Panel_Reward", 60, 30, 120, 60);
-    panel.Add(Image("Chest_Image", 60, 30, 50, 50, kTourGold));
+    panel.Add(
+        Image("Chest_Image", 60, 30, 50, 50, kTourGold).FilledAtRunTime("the reward chest's picture the cell loads"));
     layout.root.Add(std::move(panel));
     // The inline rewards pop onto their plate; the chest drops in with a wobble.
     layout.animations = {{"animation_Reward_Other", 0, 9}, {"animation_Reward_Chest", 10, 19}};
@@ -524,10 +527,10 @@ Layout TourLeaderboardRow()
     tier.Set("file", std::string("Leaderboard/Layer_RankTierBG.csb")).Set("position", Numbers{5, 5});
     row.Add(std::move(tier));
     row.Add(Label("Text_Rank", "", 40, 40, 26));
-    row.Add(Image("Image_UserProfile", 110, 40, 60, 60, kTourGrey));
+    row.Add(Image("Image_UserProfile", 110, 40, 60, 60, kTourGrey).FilledAtRunTime("the player's downloaded picture"));
     row.Add(Label("Text_PlayerName", "", 240, 52, 22));
     row.Add(Label("Text_HighScore", "", 240, 22, 20));
-    row.Add(Image("Image_Tiebreaker_Icon", 350, 40, 30, 30, kTourGold).Set("visible", false));
+    row.Add(TintedImage("Image_Tiebreaker_Icon", 350, 40, 30, 30, kTourGold).Set("visible", false));
     LayoutNode reward = Make("ProjectNode", "LB_Reward");
     reward.Set("file", std::string("Scene_Tournament_Info_LB/Layer_Tournament_LB_Reward.csb"))
         .Set("position", Numbers{380, 10});
@@ -600,7 +603,9 @@ Layout TourHelpPopup()
     layout.root.Add(Label("Text_HelpScore", "Your best score ranks you on its leaderboard.", 320, 560, 22));
     layout.root.Add(Label("Text_HelpRewards", "When it ends, claim the reward of your rank.", 320, 480, 22));
     layout.root.Add(ButtonNode("Button_Close", "Text_Close", "CLOSE", 320, 150, 200, 60, kTourRed));
-    layout.root.Add(ButtonNode("Btn_GetStarted", "Text_GetStarted", "GET STARTED", 320, 150, 240, 60, kTourGreen));
+    // The screen shows one of the two in the same place: CLOSE from the lobby, GET STARTED on a first visit.
+    layout.root.Add(ButtonNode("Btn_GetStarted", "Text_GetStarted", "GET STARTED", 320, 150, 240, 60, kTourGreen)
+                        .Set("visible", false));
     return layout;
 }
 
@@ -657,8 +662,10 @@ Layout GameplayModeChooser()
     panel.Add(ButtonNode("Button_TourMode", "Text_TourMode", "CHAMPIONS", 100, 30, 200, 60, kTourGold));
     // Hidden until a look shows it: only the locked look (and the unlock's first part) does.
     panel.Add(ButtonNode("Button_TourMode_Locked", "Text_TourMode_Locked", "LOCKED", 100, 30, 200, 60, kTourGrey)
-                  .Set("visible", false));
-    panel.Add(Image("Image_NewTag", 185, 55, 40, 20, kTourRed).Set("visible", false));
+                  .Set("visible", false)
+                  .CoversOnPurpose("while tournaments are locked it takes the champions' button's taps to say "
+                                   "what unlocks them"));
+    panel.Add(TintedImage("Image_NewTag", 185, 55, 40, 20, kTourRed).Set("visible", false));
     panel.Add(ChooserSheenNode("Layer_KC_Sheen", 100, 30));
     layout.root.Add(std::move(panel));
     LayoutNode alert = Screen("Layout", "Alert_Tournament", "CLNotificationAlert");

@@ -752,6 +752,11 @@ void ProgramRoundScreen::Update()
     ProgramFinishers::Get().Update();
     if (!mBoardLogged)
         LogBoardAtRest();
+    // When the clock enters its last seconds (the heads-up display's low-time glow starts).
+    if (GameBoard* board = mScreen->GetBoard(); board && !mLowTimeLogged && board->IsLowTime()) {
+        mLowTimeLogged = true;
+        ConnectionLog::LogInfo(__LINE__, "Round", "round clock: the last seconds");
+    }
 }
 
 void ProgramRoundScreen::LogBoardAtRest()

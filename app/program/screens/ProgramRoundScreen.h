@@ -197,6 +197,7 @@ private:
     std::shared_ptr<ProgramHudHost> mHudHost;
     bool mTouchDown = false;  // a touch began on the round (not under a pause)
     bool mBoardLogged = false;
+    bool mLowTimeLogged = false;
     // The tutorial's overlay over the board while the round is shown.
     FtueRoundLayers mTutorialLayers;
 };

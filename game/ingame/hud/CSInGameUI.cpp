@@ -207,6 +207,11 @@ void CSInGameUI::LayoutBoardSquare()
     m_boardPanel->setPositionY(m_square.panelY);
 }
 
+namespace {
+// How far under the board's bottom edge the timer bar's top stands: below the grid's 4-point line.
+constexpr float kTimerBarDrop = 6.0f;
+}  // namespace
+
 void CSInGameUI::PlaceBarsOnTheBoard()
 {
     // The bars frame the square the gems are drawn in, which is the tile grid's: on screens
@@ -240,6 +245,8 @@ void CSInGameUI::PlaceBarsOnTheBoard()
         bar->setPositionY(parent ? parent->convertToNodeSpace(edge).y : edge.y);
     };
     place(m_timerBarPanel, bottom);
+    // The timer bar hangs just under the grid's bottom line, clear of the boost slots below.
+    place(m_timerBar, bottom - cocos2d::Vec2(0, kTimerBarDrop));
     place(m_gridTop, top);
     place(m_gridBottom, bottom);
     place(m_scoreBar, top);

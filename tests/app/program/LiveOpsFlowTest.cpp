@@ -183,8 +183,18 @@ TEST_F(MessageCenterFlowTest, ClearAllClearsTheTabOnTheServerAndThePage)
     // CLEAR ALL's plate at (250, 870) in the window.
     const std::string failure = RunProgram(
         TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\nframes 30\ntexts " +
-        At("page.txt") + "\ntap 250 870\nidle\nframes 30\nidle\ntexts " + At("cleared.txt") + "\n");
+        At("page.txt") + "\nshot " + At("page.png") + "\ntap 250 870\nidle\nframes 30\nidle\ntexts " +
+        At("cleared.txt") + "\nshot " + At("cleared.png") + "\n");
     ASSERT_EQ(failure, "");
+    // With messages to clear its plate is drawn red; on the emptied tab, greyed, as it takes no tap.
+    const auto plate = [this](const std::string& picture, uint32_t colour) {
+        return TavoProgramTest::CountPixels(At(picture), 240, 820, 440, 880, [colour](uint32_t c) {
+            return TavoProgramTest::NearColour(c, colour, 12);
+        });
+    };
+    EXPECT_GT(plate("page.png", 0xA03C3C), 4000) << "the live plate";
+    EXPECT_LT(plate("cleared.png", 0xA03C3C), 100) << "the live look on an empty tab";
+    EXPECT_GT(plate("cleared.png", 0x451A1A), 4000) << "the greyed plate";
     const std::string welcome = "Welcome to the message center! Tap here to visit the store.";
     EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("page.txt")), "MessageRow", welcome));
     EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/ClearMessages.php"), 1u);

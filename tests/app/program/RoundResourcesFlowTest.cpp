@@ -57,10 +57,13 @@ struct Changes {
     int count = 0, left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
 };
 
+// The pixels that differ on the board and above it: the timer bar under the board (from window row
+// 768) shrinks as the clock runs.
 Changes ChangesBetween(const TavoProgramTest::Screenshot& a, const TavoProgramTest::Screenshot& b)
 {
+    constexpr int kTimerBarTop = 768;
     Changes changes;
-    for (int y = 0; y < std::min(a.height, b.height); ++y)
+    for (int y = 0; y < std::min({a.height, b.height, kTimerBarTop}); ++y)
         for (int x = 0; x < std::min(a.width, b.width); ++x)
             if (a.At(x, y) != b.At(x, y)) {
                 ++changes.count;
