@@ -4,6 +4,7 @@
 // carries tokens and checksums).
 //
 //   tavo_gameserver --folder DIR [--port N] [--port-file FILE]
+//   tavo_gameserver --help
 //
 // Port 0 (the default) takes a free port; the port is printed on the first
 // line of standard output and, with --port-file, written to FILE. The server
@@ -29,36 +30,54 @@ struct ServerOptions {
     std::string portFile;
 };
 
-bool ParseServerOptions(int argc, char** argv, ServerOptions& options)
+constexpr const char* kServerUsage = "usage: tavo_gameserver --folder DIR [--port N] [--port-file FILE]\n";
+
+constexpr const char* kServerHelp =
+    "\n"
+    "Serves every route the game calls on 127.0.0.1, from the data files in DIR, keeping each\n"
+    "player's state there, and prints a line for each request it serves. Stops on SIGINT or SIGTERM.\n"
+    "\n"
+    "  --folder DIR      the server's folder (needed): data/ holds the data it serves (written with\n"
+    "                    their defaults when missing), players/ each player's state, and the logs\n"
+    "  --port N          the port to listen on, 0 to 65535 (default 0: a free one); printed on the\n"
+    "                    first line of standard output\n"
+    "  --port-file FILE  also write the port to FILE once the server listens\n"
+    "  --help            print this help and end\n";
+
+enum class ServerOptionsRead { Run, Help, Refused };
+
+// Refused options are named on standard error, with the usage.
+ServerOptionsRead ReadServerOptions(int argc, char** argv, ServerOptions& options)
 {
+    const auto refuse = [](const std::string& why) {
+        std::fprintf(stderr, "tavo_gameserver: %s\n%s", why.c_str(), kServerUsage);
+        return ServerOptionsRead::Refused;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (arg == "--folder" && value) {
+        if (arg == "--help")
+            return ServerOptionsRead::Help;
+        const bool known = arg == "--folder" || arg == "--port" || arg == "--port-file";
+        if (!known)
+            return refuse("unknown option " + arg);
+        if (i + 1 >= argc)
+            return refuse(arg + (arg == "--port" ? " needs N" : arg == "--folder" ? " needs DIR" : " needs FILE"));
+        const char* value = argv[++i];
+        if (arg == "--folder") {
             options.folder = value;
-            ++i;
-        } else if (arg == "--port" && value) {
+        } else if (arg == "--port") {
             char* end = nullptr;
             const long port = std::strtol(value, &end, 10);
-            if (*end != '\0' || port < 0 || port > 65535) {
-                std::fprintf(stderr, "--port needs a number from 0 to 65535\n");
-                return false;
-            }
+            if (*value == '\0' || *end != '\0' || port < 0 || port > 65535)
+                return refuse("--port needs a number from 0 to 65535");
             options.port = static_cast<int>(port);
-            ++i;
-        } else if (arg == "--port-file" && value) {
-            options.portFile = value;
-            ++i;
         } else {
-            std::fprintf(stderr, "usage: tavo_gameserver --folder DIR [--port N] [--port-file FILE]\n");
-            return false;
+            options.portFile = value;
         }
     }
-    if (options.folder.empty()) {
-        std::fprintf(stderr, "tavo_gameserver: --folder is needed\n");
-        return false;
-    }
-    return true;
+    if (options.folder.empty())
+        return refuse("--folder is needed");
+    return ServerOptionsRead::Run;
 }
 
 } // namespace
@@ -66,8 +85,15 @@ bool ParseServerOptions(int argc, char** argv, ServerOptions& options)
 int main(int argc, char** argv)
 {
     ServerOptions options;
-    if (!ParseServerOptions(argc, argv, options))
+    switch (ReadServerOptions(argc, argv, options)) {
+    case ServerOptionsRead::Run:
+        break;
+    case ServerOptionsRead::Help:
+        std::printf("%s%s", kServerUsage, kServerHelp);
+        return 0;
+    case ServerOptionsRead::Refused:
         return 2;
+    }
 
     // The signals are taken by sigwait below, not by whichever thread they hit.
     sigset_t signals;
