@@ -1,7 +1,7 @@
 #pragma once
 
 // The downloadable-content system the application runs, as the program makes it
-// (app/program/features/ProgramContent.cpp): its check state, the common data's downloaded groups, the
+// (app/program/content/ProgramContent.cpp): its check state, the common data's downloaded groups, the
 // resource-group trackers of the rare gems and the finishers, and the content downloader. The
 // maker's step pumps its tasks and allows installing on the main menu in every update.
 

@@ -12,7 +12,7 @@ struct AppFeatureParts {
     virtual ~AppFeatureParts() = default;
 };
 
-// A feature the program's assembly makes for the application (app/program/features/Program<Feature>.cpp)
+// A feature the program's assembly makes for the application (app/program/<topic>/Program<Feature>.cpp)
 // when the application's start-up reaches the feature's step: the object the application runs,
 // and the end of the wiring the making set up around it (the process-wide services of the
 // feature's screens, listeners of the object), run before the object goes, so that nothing

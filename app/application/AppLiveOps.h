@@ -1,7 +1,7 @@
 #pragma once
 
 // The live operations' objects the application holds while it runs, as the program makes them
-// (app/program/features/ProgramLiveOpsParts.cpp, which also runs them each update).
+// (app/program/liveops/ProgramLiveOpsParts.cpp, which also runs them each update).
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 // The metrics the application reports through, as the program makes them
-// (app/program/features/ProgramMetrics.cpp) when the services gave no network service: the
+// (app/program/analytics/ProgramMetrics.cpp) when the services gave no network service: the
 // process-wide network service over the application's HTTP driver and, unless the services gave
 // their own metrics, the metrics manager on it with the reports over that manager.
 

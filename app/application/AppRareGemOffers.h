@@ -1,7 +1,7 @@
 #pragma once
 
 // The rare-gem offer on the way into a round, as the program runs it
-// (app/program/features/ProgramRareGemOffers.cpp): whether the gem to offer may be offered, the
+// (app/program/raregems/ProgramRareGemOffers.cpp): whether the gem to offer may be offered, the
 // offer state's screen that shows it, and the boost loadout when it is not offered or the player
 // turns it down.
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The store the application runs, as the program makes it (app/program/features/ProgramStore.cpp): the
+// The store the application runs, as the program makes it (app/program/store/ProgramStore.cpp): the
 // addresses its product list is requested at (the other features' requests go there too when
 // the services gave none), its host over the player data and the currencies, its controller over
 // the platform's purchase driver, and the request tasks it runs itself without a connected-data

@@ -210,7 +210,7 @@ struct WinJXAppServices {
     // is a sound default, no hook left unset).
     std::function<void(const std::string& name, std::unique_ptr<IDataTask> task)> addTaskSequence;
 
-    // The features the program's assembly makes (app/program/features/Program<Feature>.cpp), each into its
+    // The features the program's assembly makes (app/program/<topic>/Program<Feature>.cpp), each into its
     // slot of the application when the start-up reaches the feature's step (an empty slot: the
     // run goes without the feature).
     // The network service and the metrics manager (without a `network`), and the session
@@ -291,7 +291,7 @@ public:
 // The game's application object: the one instance of the application class
 // chain. Its start-up runs in a fixed order of steps, at which it has the program
 // make each feature into its slot (the services' make<Feature> seams,
-// app/program/features/ProgramAppFeatures.cpp), and its end empties the slots in the
+// app/program/assembly/ProgramAppFeatures.cpp), and its end empties the slots in the
 // reverse order. It keeps the top-level game state, handles the life cycle and
 // input the framework hands it, and offers the small services the rest of the
 // game calls. Reached through GetInstance.

@@ -1,5 +1,5 @@
 // The downloadable-content system as the application's screens and data reach it, once the
-// program made it (app/program/features/ProgramContent.cpp, whose step also runs it in every
+// program made it (app/program/content/ProgramContent.cpp, whose step also runs it in every
 // update): its trackers, its state and share done, its priorities, the main menu's say over
 // installing, and the notice of content installed with a restart.
 

@@ -104,6 +104,7 @@ public:
     void StartSession(const std::string&) override {}
     Tavo::IDailyChallenge* GetDailyChallenge(int32_t) override { return nullptr; }
     Tavo::IBoostRequests* AttachBoosts(Tavo::BoostManager&) override { return nullptr; }
+    Tavo::GameProfileSetting* GetProfile() const override { return nullptr; }
 };
 
 } // namespace

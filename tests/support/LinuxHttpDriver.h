@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/program/ProgramHttpDriver.h"
+#include "app/program/base/ProgramHttpDriver.h"
 
 namespace TavoTest {
 

@@ -254,9 +254,9 @@ LayoutNode UpgradeSheenNode(const std::string& name, double x, double y)
 // The loadout: the boost grid, three equipped slots, hint and header, home and play.
 // The loadout's state animations, one range each: the intro pops the three slots in and slides the
 // grid up; the opened card grows from the grid; a move shrinks it onto its slot; the slots shake
-// (looping) while one is chosen for replacement; the upgrade panel grows in. Every track holds its
-// resting value through the other ranges, so a state's animation leaves the rest of the screen as
-// the layout placed it.
+// (looping) while one is chosen for replacement, the card waiting below them; the upgrade panel
+// grows in. Every track holds its resting value through the other ranges, so a state's animation
+// leaves the rest of the screen as the layout placed it.
 void BoostLoadOutAnimations(Layout& layout)
 {
     const int intro = 0, open = 16, move = 30, moveLength = 14, shake = move + 3 * moveLength + 1, upgrade = shake + 25;
@@ -298,11 +298,15 @@ void BoostLoadOutAnimations(Layout& layout)
         return std::vector<Keyframe>{{0, one}, {moveLength - 1, Numbers{0.34, 0.38}}};
     });
     grow.push_back({"animation_OpenCard", {{0, Numbers{0.3, 0.3}}, {10, Numbers{1.05, 1.05}}, {move - 1 - open, one}}});
+    // While a slot is chosen the card waits smaller below the slots (from y 198 to 562), clear of
+    // the slots above it and of Home and Play below.
+    grow.push_back({"animation_SlotsShake", {{0, Numbers{0.7, 0.7}}}});
     layout.tracks.push_back(RangeTrack(layout, "Panel_OpenCard", "scale", one, grow));
-    layout.tracks.push_back(RangeTrack(
-        layout, "Panel_OpenCard", "position", Numbers{320, 480}, slotMoves([](int slot) {
-            return std::vector<Keyframe>{{0, Numbers{320, 480}}, {moveLength - 1, Numbers{150.0 + 170.0 * slot, 700}}};
-        })));
+    std::vector<Look> carry = slotMoves([](int slot) {
+        return std::vector<Keyframe>{{0, Numbers{320, 480}}, {moveLength - 1, Numbers{150.0 + 170.0 * slot, 700}}};
+    });
+    carry.push_back({"animation_SlotsShake", {{0, Numbers{320, 380}}}});
+    layout.tracks.push_back(RangeTrack(layout, "Panel_OpenCard", "position", Numbers{320, 480}, carry));
     layout.tracks.push_back(RangeTrack(
         layout, "FileNode_BoostUpgrade", "scale", one,
         {{"animation_CardUpgrade", {{0, Numbers{0.5, 0.5}}, {10, Numbers{1.04, 1.04}}, {end - upgrade, one}}}}));
@@ -317,15 +321,6 @@ Layout BoostLoadOut()
     layout.root.Add(Label("Text_LBResets_Time", "", 360, 900, 30));
     // A contest's time left, above its name; the screen shows it while a contest is current.
     layout.root.Add(Label("Text_TournamentEndTimer", "", 320, 938, 18).Set("visible", false));
-    // The hint wraps between the rare-gem button and the screen's right edge: its longest text is
-    // wider than the screen on one line.
-    LayoutNode hint = Label("Text_Contextual", "", 372, 850, 22);
-    hint.Set("areaSize", Numbers{500, 0}).Set("hAlign", std::string("center"));
-    layout.root.Add(std::move(hint.Shows({"Equip up to three free boosts for better scores.",
-                                          "Equip a Rare Gem and up to three boosts for better scores.",
-                                          "Equip a Rare Gem for better scores."})));
-    for (int i = 0; i < 3; ++i)
-        layout.root.Add(BoostCardNode("FileNode_Card" + std::to_string(i + 1), 150 + 170 * i, 700));
     LayoutNode panel = Panel("Panel_Boost", 20, 150, 600, 420, kInventoryPlate, 120);
     panel.Set("touchEnabled", true);
     layout.root.Add(std::move(panel));
@@ -334,6 +329,21 @@ Layout BoostLoadOut()
     grid.Set("innerSize", Numbers{600, 420});
     layout.root.Add(std::move(grid));
     layout.root.Add(BoostCardNode("Boost_Element_Dummy", 100, 360).Set("scale", Numbers{0.8, 0.8}).Set("visible", false));
+    // While the opened boost waits for the slot it replaces, this scrim dims the rest of the
+    // screen below the hint and the three slots, which stay lit and take the player's tap.
+    LayoutNode choice = Panel("Panel_ScrimSlotChoice", 0, 0, 640, 960, Numbers{0, 0, 0}, 150);
+    choice.Set("touchEnabled", true).Set("visible", false);
+    layout.root.Add(std::move(choice));
+    // The hint wraps between the rare-gem button and the screen's right edge: its longest text is
+    // wider than the screen on one line.
+    LayoutNode hint = Label("Text_Contextual", "", 372, 850, 22);
+    hint.Set("areaSize", Numbers{500, 0}).Set("hAlign", std::string("center"));
+    layout.root.Add(std::move(
+        hint.Shows({"Equip up to three free boosts for better scores.",
+                    "Equip a Rare Gem and up to three boosts for better scores.", "Equip a Rare Gem for better scores.",
+                    "All three slots are full: tap a slot to swap its boost for this one."})));
+    for (int i = 0; i < 3; ++i)
+        layout.root.Add(BoostCardNode("FileNode_Card" + std::to_string(i + 1), 150 + 170 * i, 700));
     LayoutNode scrim = Panel("Panel_ScrimOpenCard", 0, 0, 640, 960, Numbers{0, 0, 0}, 150);
     scrim.Set("touchEnabled", true).Set("visible", false);
     layout.root.Add(std::move(scrim));
@@ -357,17 +367,21 @@ Layout BoostLoadOut()
     open.Add(Label("Text_Param_Description", "", 220, 280, 20));
     open.Add(Label("Text_Param_CurrentValue", "", 140, 255, 22));
     open.Add(Label("Text_Param_UpgradeToValue", "", 300, 255, 22));
-    open.Add(Image("Icon_Currency_Upgrade", 50, 150, 24, 24, kInventoryGold));
-    open.Add(Label("Text_Currency_Upgrade", "", 110, 150, 18));
+    // The prices stand beside their buttons on the buttons' row, clear of them and of the USE and
+    // REMOVE row above: the upgrade's right of UPGRADE (the unlock button's place, which an owned
+    // boost does not show), with its ready-to-upgrade marker below it; the unlock's left of UNLOCK.
+    open.Add(Image("Icon_Currency_Upgrade", 262, 122, 24, 24, kInventoryGold));
+    open.Add(Label("Text_Currency_Upgrade", "", 325, 122, 22));
     open.Add(Image("Image_RewardedCurrecny", 380, 470, 24, 24, kInventoryGold));
     open.Add(Label("Text_RewardsCount", "", 410, 470, 18));
     open.Add(Bar("LoadingBar", 220, 255, 300, 14));
     open.Add(Label("Text_UnlockConditions", "", 220, 280, 18));
     open.Add(Label("Text_LoadingBar_Value", "", 220, 255, 16));
-    open.Add(Image("Icon_Currency_Unlock", 280, 150, 24, 24, kInventoryGold));
-    open.Add(Label("Text_Currency_Available", "", 340, 150, 18));
-    open.Add(Label("Text_Currency_Unavailable", "", 340, 150, 18).Set("visible", false));
-    open.Add(ReadyToUpgradeNode("FileNode_ReadyToUpgrade", 110, 160).Set("visible", false));
+    open.Add(Image("Icon_Currency_Unlock", 50, 110, 24, 24, kInventoryGold));
+    open.Add(Label("Text_Currency_Available", "", 125, 110, 22));
+    open.Add(Label("Text_Currency_Unavailable", "", 125, 110, 22).Set("visible", false));
+    open.Add(
+        ReadyToUpgradeNode("FileNode_ReadyToUpgrade", 325, 84).Set("scale", Numbers{0.75, 0.75}).Set("visible", false));
     open.Add(ButtonNode("Btn_Use", "Text_Use", "USE", 110, 200, 180, 70, kInventoryGreen));
     open.Add(ButtonNode("Btn_Remove", "Text_Remove", "REMOVE", 330, 200, 180, 70, kInventoryRed));
     open.Add(ButtonNode("Btn_Upgrade", "Text_Upgrade", "UPGRADE", 110, 110, 180, 70, kInventoryGold));
@@ -431,14 +445,24 @@ Layout OpenCardStates()
             track.frames.push_back({i * step, visibleIn(i)});
         layout.tracks.push_back(std::move(track));
     };
+    // Each button shows only in the states it acts in: USE on an owned boost not in a slot, REMOVE
+    // on one in a slot, UPGRADE and its price on one below its top level. While the card waits for
+    // the slot it replaces, the slots take the choice and only CLOSE is offered.
     const auto locked = [](int i) { return i < 5; };
     const auto owned = [](int i) { return i >= 5; };
+    const auto unequipped = [](int i) { return i == 5 || i == 7 || i == 9; };
+    const auto inSlot = [](int i) { return i == 6 || i == 8 || i == 10; };
+    const auto upgradable = [](int i) { return i >= 5 && i < 9; };
     const auto progress = [](int i) { return i < 3; };
     const auto price = [](int i) { return i >= 1 && i < 5; };
-    for (const char* node : {"Panel_ProgressionDots", "Text_Param_Description", "Text_Param_CurrentValue",
-                             "Text_Param_UpgradeToValue", "Btn_Use", "Btn_Remove", "Btn_Upgrade",
-                             "Text_Currency_Upgrade", "Icon_Currency_Upgrade"})
+    for (const char* node :
+         {"Panel_ProgressionDots", "Text_Param_Description", "Text_Param_CurrentValue", "Text_Param_UpgradeToValue"})
         show(node, owned);
+    show("Btn_Use", unequipped);
+    show("Btn_Remove", inSlot);
+    for (const char* node :
+         {"Btn_Upgrade", "FileNode_BoostUpgradeAnim", "Text_Currency_Upgrade", "Icon_Currency_Upgrade"})
+        show(node, upgradable);
     show("Btn_Unlock", locked);
     for (const char* node : {"LoadingBar", "Text_UnlockConditions", "Text_LoadingBar_Value"})
         show(node, progress);

@@ -23,6 +23,7 @@ class CocosViewData;
 namespace Tavo {
 
 class BoostManager;
+class GameProfileSetting;
 class IBoostRequests;
 class IDataTask;
 class IVtrKruspApplication;
@@ -297,6 +298,9 @@ public:
     // download, the unlock, upgrade and progress requests) and gives the requests the manager
     // sends; null when there are none. Called after Init; the requests live until Shutdown.
     virtual IBoostRequests* AttachBoosts(BoostManager& boosts) = 0;
+    // The player's profile settings, a section of the player data (saved with it, restored by its
+    // load); null while there is no player data.
+    virtual GameProfileSetting* GetProfile() const = 0;
 };
 
 // The consent record the revenue SDK reports.

@@ -60,9 +60,9 @@ public:
     virtual std::string GetLoadoutGameMode() const = 0;
 
     // Whether the player's first loadout was filled: it is filled once, and a loadout the player
-    // empties afterwards stays empty. Kept as long as the loadout itself.
-    bool IsLoadoutSeeded() const { return mLoadoutSeeded; }
-    void MarkLoadoutSeeded() { mLoadoutSeeded = true; }
+    // empties afterwards stays empty. Kept as long as the loadout itself (here, in memory).
+    virtual bool IsLoadoutSeeded() const { return mLoadoutSeeded; }
+    virtual void MarkLoadoutSeeded() { mLoadoutSeeded = true; }
 
 private:
     bool mLoadoutSeeded = false;

@@ -10,6 +10,7 @@
 #include "game/data/RareGemInventory.h"
 #include "game/data/sync/ConnectedDataManager.h"
 #include "game/data/sync/SyncTaskFactory.h"
+#include "game/features/meta/GameProfileSetting.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/framework/CocosSceneManager.h"
 
@@ -45,13 +46,53 @@ void PlayerDataBoosts::ApplyBoostReply(const StructuredData& reply)
 
 std::string PlayerDataBoosts::GetLoadoutSlot(int32_t slot) const
 {
-    return slot >= 0 && slot < BoostManager::kSlotCount ? mLoadout[static_cast<size_t>(slot)] : std::string();
+    if (slot < 0 || slot >= BoostManager::kSlotCount)
+        return std::string();
+    return (mProfile ? mProfile->mCurrentBoosts : mLoadout)[static_cast<size_t>(slot)];
 }
 
 void PlayerDataBoosts::SetLoadoutSlot(int32_t slot, const std::string& boostId)
 {
-    if (slot >= 0 && slot < BoostManager::kSlotCount)
-        mLoadout[static_cast<size_t>(slot)] = boostId;
+    if (slot < 0 || slot >= BoostManager::kSlotCount)
+        return;
+    std::string& kept = (mProfile ? mProfile->mCurrentBoosts : mLoadout)[static_cast<size_t>(slot)];
+    if (kept == boostId)
+        return;
+    kept = boostId;
+    if (mProfile)
+        mData.Save();
+}
+
+void PlayerDataBoosts::SetLoadoutGameMode(const std::string& gameModeId)
+{
+    std::string& kept = mProfile ? mProfile->mCurrentBoostsGameModeId : mGameMode;
+    if (kept == gameModeId)
+        return;
+    kept = gameModeId;
+    if (mProfile)
+        mData.Save();
+}
+
+std::string PlayerDataBoosts::GetLoadoutGameMode() const
+{
+    return mProfile ? mProfile->mCurrentBoostsGameModeId : mGameMode;
+}
+
+bool PlayerDataBoosts::IsLoadoutSeeded() const
+{
+    return mProfile ? mProfile->mBoostLoadoutSeeded : IBoostPlayer::IsLoadoutSeeded();
+}
+
+void PlayerDataBoosts::MarkLoadoutSeeded()
+{
+    if (!mProfile) {
+        IBoostPlayer::MarkLoadoutSeeded();
+        return;
+    }
+    if (mProfile->mBoostLoadoutSeeded)
+        return;
+    mProfile->mBoostLoadoutSeeded = true;
+    mData.Save();
 }
 
 // ---- popups ------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@ namespace Tavo {
 
 class Buffer;
 class ConnectedDataManager;
+class GameProfileSetting;
 class INetworkServiceManager;
 class InventorySyncManager;
 class PlayerDataCache;
@@ -26,23 +27,30 @@ class SyncTaskFactory;
 class URLManager;
 
 // The player's levels and unlock progress from the player data cache; the server's inventory of a
-// reply goes to the inventory sync manager. The loadout is kept here until the profile settings
-// that store it exist.
+// reply goes to the inventory sync manager. The loadout lives in the player's profile, a part of
+// that data, and each change of it is saved at once, so the next start shows the loadout the
+// player left (without a profile it is kept in memory).
 class PlayerDataBoosts : public IBoostPlayer {
 public:
-    PlayerDataBoosts(PlayerDataCache& data, InventorySyncManager* inventory) : mData(data), mInventory(inventory) {}
+    PlayerDataBoosts(PlayerDataCache& data, InventorySyncManager* inventory, GameProfileSetting* profile = nullptr)
+        : mData(data), mInventory(inventory), mProfile(profile)
+    {
+    }
 
     int32_t GetOwnedLevel(const std::string& boostId) const override;
     int32_t GetProgress(const std::string& boostId) const override;
     void ApplyBoostReply(const StructuredData& reply) override;
     std::string GetLoadoutSlot(int32_t slot) const override;
     void SetLoadoutSlot(int32_t slot, const std::string& boostId) override;
-    void SetLoadoutGameMode(const std::string& gameModeId) override { mGameMode = gameModeId; }
-    std::string GetLoadoutGameMode() const override { return mGameMode; }
+    void SetLoadoutGameMode(const std::string& gameModeId) override;
+    std::string GetLoadoutGameMode() const override;
+    bool IsLoadoutSeeded() const override;
+    void MarkLoadoutSeeded() override;
 
 private:
     PlayerDataCache& mData;
     InventorySyncManager* mInventory;
+    GameProfileSetting* mProfile;
     std::array<std::string, BoostManager::kSlotCount> mLoadout;
     std::string mGameMode;
 };

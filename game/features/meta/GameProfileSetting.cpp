@@ -105,6 +105,8 @@ void GameProfileSetting::Serialize(StructuredData& writer) const
         writer.EndArray();
     }
     writer.AddString("curBoostsGameModeId", mCurrentBoostsGameModeId.c_str());
+    if (mBoostRenew)
+        writer.AddBool("boostLoadoutSeeded", mBoostLoadoutSeeded);
     writer.AddBool("harvestAndInventoryUnlocked", mHarvestAndInventoryUnlocked);
     writer.AddString("ftueflags", mTutorialFlags.c_str());
     writer.AddBool("isftuenewuser", mNewTutorialUser);
@@ -149,6 +151,7 @@ void GameProfileSetting::Deserialize(const StructuredData::Node* node)
                  boost != boosts->ChildrenEnd() && slot < mCurrentBoosts.size(); boost = boost->Next())
                 mCurrentBoosts[slot++] = boost->ValueToString();
         }
+        mBoostLoadoutSeeded = ReadBool(node, ".profile.boostLoadoutSeeded", mBoostLoadoutSeeded);
     }
     ReadText(node, ".profile.curBoostsGameModeId", mCurrentBoostsGameModeId);
     mHarvestAndInventoryUnlocked = ReadBool(node, ".profile.harvestAndInventoryUnlocked", mHarvestAndInventoryUnlocked);
@@ -206,6 +209,7 @@ void GameProfileSetting::ClearBoosts()
 {
     for (std::string& boost : mCurrentBoosts) boost.clear();
     mCurrentBoostsGameModeId.clear();
+    mBoostLoadoutSeeded = false;
 }
 
 bool* GameProfileSetting::FlagField(const std::string& key)

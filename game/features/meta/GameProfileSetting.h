@@ -28,7 +28,7 @@ public:
     void SetOpacity(float value);
     // The defaults again, except the opacity and the three current boosts; announces nothing.
     void ResetToDefaults();
-    // The boost loadout's current boosts and their game mode, emptied.
+    // The boost loadout's current boosts and their game mode emptied, its first filling forgotten.
     void ClearBoosts();
 
     // A flag or number by its saved key, for the screens' profile hooks: the bool fields by key,
@@ -57,8 +57,11 @@ public:
     int32_t mNextDailyChallengeTooltipTime = 0;
     bool mUnsavedFlag = false;  // kept in memory only
     bool mFirstTime = true;
+    // The boost loadout (kept while boost renewal is on): the three slots' boosts, the game mode
+    // they were chosen for, and whether the player's first loadout was filled.
     std::array<std::string, 3> mCurrentBoosts;
     std::string mCurrentBoostsGameModeId;
+    bool mBoostLoadoutSeeded = false;
     bool mHarvestAndInventoryUnlocked = false;
     std::string mTutorialFlags;
     bool mNewTutorialUser = true;

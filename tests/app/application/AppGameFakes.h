@@ -15,7 +15,7 @@
 
 #include "app/application/parts/AppGameSeams.h"
 #include "app/application/WinJXApp.h"
-#include "app/program/features/ProgramAppFeatures.h"
+#include "app/program/assembly/ProgramAppFeatures.h"
 #include "game/data/SessionData.h"
 #include "game/net/URLManager.h"
 #include "tests/TavoAppFramework/app/AppTestDoubles.h"
@@ -450,6 +450,7 @@ public:
         mJournal.push_back("data.AttachBoosts");
         return boostRequests;
     }
+    Tavo::GameProfileSetting* GetProfile() const override { return nullptr; }
     Tavo::IDailyChallenge* dailyChallenge = nullptr;
     Tavo::IBoostRequests* boostRequests = nullptr;
     int updates = 0;

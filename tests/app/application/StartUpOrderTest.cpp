@@ -16,7 +16,7 @@
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
-#include "app/program/features/ProgramSceneBuilder.h"
+#include "app/program/screens/ProgramSceneBuilder.h"
 #include "tests/support/LinuxHttpDriver.h"
 #include "tests/app/application/AppGameFakes.h"
 #include "tests/support/UsageAnswerScope.h"

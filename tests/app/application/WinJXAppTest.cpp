@@ -27,7 +27,7 @@
 #include "app/application/parts/DesignResolution.h"
 #include "app/application/parts/DeviceIdentity.h"
 #include "app/application/parts/RevenueSdkValues.h"
-#include "app/program/features/ProgramLeaderboards.h"
+#include "app/program/liveops/ProgramLeaderboards.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/LocaleProvider.h"
 #include "game/data/InventorySyncManager.h"

@@ -17,6 +17,7 @@ namespace {
 
 using TavoProgramTest::kFreeChestLessonFlag;
 using TavoProgramTest::kItemBoxLessonFlag;
+using TavoProgramTest::kQuestLesson;
 using TavoProgramTest::ReadScreenTexts;
 using TavoProgramTest::ShowsText;
 
@@ -26,11 +27,6 @@ constexpr const char* kTapDetonator = "tap 536 540\n";
 constexpr const char* kTapMultiplier = "tap 104 705\n";
 // A tap beside an opened card closes it.
 constexpr const char* kCloseCard = "tap 320 60\nframes 60\n";
-// The quest board's lesson over the menu after the sixth round: QUEST, which it points at, the
-// introduction's GET STARTED, and the board's X until the menu is back.
-constexpr const char* kQuestLesson = "frames 120\ntap 575 203\nwait VKQFTUE\nframes 60\ntap 320 700\nwait "
-                                     "VKQScene\nframes 60\ntapuntil MainMenu 600 50\n"
-                                     "idle\nframes 60\n";
 // The flags' positions of the lessons after the sixth round.
 constexpr size_t kDetonatorFlag = 13;
 constexpr size_t kMultiplierFlag = 15;

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "ProgramFlowFixture.h"
-#include "app/program/ProgramSaveFailures.h"
+#include "app/program/accounts/ProgramSaveFailures.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "ProgramFlowFixture.h"
-#include "app/program/ProgramIdentity.h"
+#include "app/program/accounts/ProgramIdentity.h"
 
 namespace {
 

@@ -291,9 +291,12 @@ Script SkippingPlayer(const fs::path& folder)
     // The first entry asks for a nickname: its field, the name typed, OK; then JOIN again.
     s("tap 320 825\nwait NameEntry\nframes 30\ntap 320 370\nframes 10\ntype Zorvik7\nframes 10").Texts("nickname");
     s("tap 320 530\nwait TourInfoAndLB\nframes 40");
-    // The load-out, at the player's sixth round and later, shows the diamonds' lesson: its two NEXTs.
+    // The load-out, at the player's sixth round and later, shows the diamonds' lesson: its two
+    // NEXTs. The Detonator's lesson follows: the Detonator's card, its unlock, a tap beside the
+    // opened card; Play.
     s("tap 320 825\nwait HarvestView\nframes 20").Texts("offer")("tap 440 690\nwait BoostLoadOutView\nframes 60").Texts("diamonds");
-    s("tap 320 450\nframes 40\ntap 320 594\nframes 40\ntap 470 885");
+    s("tap 320 450\nframes 40\ntap 320 594\nwaitlog flow Boost_4_Unlock shows step 1\nframes 30").Texts("detonator");
+    s("tap 536 540\n")(TavoProgramTest::kDismissBoostUnlock)("tap 320 60\nframes 60\ntap 470 885");
     s("wait GameUI\nframes 150").Strokes({3})("wait GameEnd\nframes 120\ntap 450 840\nwait MainMenu\nframes 60");
     s("tap 355 210\nidle\nframes 60\ntap 320 355\nwait TourInfoAndLB\nframes 60").Texts("tourboard")("tap 575 115\nframes 30");
     s("tap 130 275\nwait CSTourHistory\nframes 30").Texts("history")("tap 320 850\nframes 30");
@@ -387,6 +390,7 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
         {"questchest", "Amount", "100"},
         {"unlocked", "Text_TourMode", "CHAMPIONS"},
         {"diamonds", "Text_FTUEMessage", "Some upgrades cost diamonds."},
+        {"detonator", "Text_FTUEMessage", "A new boost: Detonator! Tap it to unlock it."},
     };
     for (const auto& shown : unlocking)
         EXPECT_TRUE(ShowsText(skipper.Read(shown.file), shown.node, shown.text)) << shown.file;
@@ -397,7 +401,7 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
          {"LeaderboardUnlocked", "Boost_Upgrade_Reward", "RareGemUnlocked", "Daily_Spin_Unlocked",
           "Daily_Challenge_Unlocked", "Boost_1_Equip", "Boost_2_Unlock", "Boost_2_Equip", "Boost_3_Unlock",
           "Boost_3_Equip", "Events_Unlocked", "Tournaments_Unlocked", "VKQ_Unlocked", "Free_Mystery_Chest",
-          "RG_Inventory", "Regular_SpinBoard", "Boost_Upgrade_Currency2_Intro"})
+          "RG_Inventory", "Regular_SpinBoard", "Boost_Upgrade_Currency2_Intro", "Boost_4_Unlock"})
         EXPECT_NE(skipperLog.find("flow " + std::string(flow) + " completed"), std::string::npos) << flow;
     EXPECT_TRUE(ShowsText(skipper.Read("store"), "ProductTitle", "Chest of coins"));
     EXPECT_EQ(FirstText(skipper.Read("offer"), "Text_GemName"), "DUZORIA");

@@ -23,7 +23,7 @@
 #include "game/features/boosts/BoostAssets.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/BoostServices.h"
-#include "app/program/ProgramBoosts.h"
+#include "app/program/round/ProgramBoosts.h"
 #include "tools/assets/DefaultAssets.h"
 
 namespace {

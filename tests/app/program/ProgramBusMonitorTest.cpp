@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/program/ProgramBusMonitor.h"
+#include "app/program/analytics/ProgramBusMonitor.h"
 #include "sdk/vokcentralservices/eventbus/EventBus.h"
 
 namespace {

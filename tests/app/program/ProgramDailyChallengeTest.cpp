@@ -14,7 +14,7 @@
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserReport.h"
 #include "game/features/store/InventoryMetricsReporter.h"
-#include "app/program/ProgramDailyChallenge.h"
+#include "app/program/round/ProgramDailyChallenge.h"
 #include "tests/game/ads/AdsFakes.h"
 #include "tests/app/application/AppGameFakes.h"
 

@@ -317,6 +317,11 @@ inline std::string BoostLessonRound(int round, const std::string& play = kLesson
            "frames 60\n" + play + kRoundToTheEnd;
 }
 
+// The quest board's lesson over the menu after the sixth round: QUEST, which it points at, the
+// introduction's GET STARTED, and the board's X until the menu is back.
+inline constexpr const char* kQuestLesson = "frames 120\ntap 575 203\nwait VKQFTUE\nframes 60\ntap 320 700\nwait "
+                                            "VKQScene\nframes 60\ntapuntil MainMenu 600 50\n"
+                                            "idle\nframes 60\n";
 // The store's free-chest lesson, as a new player meets it on the main menu once the sixth round
 // is played (after the quest board's lesson, when the board is closed): STORE, which it points
 // at; the store's CHESTS; the free chest's OPEN on its row; the chest popup's OPEN, which claims
@@ -334,6 +339,23 @@ inline constexpr size_t kItemBoxLessonFlag = 12;
 inline const std::string kItemBoxLesson =
     "waitlog flow RG_Inventory shows step 1\nframes 20\ntap 90 830\nwait Inventory\nframes 30\n"
     "tapuntil MainMenu 320 895\nframes 30\n";
+
+// A new player's start and first six rounds through the default tutorial flows' lessons, back on
+// the main menu with the lessons of the sixth round done: SKIP on the welcome screen and the
+// leaderboard's flow's NEXT, the promotion; two rounds, the third with the boost reward's and the
+// rare gem's lessons, the spin board's and the day's challenge's flows (OK); the three boost
+// lessons' rounds, with the events' flow (OK) and the tournaments' (PLAY, then their help's GET
+// STARTED) after the fifth; the quest board's, the free chest's and the item box's lessons after
+// the sixth. The player then owns the first three classic boosts, each in a slot; the seventh
+// round's load-out unlocks the Detonator.
+inline std::string NewPlayersSixLessonRounds()
+{
+    return "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
+           kClosePromotion + LessonRound() + LessonRound() + LessonRound(kRareGemLessonLoadout) + kFlowOk + kFlowOk +
+           BoostLessonRound(4) + BoostLessonRound(5) + kFlowOk +
+           "idle\nframes 140\ntap 320 546\nframes 100\ntap 320 810\nframes 100\n" + BoostLessonRound(6) + kQuestLesson +
+           kFreeChestLesson + kItemBoxLesson;
+}
 
 // The default player's nickname in the data folder (the one the tournaments' first entry asks
 // for), its record made when it has none yet.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/storage/SavedFileRecovery.h"
-#include "app/program/ProgramIdentity.h"
+#include "app/program/accounts/ProgramIdentity.h"
 #include "platform/linux/files/KeychainItem.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/program/ProgramOptions.h"
+#include "app/program/base/ProgramOptions.h"
 
 #include <gtest/gtest.h>
 

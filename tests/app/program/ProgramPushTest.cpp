@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/program/ProgramPush.h"
+#include "app/program/analytics/ProgramPush.h"
 #include "sdk/torvin/push/TorvinPushKVL.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/SessionData.h"
-#include "app/program/ProgramRareGemShare.h"
-#include "app/program/ProgramRareGems.h"
+#include "app/program/raregems/ProgramRareGemShare.h"
+#include "app/program/raregems/ProgramRareGems.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "TavoAppFramework/core/storage/BackgroundFileWriter.h"
 #include "TavoAppFramework/files/FileDriver.h"
-#include "app/program/ProgramCurrencies.h"
-#include "app/program/ProgramRoundReports.h"
+#include "app/program/store/ProgramCurrencies.h"
+#include "app/program/round/ProgramRoundReports.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/store/CurrencyManager.h"
 

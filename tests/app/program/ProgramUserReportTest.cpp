@@ -14,8 +14,8 @@
 #include <string>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
-#include "app/program/ProgramCurrencies.h"
-#include "app/program/ProgramUserReport.h"
+#include "app/program/store/ProgramCurrencies.h"
+#include "app/program/round/ProgramUserReport.h"
 #include "game/data/GameRoundStats.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/PlayerRecord.h"

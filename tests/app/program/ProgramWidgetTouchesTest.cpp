@@ -12,8 +12,8 @@
 #include "TavoAppFramework/app/TouchRecord.h"
 #include "TavoAppFramework/widgets/ButtonWidget.h"
 #include "TavoAppFramework/widgets/UIButton.h"
-#include "app/program/ProgramDialogHost.h"
-#include "app/program/ProgramWidgetScreen.h"
+#include "app/program/screens/ProgramDialogHost.h"
+#include "app/program/screens/ProgramWidgetScreen.h"
 
 namespace {
 

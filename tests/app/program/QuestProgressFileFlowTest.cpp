@@ -14,7 +14,7 @@
 #include <json/json.h>
 
 #include "ProgramFlowFixture.h"
-#include "app/program/ProgramDamagedSaves.h"
+#include "app/program/accounts/ProgramDamagedSaves.h"
 
 namespace {
 

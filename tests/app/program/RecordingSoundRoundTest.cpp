@@ -14,7 +14,7 @@
 
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/board/SoundHandler.h"
-#include "app/program/ProgramSound.h"
+#include "app/program/sound/ProgramSound.h"
 #include "platform/linux/sound/SoundDrivers.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 #include "tools/assets/SoundArt.h"

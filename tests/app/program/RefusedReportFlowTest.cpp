@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ProgramFlowFixture.h"
-#include "app/program/ProgramCurrencies.h"
+#include "app/program/store/ProgramCurrencies.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/store/CurrencyManager.h"
 

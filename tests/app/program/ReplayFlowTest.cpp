@@ -87,6 +87,8 @@ constexpr const char* kPlay = "tap 320 825\n";
 constexpr const char* kNoGemOffer = "wait HarvestView\nframes 20\ntap 440 690\nwait BoostLoadOutView\nframes 30\n";
 // On the loadout: the Detonator card of the grid and its USE; HOME and the question's YES.
 constexpr const char* kEquipDetonator = "tap 536 523\nframes 20\ntap 210 540\nframes 30\n";
+// The first slot's card (the Detonator the contest's loadout kept) and its REMOVE.
+constexpr const char* kRemoveFirstSlot = "tap 150 260\nframes 30\ntap 430 540\nframes 30\n";
 constexpr const char* kGoHome = "tap 170 885\nframes 40\ntap 210 570\nwait MainMenu\nframes 60\n";
 // In the ranks: the first row (a rival) opens its slider, whose WATCH plays the rival's replay;
 // the replay's end asks whether to watch again, and its CLOSE leaves.
@@ -122,17 +124,18 @@ TEST_F(ReplayFlowTest, ARivalsReplayIsTheRecordedRoundAndTheWatchersLoadoutComes
     ASSERT_TRUE(TavoProgramTest::WaitFor(
         [this] { return ServerPlayer()["tournaments"]["weekly-blitz"]["replay"].isObject(); }));
 
-    // The watcher plays another rare gem now, and the next start's contest loadout holds no boost;
-    // the watcher looks at it, goes home and watches the first rival, then starts a round of their
-    // own from the loadout.
-    const std::string failure =
-        RunProgram(std::string(kWeeklyBlitz) + kPlay + kNoGemOffer + "texts " + At("before.txt") + "\n" +
-                       kGoHome + "tap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\nwait TourInfoAndLB\nidle\nframes 60\n"
-                       "shot " + At("ranks.png") + "\n" + kWatchFirstRival + "wait GenericPopup\nframes 30\ntexts " +
-                       At("complete.txt") + "\nshot " + At("complete.png") + "\n" + kCloseReplay +
-                       "wait TourInfoAndLB\nframes 40\n" + kPlay + kNoGemOffer + "texts " + At("after.txt") +
-                       "\ntap 470 885\nwait GameUI\nframes 30\n",
-                   "--rare-gem rodudezIziru");
+    // The watcher plays another rare gem now; the next start's contest loadout still holds the
+    // Detonator, which the watcher takes out, leaving a loadout of no boost. The watcher goes home
+    // and watches the first rival, then starts a round of their own from the loadout.
+    const std::string failure = RunProgram(
+        std::string(kWeeklyBlitz) + kPlay + kNoGemOffer + "texts " + At("before.txt") + "\n" + kRemoveFirstSlot +
+            kGoHome +
+            "tap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\nwait TourInfoAndLB\nidle\nframes 60\n"
+            "shot " +
+            At("ranks.png") + "\n" + kWatchFirstRival + "wait GenericPopup\nframes 30\ntexts " + At("complete.txt") +
+            "\nshot " + At("complete.png") + "\n" + kCloseReplay + "wait TourInfoAndLB\nframes 40\n" + kPlay +
+            kNoGemOffer + "texts " + At("after.txt") + "\ntap 470 885\nwait GameUI\nframes 30\n",
+        "--rare-gem rodudezIziru");
     ASSERT_EQ(failure, "");
     EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("complete.txt")), "Text_Notify_Header", "REPLAY COMPLETE"));
     // The replay played the recorded boosts and rare gem and ended on the recorded score and board.
@@ -140,9 +143,10 @@ TEST_F(ReplayFlowTest, ARivalsReplayIsTheRecordedRoundAndTheWatchersLoadoutComes
     EXPECT_NE(replayed.find("(the recorded score)"), std::string::npos) << replayed;
     EXPECT_EQ(ScoreAndBoard(replayed), played);
     EXPECT_EQ(LastLogLine("replay rare gem: "), "replay rare gem: vozevor");
-    // The watcher's own loadout and gem are back: its slots show no boost, only the grid's five
-    // cards, and the round after the replay plays no boost and the watcher's gem.
-    EXPECT_EQ(LevelCards(TavoProgramTest::ReadScreenTexts(At("before.txt"))), 5);
+    // The restart kept the contest's loadout: the grid's five cards and the Detonator's slot. The
+    // watcher's own loadout and gem are back after the replay: its slots show no boost, only the
+    // grid's five cards, and the round after the replay plays no boost and the watcher's gem.
+    EXPECT_EQ(LevelCards(TavoProgramTest::ReadScreenTexts(At("before.txt"))), 6);
     EXPECT_EQ(LevelCards(TavoProgramTest::ReadScreenTexts(At("after.txt"))), 5);
     const std::vector<std::string> boosts = LogLines("round boosts: ");
     ASSERT_GE(boosts.size(), 2u);

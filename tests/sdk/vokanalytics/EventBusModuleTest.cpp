@@ -250,7 +250,9 @@ TEST(EventBusModuleTest, AnnouncementsMadeWhileTheModuleSubscribesGoOutAsTheModu
     // global token (the routing refuses an announcement from another publisher). The announcer
     // goes on from before the subscription until it is made, and makes a bounded number of
     // announcements whatever the threads' pace: a held announcement costs little, one sent after
-    // the subscription a delivery.
+    // the subscription a delivery. The last one waits until the subscription is made: on a loaded
+    // machine the announcer can make all the others before the module even has its bus, and an
+    // announcement with no bus yet is dropped.
     constexpr int kMostAnnouncements = 3000;
     vokeventbus_EventBus handle = vokcentralservices::createEventBus(0x5a18, "analytics-subscribe-bus");
     vokcentralservices::VokEventBus bus{handle};
@@ -264,6 +266,8 @@ TEST(EventBusModuleTest, AnnouncementsMadeWhileTheModuleSubscribesGoOutAsTheModu
                 started = true;
                 module->internalTargetedAdsChanged(true);
             }
+            while (!stop)
+                std::this_thread::yield();
             module->internalTargetedAdsChanged(false);
         });
         while (!started)

@@ -204,6 +204,11 @@ void CLBoostOpenCard::RefreshOwned(int32_t required)
     SetOpenCardText(mValue, Tavo::BoostValueText(mElement.primaryValue, mElement.primaryUnit));
     SetOpenCardText(mNextValue, Tavo::BoostValueText(mElement.nextPrimaryValue, mElement.primaryUnit));
     SetOpenCardText(mValueLabel, mElement.primaryLabel);
+    // The ready-to-upgrade marker goes with the upgrade button, which a maxed boost and a card
+    // waiting for its slot do not offer.
+    const bool replacing = mState == Tavo::kCardReplace || mState == Tavo::kCardReplaceMaxBoost;
+    if (mReadyToUpgrade)
+        mReadyToUpgrade->setVisible(false);
     if (mElement.maxed) {
         if (Tavo::TimelineHas(mUpgradeButtonTimeline, "animation_Static"))
             Tavo::PlayTimelineAnimation(mUpgradeButtonTimeline, mUpgradeButtonAnim, "animation_Static", false);
@@ -219,7 +224,7 @@ void CLBoostOpenCard::RefreshOwned(int32_t required)
     Tavo::LoadBoostFrame(mRewardIcon, Tavo::CocosAssetPaths::GetCurrencyIconPath(mElement.upgradeRewardType));
     if (Tavo::TimelineHas(mUpgradeButtonTimeline, "animation_Sheen"))
         Tavo::PlayTimelineAnimation(mUpgradeButtonTimeline, mUpgradeButtonAnim, "animation_Sheen", true);
-    if (mReadyToUpgrade) {
+    if (mReadyToUpgrade && !replacing) {
         mReadyToUpgrade->setVisible(mElement.upgradeAffordable);
         if (mElement.upgradeAffordable)
             mReadyToUpgrade->PlayAnimation(mElement.upgradeCostsDiamonds ? "animation_ReadyToUpgradeDiamond"

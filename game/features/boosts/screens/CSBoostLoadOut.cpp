@@ -69,6 +69,8 @@ constexpr const char* kGoToMainMenuTourEnded = "GOTO_MAINMENU_TOURENDED";
 constexpr const char* kPlayPositive = "BTN_PLAY_POSITIVE";
 constexpr const char* kPlayNegative = "BTN_PLAY_NEGATIVE";
 constexpr const char* kProceedReplay = "PROCEED_REPLAY";
+// The hint while the opened boost waits for the slot it replaces.
+constexpr const char* kSlotChoiceHint = "All three slots are full: tap a slot to swap its boost for this one.";
 // The contest error of a loadout that breaks the contest's rules ("TOUR_CRITERIA_NOT_MET").
 constexpr int32_t kTourCriteriaNotMet = 2;
 
@@ -99,6 +101,7 @@ void CSBoostLoadOut::LoadMembers()
     mCardTemplate = getChildByName("Boost_Element_Dummy");
     mOpenPanel = getChildByName("Panel_OpenCard");
     mOpenScrim = getChildByName("Panel_ScrimOpenCard");
+    mSlotChoiceScrim = getChildByName("Panel_ScrimSlotChoice");
     mOpenCard = Tavo::BoostScreenChild<CLBoostOpenCard>(mOpenPanel, "Boost_Element");
     if (mOpenCard)
         mOpenCard->SetLoadOut(this);
@@ -113,7 +116,8 @@ void CSBoostLoadOut::LoadMembers()
         if (CLBoostCard* card = mSlots[static_cast<size_t>(i)])
             card->SetOwner(this);
     }
-    for (const char* scrim : {"Panel_ScrimOpenCard", "Panel_ScrimHUD", "Panel_ScrimRG", "Panel_ScrimCenter", "Panel_Boost"})
+    for (const char* scrim : {"Panel_ScrimOpenCard", "Panel_ScrimSlotChoice", "Panel_ScrimHUD", "Panel_ScrimRG",
+                              "Panel_ScrimCenter", "Panel_Boost"})
         if (auto* panel = Tavo::BoostScreenChild<cocos2d::ui::Layout>(this, scrim)) {
             panel->setTouchEnabled(true);
             panel->addClickEventListener([this](cocos2d::Ref*) {
@@ -634,6 +638,12 @@ void CSBoostLoadOut::UpdateContextualText()
 {
     if (!mHint)
         return;
+    // While the slots shake the hint says what they wait for.
+    if (mState == kChoosingSlot) {
+        mHint->setVisible(true);
+        mHint->setString(kSlotChoiceHint);
+        return;
+    }
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
     const bool boosts = Tavo::BoostManager::GetInstance().HasEquippedBoost(false);
     const bool gem = !services.activeRareGem().empty();
@@ -667,12 +677,19 @@ void CSBoostLoadOut::SetScreenState(int32_t state, int32_t slot)
 {
     if (state == mState)
         return;
+    const bool choiceChanged = (state == kChoosingSlot) != (mState == kChoosingSlot);
     mState = state;
-    // The opened card shows while it is open or waits for the slot to replace; the upgrade panel
-    // in its own state.
-    for (cocos2d::Node* node : {mOpenPanel, mOpenScrim})
-        if (node)
-            node->setVisible(state == kCardOpen || state == kMoving || state == kChoosingSlot);
+    // The opened card shows while it is open or waits for the slot to replace, over a scrim that
+    // takes every tap; while it waits, the scrim lies below the hint and the slots, which the
+    // player taps to choose.
+    if (mOpenPanel)
+        mOpenPanel->setVisible(state == kCardOpen || state == kMoving || state == kChoosingSlot);
+    if (mOpenScrim)
+        mOpenScrim->setVisible(state == kCardOpen || state == kMoving);
+    if (mSlotChoiceScrim)
+        mSlotChoiceScrim->setVisible(state == kChoosingSlot);
+    if (choiceChanged)
+        UpdateContextualText();
     if (mUpgradePanel)
         mUpgradePanel->setVisible(state == kPanel);
     const std::string animation = StateAnimation(state, slot);
@@ -726,8 +743,12 @@ void CSBoostLoadOut::OnTimelineAnimationEnded(const std::string& name)
 void CSBoostLoadOut::OnBoostCardSelected(const Tavo::BoostMenuElement& element)
 {
     if (mState == kChoosingSlot) {
+        // Only a boost in a slot names the slot to replace.
+        const int32_t slot = Tavo::BoostManager::GetInstance().FindSlotOfBoost(element.id, false);
+        if (element.id.empty() || slot < 0 || slot >= Tavo::BoostManager::kSlotCount)
+            return;
         ScreenServiceCalls::PostSound("Play_SFX_New_SwappingBoost");
-        SetScreenState(kMoving, Tavo::BoostManager::GetInstance().FindSlotOfBoost(element.id, false));
+        SetScreenState(kMoving, slot);
         return;
     }
     ScreenServiceCalls::PostSound("Play_SFX_New_BoostInfoPopUpOpen");

@@ -190,6 +190,8 @@ private:
     cocos2d::Node* mCardTemplate = nullptr;
     cocos2d::Node* mOpenPanel = nullptr;
     cocos2d::Node* mOpenScrim = nullptr;
+    // Dims the screen below the hint and the slots while a slot is chosen.
+    cocos2d::Node* mSlotChoiceScrim = nullptr;
     CLBoostOpenCard* mOpenCard = nullptr;
     CLBoostUpgrade* mUpgradePanel = nullptr;
     std::array<CLBoostCard*, 3> mSlots{};

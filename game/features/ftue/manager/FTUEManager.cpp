@@ -388,8 +388,10 @@ void FTUEManager::OnFlowFinished()
         const std::string top = m_host.GetTopViewName();
         if (!m_host.HasPopupQueued() && top != "TutorialView") {
             TryStartFlow(top);
-            if ((m_lastFinishedFlowName == "RareGemUnequipTip" || m_lastFinishedFlowName == "RareGemUnequipTip_Existing") &&
-                top == "BoostLoadOutView")
+            // The load-out played its intro before the finished flow: one that follows there (the
+            // rare-gem tip's boost lesson, the Detonator's after the diamonds' lesson) waits for
+            // the intro's end, so the load-out tells it again.
+            if (top == "BoostLoadOutView" && IsFlowRunning())
                 m_host.SendLoadOutBoostAnimation();
         } else if (triggerOfFinished == "SpinBoard" && m_host.GetFrontPopupName() == "SpinBoard") {
             TryStartFlow("SpinBoard");

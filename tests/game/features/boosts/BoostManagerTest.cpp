@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/boosts/BoostServices.h"
+#include "game/features/meta/GameProfileSetting.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/net/requests/ConfigCacheFile.h"
 
@@ -287,6 +289,39 @@ TEST(PlayerDataBoostsTest, RepliesReachTheLevelsProgressAndInventory)
     player.SetLoadoutSlot(7, "Nowhere");
     EXPECT_EQ(player.GetLoadoutSlot(1), "Detonator");
     EXPECT_EQ(player.GetLoadoutSlot(7), "");
+}
+
+// With the player's profile, the loadout, the game mode it was chosen for and its first filling
+// are the profile's, which the player data saves: a player made again over that profile (the
+// next start) has them.
+TEST(PlayerDataBoostsTest, TheLoadoutIsKeptInTheProfile)
+{
+    Tavo::PlayerDataCache data(nullptr);
+    Tavo::InventorySyncManager inventory(data);
+    Tavo::GameProfileSetting profile;
+    {
+        Tavo::PlayerDataBoosts player(data, &inventory, &profile);
+        EXPECT_FALSE(player.IsLoadoutSeeded());
+        player.MarkLoadoutSeeded();
+        player.SetLoadoutSlot(0, "Scrambler");
+        player.SetLoadoutSlot(2, "Detonator");
+        player.SetLoadoutSlot(3, "Nowhere");
+        player.SetLoadoutGameMode("tour-1");
+    }
+    EXPECT_EQ(profile.mCurrentBoosts, (std::array<std::string, 3>{"Scrambler", "", "Detonator"}));
+    EXPECT_EQ(profile.mCurrentBoostsGameModeId, "tour-1");
+    EXPECT_TRUE(profile.mBoostLoadoutSeeded);
+    const Tavo::PlayerDataBoosts again(data, &inventory, &profile);
+    EXPECT_TRUE(again.IsLoadoutSeeded());
+    EXPECT_EQ(again.GetLoadoutSlot(2), "Detonator");
+    EXPECT_EQ(again.GetLoadoutGameMode(), "tour-1");
+    // Without a profile the loadout is the player's own, in memory.
+    Tavo::PlayerDataBoosts memory(data, &inventory);
+    memory.MarkLoadoutSeeded();
+    memory.SetLoadoutSlot(1, "Mystery");
+    EXPECT_TRUE(memory.IsLoadoutSeeded());
+    EXPECT_EQ(memory.GetLoadoutSlot(1), "Mystery");
+    EXPECT_EQ(profile.mCurrentBoosts[1], "");
 }
 
 } // namespace

@@ -401,6 +401,36 @@ TEST_F(FTUEManagerTest, BoostUpgradeRewardPaysThreeThousandShardsOnce)
     EXPECT_EQ(host.earned[3], 3000);
 }
 
+// The seventh load-out shows the diamonds' lesson first: the Detonator's lesson that follows it
+// on the same load-out waits for the load-out's intro, which played before, so the load-out is
+// asked to tell it again, and its end shows the lesson's message.
+TEST_F(FTUEManagerTest, TheDetonatorsLessonAfterTheDiamondsOnTheSameLoadOutHasTheIntroToldAgain)
+{
+    constexpr size_t kDiamondsFlag = 4, kDetonatorFlag = 13;
+    host.seenTutorial = true;
+    host.registry[Key::kSeenTutorial] = true;
+    host.bools[Key::kIsNewUser] = true;
+    host.strings[Key::kFlags] = std::string(23, '1');
+    host.strings[Key::kFlags][kDiamondsFlag] = host.strings[Key::kFlags][kDetonatorFlag] = '0';
+    host.ints[Key::kGamesPlayed] = 6;
+    Start();
+    Show("BoostLoadOutView");
+    Send(FtueMessage::kBoostAnimationEnded);
+    ASSERT_EQ(Running(), "Boost_Upgrade_Currency2_Intro");
+    const auto intros = [this] { return std::count(host.actions.begin(), host.actions.end(), "load-out intro"); };
+    manager->GetController()->OnTap();
+    EXPECT_EQ(intros(), 0);
+    manager->GetController()->OnTap();
+    ASSERT_EQ(Running(), "Boost_4_Unlock");
+    EXPECT_EQ(intros(), 1);
+    const std::string lesson =
+        "message " + std::to_string(Tavo::FTUE_BOX_NONE) + " A new boost: Detonator! Tap it to unlock it.";
+    std::vector<std::string>& shown = views.overlay.log;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), lesson), 0);
+    Send(FtueMessage::kBoostAnimationEnded);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), lesson), 1);
+}
+
 // The results screen introduces the shards only after a round whose rare gem paid some, while a
 // gem is set for the next round.
 TEST_F(FTUEManagerTest, TheShardsIntroductionWaitsForARoundWhoseRareGemPaid)

@@ -82,6 +82,7 @@ public:
     void UnequipBoost(const std::string& boost) override { actions.push_back("unequip " + boost); }
     void ClearFirstBoostSlotFor(const std::string& boost) override { actions.push_back("first slot for " + boost); }
     void ClearEquippedBoosts() override { actions.push_back("unequip all"); }
+    void SendLoadOutBoostAnimation() override { actions.push_back("load-out intro"); }
     void EarnCurrency(int32_t currency, int64_t amount, const std::string&) override { earned[currency] += amount; }
     int64_t GetDisplayedCurrency(int32_t currency) override { return earned[currency]; }
     std::string GetNextRoundRareGem() override { return nextRoundGem; }

@@ -128,11 +128,28 @@ TEST_F(ProfileSettingTest, WithoutBoostRenewalNoBoostsAreSavedAndLoadingKeepsThe
     GameProfileSetting profile;
     profile.mBoostRenew = false;
     profile.mCurrentBoosts = {"A", "B", "C"};
+    profile.mBoostLoadoutSeeded = true;
     EXPECT_EQ(Text(Saved(profile)).find("currentBoosts"), std::string::npos);
+    EXPECT_EQ(Text(Saved(profile)).find("boostLoadoutSeeded"), std::string::npos);
     GameProfileSetting loaded;
     loaded.mCurrentBoosts = {"X", "Y", "Z"};
-    loaded.Deserialize(Json(R"({"profile":{"boostrenew":false,"currentBoosts":["A"]}})").GetRoot());
+    loaded.Deserialize(
+        Json(R"({"profile":{"boostrenew":false,"currentBoosts":["A"],"boostLoadoutSeeded":true}})").GetRoot());
     EXPECT_EQ(loaded.mCurrentBoosts[0], "X");
+    EXPECT_FALSE(loaded.mBoostLoadoutSeeded);
+}
+
+// The loadout's first filling is kept with the loadout, and forgotten as the loadout is cleared.
+TEST_F(ProfileSettingTest, TheLoadoutsFirstFillingIsKeptWithIt)
+{
+    GameProfileSetting profile;
+    profile.mBoostLoadoutSeeded = true;
+    EXPECT_NE(Text(Saved(profile)).find(R"("boostLoadoutSeeded":true)"), std::string::npos) << Text(Saved(profile));
+    GameProfileSetting loaded;
+    loaded.Deserialize(Saved(profile).GetRoot());
+    EXPECT_TRUE(loaded.mBoostLoadoutSeeded);
+    loaded.ClearBoosts();
+    EXPECT_FALSE(loaded.mBoostLoadoutSeeded);
 }
 
 TEST_F(ProfileSettingTest, LoadingEdgeCases)

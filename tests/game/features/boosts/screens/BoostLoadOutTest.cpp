@@ -328,15 +328,39 @@ TEST_F(BoostLoadOutTest, WithAllSlotsFullTheTappedSlotIsReplaced)
     ASSERT_EQ(boosts().FindFirstEmptySlot(false), -1);
 
     SlotLog log;
+    const std::string resting = Hint(screen);
     GridCard(screen, "ExtraTime")->OnInfoPanelClicked();
     screen->UseOpenedBoost();
     EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kChoosingSlot);
     EXPECT_TRUE(log.lines.empty());
+    // The hint says what the shaking slots wait for, and the scrim under the card lies below the
+    // slots and the hint: the full-screen one of the opened card is gone.
+    EXPECT_EQ(Hint(screen), "All three slots are full: tap a slot to swap its boost for this one.");
+    EXPECT_TRUE(screen->getChildByName("Text_Contextual")->isVisible());
+    EXPECT_FALSE(screen->getChildByName("Panel_ScrimOpenCard")->isVisible());
+    cocos2d::Node* choiceScrim = screen->getChildByName("Panel_ScrimSlotChoice");
+    ASSERT_NE(choiceScrim, nullptr);
+    EXPECT_TRUE(choiceScrim->isVisible());
+    const auto drawnAfter = [screen](const char* name, cocos2d::Node* under) {
+        const auto& children = screen->getChildren();
+        const auto at = [&children](const cocos2d::Node* node) {
+            return std::find(children.begin(), children.end(), node) - children.begin();
+        };
+        return at(screen->getChildByName(name)) > at(under);
+    };
+    for (const char* over : {"FileNode_Card1", "FileNode_Card2", "FileNode_Card3", "Text_Contextual"})
+        EXPECT_TRUE(drawnAfter(over, choiceScrim)) << over;
+    EXPECT_FALSE(drawnAfter("ScrollView_Boost", choiceScrim)) << "the grid stays dimmed";
+    // A boost in no slot names none to replace.
+    screen->OnBoostCardSelected(screen->FindBoostElement("ExtraTime"));
+    EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kChoosingSlot);
     screen->GetSlotCard(1)->OnInfoPanelClicked();
     Settle();
     EXPECT_EQ(log.lines, std::vector<std::string>{"1 ExtraTime 1"});
     EXPECT_EQ(GridCard(screen, "Detonator")->GetCardState(), Tavo::kCardUnlocked);
     EXPECT_EQ(GridCard(screen, "ExtraTime")->GetCardState(), Tavo::kCardEquipped);
+    EXPECT_EQ(Hint(screen), resting) << "the hint once the slot is chosen";
+    EXPECT_FALSE(choiceScrim->isVisible());
 }
 
 TEST_F(BoostLoadOutTest, AnUpgradeOfTheOpenedBoostHoldsItsCostThroughTheCurrencyManager)

@@ -179,6 +179,44 @@ TEST_F(BoostOpenCardTest, ALockedBoostShowsItsUnlockTextsAndAnUnlockWithoutPrice
     EXPECT_TRUE(sounds.empty());
 }
 
+// Each button shows only in the states it acts in: USE for a boost in no slot, REMOVE for one in
+// a slot, UPGRADE and its price below the top level; a card waiting for the slot it replaces
+// offers none of them.
+TEST_F(BoostOpenCardTest, EachStateShowsOnlyTheButtonsThatActInIt)
+{
+    Tavo::BoostManagerServices services;
+    services.player = &player;
+    Tavo::BoostManager::GetInstance().SetServices(services);
+    struct Case {
+        const char* what;
+        bool equipped, maxed, replacing;
+        bool use, remove, upgrade;
+    };
+    const Case cases[] = {
+        {"in no slot", false, false, false, true, false, true},
+        {"in a slot", true, false, false, false, true, true},
+        {"maxed, in no slot", false, true, false, true, false, false},
+        {"maxed, in a slot", true, true, false, false, true, false},
+        {"waiting for a slot", false, false, true, false, false, false},
+    };
+    const auto shown = [this](const char* name) { return card->getChildByName(name)->isVisible(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tavo::BoostManager::GetInstance().EquipBoostAtSlot(c.equipped ? "ExtraTime" : "", 0);
+        Tavo::BoostMenuElement element = Owned();
+        element.maxed = c.maxed;
+        card->SetBoostElement(element);
+        if (c.replacing)
+            card->EnterReplaceMode();
+        Frames(2);
+        EXPECT_EQ(shown("Btn_Use"), c.use);
+        EXPECT_EQ(shown("Btn_Remove"), c.remove);
+        for (const char* upgrade : {"Btn_Upgrade", "Text_Currency_Upgrade", "Icon_Currency_Upgrade"})
+            EXPECT_EQ(shown(upgrade), c.upgrade) << upgrade;
+        EXPECT_TRUE(shown("Btn_Close"));
+    }
+}
+
 TEST_F(BoostOpenCardTest, ReplaceModeKeepsTheMaxLookAndAStateIsPlayedOncePerShowing)
 {
     Tavo::BoostMenuElement maxed = Owned();

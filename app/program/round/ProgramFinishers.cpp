@@ -1,0 +1,412 @@
+#include "app/program/round/ProgramFinishers.h"
+
+#include <memory>
+#include <string>
+
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/graphics/Color.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/widgets/UIDialog.h"
+#include "TavoAppFramework/widgets/WidgetManager.h"
+#include "engine/2d/Node.h"
+#include "engine/base/Director.h"
+#include "app/application/parts/CrashReport.h"
+#include "app/application/WinJXApp.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/clock/TimerLogic.h"
+#include "game/features/content/ContentRecord.h"
+#include "game/features/content/FinisherContentRecords.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/store/PurchaseRewardDialogHelper.h"
+#include "game/features/store/ProductInfo.h"
+#include "game/features/store/PurchaseInfo.h"
+#include "game/features/store/StoreController.h"
+#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/base/BoardArt.h"
+#include "game/ingame/finisher/CharacterManager.h"
+#include "game/ingame/finisher/FinisherDefaultArt.h"
+#include "game/ingame/finisher/FinisherOfferPopup.h"
+#include "game/ingame/finisher/FinisherTracker.h"
+#include "game/ingame/finisher/FinisherUIInterface.h"
+#include "game/ingame/finisher/FinisherWidget.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/ScreenServices.h"
+
+namespace Tavo {
+
+namespace {
+
+FinisherTracker& ProgramFinisherTracker() {
+    static FinisherTracker tracker(KruspCore::KruspLogic::GetInstance(), QZ::Messaging::GetDispatcher());
+    return tracker;
+}
+
+// A finisher priced in the store goes the store's purchase road; the store reports the purchase's
+// states, which are the finisher purchase's.
+class ProgramFinisherStore final : public IFinisherStore {
+public:
+    void PurchaseProduct(const std::string& productId, int32_t kind,
+                         std::function<void(const FinisherPurchaseState*)> onState) override {
+        StoreController* store = StoreController::GetInstance();
+        if (store == nullptr) {
+            const FinisherPurchaseState failed{PurchaseInfo::kFailed};
+            if (onState) onState(&failed);
+            return;
+        }
+        store->PurchaseProduct(
+            productId, kind,
+            [onState](PurchaseInfo* info) {
+                if (!onState || info == nullptr) return;
+                const FinisherPurchaseState state{info->GetState()};
+                onState(&state);
+            },
+            std::string(), false);
+    }
+};
+
+}  // namespace
+
+ProgramFinishers& ProgramFinishers::Get() {
+    static ProgramFinishers finishers;
+    return finishers;
+}
+
+ProgramFinishers::ProgramFinishers() : mStore(std::make_unique<ProgramFinisherStore>()) {
+    FinisherTracker& tracker = ProgramFinisherTracker();
+    // A finisher is offered only with its animation content (the program's own shapes draw it).
+    tracker.SetContentCheck(
+        [this](const std::string& asset) { return mContentRecords && mContentRecords->Find(asset) != nullptr; });
+    tracker.SetPreprestigeArtCheck([this](const std::string& asset) {
+        const ContentRecord* record = mContentRecords ? mContentRecords->Find(asset) : nullptr;
+        return record != nullptr && record->HasPreprestigeAnimation();
+    });
+    // The server's "finisher" switch decides whether the configuration is fetched at all and
+    // whether a round offers a finisher.
+    tracker.SetThrottle([this] { return IsFinisherSwitchOn(); });
+    // An offered finisher's show ends the round's gem character's plays.
+    tracker.SetCharacterManager(&GetCharacters());
+    // Decisions read the round through the process-wide engine.
+    Finisher::DecisionHelper::GetInstance().SetEngine(&KruspCore::KruspLogic::GetInstance());
+    SetDecisionSources(Finisher::DecisionSources());
+    tracker.SetDecisionEvaluator([](const std::string& decision) { return Finisher::DecisionManager::Evaluate(decision); });
+    // The offer popup needs the program's store, currencies and running scene.
+    FinisherWidget::PopupMakerHook() = [this](FinisherUIInterface& ui, std::unique_ptr<FinisherPopupWidget>& popup) {
+        popup = MakeOffer(ui);
+    };
+    tracker.SetPopupPresenter(
+        FinisherOfferPresenter([this](std::unique_ptr<FinisherPopupWidget> popup) { mPopup = std::move(popup); }));
+}
+
+// At exit the round's screen has closed any offer; one still here decides nothing more.
+ProgramFinishers::~ProgramFinishers() {
+    FinisherWidget::PopupMakerHook() = nullptr;
+    if (mPopup) mPopup->SetDecisionCallback(nullptr);
+}
+
+void ProgramFinishers::SetDecisionSources(Finisher::DecisionSources sources) {
+    mSources = std::move(sources);
+    mSources.boostUsed = [this] { return mBoostsUsed; };
+    Finisher::DecisionHelper::GetInstance().SetSources(mSources);
+}
+
+FinisherTracker& ProgramFinishers::GetTracker() { return ProgramFinisherTracker(); }
+
+std::optional<ProgramFinishers::ReplayEntry> ProgramFinishers::DescribeForReplay(int32_t channel, const std::string& id) {
+    const FinisherDescriptor* descriptor = id.empty() ? nullptr : GetTracker().GetConfig(channel).FindDescriptor(id);
+    if (!descriptor) return std::nullopt;
+    ReplayEntry entry;
+    entry.configChecksum = descriptor->checksum;
+    if (descriptor->assetId.empty()) return entry;
+    const ContentRecord* record = mContentRecords ? mContentRecords->Find(descriptor->assetId) : nullptr;
+    entry.contentFound = record != nullptr;
+    if (record) {
+        entry.assetName = descriptor->assetId;
+        entry.assetChecksum = record->GetChecksum();
+    }
+    return entry;
+}
+
+void ProgramFinishers::SetContentRecords(FinisherContentRecords* records) {
+    mContentRecords = records;
+    GetCharacters().SetContentUnloader([this] {
+        if (mContentRecords) mContentRecords->UnloadAllArt();
+    });
+    // The round's end lets go of the finishers' art it loaded; the next round loads what it offers.
+    GetTracker().SetContentUnloader([this] {
+        if (!mContentRecords)
+            return;
+        const size_t groups = mContentRecords->UnloadAllArt();
+        ConnectionLog::LogInfo(__LINE__, "Round", "finisher art unloaded: " + std::to_string(groups) + " groups");
+    });
+    RefreshContentRecords();
+}
+
+void ProgramFinishers::RefreshContentRecords() {
+    if (!mContentRecords) return;
+    std::vector<std::string> assets;
+    for (const int32_t channel : {FinisherConfig::kFinisherChannel, FinisherConfig::kCharacterChannel})
+        for (const auto& descriptor : GetTracker().GetConfig(channel).GetDescriptors()) assets.push_back(descriptor->assetId);
+    const size_t kept = mContentRecords->Refresh(assets);
+    ConnectionLog::LogInfo(__LINE__, "Round", "finisher content ready: " + std::to_string(kept));
+}
+
+CharacterManager& ProgramFinishers::GetCharacters() {
+    static CharacterManager characters(&ProgramFinisherTracker());
+    return characters;
+}
+
+void ProgramFinishers::LoadFinisherConfig(const StructuredData& document, int kind) {
+    FinisherTracker& tracker = GetTracker();
+    if (tracker.GetRun() != nullptr && tracker.GetRun()->IsRunning()) {
+        ConnectionLog::LogInfo(__LINE__, "Round", "finisher configuration kept: a finisher is running");
+        return;
+    }
+    const int32_t channel = kind == kGemCharacters ? FinisherConfig::kCharacterChannel : FinisherConfig::kFinisherChannel;
+    tracker.GetConfig(channel).Parse(document, channel);
+    ConnectionLog::LogInfo(__LINE__, "Round",
+                           "finisher configuration " + std::to_string(channel) + ": " +
+                               std::to_string(tracker.GetConfig(channel).GetDescriptors().size()) + " finishers");
+    RefreshContentRecords();
+}
+
+void ProgramFinishers::DeletePendingContentGroups() {
+    if (WinJXApp* app = WinJXApp::GetInstance())
+        app->RefreshFinisherGroups(true);
+}
+
+std::vector<ContentItemDescriptor> ProgramFinishers::GetDownloadableItems() {
+    std::vector<ContentItemDescriptor> items;
+    FinisherTracker& tracker = GetTracker();
+    for (const int32_t channel : {FinisherConfig::kFinisherChannel, FinisherConfig::kCharacterChannel})
+        for (const auto& descriptor : tracker.GetConfig(channel).GetDescriptors()) {
+            ContentItemDescriptor item;
+            item.mName = descriptor->ArtAsset();
+            item.mPriority = descriptor->weight;
+            if (!item.mName.empty())
+                items.push_back(std::move(item));
+        }
+    return items;
+}
+
+std::string ProgramFinishers::GetContentGroupOf(const std::string& id) {
+    if (id.empty())
+        return std::string();
+    FinisherTracker& tracker = GetTracker();
+    for (const int32_t channel : {FinisherConfig::kFinisherChannel, FinisherConfig::kCharacterChannel})
+        for (const auto& descriptor : tracker.GetConfig(channel).GetDescriptors())
+            if (descriptor->id == id)
+                return descriptor->ArtAsset();
+    return std::string();
+}
+
+void ProgramFinishers::OnBoardCreated(GameBoard& board) {
+    ClosePopup();
+    mBoard = &board;
+    // The resources may have opened after the last configuration arrived.
+    RefreshContentRecords();
+    mBoostsUsed = false;
+    mRoundFinisher.clear();
+    FinisherAnimStage stage;
+    stage.boardX = static_cast<float>(board.mX);
+    stage.boardY = static_cast<float>(board.mY);
+    stage.boardWidth = static_cast<float>(board.mWidth);
+    stage.cellWidth = board.GetCellWidth();
+    stage.cellHeight = board.GetCellHeight();
+    // The finisher's widgets play their events where the round's other sounds play.
+    stage.postSound = [](const std::string& event) { ScreenServiceCalls::PostSound(event); };
+    // The character wears its downloaded content's picture, loaded with its art groups.
+    FinisherContentRecords* records = mContentRecords;
+    IBoardImageSource* pictures = board.GetRareGemArt();
+    GetTracker().SetArtSource(
+        [records, pictures](const FinisherDescriptor& descriptor) {
+            const std::string asset = descriptor.ArtAsset();
+            Image* picture = nullptr;
+            if (records != nullptr && pictures != nullptr && records->LoadArt(asset, 2))
+                picture = pictures->FindImage("IMAGE_" + records->GetArtGroup(asset));
+            std::shared_ptr<FinisherAnimArt> art = MakeFinisherDefaultArt(descriptor.GetStateCount(), picture);
+            // Its events are named by its downloaded content (in its pre-prestige act only its
+            // entry sounds); the art keeps its own copy, as the content may be read again.
+            if (const ContentRecord* record = records != nullptr ? records->Find(asset) : nullptr) {
+                auto names = std::make_shared<ContentRecord>(*record);
+                names->SetSelectedAnimation(0, descriptor.prePrestige);
+                art->eventName = [names](const std::string& base) { return names->GetEventName(base); };
+            }
+            return art;
+        },
+        stage);
+}
+
+const FinisherPopupWidget* ProgramFinishers::GetShownOffer() const {
+    return mPopup != nullptr && !mPopup->IsFinished() ? mPopup.get() : nullptr;
+}
+
+void ProgramFinishers::OnRoundClosed() {
+    ClosePopup();
+    mBoard = nullptr;
+}
+
+std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInterface& ui) {
+    ClosePopup();
+    const std::shared_ptr<const FinisherDescriptor> descriptor = ui.ShareDescriptor();
+    if (descriptor == nullptr) return nullptr;
+    FinisherOfferServices services;
+    services.balance = [](int32_t type) { return CurrencyManager::GetInstance().GetBalance(type); };
+    services.spend = [](int32_t type, int32_t amount, const std::string& reason, const std::string& detail) {
+        CurrencyManager::GetInstance().Spend(type, amount, reason, detail, std::string(), std::string(), true);
+    };
+    services.openStore = [](const std::string& tab, const std::string& source) {
+        if (StoreController* store = StoreController::GetInstance()) store->OpenStore(tab, source, false);
+    };
+    services.showOutOfCurrency = [](const std::string& key, const std::string& source) {
+        ConnectionLog::LogInfo(__LINE__, "Round", "finisher offer: not enough " + key);
+        if (CocosSceneManager* scenes = CocosSceneManager::GetInstance())
+            scenes->ShowPopup("OutofCurrency", std::make_shared<OutOfCurrencyViewData>(key, source));
+    };
+    services.productPrice = [](int32_t productId) {
+        StoreController* store = StoreController::GetInstance();
+        const ProductInfo* product =
+            store ? store->GetProductCatalogue().FindProduct(std::to_string(productId)) : nullptr;
+        return product ? product->GetPrice() : -1.0;
+    };
+    services.currentScore = [] { return Finisher::DecisionHelper::GetInstance().GetCurrentScore(); };
+    const bool credited = mCredits[descriptor->id] > 0;
+    services.setFinisherSelected = [this, id = descriptor->id, credited](bool taken, const std::string&) {
+        ConnectionLog::LogInfo(__LINE__, "Round", "finisher offered: " + id + (taken ? ", taken" : ", passed on"));
+        if (taken && credited && mCredits[id] > 0) --mCredits[id];
+        if (taken) mRoundFinisher = id;
+    };
+    // The tracker's choice for the offer's channel: a decline after another offer of the round was
+    // taken leaves the round's record as it is.
+    services.selectedId = [] { return ProgramFinisherTracker().GetSelectedId(FinisherConfig::kFinisherChannel); };
+    // The round's board behind the offer: its dark layer, its rules logic (running again once the
+    // finisher is taken) and, in a recorded round played back, the answer the round recorded.
+    GameBoard* board = mBoard;
+    services.setBoardDarkness = [board](int32_t alpha) {
+        if (board != nullptr) board->SetDarknessAlpha(static_cast<float>(alpha));
+    };
+    services.setLogicBlocked = [board](bool running) {
+        if (board != nullptr) board->SetLogicBlocked(running);
+    };
+    services.isReplay = [] { return KruspCore::KruspLogic::GetInstance().IsReplaying(); };
+    services.replayDecision = [board] { return board != nullptr && board->GetReplayInfoSet(); };
+    services.isReplayDecisionDue = [] { return KruspCore::KruspLogic::GetInstance().IsReplayAnswerDue(); };
+    // The timer's frames are spread over the popup's lifetime in the application's update steps.
+    services.updateIntervalMs = [] {
+        const WinJXApp* app = WinJXApp::GetInstance();
+        return app != nullptr ? app->Timing().updateInterval : AppTiming().updateInterval;
+    };
+    // The offer is the top modal layer of the program's widgets while it is up, and a popup the
+    // application counts (its open and close sounds; a crash in between names it).
+    services.modalShown = [](Widget* popup) {
+        if (IUIDialogHost* host = GetUIDialogHost())
+            if (WidgetManager* widgets = host->GetWidgetManager()) widgets->PushModalLayer(popup);
+        if (WinJXApp* app = WinJXApp::GetInstance()) app->OnDialogOpened(false, false);
+        SetCrashReportValue("DoveravoziPopupName", "FinisherPopup", false);
+    };
+    services.modalHidden = [](Widget* popup) {
+        if (IUIDialogHost* host = GetUIDialogHost())
+            if (WidgetManager* widgets = host->GetWidgetManager()) widgets->PopModalLayer(popup);
+        if (WinJXApp* app = WinJXApp::GetInstance()) app->OnDialogClosed();
+        SetCrashReportValue("DoveravoziPopupName", "", false);
+    };
+    // The offer's taps play where the screens' sounds play.
+    services.postSound = [](const std::string& event) { ScreenServiceCalls::PostSound(event); };
+    // A finisher paid for in the store whose reward came after its offer had gone is the player's:
+    // its next offer is free.
+    auto orphanRewarded = [this, id = descriptor->id](const std::string&) {
+        ++mCredits[id];
+        ConnectionLog::LogInfo(__LINE__, "Round", "finisher paid after its offer: " + id + " is free at its next offer");
+    };
+    // The panel's frame markers and frame-triggered sounds are the finisher's downloaded content's
+    // (the program's own clips play them); a marker the content leaves out keeps the clips' own.
+    FinisherPopupContent content = MakeFinisherDefaultPopupContent(descriptor->label);
+    const std::string asset = descriptor->ArtAsset();
+    if (const ContentRecord* record = mContentRecords ? mContentRecords->Find(asset) : nullptr) {
+        if (record->mIntroEnd >= 0)
+            content.introEnd = record->mIntroEnd;
+        if (record->mIdleEnd > content.introEnd)
+            content.idleEnd = record->mIdleEnd;
+        content.timerOverlapAnimFrameTrigger = record->mTimerOverlapAnimFrameTrigger;
+        for (const auto& [frame, soundId] : record->mPopupSounds)
+            content.sounds.push_back({frame, soundId});
+    }
+    auto popup = std::make_unique<FinisherPopupWidget>(descriptor, std::move(content), std::move(services), true,
+                                                       credited, mStore.get(), std::move(orphanRewarded));
+    // With more than one finisher configured each offer has its own panel, named for its art.
+    popup->ChooseLayout(GetTracker().GetConfig(FinisherConfig::kFinisherChannel).GetDescriptors().size(),
+                        descriptor->assetId);
+    cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
+    bool laidOut = scene != nullptr && popup->LoadLayout(FinisherPopupWidget::LayoutFileFor(popup->GetLayoutName()));
+    if (scene != nullptr && !laidOut) {
+        ConnectionLog::LogInfo(__LINE__, "Round", "finisher offer: no layout " + popup->GetLayoutName() +
+                                                      ", the shared panel instead");
+        laidOut = popup->LoadLayout();
+    }
+    if (laidOut) {
+        // The panel lies in the middle of the window, above everything of the round.
+        cocos2d::Node* root = popup->GetNodes().root;
+        const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
+        const cocos2d::Size panel = root->getContentSize();
+        root->setPosition(cocos2d::Vec2((window.width - panel.width) / 2, (window.height - panel.height) / 2));
+        root->setRenderPass(kPopupRenderPass);
+        scene->addChild(root, 1000);
+        mPopupTop = static_cast<int>((window.height - panel.height) / 2);
+    } else {
+        ConnectionLog::LogInfo(__LINE__, "Round", "finisher offer: no panel layout");
+        mPopupTop = 0;
+    }
+    popup->Resize(0, 0, static_cast<int>(cocos2d::Director::getInstance()->getWinSize().width),
+                  static_cast<int>(cocos2d::Director::getInstance()->getWinSize().height));
+    ConnectionLog::LogInfo(__LINE__, "Round",
+                           "finisher offer shown: " + descriptor->id + " for " + popup->GetPriceText() + " in " +
+                               popup->GetLayoutName());
+    return popup;
+}
+
+void ProgramFinishers::ClosePopup() {
+    if (!mPopup) return;
+    // The layout goes before the popup releases it; a popup still deciding is declined.
+    if (!mPopup->IsFinished()) mPopup->Close(false);
+    mPopup->Dismiss();
+    if (cocos2d::Node* root = mPopup->GetNodes().root) root->removeFromParent();
+    mPopup.reset();
+}
+
+void ProgramFinishers::Update() {
+    // The rare gem's widget shows the character's meter and marks it shown once full, which lets
+    // the rules start the character's act while the clock runs.
+    const bool characterActs = GetTracker().IsCharacterRunActive();
+    if (characterActs && !mCharacterActed) {
+        const bool clockRuns = KruspCore::KruspLogic::GetInstance().GetTimerLogic()->GetRemaining() > 0;
+        ConnectionLog::LogInfo(__LINE__, "Round",
+                               "gem character acts: " + GetTracker().GetGemCharacter() +
+                                   (clockRuns ? " (while the clock runs)" : std::string()));
+    }
+    mCharacterActed = characterActs;
+    if (!mPopup) return;
+    // A popup the offer opened (out of currency, the store) lies over it and takes the touches:
+    // the offer's buttons come back when it has gone.
+    if (cocos2d::Node* root = mPopup->GetNodes().root) {
+        CocosSceneManager* scenes = CocosSceneManager::GetInstance();
+        root->setVisible(scenes == nullptr || !scenes->HasPopup());
+    }
+    mPopup->Update();
+    if (mPopup->IsFinished()) ClosePopup();
+}
+
+void ProgramFinishers::DrawPopup(Graphics* g, const Rect& hidden)
+{
+    if (!mPopup || g == nullptr) return;
+    // The strip above the panel is dimmed as the popup dims the rest.
+    g->PushState();
+    g->SetColor(Color(0, 0, 0, static_cast<int>(FinisherPopupWidget::kDimFactor * 255)));
+    FinisherPopupWidget::FillAround(g, Rect(0, 0, mPopup->mWidth, mPopupTop), hidden);
+    g->Translate(0, mPopupTop);
+    mPopup->SetDimHole(Rect(hidden.mX, hidden.mY - mPopupTop, hidden.mWidth, hidden.mHeight));
+    mPopup->Draw(g);
+    mPopup->SetDimHole(Rect());
+    g->PopState();
+}
+
+}  // namespace Tavo
