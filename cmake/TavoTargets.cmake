@@ -177,3 +177,18 @@ function(tavo_fuzzer name src)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(fuzzers fuzz_${name})
 endfunction()
+
+# tavo_test_runs_program(<test program> <program> <definition>)
+# The test program starts the program itself: the program is built before it, and its path is
+# given to the test code as <definition>. Both are known only at the end of the top directory,
+# where every target exists (nothing is done where the tests are not built).
+function(tavo_test_runs_program test program definition)
+  # The arguments are put in now: a deferred call's own would be read when it runs.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _tavo_test_runs_program [[${test}]] [[${program}]] [[${definition}]])")
+endfunction()
+function(_tavo_test_runs_program test program definition)
+  if(TARGET ${test})
+    add_dependencies(${test} ${program})
+    target_compile_definitions(${test} PRIVATE ${definition}="$<TARGET_FILE:${program}>")
+  endif()
+endfunction()

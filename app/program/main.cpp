@@ -475,6 +475,11 @@ bool GameProgram::StartDrivers()
         mStatus = 1;
         return false;
     }
+    // A headless run that neither counts frames nor plays a script draws where nobody sees it and
+    // never ends by itself: say so, and how to end it.
+    if (view->IsHeadless() && options.run.frames < 0 && options.run.script.Empty() && !options.listUnsetSeams)
+        std::fprintf(stderr, "tavo_game: no display: running headless, drawing nowhere, until stopped with Ctrl-C (or "
+                             "SIGTERM); --frames N ends a run after N frames\n");
 
     // The framework's command line reads its own parameters only: the values of the program's
     // options (a link, a folder) are never taken for them.

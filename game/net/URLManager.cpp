@@ -101,7 +101,9 @@ std::string URLManager::ReplaceBaseUrlWithTag(std::string url) const
 bool IsLoopbackServerPortSettingValid()
 {
     const char* text = std::getenv("TAVO_LOOPBACK_SERVER_PORT");
-    return !text || !*text || GetLoopbackServerPortSetting() != 0;
+    // Set but empty is refused too: a port variable left empty by a script is a mistake, and read
+    // as unset it would send the game to the live servers.
+    return !text || GetLoopbackServerPortSetting() != 0;
 }
 
 int GetLoopbackServerPortSetting()

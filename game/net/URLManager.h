@@ -69,8 +69,8 @@ private:
 // 0 when it is not set or not a port. The player's program always starts on
 // LIVE; the application selects the loopback environment only when this is set.
 int GetLoopbackServerPortSetting();
-// False when the setting is there but holds no port (a word, 0, a number past 65535): the
-// program refuses to start on it rather than on LIVE. Not set (or empty) is valid.
+// False when the setting is there but holds no port (empty, a word, 0, a number past 65535): the
+// program refuses to start on it rather than on LIVE. Not set is valid.
 bool IsLoopbackServerPortSettingValid();
 
 } // namespace Tavo

@@ -5,6 +5,7 @@
 //
 //   tavo_gameserver --folder DIR [--port N] [--port-file FILE]
 //                   [--body-limit-mib N] [--connections-per-client N]
+//   tavo_gameserver --help
 //
 // Port 0 (the default) takes a free port; the port is printed on the first
 // line of standard output and, with --port-file, written to FILE. The server
@@ -38,61 +39,69 @@ struct ServerOptions {
     int connectionsPerClient = TavoServer::GameServer::kDefaultConnectionsPerClient;
 };
 
-// Reads the option's value, a whole number from `least` to `most` (the whole text); says what the
-// option needs when it is not one.
-bool ReadCount(const std::string& option, const char* text, long least, long most, long& out)
-{
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtol(text, &end, 10);
-    if (end != text && *end == '\0' && errno == 0 && out >= least && out <= most)
-        return true;
-    std::fprintf(stderr, "%s needs a number from %ld to %ld\n", option.c_str(), least, most);
-    return false;
-}
+constexpr const char* kServerUsage = "usage: tavo_gameserver --folder DIR [--port N] [--port-file FILE] [--body-limit-mib N]\n"
+                                     "                       [--connections-per-client N]\n";
 
-constexpr const char* kUsage = "usage: tavo_gameserver --folder DIR [--port N] [--port-file FILE] [--body-limit-mib N] "
-                               "[--connections-per-client N]\n";
+constexpr const char* kServerHelp =
+    "\n"
+    "Serves every route the game calls on 127.0.0.1, from the data files in DIR, keeping each\n"
+    "player's state there, and prints a line for each request it serves. Stops on SIGINT or SIGTERM.\n"
+    "\n"
+    "  --folder DIR      the server's folder (needed): data/ holds the data it serves (written with\n"
+    "                    their defaults when missing), players/ each player's state, and the logs\n"
+    "  --port N          the port to listen on, 0 to 65535 (default 0: a free one); printed on the\n"
+    "                    first line of standard output\n"
+    "  --port-file FILE  also write the port to FILE once the server listens\n"
+    "  --body-limit-mib N  refuse (413) a request body over N MiB, 1 to 4096 (default 48: the largest\n"
+    "                    report the game sends, with room)\n"
+    "  --connections-per-client N  connections one client address may hold, 1 to 4096 (default 64)\n"
+    "  --help            print this help and end\n";
 
-bool ParseServerOptions(int argc, char** argv, ServerOptions& options)
+enum class ServerOptionsRead { Run, Help, Refused };
+
+// Refused options are named on standard error, with the usage.
+ServerOptionsRead ReadServerOptions(int argc, char** argv, ServerOptions& options)
 {
+    const auto refuse = [](const std::string& why) {
+        std::fprintf(stderr, "tavo_gameserver: %s\n%s", why.c_str(), kServerUsage);
+        return ServerOptionsRead::Refused;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (arg == "--folder" && value) {
+        if (arg == "--help")
+            return ServerOptionsRead::Help;
+        const bool known = arg == "--folder" || arg == "--port" || arg == "--port-file" || arg == "--body-limit-mib" ||
+                           arg == "--connections-per-client";
+        if (!known)
+            return refuse("unknown option " + arg);
+        if (i + 1 >= argc)
+            return refuse(arg + (arg == "--folder" ? " needs DIR" : arg == "--port-file" ? " needs FILE" : " needs N"));
+        const char* value = argv[++i];
+        if (arg == "--folder") {
             options.folder = value;
-            ++i;
-        } else if (arg == "--port" && value) {
-            long port = 0;
-            if (!ReadCount(arg, value, 0, 65535, port))
-                return false;
+        } else if (arg == "--port") {
+            char* end = nullptr;
+            const long port = std::strtol(value, &end, 10);
+            if (*value == '\0' || *end != '\0' || port < 0 || port > 65535)
+                return refuse("--port needs a number from 0 to 65535");
             options.port = static_cast<int>(port);
-            ++i;
-        } else if (arg == "--body-limit-mib" && value) {
-            long mebibytes = 0;
-            if (!ReadCount(arg, value, 1, 4096, mebibytes))
-                return false;
-            options.bodyLimit = static_cast<size_t>(mebibytes) << 20;
-            ++i;
-        } else if (arg == "--connections-per-client" && value) {
-            long count = 0;
-            if (!ReadCount(arg, value, 1, 4096, count))
-                return false;
-            options.connectionsPerClient = static_cast<int>(count);
-            ++i;
-        } else if (arg == "--port-file" && value) {
-            options.portFile = value;
-            ++i;
+        } else if (arg == "--body-limit-mib" || arg == "--connections-per-client") {
+            char* end = nullptr;
+            errno = 0;
+            const long count = std::strtol(value, &end, 10);
+            if (*value == '\0' || *end != '\0' || errno != 0 || count < 1 || count > 4096)
+                return refuse(arg + " needs a number from 1 to 4096");
+            if (arg == "--body-limit-mib")
+                options.bodyLimit = static_cast<size_t>(count) << 20;
+            else
+                options.connectionsPerClient = static_cast<int>(count);
         } else {
-            std::fputs(kUsage, stderr);
-            return false;
+            options.portFile = value;
         }
     }
-    if (options.folder.empty()) {
-        std::fprintf(stderr, "tavo_gameserver: --folder is needed\n");
-        return false;
-    }
-    return true;
+    if (options.folder.empty())
+        return refuse("--folder is needed");
+    return ServerOptionsRead::Run;
 }
 
 } // namespace
@@ -100,8 +109,15 @@ bool ParseServerOptions(int argc, char** argv, ServerOptions& options)
 int main(int argc, char** argv)
 {
     ServerOptions options;
-    if (!ParseServerOptions(argc, argv, options))
+    switch (ReadServerOptions(argc, argv, options)) {
+    case ServerOptionsRead::Run:
+        break;
+    case ServerOptionsRead::Help:
+        std::printf("%s%s", kServerUsage, kServerHelp);
+        return 0;
+    case ServerOptionsRead::Refused:
         return 2;
+    }
 
     // The signals are taken by sigwait below, not by whichever thread they hit.
     sigset_t signals;

@@ -7,10 +7,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+
+#include "game/core/raregems/catalogue/RareGemDescriptor.h"
+#include "game/core/raregems/catalogue/RareGemIds.h"
 
 namespace Tavo {
 
 namespace {
+
+// The file that makes a folder a resource bundle: its index of groups.
+constexpr const char* kBundleIndex = "main.rsb";
 
 // The longest link the program takes on its command line.
 constexpr std::size_t kMaxOpenUrlLength = 4096;
@@ -135,6 +142,71 @@ bool TakeOpenNotification(const char* value, ProgramOptions& options, std::strin
     return true;
 }
 
+bool TakeBundle(const char* value, ProgramOptions& options, std::string& error)
+{
+    // A folder without the bundle's index would start a game with no pictures, layouts or sounds.
+    std::error_code code;
+    if (*value == '\0' || !std::filesystem::is_regular_file(std::filesystem::path(value) / kBundleIndex, code)) {
+        error =
+            "--bundle needs a folder holding a resource bundle: \"" + std::string(value) + "\" has no " + kBundleIndex;
+        return false;
+    }
+    options.bundleDir = value;
+    return true;
+}
+
+// The groups of a configured gem the bundle packs: its global group and its configuration.
+bool BundlePacksConfiguredGem(const std::string& bundleDir, const std::string& id)
+{
+    std::string name = id;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::error_code code;
+    const std::filesystem::path folder = bundleDir;
+    return std::filesystem::is_regular_file(folder / (name + "_GLOBAL.rsg"), code) &&
+           std::filesystem::is_regular_file(folder / ("RESFILE_CONFIGS_" + name + "_CONFIG.rsg"), code);
+}
+
+// The configured gems the bundle packs, lowercase, sorted: "aurimel, duzoria".
+std::string PackedConfiguredGems(const std::string& bundleDir)
+{
+    constexpr std::string_view kPrefix = "RESFILE_CONFIGS_", kSuffix = "_CONFIG.rsg";
+    std::vector<std::string> gems;
+    std::error_code code;
+    for (std::filesystem::directory_iterator it(bundleDir, code), end; !code && it != end; it.increment(code)) {
+        const std::string file = it->path().filename().string();
+        if (file.size() <= kPrefix.size() + kSuffix.size() || file.compare(0, kPrefix.size(), kPrefix) != 0 ||
+            file.compare(file.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+            continue;
+        std::string id = file.substr(kPrefix.size(), file.size() - kPrefix.size() - kSuffix.size());
+        std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::tolower(c); });
+        const bool plain = std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+        if (plain && BundlePacksConfiguredGem(bundleDir, id))
+            gems.push_back(id);
+    }
+    std::sort(gems.begin(), gems.end());
+    std::string list;
+    for (const std::string& gem : gems)
+        list += (list.empty() ? "" : ", ") + gem;
+    return list;
+}
+
+// A gem the rules core plays by itself, or a configured one whose groups the bundle packs: any
+// other id would play a plain round without a word.
+bool CheckRareGem(const ProgramOptions& options, std::string& error)
+{
+    namespace Ids = KruspCore::RareGemIds;
+    const std::string& id = options.rareGem;
+    if (id.empty() || IsBuiltInRareGem(id) || id == Ids::kZirorOvor2 || id == Ids::kZirorOvor3 ||
+        BundlePacksConfiguredGem(options.bundleDir, id))
+        return true;
+    const std::string packed = PackedConfiguredGems(options.bundleDir);
+    error = "--rare-gem: no rare gem \"" + id + "\": the built-in ones are " + Ids::kVozevor + ", " +
+            Ids::kDazuzuzAzuri + ", " + Ids::kRodudezIziru + ", " + Ids::kZirorOvor + ", " + Ids::kZirorOvor2 + ", " +
+            Ids::kZirorOvor3 + " and " + Ids::kZuvevadod + "; the bundle packs " +
+            (packed.empty() ? std::string("no configured one") : "the configured " + packed);
+    return false;
+}
+
 // The framework's own parameters are kept as given, for its command line.
 bool TakeFrameworkArgument(const char*, ProgramOptions&, std::string&) { return true; }
 
@@ -147,15 +219,15 @@ const std::vector<ProgramOption>& ProgramOptionTable()
     using V = ProgramOptionValue;
     static const std::vector<ProgramOption> table = {
         {"--seed", "N", V::Next, "the first round's random seed (0 to 2147483647)", TakeSeed},
-        {"--rare-gem", "ID", V::Next, "the rare gem every round plays with (letters and digits)", TakeRareGem},
+        {"--rare-gem", "ID", V::Next, "the rare gem every round plays with (a built-in one or one the bundle packs)",
+         TakeRareGem},
         {"--frames", "N", V::Next, "end after N frames (1 to 1000000)", TakeFrames},
         {"--screenshot", "file.png", V::Next, "write the last frame as a PNG picture (needs --frames)",
          [](const char* v, ProgramOptions& o, std::string& e) { return TakeText(v, o.run.screenshot, nullptr, e); }},
         {"--headless", nullptr, V::None, "draw into an offscreen context, with no window",
          [](const char*, ProgramOptions& o, std::string&) { return o.headless = true; }},
         {"--data-dir", "DIR", V::Next, "keep the player's files in DIR instead of the user's folders", TakeDataDir},
-        {"--bundle", "DIR", V::Next, "read the game's resources from DIR",
-         [](const char* v, ProgramOptions& o, std::string& e) { return TakeText(v, o.bundleDir, nullptr, e); }},
+        {"--bundle", "DIR", V::Next, "read the game's resources from the bundle in DIR (its main.rsb)", TakeBundle},
         {"--input", "SCRIPT", V::Next, "play the input script in the file SCRIPT, then end", TakeInput},
         {"--ask-consent", nullptr, V::None, "put the consent questions in a run that counts frames or plays a script",
          [](const char*, ProgramOptions& o, std::string&) { return o.askConsent = true; }},
@@ -268,6 +340,9 @@ ProgramOptionsRead ReadProgramOptions(int argc, char** argv, ProgramOptions& opt
         error = "--screenshot needs --frames";
         return ProgramOptionsRead::Refused;
     }
+    // After every option: the gem is looked for in the bundle the run opens.
+    if (!CheckRareGem(options, error))
+        return ProgramOptionsRead::Refused;
     return ProgramOptionsRead::Run;
 }
 

@@ -160,14 +160,14 @@ TEST_F(DataFolderLockFlowTest, ASecondCopyIsRefusedWhileTheFirstRunsAndAKilledFi
     EXPECT_EQ(Run(onTheFirstsFolder), "");
 }
 
-// A port setting that is no port is refused with a message and the usage's status, where it
-// would otherwise send the game to the live servers.
+// A port setting that is no port, an empty one too, is refused with a message and the usage's
+// status, where it would otherwise send the game to the live servers.
 TEST(ProgramPortSettingTest, APortThatIsNoPortIsRefused)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const fs::path dir = fs::temp_directory_path() / ("badport_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    for (const char* port : {"abc", "0", "65536", "80x"}) {
+    for (const char* port : {"", "abc", "0", "65536", "80x"}) {
         SCOPED_TRACE(port);
         const std::string command = std::string("TAVO_LOOPBACK_SERVER_PORT=") + port + " '" +
                                     TavoProgramTest::kGameProgram + "' --headless --frames 1 --data-dir '" +

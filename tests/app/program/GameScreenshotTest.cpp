@@ -10,6 +10,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -111,12 +112,67 @@ TEST_F(GameScreenshotTest, ASeedOutsideItsRangeOrMissingIsRefused)
         EXPECT_NE(std::system((base + bad + " >/dev/null 2>&1").c_str()), 0) << bad;
 }
 
-TEST_F(GameScreenshotTest, AMissingBundleStillPlaysTheRound)
+// A bundle folder given on the command line must hold a bundle, and a rare gem must be one the
+// run can play: anything else is named and refused with the usage's status before the game starts,
+// where it used to start a game without pictures, or a plain round, without a word.
+TEST_F(GameScreenshotTest, ABundleFolderWithoutABundleOrAnUnknownRareGemIsRefused)
 {
+    ASSERT_TRUE(std::filesystem::exists(kScreenshotProgram));
+    std::filesystem::create_directories(mDir / "empty");
+    const std::string empty = (mDir / "empty").string(), nowhere = (mDir / "nowhere").string();
+    struct Case {
+        std::string options;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"--bundle '" + empty + "'",
+         "--bundle needs a folder holding a resource bundle: \"" + empty + "\" has no main.rsb"},
+        {"--bundle '" + nowhere + "'", "\"" + nowhere + "\" has no main.rsb"},
+        {"--rare-gem nosuchgem", "--rare-gem: no rare gem \"nosuchgem\": the built-in ones are vozevor"},
+        // The configured gems it names are those of the bundle the run opens.
+        {"--rare-gem nosuchgem", "the bundle packs the configured aurimel, donavel, duzoria, horalin"},
+        // A gem the server serves only as downloadable content is not in the bundle.
+        {"--rare-gem vorelin", "no rare gem \"vorelin\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const std::string out = (mDir / "out.txt").string();
+        const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + kScreenshotProgram +
+                                    "' --headless --frames 1 " + c.options + " --data-dir '" +
+                                    (mDir / "data").string() + "' >'" + out + "' 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string said = TavoProgramTest::FileText(out);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status << "\n" << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_NE(said.find("usage: tavo_game"), std::string::npos) << said;
+        // Refused before the game starts: no player folder was made.
+        EXPECT_FALSE(std::filesystem::exists(mDir / "data")) << said;
+    }
+}
+
+// A built-in gem and a configured one the bundle packs are taken: the run starts and ends well.
+TEST_F(GameScreenshotTest, ABuiltInOrAPackedRareGemIsTaken)
+{
+    ASSERT_TRUE(std::filesystem::exists(kScreenshotProgram));
+    for (const char* gem : {"vozevor", "zirorOvor3", "duzoria"}) {
+        SCOPED_TRACE(gem);
+        const std::string out = (mDir / "out.txt").string();
+        const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + kScreenshotProgram +
+                                    "' --headless --frames 1 --rare-gem " + gem + " --data-dir '" +
+                                    (mDir / gem).string() + "' >'" + out + "' 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << TavoProgramTest::FileText(out);
+    }
+}
+
+// A folder whose bundle index is damaged is a bundle all the same: the round plays (without gem
+// pictures), its board is dealt and comes to rest.
+TEST_F(GameScreenshotTest, ADamagedBundleStillPlaysTheRound)
+{
+    std::filesystem::create_directories(mDir / "damaged");
+    std::ofstream(mDir / "damaged" / "main.rsb") << "not a bundle";
     ScreenshotPicture picture;
-    Shoot("--seed 5 --bundle '" + (mDir / "nowhere").string() + "'", 360, picture);
+    Shoot("--seed 5 --bundle '" + (mDir / "damaged").string() + "'", 360, picture);
     EXPECT_EQ(picture.width, 640);
-    // The round plays all the same (without gem pictures): its board is dealt and comes to rest.
     const std::string log = SupportLog();
     EXPECT_NE(log.find("no resources"), std::string::npos);
     LoggedBoard board;

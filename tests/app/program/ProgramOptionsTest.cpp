@@ -40,7 +40,7 @@ TEST(ProgramOptionsTest, ReadsEveryOptionOfTheTableAndRefusesTheRest)
     };
     const Case cases[] = {
         {"", R::Run, ""},
-        {"--frames 5 --seed 42 --rare-gem Ruby1 --headless --ask-consent", R::Run, ""},
+        {"--frames 5 --seed 42 --rare-gem vozevor --headless --ask-consent", R::Run, ""},
         {"--frames 5 --screenshot shot.png --draw-every-frame --unset-seams --no-web-engine", R::Run, ""},
         {"--sound-log s.txt --url-opener xdg-open --open-url https://a.example/g --open-notification n-1.a", R::Run,
          ""},
@@ -55,6 +55,9 @@ TEST(ProgramOptionsTest, ReadsEveryOptionOfTheTableAndRefusesTheRest)
         {"--frames 0", R::Refused, "--frames needs a number from 1 to 1000000"},
         {"--seed -1", R::Refused, "--seed needs a number from 0 to 2147483647"},
         {"--rare-gem a-b", R::Refused, "--rare-gem needs a rare-gem id"},
+        {"--rare-gem zirorOvor2", R::Run, ""},
+        {"--rare-gem nosuchgem", R::Refused, "--rare-gem: no rare gem \"nosuchgem\""},
+        {"--bundle /nonexistent/bundle", R::Refused, "\"/nonexistent/bundle\" has no main.rsb"},
         {"--open-notification a/b", R::Refused, "--open-notification needs an id"},
         {"--input /nonexistent/script", R::Refused, "--input needs an input script: cannot read"},
         {"--screenshot shot.png", R::Refused, "--screenshot needs --frames"},
@@ -65,11 +68,11 @@ TEST(ProgramOptionsTest, ReadsEveryOptionOfTheTableAndRefusesTheRest)
         EXPECT_EQ(read.outcome, c.outcome) << read.error;
         EXPECT_NE(read.error.find(c.error), std::string::npos) << read.error;
     }
-    const Read read = ReadArguments("--frames 5 --seed 42 --rare-gem Ruby1 --headless -gameparams=level:3 -betasite");
+    const Read read = ReadArguments("--frames 5 --seed 42 --rare-gem vozevor --headless -gameparams=level:3 -betasite");
     EXPECT_EQ(read.options.run.frames, 5);
     EXPECT_TRUE(read.options.haveSeed);
     EXPECT_EQ(read.options.seed, 42);
-    EXPECT_EQ(read.options.rareGem, "Ruby1");
+    EXPECT_EQ(read.options.rareGem, "vozevor");
     EXPECT_TRUE(read.options.headless);
     // Only the framework's own parameters reach its command line.
     EXPECT_EQ(read.options.frameworkArguments, (std::vector<std::string>{"-gameparams=level:3", "-betasite"}));
