@@ -39,8 +39,9 @@ struct ServerOptions {
     int connectionsPerClient = TavoServer::GameServer::kDefaultConnectionsPerClient;
 };
 
-constexpr const char* kServerUsage = "usage: tavo_gameserver --folder DIR [--port N] [--port-file FILE] [--body-limit-mib N]\n"
-                                     "                       [--connections-per-client N]\n";
+constexpr const char* kServerUsage =
+    "usage: tavo_gameserver --folder DIR [--port N] [--port-file FILE] [--body-limit-mib N]\n"
+    "                       [--connections-per-client N]\n";
 
 constexpr const char* kServerHelp =
     "\n"
