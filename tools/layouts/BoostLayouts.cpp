@@ -332,9 +332,12 @@ Layout BoostLoadOut()
     grid.Set("innerSize", Numbers{600, 420});
     layout.root.Add(std::move(grid));
     layout.root.Add(BoostCardNode("Boost_Element_Dummy", 100, 360).Set("scale", Numbers{0.8, 0.8}).Set("visible", false));
-    // While the opened boost waits for the slot it replaces, this scrim dims the rest of the
-    // screen below the hint and the three slots, which stay lit and take the player's tap.
-    LayoutNode choice = Panel("Panel_ScrimSlotChoice", 0, 0, 640, 960, Numbers{0, 0, 0}, 150);
+    // The scrims of an opened card share the screen out between them, one over each band, so no
+    // part is dimmed twice: the middle band from above HOME and PLAY up to the slots' top edge,
+    // the bottom band over HOME and PLAY, and the top band over the rare gem and the header's row.
+    // While the opened boost waits for the slot it replaces, this scrim dims the middle band below
+    // the hint and the three slots, which stay lit and take the player's tap.
+    LayoutNode choice = Panel("Panel_ScrimSlotChoice", 0, 150, 640, 650, Numbers{0, 0, 0}, 150);
     choice.Set("touchEnabled", true).Set("visible", false);
     layout.root.Add(std::move(choice));
     // The hint wraps between the rare-gem button and the screen's right edge: its longest text is
@@ -347,7 +350,7 @@ Layout BoostLoadOut()
                     "All three slots are full: tap a slot to swap its boost for this one."})));
     for (int i = 0; i < 3; ++i)
         layout.root.Add(BoostCardNode("FileNode_Card" + std::to_string(i + 1), 150 + 170 * i, 700));
-    LayoutNode scrim = Panel("Panel_ScrimOpenCard", 0, 0, 640, 960, Numbers{0, 0, 0}, 150);
+    LayoutNode scrim = Panel("Panel_ScrimOpenCard", 0, 150, 640, 650, Numbers{0, 0, 0}, 150);
     scrim.Set("touchEnabled", true).Set("visible", false);
     layout.root.Add(std::move(scrim));
     LayoutNode openPanel = Area("Panel_OpenCard", 320, 480, 440, 520);
@@ -402,6 +405,9 @@ Layout BoostLoadOut()
     layout.root.Add(Area("CurrencyTrailSpawnerNode", 320, 480, 60, 60));
     layout.root.Add(ButtonNode("Btn_Home", "Text_Home", "HOME", 170, 75, 200, 80, kInventoryRed));
     layout.root.Add(ButtonNode("Btn_Play", "Text_Play", "PLAY", 470, 75, 240, 90, kInventoryGreen));
+    // Above HOME and PLAY while a card is open or a slot is chosen: neither leaves the screen then.
+    layout.root.Add(
+        Panel("Panel_ScrimHUD", 0, 0, 640, 150, Numbers{0, 0, 0}, 150).Set("touchEnabled", true).Set("visible", false));
     layout.root.Add(BoostUpgradeNode("FileNode_BoostUpgrade").Set("visible", false));
     // The rare gem: the equip button (an invitation while none is equipped, the gem's picture and
     // price once one is), its remove and change choices, and the contest's buttons and rules alert.
@@ -425,6 +431,14 @@ Layout BoostLoadOut()
     layout.root.Add(Label("Alert_Rules", "Your loadout breaks this contest's rules", 320, 600, 20).Set("visible", false));
     // The last game's replay: the screen hides it.
     layout.root.Add(ButtonNode("Btn_Replay", "Text_Replay", "REPLAY", 575, 820, 100, 50, kInventoryPlate, 24).Set("visible", false));
+    // The top band: over the rare gem while a card is open or a slot is chosen, and over the
+    // header's row right of it (the hint, the contest's buttons) while a card is open.
+    layout.root.Add(Panel("Panel_ScrimRG", 0, 800, 120, 160, Numbers{0, 0, 0}, 150)
+                        .Set("touchEnabled", true)
+                        .Set("visible", false));
+    layout.root.Add(Panel("Panel_ScrimCenter", 120, 800, 520, 160, Numbers{0, 0, 0}, 150)
+                        .Set("touchEnabled", true)
+                        .Set("visible", false));
     BoostLoadOutAnimations(layout);
     return layout;
 }

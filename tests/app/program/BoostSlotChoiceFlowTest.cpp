@@ -5,7 +5,9 @@
 // the hint says to tap one; a tap on the middle slot swaps its boost for the Detonator, with the
 // swap's sound, and after a restart the load-out still shows the Detonator there. The opened card
 // offers USE only for a boost not in a slot and REMOVE only for one in a slot, and shows the
-// upgrade's price beside UPGRADE, clear of it.
+// upgrade's price beside UPGRADE, clear of it. While a card is open, and while the slots wait,
+// HOME and PLAY stand dimmed: a tap at PLAY or at RARE GEM + then only closes the card (or ends
+// the choice) and starts neither a round nor the rare-gem inventory.
 #include <filesystem>
 #include <string>
 
@@ -26,6 +28,11 @@ constexpr const char* kTapDetonator = "tap 536 540\n";
 constexpr const char* kTapUse = "tap 210 540\n";
 constexpr const char* kTapClose = "tap 320 705\n";
 constexpr const char* kTapMiddleSlot = "tap 320 260\n";
+// PLAY and RARE GEM +, the second of which opens the rare-gem inventory from the load-out.
+constexpr const char* kTapPlay = "tap 470 885\n";
+constexpr const char* kTapRareGem = "tap 60 80\n";
+// HOME and PLAY: their rectangles.
+constexpr int kHomeLeft = 70, kHomeRight = 270, kPlayLeft = 350, kPlayRight = 590, kHudTop = 845, kHudBottom = 925;
 // The diamonds' lesson, which the load-out shows first once its rounds are played: its two NEXTs.
 constexpr const char* kDiamondsLesson = "tap 320 450\nframes 40\ntap 320 594\n";
 // The slots' centres across the window and the rows of their icons.
@@ -41,6 +48,9 @@ bool Red(uint32_t c) { return (c >> 16 & 0xFF) > 180 && (c >> 8 & 0xFF) < 90 && 
 bool SlotPlate(uint32_t c) { return (c & 0xFF) > 170 && (c >> 16 & 0xFF) > 80 && (c >> 16 & 0xFF) < 140; }
 // The Detonator's bomb: near black.
 bool Black(uint32_t c) { return (c >> 16 & 0xFF) < 40 && (c >> 8 & 0xFF) < 40 && (c & 0xFF) < 40; }
+// HOME's red and PLAY's green, lit (under a scrim they fall below 80).
+bool LitRed(uint32_t c) { return (c >> 16 & 0xFF) > 150 && (c >> 8 & 0xFF) < 80 && (c & 0xFF) < 80; }
+bool LitGreen(uint32_t c) { return (c >> 8 & 0xFF) > 130 && (c >> 16 & 0xFF) < 90 && (c & 0xFF) < 110; }
 
 class BoostSlotChoiceFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
@@ -73,6 +83,14 @@ protected:
     {
         return TavoProgramTest::CountPixels(picture, kSlotX[slot] - 50, kIconTop, kSlotX[slot] + 50, kIconBottom, test);
     }
+    static int LitHome(const Screenshot& picture)
+    {
+        return TavoProgramTest::CountPixels(picture, kHomeLeft, kHudTop, kHomeRight, kHudBottom, LitRed);
+    }
+    static int LitPlay(const Screenshot& picture)
+    {
+        return TavoProgramTest::CountPixels(picture, kPlayLeft, kHudTop, kPlayRight, kHudBottom, LitGreen);
+    }
     static int SlotPlatePixels(const Screenshot& picture, int slot)
     {
         return TavoProgramTest::CountPixels(picture, kSlotX[slot] - 75, 160, kSlotX[slot] + 75, 360, SlotPlate);
@@ -88,14 +106,18 @@ TEST_F(BoostSlotChoiceFlowTest, WithTheSlotsFullUseShakesThemAndATapOnOneSwapsIt
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The seventh load-out: the diamonds' lesson, the Detonator's, its unlock and opened card,
-    // closed; the load-out as it is; the Detonator's card again, its USE; the middle slot; the
-    // slot's card.
-    const std::string first = TavoProgramTest::NewPlayersSixLessonRounds() + ToLoadOut() + kDiamondsLesson +
-                              "waitlog flow Boost_4_Unlock shows step 1\nframes 30\n" + kTapDetonator +
-                              TavoProgramTest::kDismissBoostUnlock + kTapClose + "frames 40\n" + Look("before") +
-                              kTapDetonator + "frames 40\n" + Look("opened") + kTapUse + "frames 30\n" +
-                              Look("choice") + kTapMiddleSlot + "frames 60\n" + Look("swapped") + kTapMiddleSlot +
-                              "frames 40\n" + Look("slotcard");
+    // closed; the load-out as it is; the Detonator's card again, PLAY over it; the card again,
+    // RARE GEM + over it; the card again, its USE, PLAY over the shaking slots; the card and its
+    // USE once more; the middle slot; the slot's card.
+    const std::string open = kTapDetonator + std::string("frames 40\n");
+    const std::string first =
+        TavoProgramTest::NewPlayersSixLessonRounds() + ToLoadOut() + kDiamondsLesson +
+        "waitlog flow Boost_4_Unlock shows step 1\nframes 30\n" + kTapDetonator + TavoProgramTest::kDismissBoostUnlock +
+        kTapClose + "frames 40\n" + Look("before") + open + Look("opened") + kTapPlay +
+        "frames 60\nwait BoostLoadOutView\n" + Look("playcovered") + open + kTapRareGem +
+        "frames 60\nwait BoostLoadOutView\n" + Look("gemcovered") + open + kTapUse + "frames 30\n" + Look("choice") +
+        kTapPlay + "frames 60\nwait BoostLoadOutView\n" + Look("choiceended") + open + kTapUse + "frames 30\n" +
+        kTapMiddleSlot + "frames 60\n" + Look("swapped") + kTapMiddleSlot + "frames 40\n" + Look("slotcard");
     ASSERT_EQ(Run({"", first, "--seed 7 --sound-log '" + At("sound.txt") + "'", true, true}), "") << Log();
 
     // The Detonator's card, not in a slot: USE, no REMOVE; its price (red: the player cannot pay
@@ -125,6 +147,34 @@ TEST_F(BoostSlotChoiceFlowTest, WithTheSlotsFullUseShakesThemAndATapOnOneSwapsIt
     for (int slot = 0; slot < 3; ++slot)
         EXPECT_GT(SlotPlatePixels(shaking, slot), 8000) << "slot " << slot << " dimmed while it is to be chosen";
     EXPECT_LT(TavoProgramTest::CountPixels(shaking, 20, 800, 620, 960, SlotPlate), 100);
+
+    // HOME and PLAY lit on the load-out, dimmed under the opened card and under the shaking slots.
+    EXPECT_GT(LitHome(before), 5000);
+    EXPECT_GT(LitPlay(before), 8000);
+    for (const char* dimmed : {"opened", "choice"}) {
+        const Screenshot picture = Picture(dimmed);
+        EXPECT_LT(LitHome(picture), 50) << "HOME lit in " << dimmed;
+        EXPECT_LT(LitPlay(picture), 50) << "PLAY lit in " << dimmed;
+    }
+    // A tap at PLAY or at RARE GEM + over the opened card closed the card and nothing else: the
+    // load-out in front (each look waited for it), no rare-gem inventory, no round since the
+    // lessons' last; a tap at PLAY over the shaking slots ended the choice.
+    for (const char* covered : {"playcovered", "gemcovered", "choiceended"}) {
+        const TavoProgramTest::ScreenTexts texts = Texts(covered);
+        EXPECT_TRUE(ShowsText(texts, "Text_Play", "PLAY"))
+            << TavoProgramTest::FileText(At(std::string(covered) + ".txt"));
+        EXPECT_FALSE(ShowsText(texts, "Text_Boost_Name", "DETONATOR")) << covered << ": the card still open";
+        const auto popups = texts.equal_range("@popup");
+        for (auto popup = popups.first; popup != popups.second; ++popup)
+            EXPECT_EQ(popup->second.find("Inventory"), std::string::npos) << covered << ": " << popup->second;
+        EXPECT_FALSE(
+            ShowsText(texts, "Text_Contextual", "All three slots are full: tap a slot to swap its boost for this one."))
+            << covered;
+    }
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    const size_t lessonsDone = log.find("flow Boost_4_Unlock shows step 1");
+    ASSERT_NE(lessonsDone, std::string::npos);
+    EXPECT_EQ(log.find("round boosts: ", lessonsDone), std::string::npos) << "a round started from the load-out";
 
     // The tap on the middle slot swapped its boost for the Detonator (its bomb), with the swap's
     // sound; the other slots stay as they were.

@@ -102,6 +102,9 @@ void CSBoostLoadOut::LoadMembers()
     mOpenPanel = getChildByName("Panel_OpenCard");
     mOpenScrim = getChildByName("Panel_ScrimOpenCard");
     mSlotChoiceScrim = getChildByName("Panel_ScrimSlotChoice");
+    mHudScrim = getChildByName("Panel_ScrimHUD");
+    mRareGemScrim = getChildByName("Panel_ScrimRG");
+    mCenterScrim = getChildByName("Panel_ScrimCenter");
     mOpenCard = Tavo::BoostScreenChild<CLBoostOpenCard>(mOpenPanel, "Boost_Element");
     if (mOpenCard)
         mOpenCard->SetLoadOut(this);
@@ -688,6 +691,19 @@ void CSBoostLoadOut::SetScreenState(int32_t state, int32_t slot)
         mOpenScrim->setVisible(state == kCardOpen || state == kMoving);
     if (mSlotChoiceScrim)
         mSlotChoiceScrim->setVisible(state == kChoosingSlot);
+    // HOME, PLAY and the rare gem wait under their scrims until the card or the choice is closed;
+    // the header's row stays lit while a slot is chosen, for the hint says which.
+    const bool cardUp = state == kCardOpen || state == kMoving || state == kChoosingSlot;
+    for (cocos2d::Node* scrim : {mHudScrim, mRareGemScrim})
+        if (scrim)
+            scrim->setVisible(cardUp);
+    if (mCenterScrim)
+        mCenterScrim->setVisible(state == kCardOpen || state == kMoving);
+    // The rare gem's REMOVE and CHANGE reach below its scrim: an opened card closes that choice.
+    if (cardUp)
+        for (const char* name : {"Btn_Unequip", "Btn_Change"})
+            if (cocos2d::Node* node = getChildByName(name))
+                node->setVisible(false);
     if (choiceChanged)
         UpdateContextualText();
     if (mUpgradePanel)
