@@ -2217,6 +2217,66 @@ TEST_F(LocalServerTest, AHandMadeReportChangesNothing)
     }
 }
 
+// A spend larger than the wallet pays only what the wallet held (it stops at 0), so a refund
+// of the whole spend gets back only that: a spend and its refund mint no coins, gold bars or
+// rare-gem uses.
+TEST_F(LocalServerTest, ASpendBeyondTheWalletThenItsRefundMintsNothing)
+{
+    const std::string me = Me();
+    game->WithPlayer(me, [](Json::Value& p) {
+        p["uberGemGrants"] = Json::objectValue;
+        p["uberGemGrants"]["fireRareGem"] = 3;
+    });
+    const Json::Value start = game->GetPlayer(me);
+    const Json::Int64 coins = start["coins"].asInt64(), bars = start["currency1"].asInt64();
+    Tavo::PlayerDataCache player(nullptr);
+    Tavo::UserReport& report = player.GetUserReport();
+    DataTest::CurrencyDeltasDouble deltas;
+    report.SetCurrencyDeltas(&deltas);
+    deltas.deltas = {-5000000, -5000000, 0, 0};
+    report.GetInventoryDelta().mGrants["fireRareGem"] = -1000000;
+    const Json::Value spent = ReportOf(report);
+    ASSERT_EQ(spent["result"].asString(), "success") << spent;
+    report.OnReportAccepted();
+    EXPECT_EQ(game->GetPlayer(me)["coins"].asInt64(), 0);
+    EXPECT_EQ(game->GetPlayer(me)["currency1"].asInt64(), 0);
+
+    struct Refund {
+        const char* name;
+        std::array<int64_t, 4> deltas;
+        int32_t gemUses;
+        const char* reason;
+    };
+    const Refund refunds[] = {
+        {"coins", {5000000, 0, 0, 0}, 0, "coins"},
+        {"gold bars", {0, 5000000, 0, 0}, 0, "currency1"},
+        {"rare-gem uses", {0, 0, 0, 0}, 1000000, "fireRareGem"},
+    };
+    for (const Refund& refund : refunds) {
+        SCOPED_TRACE(refund.name);
+        const Json::Value before = game->GetPlayer(me);
+        deltas.deltas = refund.deltas;
+        report.GetInventoryDelta().mGrants.clear();
+        if (refund.gemUses != 0)
+            report.GetInventoryDelta().mGrants["fireRareGem"] = refund.gemUses;
+        const Json::Value refused = ReportOf(report);
+        EXPECT_EQ(refused["error_code"].asInt(), 101) << refused;
+        EXPECT_NE(refused["reason"].asString().find(refund.reason), std::string::npos) << refused;
+        EXPECT_EQ(game->GetPlayer(me), before);
+        report.OnReportRefused();
+    }
+    // What the wallet really paid comes back.
+    deltas.deltas = {coins, bars, 0, 0};
+    report.GetInventoryDelta().mGrants.clear();
+    report.GetInventoryDelta().mGrants["fireRareGem"] = 3;
+    const Json::Value back = ReportOf(report);
+    ASSERT_EQ(back["result"].asString(), "success") << back;
+    const Json::Value after = game->GetPlayer(me);
+    EXPECT_EQ(after["coins"].asInt64(), coins);
+    EXPECT_EQ(after["currency1"].asInt64(), bars);
+    EXPECT_EQ(after["uberGemGrants"]["fireRareGem"].asInt64(), 3);
+}
+
 // A best score comes in with the round that scored it: a report raising the high score with no
 // round, or above its rounds' best, raises it no further than those rounds.
 TEST_F(LocalServerTest, TheHighScoreRisesOnlyAsFarAsTheReportsRounds)

@@ -209,7 +209,7 @@ class ReportBacking {
 public:
     ReportBacking(const Json::Value& player, const ProvenRounds& rounds, Json::Int64 prize)
         : mLedger(player["reportBacking"].isObject() ? player["reportBacking"] : Json::Value(Json::objectValue)),
-          mRounds(rounds), mPrize(prize)
+          mPlayer(player), mRounds(rounds), mPrize(prize)
     {
         const Json::Int64 today = ServerClockNow() / kSecondsPerDay;
         if (!mLedger["day"].isInt64() || mLedger["day"].asInt64() != today) {
@@ -229,7 +229,7 @@ public:
         Json::Int64 left = step;
         if (earnedInRounds && left > 0)
             left -= std::min(left, (name == "coins" ? mRounds.coins : mRounds.shards) + mRounds.withRareGem * mPrize);
-        left -= TakeGivenBack("spent", name, left);
+        left -= TakeGivenBack("spent", name, left, HeldCount(mPlayer, name));
         if (earnedInRounds)
             left -= TakeOutside(name, left, kMostGainOutsideRoundsPerDay);
         if (left > 0)
@@ -241,7 +241,8 @@ public:
     // The same for a rare gem's granted uses.
     bool TakeGem(const std::string& gem, Json::Int64 step, std::string& why)
     {
-        Json::Int64 left = step - TakeGivenBack("spentGems", gem, step);
+        const Json::Value& grants = mPlayer["uberGemGrants"];
+        Json::Int64 left = step - TakeGivenBack("spentGems", gem, step, grants.isObject() ? HeldCount(grants, gem) : 0);
         left -= TakeOutside("gemUses", left, kMostGemUsesOutsideRoundsPerDay);
         if (left > 0)
             why = "the report grants " + std::to_string(step) + " uses of " + gem + ", " + std::to_string(left) +
@@ -254,14 +255,22 @@ public:
 private:
     static constexpr Json::Int64 kMostHeld = 1000000000000;
 
-    // A spend (a change below 0) is kept as what a later report may get back; of a gain, what
-    // earlier spends give back is taken, and that much is answered.
-    Json::Int64 TakeGivenBack(const char* part, const std::string& name, Json::Int64 change)
+    static Json::Int64 HeldCount(const Json::Value& holder, const std::string& name)
+    {
+        const Json::Value& count = holder[name];
+        return count.isInt64() ? std::max<Json::Int64>(count.asInt64(), 0) : 0;
+    }
+
+    // A spend (a change below 0) is kept as what a later report may get back, but only what the
+    // wallet `held` really paid of it: the wallet stops at 0, and a spend beyond it paid nothing
+    // that a refund could return. Of a gain, what earlier spends give back is taken, and that
+    // much is answered.
+    Json::Int64 TakeGivenBack(const char* part, const std::string& name, Json::Int64 change, Json::Int64 held)
     {
         Json::Value& spent = mLedger[part][name];
         const Json::Int64 refundable = LedgerCount(mLedger[part], name.c_str());
         if (change <= 0) {
-            spent = std::min<Json::Int64>(refundable - change, kMostHeld);
+            spent = std::min<Json::Int64>(refundable + std::min(-change, held), kMostHeld);
             return change;
         }
         const Json::Int64 back = std::min(change, refundable);
@@ -280,6 +289,7 @@ private:
     }
 
     Json::Value mLedger;
+    const Json::Value& mPlayer;
     const ProvenRounds& mRounds;
     Json::Int64 mPrize;
 };
