@@ -2277,6 +2277,61 @@ TEST_F(LocalServerTest, ASpendBeyondTheWalletThenItsRefundMintsNothing)
     EXPECT_EQ(after["uberGemGrants"]["fireRareGem"].asInt64(), 3);
 }
 
+// Rounds with the client's own coin digests (what a peer that copied the request salt makes)
+// pay no more than playing does: a round claiming more coins than a round collects is refused,
+// and a report counts no more rounds than the device could play since its last accepted one.
+TEST_F(LocalServerTest, MadeUpRoundsPayNoMoreThanPlayingDoes)
+{
+    const std::string me = Me();
+    struct ClockAt {
+        explicit ClockAt(Json::Int64 moment) { TavoServer::SetServerClockOffset(moment - std::time(nullptr)); }
+        ~ClockAt() { TavoServer::SetServerClockOffset(0); }
+    };
+    // The client's report with `count` rounds of `coins` each in place of its own (the rounds'
+    // list is not under the report's checksum) and the coin change they make.
+    const auto madeUp = [](int count, int32_t coins) {
+        std::string rounds = "[";
+        for (int i = 0; i < count; ++i)
+            rounds += (i == 0 ? "" : ",") + RoundRecord(5000, coins);
+        return std::map<std::string, std::optional<std::string>>{{"GameSessionReports", rounds + "]"}};
+    };
+    // Noon of a day, so the day's rewards outside rounds stay one day's across the test.
+    const Json::Int64 noon = (std::time(nullptr) / 86400) * 86400 + 43200;
+    const Json::Int64 start = game->GetPlayer(me)["coins"].asInt64();
+    Tavo::PlayerDataCache player(nullptr);
+    Tavo::UserReport& report = player.GetUserReport();
+    DataTest::CurrencyDeltasDouble deltas;
+    report.SetCurrencyDeltas(&deltas);
+    {
+        ClockAt clock(noon);
+        deltas.deltas[0] = 40000000;
+        const Json::Value rich = ReportOf(report, madeUp(40, 1000000));
+        EXPECT_EQ(rich["error_code"].asInt(), 101) << rich;
+        EXPECT_NE(rich["reason"].asString().find("more coins than a round pays"), std::string::npos) << rich;
+        EXPECT_EQ(game->GetPlayer(me)["coins"].asInt64(), start);
+        report.OnReportRefused();
+
+        deltas.deltas[0] = 700;
+        report.RecordGameSession(PlayedRound(1200, 700), true);
+        ASSERT_EQ(ReportOf(report)["result"].asString(), "success");
+        report.OnReportAccepted();
+        // At once after it, forty rounds of 20,000 each: one of them counts, and the day's
+        // rewards outside rounds beside it.
+        deltas.deltas[0] = 40 * 20000;
+        const Json::Value many = ReportOf(report, madeUp(40, 20000));
+        EXPECT_EQ(many["error_code"].asInt(), 101) << many;
+        EXPECT_NE(many["reason"].asString().find("coins"), std::string::npos) << many;
+        EXPECT_EQ(game->GetPlayer(me)["coins"].asInt64(), start + 700);
+        report.OnReportRefused();
+    }
+    // Ten minutes later, eleven rounds may have been played: eleven of 20,000 each are paid.
+    ClockAt later(noon + 600);
+    deltas.deltas[0] = 11 * 20000;
+    const Json::Value paid = ReportOf(report, madeUp(11, 20000));
+    EXPECT_EQ(paid["result"].asString(), "success") << paid;
+    EXPECT_EQ(game->GetPlayer(me)["coins"].asInt64(), start + 700 + 11 * 20000);
+}
+
 // A best score comes in with the round that scored it: a report raising the high score with no
 // round, or above its rounds' best, raises it no further than those rounds.
 TEST_F(LocalServerTest, TheHighScoreRisesOnlyAsFarAsTheReportsRounds)

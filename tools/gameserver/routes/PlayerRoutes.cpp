@@ -64,9 +64,21 @@ bool ReportChange(const std::string& text, Json::Int64& change)
     return true;
 }
 
-// A report carries the rounds played since the last accepted one; more than this many would
-// be a device offline for days, which still reports at most this.
+// A report carries the rounds played since the last accepted one. A round runs a minute on its
+// clock, and the menus and the end-of-round screens between two take longer still, so a device
+// plays at most one round in this many seconds since its last accepted report, and one more: the
+// round the report was sent for (a resend under the same transaction brings none twice). Time
+// alone cannot be forged, so made-up rounds with good digests pay no more than playing does.
+constexpr Json::Int64 kShortestRoundSeconds = 60;
+// However long the device was offline, a report counts at most this many rounds: the rounds of a
+// device offline for days, which still reports at most this.
 constexpr Json::Int64 kMostReportedRounds = 40;
+// The most coin tokens (and shards) one round collects. A coin token drops only on a yellow gem
+// past a threshold of points and is worth 25 to 1,250 coins, so a minute of play collects a few
+// thousand; this bound keeps room for the best player with every boost. A rare gem's prize joins
+// its round's coins (the gems that pay coins on the board) and is bounded on its own: the top
+// of the catalogue's payout tables, at least the built-in table's.
+constexpr Json::Int64 kMostRoundCoins = 25000;
 // The top tile of the scratch-off prize the client pays at the end of a round with a configured
 // rare gem whose catalogue entry has no payout table of its own (its built-in table).
 constexpr Json::Int64 kBuiltInTopPrize = 65000;
@@ -182,12 +194,18 @@ void AddProvenRounds(const std::string& text, bool tournament, ProvenRounds& pro
             proven.forged = true;
             return;
         }
-        if (proven.played >= kMostReportedRounds)
+        // A rare gem's prize joins the coins its round collected.
+        const bool withRareGem = round["rareGemUsed"].isString() && !round["rareGemUsed"].asString().empty();
+        if (coins > proven.mostCoins + (withRareGem ? proven.rareGemPrize : 0) || shards > proven.mostCoins) {
+            proven.forged = true;
+            return;
+        }
+        if (proven.played >= proven.mostRounds)
             continue;
         ++proven.played;
         proven.coins += coins;
         proven.shards += shards;
-        proven.withRareGem += round["rareGemUsed"].isString() && !round["rareGemUsed"].asString().empty();
+        proven.withRareGem += withRareGem;
         if (round["score"].isInt64())
             proven.best = std::max(proven.best, round["score"].asInt64());
     }
@@ -540,10 +558,17 @@ ServerReply UserReport(LocalRequest& r)
         const ReportCounts fresh =
             NewPartOfReport(r.Value("txn"), {r.Value("medals"), r.Value("inventory"), r.Value("GameSessionReports")}, p);
         ProvenRounds rounds;
+        rounds.mostCoins = kMostRoundCoins;
+        rounds.rareGemPrize = prize;
+        const Json::Int64 now = ServerClockNow();
+        const Json::Value lastAt = p["lastReportAt"];
+        if (lastAt.isInt64() && lastAt.asInt64() <= now)
+            rounds.mostRounds = std::min(kMostReportedRounds, 1 + (now - lastAt.asInt64()) / kShortestRoundSeconds);
         AddProvenRounds(fresh.rounds, false, rounds);
         AddProvenRounds(r.Value("GameSessionTournamentReports"), true, rounds);
         if (rounds.forged) {
-            why = "a round of the report is not one the client's round recorded (its coin digest does not match)";
+            why = "a round of the report is not one the client's round recorded (its coin digest does not match, "
+                  "or it collected more coins than a round pays)";
             return;
         }
         Json::Value changes;
@@ -571,6 +596,7 @@ ServerReply UserReport(LocalRequest& r)
         p["gamesPlayed"] = games;
         ApplyChangeSteps(steps, changes, p);
         p["lastReport"] = r.Value("txn");
+        p["lastReportAt"] = now;
         RecordTournamentReports(r.game, r.Value("GameSessionTournamentReports"), p);
         RecordTournamentReplays(r.Value("tournament_replay_data"), p);
         RecordBestRoundReplay(r.Value("replay_data"), p);
