@@ -2347,6 +2347,13 @@ TEST_F(LocalServerTest, TheHighScoreRisesOnlyAsFarAsTheReportsRounds)
     report.RecordGameSession(PlayedRound(1200, 0), true);
     EXPECT_EQ(ReportOf(report)["high_score"].asInt64(), 1200);
     EXPECT_EQ(game->GetPlayer(Me())["high_score"].asInt64(), 1200);
+    report.OnReportAccepted();
+    // A round's score is outside its digest: a round claiming more than a round can score raises
+    // the high score only to the most a round scores.
+    report.SetHighScore(900000000000);
+    report.RecordGameSession(PlayedRound(900000000000, 0), true);
+    EXPECT_EQ(ReportOf(report)["high_score"].asInt64(), 10000000);
+    EXPECT_EQ(game->GetPlayer(Me())["high_score"].asInt64(), 10000000);
 }
 
 // A member of the player's file of another type than the routes read (a count as text, as a

@@ -79,6 +79,12 @@ constexpr Json::Int64 kMostReportedRounds = 40;
 // its round's coins (the gems that pay coins on the board) and is bounded on its own: the top
 // of the catalogue's payout tables, at least the built-in table's.
 constexpr Json::Int64 kMostRoundCoins = 25000;
+// The most points a round's record may claim. Its score is outside the round's digest, and its
+// coins and special-gem counts do not bound it (a round can score high and collect no coin), so it
+// is bounded by a sane maximum: a minute's matches, cascades and specials, times the highest
+// multiplier, with every boost and a rare gem's points, score a few million at the very best;
+// ten million leaves the best player room and keeps a made-up score from topping every table.
+constexpr Json::Int64 kMostRoundScore = 10000000;
 // The top tile of the scratch-off prize the client pays at the end of a round with a configured
 // rare gem whose catalogue entry has no payout table of its own (its built-in table).
 constexpr Json::Int64 kBuiltInTopPrize = 65000;
@@ -207,7 +213,7 @@ void AddProvenRounds(const std::string& text, bool tournament, ProvenRounds& pro
         proven.shards += shards;
         proven.withRareGem += withRareGem;
         if (round["score"].isInt64())
-            proven.best = std::max(proven.best, round["score"].asInt64());
+            proven.best = std::max(proven.best, std::min(round["score"].asInt64(), kMostRoundScore));
     }
 }
 
