@@ -620,6 +620,23 @@ protected:
                Tavo::GameSessionReport::ComputeCurrencyDigest(coins, 0) + "\"" + extra + "}";
     }
 
+    // The client's report from this device for the identity it names itself by, holding
+    // `coinsHeld` coins: the claim the device that holds a player's data makes of its record.
+    Json::Value ReportHolding(Json::Int64 coinsHeld)
+    {
+        Tavo::PlayerDataCache player(nullptr);
+        Tavo::UserReport& report = player.GetUserReport();
+        DataTest::CurrencyDeltasDouble deltas;
+        deltas.balances[0] = coinsHeld;
+        report.SetCurrencyDeltas(&deltas);
+        Tavo::SetRequestDeviceId(device);
+        ReportValuesHost host;
+        host.identity = environment.corvaneId;
+        host.fieldsOf = &report;
+        host.txn = report.GetTransactionId();
+        return Send(Tavo::VXSendUserReportTask(manager.get(), urls, host).BuildRequest());
+    }
+
     Json::Value ResetHighScore()
     {
         Tavo::SetRequestDeviceId(device);
@@ -2443,19 +2460,7 @@ TEST_F(LocalServerTest, AnotherDeviceCannotTakeAnUnheldRecord)
         p["high_score"] = 9000;
     });
     const fs::path holders = folder / "players-held" / (owner + ".json");
-    const auto claim = [this](Json::Int64 coinsHeld) {
-        Tavo::PlayerDataCache player(nullptr);
-        Tavo::UserReport& report = player.GetUserReport();
-        DataTest::CurrencyDeltasDouble deltas;
-        deltas.balances[0] = coinsHeld;
-        report.SetCurrencyDeltas(&deltas);
-        Tavo::SetRequestDeviceId(device);
-        ReportValuesHost host;
-        host.identity = environment.corvaneId;
-        host.fieldsOf = &report;
-        host.txn = report.GetTransactionId();
-        return Send(Tavo::VXSendUserReportTask(manager.get(), urls, host).BuildRequest());
-    };
+    const auto claim = [this](Json::Int64 coinsHeld) { return ReportHolding(coinsHeld); };
     for (const char* held : {"", "{garbled"}) {
         SCOPED_TRACE(held);
         if (*held != '\0')
@@ -2479,6 +2484,38 @@ TEST_F(LocalServerTest, AnotherDeviceCannotTakeAnUnheldRecord)
     device = "device-owner";
     EXPECT_EQ(ResetHighScore()["result"].asString(), "success");
     EXPECT_EQ(game->GetPlayer(owner)["high_score"].asInt(), 0);
+}
+
+// A record no device holds is claimed with the coins it holds, which counting up would find: a
+// record weighs five wrong counts an hour, kept across a restart, and then not even the right one
+// until the hour is out.
+TEST_F(LocalServerTest, GuessingAnUnheldRecordsCoinsFails)
+{
+    struct ClockAt {
+        explicit ClockAt(Json::Int64 moment) { TavoServer::SetServerClockOffset(moment - std::time(nullptr)); }
+        ~ClockAt() { TavoServer::SetServerClockOffset(0); }
+    };
+    const Json::Int64 hour = (std::time(nullptr) / 3600) * 3600;
+    const std::string owner = "install-5a6b7c8d";
+    environment.corvaneId = owner;
+    game->WithPlayer(owner, [](Json::Value& p) { p["coins"] = 1438; });
+    const auto claim = [this](Json::Int64 coinsHeld) { return ReportHolding(coinsHeld); };
+    device = "device-guesser";
+    {
+        ClockAt clock(hour + 60);
+        for (Json::Int64 guess = 1430; guess < 1435; ++guess)
+            EXPECT_EQ(claim(guess)["error_code"].asInt(), 102) << guess;
+        StopServer();
+        StartServer();
+        for (Json::Int64 guess = 1435; guess <= 1440; ++guess)
+            EXPECT_EQ(claim(guess)["error_code"].asInt(), 102) << guess << ": no more guesses are weighed";
+    }
+    EXPECT_FALSE(fs::exists(folder / "players-held" / (owner + ".json")));
+    // The next hour the right count claims it.
+    ClockAt later(hour + 3600 + 60);
+    const Json::Value claimed = claim(1438);
+    EXPECT_EQ(claimed["result"].asString(), "success") << claimed;
+    EXPECT_TRUE(fs::exists(folder / "players-held" / (owner + ".json")));
 }
 
 // Every route that changes a record from a request the client signs checks the signature: a
