@@ -263,6 +263,7 @@ struct Connection {
     bool interim = false;  // `out` is the go-on a client waits for before it sends a body
     size_t room = 0;       // what it took of the room for large requests (0: none yet)
     size_t served = 0;     // the requests answered on it
+    bool overCap = false;  // taken past its client's cap: one of the client's idle ones goes for it
 
     // What is known of the request at the front of `in`; forgotten once it is answered.
     struct Request {
@@ -509,13 +510,14 @@ public:
 private:
     friend class Reception;
 
-    // On the accept thread: the socket goes to the reception, unless its client already has as
+    // On the accept thread: the socket goes to the reception, unless the server already has as
     // many connections open as it may.
     bool process_and_close_socket(socket_t socket) override;
     // On a worker: answers the connection's whole request into its reply buffer.
     void Answer(Connection& connection);
-    // Counts a connection of the address in; false when its client (or the server) has no room.
-    bool Open(const std::string& address);
+    // Counts a connection of the address in; false when the server has no room. `overCap` when
+    // its client already had as many open as it may.
+    bool Open(const std::string& address, bool& overCap);
     void Closed(const std::string& address);
 
     std::atomic<size_t> mBodyLimit{GameServer::kDefaultBodyLimit};
@@ -531,6 +533,7 @@ private:
     std::atomic<uint64_t> mRefusedTooLarge{0};
     std::atomic<uint64_t> mRefusedMalformed{0};
     std::atomic<uint64_t> mCutUnfinished{0};
+    std::atomic<uint64_t> mCutIdle{0};
     std::atomic<uint64_t> mToWorkers{0};
     std::atomic<size_t> mHeldBytes{0};
     // The room the large requests being read or answered have taken: twice the largest body.
@@ -613,13 +616,19 @@ private:
     {
         std::vector<std::unique_ptr<Connection>> held;
         std::vector<pollfd> watch;
+        // The connections taken past their client's cap: the client and the connection's socket.
+        std::vector<std::pair<std::string, int>> overCap;
         for (;;) {
             {
                 std::lock_guard<std::mutex> lock(mMutex);
                 if (mStopping)
                     break;
-                for (auto& connection : mArrived)
+                for (auto& connection : mArrived) {
+                    if (connection->overCap)
+                        overCap.emplace_back(connection->address, connection->socket);
+                    connection->overCap = false;
                     held.push_back(std::move(connection));
+                }
                 mArrived.clear();
             }
             const Clock::time_point now = Clock::now();
@@ -652,9 +661,35 @@ private:
                 if (watch[n + 1].revents != 0)
                     Serve(held[n]);
             held.erase(std::remove(held.begin(), held.end(), nullptr), held.end());
+            // After what the connections sent was read, so that a request already here is on its
+            // way to a worker rather than cut.
+            for (const auto& [address, socket] : overCap)
+                CloseOldestIdle(held, address, socket);
+            overCap.clear();
+            held.erase(std::remove(held.begin(), held.end(), nullptr), held.end());
         }
         for (auto& connection : held)
             Close(std::move(connection));
+    }
+
+    // Makes room for a connection its client opened past its cap: closes the client's oldest
+    // connection that has not delivered a whole request (reading or draining, not at a worker nor
+    // taking a reply), one that never delivered any first, never the new one (`socket`). None
+    // when all of them are busy: those are answered soon, and the server's own limit still bounds
+    // them.
+    void CloseOldestIdle(std::vector<std::unique_ptr<Connection>>& held, const std::string& address, int socket)
+    {
+        std::unique_ptr<Connection>* oldest = nullptr;
+        const auto rank = [](const Connection& c) { return std::make_pair(c.served > 0, c.deadline); };
+        for (auto& connection : held)
+            if (connection && connection->address == address && connection->socket != socket &&
+                connection->state != Connection::State::Writing &&
+                (oldest == nullptr || rank(*connection) < rank(**oldest)))
+                oldest = &connection;
+        if (oldest == nullptr)
+            return;
+        ++mServer.mCutIdle;
+        Close(std::move(*oldest));
     }
 
     // Does what the connection is ready for; leaves `connection` empty when it went to a worker
@@ -820,7 +855,8 @@ bool ConnectionServer::process_and_close_socket(socket_t socket)
         ::close(socket);  // the client has gone already
         return false;
     }
-    if (!Open(address)) {
+    bool overCap = false;
+    if (!Open(address, overCap)) {
         ++mRefusedBusy;
         const std::string busy = RefusalReply(503);
         [[maybe_unused]] const ssize_t sent = ::send(socket, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -832,6 +868,7 @@ bool ConnectionServer::process_and_close_socket(socket_t socket)
     auto connection = std::make_unique<Connection>();
     connection->socket = socket;
     connection->address = address;
+    connection->overCap = overCap;
     connection->deadline = Clock::now() + GameServer::kRequestDeadline;
     mReception->Take(std::move(connection));
     return true;
@@ -857,15 +894,13 @@ void ConnectionServer::Answer(Connection& connection)
     connection.deadline = Clock::now() + GameServer::kRequestDeadline;
 }
 
-bool ConnectionServer::Open(const std::string& address)
+bool ConnectionServer::Open(const std::string& address, bool& overCap)
 {
     std::lock_guard<std::mutex> lock(mOpenMutex);
-    int& open = mOpenByAddress[address];
-    if (open >= mPerClient.load() || mOpen >= mMostOpen) {
-        if (open == 0)
-            mOpenByAddress.erase(address);
+    if (mOpen >= mMostOpen)
         return false;
-    }
+    int& open = mOpenByAddress[address];
+    overCap = open >= mPerClient.load();
     ++open;
     ++mOpen;
     return true;
@@ -895,6 +930,7 @@ GameServer::ConnectionCounts ConnectionServer::Counts() const
     counts.refusedTooLarge = mRefusedTooLarge.load();
     counts.refusedMalformed = mRefusedMalformed.load();
     counts.cutUnfinished = mCutUnfinished.load();
+    counts.cutIdle = mCutIdle.load();
     counts.requestsToWorkers = mToWorkers.load();
     counts.mostHeldBytes = mMostHeldBytes.load();
     return counts;

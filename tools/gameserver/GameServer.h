@@ -128,13 +128,17 @@ public:
     // as a JSON string: 32 MiB and the report's other members, with room to spare.
     static constexpr size_t kDefaultBodyLimit = 48u << 20;
     // The connections one client address may hold open at once by default: the client opens eight
-    // to eleven at launch.
+    // to eleven at launch. A connection past it is still taken; the client's oldest connection
+    // that has not delivered a whole request is closed for it, so a client that sends its
+    // requests promptly is served however many idle connections share its address (every
+    // client of this server is 127.0.0.1, the game among them).
     static constexpr int kDefaultConnectionsPerClient = 64;
 
     // What the server did with the connections made to it since it was made.
     struct ConnectionCounts {
         uint64_t accepted = 0;           // taken on
-        uint64_t refusedBusy = 0;        // closed at once: their client had as many open as it may
+        uint64_t refusedBusy = 0;        // closed at once: the server had as many open as it may
+        uint64_t cutIdle = 0;            // closed unfinished to make room for a newer one of their client
         uint64_t refusedTooLarge = 0;    // a request refused for a body over the limit
         uint64_t refusedMalformed = 0;   // a request refused for framing the server does not take
         uint64_t cutUnfinished = 0;      // closed at their deadline with part of a request

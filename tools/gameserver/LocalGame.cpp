@@ -317,6 +317,7 @@ bool LocalGame::DeletePlayer(const std::string& playerId)
     const bool removed = fs::remove(PlayerPath(playerId), error);
     // A deleted player never comes back from its good copy, and its id is free again.
     fs::remove(HoldersPath(playerId), error);
+    fs::remove(HoldersPath(playerId) + ".claims", error);
     return fs::remove(GoodCopyPath(playerId), error) || removed;
 }
 
@@ -367,6 +368,25 @@ bool LocalGame::ClaimProvesHold(const std::string& playerId, const std::string& 
     // carries it, and anyone who saw one has it). The device that holds the player's data sends
     // the coins it holds with its report ("coinsTotal", less the report's own change), which no
     // other device can learn: every route refuses it the record.
+    // The coins are a count, and counting up would find them: a record weighs at most this many
+    // wrong counts an hour (kept beside its holder file), and none more until the hour is out.
+    constexpr Json::Int64 kMostFailedClaimsPerHour = 5;
+    const std::string claimsPath = HoldersPath(playerId) + ".claims";
+    const Json::Int64 hour = ServerClockNow() / 3600;
+    std::string text;
+    Json::Value claims;
+    if (!ReadWholeFile(claimsPath, text) || !ParseJson(text, claims) || !claims.isObject() ||
+        !claims["hour"].isInt64() || claims["hour"].asInt64() != hour || !claims["failed"].isInt64()) {
+        claims = Json::Value(Json::objectValue);
+        claims["hour"] = hour;
+        claims["failed"] = 0;
+    }
+    const Json::Int64 failed = claims["failed"].asInt64();
+    if (heldCoins && failed >= kMostFailedClaimsPerHour) {
+        std::fprintf(stderr, "gameserver: %s was claimed with wrong coins %lld times this hour; no more are weighed\n",
+                     PlayerFileName(playerId).c_str(), static_cast<long long>(failed));
+        return false;
+    }
     bool damaged = false;
     const Json::Value record = LoadPlayer(playerId, damaged);
     const Json::Value& coins = record["coins"];
@@ -374,6 +394,11 @@ bool LocalGame::ClaimProvesHold(const std::string& playerId, const std::string& 
     if (!proven)
         std::fprintf(stderr, "gameserver: a device named %s, a record no device holds, without its data\n",
                      PlayerFileName(playerId).c_str());
+    // A request that sends no coins makes no guess.
+    if (!proven && heldCoins) {
+        claims["failed"] = failed + 1;
+        ReplaceFile(claimsPath, WriteJson(claims) + "\n");
+    }
     return proven;
 }
 

@@ -157,8 +157,13 @@ struct ReportCounts {
 ReportCounts NewPartOfReport(const std::string& txn, const ReportCounts& sent, Json::Value& player);
 // What the new rounds of a report prove: how many were played, the coins and shards they
 // collected, how many used a rare gem (whose prize at the end pays besides) and the best score.
-// `forged` when a round's record is not one the client's round made.
+// `forged` when a round's record is not one the client's round made, or claims more coins than
+// one round pays (`mostCoins`, and the rare gem's prize `rareGemPrize` besides for a round played
+// with one). Rounds past `mostRounds` count nothing.
 struct ProvenRounds {
+    Json::Int64 mostRounds = 40;
+    Json::Int64 mostCoins = 25000;
+    Json::Int64 rareGemPrize = 0;
     Json::Int64 played = 0;
     Json::Int64 coins = 0;
     Json::Int64 shards = 0;

@@ -620,6 +620,23 @@ protected:
                Tavo::GameSessionReport::ComputeCurrencyDigest(coins, 0) + "\"" + extra + "}";
     }
 
+    // The client's report from this device for the identity it names itself by, holding
+    // `coinsHeld` coins: the claim the device that holds a player's data makes of its record.
+    Json::Value ReportHolding(Json::Int64 coinsHeld)
+    {
+        Tavo::PlayerDataCache player(nullptr);
+        Tavo::UserReport& report = player.GetUserReport();
+        DataTest::CurrencyDeltasDouble deltas;
+        deltas.balances[0] = coinsHeld;
+        report.SetCurrencyDeltas(&deltas);
+        Tavo::SetRequestDeviceId(device);
+        ReportValuesHost host;
+        host.identity = environment.corvaneId;
+        host.fieldsOf = &report;
+        host.txn = report.GetTransactionId();
+        return Send(Tavo::VXSendUserReportTask(manager.get(), urls, host).BuildRequest());
+    }
+
     Json::Value ResetHighScore()
     {
         Tavo::SetRequestDeviceId(device);
@@ -2217,6 +2234,121 @@ TEST_F(LocalServerTest, AHandMadeReportChangesNothing)
     }
 }
 
+// A spend larger than the wallet pays only what the wallet held (it stops at 0), so a refund
+// of the whole spend gets back only that: a spend and its refund mint no coins, gold bars or
+// rare-gem uses.
+TEST_F(LocalServerTest, ASpendBeyondTheWalletThenItsRefundMintsNothing)
+{
+    const std::string me = Me();
+    game->WithPlayer(me, [](Json::Value& p) {
+        p["uberGemGrants"] = Json::objectValue;
+        p["uberGemGrants"]["fireRareGem"] = 3;
+    });
+    const Json::Value start = game->GetPlayer(me);
+    const Json::Int64 coins = start["coins"].asInt64(), bars = start["currency1"].asInt64();
+    Tavo::PlayerDataCache player(nullptr);
+    Tavo::UserReport& report = player.GetUserReport();
+    DataTest::CurrencyDeltasDouble deltas;
+    report.SetCurrencyDeltas(&deltas);
+    deltas.deltas = {-5000000, -5000000, 0, 0};
+    report.GetInventoryDelta().mGrants["fireRareGem"] = -1000000;
+    const Json::Value spent = ReportOf(report);
+    ASSERT_EQ(spent["result"].asString(), "success") << spent;
+    report.OnReportAccepted();
+    EXPECT_EQ(game->GetPlayer(me)["coins"].asInt64(), 0);
+    EXPECT_EQ(game->GetPlayer(me)["currency1"].asInt64(), 0);
+
+    struct Refund {
+        const char* name;
+        std::array<int64_t, 4> deltas;
+        int32_t gemUses;
+        const char* reason;
+    };
+    const Refund refunds[] = {
+        {"coins", {5000000, 0, 0, 0}, 0, "coins"},
+        {"gold bars", {0, 5000000, 0, 0}, 0, "currency1"},
+        {"rare-gem uses", {0, 0, 0, 0}, 1000000, "fireRareGem"},
+    };
+    for (const Refund& refund : refunds) {
+        SCOPED_TRACE(refund.name);
+        const Json::Value before = game->GetPlayer(me);
+        deltas.deltas = refund.deltas;
+        report.GetInventoryDelta().mGrants.clear();
+        if (refund.gemUses != 0)
+            report.GetInventoryDelta().mGrants["fireRareGem"] = refund.gemUses;
+        const Json::Value refused = ReportOf(report);
+        EXPECT_EQ(refused["error_code"].asInt(), 101) << refused;
+        EXPECT_NE(refused["reason"].asString().find(refund.reason), std::string::npos) << refused;
+        EXPECT_EQ(game->GetPlayer(me), before);
+        report.OnReportRefused();
+    }
+    // What the wallet really paid comes back.
+    deltas.deltas = {coins, bars, 0, 0};
+    report.GetInventoryDelta().mGrants.clear();
+    report.GetInventoryDelta().mGrants["fireRareGem"] = 3;
+    const Json::Value back = ReportOf(report);
+    ASSERT_EQ(back["result"].asString(), "success") << back;
+    const Json::Value after = game->GetPlayer(me);
+    EXPECT_EQ(after["coins"].asInt64(), coins);
+    EXPECT_EQ(after["currency1"].asInt64(), bars);
+    EXPECT_EQ(after["uberGemGrants"]["fireRareGem"].asInt64(), 3);
+}
+
+// Rounds with the client's own coin digests (what a peer that copied the request salt makes)
+// pay no more than playing does: a round claiming more coins than a round collects is refused,
+// and a report counts no more rounds than the device could play since its last accepted one.
+TEST_F(LocalServerTest, MadeUpRoundsPayNoMoreThanPlayingDoes)
+{
+    const std::string me = Me();
+    struct ClockAt {
+        explicit ClockAt(Json::Int64 moment) { TavoServer::SetServerClockOffset(moment - std::time(nullptr)); }
+        ~ClockAt() { TavoServer::SetServerClockOffset(0); }
+    };
+    // The client's report with `count` rounds of `coins` each in place of its own (the rounds'
+    // list is not under the report's checksum) and the coin change they make.
+    const auto madeUp = [](int count, int32_t coins) {
+        std::string rounds = "[";
+        for (int i = 0; i < count; ++i)
+            rounds += (i == 0 ? "" : ",") + RoundRecord(5000, coins);
+        return std::map<std::string, std::optional<std::string>>{{"GameSessionReports", rounds + "]"}};
+    };
+    // Noon of a day, so the day's rewards outside rounds stay one day's across the test.
+    const Json::Int64 noon = (std::time(nullptr) / 86400) * 86400 + 43200;
+    const Json::Int64 start = game->GetPlayer(me)["coins"].asInt64();
+    Tavo::PlayerDataCache player(nullptr);
+    Tavo::UserReport& report = player.GetUserReport();
+    DataTest::CurrencyDeltasDouble deltas;
+    report.SetCurrencyDeltas(&deltas);
+    {
+        ClockAt clock(noon);
+        deltas.deltas[0] = 40000000;
+        const Json::Value rich = ReportOf(report, madeUp(40, 1000000));
+        EXPECT_EQ(rich["error_code"].asInt(), 101) << rich;
+        EXPECT_NE(rich["reason"].asString().find("more coins than a round pays"), std::string::npos) << rich;
+        EXPECT_EQ(game->GetPlayer(me)["coins"].asInt64(), start);
+        report.OnReportRefused();
+
+        deltas.deltas[0] = 700;
+        report.RecordGameSession(PlayedRound(1200, 700), true);
+        ASSERT_EQ(ReportOf(report)["result"].asString(), "success");
+        report.OnReportAccepted();
+        // At once after it, forty rounds of 20,000 each: one of them counts, and the day's
+        // rewards outside rounds beside it.
+        deltas.deltas[0] = 40 * 20000;
+        const Json::Value many = ReportOf(report, madeUp(40, 20000));
+        EXPECT_EQ(many["error_code"].asInt(), 101) << many;
+        EXPECT_NE(many["reason"].asString().find("coins"), std::string::npos) << many;
+        EXPECT_EQ(game->GetPlayer(me)["coins"].asInt64(), start + 700);
+        report.OnReportRefused();
+    }
+    // Ten minutes later, eleven rounds may have been played: eleven of 20,000 each are paid.
+    ClockAt later(noon + 600);
+    deltas.deltas[0] = 11 * 20000;
+    const Json::Value paid = ReportOf(report, madeUp(11, 20000));
+    EXPECT_EQ(paid["result"].asString(), "success") << paid;
+    EXPECT_EQ(game->GetPlayer(me)["coins"].asInt64(), start + 700 + 11 * 20000);
+}
+
 // A best score comes in with the round that scored it: a report raising the high score with no
 // round, or above its rounds' best, raises it no further than those rounds.
 TEST_F(LocalServerTest, TheHighScoreRisesOnlyAsFarAsTheReportsRounds)
@@ -2232,6 +2364,13 @@ TEST_F(LocalServerTest, TheHighScoreRisesOnlyAsFarAsTheReportsRounds)
     report.RecordGameSession(PlayedRound(1200, 0), true);
     EXPECT_EQ(ReportOf(report)["high_score"].asInt64(), 1200);
     EXPECT_EQ(game->GetPlayer(Me())["high_score"].asInt64(), 1200);
+    report.OnReportAccepted();
+    // A round's score is outside its digest: a round claiming more than a round can score raises
+    // the high score only to the most a round scores.
+    report.SetHighScore(900000000000);
+    report.RecordGameSession(PlayedRound(900000000000, 0), true);
+    EXPECT_EQ(ReportOf(report)["high_score"].asInt64(), 10000000);
+    EXPECT_EQ(game->GetPlayer(Me())["high_score"].asInt64(), 10000000);
 }
 
 // A member of the player's file of another type than the routes read (a count as text, as a
@@ -2321,19 +2460,7 @@ TEST_F(LocalServerTest, AnotherDeviceCannotTakeAnUnheldRecord)
         p["high_score"] = 9000;
     });
     const fs::path holders = folder / "players-held" / (owner + ".json");
-    const auto claim = [this](Json::Int64 coinsHeld) {
-        Tavo::PlayerDataCache player(nullptr);
-        Tavo::UserReport& report = player.GetUserReport();
-        DataTest::CurrencyDeltasDouble deltas;
-        deltas.balances[0] = coinsHeld;
-        report.SetCurrencyDeltas(&deltas);
-        Tavo::SetRequestDeviceId(device);
-        ReportValuesHost host;
-        host.identity = environment.corvaneId;
-        host.fieldsOf = &report;
-        host.txn = report.GetTransactionId();
-        return Send(Tavo::VXSendUserReportTask(manager.get(), urls, host).BuildRequest());
-    };
+    const auto claim = [this](Json::Int64 coinsHeld) { return ReportHolding(coinsHeld); };
     for (const char* held : {"", "{garbled"}) {
         SCOPED_TRACE(held);
         if (*held != '\0')
@@ -2357,6 +2484,38 @@ TEST_F(LocalServerTest, AnotherDeviceCannotTakeAnUnheldRecord)
     device = "device-owner";
     EXPECT_EQ(ResetHighScore()["result"].asString(), "success");
     EXPECT_EQ(game->GetPlayer(owner)["high_score"].asInt(), 0);
+}
+
+// A record no device holds is claimed with the coins it holds, which counting up would find: a
+// record weighs five wrong counts an hour, kept across a restart, and then not even the right one
+// until the hour is out.
+TEST_F(LocalServerTest, GuessingAnUnheldRecordsCoinsFails)
+{
+    struct ClockAt {
+        explicit ClockAt(Json::Int64 moment) { TavoServer::SetServerClockOffset(moment - std::time(nullptr)); }
+        ~ClockAt() { TavoServer::SetServerClockOffset(0); }
+    };
+    const Json::Int64 hour = (std::time(nullptr) / 3600) * 3600;
+    const std::string owner = "install-5a6b7c8d";
+    environment.corvaneId = owner;
+    game->WithPlayer(owner, [](Json::Value& p) { p["coins"] = 1438; });
+    const auto claim = [this](Json::Int64 coinsHeld) { return ReportHolding(coinsHeld); };
+    device = "device-guesser";
+    {
+        ClockAt clock(hour + 60);
+        for (Json::Int64 guess = 1430; guess < 1435; ++guess)
+            EXPECT_EQ(claim(guess)["error_code"].asInt(), 102) << guess;
+        StopServer();
+        StartServer();
+        for (Json::Int64 guess = 1435; guess <= 1440; ++guess)
+            EXPECT_EQ(claim(guess)["error_code"].asInt(), 102) << guess << ": no more guesses are weighed";
+    }
+    EXPECT_FALSE(fs::exists(folder / "players-held" / (owner + ".json")));
+    // The next hour the right count claims it.
+    ClockAt later(hour + 3600 + 60);
+    const Json::Value claimed = claim(1438);
+    EXPECT_EQ(claimed["result"].asString(), "success") << claimed;
+    EXPECT_TRUE(fs::exists(folder / "players-held" / (owner + ".json")));
 }
 
 // Every route that changes a record from a request the client signs checks the signature: a

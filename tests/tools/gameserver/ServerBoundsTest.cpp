@@ -103,7 +103,8 @@ size_t ResidentBytes()
 }
 
 // Connections that each send a long request a byte at a time, a byte every quarter second, from
-// four client addresses; when the server cuts one, it connects again at once.
+// the game's own address (every client of this server is 127.0.0.1); when the server cuts one, it
+// connects again with its next byte.
 class Tricklers {
 public:
     explicit Tricklers(int port) : mPort(port)
@@ -132,10 +133,9 @@ private:
     };
 
     // Connects and sends the request's first byte at once, so that every cut is of a request begun.
-    void Open(Trickle& trickle, int n, const std::string& request)
+    void Open(Trickle& trickle, const std::string& request)
     {
-        static const char* const kFrom[] = {"127.0.0.11", "127.0.0.12", "127.0.0.13", "127.0.0.14"};
-        trickle.fd = Connect(mPort, kFrom[n % 4]);
+        trickle.fd = Connect(mPort, "127.0.0.1");
         if (trickle.fd < 0 || ::send(trickle.fd, request.data(), 1, MSG_NOSIGNAL) != 1)
             ++mFaults;
         trickle.sent = 1;
@@ -146,12 +146,12 @@ private:
         const std::string request = RequestOf(kNormalPath, "X-Padding: " + std::string(4096, 'p') + "\r\n");
         std::vector<Trickle> trickles(kCount);
         for (int n = 0; n < kCount; ++n)
-            Open(trickles[static_cast<size_t>(n)], n, request);
+            Open(trickles[static_cast<size_t>(n)], request);
         Clock::time_point nextByte = Clock::now();
         while (!mDone) {
             std::vector<pollfd> watch;
             for (const Trickle& trickle : trickles)
-                watch.push_back({trickle.fd, POLLIN, 0});
+                watch.push_back({trickle.fd, trickle.fd >= 0 ? short(POLLIN) : short(0), 0});
             const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextByte - Clock::now()).count();
             ::poll(watch.data(), watch.size(), static_cast<int>(std::clamp<long long>(wait, 0, 250)));
             for (size_t n = 0; n < trickles.size(); ++n) {
@@ -161,16 +161,18 @@ private:
                 if (::recv(trickles[n].fd, &byte, 1, MSG_DONTWAIT) > 0)
                     ++mFaults;  // the server wrote to a connection whose request is unfinished
                 ::close(trickles[n].fd);
+                trickles[n].fd = -1;
                 ++trickles[n].cuts;
                 ++mCuts;
-                Open(trickles[n], static_cast<int>(n), request);
             }
             mEachCut = std::all_of(trickles.begin(), trickles.end(), [](const Trickle& t) { return t.cuts > 0; });
             if (Clock::now() < nextByte)
                 continue;
             nextByte += std::chrono::milliseconds(250);
             for (Trickle& trickle : trickles)
-                if (trickle.fd >= 0 && trickle.sent < request.size())
+                if (trickle.fd < 0)
+                    Open(trickle, request);
+                else if (trickle.sent < request.size())
                     ::send(trickle.fd, &request[trickle.sent++], 1, MSG_NOSIGNAL | MSG_DONTWAIT);
         }
         for (const Trickle& trickle : trickles)
@@ -193,9 +195,11 @@ TEST_F(ServerBoundsTest, HundredTricklingConnectionsNeverTakeAWorkerFromRequests
     std::vector<int> statuses;
     {
         Tricklers tricklers(Port());
-        // A request every half second until every trickling connection has been cut once (the
-        // request deadline, five seconds, after it was made) and then for as long again, so that
-        // the requests also meet connections made again.
+        // A request every half second until every trickling connection has been cut once (at the
+        // request deadline, five seconds after it was made, or sooner for a newer connection of
+        // the same address past its cap: the tricklers and the requests are all 127.0.0.1, as the
+        // game is) and then for as long again, so that the requests also meet connections made
+        // again.
         const Clock::time_point start = Clock::now();
         int afterEachCut = -1;
         for (int n = 0; afterEachCut < 0 || n < 2 * afterEachCut; ++n) {
@@ -210,8 +214,10 @@ TEST_F(ServerBoundsTest, HundredTricklingConnectionsNeverTakeAWorkerFromRequests
         }
         EXPECT_EQ(tricklers.Faults(), 0);
         const GameServer::ConnectionCounts after = Server().GetConnectionCounts();
-        // Every cut the tricklers saw was the server's, of a request it never handed on.
-        EXPECT_GE(after.cutUnfinished - before.cutUnfinished, static_cast<uint64_t>(tricklers.Cuts()));
+        // Every cut the tricklers saw was the server's, of a request it never handed on: at its
+        // deadline, or to make room for a newer connection of the same address.
+        EXPECT_GE(after.cutUnfinished - before.cutUnfinished + after.cutIdle - before.cutIdle,
+                  static_cast<uint64_t>(tricklers.Cuts()));
         EXPECT_GE(tricklers.Cuts(), Tricklers::kCount);
         // Only the normal requests ever reached a worker.
         EXPECT_EQ(after.requestsToWorkers - before.requestsToWorkers, seconds.size());
@@ -335,38 +341,45 @@ TEST_F(ServerBoundsTest, SixLargestBodiesAtOnceAreAllAnsweredWithAboutTwoHeldAtA
     EXPECT_EQ(Server().CountRequests(kNormalPath), 6u);
 }
 
-TEST_F(ServerBoundsTest, AClientHoldingItsConnectionsHasTheNextTurnedAwayWhileOthersAreServed)
+// A client over its cap is served: its new connection is taken and its oldest connection that has
+// delivered no whole request is closed for it, a connection with an unfinished request first.
+TEST_F(ServerBoundsTest, AClientOverItsCapIsServedAndItsOldestIdleConnectionGoes)
 {
     constexpr int kCap = 4;
-    const char* const kGreedy = "127.0.0.21";
+    const char* const kClient = "127.0.0.21";
     Server().SetConnectionsPerClient(kCap);
     std::vector<int> held;
-    for (int n = 0; n < kCap; ++n) {
-        held.push_back(Connect(Port(), kGreedy));
-        ASSERT_GE(held.back(), 0);
-    }
-    while (Server().CountOpenConnections(kGreedy) < kCap)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Until the client holds as many as it may, each beginning a request it does not finish, each
+    // opened once the one before is held.
+    const auto fill = [&] {
+        while (Server().CountOpenConnections(kClient) < kCap) {
+            const int open = Server().CountOpenConnections(kClient);
+            held.push_back(Connect(Port(), kClient));
+            ASSERT_GE(held.back(), 0);
+            ASSERT_TRUE(SendAll(held.back(), "G"));
+            while (Server().CountOpenConnections(kClient) <= open)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    fill();
     const GameServer::ConnectionCounts before = Server().GetConnectionCounts();
 
-    // One more from the same client: turned away at once, before it asks anything.
-    const int turnedAway = Connect(Port(), kGreedy);
-    ASSERT_GE(turnedAway, 0);
-    const Reply refused = ReadReply(turnedAway);
-    ::close(turnedAway);
-    EXPECT_TRUE(refused.whole);
-    EXPECT_EQ(refused.status, 503);
-    EXPECT_EQ(Server().GetConnectionCounts().refusedBusy - before.refusedBusy, 1u);
-    // Another client is served meanwhile.
-    EXPECT_EQ(Ask("127.0.0.1").status, 200);
+    // Whole requests from the same client, each on a new connection: each is answered, and for
+    // each the oldest unfinished one is closed.
+    for (int n = 0; n < 2; ++n) {
+        fill();
+        EXPECT_EQ(Ask(kClient).status, 200);
+        const Reply cut = ReadReply(held[static_cast<size_t>(n)]);
+        EXPECT_FALSE(cut.whole) << "an unfinished request is closed unanswered";
+        // The answered connection closes too: the client holds one fewer than it may.
+        while (Server().CountOpenConnections(kClient) >= kCap)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const GameServer::ConnectionCounts after = Server().GetConnectionCounts();
+    EXPECT_EQ(after.cutIdle - before.cutIdle, 2u);
+    EXPECT_EQ(after.refusedBusy - before.refusedBusy, 0u);
+    // Another client is served meanwhile, and the client's connections left are its newest.
     EXPECT_EQ(Ask("127.0.0.22").status, 200);
-
-    // Once the client lets one go, it is served again.
-    ::close(held.back());
-    held.pop_back();
-    while (Server().CountOpenConnections(kGreedy) >= kCap)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(Ask(kGreedy).status, 200);
     for (const int fd : held)
         ::close(fd);
     EXPECT_EQ(Server().CountRequests(kNormalPath), 3u);

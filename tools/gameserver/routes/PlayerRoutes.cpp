@@ -64,9 +64,27 @@ bool ReportChange(const std::string& text, Json::Int64& change)
     return true;
 }
 
-// A report carries the rounds played since the last accepted one; more than this many would
-// be a device offline for days, which still reports at most this.
+// A report carries the rounds played since the last accepted one. A round runs a minute on its
+// clock, and the menus and the end-of-round screens between two take longer still, so a device
+// plays at most one round in this many seconds since its last accepted report, and one more: the
+// round the report was sent for (a resend under the same transaction brings none twice). Time
+// alone cannot be forged, so made-up rounds with good digests pay no more than playing does.
+constexpr Json::Int64 kShortestRoundSeconds = 60;
+// However long the device was offline, a report counts at most this many rounds: the rounds of a
+// device offline for days, which still reports at most this.
 constexpr Json::Int64 kMostReportedRounds = 40;
+// The most coin tokens (and shards) one round collects. A coin token drops only on a yellow gem
+// past a threshold of points and is worth 25 to 1,250 coins, so a minute of play collects a few
+// thousand; this bound keeps room for the best player with every boost. A rare gem's prize joins
+// its round's coins (the gems that pay coins on the board) and is bounded on its own: the top
+// of the catalogue's payout tables, at least the built-in table's.
+constexpr Json::Int64 kMostRoundCoins = 25000;
+// The most points a round's record may claim. Its score is outside the round's digest, and its
+// coins and special-gem counts do not bound it (a round can score high and collect no coin), so it
+// is bounded by a sane maximum: a minute's matches, cascades and specials, times the highest
+// multiplier, with every boost and a rare gem's points, score a few million at the very best;
+// ten million leaves the best player room and keeps a made-up score from topping every table.
+constexpr Json::Int64 kMostRoundScore = 10000000;
 // The top tile of the scratch-off prize the client pays at the end of a round with a configured
 // rare gem whose catalogue entry has no payout table of its own (its built-in table).
 constexpr Json::Int64 kBuiltInTopPrize = 65000;
@@ -182,14 +200,20 @@ void AddProvenRounds(const std::string& text, bool tournament, ProvenRounds& pro
             proven.forged = true;
             return;
         }
-        if (proven.played >= kMostReportedRounds)
+        // A rare gem's prize joins the coins its round collected.
+        const bool withRareGem = round["rareGemUsed"].isString() && !round["rareGemUsed"].asString().empty();
+        if (coins > proven.mostCoins + (withRareGem ? proven.rareGemPrize : 0) || shards > proven.mostCoins) {
+            proven.forged = true;
+            return;
+        }
+        if (proven.played >= proven.mostRounds)
             continue;
         ++proven.played;
         proven.coins += coins;
         proven.shards += shards;
-        proven.withRareGem += round["rareGemUsed"].isString() && !round["rareGemUsed"].asString().empty();
+        proven.withRareGem += withRareGem;
         if (round["score"].isInt64())
-            proven.best = std::max(proven.best, round["score"].asInt64());
+            proven.best = std::max(proven.best, std::min(round["score"].asInt64(), kMostRoundScore));
     }
 }
 
@@ -209,7 +233,7 @@ class ReportBacking {
 public:
     ReportBacking(const Json::Value& player, const ProvenRounds& rounds, Json::Int64 prize)
         : mLedger(player["reportBacking"].isObject() ? player["reportBacking"] : Json::Value(Json::objectValue)),
-          mRounds(rounds), mPrize(prize)
+          mPlayer(player), mRounds(rounds), mPrize(prize)
     {
         const Json::Int64 today = ServerClockNow() / kSecondsPerDay;
         if (!mLedger["day"].isInt64() || mLedger["day"].asInt64() != today) {
@@ -229,7 +253,7 @@ public:
         Json::Int64 left = step;
         if (earnedInRounds && left > 0)
             left -= std::min(left, (name == "coins" ? mRounds.coins : mRounds.shards) + mRounds.withRareGem * mPrize);
-        left -= TakeGivenBack("spent", name, left);
+        left -= TakeGivenBack("spent", name, left, HeldCount(mPlayer, name));
         if (earnedInRounds)
             left -= TakeOutside(name, left, kMostGainOutsideRoundsPerDay);
         if (left > 0)
@@ -241,7 +265,8 @@ public:
     // The same for a rare gem's granted uses.
     bool TakeGem(const std::string& gem, Json::Int64 step, std::string& why)
     {
-        Json::Int64 left = step - TakeGivenBack("spentGems", gem, step);
+        const Json::Value& grants = mPlayer["uberGemGrants"];
+        Json::Int64 left = step - TakeGivenBack("spentGems", gem, step, grants.isObject() ? HeldCount(grants, gem) : 0);
         left -= TakeOutside("gemUses", left, kMostGemUsesOutsideRoundsPerDay);
         if (left > 0)
             why = "the report grants " + std::to_string(step) + " uses of " + gem + ", " + std::to_string(left) +
@@ -254,14 +279,22 @@ public:
 private:
     static constexpr Json::Int64 kMostHeld = 1000000000000;
 
-    // A spend (a change below 0) is kept as what a later report may get back; of a gain, what
-    // earlier spends give back is taken, and that much is answered.
-    Json::Int64 TakeGivenBack(const char* part, const std::string& name, Json::Int64 change)
+    static Json::Int64 HeldCount(const Json::Value& holder, const std::string& name)
+    {
+        const Json::Value& count = holder[name];
+        return count.isInt64() ? std::max<Json::Int64>(count.asInt64(), 0) : 0;
+    }
+
+    // A spend (a change below 0) is kept as what a later report may get back, but only what the
+    // wallet `held` really paid of it: the wallet stops at 0, and a spend beyond it paid nothing
+    // that a refund could return. Of a gain, what earlier spends give back is taken, and that
+    // much is answered.
+    Json::Int64 TakeGivenBack(const char* part, const std::string& name, Json::Int64 change, Json::Int64 held)
     {
         Json::Value& spent = mLedger[part][name];
         const Json::Int64 refundable = LedgerCount(mLedger[part], name.c_str());
         if (change <= 0) {
-            spent = std::min<Json::Int64>(refundable - change, kMostHeld);
+            spent = std::min<Json::Int64>(refundable + std::min(-change, held), kMostHeld);
             return change;
         }
         const Json::Int64 back = std::min(change, refundable);
@@ -280,6 +313,7 @@ private:
     }
 
     Json::Value mLedger;
+    const Json::Value& mPlayer;
     const ProvenRounds& mRounds;
     Json::Int64 mPrize;
 };
@@ -530,10 +564,17 @@ ServerReply UserReport(LocalRequest& r)
         const ReportCounts fresh =
             NewPartOfReport(r.Value("txn"), {r.Value("medals"), r.Value("inventory"), r.Value("GameSessionReports")}, p);
         ProvenRounds rounds;
+        rounds.mostCoins = kMostRoundCoins;
+        rounds.rareGemPrize = prize;
+        const Json::Int64 now = ServerClockNow();
+        const Json::Value lastAt = p["lastReportAt"];
+        if (lastAt.isInt64() && lastAt.asInt64() <= now)
+            rounds.mostRounds = std::min(kMostReportedRounds, 1 + (now - lastAt.asInt64()) / kShortestRoundSeconds);
         AddProvenRounds(fresh.rounds, false, rounds);
         AddProvenRounds(r.Value("GameSessionTournamentReports"), true, rounds);
         if (rounds.forged) {
-            why = "a round of the report is not one the client's round recorded (its coin digest does not match)";
+            why = "a round of the report is not one the client's round recorded (its coin digest does not match, "
+                  "or it collected more coins than a round pays)";
             return;
         }
         Json::Value changes;
@@ -561,6 +602,7 @@ ServerReply UserReport(LocalRequest& r)
         p["gamesPlayed"] = games;
         ApplyChangeSteps(steps, changes, p);
         p["lastReport"] = r.Value("txn");
+        p["lastReportAt"] = now;
         RecordTournamentReports(r.game, r.Value("GameSessionTournamentReports"), p);
         RecordTournamentReplays(r.Value("tournament_replay_data"), p);
         RecordBestRoundReplay(r.Value("replay_data"), p);
