@@ -322,7 +322,8 @@ Layout ServerSelect()
     LayoutNode list = Make("ListView", "ListView");
     list.Set("size", Numbers{560, 700}).Set("position", Numbers{40, 160}).Set("direction", std::string("vertical"));
     layout.root.Add(std::move(list));
-    layout.root.Add(ServerRow("DummyElement"));
+    // The row the list's rows are copied from; never shown itself.
+    layout.root.Add(ServerRow("DummyElement").Set("visible", false));
     layout.root.Add(ButtonNode("Button_OK", "Text_OK", "OK", 320, 80, 200, 70, kYesGreen));
     return layout;
 }

@@ -26,7 +26,9 @@ using TavoProgramTest::ReadScreenTexts;
 
 struct PremiumEnd {
     const char* name;
-    // When the bought board ends, from the test's start (negative: before it).
+    // When the bought board ends, from the test's start (negative: before it). A board still open
+    // must outlast the program's start and its way to the board, which a loaded machine can stretch
+    // far past the few seconds an idle one takes: the countdown is read only once the board shows.
     int secondsLeft;
 };
 
@@ -95,7 +97,7 @@ TEST_P(SpinBoardPremiumEndFlowTest, TheBoughtBoardsEndIsToldOnceInFrontOfTheBoar
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, SpinBoardPremiumEndFlowTest,
-                         ::testing::Values(PremiumEnd{"BeforeTheBoardOpens", -600}, PremiumEnd{"WhileItIsOpen", 25}),
+                         ::testing::Values(PremiumEnd{"BeforeTheBoardOpens", -600}, PremiumEnd{"WhileItIsOpen", 150}),
                          [](const ::testing::TestParamInfo<PremiumEnd>& info) { return std::string(info.param.name); });
 
 }  // namespace
