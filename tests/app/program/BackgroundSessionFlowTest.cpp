@@ -1,11 +1,14 @@
 // The analytics' sessions follow the window, under Xvfb against the local game server: a
 // minimized window sends the session's SESSION_STOP while it is minimized, and its restore opens
-// a new session (SESSION_START).
+// a new session (SESSION_START) and asks the session service again, whose reply hands the
+// identity record to the cache service. The cache service sends each record once, even to a
+// service that refuses it: only a changed record or the time-out sends it again.
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -17,6 +20,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kCachePath = "/analytics/api/v1/putData";
 
 class BackgroundSessionFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
@@ -52,6 +57,16 @@ protected:
             count += record["st2"].asString() == kind ? 1 : 0;
         return count;
     }
+    // The cache service's lines the program printed (a record sent or one left unsent).
+    size_t CacheLines() const
+    {
+        size_t count = 0;
+        std::istringstream output(Output());
+        for (std::string line; std::getline(output, line);)
+            count += line.find("[VKA] CacheService ") != std::string::npos ? 1 : 0;
+        return count;
+    }
+
     // A player who accepted the consent questions reaches the main menu once its session is at the
     // server ("started"), minimizes the window until the server has the session's stop
     // ("stopped"), restores it and waits until the server has the new session's start and
@@ -70,6 +85,7 @@ protected:
                 if (!TavoProgramTest::WaitFor([&] { return over || moments[i](); }, 240.0) || over)
                     return;
                 mMoments.push_back(SessionRecords().size());
+                mCacheLinesAt.push_back(CacheLines());
                 std::ofstream(mark[i]) << "1";
             }
         });
@@ -84,8 +100,20 @@ protected:
         watcher.join();
         return ended;
     }
-    // How many session records the server had at each moment the watcher marked.
+    // The bodies of the cache service's requests the server got, in their order.
+    std::vector<std::string> CacheBodies()
+    {
+        std::vector<std::string> bodies;
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
+            if (request.path == kCachePath)
+                bodies.push_back(request.body);
+        return bodies;
+    }
+
+    // How many session records the server had, and how many cache service lines the program had
+    // printed, at each moment the watcher marked.
     std::vector<size_t> mMoments;
+    std::vector<size_t> mCacheLinesAt;
 };
 
 TEST_F(BackgroundSessionFlowTest, AMinimizedWindowStopsTheSessionAndItsRestoreStartsANewOne)
@@ -103,6 +131,32 @@ TEST_F(BackgroundSessionFlowTest, AMinimizedWindowStopsTheSessionAndItsRestoreSt
     EXPECT_EQ(mMoments[1], 2u) << "minimized, the server had the session's start and stop, and nothing more";
     EXPECT_GE(records[2]["ts"].asInt64(), records[1]["ts"].asInt64());
     EXPECT_EQ(records[2]["i"].asString(), "SDK_STANDARD");
+}
+
+// The service refuses every record (500): a refusal counts as sent, so the restore's session
+// reply, which hands the cache service the same record again, sends nothing.
+TEST_F(BackgroundSessionFlowTest, TheCacheServiceSendsARecordOnceThoughItsServiceRefusesIt)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    mLocal.Server().ScriptFailure(kCachePath, {TavoServer::ScriptedFailure::Kind::Status, 500, 1000});
+    // Restored, the session's reply has handed the record over once more since the stop.
+    ASSERT_EQ(RunMinimizedAndRestored(
+                  [&] { return !LinesWith(Output(), "[VKA] CacheService SendRequest: 500").empty(); },
+                  [&] { return CacheLines() > mCacheLinesAt.at(1); }),
+              "");
+    const std::vector<std::string> bodies = CacheBodies();
+    ASSERT_GE(bodies.size(), 1u) << "the program sends its identity record to the cache service";
+    const std::set<std::string> distinct(bodies.begin(), bodies.end());
+    EXPECT_EQ(distinct.size(), bodies.size()) << "a refused record was sent again: " << bodies.back();
+    EXPECT_FALSE(LinesWith(Output(), "[VKA] CacheService Ignore: Not expired").empty()) << Output().substr(0, 4000);
+    // Its log gives the answer's status and size, never the record it sent.
+    Json::Value record;
+    ASSERT_TRUE(TavoServer::ParseJson(bodies.front(), record)) << bodies.front();
+    for (const char* member : {"s", "uid", "rev_id", "sess_id"}) {
+        ASSERT_TRUE(record[member].isString() && !record[member].asString().empty()) << member << " " << bodies.front();
+        for (const std::string& line : LinesWith(Output(), "[VKA] CacheService"))
+            EXPECT_EQ(line.find(record[member].asString()), std::string::npos) << member << " in: " << line;
+    }
 }
 
 }  // namespace
