@@ -2,8 +2,10 @@
 // minimized window sends the session's SESSION_STOP while it is minimized, and its restore opens
 // a new session (SESSION_START) and asks the session service again, whose reply hands the
 // identity record to the cache service. The cache service sends each record once, even to a
-// service that refuses it: only a changed record or the time-out sends it again.
+// service that refuses it: only a changed record or the time-out sends it again. A silent
+// player-services server makes that SDK's network dead, and its tracked events wait for it.
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -67,18 +69,13 @@ protected:
         return count;
     }
 
-    // A player who accepted the consent questions reaches the main menu once its session is at the
-    // server ("started"), minimizes the window until the server has the session's stop
-    // ("stopped"), restores it and waits until the server has the new session's start and
-    // `restarted` holds ("restarted"). The test's watcher leaves each file once its moment came.
-    std::string RunMinimizedAndRestored(const std::function<bool()>& started, const std::function<bool()>& restarted)
+    // The file an input script waits for until the watcher marks moment `i`.
+    std::string Mark(size_t i) const { return At("moment" + std::to_string(i)); }
+    // A player who accepted the consent questions reaches the main menu, then the script goes on
+    // with `rest`, whose "waitfile Mark(i)" steps wait for the moments: the test's watcher marks
+    // each, in their order, once its condition holds, after telling mOnMoment (when set) its number.
+    std::string RunWatched(const std::string& rest, const std::vector<std::function<bool()>>& moments)
     {
-        const std::string mark[3] = {At("started"), At("stopped"), At("restarted")};
-        const std::vector<std::function<bool()>> moments = {
-            [&] { return Count("SESSION_START") >= 1 && started(); },
-            [&] { return Count("SESSION_STOP") >= 1; },
-            [&] { return Count("SESSION_START") >= 2 && restarted(); },
-        };
         std::atomic<bool> over{false};
         std::thread watcher([&] {
             for (size_t i = 0; i < moments.size(); ++i) {
@@ -86,19 +83,31 @@ protected:
                     return;
                 mMoments.push_back(SessionRecords().size());
                 mCacheLinesAt.push_back(CacheLines());
-                std::ofstream(mark[i]) << "1";
+                if (mOnMoment)
+                    mOnMoment(i);
+                std::ofstream(Mark(i)) << "1";
             }
         });
         std::string script =
             TavoProgramTest::kTermsAsked + TavoProgramTest::kTapAccept + "wait BirthMonthPopup\nframes 10\n";
         script += TavoProgramTest::TurnBirthMonthPicker(TavoProgramTest::ThisYear() - 20, 1);
         script += std::string(TavoProgramTest::kTapConfirm) + "wait GenericPopup\nframes 10\n" +
-                  TavoProgramTest::kTapAccept + TavoProgramTest::kClosePromotion + "waitfile " + mark[0] +
-                  "\nminimize\nwaitfile " + mark[1] + "\nrestore\nwaitfile " + mark[2] + "\nwait MainMenu\nframes 30\n";
+                  TavoProgramTest::kTapAccept + TavoProgramTest::kClosePromotion + rest;
         const std::string ended = RunProgram(script, "--ask-consent --no-web-engine");
         over = true;
         watcher.join();
         return ended;
+    }
+    // The window minimized once its session is at the server and `started` holds (moment 0),
+    // until the server has the session's stop (moment 1), then restored until the server has the
+    // new session's start and `restarted` holds (moment 2).
+    std::string RunMinimizedAndRestored(const std::function<bool()>& started, const std::function<bool()>& restarted)
+    {
+        return RunWatched("waitfile " + Mark(0) + "\nminimize\nwaitfile " + Mark(1) + "\nrestore\nwaitfile " + Mark(2) +
+                              "\nwait MainMenu\nframes 30\n",
+                          {[&] { return Count("SESSION_START") >= 1 && started(); },
+                           [&] { return Count("SESSION_STOP") >= 1; },
+                           [&] { return Count("SESSION_START") >= 2 && restarted(); }});
     }
     // The bodies of the cache service's requests the server got, in their order.
     std::vector<std::string> CacheBodies()
@@ -114,6 +123,7 @@ protected:
     // printed, at each moment the watcher marked.
     std::vector<size_t> mMoments;
     std::vector<size_t> mCacheLinesAt;
+    std::function<void(size_t)> mOnMoment;
 };
 
 TEST_F(BackgroundSessionFlowTest, AMinimizedWindowStopsTheSessionAndItsRestoreStartsANewOne)
@@ -157,6 +167,80 @@ TEST_F(BackgroundSessionFlowTest, TheCacheServiceSendsARecordOnceThoughItsServic
         for (const std::string& line : LinesWith(Output(), "[VKA] CacheService"))
             EXPECT_EQ(line.find(record[member].asString()), std::string::npos) << member << " in: " << line;
     }
+}
+
+// The player-services network verifies its servers with pings, which the local server stops
+// answering once the player's tracking has reached it. The restore's verification, its first ping
+// and the second one's longer wait, ends unanswered, so the network is judged dead (a third ping,
+// the periodic re-verification, only follows that) and every request of the player-services SDK
+// is refused at once: the next return from the background is tracked, yet no post of it reaches
+// the server while the pings stay unanswered, that return to the foreground keeping the network
+// dead. Once the server answers a ping the network is there again and the kept event goes out.
+TEST_F(BackgroundSessionFlowTest, ASilentPlayerServicesServerMakesItsNetworkDeadUntilAPingIsAnswered)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    constexpr const char* kPing = "/ping";
+    constexpr const char* kTracking = "/tracking/api/core/logEvent";
+    WriteDirectorPostingEachSecond();
+    // The returns to the foreground the server's tracking holds, from its log's line `fromLine` on.
+    const auto resumeEvents = [this](size_t fromLine) {
+        size_t found = 0, line = 0;
+        std::istringstream log(ServerLog("tracking.log"));
+        for (std::string text; std::getline(log, text); ++line) {
+            Json::Value session;
+            if (line < fromLine || !TavoServer::ParseJson(text, session))
+                continue;
+            for (const Json::Value& event : session["events"])
+                found += event["eventType"].asString() == "10004" ? 1 : 0;
+        }
+        return found;
+    };
+    const auto trackingLines = [this] {
+        const std::string log = ServerLog("tracking.log");
+        return static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
+    };
+    const auto pings = [this] { return mLocal.Server().CountRequests(kPing); };
+    const auto posts = [this] { return mLocal.Server().CountRequests(kTracking); };
+    size_t pingsAt[5] = {};
+    size_t postsDead = 0, resumesDead = 0, postsRestored = 0, linesRestored = 0;
+    mOnMoment = [&](size_t moment) {
+        if (moment == 0)
+            mLocal.Server().HoldReplies(kPing);
+        if (moment < 5)
+            pingsAt[moment] = pings();
+        if (moment == 2) {
+            postsDead = posts();
+            resumesDead = resumeEvents(0);
+        }
+        if (moment == 4) {
+            postsRestored = posts();
+            linesRestored = trackingLines();
+            mLocal.Server().ReleaseReplies(kPing);
+        }
+    };
+    const auto minimizedAndRestored = [&](size_t stopped, size_t restored) {
+        return "minimize\nwaitfile " + Mark(stopped) + "\nrestore\nwaitfile " + Mark(restored) + "\nwait MainMenu\n";
+    };
+    ASSERT_EQ(RunWatched("waitfile " + Mark(0) + "\n" + minimizedAndRestored(1, 2) + minimizedAndRestored(3, 4) +
+                             "waitfile " + Mark(5) + "\nframes 30\n",
+                         {
+                             // 0: the tracking reached the server; its pings go unanswered from now.
+                             [&] { return Count("SESSION_START") >= 1 && posts() >= 1; },
+                             [&] { return Count("SESSION_STOP") >= 1; },
+                             // 2: restored, the network was verified twice in vain and judged dead.
+                             [&] { return Count("SESSION_START") >= 2 && pings() >= pingsAt[1] + 3; },
+                             [&] { return Count("SESSION_STOP") >= 2; },
+                             // 4: restored again, its verification's two pings went unanswered too,
+                             // while the return's event waited; the pings are answered from now.
+                             [&] { return Count("SESSION_START") >= 3 && pings() >= pingsAt[3] + 2; },
+                             // 5: the second return's event reached the server.
+                             [&] { return resumeEvents(0) > resumesDead; },
+                         }),
+              "");
+    EXPECT_GE(resumesDead, 1u) << "the first return, before the network was judged dead, went out";
+    EXPECT_EQ(postsRestored, postsDead) << "a post reached the server while the network was dead";
+    EXPECT_GE(resumeEvents(linesRestored), 1u) << "the second return's event went out once a ping was answered";
+    EXPECT_GT(posts(), postsRestored);
 }
 
 }  // namespace
