@@ -88,6 +88,10 @@ std::string AnalyticsSdkDocument(const SdkBuildSettings& settings)
            "            },\n"
            "            \"playerProfileService\": {\n"
            "                \"applicationId\": " + quoted(settings.applicationId) + "\n"
+           "            },\n"
+           // The identity record goes to the cache service (where the build names its endpoint).
+           "            \"disabled\": {\n"
+           "                \"cacheService\": false\n"
            "            }" + endpoints + "\n"
            "        },\n"
            "        \"disabled\": {\n"

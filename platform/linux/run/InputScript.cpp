@@ -41,6 +41,7 @@ bool InputScript::Parse(const std::string& text, std::string* error)
     std::string line;
     int number = 0;
     bool focusAway = false;  // after a "focus out", until its "focus in"
+    bool minimized = false;  // after a "minimize", until its "restore"
     auto fail = [&](const std::string& why) {
         if (error) *error = "input script line " + std::to_string(number) + ": " + why;
         m_steps.clear();
@@ -74,6 +75,8 @@ bool InputScript::Parse(const std::string& text, std::string* error)
             step.kind = InputStep::kFocus;
             if (!ReadName(in, step.text) || (step.text != "out" && step.text != "in"))
                 return fail("focus needs out or in");
+        } else if (word == "minimize" || word == "restore") {
+            step.kind = word == "minimize" ? InputStep::kMinimize : InputStep::kRestore;
         } else if (word == "tapuntil") {
             step.kind = InputStep::kTapUntil;
             if (!ReadName(in, step.text) || !ReadNumber(in, 0, kMaxCoordinate, a) || !ReadNumber(in, 0, kMaxCoordinate, b))
@@ -164,10 +167,21 @@ bool InputScript::Parse(const std::string& text, std::string* error)
         if (focusAway && !focusBack)
             return fail("focus in must follow focus out: no frame passes without the focus");
         focusAway = step.kind == InputStep::kFocus && step.text == "out";
+        // A minimized window draws nothing: only a wait for a file may pass before its restore.
+        if (minimized && step.kind != InputStep::kRestore && step.kind != InputStep::kWaitFile)
+            return fail("only waitfile may come between minimize and restore: no frame passes while minimized");
+        if (!minimized && step.kind == InputStep::kRestore)
+            return fail("restore must follow minimize");
+        if (step.kind == InputStep::kMinimize)
+            minimized = true;
+        else if (step.kind == InputStep::kRestore)
+            minimized = false;
         m_steps.push_back(std::move(step));
     }
     if (focusAway)
         return fail("the script ends without the focus: focus in must follow focus out");
+    if (minimized)
+        return fail("the script ends minimized: restore must follow minimize");
     return true;
 }
 

@@ -21,6 +21,12 @@ namespace Tavo {
 //                     tells it (another window clicked, then this one again); without the
 //                     focus the program draws no frames, so "focus in" is the step after
 //                     "focus out"
+//   minimize / restore
+//                     the window is minimized and restored, as the window system tells it (the
+//                     program goes to the background and comes back to the foreground, where the
+//                     restored window has the focus again); no frame is drawn while it is
+//                     minimized, so only "waitfile" steps may come between the two, and a
+//                     "minimize" is followed by its "restore"
 //   frames <n>        let n frames pass
 //   tapuntil <ViewName> <x> <y>
 //                     a tap at the point every 30 frames until that view is in front (a moment
@@ -93,6 +99,8 @@ struct InputStep {
         kPress,
         kRelease,
         kFocus,
+        kMinimize,
+        kRestore,
         kEffect,
         kMesh
     };

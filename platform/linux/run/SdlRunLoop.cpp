@@ -102,8 +102,9 @@ bool SdlRunLoop::Run()
         if (ticked) {
             ++mFrames;
             StepScript();
-        } else if (scripted && ScriptAwaitsFocus()) {
-            // Without the focus no frame comes: the focus's return is the script's next step.
+        } else if (scripted && ScriptStepsWithoutFrames()) {
+            // Without the focus, or minimized, no frame comes: the script's next steps (the
+            // focus's return, a wait for a file, the restore) go on without one.
             StepScript();
         }
         if (mOptions.frames > 0 && mFrames >= mOptions.frames)
@@ -226,10 +227,15 @@ std::string SdlRunLoop::ScreenDescription() const
     return mOptions.describeScreen ? " [" + mOptions.describeScreen() + "]" : std::string();
 }
 
-bool SdlRunLoop::ScriptAwaitsFocus() const
+bool SdlRunLoop::ScriptStepsWithoutFrames() const
 {
     const std::vector<InputStep>& steps = mOptions.script.Steps();
-    return mStep < steps.size() && steps[mStep].kind == InputStep::kFocus && !mDelegate.IsActive();
+    if (mStep >= steps.size())
+        return false;
+    const InputStep::Kind kind = steps[mStep].kind;
+    if (mInBackground)
+        return kind == InputStep::kRestore || kind == InputStep::kWaitFile;
+    return kind == InputStep::kFocus && !mDelegate.IsActive();
 }
 
 void SdlRunLoop::StepScript()
@@ -428,6 +434,21 @@ void SdlRunLoop::StepScript()
         focus.type = SDL_WINDOWEVENT;
         focus.window.event = step.text == "out" ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
         HandleEvent(focus);
+        ++mStep;
+        break;
+    }
+    case InputStep::kMinimize:
+    case InputStep::kRestore: {
+        // The window goes and comes back the way the window system's events tell it: a restored
+        // window has the focus again.
+        SDL_Event window{};
+        window.type = SDL_WINDOWEVENT;
+        window.window.event = step.kind == InputStep::kMinimize ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
+        HandleEvent(window);
+        if (step.kind == InputStep::kRestore) {
+            window.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+            HandleEvent(window);
+        }
         ++mStep;
         break;
     }

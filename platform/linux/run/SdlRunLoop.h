@@ -130,8 +130,9 @@ private:
     // The scripted run's time of the current frame (see kScriptFrameSeconds).
     double ScriptClock() const;
     void StepScript();
-    // The script's next step gives the window its focus back while none is there.
-    bool ScriptAwaitsFocus() const;
+    // The script's next step runs without a frame: it gives the window its focus back while none
+    // is there, or the window is minimized (a wait for a file, the restore).
+    bool ScriptStepsWithoutFrames() const;
     // A waiting step's frame: moves on to the next step (true) once `done`, and ends the run with
     // `failure()` once it has waited kScriptWaitSeconds of real time.
     bool Waited(bool done, double now, const std::function<std::string()>& failure);

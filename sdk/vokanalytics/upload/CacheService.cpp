@@ -2,6 +2,7 @@
 
 #include "sdk/vokanalytics/core/AnalyticsUtils.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -124,9 +125,12 @@ void VokAnalyticsCacheService::doPutData(const std::string& s, const std::string
             return;
         mInFlight = reply;
     }
-    mPlatform->sendRequest(
-        mUrl, "POST", {{"Content-Type", "application/json"}}, text, 30000,
-        [reply](int code, std::vector<std::uint8_t>, vokcentralservices::HeaderMap) { reply->finish(code); });
+    auto replySize = std::make_shared<std::atomic<std::size_t>>(0);
+    mPlatform->sendRequest(mUrl, "POST", {{"Content-Type", "application/json"}}, text, 30000,
+                           [reply, replySize](int code, std::vector<std::uint8_t> replyBody, vokcentralservices::HeaderMap) {
+                               *replySize = replyBody.size();
+                               reply->finish(code);
+                           });
     // The platform's own time-out ends the request; the margin only guards against a platform
     // that never answers.
     const std::optional<int> answer = reply->wait(35000);
@@ -143,11 +147,11 @@ void VokAnalyticsCacheService::doPutData(const std::string& s, const std::string
         logLine("[VKA] CacheService SendRequest: transport error");
         return;
     }
-    logLine("[VKA] CacheService SendRequest: " + std::to_string(code));
-    // Only an accepted record counts as sent: a refusal (a 500 of a busy service) is tried again
-    // at the next cycle instead of waiting out the whole time-out.
-    if (code < 200 || code > 299)
-        return;
+    // The reply may echo the record's identifiers: its status and size are logged, never its text.
+    logLine("[VKA] CacheService SendRequest: " + std::to_string(code) + ", " + std::to_string(replySize->load()) +
+            " bytes");
+    // Any reply counts as sent, whatever its status: a service that refuses the record would
+    // refuse it again, so it is asked again only after the time-out (or for a changed record).
     mLastSentTime = now;
 }
 

@@ -15,18 +15,18 @@
 namespace vokanalytics {
 namespace {
 
-// The Linux platform whose requests the cache service's endpoint answers with a set status,
-// counting them.
+// The Linux platform whose requests the cache service's endpoint answers with a set status and
+// the record it was sent (as a service echoing it would), counting them.
 class AnsweringPlatform : public vokcentralservices::VokPlatformLinux {
 public:
     using VokPlatformLinux::VokPlatformLinux;
     std::atomic<int> status{200};
     std::atomic<int> requests{0};
-    void sendRequest(const std::string&, const std::string&, const vokcentralservices::HeaderMap&, const std::string&,
-                     std::int64_t, RequestCallback callback) override
+    void sendRequest(const std::string&, const std::string&, const vokcentralservices::HeaderMap&,
+                     const std::string& body, std::int64_t, RequestCallback callback) override
     {
         ++requests;
-        callback(status, {}, {});
+        callback(status, std::vector<std::uint8_t>(body.begin(), body.end()), {});
     }
 };
 
@@ -36,15 +36,16 @@ Json EnabledConfig()
         "endpoint": {"cacheService": "https://cache.example/api/v1/putData"}}}})");
 }
 
-// An unchanged record is sent again only after the time-out once the service took it; a reply
-// that refused it (or a transport failure) leaves it to be sent again.
-TEST(CacheServiceTest, OnlyAnAcceptedRecordWaitsOutTheTimeOut)
+// An unchanged record is sent again only after the time-out once the service answered it,
+// whatever the answer's status (a refusal would be refused again); only a transport failure, with
+// no answer, leaves it to be sent again.
+TEST(CacheServiceTest, AnyAnsweredRecordWaitsOutTheTimeOut)
 {
     struct Case {
         int firstStatus;
         int requestsAfterSecondPut;
     };
-    const Case cases[] = {{200, 1}, {204, 1}, {500, 2}, {404, 2}, {-1, 2}};
+    const Case cases[] = {{200, 1}, {204, 1}, {500, 1}, {404, 1}, {-1, 2}};
     for (const Case& c : cases) {
         test::Scratch scratch;
         vokcentralservices::VokPlatformLinux::Settings settings;
@@ -55,17 +56,27 @@ TEST(CacheServiceTest, OnlyAnAcceptedRecordWaitsOutTheTimeOut)
         platform->status = c.firstStatus;
         auto service = std::make_shared<VokAnalyticsCacheService>(EnabledConfig(), platform);
         ASSERT_FALSE(service->disabled());
-        service->putData("device", "game", "user", "rev", "session");
+        test::LogCapture log;
+        service->putData("device", "game", "player-7c1e5a", "rev", "session");
         ASSERT_TRUE(service->waitIdle(10000));
         EXPECT_EQ(platform->requests, 1) << c.firstStatus;
+        // The answer is logged by its status and size: the record it echoes names the player.
+        const std::string sent =
+            VokAnalyticsCacheService::body("device", "game", "player-7c1e5a", "rev", "session", "com.example.game");
+        EXPECT_EQ(log.all().find("player-7c1e5a"), std::string::npos) << log.all();
+        if (c.firstStatus >= 0)
+            EXPECT_NE(log.all().find("[VKA] CacheService SendRequest: " + std::to_string(c.firstStatus) + ", " +
+                                     std::to_string(sent.size()) + " bytes"),
+                      std::string::npos)
+                << log.all();
         platform->status = 200;
-        service->putData("device", "game", "user", "rev", "session");
+        service->putData("device", "game", "player-7c1e5a", "rev", "session");
         ASSERT_TRUE(service->waitIdle(10000));
         EXPECT_EQ(platform->requests, c.requestsAfterSecondPut) << c.firstStatus;
         // Stopped, as its owner stops it when let go: even a changed record is no longer sent.
         service->stop();
         EXPECT_TRUE(service->disabled());
-        service->putData("device", "game", "user", "rev", "another session");
+        service->putData("device", "game", "player-7c1e5a", "rev", "another session");
         ASSERT_TRUE(service->waitIdle(10000));
         EXPECT_EQ(platform->requests, c.requestsAfterSecondPut) << c.firstStatus;
     }

@@ -71,6 +71,12 @@ TEST(InputScriptTest, StepsAreReadInOrder)
         EXPECT_EQ(script.Steps()[0].kind, kind) << text;
         EXPECT_FALSE(script.Parse(std::string(text, std::strlen(text) - 1) + " 5\n", &error)) << text << " takes nothing";
     }
+    ASSERT_TRUE(script.Parse("minimize\nwaitfile /tmp/stopped\nrestore\nframes 2\n", &error)) << error;
+    ASSERT_EQ(script.Steps().size(), 4u);
+    EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kMinimize);
+    EXPECT_EQ(script.Steps()[1].kind, Tavo::InputStep::kWaitFile);
+    EXPECT_EQ(script.Steps()[2].kind, Tavo::InputStep::kRestore);
+    EXPECT_FALSE(script.Parse("minimize 5\nrestore\n", &error)) << "minimize takes nothing";
     ASSERT_TRUE(script.Parse("press 40 41.5\nfocus out\nfocus in\nrelease 42 40\n", &error)) << error;
     ASSERT_EQ(script.Steps().size(), 4u);
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kPress);
@@ -192,14 +198,22 @@ TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
     }
 }
 
-// No frame passes while the window is without the focus: a "focus out" is followed by its
-// "focus in", or the script is refused at the step that breaks the pair (or at its end).
-TEST(InputScriptTest, AFocusOutIsFollowedByItsFocusIn)
+// No frame passes while the window is without the focus or minimized: a "focus out" is followed
+// by its "focus in", a "minimize" by its "restore" (with at most waits for files between), or the
+// script is refused at the step that breaks the pair (or at its end).
+TEST(InputScriptTest, AFocusOutIsFollowedByItsFocusInAndAMinimizeByItsRestore)
 {
     const std::pair<const char*, const char*> bad[] = {
         {"focus out\nframes 5\nfocus in\n", "line 2"},
         {"focus out\nfocus out\n", "line 2"},
         {"frames 1\nfocus out\n", "ends without the focus"},
+        {"focus out\nminimize\nrestore\nfocus in\n", "line 2"},
+        // Nor while the window is minimized: only a wait for a file comes before its restore.
+        {"minimize\nframes 5\nrestore\n", "line 2"},
+        {"minimize\nminimize\nrestore\n", "line 2"},
+        {"minimize\nfocus in\nrestore\n", "line 2"},
+        {"frames 1\nrestore\n", "line 2"},
+        {"minimize\nwaitfile /tmp/a\n", "ends minimized"},
     };
     for (const auto& [text, where] : bad) {
         Tavo::InputScript script;
