@@ -353,6 +353,21 @@ bool LocalGame::DeviceHoldsPlayer(const std::string& playerId, const std::string
     return ReplaceFile(path, PlayerText(holders));
 }
 
+bool LocalGame::DeviceHasHeldPlayer(const std::string& playerId, const std::string& deviceId)
+{
+    if (deviceId.empty())
+        return false;
+    const std::string digest = ServerSha256Hex("device:" + deviceId);
+    std::lock_guard<std::mutex> lock(mPlayersMutex);
+    Json::Value holders;
+    if (ReadPlayerFile(HoldersPath(playerId), holders, false) != PlayerFile::Sound || !holders["devices"].isArray())
+        return false;
+    for (const Json::Value& held : holders["devices"])
+        if (held.isString() && held.asString() == digest)
+            return true;
+    return false;
+}
+
 bool LocalGame::ClaimProvesHold(const std::string& playerId, const std::string& deviceId,
                                 std::optional<Json::Int64> heldCoins) const
 {

@@ -95,6 +95,9 @@ public:
     // the report's change), which no other device can learn.
     bool DeviceHoldsPlayer(const std::string& playerId, const std::string& deviceId,
                            std::optional<Json::Int64> heldCoins = std::nullopt);
+    // Whether the game's routes have already bound the player's record to the device: what the
+    // device's requests there proved. Nothing is claimed or written.
+    bool DeviceHasHeldPlayer(const std::string& playerId, const std::string& deviceId);
     // Removes the player's file and its good copy; false when there was none.
     bool DeletePlayer(const std::string& playerId);
 

@@ -251,6 +251,25 @@ bool InternalPurchaseSigned(const LocalRequest& r)
 
 std::string CentralServicesRecord(const std::string& playerId) { return "vcs_" + playerId; }
 
+bool CentralServicesIdHeld(LocalRequest& r, const std::string& playerId)
+{
+    const std::string authorization = r.request.Header("authorization");
+    const std::string proof = authorization.rfind("Bearer ", 0) == 0 ? authorization.substr(7) : "";
+    if (playerId.empty() || proof.empty())
+        return false;
+    const std::string kSocialPrefix = "FB_";
+    if (playerId.rfind(kSocialPrefix, 0) == 0)
+        return IsSocialSession(r, playerId.substr(kSocialPrefix.size()), proof);
+    return playerId == LocalGame::IdForDevice(proof) || r.game.DeviceHasHeldPlayer(playerId, proof);
+}
+
+ServerReply CentralServicesIdRefused(const LocalRequest& r)
+{
+    std::fprintf(stderr, "gameserver: %s names a player its request does not prove\n", r.request.path.c_str());
+    return ServerReply::Json(R"({"status":{"code":4011,"type":"ERROR","errorMessage":"the request does not prove the player it names"}})",
+                             401);
+}
+
 ServerReply Refusal(int code, const std::string& reason)
 {
     Json::Value reply(Json::objectValue);

@@ -254,6 +254,15 @@ ServerReply Refusal(int code, const std::string& reason);
 // The record the central services keep for their player `playerId` (the id their requests name):
 // one of their own, never a player's record of the game, whichever id a request names.
 std::string CentralServicesRecord(const std::string& playerId);
+// Whether a central-services request proves it speaks for the id it names (`playerId`): its
+// bearer token ("Authorization: Bearer <proof>", which the client's services send with every
+// request) is the open session of the social account a "FB_<social id>" names, or else the device
+// id of a device the game's routes have bound the player of that id to (or whose own id the
+// server made it from). Nothing else proves an id, and proving one claims nothing, so the
+// services' records are those of players the server holds, one each.
+bool CentralServicesIdHeld(LocalRequest& request, const std::string& playerId);
+// The refusal of a central-services request that does not prove its id, in the services' envelope.
+ServerReply CentralServicesIdRefused(const LocalRequest& request);
 // Adds every route of every table; `game` must outlive the server.
 void AddLocalRoutes(GameServer& server, LocalGame& game);
 // Every path the local server answers, as given in the tables.
