@@ -286,6 +286,12 @@ Json::Value LocalGame::LoadPlayer(const std::string& playerId, bool& damaged) co
     return player;
 }
 
+void LocalGame::StampFirstKept(Json::Value& player)
+{
+    if (!IsWholeNumber(player.get("servedSince", Json::Value())))
+        player["servedSince"] = ServerClockNow();
+}
+
 bool LocalGame::PlayerIsDamaged(const std::string& playerId)
 {
     std::lock_guard<std::mutex> lock(mPlayersMutex);

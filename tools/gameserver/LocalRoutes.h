@@ -102,12 +102,23 @@ int64_t NativeImpressions(const LocalGame& game, const std::string& adUnit);
 // positive, grant nothing.
 void GrantProductRewards(Json::Value& player, const Json::Value& entry, const std::string& transaction,
                          Json::Value& granted);
+// The most points a round's record may claim. Its score is outside the round's digest, and its
+// coins and special-gem counts do not bound it (a round can score high and collect no coin), so it
+// is bounded by a sane maximum: a minute's matches, cascades and specials, times the highest
+// multiplier, with every boost and a rare gem's points, score a few million at the very best;
+// ten million leaves the best player room and keeps a made-up score from topping every table.
+constexpr Json::Int64 kMostRoundScore = 10000000;
 // The user report's tournament game reports (JSON text) joined into the player's tournaments:
-// each joins its tournament, and a played round's score becomes the best when it is higher.
-void RecordTournamentReports(const LocalGame& game, const std::string& reportsJson, Json::Value& player);
+// each joins its tournament, and a played round's score, at most kMostRoundScore, becomes the
+// best when it is higher. Only the first `provenRounds` played rounds score (the rounds of the
+// list the report's proof counted, see ProvenRounds); the rest join and score nothing.
+void RecordTournamentReports(const LocalGame& game, const std::string& reportsJson, Json::Value& player,
+                             Json::Int64 provenRounds);
 // The user report's answer on the reported tournament scores ("tour_leaderboards"): each played
-// round's tournament, its verdict (a tournament not running refuses it) and its list.
-Json::Value TournamentScoreVerdicts(LocalRequest& request, const std::string& reportsJson, const Json::Value& player);
+// round's tournament, its verdict (a tournament not running refuses it, and so does a round past
+// the first `provenRounds`) and its list.
+Json::Value TournamentScoreVerdicts(LocalRequest& request, const std::string& reportsJson, const Json::Value& player,
+                                    Json::Int64 provenRounds);
 // The purchase route's "tournamentClaim": the reward of the player's standing in an ended
 // tournament ("featureId"), paid once.
 ServerReply ClaimTournamentReward(LocalRequest& request);
