@@ -2439,7 +2439,8 @@ TEST_F(LocalServerTest, TheHighScoreRisesOnlyAsFarAsTheReportsRounds)
 }
 
 // A member of the player's file of another type than the routes read (a count as text, as a
-// fraction or an object, a text as a number, a flag as text, the gems as text) is damage: the
+// fraction or an object, a text as a number, a flag as text, the gems as text), at its top or
+// inside one of its objects, is damage: the
 // file is set aside and its good copy loaded, so the wallet comes through the next round whole.
 TEST_F(LocalServerTest, AWrongTypedMemberOfThePlayerFileKeepsTheWalletThroughARound)
 {
@@ -2452,6 +2453,16 @@ TEST_F(LocalServerTest, AWrongTypedMemberOfThePlayerFileKeepsTheWalletThroughARo
         {"lastReport", "7"},
         {"ftueV2NewUser", R"("yes")"},
         {"uberGemGrants", R"({"fireRareGem":"2"})"},
+        // Inside the record's objects: a contest's score or flag, a challenge's stars, a boost's
+        // level, the report ledger's spend and its carried count, a social count, the quest's pages.
+        {"tournaments", R"({"weekly-blitz":{"score":"900","claimed":false}})"},
+        {"tournaments", R"({"weekly-blitz":{"score":900,"claimed":"no"}})"},
+        {"dailyChallenges", R"({"dc-1":{"starCats":"3","attempts":1}})"},
+        {"boosts", R"({"mega":"2"})"},
+        {"reportBacking", R"({"day":1,"spent":{"coins":"500"}})"},
+        {"lastReportCarried", R"({"medals":"","inventory":"","rounds":"2"})"},
+        {"socialAccount", R"({"sessions":"1"})"},
+        {"questProgress", R"({"id":"q1","pages":{}})"},
     };
     int round = 0;
     for (const auto& [member, value] : damages) {
