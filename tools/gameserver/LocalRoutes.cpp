@@ -260,7 +260,13 @@ bool CentralServicesIdHeld(LocalRequest& r, const std::string& playerId)
     const std::string kSocialPrefix = "FB_";
     if (playerId.rfind(kSocialPrefix, 0) == 0)
         return IsSocialSession(r, playerId.substr(kSocialPrefix.size()), proof);
-    return playerId == LocalGame::IdForDevice(proof) || r.game.DeviceHasHeldPlayer(playerId, proof);
+    // The program names a player before its first sign-in ("S_"), and one signed in with the
+    // platform's account ("A_"), by the game's id of the player after a prefix.
+    std::string gameId = playerId;
+    for (const char* prefix : {"S_", "A_"})
+        if (gameId.rfind(prefix, 0) == 0)
+            gameId = gameId.substr(2);
+    return gameId == LocalGame::IdForDevice(proof) || r.game.DeviceHasHeldPlayer(gameId, proof);
 }
 
 ServerReply CentralServicesIdRefused(const LocalRequest& r)

@@ -150,6 +150,8 @@ TEST_F(ConsentRoutesTest, AnotherPlayersIdIsRefusedAndMakesNoRecord)
         answers.push_back(error + "|" + revId);
     };
     revIds.queryRevID(victim, false, "own", record);
+    // The program's name of the player before its first sign-in is the same player's.
+    revIds.queryRevID("S_" + victim, false, "own", record);
     const Json::Value before = game->GetPlayer(victim);
     const Json::Value servicesBefore = game->GetPlayer(TavoServer::CentralServicesRecord(victim));
     auto evs = vokcentralservices::EmailVerificationService::create(logger, "com.example.game", "production", Root(),
@@ -157,27 +159,35 @@ TEST_F(ConsentRoutesTest, AnotherPlayersIdIsRefusedAndMakesNoRecord)
     evs->setUserID(victim);
     device = "device-thief";
     revIds.queryRevID(victim, true, "taken", record);
+    revIds.queryRevID("S_" + victim, true, "taken", record);
     std::vector<std::string> states;
     const auto state = [&states](const std::string& s, const std::string&) { states.push_back(s); };
     evs->verify("thief@example.com", "000000", state);
     evs->getStatus(state);
-    ASSERT_EQ(answers.size(), 2u);
+    ASSERT_EQ(answers.size(), 4u);
     EXPECT_EQ(answers[0], "|own");
-    EXPECT_NE(answers[1], "|taken");
-    EXPECT_FALSE(answers[1].substr(0, answers[1].find('|')).empty()) << answers[1];
+    EXPECT_EQ(answers[1], "|own");
+    for (std::size_t i = 2; i < 4; ++i) {
+        EXPECT_NE(answers[i], "|taken");
+        EXPECT_FALSE(answers[i].substr(0, answers[i].find('|')).empty()) << answers[i];
+    }
     EXPECT_EQ(states.size(), 2u);
     for (const std::string& s : states)
         EXPECT_NE(s, "VERIFIED");
     EXPECT_EQ(game->GetPlayer(victim), before);
     EXPECT_FALSE(game->GetPlayer(victim).isMember("centralServices"));
     EXPECT_EQ(game->GetPlayer(TavoServer::CentralServicesRecord(victim)), servicesBefore);
+    EXPECT_EQ(game->GetPlayer(TavoServer::CentralServicesRecord("S_" + victim))["centralServices"]["revIds"]
+                                                                                ["com.example.game"]["revId"]
+                  .asString(),
+              "own");
 
     // Two hundred made-up ids, each proven by nothing the server holds: not one file more.
     const std::size_t files = FilesInFolder();
     for (int i = 0; i < 200; ++i)
         revIds.queryRevID("made-up-" + std::to_string(i), false, "r", record);
     EXPECT_EQ(FilesInFolder(), files);
-    EXPECT_EQ(answers.size(), 202u);
+    EXPECT_EQ(answers.size(), 204u);
 }
 
 }  // namespace
