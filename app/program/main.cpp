@@ -75,6 +75,7 @@
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/data/CommonDataCache.h"
+#include "game/net/RequestParams.h"
 #include "game/core/actions/EquippedRareGem.h"
 #include "game/core/raregems/catalogue/RareGemConfig.h"
 #include "game/data/LocaleProvider.h"
@@ -709,6 +710,11 @@ bool GameProgram::StartServices()
     // services id names that login ("FB_" and the social id) while it is open.
     adsSettings.accountSession = [&sdkPlayer] {
         return sdkPlayer ? sdkPlayer->GetSocialSessionToken() : std::string();
+    };
+    adsSettings.identityProof = [&sdkPlayer] {
+        if (sdkPlayer && sdkPlayer->GetSdkUserId().rfind("FB_", 0) == 0)
+            return sdkPlayer->GetSocialSessionToken();
+        return Tavo::GetRequestDeviceId();
     };
     adsSettings.usageSharingAnswered = [&sdkPlayer](bool enabled) {
         if (sdkPlayer)

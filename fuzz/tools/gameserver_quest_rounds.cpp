@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     // As tournament reports: joined into the player's tournaments.
-    TavoServer::RecordTournamentReports(game, reports, player);
+    TavoServer::RecordTournamentReports(game, reports, player, 40);
     if (player.isMember("uberGemGrants"))
         for (const Json::Value& count : player["uberGemGrants"])
             if (!count.isInt64() || count.asInt64() <= 0)

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string sku = first == std::string::npos ? std::string() : text.substr(first + 1, second - first - 1);
 
     Json::Value player(Json::objectValue);
-    TavoServer::RecordTournamentReports(*game, text, player);
+    TavoServer::RecordTournamentReports(*game, text, player, static_cast<Json::Int64>(size % 41));
     for (const Json::Value& entry : player["tournaments"])
         if (!entry["score"].isIntegral() || !entry["claimed"].isBool())
             std::abort();
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.bodyParams["sku"] = sku;
     request.bodyParams["transactionId"] = "t1";
     TavoServer::LocalRequest local{request, *game, "fuzz-player"};
-    for (const Json::Value& verdict : TavoServer::TournamentScoreVerdicts(local, text, player)) {
+    for (const Json::Value& verdict : TavoServer::TournamentScoreVerdicts(local, text, player, static_cast<Json::Int64>(size % 41))) {
         const std::string status = verdict["status"].asString();
         if (verdict["tourId"].asString().empty() || (status != "ACCEPTED" && status != "REJECTED"))
             std::abort();

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "tools/gameserver/GameServer.h"
 
@@ -181,12 +183,92 @@ bool IsWholeNumber(const Json::Value& value)
     return (value.type() == Json::intValue || value.type() == Json::uintValue) && value.isInt64();
 }
 
-// Whether every member the routes know has the type they read it as: a count that is text, a
-// fraction or an object would read as 0 (or stop the route), so it is damage, not a value.
+enum class MemberKind { Number, Text, Flag, Object, List };
+
+bool HasKind(const Json::Value& value, MemberKind kind)
+{
+    switch (kind) {
+    case MemberKind::Number: return IsWholeNumber(value);
+    case MemberKind::Text: return value.isString();
+    case MemberKind::Flag: return value.isBool();
+    case MemberKind::Object: return value.isObject();
+    case MemberKind::List: return value.isArray();
+    }
+    return false;
+}
+
+// A member inside the record's objects that the routes read, by its path from the record ("*" is
+// every member of an object or every entry of a list), and the kind they read it as.
+struct NestedMember {
+    std::vector<const char*> path;
+    MemberKind kind;
+};
+const std::vector<NestedMember> kNestedMembers = {
+    {{"uberGemGrants", "*"}, MemberKind::Number},
+    {{"boosts", "*"}, MemberKind::Number},
+    {{"freeClaims", "*"}, MemberKind::Number},
+    {{"legalTrackers", "*"}, MemberKind::Number},
+    {{"tournaments", "*"}, MemberKind::Object},
+    {{"tournaments", "*", "score"}, MemberKind::Number},
+    {{"tournaments", "*", "claimed"}, MemberKind::Flag},
+    {{"dailyChallenges", "*"}, MemberKind::Object},
+    {{"dailyChallenges", "*", "starCats"}, MemberKind::Number},
+    {{"dailyChallenges", "*", "attempts"}, MemberKind::Number},
+    {{"questProgress", "pages"}, MemberKind::List},
+    {{"questProgress", "pages", "*"}, MemberKind::Object},
+    {{"questProgress", "pages", "*", "claimed"}, MemberKind::Flag},
+    {{"questProgress", "pages", "*", "tasks"}, MemberKind::List},
+    {{"reportBacking", "day"}, MemberKind::Number},
+    {{"reportBacking", "spent"}, MemberKind::Object},
+    {{"reportBacking", "spent", "*"}, MemberKind::Number},
+    {{"reportBacking", "spentGems"}, MemberKind::Object},
+    {{"reportBacking", "spentGems", "*"}, MemberKind::Number},
+    {{"reportBacking", "outside"}, MemberKind::Object},
+    {{"reportBacking", "outside", "*"}, MemberKind::Number},
+    {{"lastReportCarried", "medals"}, MemberKind::Text},
+    {{"lastReportCarried", "inventory"}, MemberKind::Text},
+    {{"lastReportCarried", "rounds"}, MemberKind::Number},
+    {{"pokes", "day"}, MemberKind::Text},
+    {{"pokes", "sent"}, MemberKind::Object},
+    {{"pokes", "sent", "*"}, MemberKind::Number},
+    {{"socialAccount", "sessions"}, MemberKind::Number},
+    {{"socialAccount", "signOuts"}, MemberKind::Number},
+    {{"socialAccount", "permissionRequests"}, MemberKind::Number},
+    {{"socialAccount", "name"}, MemberKind::Text},
+    {{"socialAccount", "player"}, MemberKind::Text},
+    {{"socialAccount", "tokenDigest"}, MemberKind::Text},
+    {{"socialAccount", "permissions"}, MemberKind::List},
+    {{"socialAccount", "gameRequests"}, MemberKind::List},
+};
+
+// Whether the members at `path` (from its element `at` on) below `value` are of the kind; a
+// member not there, or below a container of another kind (which a rule of its own names), is none
+// of this rule's.
+bool NestedMembersHaveTheirType(const Json::Value& value, const std::vector<const char*>& path, std::size_t at,
+                                MemberKind kind)
+{
+    if (at == path.size())
+        return HasKind(value, kind);
+    if (std::string(path[at]) == "*") {
+        if (!value.isObject() && !value.isArray())
+            return true;
+        for (const Json::Value& member : value)
+            if (!NestedMembersHaveTheirType(member, path, at + 1, kind))
+                return false;
+        return true;
+    }
+    if (!value.isObject() || !value.isMember(path[at]))
+        return true;
+    return NestedMembersHaveTheirType(value[path[at]], path, at + 1, kind);
+}
+
+// Whether every member the routes know has the type they read it as, at the record's top and
+// inside its objects: a count that is text, a fraction or an object would read as 0 (or stop the
+// route), so it is damage, not a value.
 bool MembersHaveTheirTypes(const Json::Value& player)
 {
-    static const char* const kNumbers[] = {"coins", "currency1",  "currency2",   "currency3",
-                                           "xp",    "high_score", "gamesPlayed", "spins"};
+    static const char* const kNumbers[] = {"coins",      "currency1",   "currency2", "currency3",   "xp",
+                                           "high_score", "gamesPlayed", "spins",     "lastReportAt", "servedSince"};
     static const char* const kTexts[] = {"id",          "userName", "medals",       "lastReport",
                                          "ftueV2Flags", "appleId",  "accountStatus"};
     static const char* const kFlags[] = {"ftueV2NewUser", "configured"};
@@ -219,11 +301,9 @@ bool MembersHaveTheirTypes(const Json::Value& player)
     for (const char* name : kObjects)
         if (has(name) && !player[name].isObject())
             return false;
-    // Each rare gem's granted uses are a count too.
-    if (has("uberGemGrants"))
-        for (const Json::Value& uses : player["uberGemGrants"])
-            if (!IsWholeNumber(uses))
-                return false;
+    for (const NestedMember& member : kNestedMembers)
+        if (!NestedMembersHaveTheirType(player, member.path, 0, member.kind))
+            return false;
     return true;
 }
 
@@ -284,6 +364,12 @@ Json::Value LocalGame::LoadPlayer(const std::string& playerId, bool& damaged) co
     player = ReadData("player_defaults.json");
     player["id"] = playerId;
     return player;
+}
+
+void LocalGame::StampFirstKept(Json::Value& player)
+{
+    if (!IsWholeNumber(player.get("servedSince", Json::Value())))
+        player["servedSince"] = ServerClockNow();
 }
 
 bool LocalGame::PlayerIsDamaged(const std::string& playerId)
@@ -351,6 +437,21 @@ bool LocalGame::DeviceHoldsPlayer(const std::string& playerId, const std::string
     holders = Json::Value(Json::objectValue);
     holders["devices"].append(digest);
     return ReplaceFile(path, PlayerText(holders));
+}
+
+bool LocalGame::DeviceHasHeldPlayer(const std::string& playerId, const std::string& deviceId)
+{
+    if (deviceId.empty())
+        return false;
+    const std::string digest = ServerSha256Hex("device:" + deviceId);
+    std::lock_guard<std::mutex> lock(mPlayersMutex);
+    Json::Value holders;
+    if (ReadPlayerFile(HoldersPath(playerId), holders, false) != PlayerFile::Sound || !holders["devices"].isArray())
+        return false;
+    for (const Json::Value& held : holders["devices"])
+        if (held.isString() && held.asString() == digest)
+            return true;
+    return false;
 }
 
 bool LocalGame::ClaimProvesHold(const std::string& playerId, const std::string& deviceId,

@@ -66,7 +66,9 @@ public:
     static std::string PlayerIdOf(const ServerRequest& request);
 
     // Reads, changes and writes one player's state under the store's lock.
-    // A new player starts with the defaults of "player_defaults.json".
+    // A new player starts with the defaults of "player_defaults.json". The first write of a
+    // record stamps the moment ("servedSince"): the rounds a device's first report brings are
+    // bounded by the time the server has served its player since.
     // A player whose file and good copy are both damaged is neither changed nor started again:
     // `change` is not called and the answer is null.
     template <typename Change>
@@ -79,8 +81,10 @@ public:
             return player;
         const Json::Value before = player;
         change(player);
-        if (player != before)
+        if (player != before) {
+            StampFirstKept(player);
             SavePlayer(playerId, player);
+        }
         return player;
     }
     Json::Value GetPlayer(const std::string& playerId);
@@ -95,6 +99,9 @@ public:
     // the report's change), which no other device can learn.
     bool DeviceHoldsPlayer(const std::string& playerId, const std::string& deviceId,
                            std::optional<Json::Int64> heldCoins = std::nullopt);
+    // Whether the game's routes have already bound the player's record to the device: what the
+    // device's requests there proved. Nothing is claimed or written.
+    bool DeviceHasHeldPlayer(const std::string& playerId, const std::string& deviceId);
     // Removes the player's file and its good copy; false when there was none.
     bool DeletePlayer(const std::string& playerId);
 
@@ -106,6 +113,7 @@ public:
     Json::Int64 WindowFirstServed(const std::string& name, Json::Int64 now);
 
 private:
+    static void StampFirstKept(Json::Value& player);
     Json::Value LoadPlayer(const std::string& playerId, bool& damaged) const;
     bool ClaimProvesHold(const std::string& playerId, const std::string& deviceId,
                          std::optional<Json::Int64> heldCoins) const;

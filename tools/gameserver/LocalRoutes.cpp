@@ -251,6 +251,31 @@ bool InternalPurchaseSigned(const LocalRequest& r)
 
 std::string CentralServicesRecord(const std::string& playerId) { return "vcs_" + playerId; }
 
+bool CentralServicesIdHeld(LocalRequest& r, const std::string& playerId)
+{
+    const std::string authorization = r.request.Header("authorization");
+    const std::string proof = authorization.rfind("Bearer ", 0) == 0 ? authorization.substr(7) : "";
+    if (playerId.empty() || proof.empty())
+        return false;
+    const std::string kSocialPrefix = "FB_";
+    if (playerId.rfind(kSocialPrefix, 0) == 0)
+        return IsSocialSession(r, playerId.substr(kSocialPrefix.size()), proof);
+    // The program names a player before its first sign-in ("S_"), and one signed in with the
+    // platform's account ("A_"), by the game's id of the player after a prefix.
+    std::string gameId = playerId;
+    for (const char* prefix : {"S_", "A_"})
+        if (gameId.rfind(prefix, 0) == 0)
+            gameId = gameId.substr(2);
+    return gameId == LocalGame::IdForDevice(proof) || r.game.DeviceHasHeldPlayer(gameId, proof);
+}
+
+ServerReply CentralServicesIdRefused(const LocalRequest& r)
+{
+    std::fprintf(stderr, "gameserver: %s names a player its request does not prove\n", r.request.path.c_str());
+    return ServerReply::Json(R"({"status":{"code":4011,"type":"ERROR","errorMessage":"the request does not prove the player it names"}})",
+                             401);
+}
+
 ServerReply Refusal(int code, const std::string& reason)
 {
     Json::Value reply(Json::objectValue);

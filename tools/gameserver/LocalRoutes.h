@@ -102,12 +102,23 @@ int64_t NativeImpressions(const LocalGame& game, const std::string& adUnit);
 // positive, grant nothing.
 void GrantProductRewards(Json::Value& player, const Json::Value& entry, const std::string& transaction,
                          Json::Value& granted);
+// The most points a round's record may claim. Its score is outside the round's digest, and its
+// coins and special-gem counts do not bound it (a round can score high and collect no coin), so it
+// is bounded by a sane maximum: a minute's matches, cascades and specials, times the highest
+// multiplier, with every boost and a rare gem's points, score a few million at the very best;
+// ten million leaves the best player room and keeps a made-up score from topping every table.
+constexpr Json::Int64 kMostRoundScore = 10000000;
 // The user report's tournament game reports (JSON text) joined into the player's tournaments:
-// each joins its tournament, and a played round's score becomes the best when it is higher.
-void RecordTournamentReports(const LocalGame& game, const std::string& reportsJson, Json::Value& player);
+// each joins its tournament, and a played round's score, at most kMostRoundScore, becomes the
+// best when it is higher. Only the first `provenRounds` played rounds score (the rounds of the
+// list the report's proof counted, see ProvenRounds); the rest join and score nothing.
+void RecordTournamentReports(const LocalGame& game, const std::string& reportsJson, Json::Value& player,
+                             Json::Int64 provenRounds);
 // The user report's answer on the reported tournament scores ("tour_leaderboards"): each played
-// round's tournament, its verdict (a tournament not running refuses it) and its list.
-Json::Value TournamentScoreVerdicts(LocalRequest& request, const std::string& reportsJson, const Json::Value& player);
+// round's tournament, its verdict (a tournament not running refuses it, and so does a round past
+// the first `provenRounds`) and its list.
+Json::Value TournamentScoreVerdicts(LocalRequest& request, const std::string& reportsJson, const Json::Value& player,
+                                    Json::Int64 provenRounds);
 // The purchase route's "tournamentClaim": the reward of the player's standing in an ended
 // tournament ("featureId"), paid once.
 ServerReply ClaimTournamentReward(LocalRequest& request);
@@ -254,6 +265,17 @@ ServerReply Refusal(int code, const std::string& reason);
 // The record the central services keep for their player `playerId` (the id their requests name):
 // one of their own, never a player's record of the game, whichever id a request names.
 std::string CentralServicesRecord(const std::string& playerId);
+// Whether a central-services request proves it speaks for the id it names (`playerId`): its
+// bearer token ("Authorization: Bearer <proof>", which the client's services send with every
+// request) is the open session of the social account a "FB_<social id>" names, or else the device
+// id of a device the game's routes have bound the player of that id to (or whose own id the server
+// made it from): the player's game id alone, or after the program's prefix of a player not signed
+// in yet ("S_") or signed in with the platform's account ("A_"). Nothing else proves an id, and
+// proving one claims nothing, so the services' records are those of players the server holds,
+// one for each name the program gives one.
+bool CentralServicesIdHeld(LocalRequest& request, const std::string& playerId);
+// The refusal of a central-services request that does not prove its id, in the services' envelope.
+ServerReply CentralServicesIdRefused(const LocalRequest& request);
 // Adds every route of every table; `game` must outlive the server.
 void AddLocalRoutes(GameServer& server, LocalGame& game);
 // Every path the local server answers, as given in the tables.

@@ -313,11 +313,13 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
                                                      kMessagePageWidth, kMessagePageHeight);
     messages.openExternal = mSettings.openLink;
     messages.baseURL = mSettings.serverRoot;
-    makers.centralServices = [consentPlatform, services, messages, session = mSettings.accountSession](
+    makers.centralServices = [consentPlatform, services, messages, session = mSettings.accountSession,
+                              proof = mSettings.identityProof](
                                  const zubsdk::InitArgs& args, const std::string& config) {
         vokcentralservices::CentralServicesBuilders builders;
         vokcentralservices::addServiceBuilders(builders, consentPlatform, kAppName);
         builders.webClients.accountSession = session;
+        builders.webClients.identityProof = proof;
         builders.centralServices = [consentPlatform, messages](vokcentralservices::CentralServicesParts parts) {
             // A message's new-window link may open what the marketing actions may.
             vokcentralservices::InAppMessageView::Settings settings = messages;

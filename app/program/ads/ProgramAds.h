@@ -90,6 +90,10 @@ public:
         // The signed-in player's session, which the central services' account requests carry
         // (empty without a social login). Only ever sent in a request's Authorization header.
         Tavo::Seam<std::string()> accountSession{"ProgramAds::Settings::accountSession"};
+        // What proves the player's id to the central services on each of their requests: the
+        // social login's session while the id names that login, else the device's id that the
+        // game's server holds the player with. Only ever sent in a request's Authorization header.
+        Tavo::Seam<std::string()> identityProof{"ProgramAds::Settings::identityProof"};
         // The player's own answer on usage sharing (never called without one): the game keeps it
         // and switches its statistics and tracking with it.
         Tavo::Seam<void(bool enabled)> usageSharingAnswered{"ProgramAds::Settings::usageSharingAnswered"};

@@ -43,9 +43,9 @@ const std::string& responseCheckSuffix()
 }
 
 NetworkService::NetworkService(std::shared_ptr<IPlatform> platform, const Logger& logger,
-                               std::optional<std::string> suffix)
+                               std::optional<std::string> suffix, std::function<std::string()> identityProof)
     : mPlatform(std::move(platform)), mLogger(Logger::withTag(logger, "NetworkService")),
-      mSuffix(suffix ? *suffix : responseCheckSuffix())
+      mSuffix(suffix ? *suffix : responseCheckSuffix()), mIdentityProof(std::move(identityProof))
 {
 }
 
@@ -55,6 +55,9 @@ HeaderMap NetworkService::requestHeaders(const std::string& method, const Header
     HeaderMap out = headers;
     if (!body.empty() || (method != "GET" && method != "HEAD"))
         out["Content-Length"] = std::to_string(body.size());
+    if (mIdentityProof && out.count("Authorization") == 0)
+        if (const std::string proof = mIdentityProof(); !proof.empty())
+            out["Authorization"] = "Bearer " + proof;
     return out;
 }
 

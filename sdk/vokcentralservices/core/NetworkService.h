@@ -45,8 +45,13 @@ public:
     using DownloadCallback = std::function<void(const std::string& path, const NetworkError& error)>;
 
     // `suffix` replaces the build's response-check suffix (tests and tools that sign replies).
+    // `identityProof` gives what proves the player the requests name (the social login's session,
+    // or the device's id the game's server holds the player with): each request that carries no
+    // authorisation of its own carries it as its bearer token ("Authorization: Bearer <proof>"),
+    // none while it is empty.
     NetworkService(std::shared_ptr<IPlatform> platform, const Logger& logger,
-                   std::optional<std::string> suffix = std::nullopt);
+                   std::optional<std::string> suffix = std::nullopt,
+                   std::function<std::string()> identityProof = nullptr);
 
     void makeRequestWithURL(const std::string& method, const std::string& url, const HeaderMap& headers,
                             const std::string& body, std::optional<std::int64_t> timeoutMs,
@@ -68,6 +73,7 @@ private:
     std::shared_ptr<IPlatform> mPlatform;
     Logger mLogger;
     std::string mSuffix;
+    std::function<std::string()> mIdentityProof;
 };
 
 } // namespace vokcentralservices

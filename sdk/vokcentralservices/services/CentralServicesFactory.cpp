@@ -206,7 +206,8 @@ std::shared_ptr<ICentralServices> createVokCentralServices(std::shared_ptr<IPlat
     parts.logger = std::make_shared<Logger>(platform, logCallbacks.sink,
                                             c.debugAll ? Logger::acceptAll() : logCallbacks.filter, c.debugAll,
                                             c.showToasts);
-    parts.network = std::make_shared<NetworkService>(platform, *parts.logger);
+    parts.network = std::make_shared<NetworkService>(platform, *parts.logger, std::nullopt,
+                                                     [proof = builders.webClients.identityProof] { return proof(); });
     platform->setStoreValue(static_cast<int>(StringStoreKey::Init), "vokcentralservices");
     platform->setStoreValue(static_cast<int>(StringStoreKey::PreloadConfig),
                             c.preloadConfigDisabled ? "disabled" : "enabled");

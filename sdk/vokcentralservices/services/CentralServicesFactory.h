@@ -40,6 +40,10 @@ struct WebClientOptions {
     // The signed-in player's session, which authorises account deletion and its withdrawal; a
     // seam the program sets.
     Tavo::Seam<std::string()> accountSession{"WebClientOptions::accountSession"};
+    // What proves the player every request names to the services: the social login's session
+    // while the player's id names it, else the id of the device the game's server holds the
+    // player with; a seam the program sets.
+    Tavo::Seam<std::string()> identityProof{"WebClientOptions::identityProof"};
     // The purchase-validation endpoint whose verdicts are trusted.
     std::string purchaseValidationUrl = "https://iapvalidation.vokservices.example";
     // Trusts a plain-http loopback validation endpoint (the local game server); debug tools only.

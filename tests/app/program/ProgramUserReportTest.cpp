@@ -249,10 +249,16 @@ TEST_F(ProgramUserReportTest, ScoresBeyondThirtyTwoBitsArriveWholeAndNegativeOne
         report.RecordGameSession(stats, true);
         report.UpdateHighScore(round.score, round.best);
         ASSERT_EQ(SendReport(), Tavo::TASK_DONE) << round.score;
+        // The report carries the score whole; the server keeps the contest's score and the high
+        // score only up to the most one round can score, since a round's score is outside its digest.
+        const std::vector<TavoServer::ServerRequest> sent = mLocal.Server().GetRequests();
+        ASSERT_FALSE(sent.empty());
+        Json::Value carried;
+        ASSERT_TRUE(TavoServer::ParseJson(sent.back().BodyParam("GameSessionTournamentReports"), carried));
+        ASSERT_FALSE(carried.empty()) << round.score;
+        EXPECT_EQ(carried[carried.size() - 1]["score"].asInt64(), round.score);
         const Json::Value player = ServerPlayer();
-        EXPECT_EQ(player["tournaments"]["weekly-blitz"]["score"].asInt64(), kLarge) << round.score;
-        // The contest's score shows the report carrying it whole; the high score is kept only up
-        // to the most one round can score, since a round's score is outside its digest.
+        EXPECT_EQ(player["tournaments"]["weekly-blitz"]["score"].asInt64(), 10000000) << round.score;
         EXPECT_EQ(player["high_score"].asInt64(), 10000000) << round.score;
     }
 }
@@ -420,6 +426,10 @@ TEST_F(ProgramUserReportTest, TheReportedDailyChallengeStarsAndAttemptsKeepTheMo
 
 TEST_F(ProgramUserReportTest, TwentyTournamentRoundsKeptOfflineSyncInOneReport)
 {
+    // The server has kept the player for half an hour, time for twenty rounds played offline: a
+    // report counts no more rounds than its device could have played since.
+    mLocal.Game().WithPlayer(kReportPlayer,
+                             [](Json::Value& player) { player["servedSince"] = TavoServer::ServerClockNow() - 1800; });
     Tavo::UserReport& report = mPlayer.GetUserReport();
     int64_t best[2] = {0, 0};
     for (int round = 0; round < 20; ++round) {

@@ -88,22 +88,29 @@ TEST_F(CentralServicesRoutesTest, AccountDeletionNeedsTheClientsHashAndThePlayer
     settings.endpoint = "http://127.0.0.1:" + std::to_string(server->Server().GetPort());
     std::string hostSession = otherSession;
     settings.session = [&hostSession] { return hostSession; };
+    // The services' requests prove the player's id with the same session, as the program's do.
     auto account = vokcentralservices::AccountService::create(
-        platform, logger, std::make_shared<vokcentralservices::NetworkService>(platform, logger), settings);
+        platform, logger,
+        std::make_shared<vokcentralservices::NetworkService>(platform, logger, std::nullopt,
+                                                             [&hostSession] { return hostSession; }),
+        settings);
     vokcentralservices::AccountResult answer;
     const auto record = [&answer](const vokcentralservices::AccountResult& r) { answer = r; };
-    // Another player's session: refused, and the account stays as it was.
+    // Another player's session: refused, and the account stays as it was; nor does that session
+    // learn the player's account status.
     account->accountRequest(vokcentralservices::IAccountService::Request::Delete, record);
     EXPECT_EQ(answer.code, 4011) << answer.message;
     account->accountRequest(vokcentralservices::IAccountService::Request::Status, record);
+    EXPECT_EQ(answer.code, 4011) << answer.message;
+    hostSession = session;
+    account->accountRequest(vokcentralservices::IAccountService::Request::Status, record);
     EXPECT_EQ(answer.status, "ACTIVE");
     // The player's own session goes through; the status query (its ids in the GET's headers) says so.
-    hostSession = session;
     account->accountRequest(vokcentralservices::IAccountService::Request::Delete, record);
     EXPECT_EQ(answer.status, "DELETION_REQUESTED") << answer.message;
     account->accountRequest(vokcentralservices::IAccountService::Request::Status, record);
     EXPECT_EQ(answer.status, "DELETION_REQUESTED");
-    ASSERT_EQ(platform->requests().size(), 4u);
+    ASSERT_EQ(platform->requests().size(), 5u);
     for (const auto& sent : platform->requests()) {
         EXPECT_EQ(sent.url.find(playerId), std::string::npos) << sent.url;
         EXPECT_EQ(sent.url.find(session), std::string::npos) << sent.url;
@@ -132,36 +139,42 @@ TEST_F(CentralServicesRoutesTest, AccountDeletionNeedsTheClientsHashAndThePlayer
 // each signed; the next query finds nothing new. Another player's reports are never answered.
 TEST_F(CentralServicesRoutesTest, PaymentReportsAreSignedQueriedAndConfirmed)
 {
+    // The player of device-u1, which the device's requests prove.
+    const std::string u1 = TavoServer::LocalGame::IdForDevice("device-u1");
     {
         std::ofstream data(folder / "data" / "payment_reports.json");
-        data << R"({"webstoreReports":[{"playerId":"u1","transactionId":"t1"},{"playerId":"u2","transactionId":"t2"}],
+        data << R"({"webstoreReports":[{"playerId":")" << u1 << R"(","transactionId":"t1"},{"playerId":"u2","transactionId":"t2"}],
                     "iapReports":[],"offerwallReports":[{"transactionId":"o1"}]})";
     }
     auto platform = std::make_shared<vokcentralservices::test::FakePlatform>();
     TavoTest::SendToServer(*platform, server->Server().GetPort());
-    platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::UserID), "u1");
+    platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::UserID), u1);
     vokcentralservices::Logger logger{platform, nullptr, vokcentralservices::Logger::acceptAll(), false, false};
     auto listener = std::make_shared<vokcentralservices::test::RecordingListener>();
     auto reports = vokcentralservices::PaymentReports::create(
-        platform, logger, std::make_shared<vokcentralservices::NetworkService>(platform, logger),
+        platform, logger,
+        std::make_shared<vokcentralservices::NetworkService>(platform, logger, std::nullopt,
+                                                             [] { return std::string("device-u1"); }),
         {"app", "http://127.0.0.1:" + std::to_string(server->Server().GetPort()), 10000, true, 0});
     reports->setEventSink(listener);
     reports->requestReports();
     const auto sent = platform->requests();
     ASSERT_EQ(sent.size(), 2u);  // the query and the update
-    const Json::Value player = server->Game().GetPlayer("vcs_u1");
+    const Json::Value player = server->Game().GetPlayer(TavoServer::CentralServicesRecord(u1));
     EXPECT_TRUE(player["confirmedPaymentReports"].isMember("t1"));
     EXPECT_TRUE(player["confirmedPaymentReports"].isMember("o1"));
     EXPECT_FALSE(player["confirmedPaymentReports"].isMember("t2"));
     for (const auto& request : sent)
-        EXPECT_EQ(request.url.find("u1"), std::string::npos) << request.url;
+        EXPECT_EQ(request.url.find(u1), std::string::npos) << request.url;
     reports->requestReports();
     EXPECT_EQ(platform->requests().size(), 3u);  // nothing new: no update
     // A signature of another exchange, which the client never sends (a peer's hostile input), is
     // refused.
     int status = 0;
-    post("/v2/receipt/reports/app", {{"playerId", "u1"}, {"operation", "query"}, {"id", "ID1"}},
-         {{"signature", vokcentralservices::PaymentReports::signature("app", "u1", "ID2", "query")}}, &status);
+    post("/v2/receipt/reports/app", {{"playerId", u1}, {"operation", "query"}, {"id", "ID1"}},
+         {{"signature", vokcentralservices::PaymentReports::signature("app", u1, "ID2", "query")},
+          {"Authorization", "Bearer device-u1"}},
+         &status);
     EXPECT_EQ(status, 401);
 }
 
@@ -211,11 +224,14 @@ TEST_F(CentralServicesRoutesTest, PurchaseVerdictsEchoTheNonceAndResourcesAnswer
     // Updates the client never sends (a peer's hostile input): a field without a name is refused
     // on its own, and a request without its ids as a whole.
     int status = 0;
-    const VokJson body = {{"name", "SDK_CONFIG_VOKADS"}, {"analyticsId", "a1"}, {"playerId", "u1"},
+    const VokJson body = {{"name", "SDK_CONFIG_VOKADS"}, {"analyticsId", "a1"},
+                          {"playerId", TavoServer::LocalGame::IdForDevice("device-u1")},
                           {"attributeUpdates", {{{"association", "PPS"}, {"fieldName", "x"}, {"fieldValue", "1"}},
                                                 {{"association", "PPS"}, {"fieldName", ""}}}}};
     auto reply = client->Post("/personalization/v2/games/app/resources",
-                              {{"X-Integrity-Key", "6F9619FF-8B86-4011-B42D-00C04FC964FF"}}, body.dump(),
+                              {{"X-Integrity-Key", "6F9619FF-8B86-4011-B42D-00C04FC964FF"},
+                               {"Authorization", "Bearer device-u1"}},
+                              body.dump(),
                               "application/json");
     ASSERT_TRUE(reply);
     const VokJson data = VokJson::parse(reply->body)["data"];
@@ -227,4 +243,20 @@ TEST_F(CentralServicesRoutesTest, PurchaseVerdictsEchoTheNonceAndResourcesAnswer
                   "6F9619FF-8B86-4011-B42D-00C04FC964FF" + vokcentralservices::responseCheckSuffix(), reply->body));
     post("/personalization/v2/games/app/resources", {{"name", "SDK_CONFIG_VOKADS"}}, {}, &status);
     EXPECT_EQ(status, 400);
+    // Another device's proof, or none, keeps nothing for the player: each update is refused, the
+    // tag is still served.
+    const std::string u1 = TavoServer::CentralServicesRecord(TavoServer::LocalGame::IdForDevice("device-u1"));
+    const Json::Value kept = server->Game().GetPlayer(u1);
+    VokJson other = body;
+    other["attributeUpdates"][0]["fieldValue"] = "2";
+    for (const httplib::Headers& proof : {httplib::Headers{{"Authorization", "Bearer device-u2"}}, httplib::Headers{}}) {
+        auto refused = client->Post("/personalization/v2/games/app/resources", proof, other.dump(), "application/json");
+        ASSERT_TRUE(refused);
+        const VokJson answer = VokJson::parse(refused->body)["data"];
+        EXPECT_EQ(answer["attributeUpdateStatuses"][0]["code"], 4011);
+        EXPECT_EQ(answer["attributeUpdateStatuses"][1]["code"], 4011);
+        EXPECT_TRUE(answer["resources"].contains("set_hash"));
+    }
+    EXPECT_EQ(server->Game().GetPlayer(u1), kept);
+    EXPECT_EQ(kept["profileValues"]["PPS"]["x"].asString(), "1");
 }

@@ -1,6 +1,7 @@
 // The central services' revenue-id and e-mail verification routes of the local server, driven by
 // the SDK's own clients: the addresses name only the application, the player's ids come in the
-// bodies (and the status GET's header).
+// bodies (and the status GET's header), and each request proves its id with the device's id as its
+// bearer token, as the program's requests do.
 
 #include <httplib.h>
 #include <unistd.h>
@@ -42,14 +43,26 @@ protected:
         std::filesystem::remove_all(folder);
     }
     std::string Root() const { return "http://127.0.0.1:" + std::to_string(server.GetPort()); }
+    // The player of a device, whose requests the device's id proves.
+    static std::string PlayerOf(const std::string& device) { return TavoServer::LocalGame::IdForDevice(device); }
+    // The files in the server's folder.
+    std::size_t FilesInFolder() const
+    {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            count += entry.is_regular_file();
+        return count;
+    }
 
     std::filesystem::path folder;
     std::unique_ptr<TavoServer::LocalGame> game;
     TavoServer::GameServer server;
     std::shared_ptr<FakePlatform> platform = std::make_shared<FakePlatform>();
     vokcentralservices::Logger logger{platform, nullptr, vokcentralservices::Logger::acceptAll(), false, false};
+    // The device the requests come from.
+    std::string device = "device-1";
     std::shared_ptr<vokcentralservices::NetworkService> network =
-        std::make_shared<vokcentralservices::NetworkService>(platform, logger);
+        std::make_shared<vokcentralservices::NetworkService>(platform, logger, std::nullopt, [this] { return device; });
     std::unique_ptr<httplib::Client> client;
 };
 
@@ -61,17 +74,19 @@ TEST_F(ConsentRoutesTest, ARevenueIdIsKeptOnInsertAndReplacedByAnAlias)
     const auto record = [&answers](const std::string& error, const std::string& revId, const std::string& platform) {
         answers.push_back(error + "|" + revId + "|" + platform);
     };
-    onLinux.queryRevID("p1", false, "r1", record);
-    onIos.queryRevID("p1", false, "r2", record);  // an insert keeps the first id
-    onIos.queryRevID("p1", true, "r3", record);   // an alias replaces it
-    onLinux.queryRevID("p2", false, "r4", record);
+    const std::string p1 = PlayerOf("device-1"), p2 = PlayerOf("device-2");
+    onLinux.queryRevID(p1, false, "r1", record);
+    onIos.queryRevID(p1, false, "r2", record);  // an insert keeps the first id
+    onIos.queryRevID(p1, true, "r3", record);   // an alias replaces it
+    device = "device-2";
+    onLinux.queryRevID(p2, false, "r4", record);
     EXPECT_EQ(answers, (std::vector<std::string>{"|r1|linux", "|r1|linux", "|r3|linux", "|r4|linux"}));
     EXPECT_EQ(game->GetPlayer(
-                      TavoServer::CentralServicesRecord("p1"))["centralServices"]["revIds"]["com.example.game"]["revId"]
+                      TavoServer::CentralServicesRecord(p1))["centralServices"]["revIds"]["com.example.game"]["revId"]
                   .asString(),
               "r3");
     for (const auto& sent : platform->requests())
-        EXPECT_EQ(sent.url.find("p1"), std::string::npos) << sent.url;
+        EXPECT_EQ(sent.url.find(p1), std::string::npos) << sent.url;
     // Bodies the client never sends (a peer's hostile input: no player, an unknown type, no JSON)
     // are refused.
     for (const char* body : {R"({"revId":"r1","type":"insert"})", R"({"playerId":"p1","revId":"r4","type":"delete"})",
@@ -86,7 +101,8 @@ TEST_F(ConsentRoutesTest, AnAddressIsVerifiedOnlyWithTheLocalPin)
 {
     auto evs = vokcentralservices::EmailVerificationService::create(logger, "com.example.game", "production", Root(),
                                                                     network);
-    evs->setUserID("p1");
+    const std::string p1 = PlayerOf("device-1");
+    evs->setUserID(p1);
     std::vector<std::string> answers;
     const auto record = [&answers](const std::string& state, const std::string& message) {
         answers.push_back(state + "|" + message);
@@ -97,46 +113,81 @@ TEST_F(ConsentRoutesTest, AnAddressIsVerifiedOnlyWithTheLocalPin)
     evs->getStatus(record);
     EXPECT_EQ(answers, (std::vector<std::string>{"INCORRECT_PIN|Incorrect PIN", "INVALID|", "VERIFIED|", "VERIFIED|"}));
     EXPECT_EQ(game->GetPlayer(
-                      TavoServer::CentralServicesRecord("p1"))["centralServices"]["verifiedEmails"]["com.example.game"]
+                      TavoServer::CentralServicesRecord(p1))["centralServices"]["verifiedEmails"]["com.example.game"]
                   .asString(),
               "a@example.com");
     // Another player has no verified address.
-    evs->setUserID("p2");
+    device = "device-2";
+    evs->setUserID(PlayerOf("device-2"));
     answers.clear();
     evs->getStatus(record);
     EXPECT_EQ(answers, (std::vector<std::string>{"INVALID|"}));
     for (const auto& sent : platform->requests()) {
-        EXPECT_EQ(sent.url.find("p1"), std::string::npos) << sent.url;
+        EXPECT_EQ(sent.url.find(p1), std::string::npos) << sent.url;
         EXPECT_EQ(sent.url.find("example.com"), std::string::npos) << sent.url;
     }
     // An address the client would not send (a peer's hostile input) is refused.
     auto reply = client->Post("/vevs/v1/verifications/verify/com.example.game/email",
-                              R"({"address":"nobody","playerId":"p1","verificationPin":"000000"})", "application/json");
+                              {{"Authorization", "Bearer device-1"}},
+                              R"({"address":"nobody","playerId":")" + p1 + R"(","verificationPin":"000000"})",
+                              "application/json");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 400);
 }
 
-// The services' ids are their own: a revenue id or an address sent for the id of a player of the
-// game (a peer naming another player's id) reaches the services' record of that id, never the
-// player's record, which keeps its wallet and gains nothing.
-TEST_F(ConsentRoutesTest, AnotherPlayersIdReachesNoRecordOfTheGame)
+// The services' ids are their own and each is reached only with its proof: a revenue id or an
+// address sent for another player's id (a device naming a player it does not hold) is refused, and
+// the other player's record, of the game and of the services, keeps what it had; ids no device
+// proves make no file, however many requests name them.
+TEST_F(ConsentRoutesTest, AnotherPlayersIdIsRefusedAndMakesNoRecord)
 {
-    const std::string player = TavoServer::LocalGame::IdForDevice("device-victim");
-    game->WithPlayer(player, [](Json::Value& p) { p["coins"] = 4500; });
-    const Json::Value before = game->GetPlayer(player);
+    const std::string victim = PlayerOf("device-victim");
+    game->WithPlayer(victim, [](Json::Value& p) { p["coins"] = 4500; });
+    device = "device-victim";
     vokcentralservices::RevIDService revIds(logger, network, "com.example.game", "linux", Root());
-    std::string answered = "none";
-    revIds.queryRevID(player, true, "taken",
-                      [&answered](const std::string& error, const std::string& revId, const std::string&) {
-                          answered = error + "|" + revId;
-                      });
-    EXPECT_EQ(answered, "|taken");
-    auto verified = client->Post("/vevs/v1/verifications/verify/com.example.game/email",
-                                 R"({"address":"a@b.c","playerId":")" + player + R"(","verificationPin":"000000"})",
-                                 "application/json");
-    ASSERT_TRUE(verified);
-    EXPECT_EQ(game->GetPlayer(player), before);
-    EXPECT_FALSE(game->GetPlayer(player).isMember("centralServices"));
+    std::vector<std::string> answers;
+    const auto record = [&answers](const std::string& error, const std::string& revId, const std::string&) {
+        answers.push_back(error + "|" + revId);
+    };
+    revIds.queryRevID(victim, false, "own", record);
+    // The program's name of the player before its first sign-in is the same player's.
+    revIds.queryRevID("S_" + victim, false, "own", record);
+    const Json::Value before = game->GetPlayer(victim);
+    const Json::Value servicesBefore = game->GetPlayer(TavoServer::CentralServicesRecord(victim));
+    auto evs = vokcentralservices::EmailVerificationService::create(logger, "com.example.game", "production", Root(),
+                                                                    network);
+    evs->setUserID(victim);
+    device = "device-thief";
+    revIds.queryRevID(victim, true, "taken", record);
+    revIds.queryRevID("S_" + victim, true, "taken", record);
+    std::vector<std::string> states;
+    const auto state = [&states](const std::string& s, const std::string&) { states.push_back(s); };
+    evs->verify("thief@example.com", "000000", state);
+    evs->getStatus(state);
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[0], "|own");
+    EXPECT_EQ(answers[1], "|own");
+    for (std::size_t i = 2; i < 4; ++i) {
+        EXPECT_NE(answers[i], "|taken");
+        EXPECT_FALSE(answers[i].substr(0, answers[i].find('|')).empty()) << answers[i];
+    }
+    EXPECT_EQ(states.size(), 2u);
+    for (const std::string& s : states)
+        EXPECT_NE(s, "VERIFIED");
+    EXPECT_EQ(game->GetPlayer(victim), before);
+    EXPECT_FALSE(game->GetPlayer(victim).isMember("centralServices"));
+    EXPECT_EQ(game->GetPlayer(TavoServer::CentralServicesRecord(victim)), servicesBefore);
+    EXPECT_EQ(game->GetPlayer(TavoServer::CentralServicesRecord("S_" + victim))["centralServices"]["revIds"]
+                                                                                ["com.example.game"]["revId"]
+                  .asString(),
+              "own");
+
+    // Two hundred made-up ids, each proven by nothing the server holds: not one file more.
+    const std::size_t files = FilesInFolder();
+    for (int i = 0; i < 200; ++i)
+        revIds.queryRevID("made-up-" + std::to_string(i), false, "r", record);
+    EXPECT_EQ(FilesInFolder(), files);
+    EXPECT_EQ(answers.size(), 204u);
 }
 
 }  // namespace

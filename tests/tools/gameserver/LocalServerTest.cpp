@@ -619,6 +619,22 @@ protected:
                std::to_string(coins) + R"(,"shards_collected":0},"currency_csm":")" +
                Tavo::GameSessionReport::ComputeCurrencyDigest(coins, 0) + "\"" + extra + "}";
     }
+    // The client's report with `count` rounds of `coins` each in place of its own (the rounds'
+    // list is not under the report's checksum): a peer's made-up rounds with good digests.
+    static std::map<std::string, std::optional<std::string>> MadeUpRounds(int count, int32_t coins)
+    {
+        std::string rounds = "[";
+        for (int i = 0; i < count; ++i)
+            rounds += (i == 0 ? "" : ",") + RoundRecord(5000, coins);
+        return {{"GameSessionReports", rounds + "]"}};
+    }
+    // The server's clock set to a moment for the scope.
+    struct ClockAt {
+        explicit ClockAt(Json::Int64 moment) { TavoServer::SetServerClockOffset(moment - std::time(nullptr)); }
+        ~ClockAt() { TavoServer::SetServerClockOffset(0); }
+    };
+    // Noon of today, so the day's rewards outside rounds stay one day's across a test.
+    static Json::Int64 Noon() { return (std::time(nullptr) / 86400) * 86400 + 43200; }
 
     // The client's report from this device for the identity it names itself by, holding
     // `coinsHeld` coins: the claim the device that holds a player's data makes of its record.
@@ -1732,10 +1748,7 @@ TEST_F(LocalServerTest, ATimedStoreWindowRunsOnAcrossRestartsAndPlayersAndComesR
     device = "device-2";
     EXPECT_EQ(window("COINS_LTO"), first) << "another player";
     // Past its end the window comes round again, as long as before.
-    struct ClockAt {
-        explicit ClockAt(Json::Int64 moment) { TavoServer::SetServerClockOffset(moment - std::time(nullptr)); }
-        ~ClockAt() { TavoServer::SetServerClockOffset(0); }
-    } later(first.second + 10);
+    const ClockAt later(first.second + 10);
     EXPECT_EQ(window("COINS_LTO"), std::make_pair(first.second, first.second + 5460));
 }
 
@@ -2300,20 +2313,8 @@ TEST_F(LocalServerTest, ASpendBeyondTheWalletThenItsRefundMintsNothing)
 TEST_F(LocalServerTest, MadeUpRoundsPayNoMoreThanPlayingDoes)
 {
     const std::string me = Me();
-    struct ClockAt {
-        explicit ClockAt(Json::Int64 moment) { TavoServer::SetServerClockOffset(moment - std::time(nullptr)); }
-        ~ClockAt() { TavoServer::SetServerClockOffset(0); }
-    };
-    // The client's report with `count` rounds of `coins` each in place of its own (the rounds'
-    // list is not under the report's checksum) and the coin change they make.
-    const auto madeUp = [](int count, int32_t coins) {
-        std::string rounds = "[";
-        for (int i = 0; i < count; ++i)
-            rounds += (i == 0 ? "" : ",") + RoundRecord(5000, coins);
-        return std::map<std::string, std::optional<std::string>>{{"GameSessionReports", rounds + "]"}};
-    };
-    // Noon of a day, so the day's rewards outside rounds stay one day's across the test.
-    const Json::Int64 noon = (std::time(nullptr) / 86400) * 86400 + 43200;
+    const auto madeUp = MadeUpRounds;
+    const Json::Int64 noon = Noon();
     const Json::Int64 start = game->GetPlayer(me)["coins"].asInt64();
     Tavo::PlayerDataCache player(nullptr);
     Tavo::UserReport& report = player.GetUserReport();
@@ -2349,6 +2350,70 @@ TEST_F(LocalServerTest, MadeUpRoundsPayNoMoreThanPlayingDoes)
     EXPECT_EQ(game->GetPlayer(me)["coins"].asInt64(), start + 700 + 11 * 20000);
 }
 
+// A new device's first report brings no more rounds than the device could have played since the
+// server first kept its player: forty made-up rounds at once after its first request are refused
+// (one round and the day's rewards outside rounds back nothing like their coins); ten minutes on,
+// eleven rounds are paid.
+TEST_F(LocalServerTest, ANewDevicesFirstReportCountsOnlyTheRoundsSinceTheServerFirstKeptItsPlayer)
+{
+    device = "device-new";
+    const std::string me = Me();
+    const Json::Int64 noon = Noon();
+    Tavo::PlayerDataCache player(nullptr);
+    Tavo::UserReport& report = player.GetUserReport();
+    DataTest::CurrencyDeltasDouble deltas;
+    report.SetCurrencyDeltas(&deltas);
+    Json::Int64 start = 0;
+    {
+        ClockAt clock(noon);
+        // The device's first request that the server keeps its player for.
+        EXPECT_EQ(StoreName("Newcomer1")["status"].asString(), "success");
+        start = game->GetPlayer(me)["coins"].asInt64();
+        deltas.deltas[0] = 40 * 20000;
+        const Json::Value many = ReportOf(report, MadeUpRounds(40, 20000));
+        EXPECT_EQ(many["error_code"].asInt(), 101) << many;
+        EXPECT_NE(many["reason"].asString().find("coins"), std::string::npos) << many;
+        EXPECT_EQ(game->GetPlayer(me)["coins"].asInt64(), start);
+        report.OnReportRefused();
+    }
+    ClockAt later(noon + 600);
+    deltas.deltas[0] = 11 * 20000;
+    const Json::Value paid = ReportOf(report, MadeUpRounds(11, 20000));
+    EXPECT_EQ(paid["result"].asString(), "success") << paid;
+    EXPECT_EQ(game->GetPlayer(me)["coins"].asInt64(), start + 11 * 20000);
+}
+
+// A contest's score comes in with a round the report's proof counts, as the high score does: of
+// three contest rounds a report brings at once after the one before, one scores (the others are
+// refused with their reason), and a round claiming more than a round can score counts as the most
+// a round scores.
+TEST_F(LocalServerTest, AContestsScoreComesOnlyWithARoundTheProofCountsAndAtMostOneRoundsBest)
+{
+    const std::string me = Me();
+    const Json::Int64 start = std::time(nullptr);
+    Tavo::PlayerDataCache player(nullptr);
+    Tavo::UserReport& report = player.GetUserReport();
+    report.AddDummyTournamentReport("weekly-blitz");
+    ASSERT_EQ(ReportOf(report)["result"].asString(), "success");
+    report.OnReportAccepted();
+    for (const int64_t score : {3000, 8000, 6000})
+        report.RecordGameSession(PlayedRound(score, 0, "weekly-blitz"), true);
+    const Json::Value reply = ReportOf(report);
+    ASSERT_EQ(reply["result"].asString(), "success") << reply;
+    EXPECT_EQ(game->GetPlayer(me)["tournaments"]["weekly-blitz"]["score"].asInt64(), 3000);
+    std::vector<std::string> verdicts;
+    for (const Json::Value& verdict : reply["tour_leaderboards"])
+        verdicts.push_back(verdict["status"].asString());
+    EXPECT_EQ(verdicts, (std::vector<std::string>{"ACCEPTED", "REJECTED", "REJECTED"})) << reply;
+    EXPECT_NE(reply["tour_leaderboards"][1]["reason"].asString().find("more rounds"), std::string::npos) << reply;
+    report.OnReportAccepted();
+
+    const ClockAt later(start + 120);
+    report.RecordGameSession(PlayedRound(900000000000, 0, "weekly-blitz"), true);
+    ASSERT_EQ(ReportOf(report)["result"].asString(), "success");
+    EXPECT_EQ(game->GetPlayer(me)["tournaments"]["weekly-blitz"]["score"].asInt64(), 10000000);
+}
+
 // A best score comes in with the round that scored it: a report raising the high score with no
 // round, or above its rounds' best, raises it no further than those rounds.
 TEST_F(LocalServerTest, TheHighScoreRisesOnlyAsFarAsTheReportsRounds)
@@ -2374,7 +2439,8 @@ TEST_F(LocalServerTest, TheHighScoreRisesOnlyAsFarAsTheReportsRounds)
 }
 
 // A member of the player's file of another type than the routes read (a count as text, as a
-// fraction or an object, a text as a number, a flag as text, the gems as text) is damage: the
+// fraction or an object, a text as a number, a flag as text, the gems as text), at its top or
+// inside one of its objects, is damage: the
 // file is set aside and its good copy loaded, so the wallet comes through the next round whole.
 TEST_F(LocalServerTest, AWrongTypedMemberOfThePlayerFileKeepsTheWalletThroughARound)
 {
@@ -2387,6 +2453,16 @@ TEST_F(LocalServerTest, AWrongTypedMemberOfThePlayerFileKeepsTheWalletThroughARo
         {"lastReport", "7"},
         {"ftueV2NewUser", R"("yes")"},
         {"uberGemGrants", R"({"fireRareGem":"2"})"},
+        // Inside the record's objects: a contest's score or flag, a challenge's stars, a boost's
+        // level, the report ledger's spend and its carried count, a social count, the quest's pages.
+        {"tournaments", R"({"weekly-blitz":{"score":"900","claimed":false}})"},
+        {"tournaments", R"({"weekly-blitz":{"score":900,"claimed":"no"}})"},
+        {"dailyChallenges", R"({"dc-1":{"starCats":"3","attempts":1}})"},
+        {"boosts", R"({"mega":"2"})"},
+        {"reportBacking", R"({"day":1,"spent":{"coins":"500"}})"},
+        {"lastReportCarried", R"({"medals":"","inventory":"","rounds":"2"})"},
+        {"socialAccount", R"({"sessions":"1"})"},
+        {"questProgress", R"({"id":"q1","pages":{}})"},
     };
     int round = 0;
     for (const auto& [member, value] : damages) {
@@ -2491,10 +2567,6 @@ TEST_F(LocalServerTest, AnotherDeviceCannotTakeAnUnheldRecord)
 // until the hour is out.
 TEST_F(LocalServerTest, GuessingAnUnheldRecordsCoinsFails)
 {
-    struct ClockAt {
-        explicit ClockAt(Json::Int64 moment) { TavoServer::SetServerClockOffset(moment - std::time(nullptr)); }
-        ~ClockAt() { TavoServer::SetServerClockOffset(0); }
-    };
     const Json::Int64 hour = (std::time(nullptr) / 3600) * 3600;
     const std::string owner = "install-5a6b7c8d";
     environment.corvaneId = owner;

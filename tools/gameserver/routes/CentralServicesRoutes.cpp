@@ -6,10 +6,10 @@
 // a copy of the client, the session that the player signed in); a payment-report exchange must
 // carry its "signature" under the build's payment-report key. The player's account state,
 // confirmed payment reports and profile values live in the player's file under the
-// central-services user id. Payment reports come from
-// the data file "payment_reports.json" ({"webstoreReports": [...], "iapReports": [...],
-// "offerwallReports": [...]}); a purchase is valid when its receipt (or token) is not empty and
-// does not begin with "invalid".
+// central-services user id, which a request reaches only with proof of it (CentralServicesIdHeld).
+// Payment reports come from the data file "payment_reports.json" ({"webstoreReports": [...],
+// "iapReports": [...], "offerwallReports": [...]}); a purchase is valid when its receipt (or
+// token) is not empty and does not begin with "invalid".
 
 #include "sdk/vokcentralservices/core/JsonText.h"
 #include "sdk/vokcentralservices/core/NetworkService.h"
@@ -75,6 +75,8 @@ ServerReply AccountStatus(LocalRequest& r)
     const std::string playerId = r.request.Header("x-player-id");
     if (playerId.empty() || r.request.Param("gameId").empty())
         return ServiceReply(4000, "gameId and playerId are required", nullptr, 400);
+    if (!CentralServicesIdHeld(r, playerId))
+        return CentralServicesIdRefused(r);
     const Json::Value player = r.game.GetPlayer(CentralServicesRecord(playerId));
     return ServiceReply(2000, "", {{"status", player.get("accountStatus", "ACTIVE").asString()}});
 }
@@ -143,6 +145,8 @@ ServerReply PaymentReports(LocalRequest& r)
     if (r.request.Header("signature") !=
         vokcentralservices::signBody(signedFields, vokcentralservices::paymentReportSigningKey(), false))
         return ServiceReply(4010, "bad signature", nullptr, 401);
+    if (!CentralServicesIdHeld(r, playerId))
+        return CentralServicesIdRefused(r);
     const char* kArrays[] = {"webstoreReports", "iapReports", "offerwallReports"};
     if (operation == "update") {
         r.game.WithPlayer(CentralServicesRecord(playerId), [&](Json::Value& player) {
@@ -208,8 +212,14 @@ ServerReply Resources(LocalRequest& r)
     VokJson statuses = VokJson::array();
     const VokJson& updates = vokcentralservices::jsonMember(body, "attributeUpdates");
     const std::string playerId = vokcentralservices::jsonString(body, "playerId");
-    if (updates.is_array()) {
-        r.game.WithPlayer(CentralServicesRecord(playerId.empty() ? analyticsId : playerId), [&](Json::Value& player) {
+    // Profile values are kept only for the id the request proves (CentralServicesIdHeld); the tag
+    // is served to anyone.
+    const std::string updated = playerId.empty() ? analyticsId : playerId;
+    if (updates.is_array() && !CentralServicesIdHeld(r, updated)) {
+        for (std::size_t i = 0; i < updates.size(); ++i)
+            statuses.push_back({{"code", 4011}, {"message", "the request does not prove the player it names"}});
+    } else if (updates.is_array()) {
+        r.game.WithPlayer(CentralServicesRecord(updated), [&](Json::Value& player) {
             for (const VokJson& update : updates) {
                 const std::string field = vokcentralservices::jsonString(update, "fieldName");
                 if (field.empty()) {

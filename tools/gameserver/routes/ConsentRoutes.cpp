@@ -4,7 +4,9 @@
 // addresses name only the application: the player's id, revenue id, e-mail address and PIN come
 // in the body, and the player's id of the status GET in the "X-Player-Id" header. Both keep what
 // they learn in the file of the central services' player, under "centralServices": the services'
-// ids are their own and never reach a player's record of the game. The local PIN of every address is
+// ids are their own and never reach a player's record of the game. A request reaches only the id
+// its bearer token proves (CentralServicesIdHeld): another player's id is refused, and no request
+// makes a record for an id no player of the server holds. The local PIN of every address is
 // "000000"; any other PIN is refused as the real service refuses a wrong one (401).
 
 #include "tools/gameserver/LocalRoutes.h"
@@ -50,6 +52,8 @@ ServerReply RevId(LocalRequest& r)
         return ServiceEnvelope(
             ServiceStatus(4000, "BAD_REQUEST", "playerId, revId and a type of insert or update are required"), nullptr,
             key, 400);
+    if (!CentralServicesIdHeld(r, playerId))
+        return CentralServicesIdRefused(r);
     const std::string platform = member("platform", "");
     const Json::Value player = r.game.WithPlayer(CentralServicesRecord(playerId), [&](Json::Value& state) {
         Json::Value& entry = state["centralServices"]["revIds"][parts[3]];
@@ -79,6 +83,8 @@ ServerReply VerifyEmail(LocalRequest& r)
     const std::string playerId = member("playerId");
     if (parts.size() != 6 || playerId.empty() || address.find('@') == std::string::npos)
         return ServerReply::Status(400);
+    if (!CentralServicesIdHeld(r, playerId))
+        return CentralServicesIdRefused(r);
     if (member("verificationPin") != kLocalPin)
         return ServerReply::Status(401);
     r.game.WithPlayer(CentralServicesRecord(playerId),
@@ -98,6 +104,8 @@ ServerReply EmailStatus(LocalRequest& r)
     const std::string playerId = r.request.Header("x-player-id");
     if (parts.size() != 5 || playerId.empty())
         return ServerReply::Status(400);
+    if (!CentralServicesIdHeld(r, playerId))
+        return CentralServicesIdRefused(r);
     const Json::Value player = r.game.GetPlayer(CentralServicesRecord(playerId));
     const Json::Value& address = player["centralServices"]["verifiedEmails"][parts[4]];
     Json::Value records(Json::arrayValue);

@@ -69,6 +69,10 @@ bool ReportChange(const std::string& text, Json::Int64& change)
 // plays at most one round in this many seconds since its last accepted report, and one more: the
 // round the report was sent for (a resend under the same transaction brings none twice). Time
 // alone cannot be forged, so made-up rounds with good digests pay no more than playing does.
+// A device's first report is bounded the same way by the time since the server first kept its
+// player ("servedSince"): the rounds the device could have played while the server served it, and
+// the round the report was sent for (the only one, for a record the server has never kept). A
+// round played before the server knew the player backs nothing more.
 constexpr Json::Int64 kShortestRoundSeconds = 60;
 // However long the device was offline, a report counts at most this many rounds: the rounds of a
 // device offline for days, which still reports at most this.
@@ -79,12 +83,6 @@ constexpr Json::Int64 kMostReportedRounds = 40;
 // its round's coins (the gems that pay coins on the board) and is bounded on its own: the top
 // of the catalogue's payout tables, at least the built-in table's.
 constexpr Json::Int64 kMostRoundCoins = 25000;
-// The most points a round's record may claim. Its score is outside the round's digest, and its
-// coins and special-gem counts do not bound it (a round can score high and collect no coin), so it
-// is bounded by a sane maximum: a minute's matches, cascades and specials, times the highest
-// multiplier, with every boost and a rare gem's points, score a few million at the very best;
-// ten million leaves the best player room and keeps a made-up score from topping every table.
-constexpr Json::Int64 kMostRoundScore = 10000000;
 // The top tile of the scratch-off prize the client pays at the end of a round with a configured
 // rare gem whose catalogue entry has no payout table of its own (its built-in table).
 constexpr Json::Int64 kBuiltInTopPrize = 65000;
@@ -557,6 +555,8 @@ ServerReply UserReport(LocalRequest& r)
     const Json::Int64 prize = MostRoundPrize(r.game);
     Json::Value questProgress;
     std::string why;
+    // The tournament rounds of the report that its proof counted: only they score.
+    Json::Int64 tournamentRounds = 0;
     const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& held) {
         // Worked on a copy: a report refused changes nothing of the record.
         Json::Value p = held;
@@ -568,10 +568,18 @@ ServerReply UserReport(LocalRequest& r)
         rounds.rareGemPrize = prize;
         const Json::Int64 now = ServerClockNow();
         const Json::Value lastAt = p["lastReportAt"];
+        const Json::Value servedSince = p.get("servedSince", Json::Value());
         if (lastAt.isInt64() && lastAt.asInt64() <= now)
             rounds.mostRounds = std::min(kMostReportedRounds, 1 + (now - lastAt.asInt64()) / kShortestRoundSeconds);
+        else if (!lastAt.isInt64())
+            rounds.mostRounds = std::min(
+                kMostReportedRounds,
+                1 + std::max<Json::Int64>(now - (servedSince.isInt64() ? servedSince.asInt64() : now), 0) /
+                        kShortestRoundSeconds);
         AddProvenRounds(fresh.rounds, false, rounds);
+        const Json::Int64 roundsBeforeTournaments = rounds.played;
         AddProvenRounds(r.Value("GameSessionTournamentReports"), true, rounds);
+        tournamentRounds = rounds.played - roundsBeforeTournaments;
         if (rounds.forged) {
             why = "a round of the report is not one the client's round recorded (its coin digest does not match, "
                   "or it collected more coins than a round pays)";
@@ -603,7 +611,7 @@ ServerReply UserReport(LocalRequest& r)
         ApplyChangeSteps(steps, changes, p);
         p["lastReport"] = r.Value("txn");
         p["lastReportAt"] = now;
-        RecordTournamentReports(r.game, r.Value("GameSessionTournamentReports"), p);
+        RecordTournamentReports(r.game, r.Value("GameSessionTournamentReports"), p, tournamentRounds);
         RecordTournamentReplays(r.Value("tournament_replay_data"), p);
         RecordBestRoundReplay(r.Value("replay_data"), p);
         ApplyInventoryDelta(fresh.inventory, p);
@@ -632,7 +640,8 @@ ServerReply UserReport(LocalRequest& r)
     reply["xp"] = std::to_string(player.get("xp", 0).asInt64());
     reply["high_score"] = player.get("high_score", 0);
     CopyInventory(player, reply);
-    reply["tour_leaderboards"] = TournamentScoreVerdicts(r, r.Value("GameSessionTournamentReports"), player);
+    reply["tour_leaderboards"] =
+        TournamentScoreVerdicts(r, r.Value("GameSessionTournamentReports"), player, tournamentRounds);
     // The stars the player holds on the reported daily challenge, from any of its devices.
     const std::string challenge = r.Value("challengeID");
     if (IsDailyChallengeId(challenge) && player["dailyChallenges"][challenge].isObject())

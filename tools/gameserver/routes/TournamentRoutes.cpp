@@ -316,6 +316,14 @@ std::string ScoreRefusal(const LocalGame& game, const Json::Value& tours, const 
     return std::string();
 }
 
+// Whether an entry of the list is a round the report's proof counts, in the list's order (see
+// AddProvenRounds): any but a stand-in of a round not played to its end.
+bool CountedAsRound(const Json::Value& report)
+{
+    const Json::Value dummy = report.isObject() ? report["isDummy"] : Json::Value();
+    return !(dummy.isBool() && dummy.asBool());
+}
+
 // The reports of the user report as the server reads them (a damaged list: none).
 Json::Value ReadReports(const std::string& reportsJson)
 {
@@ -396,32 +404,42 @@ ServerReply RegisterPoke(LocalRequest& r)
 
 } // namespace
 
-void RecordTournamentReports(const LocalGame& game, const std::string& reportsJson, Json::Value& player)
+void RecordTournamentReports(const LocalGame& game, const std::string& reportsJson, Json::Value& player,
+                             Json::Int64 provenRounds)
 {
     const Json::Value tours = GeneratedTours(game);
+    Json::Int64 played = 0;
     for (const Json::Value& report : ReadReports(reportsJson)) {
+        const bool proven = CountedAsRound(report) && played++ < provenRounds;
         if (!report.isObject() || !report["tourId"].isString() || report["tourId"].asString().empty()) continue;
         if (!ScoreRefusal(game, tours, report, player).empty()) continue;
+        const bool scores = !report.get("isDummy", true).asBool() && proven;
         Json::Value& entry = player["tournaments"][report["tourId"].asString()];
         if (!entry.isObject()) {
             entry = Json::objectValue;
             entry["score"] = 0;
             entry["claimed"] = false;
         }
-        const Json::Int64 score = report.get("score", 0).isInt64() ? report.get("score", 0).asInt64() : 0;
-        if (!report.get("isDummy", true).asBool() && score > entry["score"].asInt64()) entry["score"] = score;
+        const Json::Int64 score =
+            std::min(report.get("score", 0).isInt64() ? report.get("score", 0).asInt64() : 0, kMostRoundScore);
+        if (scores && score > entry["score"].asInt64()) entry["score"] = score;
     }
 }
 
-Json::Value TournamentScoreVerdicts(LocalRequest& r, const std::string& reportsJson, const Json::Value& player)
+Json::Value TournamentScoreVerdicts(LocalRequest& r, const std::string& reportsJson, const Json::Value& player,
+                                    Json::Int64 provenRounds)
 {
     const Json::Value tours = GeneratedTours(r.game);
     Json::Value verdicts(Json::arrayValue);
+    Json::Int64 played = 0;
     for (const Json::Value& report : ReadReports(reportsJson)) {
+        const bool proven = CountedAsRound(report) && played++ < provenRounds;
         if (!report.isObject() || !report["tourId"].isString() || report["tourId"].asString().empty()) continue;
         if (report.get("isDummy", true).asBool()) continue;
         const std::string tourId = report["tourId"].asString();
-        const std::string refusal = ScoreRefusal(r.game, tours, report, player);
+        std::string refusal = ScoreRefusal(r.game, tours, report, player);
+        if (refusal.empty() && !proven)
+            refusal = "no round the report's proof counted played it (more rounds than the device could have played)";
         Json::Value verdict(Json::objectValue);
         verdict["tourId"] = tourId;
         verdict["status"] = refusal.empty() ? "ACCEPTED" : "REJECTED";
