@@ -60,6 +60,9 @@ void MakeProgramQuests(WinJXApp& app, AppFeatureSlot<VKQFeature>& quests)
     services.goToMainMenu = [&app] { app.SetGameState(6); };
     // A task's link runs as the message center's and the promotions' do: its command word opens
     // the task's feature (the board has closed by then).
+    services.canRunCommand = [](const std::string& command) {
+        return InterstitialActionRegistry::GetInstance().CanExecuteAction(command);
+    };
     services.runCommand = [](const std::string& command) {
         if (!InterstitialActionRegistry::GetInstance().ExecuteAction(command))
             ConnectionLog::LogInfo(__LINE__, "Quests", "the task's link did not run: " + command);

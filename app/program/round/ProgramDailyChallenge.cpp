@@ -11,6 +11,7 @@
 #include "app/application/parts/GameStates.h"
 #include "app/application/WinJXApp.h"
 #include "game/ads/controller/AdController.h"
+#include "game/ads/metrics/MetricsWrapper.h"
 #include "game/ads/tracking/CustomTracking.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/data/CommonDataCache.h"
@@ -24,6 +25,9 @@
 #include "game/features/raregems/RareGemSoundCues.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/InventoryMetricsReporter.h"
+#include "game/features/store/PurchaseRewardDialogHelper.h"
+#include "game/net/MetricsManager.h"
+#include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/common/FeatureServices.h"
 
 namespace Tavo {
@@ -184,14 +188,13 @@ bool ProgramDailyChallenge::SpendCoins(int64_t amount, const std::string& attemp
     return CurrencyManager::GetInstance().Spend(0, amount, "DailyChallengeRetry", "1", attemptsText, "", true);
 }
 
+// The common out-of-currency view: it names the coins and offers the store on its coins, the
+// retry told as where the player came from.
 void ProgramDailyChallenge::ShowOutOfCoins()
 {
-    GenericPopupInfo popup;
-    popup.title = "NOT ENOUGH COINS";
-    popup.message = "You need more coins to retry this Daily Challenge.";
-    popup.positiveText = "OK";
-    popup.positiveId = "OK";
-    mScreens.ShowGenericPopup(popup);
+    Log("retry refused: not enough coins");
+    if (CocosSceneManager* scenes = CocosSceneManager::GetInstance())
+        scenes->ShowPopup("OutofCurrency", std::make_shared<OutOfCurrencyViewData>("coins", "DAILY_CHALLENGE"));
 }
 
 double ProgramDailyChallenge::GetLifetimeSpend() const
@@ -234,6 +237,18 @@ void ProgramDailyChallenge::TrackAdRetry()
     TrackCustomEvent(kAdActionEvent, TextPairs({"DailyChallenge", "", "DailyChallenge", "1 DailyChallenge",
                                                 "Video Completed", spend, "retry_dc", FeatureCalls::DeviceId(),
                                                 FeatureCalls::UserId(), FeatureCalls::SessionId()}));
+    // And to the metrics server, as the coin inflow of one free attempt.
+    MetricsManager* metrics = mApp ? mApp->GetMetricsManager() : nullptr;
+    if (!metrics)
+        return;
+    CurrencyMetricsEvent report;
+    report.environment = mApp->GetEnvironmentLabel();
+    report.userId = FeatureCalls::UserId();
+    report.source = "QZ2";
+    report.subtype = "Daily Challenge";
+    report.amount = 1;
+    report.balance = GetCoinBalance();
+    MetricsWrapper(*metrics, MetricsWrapperContext()).SendCurrencyEvent(report);
 }
 
 void ProgramDailyChallenge::ReportDailyChallengeResult(int value, bool flag)

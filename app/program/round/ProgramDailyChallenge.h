@@ -26,7 +26,8 @@ struct DailyChallengeMetricsRecord;
 // The program's daily challenge: the one challenge state of the process over the player's and the
 // device's data, fed by the client configuration, with the game around it as its hosts (the
 // app's states, the coin wallet, popups, the rules core), the board's view of it for a round, and
-// the application's entry point. No ads or content downloads here: a rewarded ad is never offered.
+// the application's entry point. A retry is paid in coins, or won by a rewarded ad of the ad
+// controller; a retry short of coins opens the out-of-currency view on the way to the store.
 // A won rare gem goes into the player's inventory as a free grant, reported as a daily-challenge
 // reward.
 class ProgramDailyChallenge final : public IDailyChallengeHost,

@@ -400,6 +400,11 @@ bool ShellScreens::WriteScreenTextsTo(const std::string& file) const
             if (const CocosView* toaster = manager->GetView(kToasterView); toaster && manager->IsViewVisible(kToasterView))
                 WriteVisibleTexts(toaster->root, out);
             out << "@toasters " << ToasterManager::GetInstance()->QueuedCount() << " waiting\n";
+            // The popup shown over the page (the queue shows its front one only).
+            const std::vector<std::string> popups = manager->GetPopupQueueNames();
+            if (const CocosView* popup = popups.empty() ? nullptr : manager->GetView(popups.front());
+                popup && popup->IsRootVisible())
+                WriteVisibleTexts(popup->root, out);
         }
     } else if (mEngineStarted)
         WriteVisibleTexts(cocos2d::Director::getInstance()->getRunningScene(), out);

@@ -114,6 +114,7 @@ VKQFeature::VKQFeature(VKQFeatureServices services)
     screens.claimChest = [this](const std::string& questId, int32_t page, std::function<void()> alreadyClaimed) {
         ClaimChest(questId, page, std::move(alreadyClaimed));
     };
+    screens.canRunCommand = m_services.canRunCommand;
     screens.runCommand = m_services.runCommand;
     screens.goToMainMenu = m_services.goToMainMenu;
     screens.questUnlocked = m_services.questUnlocked;

@@ -44,6 +44,7 @@ struct VKQFeatureServices {
     std::string documentsFolder;
     DataFileReport report;
     Tavo::Seam<void()> goToMainMenu{"VKQFeatureServices::goToMainMenu"};
+    Tavo::Seam<bool(const std::string& command)> canRunCommand{"VKQFeatureServices::canRunCommand"};
     Tavo::Seam<void(const std::string& command)> runCommand{"VKQFeatureServices::runCommand"};
     // Play data not yet on the server, and the blocking send that answers with message 116.
     Tavo::Seam<bool()> userReportPending{"VKQFeatureServices::userReportPending"};

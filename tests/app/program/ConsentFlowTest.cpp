@@ -6,6 +6,8 @@
 // device with the program's screen size and graphics device) reaches the local server.
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -102,6 +104,55 @@ TEST_F(ConsentFlowTest, NoAdIsRequestedBeforeThePlayersAnswerAndOneIsAfter)
     ASSERT_TRUE(device.isObject()) << "no device record";
     EXPECT_EQ(device["screen_size"].asString(), "640x960") << device.toStyledString();
     EXPECT_FALSE(device["gpu"].asString().empty()) << device.toStyledString();
+}
+
+// The tutorial's flows as the player-services tracking hears them once the player has accepted the
+// terms: SKIP on the welcome screen tells both tutorial rounds skipped, and the leaderboard's flow
+// over the first main menu is told shown and, once its NEXT is tapped, completed; each event 4105
+// with the flow's tracking number, its name, what befell it, the time, the games played, the
+// player's kind and the player's ids.
+TEST_F(ConsentFlowTest, TheTutorialsFlowsReachTheTrackingWithTheirValues)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    ASSERT_EQ(Run({std::string(),
+                   TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n" +
+                       TavoProgramTest::kTapNotNow +
+                       "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\n"
+                       "frames 60\n" + TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 60\n",
+                   "--ask-consent --no-web-engine", false, true}),
+              "");
+    const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"DC_OPENED"});
+    ASSERT_NE(tracked.find("DC_OPENED"), std::string::npos) << tracked.substr(0, 2000);
+    const std::vector<Json::Value> events = TavoProgramTest::TrackedEvents(
+        tracked, [](const Json::Value& event) { return event["eventType"].asString() == "4105"; });
+    int64_t last = before;
+    std::vector<std::string> told;
+    for (const Json::Value& event : events) {
+        const auto value = [&event](int key) {
+            return event[key < 10 ? "eventValue0" + std::to_string(key) : "eventValue" + std::to_string(key)].asString();
+        };
+        told.push_back(value(1) + " " + value(2) + " " + value(3));
+        // Told at its moment on the program's clock (which a scripted run may run ahead of the
+        // wall's), one after the other, for a new player who has played no round, with the
+        // device's, the player's and the session's ids.
+        const int64_t at = std::atoll(value(4).c_str());
+        EXPECT_GE(at, last) << value(4);
+        last = at;
+        EXPECT_EQ(value(5), "0");
+        EXPECT_EQ(value(6), "New User");
+        EXPECT_EQ(value(7), "");
+        for (int key : {8, 9, 10})
+            EXPECT_FALSE(value(key).empty()) << key;
+        EXPECT_EQ(value(8), events.front()["eventValue08"].asString());
+        EXPECT_EQ(value(10), events.front()["eventValue10"].asString());
+    }
+    // The tap on SKIP ends the welcome's flow before the button's own reaction tells the rounds
+    // skipped.
+    const std::vector<std::string> expected = {"1 Welcome Displayed",          "1 Welcome Completed",
+                                               "2 SandboxGame Skipped",        "3 BlazingSpeedGame Skipped",
+                                               "4 LeaderboardUnlocked Displayed", "4 LeaderboardUnlocked Completed"};
+    EXPECT_EQ(told, expected);
 }
 
 }  // namespace

@@ -852,4 +852,71 @@ TEST_F(DailyChallengeFlowTest, ARoundQuitFromThePauseMenuLeavesTheRetryPricedOnT
     EXPECT_EQ(attemptsOnTheServer(), 2) << "the killed round's attempt, reported by the next start";
 }
 
+// A retry dearer than the wallet: the page's Retry opens the out-of-currency view over the page,
+// naming the coins, and its STORE opens the store on its coins; no coin is spent and no round
+// starts.
+TEST_F(DailyChallengeFlowTest, ARetryShortOfCoinsOpensTheOutOfCurrencyViewAndItsStoreOnTheCoins)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // A new player holds 1,000 coins.
+    ServeChangedChallenge([](Json::Value& config) { config["retryCost"] = 5000; });
+    // The free try started and quit from the pause menu (as above), then DAILY again and Retry at
+    // (320, 850); the view's STORE at (210, 550).
+    const std::string script =
+        TavoProgramTest::kClosePromotion +
+        "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntap 320 850\nwait GameUI\nframes 30\n"
+        "tapuntil PauseMenu 590 120\nframes 10\ntap 320 680\nwait GenericPopup\nframes 20\ntap 210 570\n"
+        "wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " +
+        At("page.txt") + "\ntap 320 850\nwait OutofCurrency\nframes 30\nshot " + At("ooc.png") + "\ntexts " +
+        At("ooc.txt") + "\ntap 210 550\nwait Store\nframes 30\nshot " + At("store.png") + "\ntexts " +
+        At("store.txt") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    ASSERT_EQ(FirstText(ReadScreenTexts(At("page.txt")), ".DC_Footer.DC_Retry_BTN.COIN_Text"), "5,000");
+    const auto ooc = ReadScreenTexts(At("ooc.txt"));
+    EXPECT_EQ(FirstText(ooc, "Text_Title"), "NOT ENOUGH coins!") << TavoProgramTest::FileText(At("ooc.txt"));
+    EXPECT_EQ(FirstText(ooc, "Text_Store"), "STORE");
+    // The view's green STORE where it was tapped.
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("ooc.png"), shot));
+    EXPECT_FALSE(TavoProgramTest::NearColour(shot.At(150, 550), shot.At(150, 700))) << std::hex << shot.At(150, 550);
+    const std::string store = TavoProgramTest::FileText(At("store.txt"));
+    EXPECT_NE(store.find("Pile of coins"), std::string::npos) << store.substr(0, 3000);
+    EXPECT_NE(LastLogLine("retry refused: not enough coins"), "");
+    EXPECT_EQ(LastLogLine("attempt 2 of"), "") << "a round started";
+}
+
+// A retry won by an ad: with the server's daily allowance of the challenge's ads and a rewarded ad
+// ready, the page's footer offers the retry for the ad (its Watch button at (555, 850)); the ad
+// plays, the round starts unpaid, and the metrics server hears the retry as a coin inflow of one
+// daily challenge.
+TEST_F(DailyChallengeFlowTest, ARetryWonByAnAdStartsTheRoundAndReportsItsCoinInflow)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteAdsThatPay();
+    Json::Value config;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("config.json"), config));
+    config["adFrequency"]["dailyChallenge"]["spender"] = 3;
+    config["adFrequency"]["dailyChallenge"]["nonSpender"] = 3;
+    std::ofstream(At("server/data/config.json")) << TavoServer::WriteJson(config);
+    // The consent questions answered (the ads run only then): the terms accepted, no age given.
+    const std::string script =
+        TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\ntap 430 640\n" +
+        TavoProgramTest::kClosePromotion +
+        "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntap 320 850\nwait GameUI\nframes 30\n"
+        "tapuntil PauseMenu 590 120\nframes 10\ntap 320 680\nwait GenericPopup\nframes 20\ntap 210 570\n"
+        "wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 60\ntexts " +
+        At("page.txt") + "\ntap 555 850\nwait GameUI\nframes 30\ntexts " + At("round.txt") + "\n";
+    ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "");
+    const auto page = ReadScreenTexts(At("page.txt"));
+    EXPECT_EQ(FirstText(page, ".DC_Footer.DC_WatchAD.DC_Retry_BTN.COIN_Text"), "500");
+    EXPECT_EQ(FirstText(page, ".DC_Footer.DC_Retry_BTN.COIN_Text"), "<none>") << "one retry at a time";
+    EXPECT_NE(LastLogLine("attempt 2 of"), "") << "the ad's round started";
+    const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server/metrics.log", {"Daily Challenge"});
+    const std::size_t report = metrics.find("Daily Challenge");
+    ASSERT_NE(report, std::string::npos) << metrics.substr(0, 3000);
+    const std::size_t start = metrics.rfind("GameCurrencyCoins", report);
+    ASSERT_NE(start, std::string::npos) << metrics.substr(0, 3000);
+    EXPECT_NE(metrics.substr(start, report - start).find("QZ2"), std::string::npos) << metrics.substr(start, 1000);
+}
+
 } // namespace

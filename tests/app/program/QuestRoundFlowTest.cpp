@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+
+#include <json/json.h>
 
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
@@ -62,7 +65,45 @@ protected:
         mProfileFlags = TavoProgramTest::kUsageSharingAccepted;
         mProfileFlags.push_back("vkqUnlocked");
     }
+    // The default quest with its first task's link `link`; the board the main menu opens by
+    // itself, that task (its panel at (170, 305)) tapped once the page has unlocked, then `then`,
+    // and the texts of what is shown `after` frames later.
+    void TapTheFirstTaskLinkedTo(const std::string& link, const std::string& then, int after)
+    {
+        Json::Value data;
+        std::istringstream text(TavoServer::LocalGame::DefaultDataFile("quests.json"));
+        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &data, nullptr));
+        data["quests"][0]["pages"][0]["tasks"][0]["deeplink"] = link;
+        fs::create_directories(mDir / "server" / "data");
+        std::ofstream(At("server/data/quests.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
+        ASSERT_EQ(RunProgram("wait MainMenu\nwait VKQScene\nframes 300\ntexts " + At("board.txt") + "\ntap 170 305\n" +
+                             then + "frames " + std::to_string(after) + "\ntexts " + At("after.txt") + "\n"),
+                  "");
+        ASSERT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("board.txt")), "TaskProgressText", "0/1"));
+    }
 };
+
+// A task's tap leaves the board: the board and every popup close and the game's link registry runs
+// the task's link when it knows it. A link to the store's coins opens the store on its coins.
+TEST_F(QuestRoundFlowTest, ATasksLinkToTheStoresCoinsClosesTheBoardAndOpensTheStore)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    TapTheFirstTaskLinkedTo("openstore=coins", "wait Store\n", 30);
+    const std::string store = TavoProgramTest::FileText(At("after.txt"));
+    EXPECT_NE(store.find("Pile of coins"), std::string::npos) << store.substr(0, 3000);
+    EXPECT_FALSE(ShowsText(TavoProgramTest::ReadScreenTexts(At("after.txt")), "TaskProgressText", "0/1"));
+}
+
+// A link the registry does not know closes the board as any link does and runs nothing: the main
+// menu is back, the board gone, and the link is named in the log.
+TEST_F(QuestRoundFlowTest, ATasksLinkTheGameDoesNotKnowClosesTheBoardAndRunsNothing)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    TapTheFirstTaskLinkedTo("nosuchlink=1", "", 90);
+    const auto after = TavoProgramTest::ReadScreenTexts(At("after.txt"));
+    EXPECT_FALSE(ShowsText(after, "TaskProgressText", "0/1")) << "the board stayed open";
+    EXPECT_NE(LastLogLine("the task's link is not one the game can run: nosuchlink=1"), "");
+}
 
 // Pictures and texts every 6 frames while the board replays the round: wherever the replay
 // starts (the board may wait for the round's report), some two in a row fall into the task's

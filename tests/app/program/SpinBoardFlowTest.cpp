@@ -1046,6 +1046,37 @@ TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
     EXPECT_EQ(FirstText(ReadScreenTexts(At("again.txt")), "Text_BoardResetMessage"), "EXPIRES IN ");
 }
 
+// The bought premium board asks for the spin board again (the purchase's message to open it) while
+// the board is still up: the board chooses the premium board in place and is not opened a second
+// time. The player services' tracking, on once the player has accepted the terms, tells the
+// board's openings: the one from the main menu only, of the regular board. The daily challenge's
+// page, opened once the board is closed, marks the end of what the run tracked.
+TEST_F(SpinBoardPremiumFlowTest, TheBoughtPremiumBoardIsChosenInTheOpenBoardWithoutOpeningItAgain)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    mProfileFlags.push_back("dailychallengeunlocked");
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", mProfileFlags);
+    const std::string failure = RunProgram(
+        TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n" +
+            TavoProgramTest::kTapNotNow + TavoProgramTest::kClosePromotion +
+            "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 585 901\n"
+            "waitlog spin board: the preview offers the premium board\nframes 40\n"
+            "tap 320 804\nwait PremiumBoardPurchasePopup\nframes 30\n"
+            "tap 320 560\nwaitlog spin board: the premium board's tiles are dealt\nframes 60\ntexts " +
+            At("board.txt") + "\nkey escape\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\n",
+        "--ask-consent --no-web-engine");
+    ASSERT_EQ(failure, "");
+    const auto board = ReadScreenTexts(At("board.txt"));
+    EXPECT_EQ(PopupLines(board), std::vector<std::string>{"SpinBoard shown"});
+    EXPECT_EQ(FirstText(board, "Text_BoardResetMessage"), "EXPIRES IN ");
+    const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"DC_OPENED"});
+    ASSERT_NE(tracked.find("DC_OPENED"), std::string::npos) << tracked.substr(0, 2000);
+    int opened = 0;
+    for (std::size_t at = tracked.find("SpinBoard_Open"); at != std::string::npos; at = tracked.find("SpinBoard_Open", at + 1))
+        ++opened;
+    EXPECT_EQ(opened, 1) << tracked.substr(0, 4000);
+}
+
 // A player who holds the default premium board for another day, its middle cell upgraded on the
 // server: SPIN opens that board.
 class SpinBoardHeldPremiumFlowTest : public SpinBoardPremiumFlowTest {

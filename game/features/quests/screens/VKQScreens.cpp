@@ -101,17 +101,6 @@ void RegisterVKQScreenReaders()
     RegisterScreenReader<VKQVantrellianButton>("VKQVantrellianButton");
 }
 
-bool IsVKQTaskCommandAllowed(const std::string& command)
-{
-    static const char* const kAllowed[] = {"opentournament", "openweeklylb", "openeventspage",
-                                           "dailychallenge", "openspinboard", "openstore=chest"};
-    for (const char* allowed : kAllowed)
-        if (command == allowed)
-            return true;
-    // The rare-gem offer that follows a weekly-leaderboard task of a gem.
-    return command.rfind("rgoffer=", 0) == 0 && command.find(',') == std::string::npos && command.size() > 8;
-}
-
 // --- page -----------------------------------------------------------------------------------
 
 void CLVKQPage::LoadMembers()
@@ -313,16 +302,21 @@ void CLVKQTask::OnTap()
     if (controller)
         TrackQuestAction(controller->GetTrackingContext(), "Quests Task", "Quest Menu", m_animator->GetPage(),
                          m_animator->GetIndex());
-    std::vector<std::string> commands = TapCommands(*m_animator->GetTask());
-    // Only the board's navigation commands run from a task; the board closes only for one.
-    commands.erase(std::remove_if(commands.begin(), commands.end(),
-                                  [](const std::string& command) { return !IsVKQTaskCommandAllowed(command); }),
-                   commands.end());
-    if (commands.empty() || !GetVKQScreenServices().runCommand.Wired())
+    const std::vector<std::string> commands = TapCommands(*m_animator->GetTask());
+    if (commands.empty())
         return;
+    // The link leads away from the board: the board and whatever popup stands over the menus
+    // close, and the link registry runs what it knows. A word it does not know runs nothing.
     SendScreenMessage(kVKQCloseBoardMessage);
-    for (const std::string& command : commands)
-        GetVKQScreenServices().runCommand(command);
+    if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+        manager->CloseAllPopups();
+    VKQScreenServices& services = GetVKQScreenServices();
+    for (const std::string& command : commands) {
+        if (services.canRunCommand(command))
+            services.runCommand(command);
+        else
+            ConnectionLog::LogInfo(__LINE__, "Quests", "the task's link is not one the game can run: " + command);
+    }
 }
 
 // --- chest ----------------------------------------------------------------------------------

@@ -67,7 +67,9 @@ struct VKQScreenServices {
     // alreadyClaimed: the server had it claimed before (the replay goes on).
     Tavo::Seam<void(const std::string& questId, int32_t page, std::function<void()> alreadyClaimed)>
         claimChest{"VKQScreenServices::claimChest"};
-    // Runs a task's link command after the board closed (only the board's navigation commands).
+    // Whether the link registry knows a task's link command and can run it now, and the run of
+    // one it can, after the board and every popup closed.
+    Tavo::Seam<bool(const std::string& command)> canRunCommand{"VKQScreenServices::canRunCommand"};
     Tavo::Seam<void(const std::string& command)> runCommand{"VKQScreenServices::runCommand"};
     Tavo::Seam<void()> goToMainMenu{"VKQScreenServices::goToMainMenu"};
     // The player data's quest-unlocked flag (none: unlocked).
@@ -90,7 +92,6 @@ void RegisterVKQScreenReaders();
 
 // The task commands a quest task may run: the board's navigation targets only, so a server's
 // task can never grant currency or start a purchase.
-bool IsVKQTaskCommandAllowed(const std::string& command);
 
 // One reward a chest shows: a currency key ("coins", "currency1", ...) or "gem" with its name.
 struct ChestRewardShown {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -220,6 +222,40 @@ TEST_F(SpinBoardControllerTest, TheServersCatalogueSelectsTheRegularBoardAndOffe
     // With the premium board switched off no premium board is offered.
     premiumOn = false;
     ASSERT_TRUE(Controller().SelectActiveBoard());
+    EXPECT_FALSE(Controller().GetPremiumBoard());
+}
+
+// The board selection's edges, on a catalogue the server serves: of two regular boards of one
+// priority the greater id is chosen, a board that ends at this moment is passed over however high
+// its priority, and a board of priority -1 is never chosen, not even as the only premium board.
+TEST_F(SpinBoardControllerTest, TheSelectionTakesTheGreaterIdOfATieAndPassesOverEndedAndHiddenBoards)
+{
+    const auto board = [](const char* id, const char* type, int priority, int endOffset) {
+        return std::string(R"({"spinBoardId": ")") + id + R"(", "type": ")" + type +
+               R"(", "ftue": "false", "priority": )" + std::to_string(priority) +
+               R"(, "startOffset": 0, "endOffset": )" + std::to_string(endOffset) +
+               R"(, "frenzyThresholds": [5], "premiumBoardSku": "premium.deluxe", "premiumBoardDurationTime": 1440,)"
+               R"( "cells": [{"type": "coins", "value": 100, "weight": 10}]})";
+    };
+    std::filesystem::create_directories(documents / "server" / "data");
+    std::ofstream(documents / "server" / "data" / "spinboards.json")
+        << R"({"tileHighlightMSec": 300, "freeSpinIntervalSeconds": 86400, "boards": [)" +
+               board("tie-a", "regular", 20, 604800) + ", " + board("tie-b", "regular", 20, 604800) + ", " +
+               board("ends-now", "regular", 50, 302400) + ", " + board("hidden", "regular", -1, 604800) + ", " +
+               board("premium-hidden", "premium", -1, 604800) + "]}";
+    LoadCatalogue();
+    const auto boards = Controller().GetCatalogue().GetBoards();
+    const auto found = boards.find("ends-now");
+    ASSERT_NE(found, boards.end());
+    const std::shared_ptr<Tavo::SpinBoardInfo> endsNow = found->second;
+    // Before its end the board of priority 50 is chosen; at its end the tie's greater id.
+    now = static_cast<double>(endsNow->endTime - 1);
+    ASSERT_TRUE(Controller().SelectActiveBoard());
+    EXPECT_EQ(Controller().GetActiveBoard()->spinBoardId, "ends-now");
+    EXPECT_EQ(Controller().FindHighestPriorityBoard(Tavo::kSpinBoardRegular, false)->spinBoardId, "ends-now");
+    now = static_cast<double>(endsNow->endTime);
+    EXPECT_EQ(Controller().FindHighestPriorityBoard(Tavo::kSpinBoardRegular, false)->spinBoardId, "tie-b");
+    EXPECT_FALSE(Controller().FindHighestPriorityBoard(Tavo::kSpinBoardPremium, false)) << "priority -1";
     EXPECT_FALSE(Controller().GetPremiumBoard());
 }
 

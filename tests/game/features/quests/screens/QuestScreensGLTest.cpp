@@ -450,8 +450,13 @@ TEST_F(QuestScreensGLTest, ADrawnClaimedChestAndTimerTexts)
 
     // A finished task's tap tells so instead of running its link; an unfinished one runs it,
     // until the quest is over.
-    std::vector<std::string> commands;
+    std::vector<std::string> commands, asked;
     Tavo::GetVKQScreenServices().runCommand = [&commands](const std::string& command) { commands.push_back(command); };
+    // The link registry decides what runs: it knows the spin board's word here.
+    Tavo::GetVKQScreenServices().canRunCommand = [&asked](const std::string& command) {
+        asked.push_back(command);
+        return command == "openspinboard";
+    };
     scene->GetTasks().at(0)[0]->OnTap();
     ASSERT_NE(Tavo::CLToolTip::GetCurrent(), nullptr);
     EXPECT_EQ(Tavo::CLToolTip::GetCurrent()->GetText()->getString(), "Task Completed");
@@ -465,15 +470,13 @@ TEST_F(QuestScreensGLTest, ADrawnClaimedChestAndTimerTexts)
     world.now -= 2000.0;
     scene->GetTasks().at(1)[0]->OnTap();  // the board closes and the task's link runs
     EXPECT_EQ(commands, std::vector<std::string>{"openspinboard"});
+    EXPECT_EQ(asked, std::vector<std::string>{"openspinboard"}) << "the registry is asked once the board is left";
 
     EXPECT_EQ(Tavo::CSVKQScene::TimerText(5), "Ends in 0m 5s");
     EXPECT_EQ(Tavo::CSVKQScene::TimerText(-1), "Ended 0m 1s ago");
     EXPECT_EQ(Tavo::CSVKQScene::TimerText(90 * 60), "Ends in 1h 30m");
     EXPECT_EQ(Tavo::CSVKQScene::TimerText(2 * 86400), "Ends in 2d");
     EXPECT_EQ(Tavo::CSVKQScene::TimerText(-(2 * 86400 + 3 * 3600)), "Ended 2d 3h ago");
-    EXPECT_TRUE(Tavo::IsVKQTaskCommandAllowed("openspinboard"));
-    EXPECT_TRUE(Tavo::IsVKQTaskCommandAllowed("rgoffer=Detonate"));
-    EXPECT_FALSE(Tavo::IsVKQTaskCommandAllowed("currencygrant=coins,1000"));
     // A weekly-leaderboard task of a gem ("gem" exactly) offers that gem after the leaderboard.
     struct TapCase {
         int32_t feature;
