@@ -2012,6 +2012,41 @@ std::vector<std::string> ContentItemGroups(const ContentItem& item)
 constexpr const char* kServedSharedGroup = "GLOBAL_UI_2X";
 constexpr const char* kServedSharedFolder = "global_ui";
 
+// A medal of the metal `face` (0xRRGGBB): two ribbon tails, red and blue when `ribbon` (a reached
+// tier's) and grey otherwise, above a disc with a darker rim, a thin bright ring inside it and a
+// shine on its upper left. The picture's middle is the face's own colour.
+Canvas DailyChallengeMedal(int size, uint32_t face, bool ribbon)
+{
+    const auto shade = [face](float k) {
+        uint32_t out = 0xFF000000u;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const float c = static_cast<float>((face >> shift) & 0xFF) * k;
+            out |= static_cast<uint32_t>(std::clamp(c, 0.0f, 255.0f)) << shift;
+        }
+        return out;
+    };
+    Canvas canvas(size, size);
+    const uint32_t left = ribbon ? 0xFFC83232u : shade(0.8f), right = ribbon ? 0xFF3250C8u : shade(0.65f);
+    // The tails run from the top corners down to the disc.
+    GemArt::DrawShape(canvas, 0, 0, size, size,
+                      [](float u, float v) { return v < 0.0f && std::abs(u + 0.15f - v * 0.45f) < 0.2f; },
+                      [left](float, float) { return left; });
+    GemArt::DrawShape(canvas, 0, 0, size, size,
+                      [](float u, float v) { return v < 0.0f && std::abs(u - 0.15f + v * 0.45f) < 0.2f; },
+                      [right](float, float) { return right; });
+    constexpr float kCentre = 0.15f, kRadius = 0.82f;
+    GemArt::DrawShape(canvas, 0, 0, size, size, GemArt::Circle(kRadius, 0.0f, kCentre),
+                      [&shade](float u, float v) {
+                          const float r = std::sqrt(u * u + (v - kCentre) * (v - kCentre));
+                          if (r > kRadius - 0.14f) return shade(0.7f);
+                          if (r > kRadius - 0.24f && r < kRadius - 0.19f) return shade(1.2f);
+                          return shade(1.0f);
+                      });
+    GemArt::DrawShape(canvas, 0, 0, size, size, GemArt::Circle(0.16f, -0.3f, -0.2f),
+                      [](float, float) { return 0xA0FFFFFFu; });
+    return canvas;
+}
+
 // The daily challenge's groups, which the page must find before it opens: the global group and
 // the experience group of each screen-size class, each with one picture standing for its art.
 const std::vector<std::string>& DailyChallengeGroupNames()
@@ -2031,6 +2066,19 @@ void DefaultAssetsDailyChallenge(CatalogueBuilder& out)
     // The coins of the result reveal's bursts.
     out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/coin_strip.png", AssetKind::Texture, "IMAGE_DC_COIN_STRIP",
                 DefaultAssetsCoinStrip(), kCoinStripFrames, 1);
+    // A coin prize: the coin the store's prices and the currency panel show.
+    out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/coin.png", AssetKind::Texture, kDailyChallengeCoinImage,
+                DefaultAssetsCoin(60, 0));
+    // The tiers' medals, one of each metal and a grey one for a tier not reached.
+    using Colours = DailyChallengeSceneColours;
+    const auto rgb = [](const int (&c)[3]) {
+        return static_cast<uint32_t>(c[0]) << 16 | static_cast<uint32_t>(c[1]) << 8 | static_cast<uint32_t>(c[2]);
+    };
+    for (int tier = 0; tier < 3; ++tier)
+        out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/medal_" + std::to_string(tier) + ".png", AssetKind::Texture,
+                    kDailyChallengeMedalImages[tier], DailyChallengeMedal(80, rgb(Colours::kTierOn[tier]), true));
+    out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/medal_off.png", AssetKind::Texture,
+                kDailyChallengeMedalOffImage, DailyChallengeMedal(80, rgb(Colours::kTierOff), false));
     // A rare-gem prize's icons: each built-in gem's white gem on a disc of its own colour, as the
     // results card shows it.
     for (const auto& [icon, gemId] : DailyChallengeGemIcons()) {
