@@ -885,7 +885,7 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     const int backerWidth = 160, backerHeight = 64, positionTag = 64, rankBadge = 64;
     Canvas menuArt(medal * static_cast<int>(medals.size()),
                    medal + backdropHeight + storePicture + medal + currencyIcon + kSpinTileFrameSize + codePicture +
-                       backerHeight + rankBadge + kChestBoxHeight + kDecorPicture);
+                       backerHeight + rankBadge + kChestBoxHeight + kDecorPicture + kDecorPicture);
     std::vector<std::pair<std::string, std::array<int, 4>>> menuFrames;
     for (std::size_t m = 0; m < medals.size(); ++m) {
         const bool millions = medals[m].back() == 'm';
@@ -1297,15 +1297,20 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
                               {x, chestY, kChestBoxWidth, kChestBoxHeight}});
     }
     // The quest icon's buttons beside the chests, two rows of three (normal, pressed, disabled):
-    // a violet plate with a gold banner while the quest runs, a green one with a white check once
-    // it is done; pressed is darker, disabled grey.
+    // a violet plate with a gold pennant on its pole in the top left corner (clear of the label
+    // across the middle) while the quest runs, a green one with a white check once it is done;
+    // pressed is darker, disabled grey.
     const int questWidth = 120, questHeight = 90, questX = kChestTierCount * kChestBoxWidth;
     const auto darker = [](uint32_t c) {
         return 0xFF000000u | ((((c >> 16) & 0xFFu) * 3 / 4) << 16) | ((((c >> 8) & 0xFFu) * 3 / 4) << 8) |
                ((c & 0xFFu) * 3 / 4);
     };
     const auto plate = [](float u, float v) { return std::abs(u) < 0.94f && std::abs(v) < 0.9f; };
-    const auto banner = [](float u, float v) { return std::abs(u) < 0.55f && std::abs(v + 0.1f) < 0.32f; };
+    const auto banner = [](float u, float v) {
+        const bool pole = u > -0.86f && u < -0.8f && v > -0.85f && v < -0.3f;
+        const bool flag = u >= -0.8f && u < -0.45f && std::abs(v + 0.675f) < 0.175f * (1.0f - (u + 0.8f) / 0.35f);
+        return pole || flag;
+    };
     const auto check = [](float u, float v) {
         return (u > -0.45f && u < -0.1f && std::abs(v - (0.1f + (u + 0.45f))) < 0.12f) ||
                (u >= -0.1f && u < 0.5f && std::abs(v - (0.45f - (u + 0.1f) * 1.5f)) < 0.12f);
@@ -1479,6 +1484,68 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
         menuFrames.push_back({kCheckBoxFrame, {x, decorY, box, box}});
         GemArt::DrawShape(menuArt, x + box, decorY, box, box, check, solid(0xFF2EA85Au));
         menuFrames.push_back({kCheckBoxTickFrame, {x + box, decorY, box, box}});
+    }
+    {
+        // The lessons' hand: a pale hand, its index finger up and the others folded, with a brown
+        // outline (each part grown by `grow` for the outline under it).
+        const int x = nextDecor();
+        const auto handPart = [](float u, float v, float grow) {
+            const auto round = [](float u, float v, float cu, float cv, float r) {
+                return (u - cu) * (u - cu) + (v - cv) * (v - cv) <= r * r;
+            };
+            const bool finger = (u >= -0.38f - grow && u <= -0.06f + grow && v >= -0.8f && v <= 0.2f) ||
+                                round(u, v, -0.22f, -0.8f, 0.16f + grow);
+            const bool palm = u >= -0.45f - grow && u <= 0.55f + grow && v >= -0.05f - grow && v <= 0.9f + grow &&
+                              !(v > 0.7f && (u < -0.25f || u > 0.35f) &&
+                                !round(u, v, u < 0.0f ? -0.25f : 0.35f, 0.7f, 0.2f + grow));
+            const bool knuckles = round(u, v, 0.06f, -0.02f, 0.14f + grow) || round(u, v, 0.28f, 0.0f, 0.14f + grow) ||
+                                  round(u, v, 0.46f, 0.06f, 0.12f + grow);
+            const bool thumb = round(u, v, -0.52f, 0.3f, 0.2f + grow);
+            return finger || palm || knuckles || thumb;
+        };
+        GemArt::DrawShape(menuArt, x, decorY, d, d, [handPart](float u, float v) { return handPart(u, v, 0.07f); },
+                          solid(0xFF000000u | kTipHandOutlineColour));
+        GemArt::DrawShape(menuArt, x, decorY, d, d, [handPart](float u, float v) { return handPart(u, v, 0.0f); },
+                          solid(0xFF000000u | kTipHandColour));
+        menuFrames.push_back({kTipHandFrame, {x, decorY, d, d}});
+    }
+    {
+        // The lessons' arrow: a gold head over a shaft, outlined in a darker gold.
+        const int x = nextDecor(d * 2 / 3), w = d * 2 / 3;
+        const auto arrow = [](float u, float v, float grow) {
+            const bool head = v >= -0.95f - grow && v <= -0.1f + grow && std::abs(u) <= (v + 0.95f) / 0.85f * 0.95f + grow;
+            const bool shaft = std::abs(u) <= 0.38f + grow && v >= -0.2f && v <= 0.95f + grow;
+            return head || shaft;
+        };
+        GemArt::DrawShape(menuArt, x, decorY, w, d, [arrow](float u, float v) { return arrow(u, v, 0.05f); },
+                          solid(0xFFA07818u));
+        GemArt::DrawShape(menuArt, x, decorY, w, d, [arrow](float u, float v) { return arrow(u, v, 0.0f); },
+                          solid(0xFFF0C83Cu));
+        menuFrames.push_back({kLessonArrowFrame, {x, decorY, w, d}});
+    }
+    // A second row of such pictures.
+    const int moreY = decorY + d;
+    int moreX = 0;
+    {
+        // The quest's mascot, 7 by 9: a round orange creature with a paler belly, two eyes, small
+        // feet and a hammer held up at its side.
+        const int x = moreX, w = d * 7 / 9;
+        moreX += w + 4;
+        GemArt::DrawShape(menuArt, x, moreY, w, d, GemArt::Rectangle(0.45f, -0.85f, 0.6f, 0.2f), solid(0xFF4A4A5Au));
+        GemArt::DrawShape(menuArt, x, moreY, w, d, GemArt::Rectangle(0.2f, -0.98f, 0.95f, -0.68f), solid(0xFF808890u));
+        GemArt::DrawShape(menuArt, x, moreY, w, d, GemArt::Circle(0.16f, -0.45f, 0.88f), solid(0xFFC8500Au));
+        GemArt::DrawShape(menuArt, x, moreY, w, d, GemArt::Circle(0.16f, 0.3f, 0.88f), solid(0xFFC8500Au));
+        GemArt::DrawShape(menuArt, x, moreY, w, d,
+                          [](float u, float v) { return u * u / 0.72f + (v - 0.2f) * (v - 0.2f) / 0.56f <= 1.0f; },
+                          solid(0xFFF07828u));
+        GemArt::DrawShape(menuArt, x, moreY, w, d,
+                          [](float u, float v) { return u * u / 0.2f + (v - 0.4f) * (v - 0.4f) / 0.16f <= 1.0f; },
+                          solid(0xFFFAC88Cu));
+        for (const float eye : {-0.3f, 0.25f}) {
+            GemArt::DrawShape(menuArt, x, moreY, w, d, GemArt::Circle(0.17f, eye, -0.12f), solid(0xFFFFFFFFu));
+            GemArt::DrawShape(menuArt, x, moreY, w, d, GemArt::Circle(0.08f, eye + 0.03f, -0.1f), solid(0xFF202028u));
+        }
+        menuFrames.push_back({kQuestMascotFrame, {x, moreY, w, d}});
     }
     const std::string menuPicture = DefaultAssetsPathWithoutExtension(kMenuArtSheet) + ".png";
     out.Picture(kBoardGroup, menuPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", menuPicture),
@@ -2012,6 +2079,41 @@ std::vector<std::string> ContentItemGroups(const ContentItem& item)
 constexpr const char* kServedSharedGroup = "GLOBAL_UI_2X";
 constexpr const char* kServedSharedFolder = "global_ui";
 
+// A medal of the metal `face` (0xRRGGBB): two ribbon tails, red and blue when `ribbon` (a reached
+// tier's) and grey otherwise, above a disc with a darker rim, a thin bright ring inside it and a
+// shine on its upper left. The picture's middle is the face's own colour.
+Canvas DailyChallengeMedal(int size, uint32_t face, bool ribbon)
+{
+    const auto shade = [face](float k) {
+        uint32_t out = 0xFF000000u;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const float c = static_cast<float>((face >> shift) & 0xFF) * k;
+            out |= static_cast<uint32_t>(std::clamp(c, 0.0f, 255.0f)) << shift;
+        }
+        return out;
+    };
+    Canvas canvas(size, size);
+    const uint32_t left = ribbon ? 0xFFC83232u : shade(0.8f), right = ribbon ? 0xFF3250C8u : shade(0.65f);
+    // The tails run from the top corners down to the disc.
+    GemArt::DrawShape(canvas, 0, 0, size, size,
+                      [](float u, float v) { return v < 0.0f && std::abs(u + 0.15f - v * 0.45f) < 0.2f; },
+                      [left](float, float) { return left; });
+    GemArt::DrawShape(canvas, 0, 0, size, size,
+                      [](float u, float v) { return v < 0.0f && std::abs(u - 0.15f + v * 0.45f) < 0.2f; },
+                      [right](float, float) { return right; });
+    constexpr float kCentre = 0.15f, kRadius = 0.82f;
+    GemArt::DrawShape(canvas, 0, 0, size, size, GemArt::Circle(kRadius, 0.0f, kCentre),
+                      [&shade](float u, float v) {
+                          const float r = std::sqrt(u * u + (v - kCentre) * (v - kCentre));
+                          if (r > kRadius - 0.14f) return shade(0.7f);
+                          if (r > kRadius - 0.24f && r < kRadius - 0.19f) return shade(1.2f);
+                          return shade(1.0f);
+                      });
+    GemArt::DrawShape(canvas, 0, 0, size, size, GemArt::Circle(0.16f, -0.3f, -0.2f),
+                      [](float, float) { return 0xA0FFFFFFu; });
+    return canvas;
+}
+
 // The daily challenge's groups, which the page must find before it opens: the global group and
 // the experience group of each screen-size class, each with one picture standing for its art.
 const std::vector<std::string>& DailyChallengeGroupNames()
@@ -2031,6 +2133,19 @@ void DefaultAssetsDailyChallenge(CatalogueBuilder& out)
     // The coins of the result reveal's bursts.
     out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/coin_strip.png", AssetKind::Texture, "IMAGE_DC_COIN_STRIP",
                 DefaultAssetsCoinStrip(), kCoinStripFrames, 1);
+    // A coin prize: the coin the store's prices and the currency panel show.
+    out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/coin.png", AssetKind::Texture, kDailyChallengeCoinImage,
+                DefaultAssetsCoin(60, 0));
+    // The tiers' medals, one of each metal and a grey one for a tier not reached.
+    using Colours = DailyChallengeSceneColours;
+    const auto rgb = [](const int (&c)[3]) {
+        return static_cast<uint32_t>(c[0]) << 16 | static_cast<uint32_t>(c[1]) << 8 | static_cast<uint32_t>(c[2]);
+    };
+    for (int tier = 0; tier < 3; ++tier)
+        out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/medal_" + std::to_string(tier) + ".png", AssetKind::Texture,
+                    kDailyChallengeMedalImages[tier], DailyChallengeMedal(80, rgb(Colours::kTierOn[tier]), true));
+    out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/medal_off.png", AssetKind::Texture,
+                kDailyChallengeMedalOffImage, DailyChallengeMedal(80, rgb(Colours::kTierOff), false));
     // A rare-gem prize's icons: each built-in gem's white gem on a disc of its own colour, as the
     // results card shows it.
     for (const auto& [icon, gemId] : DailyChallengeGemIcons()) {

@@ -185,6 +185,13 @@ constexpr const char* kBarFillFrame = "Common/Bar_Fill.png";
 constexpr const char* kLowTimeGlowFrame = "Scene_Game/LowTime_Glow.png";
 constexpr const char* kCheckBoxFrame = "Common/CheckBox_Box.png";
 constexpr const char* kCheckBoxTickFrame = "Common/CheckBox_Tick.png";
+// The lessons' hand (pale, outlined, its finger up) and arrow (gold, its head up), and the
+// quest's mascot (7 by 9), in a second row.
+constexpr const char* kTipHandFrame = "Scene_FTUE/Tip_Hand.png";
+constexpr const char* kLessonArrowFrame = "Scene_FTUE/Lesson_Arrow.png";
+constexpr const char* kQuestMascotFrame = "Scene_VKQ/Vantrellian.png";
+constexpr uint32_t kTipHandColour = 0xFADCBE;
+constexpr uint32_t kTipHandOutlineColour = 0x8C5A3C;
 const std::vector<std::string>& StarMedalNames();
 constexpr int kStarMedalSize = 80;
 // The results card's pictures in the menu pictures, one row of medal-sized squares: each built-in

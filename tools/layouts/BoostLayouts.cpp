@@ -79,6 +79,9 @@ Layout InventoryScene()
     list.Add(Label("Text_Your_RG", "YOUR RARE DUDU", 320, 880, 40));
     list.Add(Label("Text_Status", "", 320, 880, 28).Set("visible", false));
     list.Add(ButtonNode("Button_Refresh", "Text_Refresh", "REFRESH", 540, 820, 160, 50, kInventoryGreen));
+    // A box without a single gem says so where its cards would be.
+    LayoutNode empty = Label("Text_Empty", "No rare dudu yet. Win them in rounds, chests and the daily challenge!", 320, 560, 28);
+    list.Add(empty.Set("areaSize", Numbers{520, 0}).Set("hAlign", std::string("center")));
     LayoutNode scroll = Make("ScrollView", "ScrollView_Inventory");
     scroll.Set("size", Numbers{600, 660}).Set("position", Numbers{20, 130}).Set("direction", std::string("vertical"));
     scroll.Set("innerSize", Numbers{600, 660});

@@ -264,6 +264,12 @@ inline constexpr const char* kBarFillFrame = "Common/Bar_Fill.png";
 inline constexpr const char* kLowTimeGlowFrame = "Scene_Game/LowTime_Glow.png";
 inline constexpr const char* kCheckBoxFrame = "Common/CheckBox_Box.png";
 inline constexpr const char* kCheckBoxTickFrame = "Common/CheckBox_Tick.png";
+// The lessons' pointers: the hand that shows a swipe or a tap (pale, outlined, its finger up) and
+// the arrow that points at a control (gold, its head up), in the default pictures.
+inline constexpr const char* kTipHandFrame = "Scene_FTUE/Tip_Hand.png";
+inline constexpr const char* kLessonArrowFrame = "Scene_FTUE/Lesson_Arrow.png";
+// The quest's mascot, standing (7 by 9), in the default pictures.
+inline constexpr const char* kQuestMascotFrame = "Scene_VKQ/Vantrellian.png";
 // The particle effects of the default resources the layouts place.
 inline constexpr const char* kBlazeFlamesEffect = "Particles/particle_BlazeFlames.plist";
 inline constexpr const char* kHighScoreSparklesEffect = "Particles/particle_HighScore.plist";

@@ -543,7 +543,9 @@ Layout TipHand()
     layout.root.Set("size", Numbers{120, 120}).Set("anchor", Numbers{0.5, 0.5});
     const char* const panels[] = {"Panel_LeftToRight", "Panel_RightToLeft", "Panel_TopToBottom", "Panel_BottomToTop",
                                   "Panel_Tap"};
-    for (const char* panel : panels) layout.root.Add(Panel(panel, 30, 30, 60, 60, Numbers{250, 220, 190}).Set("visible", false));
+    // Each motion's panel carries the hand's picture; the panel alone moves.
+    for (const char* panel : panels)
+        layout.root.Add(Area(panel, 30, 30, 60, 60, Numbers{0, 0}).Set("visible", false).Add(FrameImage("Image_Hand", 30, 30, 60, 60, kTipHandFrame)));
     layout.root.Add(Panel("Panel_6", 0, 0, 10, 10, kMenuGrey));
     layout.animations = {{"animation_LeftToRight", 0, 10}, {"animation_RightToLeft", 10, 20},
                          {"animation_TopToBottom", 20, 30}, {"animation_BottomToTop", 30, 40}, {"animation_Tap", 40, 50}};
@@ -559,7 +561,7 @@ Layout Arrow()
 {
     Layout layout{"Scene_FTUE/Layer_Arrow.csb", Screen("Layout", "Arrow", "CLArrow"), 20, {}, {}};
     layout.root.Set("size", Numbers{40, 60});
-    layout.root.Add(Panel("Panel_Arrow", 0, 0, 40, 60, kMenuGold));
+    layout.root.Add(Area("Panel_Arrow", 0, 0, 40, 60, Numbers{0, 0}).Add(FrameImage("Image_Arrow", 20, 30, 40, 60, kLessonArrowFrame)));
     layout.animations = {{"animation_BottomToTop", 0, 20}};
     layout.tracks = {Track{"Panel_Arrow", "position", {{0, Numbers{0, 0}}, {10, Numbers{0, -10}}, {20, Numbers{0, 0}}}}};
     return layout;

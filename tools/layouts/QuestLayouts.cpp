@@ -321,7 +321,7 @@ Layout QuestMascot()
     Layout layout{"Scene_VKQ/Layer_Vantrellian.csb", Screen("Layout", "Vantrellian", "VKQVantrellianUIElement"), 0,
                   {}, {}, {}};
     layout.root.Set("size", Numbers{70, 90}).Set("anchor", Numbers{0.5, 1});
-    layout.root.Add(Panel("Image_Vantrellian", 0, 0, 70, 90, kQuestMascot));
+    layout.root.Add(FrameImage("Image_Vantrellian", 0, 0, 70, 90, kQuestMascotFrame).Set("anchor", Numbers{0, 0}));
     const std::pair<const char*, int> kAnimations[] = {{"Idle", 30},    {"Idle2", 60},   {"Idle1", 30},
                                                        {"Down", 30},    {"hitting", 20}, {"hitting2", 20}};
     Track bob{"Image_Vantrellian", "position", {}};
@@ -344,7 +344,10 @@ Layout QuestMascotButton()
     Layout layout{"Scene_VKQ/Layer_VantrellianButton.csb",
                   Screen("Layout", "VantrellianButtonLayer", "VKQVantrellianButton"), 30, {}, {}, {}};
     layout.root.Set("size", Numbers{90, 90}).Set("anchor", Numbers{0, 0});
-    layout.root.Add(ButtonNode("VantrellianButton", "Text_Vantrellian", "", 45, 45, 90, 90, kQuestMascot));
+    // The button shows the mascot itself on a plate.
+    LayoutNode button = ButtonNode("VantrellianButton", "Text_Vantrellian", "", 45, 45, 90, 90, kQuestGrey);
+    button.children.insert(button.children.begin() + 1, FrameImage("Image_ButtonMascot", 45, 45, 56, 72, kQuestMascotFrame));
+    layout.root.Add(std::move(button));
     layout.animations = {{"animation_Intro", 0, 15}, {"animation_Outro", 15, 30}};
     layout.tracks.push_back(Track{"VantrellianButton", "scale",
                                   {{0, Numbers{0, 0}}, {15, Numbers{1, 1}}, {16, Numbers{1, 1}}, {30, Numbers{0, 0}}}});

@@ -22,6 +22,13 @@ const Numbers kStoreGreen{40, 160, 70};
 const Numbers kStoreRed{180, 50, 50};
 const Numbers kStorePink{220, 90, 150};
 const Numbers kStoreShine{255, 255, 220};
+const char* const kShineGlintFrame = "Common/Glint.png";
+
+// The glint the price button's timeline sweeps along its top edge.
+LayoutNode ShineGlint(const std::string& name)
+{
+    return FrameImage(name, 0, 48, 18, 18, kShineGlintFrame);
+}
 
 // The price button as cells and product popups embed it.
 LayoutNode PurchaseButton(double x, double y, const std::string& name = "BuyButtonPanel")
@@ -32,8 +39,8 @@ LayoutNode PurchaseButton(double x, double y, const std::string& name = "BuyButt
     buy.Set("size", Numbers{180, 60}).Set("position", Numbers{90, 30}).Set("anchor", Numbers{0.5, 0.5});
     buy.Set("ignoreSize", false).Set("touchEnabled", true).Set("disabledColor", kDisabledButtonTint);
     buy.Add(Panel("BuyButton_Plate", 0, 0, 180, 60, kStoreGreen));
-    // The shine runs along the button's top edge, clear of its label and middle.
-    buy.Add(Panel("Image_BuyShine", 0, 48, 14, 12, kStoreShine, 150));
+    // The shine, a glint, runs along the button's top edge, clear of its label and middle.
+    buy.Add(ShineGlint("Image_BuyShine"));
     button.Add(std::move(buy));
     LayoutNode buyPanel = Area("Panel_BuyButton", 90, 30, 180, 60);
     buyPanel.Add(Image("CurrencyImage", 30, 30, 36, 36, kStoreGold)
@@ -49,7 +56,7 @@ LayoutNode PurchaseButton(double x, double y, const std::string& name = "BuyButt
     button.Add(std::move(strike));
     LayoutNode watch = ButtonNode("WatchAdButton", "Text_WatchAd", "WATCH", 90, 30, 180, 60, kStorePink);
     watch.children.insert(watch.children.begin() + 1,
-                          Panel("Image_WatchShine", 0, 48, 14, 12, kStoreShine, 150));
+                          ShineGlint("Image_WatchShine"));
     button.Add(watch.Set("visible", false));
     return button;
 }

@@ -442,8 +442,9 @@ Layout TourInfoRewardCell()
                                    "TourInfoRewardElement", "CLTourInfoRewardElement", 0, 150, 230);
     layout.root.Add(Panel("Panel_TierBack", 0, 0, 150, 230, kTourGrey));
     layout.root.Add(Label("Text_Tier_Title", "", 75, 212, 20));
-    layout.root.Add(Image("Image_Tier_Image", 75, 170, 60, 50, kTourGold)
-                        .FilledAtRunTime("the tier's picture the reward cell loads"));
+    // The contests' cup until the tier's product names a picture of its own, which the cell loads
+    // over it.
+    layout.root.Add(FrameImage("Image_Tier_Image", 75, 170, 50, 50, "Scene_Boost/ContestMarker.png"));
     LayoutNode container = Area("Panel_RewardContainer", 5, 5, 140, 135, Numbers{0, 0});
     container.Add(Area("Panel_Currency_Big", 70, 67, 100, 100));
     container.Add(Area("Panel_RG_Big", 70, 67, 100, 100));
@@ -644,7 +645,9 @@ Layout TourRuleLine()
 // The sheen over the champions' button: a pale strip, clear at rest.
 LayoutNode ChooserSheenNode(const std::string& name, double x, double y)
 {
-    LayoutNode node = Area(name, x, y, 200, 60);
+    // The stripe runs from before the button's left edge to past its right one: the layer clips it
+    // to the button.
+    LayoutNode node = Area(name, x, y, 200, 60).Set("clipping", true);
     // The plain tile tinted: an image view without a picture draws nothing.
     node.Add(TintedImage("Image_Sheen", -20, 30, 24, 60, Numbers{255, 255, 240}).Set("opacity", 0.0));
     return node;

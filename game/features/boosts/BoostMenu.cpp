@@ -1,4 +1,5 @@
 #include "game/features/boosts/BoostMenu.h"
+#include "game/screens/common/UIFormat.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -82,7 +83,7 @@ void BoostMenuElement::Fill(const boostV2::BoostConfig* config, const BoostManag
         }
         if (config->unlock && config->unlock->cost && config->unlock->cost->amount > 0) {
             unlockCostCurrency = config->unlock->cost->currency;
-            unlockCostText = Grouped(config->unlock->cost->amount);
+            unlockCostText = UIFormat::FormatSoftPrice(config->unlock->cost->amount);
             unlockAffordable = boosts.CanAfford(*config->unlock->cost);
             hasUnlockCost = true;
         }
@@ -108,7 +109,7 @@ void BoostMenuElement::Fill(const boostV2::BoostConfig* config, const BoostManag
     if (!maxed && level >= 1) {
         const boostV2::UpgradeLevel& next = config->upgradeLevels[static_cast<size_t>(level - 1)];
         upgradeCostCurrency = next.cost.currency;
-        upgradeCostText = Grouped(next.cost.amount);
+        upgradeCostText = UIFormat::FormatSoftPrice(next.cost.amount);
         upgradeAffordable = boosts.CanAfford(next.cost);
         upgradeCostsDiamonds = next.cost.currency == "currency2";
         if (!next.rewards.empty()) {

@@ -1,4 +1,5 @@
 #include "game/features/store/PurchaseRewardDialogHelper.h"
+#include "game/screens/common/UIFormat.h"
 
 #include <functional>
 #include <string>
@@ -160,7 +161,7 @@ void PurchaseRewardDialogHelper::ShowPurchaseStateChangedMessage(PurchaseInfo*& 
         if (product != nullptr && purchase->changedPrice >= 0)
             ShowGenericPopup("Price Changed",
                              "The price of this product has changed. It now costs " +
-                                 std::to_string(purchase->changedPrice) + " " +
+                                 UIFormat::FormatSoftPrice(purchase->changedPrice) + " " +
                                  CurrencyManager::GetCurrencyDisplayName(product->GetCurrencyType()) + ".",
                              Buttons::kOk, nullptr);
         // A purchase restored without its product cannot name the currency it lacked.

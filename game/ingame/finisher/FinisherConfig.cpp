@@ -1,4 +1,5 @@
 #include "game/ingame/finisher/FinisherConfig.h"
+#include "game/screens/common/UIFormat.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -238,7 +239,7 @@ bool FinisherCost::IsCurrency() const {
 }
 
 std::string FinisherCost::GetDisplayText(const std::function<double(int32_t)>& productPrice) const {
-    if (IsCurrency()) return value == 0 ? std::string("Free") : std::to_string(value);
+    if (IsCurrency()) return value == 0 ? std::string("Free") : UIFormat::FormatSoftPrice(value);
     double price = productPrice ? productPrice(value) : -1.0;
     if (!(price > 0.0)) price = 0.0;
     char text[64];

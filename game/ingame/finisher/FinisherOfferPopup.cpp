@@ -1,4 +1,5 @@
 #include "game/ingame/finisher/FinisherOfferPopup.h"
+#include "game/screens/common/UIFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +62,7 @@ FinisherPopupWidget::FinisherPopupWidget(std::shared_ptr<const FinisherDescripto
         const FinisherCost& cost = mDescriptor->cost;
         mFree = mInventoryFinisher || cost.value == 0;
         if (cost.IsCurrency()) {
-            mPriceText = WideToNarrowString(FormatGroupedInt(cost.value));
+            mPriceText = UIFormat::FormatSoftPrice(cost.value);
         } else {
             mPriceText = cost.GetDisplayText(mServices.productPrice);
         }

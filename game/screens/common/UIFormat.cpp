@@ -1,6 +1,7 @@
 #include "game/screens/common/UIFormat.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <ctime>
 
@@ -92,6 +93,19 @@ std::string FormatCompactNumber(uint64_t amount, bool lowThreshold)
         return text;
     }
     return FormatString("%.0f%s", static_cast<double>(value), unit);
+}
+
+std::string FormatSoftPrice(int64_t price)
+{
+    return FormatCompactNumber(price > 0 ? static_cast<uint64_t>(price) : 0, false);
+}
+
+std::string FormatAmountWithUnit(int64_t amount, const std::string& unit)
+{
+    std::string text = WideToNarrowString(FormatGroupedInt64(amount));
+    // A unit that is a word or a symbol of letters is set off by a space; a sign sits on the number.
+    if (!unit.empty() && std::isalpha(static_cast<unsigned char>(unit.front()))) text += ' ';
+    return text + unit;
 }
 
 std::string FormatOrdinal(int32_t number)

@@ -25,6 +25,12 @@ std::string FormatTimeRemainingEx(bool& stillRunning, int64_t endTime, int mode)
 // Below 1000 (lowThreshold) or 100000 the grouped full number; else K, M or B with two
 // decimals, one trailing zero dropped.
 std::string FormatCompactNumber(uint64_t amount, bool lowThreshold);
+// A price in coins, gold bars or another soft currency, as every screen shows it: a whole number,
+// grouped below 100,000 (500, 25,000), short above (123.46K, 1.5M); nothing below 0.
+std::string FormatSoftPrice(int64_t price);
+// An amount and its unit, as the cards show a boost's figure: the grouped value, a space, then a
+// unit of letters ("3 uses", "1,500 ms"); a sign such as "%" follows it close ("50%").
+std::string FormatAmountWithUnit(int64_t amount, const std::string& unit);
 std::string FormatOrdinal(int32_t number);
 std::string& Pluralize(std::string& word);
 std::string FindCurrencySymbol(const std::string& price);

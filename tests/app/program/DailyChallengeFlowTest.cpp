@@ -615,6 +615,12 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
     EXPECT_FALSE(TavoProgramTest::NearColour(shot.At(10, 950), colour(Colours::kInterstitial))) << std::hex << shot.At(10, 950);
     // The best score's medal: bronze's.
     EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(595, 387), colour(Colours::kTierOn[0]))) << std::hex << shot.At(595, 387);
+    // Bronze's row shows its medal in bronze, hanging from its red and blue ribbon, silver's still grey.
+    EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(80, 500), colour(Colours::kTierOn[0]))) << std::hex << shot.At(80, 500);
+    EXPECT_FALSE(TavoProgramTest::NearColour(shot.At(22, 462), colour(Colours::kTierOn[0]), 24)) << std::hex << shot.At(22, 462);
+    EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(59, 466), 0xC83232, 24)) << std::hex << shot.At(59, 466);
+    EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(101, 466), 0x3250C8, 24)) << std::hex << shot.At(101, 466);
+    EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(80, 600), colour(Colours::kTierOff))) << std::hex << shot.At(80, 600);
     // Bronze's prize is paid out: its coins drawn at half their alpha; silver's still to be won.
     const auto expectClaimedBronze = [&colour](const TavoProgramTest::Screenshot& picture) {
         EXPECT_FALSE(TavoProgramTest::NearColour(picture.At(200, 500), colour(Colours::kPrizeCoins), 24))
@@ -638,6 +644,59 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
     EXPECT_TRUE(TavoProgramTest::NearColour(kept.At(180, 810), colour(Colours::kRetry))) << std::hex << kept.At(180, 810);
     EXPECT_TRUE(TavoProgramTest::NearColour(kept.At(595, 387), colour(Colours::kTierOn[0]))) << std::hex << kept.At(595, 387);
     expectClaimedBronze(kept);
+}
+
+// The page as a new player first sees it: PLAY and BACK are labelled plates, as the other screens'
+// buttons are; each tier is a medal (grey, none reached yet) with its ribbon and its rim, not a
+// box filling its place; the coin prizes are the store's coin, round on the banner.
+TEST_F(DailyChallengeFlowTest, ThePagesButtonsAreLabelledAndItsTiersAndPrizesAreMedalsAndCoins)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " +
+                         At("page.txt") + "\nshot " + At("page.png") + "\n"),
+              "");
+    namespace Art = Tavo::DefaultAssets;
+    using Colours = Art::DailyChallengeSceneColours;
+    const auto colour = [](const int (&c)[3]) {
+        return static_cast<uint32_t>(c[0]) << 16 | static_cast<uint32_t>(c[1]) << 8 | static_cast<uint32_t>(c[2]);
+    };
+    const auto page = ReadScreenTexts(At("page.txt"));
+    EXPECT_EQ(FirstText(page, ".DC_Footer.DC_Play_BTN.label"), Art::kDailyChallengePlayLabel)
+        << TavoProgramTest::FileText(At("page.txt"));
+    EXPECT_EQ(FirstText(page, ".DC_Footer.DC_Back_BTN.label"), Art::kDailyChallengeBackLabel)
+        << TavoProgramTest::FileText(At("page.txt"));
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("page.png"), shot));
+    // The labels are drawn: light letters on each plate, around its middle (every channel well
+    // above the plate's).
+    const auto lettersIn = [&shot](int left, int top, int right, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const uint32_t p = shot.At(x, y);
+                count += (p >> 16 & 0xFF) > 170 && (p >> 8 & 0xFF) > 190 && (p & 0xFF) > 170 ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_GT(lettersIn(250, 830, 390, 870), 150) << "PLAY has no label";
+    EXPECT_GT(lettersIn(30, 830, 130, 870), 150) << "BACK has no label";
+    EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(180, 810), colour(Colours::kPlay))) << std::hex << shot.At(180, 810);
+    for (int tier = 0; tier < 3; ++tier) {
+        const int top = 460 + 100 * tier;
+        // The medal: its grey face in the middle of the tier's box, its darker rim below the face,
+        // and the page, not the face, at the box's corners and beside the medal.
+        EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(80, top + 40), colour(Colours::kTierOff))) << tier << std::hex << shot.At(80, top + 40);
+        for (const auto& [x, y] : {std::pair{22, top + 2}, std::pair{137, top + 77}, std::pair{30, top + 40}})
+            EXPECT_FALSE(TavoProgramTest::NearColour(shot.At(x, y), colour(Colours::kTierOff), 12))
+                << tier << " at " << x << "," << y << ": " << std::hex << shot.At(x, y);
+        const uint32_t rim = shot.At(80, top + 76);
+        EXPECT_FALSE(TavoProgramTest::NearColour(rim, colour(Colours::kTierOff), 6)) << tier << std::hex << rim;
+        EXPECT_LT(rim & 0xFF, static_cast<uint32_t>(Colours::kTierOff[2])) << tier << std::hex << rim;
+        // The coin prize: the coin's gold in its middle, the banner at its box's corners.
+        EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(200, top + 40), colour(Colours::kPrizeCoins))) << tier << std::hex << shot.At(200, top + 40);
+        EXPECT_FALSE(TavoProgramTest::NearColour(shot.At(172, top + 12), colour(Colours::kPrizeCoins), 40)) << tier << std::hex << shot.At(172, top + 12);
+        EXPECT_FALSE(TavoProgramTest::NearColour(shot.At(228, top + 68), colour(Colours::kPrizeCoins), 40)) << tier << std::hex << shot.At(228, top + 68);
+    }
 }
 
 // The reveal bursts coins at every coin category not reached before: bronze, won in the round,

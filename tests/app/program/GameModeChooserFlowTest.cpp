@@ -41,7 +41,7 @@ TEST_F(GameModeChooserFlowTest, TheChooserTurnsBetweenTheLeaderboardAndTheTourna
                    Shots("chooser", 5) + "tap 355 210\nframes 60\nshot " + At("lobby.png") + "\ntexts " +
                    At("lobby.txt") + "\ntap 145 210\nframes 60\nshot " + At("back.png") +
                    "\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"  // CHAMPIONS, the second card
-                   "wait TourInfoAndLB\nframes 40\ntexts " +
+                   "wait TourInfoAndLB\nframes 40\nshot " + At("info.png") + "\ntexts " +
                    At("info.txt") +
                    "\ntap 320 825\n"                                       // PLAY: the entry is charged
                    "wait HarvestView\nframes 20\ntap 440 690\n"            // NO THANKS
@@ -59,6 +59,38 @@ TEST_F(GameModeChooserFlowTest, TheChooserTurnsBetweenTheLeaderboardAndTheTourna
     // On the menu, the sheen sweeps across the open CHAMPIONS button and rests between sweeps
     // (shots 5 frames apart: its rest is shorter than the shots' span, so one shows the sweep).
     ExpectTimelineMoves("chooser", "Layer_KC_Sheen", "animation_KC_Sheen", {255, 180, 455, 240});
+
+    // The sheen stays on the CHAMPIONS button: right of it, up to the quest icon, nothing moves.
+    {
+        TavoProgramTest::Screenshot first, later;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("chooser1.png"), first));
+        for (int shot = 2; shot <= 3; ++shot) {
+            ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("chooser" + std::to_string(shot) + ".png"), later));
+            EXPECT_EQ(TavoProgramTest::ChangedPixels(first, later, 466, 175, 514, 245), 0) << shot;
+        }
+    }
+    // The pictures of the menu and the lobby, not their stand-ins: the quest icon's gold pennant
+    // stands in its top left corner, with no gold band across its QUEST; a card without a bottom
+    // text shows no grey plate for it.
+    {
+        TavoProgramTest::Screenshot menu, lobbyPicture;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("menu.png"), menu));
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("lobby.png"), lobbyPicture));
+        const auto count = [](const TavoProgramTest::Screenshot& picture, int x0, int y0, int x1, int y1, uint32_t colour) {
+            return TavoProgramTest::CountPixels(picture, x0, y0, x1, y1, [colour](uint32_t p) {
+                return TavoProgramTest::NearColour(p, colour, 16);
+            });
+        };
+        EXPECT_LT(count(menu, 520, 190, 630, 216, 0xF0C040), 20) << "a gold band across QUEST";
+        EXPECT_GT(count(menu, 520, 163, 565, 192, 0xF0C040), 40) << "the quest's pennant";
+        EXPECT_LT(count(lobbyPicture, 170, 390, 450, 412, 0x5A5A6E) + count(lobbyPicture, 170, 508, 450, 530, 0x5A5A6E), 40)
+            << "a grey plate under no text";
+        // Each reward tier of the information shows the contests' cup in its upper half.
+        TavoProgramTest::Screenshot infoPicture;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("info.png"), infoPicture));
+        for (const int left : {60, 222, 384})
+            EXPECT_GT(count(infoPicture, left, 560, left + 150, 625, 0xF0C040), 150) << "the tier at " << left;
+    }
 
     // Left of the lobby's cards: the leaderboard page's blue, then the lobby's purple, then blue.
     const uint32_t leaderboard = 0x32508C, tournaments = 0x5A3282;

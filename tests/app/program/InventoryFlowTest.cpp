@@ -82,6 +82,29 @@ TEST_F(InventoryFlowTest, TheItemBoxFadesItsListInEachTimeItOpens)
 // The server grants every player its served gem, which the game ships no card picture for: its
 // card shows the picture the assets address serves for the gem once it has been fetched, and a
 // start that finds it on the device draws it from there without asking again.
+// A new player's item box holds no gem: it says so in a line where the cards would be, drawn in
+// white letters on the box's backdrop, not a blank box.
+TEST_F(InventoryFlowTest, AnItemBoxWithoutAGemSaysSo)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"harvestAndInventoryUnlocked"});
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "frames 60\ntap 90 830\nwait Inventory\n" +
+                         WaitForStartContent() + "idle\nframes 30\ntexts " + At("empty.txt") + "\nshot " +
+                         At("empty.png") + "\n"),
+              "");
+    const auto texts = TavoProgramTest::ReadScreenTexts(At("empty.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(texts, "Text_Empty"),
+              "No rare dudu yet. Win them in rounds, chests and the daily challenge!")
+        << TavoProgramTest::FileText(At("empty.txt"));
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("empty.png"), shot));
+    // The line's letters, in the middle of the list (window y 340 to 460).
+    const int letters = TavoProgramTest::CountPixels(shot, 60, 340, 580, 460, [](uint32_t p) {
+        return TavoProgramTest::NearColour(p, 0xFFFFFF, 40);
+    });
+    EXPECT_GT(letters, 400);
+}
+
 TEST_F(InventoryFlowTest, AServerGemsCardShowsItsPictureFetchedAndThenFromTheCache)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -146,8 +169,11 @@ TEST_F(InventoryFlowTest, AServerGemsCardShowsItsPictureFetchedAndThenFromTheCac
     const size_t fetched = pictureRequests().size();
     EXPECT_GT(fetched, asked.size());
     // The start after that draws it from the cache without asking.
-    ASSERT_EQ(RunProgram("wait MainMenu\nidle\n" + toInventory + "idle\nframes 30\nshot " + At("cached.png") + "\n"),
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\n" + toInventory + "idle\nframes 30\nshot " + At("cached.png") +
+                         "\ntexts " + At("cached.txt") + "\n"),
               "");
+    // A box that holds a gem lists it, without the empty box's line.
+    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("cached.txt")), "Text_Empty"), "<none>");
     EXPECT_EQ(pictureRequests().size(), fetched) << "the last start read its cache";
     // The served disc on the card's 100-pixel icon, both times.
     EXPECT_GT(servedPixels("fetched.png"), 3000);

@@ -198,6 +198,17 @@ TEST_F(QuestRoundFlowTest, ThePagesChestAndTasksShowThePicturesTheServerNamesFor
     EXPECT_EQ(mLocal.Server().CountRequests(TavoServer::kProductPictureRoute), 3u);
     TavoProgramTest::Screenshot board;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("board.png"), board));
+    // The mascot stands at the top of the page as a figure: its orange body with its pale belly
+    // and its white eyes, not an orange plate filling its 70 by 90 points.
+    const auto inMascot = [&board](uint32_t colour) {
+        return TavoProgramTest::CountPixels(board, 280, 95, 360, 195, [colour](uint32_t p) {
+            return TavoProgramTest::NearColour(p, colour, 10);
+        });
+    };
+    EXPECT_GT(inMascot(0xF07828), 1500);
+    EXPECT_LT(inMascot(0xF07828), 70 * 90 * 3 / 4);
+    EXPECT_GT(inMascot(0xFAC88C), 300);
+    EXPECT_GT(inMascot(0xFFFFFF), 30);
     // The chest's box and, above it, its darker lid.
     EXPECT_GT(TavoProgramTest::CountNearColour(board, TavoServer::kQuestChestPictureColour), 800);
     EXPECT_GT(TavoProgramTest::CountNearColour(board, TavoServer::ChestLidColour(TavoServer::kQuestChestPictureColour)), 200);

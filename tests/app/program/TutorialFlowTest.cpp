@@ -19,6 +19,7 @@
 #include <json/json.h>
 
 #include "ProgramFlowFixture.h"
+#include "tools/assets/DefaultAssets.h"
 #include "ProgramTestSupport.h"
 #include "TimelineShots.h"
 
@@ -299,13 +300,19 @@ TEST_F(TutorialFlowTest, TheHintStepShowsAMoveAndTheRoundGoesOnOnceItIsMade)
     const auto free = ReadScreenTexts(at + "free.txt");
     EXPECT_EQ(FirstText(free, "Text_FTUEMessage"), "Your move! Any match goes on: the hand shows you one.");
     // The hand, in its own pale colour, stands at that gem's top right corner (cell centres 68.4
-    // points apart from (79, 248)) and nowhere else.
+    // points apart from (79, 248)) and nowhere else. It is drawn as a hand: its brown outline
+    // runs round it, and the pale fills well under its 60 by 60 points' square.
     TavoProgramTest::Screenshot picture;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(at + "free.png", picture));
-    const auto hand = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0xFADCBE, 6); };
+    const auto hand = [](uint32_t c) { return TavoProgramTest::NearColour(c, Tavo::DefaultAssets::kTipHandColour, 6); };
+    const auto outline = [](uint32_t c) {
+        return TavoProgramTest::NearColour(c, Tavo::DefaultAssets::kTipHandOutlineColour, 12);
+    };
     const int atGem = TavoProgramTest::CountPixels(picture, 120, 500, 230, 610, hand);
-    EXPECT_GT(atGem, 3000);
-    EXPECT_GT(atGem, TavoProgramTest::CountPixels(picture, 0, 0, picture.width, picture.height, hand) * 9 / 10);
+    EXPECT_GT(atGem, 1000);
+    EXPECT_LT(atGem, 60 * 60 * 3 / 4);
+    EXPECT_GT(TavoProgramTest::CountPixels(picture, 120, 500, 230, 610, outline), 150);
+    EXPECT_GT(atGem, TavoProgramTest::CountPixels(picture, 0, 0, picture.width, picture.height, hand) * 3 / 4);
     // Waiting changes nothing: the clock stays stopped and the message stays up.
     EXPECT_EQ(FirstText(ReadScreenTexts(at + "waited.txt"), "Text_GameTime"), "0:30");
     EXPECT_EQ(FirstText(ReadScreenTexts(at + "waited.txt"), "Text_FTUEMessage"), FirstText(free, "Text_FTUEMessage"));

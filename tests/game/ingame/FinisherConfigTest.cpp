@@ -168,7 +168,7 @@ TEST(FinisherConfigTest, CostTexts) {
         int32_t value;
         const char* text;
     };
-    const Case cases[] = {{"coins", 0, "Free"}, {"currency2", 25, "25"}, {"gems", 7, "$4.99"}, {"gems", 8, "$0.00"}};
+    const Case cases[] = {{"coins", 0, "Free"}, {"currency2", 25, "25"}, {"coins", 1500, "1,500"}, {"gems", 7, "$4.99"}, {"gems", 8, "$0.00"}};
     for (const Case& c : cases) {
         Tavo::FinisherCost cost{c.type, c.value};
         EXPECT_EQ(cost.GetDisplayText(price), c.text) << c.type << " " << c.value;

@@ -55,6 +55,19 @@ TEST_F(UIFormatTest, CompactNumbersOrdinalsAndPlurals)
                    {999, true, "999"},       {99999, false, "99,999"},  {3000000000ull, false, "3B"}};
     for (const Compact& c : compact) EXPECT_EQ(FormatCompactNumber(c.amount, c.low), c.text) << c.amount;
 
+    // Soft-currency prices are whole numbers; amounts keep a space before a unit of letters.
+    const std::pair<int64_t, const char*> prices[] = {{0, "0"},           {500, "500"},         {9999, "9,999"},
+                                                      {25000, "25,000"},  {123456, "123.46K"},  {1500000, "1.5M"},
+                                                      {-25000, "0"},      {2000000, "2M"}};
+    for (const auto& [price, text] : prices) EXPECT_EQ(FormatSoftPrice(price), text) << price;
+    const struct {
+        int64_t amount;
+        const char* unit;
+        const char* text;
+    } amounts[] = {{3, "uses", "3 uses"}, {1500, "ms", "1,500 ms"}, {5, "s", "5 s"},  {50, "%", "50%"},
+                   {7, "", "7"},          {-2, "uses", "-2 uses"}};
+    for (const auto& c : amounts) EXPECT_EQ(FormatAmountWithUnit(c.amount, c.unit), c.text) << c.amount << c.unit;
+
     const std::pair<int, const char*> ordinals[] = {{1, "1st"},     {11, "11th"},   {22, "22nd"}, {113, "113th"},
                                                     {101, "101st"}, {0, "0th"},     {-1, "-1th"}, {12, "12th"},
                                                     {111, "111th"}, {121, "121st"}, {3, "3rd"}};

@@ -164,8 +164,6 @@ const std::vector<FilledAtRunTime> kFilledAtRunTime = {
      "game/features/tournaments/screens/TourCostWidgets.cpp"},
     {"Scene_Tournament/Layer_TournamentElement.csb", "Panel_Root/Layer_Cost/Currency_Image",
      "game/features/tournaments/screens/TourCostWidgets.cpp"},
-    {"Scene_Tournament_Info_LB/Layer_Tournament_InfoRewardElement.csb", "Image_Tier_Image",
-     "game/features/tournaments/screens/TourRewardCells.cpp"},
     {"Scene_Tournament_Info_LB/Layer_Tournament_LB_Element.csb", "Panel_PlayerData/Image_UserProfile",
      "game/features/tournaments/screens/TourInfoScreen.cpp"},
     {"Scene_Tournament_Info_LB/Layer_Tournament_LB_Reward.csb", "Panel_Reward/Chest_Image",

@@ -76,6 +76,27 @@ DcSceneNode Text(const std::string& name, int x, int y, int w, int h, std::vecto
             std::move(children)};
 }
 
+// A button's label: its text, centred across and down the button's plate.
+DcSceneNode Label(const std::string& name, const char* text, int x, int y, int w, int h)
+{
+    return {name, x, y, w, h,
+            "\"TYPE\": \"Text\", \"TEXT\": {\"ID\": \"FONT_EXPORT_TXT_SMALL\", " + Bounds(0, 0, w, h) +
+                ", \"TEXT\": \"" + text +
+                "\", \"JUSTIFICATION\": 1, \"CENTER_VERT\": true, \"TINT\": {\"r\": 255, \"g\": 255, \"b\": 255, "
+                "\"a\": 255}, \"SCALE\": 2}",
+            {}};
+}
+
+// An image of the global group drawn over the square of the box's height in the middle of its box.
+DcSceneNode Picture(const std::string& name, int x, int y, int w, int h, const char* image)
+{
+    const int side = std::min(w, h);
+    return {name, x, y, w, h,
+            std::string("\"TYPE\": \"Image\", \"IMAGE\": {\"ID\": \"") + image + "\", " +
+                Bounds((w - side) / 2, (h - side) / 2, side, side) + "}",
+            {}};
+}
+
 // A square (or the box given) that plays the named animation of the global group, hidden at rest.
 DcSceneNode Animated(const std::string& name, int x, int y, int w, int h, const char* animation)
 {
@@ -129,7 +150,7 @@ DcSceneNode Prizes()
     std::vector<DcSceneNode> children;
     std::vector<DcSceneNode> medals;
     for (int i = 0; i < 3; ++i)
-        medals.push_back(Block(std::string(kTierNames[i]) + "_Active", 580, 372 + 0 * i, 30, 30, Colours::kTierOn[i]));
+        medals.push_back(Picture(std::string(kTierNames[i]) + "_Active", 580, 372, 30, 30, kDailyChallengeMedalImages[i]));
     for (DcSceneNode& medal : medals)
         medal.properties += ", \"VISIBLE\": false";
     children.push_back(Group("your_score", 20, 360, 600, 80,
@@ -142,8 +163,8 @@ DcSceneNode Prizes()
         const std::string lower = kTierLower[i];
         const int check[3] = {60, 200, 90};
         children.push_back(Group(name, 20, y, 120, 80,
-                                 {Block(name + "_Inactive", 20, y, 120, 80, Colours::kTierOff),
-                                  Block(name + "_Active", 20, y, 120, 80, Colours::kTierOn[i])}));
+                                 {Picture(name + "_Inactive", 20, y, 120, 80, kDailyChallengeMedalOffImage),
+                                  Picture(name + "_Active", 20, y, 120, 80, kDailyChallengeMedalImages[i])}));
         // The prize's gem icons, hidden until the page shows the one of the tier's gem.
         DcSceneNode gems = Group("images", 170, y + 10, 60, 60);
         for (const auto& [icon, gem] : DailyChallengeGemIcons()) {
@@ -159,7 +180,7 @@ DcSceneNode Prizes()
                     Block(lower + "_check", 580, y + 25, 30, 30, check), Text("Text_Coin", 250, y + 20, 200, 40),
                     Text("Text_RG", 250, y + 20, 200, 40),
                     Group("Prizes", 170, y + 10, 60, 60,
-                          {Block("Coins", 170, y + 10, 60, 60, Colours::kPrizeCoins),
+                          {Picture("Coins", 170, y + 10, 60, 60, kDailyChallengeCoinImage),
                            Group(std::string("coinstack_") + lower[0], 170, y + 10, 60, 60),
                            Group("rg", 170, y + 10, 60, 60, {std::move(gems), Group("GRANT", 170, y + 10, 60, 60)})})}),
              Particles("sparkles", 160, y, kDailyChallengeBannerWidth, kDailyChallengeBannerHeight,
@@ -175,8 +196,11 @@ DcSceneNode Footer()
     const int back[3] = {90, 90, 110};
     return Group(
         "DC_Footer", 0, 780, 640, 180,
-        {Button("DC_Back_BTN", "Back_Daily_Challenge", 20, 800, 120, 100, {Block("face", 20, 800, 120, 100, back)}),
-         Button("DC_Play_BTN", "Play_Daily_Challenge", 170, 800, 300, 100, {Block("face", 170, 800, 300, 100, Colours::kPlay)}),
+        {Button("DC_Back_BTN", "Back_Daily_Challenge", 20, 800, 120, 100,
+                {Block("face", 20, 800, 120, 100, back), Label("label", kDailyChallengeBackLabel, 20, 800, 120, 100)}),
+         Button("DC_Play_BTN", "Play_Daily_Challenge", 170, 800, 300, 100,
+                {Block("face", 170, 800, 300, 100, Colours::kPlay),
+                 Label("label", kDailyChallengePlayLabel, 170, 800, 300, 100)}),
          Button("DC_Retry_BTN", "Retry_Daily_Challenge", 170, 800, 300, 100,
                 {Block("face", 170, 800, 300, 100, Colours::kRetry), Text("COIN_Text", 170, 830, 300, 40)}),
          Group("DC_WatchAD", 490, 800, 130, 100,
@@ -201,8 +225,8 @@ DcSceneNode Interstitial()
         const std::string lower = kTierLower[i];
         constexpr int w = kDailyChallengeTierWidth, h = kDailyChallengeTierHeight;
         children.push_back(Group(lower, 220, y, w, h,
-                                 {Block(name + "_Inactive", 220, y, w, h, Colours::kTierOff),
-                                  Block(name + "_Active", 220, y, w, h, Colours::kTierOn[i]),
+                                 {Picture(name + "_Inactive", 220, y, w, h, kDailyChallengeMedalOffImage),
+                                  Picture(name + "_Active", 220, y, w, h, kDailyChallengeMedalImages[i]),
                                   Animated("godrays_" + lower, 220, y, w, h, kDailyChallengeGodraysAnim),
                                   Particles("sparkles", 220, y, w, h, kDailyChallengeTierSparkles)}));
     }

@@ -10,7 +10,9 @@ namespace Tavo::DefaultAssets {
 // with the coins and the countdown, the challenge's title and description, the scores, the three
 // star tiers with their prize banners, the footer's Play, Retry, rewarded-ad retry and Back
 // buttons, and the result interstitial over everything (hidden until a round's result is shown).
-// Plain coloured blocks stand for the art; texts use the small text font.
+// The tiers are medals and the coin prizes the store's coin, pictures of the global group; the
+// buttons are coloured plates with their labels, as on the other screens; texts use the small
+// text font.
 std::string MakeDailyChallengeScene();
 
 // The rare-gem icons of a tier's prize banner ("ico_s_<name>") and the built-in gem each stands for;
@@ -37,7 +39,19 @@ constexpr int kDailyChallengeBannerWidth = 460;
 constexpr const char* kDailyChallengeTierSparkles = "PIEFFECT_DC_TIER_SPARKLES";
 constexpr const char* kDailyChallengeBannerSparkles = "PIEFFECT_DC_BANNER_SPARKLES";
 
-// The colours of the blocks, which the screen tests read back.
+// The tiers' medals (bronze, silver, gold, and one not reached, in grey), square pictures of the
+// global group drawn in the middle of each tier's box, and a coin prize's picture: the coin the
+// store and the currency panel show.
+constexpr const char* kDailyChallengeMedalImages[3] = {"IMAGE_DC_MEDAL_BRONZE", "IMAGE_DC_MEDAL_SILVER",
+                                                       "IMAGE_DC_MEDAL_GOLD"};
+constexpr const char* kDailyChallengeMedalOffImage = "IMAGE_DC_MEDAL_OFF";
+constexpr const char* kDailyChallengeCoinImage = "IMAGE_DC_COIN";
+// The footer's labels.
+constexpr const char* kDailyChallengePlayLabel = "PLAY";
+constexpr const char* kDailyChallengeBackLabel = "BACK";
+
+// The colours of the art, which the screen tests read back: a medal's face is its tier's colour
+// (kTierOn, or kTierOff not reached), a coin prize's face kPrizeCoins.
 struct DailyChallengeSceneColours {
     static constexpr int kBackground[3] = {24, 30, 54};
     static constexpr int kTierOff[3] = {60, 60, 72};
@@ -45,7 +59,7 @@ struct DailyChallengeSceneColours {
     static constexpr int kPlay[3] = {40, 170, 80};
     static constexpr int kRetry[3] = {40, 110, 200};
     // A coin prize's picture, drawn at half its alpha once the prize is claimed.
-    static constexpr int kPrizeCoins[3] = {230, 190, 40};
+    static constexpr int kPrizeCoins[3] = {240, 192, 32};
     static constexpr int kInterstitial[3] = {12, 12, 28};
 };
 

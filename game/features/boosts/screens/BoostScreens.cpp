@@ -1,4 +1,5 @@
 #include "game/features/boosts/screens/BoostScreens.h"
+#include "game/screens/common/UIFormat.h"
 
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
@@ -33,7 +34,7 @@ bool LoadBoostFrame(cocos2d::ui::ImageView* image, const std::string& frame)
 
 std::string BoostValueText(int32_t value, const std::string& unit)
 {
-    return WideToNarrowString(FormatGroupedInt(value)) + unit;
+    return UIFormat::FormatAmountWithUnit(value, unit);
 }
 
 void RegisterBoostScreenReaders()

@@ -1,4 +1,5 @@
 #include "game/features/boosts/screens/CLInventoryItem.h"
+#include "game/screens/common/UIFormat.h"
 
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
@@ -99,7 +100,7 @@ void CLInventoryItem::SetItem(Tavo::InventoryItem* item, const std::string& icon
             Play("animation_GemShares");
             if (mCoinAmount)
                 mCoinAmount->setString(item->GetPrice() != 0
-                                           ? Tavo::WideToNarrowString(Tavo::FormatGroupedInt(item->GetPrice()))
+                                           ? Tavo::UIFormat::FormatSoftPrice(item->GetPrice())
                                            : std::string("Free"));
             if (kind == Tavo::InventoryItem::kKindFeaturedShare) {
                 if (mMail)

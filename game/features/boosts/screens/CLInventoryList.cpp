@@ -30,6 +30,10 @@ void CLInventoryList::LoadMembers()
     mRefresh = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Button_Refresh");
     mStatus = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_Status");
     mTitle = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_Your_RG");
+    // Nothing is listed until the box is filled: a box never filled holds no gem.
+    mEmptyLine = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_Empty");
+    if (mEmptyLine)
+        mEmptyLine->setVisible(true);
     for (int i = 0; i < kFeaturedCount; ++i) {
         const std::string name = "FeaturedRG" + std::to_string(i);
         mFeatured[static_cast<size_t>(i)] = Tavo::BoostScreenChild<CLInventoryItem>(mFeaturedPanel, name.c_str());
@@ -223,6 +227,8 @@ void CLInventoryList::LayoutItems()
             view->UnregisterLifeCycleNode(cell);
         mScroll->removeChild(cell, true);
     }
+    if (mEmptyLine)
+        mEmptyLine->setVisible(mItems.empty() && !anyFeatured);
     CocosSceneUtils::RefreshLayout(mScroll);
 }
 

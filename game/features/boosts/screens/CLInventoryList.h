@@ -90,6 +90,8 @@ private:
     cocos2d::ui::Button* mRefresh = nullptr;
     cocos2d::ui::Text* mStatus = nullptr;
     cocos2d::ui::Text* mTitle = nullptr;
+    // The line a box without a single gem shows in place of the cards.
+    cocos2d::ui::Text* mEmptyLine = nullptr;
     cocos2d::Size mCellSize;
 };
 

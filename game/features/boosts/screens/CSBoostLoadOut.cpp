@@ -1,4 +1,5 @@
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
+#include "game/screens/common/UIFormat.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -593,7 +594,7 @@ void CSBoostLoadOut::RefreshRareGemPanel()
     if (equipped) {
         auto* coins = Tavo::BoostScreenChild<cocos2d::ui::Text>(getChildByName("Panel_Coins"), "Text_RGCoins");
         if (coins)
-            coins->setString(std::to_string(services.activeRareGemPrice()));
+            coins->setString(Tavo::UIFormat::FormatSoftPrice(services.activeRareGemPrice()));
     }
     show("Btn_Unequip", false);
     show("Btn_Change", false);

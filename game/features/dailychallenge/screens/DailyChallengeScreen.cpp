@@ -32,6 +32,7 @@ const char* const kDcTextPaths[] = {
     ".DC_Prizes.SC_Banner_Silver.threshold_2", ".DC_Prizes.SC_Banner_Silver.Reward.Text_Coin",
     ".DC_Prizes.SC_Banner_Silver.Reward.Text_RG", ".DC_Prizes.SC_Banner_Gold.threshold_3",
     ".DC_Prizes.SC_Banner_Gold.Reward.Text_Coin", ".DC_Prizes.SC_Banner_Gold.Reward.Text_RG",
+    ".DC_Footer.DC_Play_BTN.label",      ".DC_Footer.DC_Back_BTN.label",
     ".DC_Footer.DC_Retry_BTN.COIN_Text", ".DC_Footer.DC_WatchAD.DC_Retry_BTN.COIN_Text",
     ".DC_Interstitial.score.go_score",   ".DC_Interstitial.rank_subheadline",
 };

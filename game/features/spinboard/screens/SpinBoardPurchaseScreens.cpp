@@ -31,14 +31,6 @@ constexpr const char* kPacksOutro = "animation_SpinsPacksOutro";
 constexpr int32_t kAdEventMessage = 15;
 constexpr int32_t kAdRewardReportFailed = 159;
 
-std::string NarrowGrouped(int64_t value)
-{
-    const std::wstring wide = FormatGroupedInt64(value);
-    std::string text;
-    for (wchar_t c : wide) text.push_back(static_cast<char>(c));
-    return text;
-}
-
 int64_t FirstRewardAmount(const ProductInfo& product)
 {
     const auto rewards = product.GetRewardElements();
@@ -138,8 +130,8 @@ void PremiumBoardBuyButton::Refresh()
         if (m_currencyImage)
             m_currencyImage->loadTexture(CocosAssetPaths::GetCurrencyIconPath(product.GetCurrencyType()),
                                          cocos2d::ui::Widget::TextureResType::PLIST);
-        struckOut = NarrowGrouped(static_cast<int64_t>(full));
-        price = NarrowGrouped(static_cast<int64_t>(product.GetPrice()));
+        struckOut = UIFormat::FormatSoftPrice(static_cast<int64_t>(full));
+        price = UIFormat::FormatSoftPrice(static_cast<int64_t>(product.GetPrice()));
     } else {
         const std::string symbol = UIFormat::FindCurrencySymbol(product.GetLocalizedPrice());
         struckOut = symbol + FormatFloat(static_cast<float>(full), 6);

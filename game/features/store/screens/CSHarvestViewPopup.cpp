@@ -1,4 +1,5 @@
 #include "game/features/store/screens/CSHarvestViewPopup.h"
+#include "game/screens/common/UIFormat.h"
 
 #include <algorithm>
 
@@ -32,7 +33,7 @@ T* HarvestChild(const cocos2d::Node* under, const char* name)
 
 std::string HarvestPriceText(int32_t price)
 {
-    return WideToNarrowString(FormatGroupedInt(price));
+    return UIFormat::FormatSoftPrice(price);
 }
 
 constexpr const char* kGodraysLayout = "Common/Layer_Godrays.csb";

@@ -54,18 +54,6 @@ std::string PriceTextPrefix(const std::string& text)
     return text.substr(0, end);
 }
 
-std::string ShortPriceNumber(int32_t value)
-{
-    static const char* const kSuffixes[] = {"", "k", "M", "B", "T", "Q"};
-    const double magnitude = std::fabs(static_cast<double>(value));
-    const int digits = magnitude >= 1.0 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 1;
-    const int exponent = digits >= 5 ? 3 * ((digits - 1) / 3) : 0;
-    char text[64];
-    std::snprintf(text, sizeof text, "%1.*lf%s", 1, static_cast<double>(value) / std::pow(10.0, exponent),
-                  kSuffixes[exponent / 3]);
-    return text;
-}
-
 ProductPriceLook ComputeProductPriceLook(const ProductInfo& product)
 {
     ProductPriceLook look;
@@ -85,8 +73,8 @@ ProductPriceLook ComputeProductPriceLook(const ProductInfo& product)
     if (currency != "iap") {
         look.state = BUY_CURRENCY;
         look.currencyKey = currency;
-        look.price = ShortPriceNumber(static_cast<int32_t>(product.GetPrice()));
-        look.struckOut = UIFormat::FindCurrencySymbol(prefix) + ShortPriceNumber(static_cast<int32_t>(product.GetFullPrice()));
+        look.price = UIFormat::FormatSoftPrice(static_cast<int64_t>(product.GetPrice()));
+        look.struckOut = UIFormat::FindCurrencySymbol(prefix) + UIFormat::FormatSoftPrice(static_cast<int64_t>(product.GetFullPrice()));
         return look;
     }
     const std::string symbol = UIFormat::FindCurrencySymbol(prefix);

@@ -47,8 +47,6 @@ struct ProductPriceLook {
 ProductPriceLook ComputeProductPriceLook(const ProductInfo& product);
 // The platform price text up to its trailing run of digits, "." and ",": "US$4.99" -> "US$".
 std::string PriceTextPrefix(const std::string& storePriceText);
-// A game-currency amount in short form: 500 -> "500.0", 25000 -> "25.0k", 1500000 -> "1.5M".
-std::string ShortPriceNumber(int32_t value);
 
 // The price-and-buy control inside store cells and product popups. It buys nothing itself: a
 // tap fires the buy or watch-ad event with the product it holds, and the embedding screen

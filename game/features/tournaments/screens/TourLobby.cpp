@@ -275,6 +275,8 @@ void CLActiveTourElement::SetDisplayState(int state)
     case kJoined:
         SetLobbyText(m_middle, "");
         SetLobbyText(m_bottom, "");
+        // The bottom text's plate shows only under a bottom text.
+        if (m_bottomImage) m_bottomImage->setVisible(false);
         break;
     case kComputing:
         SetLobbyText(m_middle, "Your results are loading...");

@@ -127,8 +127,8 @@ TEST_F(BoostOpenCardTest, AnOwnedBoostShowsItsDotsFiguresCostAndReward)
     EXPECT_EQ(Text("Text_Boost_Name"), "EXTRA TIME");
     EXPECT_EQ(Text("Text_Boost_Level"), "LVL 3");
     EXPECT_EQ(Text("Text_LevelProgress"), "3/5");
-    EXPECT_EQ(Text("Text_Param_CurrentValue"), "1,500ms");
-    EXPECT_EQ(Text("Text_Param_UpgradeToValue"), "2,000ms");
+    EXPECT_EQ(Text("Text_Param_CurrentValue"), "1,500 ms");
+    EXPECT_EQ(Text("Text_Param_UpgradeToValue"), "2,000 ms");
     EXPECT_EQ(Text("Text_Param_Description"), "Time");
     EXPECT_EQ(Text("Text_Currency_Upgrade"), "400");
     EXPECT_EQ(dynamic_cast<cocos2d::ui::Text*>(card->getChildByName("Text_Currency_Upgrade"))->getTextColor(),

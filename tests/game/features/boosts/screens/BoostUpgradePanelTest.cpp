@@ -133,8 +133,8 @@ TEST_F(BoostUpgradePanelTest, AnUpgradeFillsRewardAndFiguresAnUnlockLeavesThemAn
     panel->ShowBoost(Element());
     EXPECT_EQ(Text("Text_Reward"), "x250");
     EXPECT_EQ(Text("Text_Param_Description"), "Time");
-    EXPECT_EQ(Text("Text_Param_CurrentValue"), "1,500ms");
-    EXPECT_EQ(Text("Text_Param_UpgradedValue"), "2,000ms");
+    EXPECT_EQ(Text("Text_Param_CurrentValue"), "1,500 ms");
+    EXPECT_EQ(Text("Text_Param_UpgradedValue"), "2,000 ms");
 }
 
 TEST_F(BoostUpgradePanelTest, TheTapReportsTheSameAtAnyMomentAndTellsAnUnlockApart)

@@ -2,12 +2,15 @@
 // first, then the round's board over it, then the overlay's scrim and its copy over the board,
 // and the board's tip arrow and the tutorial hand over them.
 #include <array>
+#include <filesystem>
 #include <memory>
 
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/widgets/Widget.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/ui/Layout.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
@@ -16,6 +19,7 @@
 #include "game/ingame/base/BoardArt.h"
 #include "game/features/ftue/screens/FtueRoundLayers.h"
 #include "game/features/ftue/screens/FtueScreens.h"
+#include "game/screens/common/ArtFrameNames.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 #include "tests/game/ingame/view/BoardViewTestSupport.h"
 #include "tests/game/screens/ScreenGLTestSupport.h"
@@ -99,6 +103,10 @@ protected:
 TEST_F(FtueRoundLayersGLTest, TheScrimAndACopyLieOverTheBoardTheArrowAndHandOverThem)
 {
     Tavo::RegisterFtueScreenReaders();
+    // The menu's sheet of the default resources, as the program loads it: the hand's picture.
+    const std::filesystem::path assets = std::filesystem::path(TAVO_SCREEN_LAYOUTS_DIR).parent_path() / "assets";
+    cocos2d::FileUtils::getInstance()->addSearchPath(assets.string());
+    ASSERT_TRUE(cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(Tavo::ArtFrameNames::kMenuArtSheet));
     StartManager(RegistryJson({ViewJson("ftue", "Scene_FTUE/Scene_FTUE.csb", "CommonState",
                                         R"("zDepth":"Nearest","unloadOnClose":false)"),
                                ViewJson("TutorialView", "Scene_Tutorial/Scene_Tutorial.csb", "SplashState")}));
@@ -145,11 +153,12 @@ TEST_F(FtueRoundLayersGLTest, TheScrimAndACopyLieOverTheBoardTheArrowAndHandOver
         EXPECT_GE(dimmed, 6);
         EXPECT_TRUE(ColourAt(280, Up(kBoardY + 2 * kCell), 0, 200, 0));  // the copy over the scrim
         EXPECT_TRUE(ColourAt(348, Up(478), 255, 0, 255));                 // the tip arrow over both
-        EXPECT_TRUE(ColourAt(368, Up(512), 250, 220, 190));               // the hand over both
+        EXPECT_TRUE(ColourAt(368, Up(518), 250, 220, 190));               // the hand's palm over both
         EXPECT_TRUE(arrow.mVisible);
     }
     // Out of the round the overlay is drawn with the screens again.
     EXPECT_EQ(overlay->getRenderPass(), int{cocos2d::Node::RENDER_PASS_REGULAR});
+    cocos2d::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(Tavo::ArtFrameNames::kMenuArtSheet);
 }
 
 } // namespace

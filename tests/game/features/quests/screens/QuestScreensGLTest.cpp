@@ -275,6 +275,10 @@ TEST_F(QuestScreensGLTest, TheQuestIconDrawsTheRunningAndTheFinishedQuestsPictur
 
 TEST_F(QuestScreensGLTest, TheSceneReplaysProgressAndOpensTheFinishedPagesChest)
 {
+    // The menu's sheet of the default resources, as the program loads it: the mascot's figure.
+    const std::filesystem::path assets = std::filesystem::path(TAVO_SCREEN_LAYOUTS_DIR).parent_path() / "assets";
+    cocos2d::FileUtils::getInstance()->addSearchPath(assets.string());
+    ASSERT_TRUE(cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(Tavo::ArtFrameNames::kMenuArtSheet));
     // Page 0 is complete but the player saw only its first task; page 1 has just begun.
     ASSERT_TRUE(world.Fetch(Progress("q1", {{false, {5, 10, 15}}, {false, {1, 0, 0}}, {false, {0, 0, 0}}})));
     world.controller->GetProgress()->GetTaskProgress(0, 0)->MarkSeen();
@@ -358,14 +362,20 @@ TEST_F(QuestScreensGLTest, TheSceneReplaysProgressAndOpensTheFinishedPagesChest)
     EXPECT_EQ(world.controller->GetProgress()->GetTaskProgress(1, 0)->GetShownProgress(), 1);
     EXPECT_NE(world.FileText().find(R"("claimed":true)"), std::string::npos);
 
-    // Drawn: the mascot stands where the replay left it, in its own colour.
+    // Drawn: the mascot stands where the replay left it, its orange figure with its white eyes
+    // (the upper third, a little left of its middle), not a plate.
     Frames(40, 1.0f / 30.0f);
     DrawFrame();
     const cocos2d::Vec2 mascot = scene->GetMascot()->convertToWorldSpace(cocos2d::Vec2(10, 45));
     EXPECT_TRUE(ColourAt(mascot.x, mascot.y, 240, 120, 40));
+    const cocos2d::Vec2 eye = scene->GetMascot()->convertToWorldSpace(cocos2d::Vec2(21.0f, 50.4f));
+    EXPECT_TRUE(ColourAt(eye.x, eye.y, 255, 255, 255)) << "the mascot's eye";
+    const cocos2d::Vec2 corner = scene->GetMascot()->convertToWorldSpace(cocos2d::Vec2(2, 88));
+    EXPECT_FALSE(ColourAt(corner.x, corner.y, 240, 120, 40)) << "the mascot's top corner";
     scene->CloseVKQ();
     Frames(30, 1.0f / 30.0f);
     EXPECT_FALSE(manager->IsViewVisible(Tavo::VKQViews::kScene));
+    cocos2d::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(Tavo::ArtFrameNames::kMenuArtSheet);
 }
 
 TEST_F(QuestScreensGLTest, ADrawnClaimedChestAndTimerTexts)

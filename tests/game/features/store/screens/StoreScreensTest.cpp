@@ -26,7 +26,7 @@ TEST_F(StoreScreensTest, CurrencyPanelOpensTheStoreOnTheCoinsTabOfTheCatalogue)
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"Heap of Coins", "Pile of Coins", "Sack of Coins"}));
     EXPECT_EQ(store->GetCells()[2]->GetBuyButton()->GetState(), Tavo::BUY_CURRENCY);
-    EXPECT_EQ(store->GetCells()[2]->GetBuyButton()->GetPriceText(), "30.0");
+    EXPECT_EQ(store->GetCells()[2]->GetBuyButton()->GetPriceText(), "30");
     EXPECT_EQ(store->GetCells()[0]->GetBuyButton()->GetPriceText(), "$9.99");
     EXPECT_EQ(store->GetCartInstanceId().size(), 32u);
 
@@ -258,9 +258,9 @@ TEST_F(StoreScreensTest, BuyButtonShowsThePriceModeOfEachProduct)
         {R"({"sku":"r2","type":"coins","price_usd":"4.99"})", L"4,99 \u20ac", Tavo::BUY_REAL_MONEY, "4.99", "4.99",
          false},
         {R"({"sku":"g1","type":"coins","cost":[{"currencyType":"coins","price":"25000","discount":"25"}]})", nullptr,
-         Tavo::BUY_CURRENCY, "25.0k", "33.3k", true},
+         Tavo::BUY_CURRENCY, "25,000", "33,333", true},
         {R"({"sku":"g2","type":"coins","cost":[{"currencyType":"currency1","price":"500"}]})", nullptr,
-         Tavo::BUY_CURRENCY, "500.0", "500.0", false},
+         Tavo::BUY_CURRENCY, "500", "500", false},
         {R"({"sku":"f1","type":"chest","cost":[{"currencyType":"coins","price":"0"}],"activationPeriod":3600,"lastClaimedTime":0})",
          nullptr, Tavo::BUY_OPEN, "OPEN", "", false},
         {R"({"sku":"f2","type":"chest","cost":[{"currencyType":"coins","price":"0"}],"activationPeriod":3600,"lastClaimedTime":4000})",
@@ -346,12 +346,8 @@ TEST_F(StoreScreensTest, TheChestPageShowsTheTutorialsFreeChestOnlyDuringItsFlow
     EXPECT_NE(chest->GetBuyButton()->GetTutorialElement(0), nullptr);
 }
 
-TEST_F(StoreScreensTest, ShortPriceNumbersAndPricePrefixes)
+TEST_F(StoreScreensTest, PricePrefixes)
 {
-    const std::pair<int32_t, const char*> numbers[] = {{0, "0.0"},       {500, "500.0"},     {9999, "9999.0"},
-                                                       {25000, "25.0k"}, {123456, "123.5k"}, {1500000, "1.5M"},
-                                                       {-25000, "-25.0k"}};
-    for (const auto& [value, text] : numbers) EXPECT_EQ(Tavo::ShortPriceNumber(value), text) << value;
     EXPECT_EQ(Tavo::PriceTextPrefix("US$4.99"), "US$");
     EXPECT_EQ(Tavo::PriceTextPrefix("4,99 \xE2\x82\xAC"), "");
     EXPECT_EQ(Tavo::PriceTextPrefix("499"), "");
