@@ -113,6 +113,16 @@ struct ScreenTimes {
 std::map<std::string, ScreenTimes> g_times;
 std::string g_error;
 
+// The benchmarks that gave no figures: the run's exit status is a failure while any did, so a
+// screen whose script broke cannot pass unseen behind the others' figures.
+int g_withoutFigures = 0;
+
+void FailWithoutFigures(benchmark::State& state, const std::string& why)
+{
+    ++g_withoutFigures;
+    state.SkipWithError(why.c_str());
+}
+
 std::string RoundScript()
 {
     // A round: the main menu's Play, the loadout's Play, then rows of swaps across the board,
@@ -391,8 +401,9 @@ void MeasureScreens()
         "measure 120 credits\ntap 320 880\nwait SettingsMenu\nframes 20\ntap 480 140\nframes 60\n"
         "measure 120 settingslegal\ntap 320 430\nwait UsageSharingConsentPopup\nframes 30\nmeasure 120 usagesharing\n"
         "tap 540 310\nwait SettingsMenu\nframes 20\ntap 320 500\nwait DeleteMyAccountPopup\nframes 30\n"
-        "measure 120 deleteaccount\ntap 320 610\nframes 10\ntap 210 520\nwait PostDeletionPopup\nframes 30\n"
-        "measure 120 postdeletion\n"};
+        // The question's DELETE, as a player deletes: its MORE DETAILS opens a browser page, which
+        // a headless run cannot start, so its notice would stand over the outcome.
+        "measure 120 deleteaccount\ntap 210 520\nwait PostDeletionPopup\nframes 30\nmeasure 120 postdeletion\n"};
     // A new player's first start: the terms' question over the loading screen (the log says when
     // it is asked), the birth month's picker, then the tutorial's welcome.
     const std::string firstStart =
@@ -666,8 +677,8 @@ void BM_Screen(benchmark::State& state, const char* label)
     if (g_times.empty() && g_error.empty())
         MeasureScreens();
     const auto found = g_times.find(label);
-    if (found == g_times.end()) {
-        state.SkipWithError((g_error.empty() ? std::string("no figures for ") + label : g_error).c_str());
+    if (found == g_times.end() || found->second.cpu < 0.0) {
+        FailWithoutFigures(state, std::string("no figures for ") + label + (g_error.empty() ? "" : ": " + g_error));
         return;
     }
     for (auto _ : state)
@@ -850,7 +861,7 @@ void BM_SessionHeap(benchmark::State& state)
         },
         rareGems);
     if (!error.empty() || !heap.count(10) || !heap.count(kRounds)) {
-        state.SkipWithError((error.empty() ? std::string("the session did not reach its last round") : error).c_str());
+        FailWithoutFigures(state, error.empty() ? std::string("the session did not reach its last round") : error);
         return;
     }
     for (auto _ : state)
@@ -958,3 +969,19 @@ const bool g_pinned = [] {
 }();
 
 }  // namespace
+
+// The library's own main, but for its exit status: a benchmark without figures fails the run.
+// (This main keeps the linker from taking the one in benchmark_main.)
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_withoutFigures > 0) {
+        std::fprintf(stderr, "%d benchmark(s) gave no figures\n", g_withoutFigures);
+        return 1;
+    }
+    return 0;
+}

@@ -157,7 +157,7 @@ FileSyncCounts GetFileSyncCounts()
 {
     std::lock_guard<std::mutex> lock(gPlacesMutex);
     return {gMainThreadSyncs.load(std::memory_order_relaxed), gOtherThreadSyncs.load(std::memory_order_relaxed),
-            SyncedPlaces().size()};
+            SyncedPlaces().size(), std::vector<std::string>(SyncedPlaces().begin(), SyncedPlaces().end())};
 }
 
 } // namespace Tavo

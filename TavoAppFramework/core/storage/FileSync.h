@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Tavo {
 
@@ -67,6 +68,8 @@ struct FileSyncCounts {
     uint64_t mainThread = 0;
     uint64_t otherThreads = 0;
     uint64_t places = 0;
+    // Those places by name ("#<device>:<inode>" for a descriptor synced without one), in order.
+    std::vector<std::string> placeNames;
 };
 FileSyncCounts GetFileSyncCounts();
 

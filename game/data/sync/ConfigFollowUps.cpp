@@ -74,9 +74,27 @@ bool ConnectedDataManager::HandleMessage(int32_t messageId, void* /*payload*/)
     if (messageId == SyncMessage::kConfigReceived) {
         mConfigFailed = false;
         OnClientConfigReceived();
+        if (mConfigBesideLogin == ConfigBesideLogin::Waiting) {
+            mConfigBesideLogin = ConfigBesideLogin::Answered;
+            // The login was answered first: its report was waiting for this configuration.
+            if (mReportAfterConfig) {
+                mReportAfterConfig = false;
+                mConfigBesideLogin = ConfigBesideLogin::None;
+                StartLaunchReport();
+            }
+        }
     } else if (messageId == SyncMessage::kConfigFailed) {
         mConfigFailed = true;
         ApplyCachedConfigs();
+        if (mConfigBesideLogin == ConfigBesideLogin::Waiting) {
+            mConfigBesideLogin = ConfigBesideLogin::Failed;
+            // The login was answered first: its report was waiting for this configuration.
+            if (mReportAfterConfig) {
+                mReportAfterConfig = false;
+                mConfigBesideLogin = ConfigBesideLogin::None;
+                StartLaunchReport();
+            }
+        }
     }
     return true;
 }

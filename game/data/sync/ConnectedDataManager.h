@@ -113,6 +113,8 @@ public:
     void StartIndependentFetchConfig(bool modalConfig, bool blockingConfig, ConnectedDataTaskSequence* parent,
                                      bool withUserReport, bool modalSequence);
     void StartDefaultLaunchSequence();
+    // The launch's report alone, its configuration already in.
+    void StartLaunchReport();
     void StartRelaunchSequence();
     void ResumeSession();
     void FlushPendingUserReports(bool modal, ConnectedDataTaskSequence* parent);
@@ -325,6 +327,13 @@ private:
     int32_t mNextRelaunchTime = 0;
     int32_t mServerClientVersion = -1;
     bool mConfigFailed = false;
+    // A configuration sent beside the login, for the install's id (what the login asks the server
+    // to confirm): whether its reply is still due, came or failed, and whether the launch's report
+    // waits for it.
+    enum class ConfigBesideLogin { None, Waiting, Answered, Failed };
+    ConfigBesideLogin mConfigBesideLogin = ConfigBesideLogin::None;
+    std::string mConfigBesideLoginId;
+    bool mReportAfterConfig = false;
     bool mCachedConfigsApplied = false;
     bool mLegalTrackersPending = false;
     bool mLoaderShown = false;

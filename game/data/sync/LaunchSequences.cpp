@@ -31,6 +31,18 @@ void ConnectedDataManager::StartInitSyncSequence()
     ids.mTexts = {mHost->GetSecondaryId(), corvaneId};
     AddTask(*sequence, SyncTask::UpgradeCorvane, false, false, ids);
     AddTask(*sequence, SyncTask::AgeCompliance, true, false);
+    // The configuration of a player on the install's id goes beside the login (once the age
+    // compliance its minors' fields come from is done), a round earlier than after its answer: its
+    // request needs nothing the answer brings. Its ids are the one the login asks the server to
+    // confirm and the install's own, which the answer leaves as they are unless the server hands
+    // out another id; its other values are the device's.
+    if (mHost->GetUpgradeState() == 0 && mPlayerData &&
+        mPlayerData->GetCurrentUserId() == ISyncPlayerData::kDefaultUserId) {
+        mConfigBesideLogin = ConfigBesideLogin::Waiting;
+        mConfigBesideLoginId = corvaneId;
+        mReportAfterConfig = false;
+        StartIndependentFetchConfig(false, true, sequence.get(), false, true);
+    }
     AddTaskSequence(std::move(sequence));
 }
 
@@ -49,7 +61,8 @@ void ConnectedDataManager::StartIndependentFetchConfig(bool modalConfig, bool bl
     mNextRelaunchTime = static_cast<int32_t>(static_cast<uint32_t>(Now()) + static_cast<uint32_t>(mSchedule[0]));
     int upgradeState = mHost->GetUpgradeState();
     std::string userId = mPlayerData ? mPlayerData->GetCurrentUserId() : std::string(ISyncPlayerData::kDefaultUserId);
-    if (upgradeState == 0 && userId == ISyncPlayerData::kDefaultUserId) {
+    if (upgradeState == 0 && userId == ISyncPlayerData::kDefaultUserId &&
+        mConfigBesideLogin != ConfigBesideLogin::Waiting) {
         return;
     }
     std::unique_ptr<ConnectedDataTaskSequence> own;
@@ -58,7 +71,8 @@ void ConnectedDataManager::StartIndependentFetchConfig(bool modalConfig, bool bl
         own = NewSequence("INDEPENDENT_FETCH_CONFIG", "INDEPENDENT_FETCH_CONFIG", true, modalSequence);
         target = own.get();
     }
-    if (!mHost->IsConsentWrapperReady() && mHost->IsNetworkAvailable()) {
+    if (!mHost->IsConsentWrapperReady() && mHost->IsNetworkAvailable() &&
+        !target->ContainsTask(SyncTaskDebugName(SyncTask::AgeCompliance))) {
         AddTask(*target, SyncTask::AgeCompliance, true, false);
     }
     if (upgradeState == 2) {
@@ -81,8 +95,34 @@ void ConnectedDataManager::StartIndependentFetchConfig(bool modalConfig, bool bl
 
 void ConnectedDataManager::StartDefaultLaunchSequence()
 {
+    // The login confirmed the id a configuration went beside it with: that configuration stands
+    // for the launch's own, and the launch's report follows its reply (a failed one too, as the
+    // report follows a launch's configuration that failed; the next relaunch asks again).
+    if (mConfigBesideLogin != ConfigBesideLogin::None && mHost->GetUpgradeState() == 1 &&
+        mConfigBesideLoginId == mHost->GetCorvaneId()) {
+        if (mConfigBesideLogin == ConfigBesideLogin::Waiting) {
+            mReportAfterConfig = true;
+            return;
+        }
+        if (mConfigBesideLogin == ConfigBesideLogin::Answered || mConfigBesideLogin == ConfigBesideLogin::Failed) {
+            mConfigBesideLogin = ConfigBesideLogin::None;
+            StartLaunchReport();
+            return;
+        }
+    }
+    // Otherwise (the login failed, or the server handed out another id) the launch asks again.
+    mConfigBesideLogin = ConfigBesideLogin::None;
+    mReportAfterConfig = false;
     auto sequence = NewSequence("DEFAULT_LAUNCH", "", false, false);
     StartIndependentFetchConfig(false, true, sequence.get(), true, true);
+    AddTaskSequence(std::move(sequence));
+}
+
+void ConnectedDataManager::StartLaunchReport()
+{
+    RefreshLastCorvaneId();
+    auto sequence = NewSequence("DEFAULT_LAUNCH", "", false, false);
+    AddUserReportTask(sequence.get());
     AddTaskSequence(std::move(sequence));
 }
 

@@ -471,8 +471,13 @@ void SdlRunLoop::StepScript()
         if (BackgroundFileWriter* saves = BackgroundFileWriter::Installed())
             saves->Flush();
         const FileSyncCounts counts = GetFileSyncCounts();
-        std::printf("file syncs %s: %" PRIu64 " on the main thread, %" PRIu64 " on the others, %" PRIu64 " places\n",
-                    step.text.c_str(), counts.mainThread, counts.otherThreads, counts.places);
+        // The places by name too, so that a count beyond its bound says what it flushed.
+        std::string names;
+        for (const std::string& place : counts.placeNames)
+            names += (names.empty() ? "" : " | ") + place;
+        std::printf("file syncs %s: %" PRIu64 " on the main thread, %" PRIu64 " on the others, %" PRIu64
+                    " places: %s\n",
+                    step.text.c_str(), counts.mainThread, counts.otherThreads, counts.places, names.c_str());
         std::fflush(stdout);
         ++mStep;
         break;

@@ -6,7 +6,8 @@
 // resources, and plays with its downloaded art after a restart. Its groups download side by side,
 // and one a hostile server broke off half-way is resumed at the next start, while a part of the
 // master digest (asked for under the moment's version) is cleared then; behind a slow server
-// the digests list travels beside the master digest, and the files of a group side by side. The
+// the digests list travels beside the master digest, and the files of a group side by side, and
+// a fresh start's content is in three rounds of replies from launch. The
 // next release's main bundle is taken after LOAD and shows its new menu backdrop at once; an
 // install the running program is cut short at, after any step, leaves the installed release
 // working at the next start.
@@ -455,7 +456,7 @@ TEST_F(ContentInstallFlowTest, APartOfTheMasterDigestABrokenReplyLeftIsClearedAt
 // depends on allows: the digests list, the list of the gem the catalogue names and that of the
 // shared group the build serves beside the master digest; the gem's files while the shared
 // group's list may still be on its way; the files of all groups side by side: the content is in
-// within two rounds of the check's first request.
+// within two rounds of the check's first request (from launch, the next test).
 TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateTheDigestsListAndTheFilesOfAGroupTravelSideBySide)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -529,6 +530,50 @@ TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateTheDigestsListAndTheFi
     std::printf("%zu content files, at most %zu in flight; %.1f s from the first file's request to the last's "
                 "reply, %.1f s from the check's first request, %.1f s from the start's first request\n",
                 files.size(), most, seconds(last - first), seconds(last - checkStart), seconds(last - start));
+}
+
+// Behind replies two seconds late a fresh start's content is in three rounds of replies from
+// launch: the client configuration goes beside the login (its request needs nothing the login
+// answers), then the digest lists, then the files. A request's round is one more than the latest
+// round among the replies the server had sent before it arrived; the rounds are counted from the
+// server's own times of arrival and answer, so a slow machine, which only sends each request
+// later within its round, does not add any.
+TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateAFreshStartsContentIsInThreeRoundsFromLaunch)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    constexpr auto kLate = std::chrono::seconds(2);
+    mLocal.Server().SetReplyDelay(static_cast<int>(std::chrono::milliseconds(kLate).count()));
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + WaitForStartContent() + "idle\nframes 10\n"), "");
+    std::vector<TavoServer::ServedSpan> spans = mLocal.Server().GetServedSpans();
+    std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.arrived < b.arrived; });
+    ASSERT_FALSE(spans.empty());
+    std::vector<int> rounds(spans.size(), 1);
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (spans[j].answered <= spans[i].arrived)
+                rounds[i] = std::max(rounds[i], rounds[j] + 1);
+    const auto roundOf = [&](const std::string& part) {
+        for (std::size_t i = 0; i < spans.size(); ++i)
+            if (spans[i].path.find(part) != std::string::npos)
+                return rounds[i];
+        return 0;
+    };
+    EXPECT_EQ(roundOf("upgradeCorvane.php"), 1) << "the login";
+    EXPECT_EQ(roundOf("getConfig"), 1) << "the client configuration waited for the login's answer";
+    // The round of the start's last content file: every group the start installs is in by then.
+    int last = 0;
+    auto lastAnswer = spans.front().arrived;
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        if (spans[i].path.find("/game_assets/") != std::string::npos && spans[i].path.find("SHA1") == std::string::npos &&
+            spans[i].answered >= lastAnswer) {
+            lastAnswer = spans[i].answered;
+            last = rounds[i];
+        }
+    ASSERT_GT(last, 0) << "no content file was asked for";
+    EXPECT_LE(last, 3) << "the content took more rounds of replies than the configuration, its lists and files";
+    std::printf("the start's content in round %d of replies %lld ms late: %.1f s from the first request\n", last,
+                static_cast<long long>(std::chrono::milliseconds(kLate).count()),
+                std::chrono::duration<double>(lastAnswer - spans.front().arrived).count());
 }
 
 } // namespace

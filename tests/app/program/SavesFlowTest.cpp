@@ -93,8 +93,10 @@ TEST_F(SavesFlowTest, AStartARoundsEndAndTheQuitSyncAHandfulOfFilesOnTheMainThre
     ASSERT_GE(quit, end);
     EXPECT_LE(start, kHandful) << "at start";
     EXPECT_GE(SyncedPlaces(output, "start"), 1) << output.substr(0, 4000);
+    std::smatch places;
+    std::regex_search(output, places, std::regex("file syncs start: [^\n]*"));
     EXPECT_LE(SyncedPlaces(output, "start"), kQuietStart)
-        << "files and folders synced at a start that downloads nothing";
+        << "files and folders synced at a start that downloads nothing: " << places.str();
     EXPECT_LE(end - round, kHandful) << "at the round's end";
     EXPECT_LE(quit - end, kHandful) << "at quit";
 }

@@ -8,6 +8,7 @@ namespace SyncTest {
 using Tavo::EAppleSignInState;
 using Tavo::ELoginState;
 using Tavo::SyncTask;
+namespace Msg = Tavo::SyncMessage;
 
 class SequencesTest : public ManagerTest {};
 
@@ -29,6 +30,57 @@ TEST_F(SequencesTest, LaunchAndConfigurationSequencesHoldTheirChildrenInOrder)
     LabelTask* upgrade = factory.made.front();
     EXPECT_EQ(upgrade->mArgs.mTexts, (std::vector<std::string>{"old-2", "cv-1"}));
     EXPECT_EQ(manager->GetNextRelaunchTime(), host.now + 1800);
+}
+
+// A new install's configuration goes beside the login (after the age compliance its minors'
+// fields come from); once the login confirms the id it named, the launch's report follows its
+// reply, a failed one's too (as it follows a launch's own failed configuration), and nothing asks
+// for it again. Another id from the login has it asked for again, the report after it.
+TEST_F(SequencesTest, ANewInstallsConfigurationGoesBesideTheLoginAndTheLaunchReportFollowsIt)
+{
+    struct Case {
+        const char* name;
+        bool configFirst;        // the configuration's reply comes before the login's answer
+        bool configFails;
+        const char* confirmedId;  // the id the login's answer leaves
+        std::vector<std::string> launch;  // the launch sequences once both are in
+    } cases[] = {
+        {"configuration first", true, false, "cv-1", {"DEFAULT_LAUNCH(--)[VXSendUserReportTask(B-)]"}},
+        {"login first", false, false, "cv-1", {"DEFAULT_LAUNCH(--)[VXSendUserReportTask(B-)]"}},
+        {"another id", true, false, "cv-7",
+         {"DEFAULT_LAUNCH(--)[CoppaAgeComplianceTask(B-) VXGetClientConfigTask(B-) VXSendUserReportTask(B-)]"}},
+        {"failed, then the login", true, true, "cv-1", {"DEFAULT_LAUNCH(--)[VXSendUserReportTask(B-)]"}},
+        {"the login, then failed", false, true, "cv-1", {"DEFAULT_LAUNCH(--)[VXSendUserReportTask(B-)]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearRoot();
+        host.upgradeState = 0;
+        host.corvaneId = "cv-1";
+        host.consentReady = false;
+        manager->StartInitSyncSequence();
+        ASSERT_EQ(Root(), (std::vector<std::string>{"INIT_SYNC_SEQ(B-)[VXUpgradeCorvane(--) CoppaAgeComplianceTask(B-) "
+                                                    "VXGetClientConfigTask(B-)]"}));
+        const auto configReply = [&] { dispatcher.Send(c.configFails ? Msg::kConfigFailed : Msg::kConfigReceived); };
+        const auto loginAnswer = [&] {
+            host.upgradeState = 1;
+            host.corvaneId = c.confirmedId;
+            manager->StartDefaultLaunchSequence();
+        };
+        if (c.configFirst) {
+            configReply();
+            loginAnswer();
+        } else {
+            loginAnswer();
+            EXPECT_EQ(Root().size(), 1u) << "the report went before the configuration's reply";
+            configReply();
+        }
+        std::vector<std::string> launch;
+        for (const std::string& sequence : Root())
+            if (sequence.rfind("DEFAULT_LAUNCH", 0) == 0)
+                launch.push_back(sequence);
+        EXPECT_EQ(launch, c.launch);
+    }
 }
 
 TEST_F(SequencesTest, NotificationSetupStartsTheInitialSyncUntilTheManagerGoes)

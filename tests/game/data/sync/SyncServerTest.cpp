@@ -179,7 +179,9 @@ protected:
     std::unique_ptr<Tavo::ManagerNetAppServices> syncServices;
 };
 
-TEST_F(SyncServerTest, LaunchRunsTheIdentityUpgradeThenTheConfigurationThenTheUserReport)
+// The configuration goes beside the identity upgrade (in either order), the report after both,
+// and the configuration is asked for once.
+TEST_F(SyncServerTest, LaunchRunsTheIdentityUpgradeBesideTheConfigurationThenTheUserReport)
 {
     host.corvaneId = "cv-1";
     sync->StartInitSyncSequence();
@@ -190,7 +192,9 @@ TEST_F(SyncServerTest, LaunchRunsTheIdentityUpgradeThenTheConfigurationThenTheUs
                                                                  p.find("sync/VXGetBoostConfig") == 0 ||
                                                                  p.find("sync/VXGetLocalNotification") == 0; }),
                 paths.end());
-    EXPECT_EQ(paths, (std::vector<std::string>{"iosUniversal/upgradeCorvane.php", "iosUniversal/getConfigV2.php",
+    ASSERT_EQ(paths.size(), 3u);
+    std::sort(paths.begin(), paths.begin() + 2);
+    EXPECT_EQ(paths, (std::vector<std::string>{"iosUniversal/getConfigV2.php", "iosUniversal/upgradeCorvane.php",
                                                "sync/VXSendUserReportTask.php"}));
     EXPECT_EQ(Tavo::VXUpgradeCorvane::GetUpgradeState(), 1);
     EXPECT_EQ(sync->GetNextRelaunchTime(), host.now + 1800);
