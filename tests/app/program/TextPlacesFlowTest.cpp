@@ -1,0 +1,138 @@
+// Every screen a player reaches by taps, under Xvfb against the local game server with the default
+// data: on each, every shown text lies inside its widget's box (a wrapped or fixed text area),
+// the widget inside its place (the nearest sized node above it) and inside the window, and no
+// shown node meant to be seen draws nothing. The "texts" step writes where each text stands.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Box {
+    double left = 0, bottom = 0, right = 0, top = 0;
+    bool Holds(const Box& inner, double slack) const
+    {
+        return inner.left >= left - slack && inner.right <= right + slack && inner.bottom >= bottom - slack &&
+               inner.top <= top + slack;
+    }
+};
+
+std::istream& operator>>(std::istream& in, Box& box)
+{
+    std::string word;
+    return in >> word >> box.left >> box.bottom >> box.right >> box.top;
+}
+
+std::string Describe(const Box& box)
+{
+    std::ostringstream text;
+    text << box.left << ".." << box.right << " x " << box.bottom << ".." << box.top;
+    return text.str();
+}
+
+// What a "texts" file says is cut or empty: one line a finding, "<node> \"<text>\" <why>".
+// A label places its lines on whole pixels and rounds its measure: a point of slack.
+std::vector<std::string> FindingsIn(const std::string& file)
+{
+    constexpr double kSlack = 1.0;
+    std::vector<std::string> findings;
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    Box window;
+    bool hasWindow = false;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+        if (line.rfind("@window ", 0) == 0) {
+            std::istringstream words(line.substr(8));
+            words >> window.right >> window.top;
+            hasWindow = true;
+        }
+    }
+    if (!hasWindow) findings.push_back("no window size: the screen was not the engine's");
+    std::string lastText;
+    for (const std::string& line : lines) {
+        if (line.rfind("@empty ", 0) == 0) {
+            findings.push_back(line.substr(7) + " is shown and draws nothing");
+            continue;
+        }
+        if (line.rfind("@place ", 0) != 0) {
+            if (line.empty() || line[0] != '@') lastText = line.substr(line.find(' ') + 1);
+            continue;
+        }
+        std::istringstream words(line.substr(7));
+        std::string name, in, place;
+        Box text, own, box;
+        words >> name >> text >> own >> in >> place >> box;
+        const std::string what = name + " \"" + lastText + "\"";
+        if (!own.Holds(text, kSlack))
+            findings.push_back(what + " needs " + Describe(text) + " in its own box " + Describe(own));
+        if (place != "-" && !box.Holds(own, kSlack))
+            findings.push_back(what + " at " + Describe(own) + " runs out of " + place + " " + Describe(box));
+        if (hasWindow && !window.Holds(own, kSlack))
+            findings.push_back(what + " at " + Describe(own) + " runs out of the window " + Describe(window));
+    }
+    return findings;
+}
+
+class TextPlacesFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    TextPlacesFlowTest() : ProgramFlowTest("textplacesflow") {}
+    // A "texts" step for a screen, remembered for the checks.
+    std::string Texts(const std::string& screen)
+    {
+        mScreens.push_back(screen);
+        return "texts " + At(screen + ".txt") + "\n";
+    }
+    void ExpectEveryTextInPlace()
+    {
+        for (const std::string& screen : mScreens) {
+            ASSERT_TRUE(fs::exists(At(screen + ".txt"))) << screen;
+            std::string all;
+            for (const std::string& finding : FindingsIn(At(screen + ".txt"))) all += "  " + finding + "\n";
+            EXPECT_EQ(all, "") << "on " << screen;
+        }
+    }
+    std::vector<std::string> mScreens;
+};
+
+// Window points (the design's 640 x 960, y down): the top bar's coins (297, 40) open the store,
+// whose tabs stand at y 230; its settings (50, 45) with the Legal tab (480, 140); INBOX (560, 660);
+// PLAY (320, 660), the loadout's PLAY (470, 885), the round's pause (590, 120) and RESUME
+// (320, 490), the results' HOME (450, 840); the item box (90, 830), the spin board (240, 830) and
+// the daily challenge (400, 830) at the bottom, locked for a new player, which shows their bubbles.
+const std::string kStoreTabs = "tap 297 40\nwait Store\nframes 40\n";
+const std::string kRound = "tap 320 660\nwait BoostLoadOutView\nframes 60\n";
+
+TEST_F(TextPlacesFlowTest, ANewPlayersScreensShowEveryTextWholeInItsPlace)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 60\n" + Texts("menu");
+    script += "tap 90 830\nframes 20\n" + Texts("itemboxlock") + "frames 90\ntap 400 830\nframes 20\n" +
+              Texts("dailylock") + "frames 90\ntap 240 830\nframes 20\n" + Texts("spinlock") + "frames 90\n";
+    script += kStoreTabs + Texts("store");
+    for (int x : {95, 245, 395, 545})
+        script += "tap " + std::to_string(x) + " 230\nframes 40\n" + Texts("store" + std::to_string(x));
+    script += "key escape\nwait MainMenu\nframes 30\n";
+    script += "tap 50 45\nwait SettingsMenu\nframes 30\n" + Texts("settings") + "tap 480 140\nframes 30\n" +
+              Texts("legal") + "key escape\nwait MainMenu\nframes 30\n";
+    script += "tap 355 210\nwaitlog main menu: the pages settled on the tournaments\nframes 60\nidle\n" +
+              Texts("tournaments") + "tap 130 275\nwait CSTourHistory\nidle\nframes 30\n" + Texts("history") +
+              "tap 320 850\nframes 30\ntap 145 210\nwaitlog main menu: the pages settled on the weekly leaderboard\n"
+              "frames 30\n";
+    script += kRound + Texts("loadout") + "tap 470 885\nwait GameUI\nframes 150\n" + Texts("round") +
+              "tapuntil PauseMenu 590 120\nframes 10\n" + Texts("pause") + "tap 320 490\nwait GameUI\nwait GameEnd\n" +
+              "frames 200\n" + Texts("results");
+    ASSERT_EQ(RunProgram(script), "");
+    ExpectEveryTextInPlace();
+}
+
+} // namespace
