@@ -634,7 +634,7 @@ Layout Settings()
 
     LayoutNode help = SettingsPage("FileNode_Help", "Help");
     LayoutNode& h = help.children.back();
-    h.Add(ButtonNode("Btn_Close", "Text_HelpClose", "X", 440, 570, 50, 50, kMenuRed));
+    h.Add(ButtonNode("Btn_Close", "Text_HelpClose", "X", 460, 576, 36, 36, kMenuRed, 22));
     // The support id is 43 characters long: at this size it stays inside its page.
     h.Add(Label("Text_PlayerID", "", 240, 540, 16));
     h.Add(Label("Txt_Player_ID_Footer", "Tap the ID to copy it.", 240, 505, 18));
@@ -646,7 +646,8 @@ Layout Settings()
 
     LayoutNode legal = SettingsPage("FileNode_Legal", "Legal");
     LayoutNode& l = legal.children.back();
-    l.Add(ButtonNode("Btn_Close", "Text_LegalClose", "X", 440, 570, 50, 50, kMenuRed));
+    // The pages' X stands in their top right corners, clear of the first entry beside it.
+    l.Add(ButtonNode("Btn_Close", "Text_LegalClose", "X", 460, 576, 36, 36, kMenuRed, 22));
     l.Add(Entry("Btn_Legal", "LEGAL NOTES", 540));
     l.Add(Entry("Btn_EULA", "TERMS OF USE", 480));
     l.Add(Entry("Btn_Privacy", "PRIVACY", 420));
@@ -685,8 +686,9 @@ Layout ConsentPopup(const std::string& file, const std::string& name, const std:
 {
     Layout layout = PopupLayout(file, name, customClass);
     LayoutNode panel = Panel("Panel_Consent", 70, 300, 500, 380, kMenuPlate);
-    LayoutNode text = Label("Text_Question", question, 250, 300, 24);
-    text.Set("areaSize", Numbers{440, 0}).Set("hAlign", std::string("center"));
+    // The question wraps clear of the X in the panel's top right corner.
+    LayoutNode text = Label("Text_Question", question, 240, 290, 24);
+    text.Set("areaSize", Numbers{400, 0}).Set("hAlign", std::string("center"));
     panel.Add(std::move(text));
     panel.Add(ButtonNode("Button_On", "Text_On", "ON", 140, 180, 180, 70, kMenuGreen));
     panel.Add(ButtonNode("Button_Off", "Text_Off", "OFF", 360, 180, 180, 70, kMenuRed));

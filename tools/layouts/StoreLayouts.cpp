@@ -180,7 +180,13 @@ Layout StoreItem(const std::string& file = "Scene_Store/Layer_Item.csb",
                  .FilledAtRunTime("the offer's downloaded pattern")
                  .Set("visible", false));
     item.Add(Label("ProductTitle", "", 280, 110, 28));
-    item.Add(Label("ProductDescription", "", 280, 70, 20));
+    // The served descriptions (the longest of the default data's), shrunk into the room between
+    // the product's picture and its buy button.
+    item.Add(Label("ProductDescription", "", 265, 70, 20)
+                 .Set("areaSize", Numbers{270, 28})
+                 .Set("overflow", std::string("shrink"))
+                 .Shows({"250 coins, once a day or for an ad", "9,000 coins, for a limited time",
+                         "Coins and a rare gem, free for a new player"}));
     LayoutNode offer = Area("OfferTextContainer", 280, 30, 300, 30);
     offer.Add(Label("OfferText", "", 150, 15, 18));
     item.Add(std::move(offer));
