@@ -604,9 +604,10 @@ Layout Settings()
     // Below the pages, clear of them.
     layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 140, 200, 70, kMenuRed));
     LayoutNode tabs = Area("ButtonPanel", 320, 820, 480, 70);
-    tabs.Add(ButtonNode("Btn_Settings", "Text_TabSettings", "SETTINGS", 80, 35, 150, 60, kMenuGold));
-    tabs.Add(ButtonNode("Btn_Help", "Text_TabHelp", "HELP", 240, 35, 150, 60, kMenuGold));
-    tabs.Add(ButtonNode("Btn_MainLegal", "Text_TabLegal", "LEGAL", 400, 35, 150, 60, kMenuGold));
+    // The chosen tab grows to 1.2 times its size: 136 wide, it still clears its neighbours 160 away.
+    tabs.Add(ButtonNode("Btn_Settings", "Text_TabSettings", "SETTINGS", 80, 35, 136, 60, kMenuGold, 24));
+    tabs.Add(ButtonNode("Btn_Help", "Text_TabHelp", "HELP", 240, 35, 136, 60, kMenuGold, 24));
+    tabs.Add(ButtonNode("Btn_MainLegal", "Text_TabLegal", "LEGAL", 400, 35, 136, 60, kMenuGold, 24));
     layout.root.Add(std::move(tabs));
 
     LayoutNode settings = SettingsPage("FileNode_Settings", "Settings");

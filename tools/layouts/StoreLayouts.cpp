@@ -461,7 +461,8 @@ Layout HarvestViewPopup()
     holder.Add(
         Image("Gem_Image", 80, 80, 140, 140, Numbers{255, 255, 255}).FilledAtRunTime("the offered rare gem's picture"));
     layout.root.Add(std::move(holder));
-    layout.root.Add(FrameImage("LTO_Image", 520, 760, 80, 40, "Scene_Harvest/LTO_Tag.png"));
+    // The limited-time tag stands left of the X (545..595), clear of it.
+    layout.root.Add(FrameImage("LTO_Image", 490, 760, 80, 40, "Scene_Harvest/LTO_Tag.png"));
     layout.root.Add(Label("Text_GemName", "", 320, 530, 34));
     layout.root.Add(Label("Text_GemInfo", "", 320, 480, 20));
     layout.root.Add(HarvestPrice("Panel_Base_Price", 110, 390, kStoreBack));

@@ -104,11 +104,13 @@ protected:
     std::vector<std::string> mScreens;
 };
 
-// Window points (the design's 640 x 960, y down): the top bar's coins (297, 40) open the store,
-// whose tabs stand at y 230; its settings (50, 45) with the Legal tab (480, 140); INBOX (560, 660);
-// PLAY (320, 660), the loadout's PLAY (470, 885), the round's pause (590, 120) and RESUME
-// (320, 490), the results' HOME (450, 840); the item box (90, 830), the spin board (240, 830) and
-// the daily challenge (400, 830) at the bottom, locked for a new player, which shows their bubbles.
+// Window points (the design's 640 x 960, y down): the item box (90, 830), the daily challenge
+// (400, 830) and the spin board (240, 830) at the bottom, locked for a new player, which show
+// their bubbles; the top bar's coins (297, 40) open the store, whose tabs stand at y 230; its
+// settings (50, 45) with the Legal tab (480, 140); INBOX (560, 660) and its X (575, 35); PLAY
+// (320, 660), the loadout's PLAY (470, 885), the round's pause (590, 120) and RESUME (320, 490).
+// The inbox and the daily challenge are the program's own pages, not the engine's nodes: their
+// texts are written without places, so only the window's size is read there.
 const std::string kStoreTabs = "tap 297 40\nwait Store\nframes 40\n";
 const std::string kRound = "tap 320 660\nwait BoostLoadOutView\nframes 60\n";
 
@@ -124,13 +126,41 @@ TEST_F(TextPlacesFlowTest, ANewPlayersScreensShowEveryTextWholeInItsPlace)
     script += "key escape\nwait MainMenu\nframes 30\n";
     script += "tap 50 45\nwait SettingsMenu\nframes 30\n" + Texts("settings") + "tap 480 140\nframes 30\n" +
               Texts("legal") + "key escape\nwait MainMenu\nframes 30\n";
-    script += "tap 355 210\nwaitlog main menu: the pages settled on the tournaments\nframes 60\nidle\n" +
-              Texts("tournaments") + "tap 130 275\nwait CSTourHistory\nidle\nframes 30\n" + Texts("history") +
-              "tap 320 850\nframes 30\ntap 145 210\nwaitlog main menu: the pages settled on the weekly leaderboard\n"
-              "frames 30\n";
+    script += "idle\ntap 560 660\nwait Dialog\nframes 30\n" + Texts("inbox") + "tap 575 35\nwait MainMenu\nframes 30\n";
     script += kRound + Texts("loadout") + "tap 470 885\nwait GameUI\nframes 150\n" + Texts("round") +
               "tapuntil PauseMenu 590 120\nframes 10\n" + Texts("pause") + "tap 320 490\nwait GameUI\nwait GameEnd\n" +
               "frames 200\n" + Texts("results");
+    ASSERT_EQ(RunProgram(script), "");
+    ExpectEveryTextInPlace();
+}
+
+// A player the tutorial's flows have opened every feature for, whose quest board has shown its
+// introduction.
+class OpenFeaturesTextPlacesFlowTest : public TextPlacesFlowTest {
+protected:
+    OpenFeaturesTextPlacesFlowTest()
+    {
+        mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kFeaturesUnlocked, {"vkqUnlocked"});
+    }
+};
+
+// The item box (90, 830) and its CLOSE (320, 895); the spin board (240, 830) and the daily
+// challenge (400, 830), left by the back key; QUEST (575, 203) and its board's X (600, 50); the
+// tournaments' page (CHAMPIONS, 355, 210), its history (130, 275) and CLOSE (320, 850), and its
+// first card's information (320, 475).
+TEST_F(OpenFeaturesTextPlacesFlowTest, EveryFeaturesScreenShowsEveryTextWholeInItsPlace)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 60\n" + Texts("menu");
+    script += "tap 90 830\nwait Inventory\nidle\nframes 40\n" + Texts("itembox") + "tap 320 895\nwait MainMenu\nframes 30\n";
+    script += "tap 240 830\nwait SpinBoard\nidle\nframes 60\n" + Texts("spinboard") + "key escape\nwait MainMenu\nframes 30\n";
+    script += "tap 400 830\nwait DailyChallenge\nidle\nframes 30\n" + Texts("dailychallenge") +
+              "key escape\nwait MainMenu\nframes 30\n";
+    script += "tap 575 203\nwait VKQScene\nidle\nframes 60\n" + Texts("questboard") + "tapuntil MainMenu 600 50\nframes 30\n";
+    script += "tap 355 210\nwaitlog main menu: the pages settled on the tournaments\nframes 60\nidle\n" +
+              Texts("tournaments") + "tap 130 275\nwait CSTourHistory\nidle\nframes 30\n" + Texts("history") +
+              "tap 320 850\nwait MainMenu\nframes 30\ntap 320 475\nwait TourInfoAndLB\nidle\nframes 60\n" +
+              Texts("tourinfo");
     ASSERT_EQ(RunProgram(script), "");
     ExpectEveryTextInPlace();
 }
