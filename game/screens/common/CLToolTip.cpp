@@ -115,10 +115,11 @@ void CLToolTip::SetText(const std::string& text, bool flip)
 {
     LoadMembers();
     if (text.size() >= kLongTextBytes && m_background) {
-        // Widened about its middle, where the text stands.
-        const float before = m_background->getContentSize().width * m_background->getScaleX();
         m_background->setScaleX(m_background->getScaleX() * kWideningFactor);
-        m_background->setPositionX(m_background->getPositionX() - before * (kWideningFactor - 1) / 2);
+        // The bubble grows about its anchor with its background, and the text stands in its middle.
+        const float width = getContentSize().width * kWideningFactor;
+        setContentSize(cocos2d::Size(width, getContentSize().height));
+        if (m_text) m_text->setPositionX(width / 2);
         if (m_text) {
             const float width = m_background->getContentSize().width * m_background->getScaleX() * kTextAreaFraction /
                                 m_text->getScaleX();

@@ -105,8 +105,8 @@ protected:
 };
 
 // Window points (the design's 640 x 960, y down): the item box (90, 830), the daily challenge
-// (400, 830) and the spin board (240, 830) at the bottom, locked for a new player, which show
-// their bubbles; the top bar's coins (297, 40) open the store, whose tabs stand at y 230; its
+// (400, 830), the spin board (240, 830) and the events (550, 830) at the bottom, locked for a new
+// player, which show their bubbles; the top bar's coins (297, 40) open the store, whose tabs stand at y 230; its
 // settings (50, 45) with the Legal tab (480, 140); INBOX (560, 660) and its X (575, 35); PLAY
 // (320, 660), the loadout's PLAY (470, 885), the round's pause (590, 120) and RESUME (320, 490).
 // The inbox and the daily challenge are the program's own pages, not the engine's nodes: their
@@ -119,7 +119,8 @@ TEST_F(TextPlacesFlowTest, ANewPlayersScreensShowEveryTextWholeInItsPlace)
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 60\n" + Texts("menu");
     script += "tap 90 830\nframes 20\n" + Texts("itemboxlock") + "frames 90\ntap 400 830\nframes 20\n" +
-              Texts("dailylock") + "frames 90\ntap 240 830\nframes 20\n" + Texts("spinlock") + "frames 90\n";
+              Texts("dailylock") + "frames 90\ntap 240 830\nframes 20\n" + Texts("spinlock") + "frames 90\n" +
+              "tap 550 830\nframes 20\n" + Texts("eventslock") + "frames 90\n";
     script += kStoreTabs + Texts("store");
     for (int x : {95, 245, 395, 545})
         script += "tap " + std::to_string(x) + " 230\nframes 40\n" + Texts("store" + std::to_string(x));
