@@ -224,6 +224,8 @@ Layout WeeklyRow()
     data.Add(Label("Text_PlayerName", "", 210, 28, 20)
                  .Set("areaSize", Numbers{200, 40})
                  .Set("overflow", std::string("shrink"))
+                 .Set("hAlign", std::string("center"))
+                 .Set("vAlign", std::string("center"))
                  .Shows({"Log in to play with friends!"}));
     data.Add(Label("Text_HighScore", "", 370, 28, 20));
     LayoutNode boosts = Area("Panel_LBElement_RG", 440, 28, 80, 40);

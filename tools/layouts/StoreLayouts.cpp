@@ -185,6 +185,8 @@ Layout StoreItem(const std::string& file = "Scene_Store/Layer_Item.csb",
     item.Add(Label("ProductDescription", "", 265, 70, 20)
                  .Set("areaSize", Numbers{270, 28})
                  .Set("overflow", std::string("shrink"))
+                 .Set("hAlign", std::string("center"))
+                 .Set("vAlign", std::string("center"))
                  .Shows({"250 coins, once a day or for an ad", "9,000 coins, for a limited time",
                          "Coins and a rare gem, free for a new player"}));
     LayoutNode offer = Area("OfferTextContainer", 280, 30, 300, 30);
