@@ -17,22 +17,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Box {
+struct TextBox {
     double left = 0, bottom = 0, right = 0, top = 0;
-    bool Holds(const Box& inner, double slack) const
+    bool Holds(const TextBox& inner, double slack) const
     {
         return inner.left >= left - slack && inner.right <= right + slack && inner.bottom >= bottom - slack &&
                inner.top <= top + slack;
     }
 };
 
-std::istream& operator>>(std::istream& in, Box& box)
+std::istream& operator>>(std::istream& in, TextBox& box)
 {
     std::string word;
     return in >> word >> box.left >> box.bottom >> box.right >> box.top;
 }
 
-std::string Describe(const Box& box)
+std::string DescribeTextBox(const TextBox& box)
 {
     std::ostringstream text;
     text << box.left << ".." << box.right << " x " << box.bottom << ".." << box.top;
@@ -41,13 +41,13 @@ std::string Describe(const Box& box)
 
 // What a "texts" file says is cut or empty: one line a finding, "<node> \"<text>\" <why>".
 // A label places its lines on whole pixels and rounds its measure: a point of slack.
-std::vector<std::string> FindingsIn(const std::string& file)
+std::vector<std::string> TextPlaceFindings(const std::string& file)
 {
     constexpr double kSlack = 1.0;
     std::vector<std::string> findings;
     std::ifstream in(file);
     std::vector<std::string> lines;
-    Box window;
+    TextBox window;
     bool hasWindow = false;
     for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
@@ -70,15 +70,15 @@ std::vector<std::string> FindingsIn(const std::string& file)
         }
         std::istringstream words(line.substr(7));
         std::string name, in, place;
-        Box text, own, box;
+        TextBox text, own, box;
         words >> name >> text >> own >> in >> place >> box;
         const std::string what = name + " \"" + lastText + "\"";
         if (!own.Holds(text, kSlack))
-            findings.push_back(what + " needs " + Describe(text) + " in its own box " + Describe(own));
+            findings.push_back(what + " needs " + DescribeTextBox(text) + " in its own box " + DescribeTextBox(own));
         if (place != "-" && !box.Holds(own, kSlack))
-            findings.push_back(what + " at " + Describe(own) + " runs out of " + place + " " + Describe(box));
+            findings.push_back(what + " at " + DescribeTextBox(own) + " runs out of " + place + " " + DescribeTextBox(box));
         if (hasWindow && !window.Holds(own, kSlack))
-            findings.push_back(what + " at " + Describe(own) + " runs out of the window " + Describe(window));
+            findings.push_back(what + " at " + DescribeTextBox(own) + " runs out of the window " + DescribeTextBox(window));
     }
     return findings;
 }
@@ -97,7 +97,7 @@ protected:
         for (const std::string& screen : mScreens) {
             ASSERT_TRUE(fs::exists(At(screen + ".txt"))) << screen;
             std::string all;
-            for (const std::string& finding : FindingsIn(At(screen + ".txt"))) all += "  " + finding + "\n";
+            for (const std::string& finding : TextPlaceFindings(At(screen + ".txt"))) all += "  " + finding + "\n";
             EXPECT_EQ(all, "") << "on " << screen;
         }
     }
@@ -111,8 +111,8 @@ protected:
 // (320, 660), the loadout's PLAY (470, 885), the round's pause (590, 120) and RESUME (320, 490).
 // The inbox and the daily challenge are the program's own pages, not the engine's nodes: their
 // texts are written without places, so only the window's size is read there.
-const std::string kStoreTabs = "tap 297 40\nwait Store\nframes 40\n";
-const std::string kRound = "tap 320 660\nwait BoostLoadOutView\nframes 60\n";
+const std::string kToTheStore = "tap 297 40\nwait Store\nframes 40\n";
+const std::string kToTheLoadout = "tap 320 660\nwait BoostLoadOutView\nframes 60\n";
 
 TEST_F(TextPlacesFlowTest, ANewPlayersScreensShowEveryTextWholeInItsPlace)
 {
@@ -121,14 +121,14 @@ TEST_F(TextPlacesFlowTest, ANewPlayersScreensShowEveryTextWholeInItsPlace)
     script += "tap 90 830\nframes 20\n" + Texts("itemboxlock") + "frames 90\ntap 400 830\nframes 20\n" +
               Texts("dailylock") + "frames 90\ntap 240 830\nframes 20\n" + Texts("spinlock") + "frames 90\n" +
               "tap 550 830\nframes 20\n" + Texts("eventslock") + "frames 90\n";
-    script += kStoreTabs + Texts("store");
+    script += kToTheStore + Texts("store");
     for (int x : {95, 245, 395, 545})
         script += "tap " + std::to_string(x) + " 230\nframes 40\n" + Texts("store" + std::to_string(x));
     script += "key escape\nwait MainMenu\nframes 30\n";
     script += "tap 50 45\nwait SettingsMenu\nframes 30\n" + Texts("settings") + "tap 480 140\nframes 30\n" +
               Texts("legal") + "key escape\nwait MainMenu\nframes 30\n";
     script += "idle\ntap 560 660\nwait Dialog\nframes 30\n" + Texts("inbox") + "tap 575 35\nwait MainMenu\nframes 30\n";
-    script += kRound + Texts("loadout") + "tap 470 885\nwait GameUI\nframes 150\n" + Texts("round") +
+    script += kToTheLoadout + Texts("loadout") + "tap 470 885\nwait GameUI\nframes 150\n" + Texts("round") +
               "tapuntil PauseMenu 590 120\nframes 10\n" + Texts("pause") + "tap 320 490\nwait GameUI\nwait GameEnd\n" +
               "frames 200\n" + Texts("results");
     ASSERT_EQ(RunProgram(script), "");
