@@ -374,7 +374,8 @@ Layout GameEnd()
         // White: the boost picture it loads shows in its own colours.
         LayoutNode icon = Image("Boost_Icon_0" + std::to_string(i), 120 + 90 * i, 35, 60, 60, Numbers{255, 255, 255})
                               .FilledAtRunTime("the boost's picture the results load");
-        icon.Add(Label("Text_Level_0" + std::to_string(i), "", 30, -8, 16));
+        // The boost's level, on the picture's foot.
+        icon.Add(Label("Text_Level_0" + std::to_string(i), "", 30, 10, 16).Shows({"LVL 10"}));
         rareGem.Add(std::move(icon));
     }
     small.Add(std::move(rareGem));

@@ -26,6 +26,7 @@
 #include "engine/2d/Sprite.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "app/application/parts/CrashReport.h"
@@ -359,9 +360,26 @@ namespace {
 struct TextPlace {
     std::string name;
     cocos2d::Rect box;
-    // Not seen: under a node with no opacity, or scrolled out of its scroll view.
+    // Not seen: under a node with no opacity, or out of the box of a scroll view or clipping
+    // area above it.
     bool seen = true;
+    bool clipped = false;
+    cocos2d::Rect clip;
 };
+
+// Whether the box holds the inner one, to half a point.
+bool Holds(const cocos2d::Rect& box, const cocos2d::Rect& inner)
+{
+    return inner.getMinX() >= box.getMinX() - 0.5f && inner.getMaxX() <= box.getMaxX() + 0.5f &&
+           inner.getMinY() >= box.getMinY() - 0.5f && inner.getMaxY() <= box.getMaxY() + 0.5f;
+}
+
+cocos2d::Rect Intersection(const cocos2d::Rect& a, const cocos2d::Rect& b)
+{
+    const float left = std::max(a.getMinX(), b.getMinX()), bottom = std::max(a.getMinY(), b.getMinY());
+    const float right = std::min(a.getMaxX(), b.getMaxX()), top = std::min(a.getMaxY(), b.getMaxY());
+    return cocos2d::Rect(left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom));
+}
 
 cocos2d::Rect WorldBox(const cocos2d::Node* node, const cocos2d::Rect& local)
 {
@@ -417,9 +435,16 @@ void WriteVisibleTexts(const cocos2d::Node* node, std::ostream& out, TextPlace p
         std::string line = text->getString();
         std::replace(line.begin(), line.end(), '\n', ' ');
         out << node->getName() << ' ' << line << '\n';
-        if (place.seen && !line.empty())
+        const cocos2d::Size own = text->getContentSize();
+        // A text a scroll view or a clipping area cuts (a row scrolled part out of sight) stands
+        // where its list puts it: only whole texts are placed.
+        const cocos2d::Rect ownBox = WorldBox(text, cocos2d::Rect(0, 0, own.width, own.height));
+        const bool cut = place.clipped && !Holds(place.clip, ownBox);
+        if (place.seen && !cut && !line.empty())
             WriteTextPlace(*text, place, out);
-    } else if (place.seen && DrawsNothing(node)) {
+    } else if (place.seen && DrawsNothing(node) &&
+               (!place.clipped || place.clip.intersectsRect(WorldBox(node, cocos2d::Rect(0, 0, node->getContentSize().width,
+                                                                                          node->getContentSize().height))))) {
         out << "@empty " << node->getName() << '\n';
     }
     // Each timeline playing on a shown node: which animation and how far it has come, so that a
@@ -435,20 +460,22 @@ void WriteVisibleTexts(const cocos2d::Node* node, std::ostream& out, TextPlace p
         const cocos2d::Rect box = WorldBox(node, cocos2d::Rect(0, 0, size.width, size.height));
         // A scroll view's inner container is larger than what shows; its place is the view's box.
         const bool inScroll = dynamic_cast<const cocos2d::ui::ScrollView*>(node->getParent()) != nullptr;
-        if (!inScroll)
-            inner = TextPlace{node->getName(), box, place.seen};
+        if (!inScroll) {
+            inner.name = node->getName();
+            inner.box = box;
+        }
+    }
+    // A scroll view draws its content inside its box only, and so does a clipping area (the
+    // currency panel's upper row slid up out of sight).
+    const auto* clip = dynamic_cast<const cocos2d::ui::Layout*>(node);
+    if (size.width > 0 && size.height > 0 &&
+        ((clip && clip->isClippingEnabled()) || dynamic_cast<const cocos2d::ui::ScrollView*>(node))) {
+        const cocos2d::Rect box = WorldBox(node, cocos2d::Rect(0, 0, size.width, size.height));
+        inner.clip = inner.clipped ? Intersection(inner.clip, box) : box;
+        inner.clipped = true;
     }
     for (const cocos2d::Node* child : node->getChildren()) {
         TextPlace childPlace = inner;
-        // A scroll view's texts scrolled out of its box are not drawn.
-        if (const auto* scroll = dynamic_cast<const cocos2d::ui::ScrollView*>(node->getParent()); scroll) {
-            const cocos2d::Size cs = child->getContentSize();
-            const cocos2d::Rect childBox = WorldBox(child, cocos2d::Rect(0, 0, cs.width, cs.height));
-            const cocos2d::Rect view = WorldBox(scroll, cocos2d::Rect(0, 0, scroll->getContentSize().width,
-                                                                     scroll->getContentSize().height));
-            if (!view.intersectsRect(childBox))
-                childPlace.seen = false;
-        }
         WriteVisibleTexts(child, out, childPlace);
     }
 }

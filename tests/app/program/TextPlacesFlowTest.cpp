@@ -146,18 +146,19 @@ protected:
 };
 
 // The item box (90, 830) and its CLOSE (320, 895); the spin board (240, 830) and the daily
-// challenge (400, 830), left by the back key; QUEST (575, 203) and its board's X (600, 50); the
+// challenge (400, 830), left by the back key; the quest board's X (600, 50); the
 // tournaments' page (CHAMPIONS, 355, 210), its history (130, 275) and CLOSE (320, 850), and its
 // first card's information (320, 475).
 TEST_F(OpenFeaturesTextPlacesFlowTest, EveryFeaturesScreenShowsEveryTextWholeInItsPlace)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 60\n" + Texts("menu");
+    // The board opens by itself at the first start, before the promotion.
+    std::string script = "wait MainMenu\nwait VKQScene\nidle\nframes 300\n" + Texts("questboard") + "tap 600 50\n" +
+                         TavoProgramTest::kClosePromotion + "idle\nframes 60\n" + Texts("menu");
     script += "tap 90 830\nwait Inventory\nidle\nframes 40\n" + Texts("itembox") + "tap 320 895\nwait MainMenu\nframes 30\n";
     script += "tap 240 830\nwait SpinBoard\nidle\nframes 60\n" + Texts("spinboard") + "key escape\nwait MainMenu\nframes 30\n";
     script += "tap 400 830\nwait DailyChallenge\nidle\nframes 30\n" + Texts("dailychallenge") +
               "key escape\nwait MainMenu\nframes 30\n";
-    script += "tap 575 203\nwait VKQScene\nidle\nframes 60\n" + Texts("questboard") + "tapuntil MainMenu 600 50\nframes 30\n";
     script += "tap 355 210\nwaitlog main menu: the pages settled on the tournaments\nframes 60\nidle\n" +
               Texts("tournaments") + "tap 130 275\nwait CSTourHistory\nidle\nframes 30\n" + Texts("history") +
               "tap 320 850\nwait MainMenu\nframes 30\ntap 320 475\nwait TourInfoAndLB\nidle\nframes 60\n" +
