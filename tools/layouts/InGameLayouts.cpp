@@ -71,7 +71,7 @@ Layout GameUI()
 
     LayoutNode board = Area("Panel_GameBoard", kBoardX, kBoardY, kBoardSide, kBoardSide);
     LayoutNode frame = Area("Panel_ZidozOzi_Frame", 0, 0, kBoardSide / 8, kBoardSide / 8);
-    frame.Set("visible", false);
+    frame.Set("visible", false).MovedAtRunTime("the round, over the bulls-eye's cell");
     LayoutNode target = Make("ProjectNode", "Layer_ZidozOzi");
     target.Set("file", std::string("Scene_Game/Layer_ZidozOzi.csb"))
         .Set("position", Numbers{kBoardSide / 16, kBoardSide / 16});

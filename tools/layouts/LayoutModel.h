@@ -30,6 +30,9 @@ struct LayoutNode {
     // For a touch-enabled node that lies over other touch-enabled nodes on purpose (a modal scrim
     // whose tap closes what it holds): why the taps under it are meant to reach it instead.
     std::string coverReason;
+    // For a node its screen moves where it is needed (over a board's cell, beside a tapped
+    // control): what moves it (the build then checks its labels in its own box only).
+    std::string movedBy;
 
     // A key set again takes the new value in its first place: a node's object has each key once.
     LayoutNode& Set(const std::string& key, Value value)
@@ -56,6 +59,11 @@ struct LayoutNode {
     LayoutNode& FilledAtRunTime(std::string what)
     {
         filledBy = std::move(what);
+        return *this;
+    }
+    LayoutNode& MovedAtRunTime(std::string what)
+    {
+        movedBy = std::move(what);
         return *this;
     }
     LayoutNode& CoversOnPurpose(std::string why)
@@ -111,6 +119,15 @@ inline std::pair<double, double> PairOf(const LayoutNode& node, const std::strin
     if (!numbers || numbers->size() < 2)
         return fallback;
     return {(*numbers)[0], (*numbers)[1]};
+}
+
+// Where a node's anchor stands when the layout gives none: at the lower left corner of the engine's
+// nodes and panels, in the middle of its other widgets.
+inline std::pair<double, double> DefaultAnchor(const std::string& type)
+{
+    const bool corner = type == "Node" || type == "ProjectNode" || type == "Layout" || type == "Panel" ||
+                        type == "ScrollView" || type == "ListView" || type == "PageView";
+    return corner ? std::pair<double, double>{0, 0} : std::pair<double, double>{0.5, 0.5};
 }
 
 struct Keyframe {
@@ -181,7 +198,7 @@ struct ViewEntry {
 
 inline LayoutNode Make(const std::string& type, const std::string& name)
 {
-    return LayoutNode{type, name, {}, {}, {}, {}, {}, {}};
+    return LayoutNode{type, name, {}, {}, {}, {}, {}, {}, {}};
 }
 
 inline LayoutNode Screen(const std::string& type, const std::string& name, const std::string& customClass)

@@ -110,15 +110,6 @@ struct Placed {
     bool sized;
 };
 
-// Where a node's anchor stands when the layout gives none: at the lower left corner of the engine's
-// nodes and panels, in the middle of its other widgets.
-std::pair<double, double> DefaultAnchor(const std::string& type)
-{
-    const bool corner = type == "Node" || type == "ProjectNode" || type == "Layout" || type == "Panel" ||
-                        type == "ScrollView" || type == "ListView" || type == "PageView";
-    return corner ? std::pair<double, double>{0, 0} : std::pair<double, double>{0.5, 0.5};
-}
-
 struct Frame {
     double x, y, scaleX, scaleY;
 };

@@ -219,7 +219,14 @@ Layout WeeklyRow()
     data.Add(Label("Text_Rank", "", 28, 28, 22));
     data.Add(Image("Image_UserProfile", 82, 28, 44, 44, kBoardGrey).FilledAtRunTime("the player's downloaded picture"));
     data.Add(TintedImage("Image_RivalTab", 110, 46, 16, 16, kBoardRed).Set("visible", false));
-    data.Add(Label("Text_PlayerName", "", 230, 28, 20));
+    // A player's name, or the guest's invitation to log in, shrunk into the room between the
+    // picture and the score.
+    data.Add(Label("Text_PlayerName", "", 210, 28, 20)
+                 .Set("areaSize", Numbers{200, 40})
+                 .Set("overflow", std::string("shrink"))
+                 .Set("hAlign", std::string("center"))
+                 .Set("vAlign", std::string("center"))
+                 .Shows({"Log in to play with friends!"}));
     data.Add(Label("Text_HighScore", "", 370, 28, 20));
     LayoutNode boosts = Area("Panel_LBElement_RG", 440, 28, 80, 40);
     boosts.Add(Image("LB_RG", 10, 28, 18, 18, kBoardGrey).FilledAtRunTime("the player's rare gem picture"));

@@ -374,7 +374,8 @@ Layout GameEnd()
         // White: the boost picture it loads shows in its own colours.
         LayoutNode icon = Image("Boost_Icon_0" + std::to_string(i), 120 + 90 * i, 35, 60, 60, Numbers{255, 255, 255})
                               .FilledAtRunTime("the boost's picture the results load");
-        icon.Add(Label("Text_Level_0" + std::to_string(i), "", 30, -8, 16));
+        // The boost's level, on the picture's foot.
+        icon.Add(Label("Text_Level_0" + std::to_string(i), "", 30, 10, 16).Shows({"LVL 10"}));
         rareGem.Add(std::move(icon));
     }
     small.Add(std::move(rareGem));
@@ -606,9 +607,10 @@ Layout Settings()
     // Below the pages, clear of them.
     layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 140, 200, 70, kMenuRed));
     LayoutNode tabs = Area("ButtonPanel", 320, 820, 480, 70);
-    tabs.Add(ButtonNode("Btn_Settings", "Text_TabSettings", "SETTINGS", 80, 35, 150, 60, kMenuGold));
-    tabs.Add(ButtonNode("Btn_Help", "Text_TabHelp", "HELP", 240, 35, 150, 60, kMenuGold));
-    tabs.Add(ButtonNode("Btn_MainLegal", "Text_TabLegal", "LEGAL", 400, 35, 150, 60, kMenuGold));
+    // The chosen tab grows to 1.2 times its size: 136 wide, it still clears its neighbours 160 away.
+    tabs.Add(ButtonNode("Btn_Settings", "Text_TabSettings", "SETTINGS", 80, 35, 136, 60, kMenuGold, 24));
+    tabs.Add(ButtonNode("Btn_Help", "Text_TabHelp", "HELP", 240, 35, 136, 60, kMenuGold, 24));
+    tabs.Add(ButtonNode("Btn_MainLegal", "Text_TabLegal", "LEGAL", 400, 35, 136, 60, kMenuGold, 24));
     layout.root.Add(std::move(tabs));
 
     LayoutNode settings = SettingsPage("FileNode_Settings", "Settings");
@@ -636,7 +638,7 @@ Layout Settings()
 
     LayoutNode help = SettingsPage("FileNode_Help", "Help");
     LayoutNode& h = help.children.back();
-    h.Add(ButtonNode("Btn_Close", "Text_HelpClose", "X", 440, 570, 50, 50, kMenuRed));
+    h.Add(ButtonNode("Btn_Close", "Text_HelpClose", "X", 460, 576, 36, 36, kMenuRed, 22));
     // The support id is 43 characters long: at this size it stays inside its page.
     h.Add(Label("Text_PlayerID", "", 240, 540, 16));
     h.Add(Label("Txt_Player_ID_Footer", "Tap the ID to copy it.", 240, 505, 18));
@@ -648,7 +650,8 @@ Layout Settings()
 
     LayoutNode legal = SettingsPage("FileNode_Legal", "Legal");
     LayoutNode& l = legal.children.back();
-    l.Add(ButtonNode("Btn_Close", "Text_LegalClose", "X", 440, 570, 50, 50, kMenuRed));
+    // The pages' X stands in their top right corners, clear of the first entry beside it.
+    l.Add(ButtonNode("Btn_Close", "Text_LegalClose", "X", 460, 576, 36, 36, kMenuRed, 22));
     l.Add(Entry("Btn_Legal", "LEGAL NOTES", 540));
     l.Add(Entry("Btn_EULA", "TERMS OF USE", 480));
     l.Add(Entry("Btn_Privacy", "PRIVACY", 420));
@@ -687,8 +690,9 @@ Layout ConsentPopup(const std::string& file, const std::string& name, const std:
 {
     Layout layout = PopupLayout(file, name, customClass);
     LayoutNode panel = Panel("Panel_Consent", 70, 300, 500, 380, kMenuPlate);
-    LayoutNode text = Label("Text_Question", question, 250, 300, 24);
-    text.Set("areaSize", Numbers{440, 0}).Set("hAlign", std::string("center"));
+    // The question wraps clear of the X in the panel's top right corner.
+    LayoutNode text = Label("Text_Question", question, 240, 290, 24);
+    text.Set("areaSize", Numbers{400, 0}).Set("hAlign", std::string("center"));
     panel.Add(std::move(text));
     panel.Add(ButtonNode("Button_On", "Text_On", "ON", 140, 180, 180, 70, kMenuGreen));
     panel.Add(ButtonNode("Button_Off", "Text_Off", "OFF", 360, 180, 180, 70, kMenuRed));

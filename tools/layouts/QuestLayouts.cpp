@@ -40,7 +40,13 @@ Layout QuestScene()
     layout.root.Add(Area("TaskContainer_Dummy", -1000, 0, 260, 110));
     layout.root.Add(Area("RewardContainer_Dummy", -1000, 0, 160, 140));
     LayoutNode header = Panel("QuestHeaderPanel", 0, kQuestPageHeight, 640, 100, kQuestBack);
-    header.Add(Label("HeaderText", "KRUSP QUEST", 320, 68, 26));
+    // The served quest's description, shrunk into the room between HOME (up to 125) and X (from 570).
+    header.Add(Label("HeaderText", "KRUSP QUEST", 320, 68, 26)
+                   .Set("areaSize", Numbers{380, 40})
+                   .Set("overflow", std::string("shrink"))
+                   .Set("hAlign", std::string("center"))
+                   .Set("vAlign", std::string("center"))
+                   .Shows({"Play rounds this week to open the chests."}));
     header.Add(Label("TimerText", "", 320, 28, 20));
     header.Add(Label("DebugText", "", 320, 10, 12).Set("visible", false));
     header.Add(Label("DebugText1", "", 320, 10, 12).Set("visible", false));

@@ -187,7 +187,15 @@ Layout StoreItem(const std::string& file = "Scene_Store/Layer_Item.csb",
                  .FilledAtRunTime("the offer's downloaded pattern")
                  .Set("visible", false));
     item.Add(Label("ProductTitle", "", 280, 110, 28));
-    item.Add(Label("ProductDescription", "", 280, 70, 20));
+    // The served descriptions (the longest of the default data's), shrunk into the room between
+    // the product's picture and its buy button.
+    item.Add(Label("ProductDescription", "", 265, 70, 20)
+                 .Set("areaSize", Numbers{270, 28})
+                 .Set("overflow", std::string("shrink"))
+                 .Set("hAlign", std::string("center"))
+                 .Set("vAlign", std::string("center"))
+                 .Shows({"250 coins, once a day or for an ad", "9,000 coins, for a limited time",
+                         "Coins and a rare gem, free for a new player"}));
     LayoutNode offer = Area("OfferTextContainer", 280, 30, 300, 30);
     offer.Add(Label("OfferText", "", 150, 15, 18));
     item.Add(std::move(offer));
@@ -462,7 +470,8 @@ Layout HarvestViewPopup()
     holder.Add(
         Image("Gem_Image", 80, 80, 140, 140, Numbers{255, 255, 255}).FilledAtRunTime("the offered rare gem's picture"));
     layout.root.Add(std::move(holder));
-    layout.root.Add(FrameImage("LTO_Image", 520, 760, 80, 40, "Scene_Harvest/LTO_Tag.png"));
+    // The limited-time tag stands left of the X (545..595), clear of it.
+    layout.root.Add(FrameImage("LTO_Image", 490, 760, 80, 40, "Scene_Harvest/LTO_Tag.png"));
     layout.root.Add(Label("Text_GemName", "", 320, 530, 34));
     layout.root.Add(Label("Text_GemInfo", "", 320, 480, 20));
     layout.root.Add(HarvestPrice("Panel_Base_Price", 110, 390, kStoreBack));

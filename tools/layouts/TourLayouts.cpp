@@ -151,7 +151,7 @@ LayoutNode TourCostPanel(const std::string& name, bool visible)
 {
     LayoutNode panel = Area(name, 200, 45, 400, 90);
     panel.Set("visible", visible);
-    panel.Add(Label("Text_Id_01", "JOIN", 140, 75, 20));
+    panel.Add(Label("Text_Id_01", "JOIN", 140, 77.5, 18));
     panel.Add(Image("Image_Currency", 210, 75, 24, 24, kTourGold).FilledAtRunTime("the entry cost currency's icon"));
     panel.Add(Label("Text_Cost", "", 255, 75, 20));
     panel.Add(Label("Text_Free", "FREE", 235, 75, 20).Set("visible", false));
@@ -577,7 +577,13 @@ Layout TourHistoryPopup()
     layout.root.Add(Area("Panel_HistoryElement", 320, 700, 560, 110));
     LayoutNode list = TourList("ScrollView_History_extended", 40, 140, 560, 620);
     layout.root.Add(std::move(list));
-    layout.root.Add(Label("NoHistory_Text", "", 320, 450, 24));
+    // What the history says without an ended contest (the days are the served contests' expiry,
+    // seven with the default data), wrapped inside the list's place.
+    LayoutNode none = Label("NoHistory_Text", "", 320, 450, 24);
+    none.Set("areaSize", Numbers{520, 0}).Set("overflow", std::string("resizeHeight")).Set("hAlign", std::string("center"));
+    layout.root.Add(std::move(none.Shows({"You haven't participated in any Contests in last 7 Days.",
+                                          "You haven't participated in any Contests in last 30 Days.",
+                                          "Your Contests show here once they have ended."})));
     layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 110, 200, 60, kTourRed));
     return layout;
 }

@@ -23,6 +23,11 @@
 #include "engine/platform/GLView.h"
 #include "engine/renderer/RenderDeviceBackend.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/2d/Sprite.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "app/application/parts/CrashReport.h"
 #include "app/application/parts/GameStates.h"
@@ -350,14 +355,97 @@ std::string ShellScreens::DescribeScreen() const
 
 namespace {
 
-void WriteVisibleTexts(const cocos2d::Node* node, std::ostream& out)
+// Where a shown text stands, for a run to check that it lies inside its place and the window: its
+// place is the nearest sized node above it, a scroll view's texts stand in the view's visible box.
+struct TextPlace {
+    std::string name;
+    cocos2d::Rect box;
+    // Not seen: under a node with no opacity, or out of the box of a scroll view or clipping
+    // area above it.
+    bool seen = true;
+    bool clipped = false;
+    cocos2d::Rect clip;
+};
+
+// Whether the box holds the inner one, to half a point.
+bool Holds(const cocos2d::Rect& box, const cocos2d::Rect& inner)
+{
+    return inner.getMinX() >= box.getMinX() - 0.5f && inner.getMaxX() <= box.getMaxX() + 0.5f &&
+           inner.getMinY() >= box.getMinY() - 0.5f && inner.getMaxY() <= box.getMaxY() + 0.5f;
+}
+
+cocos2d::Rect Intersection(const cocos2d::Rect& a, const cocos2d::Rect& b)
+{
+    const float left = std::max(a.getMinX(), b.getMinX()), bottom = std::max(a.getMinY(), b.getMinY());
+    const float right = std::min(a.getMaxX(), b.getMaxX()), top = std::min(a.getMaxY(), b.getMaxY());
+    return cocos2d::Rect(left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom));
+}
+
+cocos2d::Rect WorldBox(const cocos2d::Node* node, const cocos2d::Rect& local)
+{
+    return cocos2d::RectApplyAffineTransform(local, node->getNodeToWorldTransform());
+}
+
+void WritePlace(const char* what, const cocos2d::Rect& box, std::ostream& out)
+{
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, " %s %.0f %.0f %.0f %.0f", what, box.getMinX(), box.getMinY(), box.getMaxX(),
+                  box.getMaxY());
+    out << numbers;
+}
+
+// "@place <name> text <box> own <box> in <place> <box>" in design points, y up: the box the text
+// needs (the label's measured text about the widget's middle), the widget's own box and its place.
+void WriteTextPlace(const cocos2d::ui::Text& text, const TextPlace& place, std::ostream& out)
+{
+    const cocos2d::Size own = text.getContentSize();
+    const cocos2d::Size needed = text.getAutoRenderSize();
+    const cocos2d::Rect neededBox((own.width - needed.width) / 2, (own.height - needed.height) / 2, needed.width,
+                                  needed.height);
+    out << "@place " << text.getName();
+    WritePlace("text", WorldBox(&text, neededBox), out);
+    WritePlace("own", WorldBox(&text, cocos2d::Rect(0, 0, own.width, own.height)), out);
+    out << " in " << (place.name.empty() ? std::string("-") : place.name);
+    WritePlace("box", place.box, out);
+    out << '\n';
+}
+
+// A shown node meant to be seen that draws nothing: an image, sprite or bar with a size and no picture.
+bool DrawsNothing(const cocos2d::Node* node)
+{
+    const cocos2d::Size size = node->getContentSize();
+    if (size.width <= 0 || size.height <= 0)
+        return false;
+    if (const auto* image = dynamic_cast<const cocos2d::ui::ImageView*>(node))
+        return image->getTextureFile().empty();
+    if (const auto* bar = dynamic_cast<const cocos2d::ui::LoadingBar*>(node))
+        return bar->getTextureFile().empty();
+    if (const auto* sprite = dynamic_cast<const cocos2d::Sprite*>(node))
+        return !sprite->getTexture() && !sprite->getSpriteFrame();
+    return false;
+}
+
+void WriteVisibleTexts(const cocos2d::Node* node, std::ostream& out, TextPlace place = {})
 {
     if (!node || !node->isVisible())
         return;
+    if (node->getOpacity() == 0)
+        place.seen = false;
     if (const auto* text = dynamic_cast<const cocos2d::ui::Text*>(node)) {
         std::string line = text->getString();
         std::replace(line.begin(), line.end(), '\n', ' ');
         out << node->getName() << ' ' << line << '\n';
+        const cocos2d::Size own = text->getContentSize();
+        // A text a scroll view or a clipping area cuts (a row scrolled part out of sight) stands
+        // where its list puts it: only whole texts are placed.
+        const cocos2d::Rect ownBox = WorldBox(text, cocos2d::Rect(0, 0, own.width, own.height));
+        const bool cut = place.clipped && !Holds(place.clip, ownBox);
+        if (place.seen && !cut && !line.empty())
+            WriteTextPlace(*text, place, out);
+    } else if (place.seen && DrawsNothing(node) &&
+               (!place.clipped || place.clip.intersectsRect(WorldBox(node, cocos2d::Rect(0, 0, node->getContentSize().width,
+                                                                                          node->getContentSize().height))))) {
+        out << "@empty " << node->getName() << '\n';
     }
     // Each timeline playing on a shown node: which animation and how far it has come, so that a
     // run can see a layout's animation move between two looks.
@@ -366,8 +454,30 @@ void WriteVisibleTexts(const cocos2d::Node* node, std::ostream& out)
             timeline && timeline->isPlaying())
             out << "@timeline " << node->getName() << ' ' << timeline->getPlayingName() << ' '
                 << timeline->getCurrentFrame() << '\n';
-    for (const cocos2d::Node* child : node->getChildren())
-        WriteVisibleTexts(child, out);
+    const cocos2d::Size size = node->getContentSize();
+    TextPlace inner = place;
+    if (size.width > 0 && size.height > 0 && !dynamic_cast<const cocos2d::ui::Text*>(node)) {
+        const cocos2d::Rect box = WorldBox(node, cocos2d::Rect(0, 0, size.width, size.height));
+        // A scroll view's inner container is larger than what shows; its place is the view's box.
+        const bool inScroll = dynamic_cast<const cocos2d::ui::ScrollView*>(node->getParent()) != nullptr;
+        if (!inScroll) {
+            inner.name = node->getName();
+            inner.box = box;
+        }
+    }
+    // A scroll view draws its content inside its box only, and so does a clipping area (the
+    // currency panel's upper row slid up out of sight).
+    const auto* clip = dynamic_cast<const cocos2d::ui::Layout*>(node);
+    if (size.width > 0 && size.height > 0 &&
+        ((clip && clip->isClippingEnabled()) || dynamic_cast<const cocos2d::ui::ScrollView*>(node))) {
+        const cocos2d::Rect box = WorldBox(node, cocos2d::Rect(0, 0, size.width, size.height));
+        inner.clip = inner.clipped ? Intersection(inner.clip, box) : box;
+        inner.clipped = true;
+    }
+    for (const cocos2d::Node* child : node->getChildren()) {
+        TextPlace childPlace = inner;
+        WriteVisibleTexts(child, out, childPlace);
+    }
 }
 
 } // namespace
@@ -408,6 +518,11 @@ bool ShellScreens::WriteScreenTextsTo(const std::string& file) const
         }
     } else if (mEngineStarted)
         WriteVisibleTexts(cocos2d::Director::getInstance()->getRunningScene(), out);
+    // The design's window, the box every shown text lies in.
+    if (mEngineStarted) {
+        const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
+        out << "@window " << window.width << ' ' << window.height << '\n';
+    }
     // The popup queue after the texts, front first, each shown or waiting its turn: the queue
     // shows one popup at a time, so at most the front one is shown.
     if (mEngineStarted) {

@@ -59,6 +59,7 @@ bool CLToolTip::Show(cocos2d::Node* anchor, const std::string& text, bool flip, 
     tip->SetText(text, flip);
     if (flip) tip->setFlippedY(true);
     if (above) tip->setPositionY(tip->getPositionY() + anchor->getContentSize().height * anchor->getScaleY() - kAboveOverlap);
+    tip->KeepInsideTheWindow();
     tip->ScheduleAutoHide();
     return true;
 }
@@ -77,7 +78,29 @@ void CLToolTip::ShowAt(const std::pair<float, float>& position, const std::strin
     tip->setPosition(cocos2d::Vec2(root->getContentSize().width * root->getScaleX() * position.first,
                                    root->getContentSize().height * root->getScaleY() * position.second));
     tip->SetText(text, false);
+    tip->KeepInsideTheWindow();
     tip->ScheduleAutoHide();
+}
+
+void CLToolTip::KeepInsideTheWindow()
+{
+    // A bubble beside a control at the window's edge (the main menu's outer feature buttons) is
+    // moved along the edge until all of it shows.
+    if (!m_background) return;
+    const cocos2d::Size& size = m_background->getContentSize();
+    const cocos2d::Rect box = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, size.width, size.height),
+                                                                m_background->getNodeToWorldTransform());
+    const float width = cocos2d::Director::getInstance()->getWinSize().width;
+    float shift = 0;
+    if (box.size.width <= width) {
+        if (box.getMinX() < 0)
+            shift = -box.getMinX();
+        else if (box.getMaxX() > width)
+            shift = width - box.getMaxX();
+    }
+    const cocos2d::Node* parent = getParent();
+    const float scale = parent ? parent->getNodeToWorldTransform().a : 1.0f;
+    if (shift != 0 && scale != 0) setPositionX(getPositionX() + shift / scale);
 }
 
 void CLToolTip::LoadMembers()
@@ -93,6 +116,10 @@ void CLToolTip::SetText(const std::string& text, bool flip)
     LoadMembers();
     if (text.size() >= kLongTextBytes && m_background) {
         m_background->setScaleX(m_background->getScaleX() * kWideningFactor);
+        // The bubble grows about its anchor with its background, and the text stands in its middle.
+        const float width = getContentSize().width * kWideningFactor;
+        setContentSize(cocos2d::Size(width, getContentSize().height));
+        if (m_text) m_text->setPositionX(width / 2);
         if (m_text) {
             const float width = m_background->getContentSize().width * m_background->getScaleX() * kTextAreaFraction /
                                 m_text->getScaleX();

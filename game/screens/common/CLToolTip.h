@@ -53,6 +53,7 @@ private:
     static CLToolTip* CreateCurrent();
     void LoadMembers() override;
     void SetText(const std::string& text, bool flip);
+    void KeepInsideTheWindow();
     void ScheduleAutoHide();
     void OnAutoHide(float);
 

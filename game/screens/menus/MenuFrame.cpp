@@ -305,6 +305,10 @@ void CLTopHUD::UpdateStoreBanners(const StoreBarOffers& offers)
             m_saleImage->SetImage(Tavo::KruspImageCache::GetImageEntry(kSaleImageGroup, offers.saleImageUrl, false, false));
             m_saleImageUrl = offers.saleImageUrl;
         }
+        // Without a served picture the sale shows on the banner's own plate: the picture's place
+        // would draw nothing.
+        if (m_saleImage)
+            if (cocos2d::ui::ImageView* view = m_saleImage->GetImageView()) view->setVisible(!offers.saleImageUrl.empty());
         if (m_saleTitle) m_saleTitle->setString(offers.saleTitle);
         const bool countdown = !offers.saleForced && ShowCountdown(m_saleTimer, offers.saleStart, offers.saleEnd);
         if (m_saleTimer) m_saleTimer->setVisible(countdown);

@@ -45,7 +45,9 @@ namespace Tavo {
 //   waitpage <text>   until a web page whose address holds that text is in front, loaded and
 //                     painted (a link followed, a page gone back to)
 //   shot <file.png>   write the next drawn frame as PNG
-//   texts <file>      write the texts on screen, one "<node name> <text>" a line
+//   texts <file>      write the texts on screen, one "<node name> <text>" a line, each with
+//                     where it stands ("@place ..."), the shown images that draw nothing
+//                     ("@empty <node>") and the window's size ("@window <w> <h>")
 //   effect <id> <file>
 //                     ask the render device for the effect of the loaded render-effect
 //                     definition with that manifest id (made on first request) and write what it

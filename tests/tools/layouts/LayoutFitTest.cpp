@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace ScreenLayouts {
 namespace {
 
@@ -81,6 +85,92 @@ TEST(LayoutFitTest, AWrappingAreaRefusesAWordWiderThanItAndATooTallText)
     ASSERT_EQ(findings.size(), 2u);
     EXPECT_NE(findings[0].find("Text_Word"), std::string::npos) << findings[0];
     EXPECT_NE(findings[1].find("Text_Tall"), std::string::npos) << findings[1];
+}
+
+// A screen (the design window's size) holding a bar whose left part lies past the window's left
+// edge, as a slid-in panel does, and a label that the case puts in one of the ways that cut it.
+Layout ScreenWith(const std::function<void(LayoutNode& bar)>& place)
+{
+    Layout layout;
+    layout.file = "Test/Layer_Screen.csb";
+    layout.root = Make("Layout", "Root");
+    layout.root.Set("size", Numbers{640, 960});
+    LayoutNode bar = Sized("Layout", "Panel_Bar", 300, 480, 800, 200);
+    place(bar);
+    layout.root.Add(bar);
+    return layout;
+}
+
+TEST(LayoutFitTest, ALabelIsRefusedOverItsNeighboursAndPastTheWindowsEdgeWithTheTextsItShowsAtRunTime)
+{
+    // The bar spans -100..700 x 380..580 in the window; its own points 100..740 are the window's
+    // 0..640. What runs into a neighbour is told in the window's points; a pair of labels that
+    // meet is named once, at the first of them.
+    const struct Case {
+        const char* what;
+        std::function<void(LayoutNode&)> place;
+        const char* finding;  // what the one finding names; null when the label fits
+    } cases[] = {
+        {"a label clear of its button",
+         [](LayoutNode& bar) {
+             bar.Add(Label("Text_Note", "TEN", 400, 100, 10));
+             bar.Add(ButtonNode("Btn_Go", "Text_Go", "GO", 480, 100, 60, 40, Numbers{1, 2, 3}, 10));
+         },
+         nullptr},
+        {"a served text running into the button beside it",
+         [](LayoutNode& bar) {
+             bar.Add(Label("Text_Note", "TEN", 400, 100, 10).Shows({"TWENTY COINS"}));
+             bar.Add(ButtonNode("Btn_Go", "Text_Go", "GO", 480, 100, 60, 40, Numbers{1, 2, 3}, 10));
+         },
+         "Text_Note \"TWENTY COINS\" at 10 spans 240..360 x 475..485 over Btn_Go (350..410 x 460..500)"},
+        {"a chosen tab's longer title over the next tab's",
+         [](LayoutNode& bar) {
+             bar.Add(Label("Text_TabOne", "ONE", 300, 150, 10).Shows({"ONE CHOSEN"}));
+             bar.Add(Label("Text_TabTwo", "TWO", 360, 150, 10));
+         },
+         "Text_TabOne \"ONE CHOSEN\" at 10 spans 150..250 x 525..535 over Text_TabTwo (245..275 x 525..535)"},
+        {"a hidden neighbour (shown in another state) is not run into",
+         [](LayoutNode& bar) {
+             bar.Add(Label("Text_TabOne", "ONE", 300, 150, 10).Shows({"ONE CHOSEN"}));
+             bar.Add(Label("Text_TabTwo", "TWO", 360, 150, 10).Set("visible", false));
+         },
+         nullptr},
+        {"a text and its shadow a point below it",
+         [](LayoutNode& bar) {
+             bar.Add(Label("Text_Shadow", "JOIN", 301, 149, 10));
+             bar.Add(Label("Text_Join", "JOIN", 300, 150, 10));
+         },
+         nullptr},
+        {"a button's served label running into the button it is laid over",
+         [](LayoutNode& bar) {
+             bar.Add(ButtonNode("Btn_Watch", "Text_Watch", "WATCH", 300, 100, 100, 40, Numbers{1, 2, 3}, 10));
+             LayoutNode cancel = ButtonNode("Btn_Cancel", "Text_Cancel", "NO", 375, 100, 100, 40, Numbers{1, 2, 3}, 10);
+             cancel.children.back().Shows({"CANCEL"});
+             bar.Add(std::move(cancel));
+         },
+         "Text_Cancel \"CANCEL\" at 10 spans 245..305 x 475..485 over Btn_Watch (150..250 x 460..500)"},
+        {"a lock bubble's text past the window's left edge",
+         [](LayoutNode& bar) { bar.Add(Label("Text_Lock", "LOCKED", 110, 50, 10)); },
+         "Text_Lock \"LOCKED\" at 10 spans -20..40 x 425..435 past the window's edge"},
+        {"the same text inside the window",
+         [](LayoutNode& bar) { bar.Add(Label("Text_Lock", "LOCKED", 140, 50, 10)); }, nullptr},
+        {"a text that shrinks into an area standing past the window's edge",
+         [](LayoutNode& bar) {
+             bar.Add(Label("Text_Lock", "LOCKED", 760, 50, 10)
+                         .Set("areaSize", Numbers{60, 20})
+                         .Set("overflow", std::string("shrink")));
+         },
+         "Text_Lock \"LOCKED\" at 10 spans 630..690 x 420..440 past the window's edge"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> findings = LabelsThatDoNotFit(ScreenWith(c.place), FixedPitch());
+        if (!c.finding) {
+            EXPECT_EQ(findings, std::vector<std::string>{}) << c.what;
+            continue;
+        }
+        ASSERT_EQ(findings.size(), 1u) << c.what;
+        EXPECT_NE(findings[0].find(c.finding), std::string::npos) << c.what << ": " << findings[0];
+    }
 }
 
 TEST(LayoutFitTest, TheSystemFontMeasuresLongerTextWiderAndLargerFontsLarger)

@@ -866,8 +866,13 @@ void CSSpinBoardPopup::RefreshTimers()
     SetText(m_resetTimer, timer);
     if (m_resetTimer && m_resetTimer->getParent()) {
         cocos2d::Node* line = m_resetTimer->getParent();
-        line->setContentSize(cocos2d::Size(ScaledWidth(m_resetMessage) + ScaledWidth(m_resetTimer), line->getContentSize().height));
+        const float messageWidth = ScaledWidth(m_resetMessage), timerWidth = ScaledWidth(m_resetTimer);
+        line->setContentSize(cocos2d::Size(messageWidth + timerWidth, line->getContentSize().height));
         CocosSceneUtils::RefreshLayout(line);
+        // The line is as wide as its two texts: the time left follows the message inside it.
+        if (m_resetMessage && m_resetMessage->getParent() == line)
+            m_resetMessage->setPositionX(messageWidth * m_resetMessage->getAnchorPoint().x);
+        m_resetTimer->setPositionX(messageWidth + timerWidth * m_resetTimer->getAnchorPoint().x);
     }
     const SpinBalance& balance = controller->GetSpinBalance().Get();
     if (controller->HasFreeSpinAvailable()) {

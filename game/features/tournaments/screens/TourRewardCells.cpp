@@ -65,7 +65,11 @@ bool PlayTimelineOnce(cocos2d::Node* node, cocostudio::timeline::ActionTimeline*
 
 void ShowProductImage(KruspImageView* view, const ProductInfo& product)
 {
-    if (view && !product.GetImage().empty())
+    if (!view) return;
+    // A product served without a picture leaves its place out, unless the layout draws one there.
+    if (cocos2d::ui::ImageView* image = view->GetImageView())
+        image->setVisible(!product.GetImage().empty() || !image->getTextureFile().empty());
+    if (!product.GetImage().empty())
         view->SetImage(KruspImageCache::GetImageEntry(kRewardImageGroup, product.GetImage(), false, true));
 }
 
