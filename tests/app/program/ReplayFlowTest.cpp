@@ -135,10 +135,11 @@ protected:
     // A start that opens Weekly Blitz's ranks and the slider of the rival that played the
     // player's round: the round's header differs from what this device holds now, so its WATCH
     // is withheld.
-    void ExpectTheRivalsReplayRefused()
+    void ExpectTheRivalsReplayRefused(const std::string& arguments = std::string())
     {
         const size_t asked = mLocal.Server().CountRequests("kruspV2/getReplayData.php");
-        ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\n" + TapWithheldWatch(2, "refused")), "");
+        ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\n" + TapWithheldWatch(2, "refused"), arguments),
+                  "");
         ExpectWatchWithheld(2, "refused", asked);
     }
 };
@@ -263,6 +264,43 @@ TEST_F(ReplayFlowTest, ARivalsReplayNamesItsFinisherAndIsRefusedOnceTheFinisherD
     finishers["configs"][0]["label"] = "Gem Blaster II";
     WriteServerData("finishers.json", finishers);
     ExpectTheRivalsReplayRefused();
+    EXPECT_EQ(LastLogLine("replay over "), "");
+}
+
+// The recorded round names the Detonator it was played with. A device whose bundle lacks the
+// Detonator's in-round art cannot play it: the rival that played the round offers no WATCH there,
+// and nothing is fetched, while with the art the same rival offers it.
+TEST_F(ReplayFlowTest, ARivalsReplayIsRefusedWhereTheArtOfItsBoostIsMissing)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string round = TavoProgramTest::RoundByStrokes(1);
+    ASSERT_EQ(round.rfind(kNoGemOffer, 0), 0u);
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kWeeklyBlitz + kPlay + kNoGemOffer + kEquipDetonator +
+                         round.substr(std::string(kNoGemOffer).size())),
+              "");
+    EXPECT_EQ(LastLogLine("round boosts: "), "round boosts: Detonator");
+    ASSERT_TRUE(TavoProgramTest::WaitFor(
+        [this] { return ServerPlayer()["tournaments"]["weekly-blitz"]["replay"].isObject(); }));
+    const Json::Value boosts =
+        ServerPlayer()["tournaments"]["weekly-blitz"]["replay"]["replay_asset_dependency"]["boosts_data"];
+    ASSERT_TRUE(boosts.isArray());
+    EXPECT_EQ(boosts[0]["name"].asString(), "Detonator") << boosts.toStyledString();
+    WriteRivalsPlayingThePlayersRound();
+
+    // With the build's bundle the rival's WATCH is offered.
+    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\ntap 300 430\nframes 40\nshot " +
+                         At("offered.png") + "\n"),
+              "");
+    EXPECT_GT(WatchIn(At("offered.png"), 2, kOfferedGreen), 40);
+
+    // The same bundle without the Detonator's in-round art, at either resolution.
+    const fs::path bundle = fs::path(TavoProgramTest::kGameProgram).parent_path() / "../../resources/bundle";
+    ASSERT_TRUE(fs::exists(bundle / "main.rsb")) << bundle;
+    const fs::path without = mDir / "bundle";
+    fs::copy(bundle, without, fs::copy_options::recursive);
+    for (const char* group : {"COCOS_DETONATOR_GAME_1X.rsg", "COCOS_DETONATOR_GAME_2X.rsg"})
+        ASSERT_TRUE(fs::remove(without / group)) << group;
+    ExpectTheRivalsReplayRefused("--bundle '" + without.string() + "'");
     EXPECT_EQ(LastLogLine("replay over "), "");
 }
 
