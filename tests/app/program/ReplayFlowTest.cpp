@@ -304,6 +304,69 @@ TEST_F(ReplayFlowTest, ARivalsReplayIsRefusedWhereTheArtOfItsBoostIsMissing)
     EXPECT_EQ(LastLogLine("replay over "), "");
 }
 
+// A rival's slider shows what its round was played with: the Detonator's picture and level in
+// the first boost slot, the other two slots empty, and the round's rare gem; a rival without a
+// round shows the empty slots. At the Detonator's highest level the level reads "Max".
+TEST_F(ReplayFlowTest, ARivalsSliderShowsTheBoostsAndTheGemItsRoundWasPlayedWith)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string round = TavoProgramTest::RoundByStrokes(1);
+    ASSERT_EQ(round.rfind(kNoGemOffer, 0), 0u);
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kWeeklyBlitz + kPlay + kNoGemOffer + kEquipDetonator +
+                             round.substr(std::string(kNoGemOffer).size()),
+                         "--rare-gem vozevor"),
+              "");
+    ASSERT_TRUE(TavoProgramTest::WaitFor(
+        [this] { return ServerPlayer()["tournaments"]["weekly-blitz"]["replay"].isObject(); }));
+    const Json::Value played = ServerPlayer()["tournaments"]["weekly-blitz"]["replay"];
+    const Json::Value& detonator = played["replay_asset_dependency"]["boosts_data"][0];
+    ASSERT_EQ(detonator["name"].asString(), "Detonator") << played["replay_asset_dependency"].toStyledString();
+    const int level = detonator["level"].asInt();
+    WriteRivalsPlayingThePlayersRound();
+    // The slider of the second row (the rival that played the round), then of the third (a rival
+    // without a round), 80 pixels lower.
+    const std::string sliders = "tap 300 430\nframes 40\nshot " + At("played.png") + "\ntexts " + At("played.txt") +
+                                "\ntap 100 900\nframes 40\ntap 300 510\nframes 40\nshot " + At("none.png") +
+                                "\ntexts " + At("none.txt") + "\n";
+    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\n" + sliders), "");
+
+    // The Detonator's level under its slot, the empty slots without one.
+    const auto playedTexts = TavoProgramTest::ReadScreenTexts(At("played.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(playedTexts, "Level_Boost0"), "LVL " + std::to_string(level))
+        << TavoProgramTest::FileText(At("played.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(playedTexts, "Level_Boost1"), "");
+    EXPECT_EQ(TavoProgramTest::FirstText(playedTexts, "Level_Boost2"), "");
+    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("none.txt")), "Level_Boost0"), "");
+    // The slots' pictures: the first boost slot (30 pixels square at 295, 385 for the second row)
+    // shows the Detonator's cyan icon, the gem's slot (at 510) the gem's violet picture; the
+    // rival without a round shows the empty slots' dark plates there.
+    const auto cyan = [](uint32_t c) { return (c >> 16 & 0xFF) < 100 && (c >> 8 & 0xFF) > 150 && (c & 0xFF) > 180; };
+    const auto violet = [](uint32_t c) { return (c >> 16 & 0xFF) > 80 && (c >> 8 & 0xFF) < 80 && (c & 0xFF) > 150; };
+    constexpr int kSquare = 30 * 30;
+    EXPECT_GT(TavoProgramTest::CountPixels(At("played.png"), 295, 385, 325, 415, cyan), kSquare * 6 / 10);
+    EXPECT_GT(TavoProgramTest::CountPixels(At("played.png"), 510, 385, 540, 415, violet), kSquare / 4);
+    EXPECT_LT(TavoProgramTest::CountPixels(At("none.png"), 295, 465, 325, 495, cyan), kSquare / 50);
+    EXPECT_LT(TavoProgramTest::CountPixels(At("none.png"), 510, 465, 540, 495, violet), kSquare / 50);
+
+    // At the Detonator's highest level (one more than its upgrade steps) the level reads "Max".
+    Json::Value boosts;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("boosts.json"), boosts));
+    int highest = 0;
+    for (const Json::Value& config : boosts["configs"])
+        if (config["Root"]["Id"]["String"]["value"].asString() == "Detonator")
+            highest = static_cast<int>(config["Root"]["Upgrade"]["Array"]["value"].size()) + 1;
+    ASSERT_GT(highest, level);
+    Json::Value rivals;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(mDir / "server" / "data" / "rivalrounds.json"), rivals));
+    rivals["ruleSetRounds"][0]["rounds"][0]["replay_asset_dependency"]["boosts_data"][0]["level"] = highest;
+    WriteServerData("rivalrounds.json", rivals);
+    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\ntap 300 430\nframes 40\ntexts " + At("max.txt") +
+                         "\n"),
+              "");
+    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("max.txt")), "Level_Boost0"), "Max")
+        << TavoProgramTest::FileText(At("max.txt"));
+}
+
 // A round played with the ZIROR OVOR gem does not play again move for move: its score reaches the
 // server, while its replay names nothing and the server keeps none of it.
 TEST_F(ReplayFlowTest, ARoundWithTheZirorOvorGemKeepsNoReplay)
