@@ -1565,7 +1565,8 @@ void DefaultAssetsTournamentSheet(CatalogueBuilder& out)
                      static_cast<int>(kTournamentPositionTags.size()) * positionTag,
                  std::max(backerHeight, positionTag));
     std::vector<std::pair<std::string, std::array<int, 4>>> frames;
-    const uint32_t tierColours[3][2] = {{0xFF2E5AA8u, 0xFF16284Eu}, {0xFF7A3CC8u, 0xFF341A58u}, {0xFFC8402Eu, 0xFF581A12u}};
+    const uint32_t tierColours[3][2] = {
+        {0xFF2E5AA8u, 0xFF16284Eu}, {0xFF7A3CC8u, 0xFF341A58u}, {0xFFC8402Eu, 0xFF581A12u}};
     for (std::size_t b = 0; b < kTournamentBackdropImages.size(); ++b) {
         const int x = static_cast<int>(b) * backerWidth;
         const uint32_t light = tierColours[b][0], dark = tierColours[b][1];
@@ -1574,9 +1575,11 @@ void DefaultAssetsTournamentSheet(CatalogueBuilder& out)
         });
         frames.push_back({std::string(kTournamentBackdropImages[b]), {x, 0, backerWidth, backerHeight}});
     }
-    const uint32_t placeColours[3][2] = {{0xFFF0C040u, 0xFFB07818u}, {0xFFD8E0F0u, 0xFF8090B0u}, {0xFFD08850u, 0xFF804820u}};
+    const uint32_t placeColours[3][2] = {
+        {0xFFF0C040u, 0xFFB07818u}, {0xFFD8E0F0u, 0xFF8090B0u}, {0xFFD08850u, 0xFF804820u}};
     for (std::size_t t = 0; t < kTournamentPositionTags.size(); ++t) {
-        const int x = static_cast<int>(kTournamentBackdropImages.size()) * backerWidth + static_cast<int>(t) * positionTag;
+        const int x =
+            static_cast<int>(kTournamentBackdropImages.size()) * backerWidth + static_cast<int>(t) * positionTag;
         GemArt::DrawShape(sheet, x, 0, positionTag, positionTag, GemArt::Circle(0.95f), solid(placeColours[t][1]));
         GemArt::DrawShape(sheet, x, 0, positionTag, positionTag, GemArt::Circle(0.78f), solid(placeColours[t][0]));
         frames.push_back({std::string(kTournamentPositionTags[t]), {x, 0, positionTag, positionTag}});

@@ -447,7 +447,6 @@ TEST_F(LeaderboardFlowTest, TheBackKeyLeavesTheStatisticsForTheMainMenu)
     EXPECT_FALSE(ReadScreenTexts(At("menu.txt")).empty());
 }
 
-
 // A logged-in new player's first round (3,800 with this seed) passes the last weekly rival (1,250
 // in the server's data). On the results' leaderboard page the three rows around the player first
 // show the old order and ranks; after a second the player's row slides up over the rival's while
@@ -462,9 +461,9 @@ TEST_F(WeeklyRivalFetchFlowTest, ARoundPastARivalSlidesThePlayersRowUpOverItAtTh
     constexpr int kSlideShots = 8;
     for (int shot = 0; shot < kSlideShots; ++shot)
         slide += "shot " + At("slide" + std::to_string(shot) + ".png") + "\nframes 2\n";
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\n" + kLogInWeekly + "tap 320 660\n" + round +
-                             "waitlog leaderboard rows: the old order is shown\n" +
-                             "frames 10\nshot " + At("before.png") + "\ntexts " + At("before.txt") + "\n" +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\n" + kLogInWeekly + "tap 320 660\n" +
+                             round + "waitlog leaderboard rows: the old order is shown\n" + "frames 10\nshot " +
+                             At("before.png") + "\ntexts " + At("before.txt") + "\n" +
                              "waitlog leaderboard rows: the player's row rises 1 place\n" + slide +
                              "waitlog leaderboard rows: the rise is over\nframes 5\nshot " + At("after.png") +
                              "\ntexts " + At("after.txt") + "\n",
@@ -482,8 +481,10 @@ TEST_F(WeeklyRivalFetchFlowTest, ARoundPastARivalSlidesThePlayersRowUpOverItAtTh
         std::ifstream in(At(file));
         std::string line, rank;
         while (std::getline(in, line)) {
-            if (line.rfind("Text_Rank ", 0) == 0) rank = line.substr(10);
-            if (line.rfind("Text_PlayerName ", 0) == 0) shown.push_back(rank + " " + line.substr(16));
+            if (line.rfind("Text_Rank ", 0) == 0)
+                rank = line.substr(10);
+            if (line.rfind("Text_PlayerName ", 0) == 0)
+                shown.push_back(rank + " " + line.substr(16));
         }
         return shown;
     };
@@ -504,11 +505,13 @@ TEST_F(WeeklyRivalFetchFlowTest, ARoundPastARivalSlidesThePlayersRowUpOverItAtTh
     // third rows' places, 55 pixels apart), -1 when none is drawn there.
     const auto rowTop = [&](const std::string& file) {
         TavoProgramTest::Screenshot picture;
-        if (!TavoProgramTest::ReadScreenshot(At(file), picture)) return -1;
+        if (!TavoProgramTest::ReadScreenshot(At(file), picture))
+            return -1;
         for (int y = 520; y < 720; ++y) {
             const uint32_t c = picture.At(500, y);
             const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-            if (g > r + 60 && g > b + 30) return y;
+            if (g > r + 60 && g > b + 30)
+                return y;
         }
         return -1;
     };

@@ -138,8 +138,9 @@ protected:
     void ExpectTheRivalsReplayRefused(const std::string& arguments = std::string())
     {
         const size_t asked = mLocal.Server().CountRequests("kruspV2/getReplayData.php");
-        ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\n" + TapWithheldWatch(2, "refused"), arguments),
-                  "");
+        ASSERT_EQ(
+            RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\n" + TapWithheldWatch(2, "refused"), arguments),
+            "");
         ExpectWatchWithheld(2, "refused", asked);
     }
 };
@@ -357,7 +358,8 @@ TEST_F(ReplayFlowTest, ARivalsSliderShowsTheBoostsAndTheGemItsRoundWasPlayedWith
             highest = static_cast<int>(config["Root"]["Upgrade"]["Array"]["value"].size()) + 1;
     ASSERT_GT(highest, level);
     Json::Value rivals;
-    ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(mDir / "server" / "data" / "rivalrounds.json"), rivals));
+    ASSERT_TRUE(
+        TavoServer::ParseJson(TavoProgramTest::FileText(mDir / "server" / "data" / "rivalrounds.json"), rivals));
     rivals["ruleSetRounds"][0]["rounds"][0]["replay_asset_dependency"]["boosts_data"][0]["level"] = highest;
     WriteServerData("rivalrounds.json", rivals);
     ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\ntap 300 430\nframes 40\ntexts " + At("max.txt") +

@@ -299,7 +299,8 @@ Json::Value LeaderboardEntries(LocalRequest& r, const std::string& tourId, const
                 const Json::Value& boosts = header.isObject() ? header["boosts_data"] : none;
                 for (Json::ArrayIndex i = 0; boosts.isArray() && i < boosts.size() && i < 3; ++i) {
                     const Json::Value& boost = boosts[i];
-                    if (!boost.isObject() || !boost["name"].isString() || boost["name"].asString().empty()) continue;
+                    if (!boost.isObject() || !boost["name"].isString() || boost["name"].asString().empty())
+                        continue;
                     Json::Value used(Json::objectValue);
                     used["name"] = boost["name"].asString();
                     used["level"] = boost["level"].isInt() ? boost["level"].asInt() : 0;

@@ -319,10 +319,13 @@ void CLTourLeaderboardSlider::Open(TourLeaderboardRow* row)
 void CLTourLeaderboardSlider::ShowLoadout(const PlayerRecord& player)
 {
     for (int i = 0; i < kBoostSlots; ++i) {
-        if (m_boosts[i]) m_boosts[i]->LoadTexture(kSliderNoBoostPicture, kTextureSourceFrame);
-        if (m_levels[i]) m_levels[i]->setString(std::string());
+        if (m_boosts[i])
+            m_boosts[i]->LoadTexture(kSliderNoBoostPicture, kTextureSourceFrame);
+        if (m_levels[i])
+            m_levels[i]->setString(std::string());
     }
-    if (m_rareGem) m_rareGem->LoadTexture(kSliderNoRareGemPicture, kTextureSourceFrame);
+    if (m_rareGem)
+        m_rareGem->LoadTexture(kSliderNoRareGemPicture, kTextureSourceFrame);
     const size_t used = std::min<size_t>(kBoostSlots, player.mBoosts.size());
     for (size_t i = 0; i < used; ++i) {
         const PlayerRecord::BoostEntry& boost = player.mBoosts[i];
@@ -331,10 +334,12 @@ void CLTourLeaderboardSlider::ShowLoadout(const PlayerRecord& player)
         // A boost at its highest level reads "Max"; one this device does not know has the
         // usual eleven levels.
         const bool atMax = boost.mLevel >= GetTourScreenServices().maxBoostLevel(boost.mId);
-        if (m_levels[i]) m_levels[i]->setString(atMax ? std::string("Max") : "LVL " + std::to_string(boost.mLevel));
+        if (m_levels[i])
+            m_levels[i]->setString(atMax ? std::string("Max") : "LVL " + std::to_string(boost.mLevel));
     }
     // The gems the game ships are drawn from its own sheet, the others from their downloaded picture.
-    if (m_rareGem) ShowRareGemPicture(*m_rareGem, player.mRareGemUsed);
+    if (m_rareGem)
+        ShowRareGemPicture(*m_rareGem, player.mRareGemUsed);
 }
 
 std::string CLTourLeaderboardSlider::GetLevelText(int slot) const

@@ -443,7 +443,8 @@ void CLTourMenu::LoadMembers()
 void CLTourMenu::AddLobbySheet()
 {
     const std::string& sheet = CocosAssetPaths::GetInstance().SpriteSheet(kLobbySheet);
-    if (m_sheetAdded || sheet.empty() || !cocos2d::FileUtils::getInstance()->isFileExist(sheet)) return;
+    if (m_sheetAdded || sheet.empty() || !cocos2d::FileUtils::getInstance()->isFileExist(sheet))
+        return;
     cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     m_sheetAdded = true;
     ScreenServiceCalls::Log("tournament lobby: its sheet " + sheet + " is added");
@@ -451,7 +452,8 @@ void CLTourMenu::AddLobbySheet()
 
 void CLTourMenu::RemoveLobbySheet()
 {
-    if (!m_sheetAdded) return;
+    if (!m_sheetAdded)
+        return;
     const std::string& sheet = CocosAssetPaths::GetInstance().SpriteSheet(kLobbySheet);
     cocos2d::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
     m_sheetAdded = false;
