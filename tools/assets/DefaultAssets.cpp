@@ -1187,24 +1187,10 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     }
     // The tournament cards' three backers, each a band of its tier's colour, darker over its right
     // third, with a white top edge, and the first three places' tags: gold, silver and bronze
-    // discs with a darker rim, side by side after them.
+    // discs with a darker rim, side by side after them. They are the lobby's own sheet
+    // ("Scene_Tournament/<r>.plist", see DefaultAssetsTournamentSheet), which the lobby holds
+    // while it is loaded; their places in this row stay empty.
     const int tournamentY = codeY + codePicture;
-    const uint32_t tierColours[3][2] = {{0xFF2E5AA8u, 0xFF16284Eu}, {0xFF7A3CC8u, 0xFF341A58u}, {0xFFC8402Eu, 0xFF581A12u}};
-    for (std::size_t b = 0; b < kTournamentBackdropImages.size(); ++b) {
-        const int x = static_cast<int>(b) * backerWidth;
-        const uint32_t light = tierColours[b][0], dark = tierColours[b][1];
-        GemArt::DrawShape(menuArt, x, tournamentY, backerWidth, backerHeight, everywhere, [light, dark](float u, float v) {
-            return v < -0.8f ? 0xFFF4F4F4u : u < 0.33f ? light : dark;
-        });
-        menuFrames.push_back({std::string(kTournamentBackdropImages[b]), {x, tournamentY, backerWidth, backerHeight}});
-    }
-    const uint32_t placeColours[3][2] = {{0xFFF0C040u, 0xFFB07818u}, {0xFFD8E0F0u, 0xFF8090B0u}, {0xFFD08850u, 0xFF804820u}};
-    for (std::size_t t = 0; t < kTournamentPositionTags.size(); ++t) {
-        const int x = static_cast<int>(kTournamentBackdropImages.size()) * backerWidth + static_cast<int>(t) * positionTag;
-        GemArt::DrawShape(menuArt, x, tournamentY, positionTag, positionTag, GemArt::Circle(0.95f), solid(placeColours[t][1]));
-        GemArt::DrawShape(menuArt, x, tournamentY, positionTag, positionTag, GemArt::Circle(0.78f), solid(placeColours[t][0]));
-        menuFrames.push_back({std::string(kTournamentPositionTags[t]), {x, tournamentY, positionTag, positionTag}});
-    }
     // The feature buttons' padlock after the tags: a gold body with a dark keyhole under a silver
     // shackle, on a transparent ground (48 by 64 pixels; u and v are scaled to pixels here).
     const int lockX = static_cast<int>(kTournamentBackdropImages.size()) * backerWidth +
@@ -1632,6 +1618,41 @@ void DefaultAssetsSheet(CatalogueBuilder& out, const std::string& group, const s
     const std::string json = DefaultAssetsSheetJson(frames, sheet.width, sheet.height);
     out.File(group, sheetPath, AssetKind::Data, AssetPathResolver::PathToResourceId("", sheetPath), "File",
              std::vector<uint8_t>(json.begin(), json.end()));
+}
+
+// The tournament lobby's sheet, one a resolution ("Scene_Tournament/1x.plist", "2x"): its cards'
+// three backers (a band of the tier's colour, darker over its right third, with a white top
+// edge) and the first three places' tags (gold, silver and bronze discs with a darker rim).
+void DefaultAssetsTournamentSheet(CatalogueBuilder& out)
+{
+    const int backerWidth = 160, backerHeight = 64, positionTag = 64;
+    const auto everywhere = [](float, float) { return true; };
+    const auto solid = [](uint32_t colour) { return [colour](float, float) { return colour; }; };
+    Canvas sheet(static_cast<int>(kTournamentBackdropImages.size()) * backerWidth +
+                     static_cast<int>(kTournamentPositionTags.size()) * positionTag,
+                 std::max(backerHeight, positionTag));
+    std::vector<std::pair<std::string, std::array<int, 4>>> frames;
+    const uint32_t tierColours[3][2] = {
+        {0xFF2E5AA8u, 0xFF16284Eu}, {0xFF7A3CC8u, 0xFF341A58u}, {0xFFC8402Eu, 0xFF581A12u}};
+    for (std::size_t b = 0; b < kTournamentBackdropImages.size(); ++b) {
+        const int x = static_cast<int>(b) * backerWidth;
+        const uint32_t light = tierColours[b][0], dark = tierColours[b][1];
+        GemArt::DrawShape(sheet, x, 0, backerWidth, backerHeight, everywhere, [light, dark](float u, float v) {
+            return v < -0.8f ? 0xFFF4F4F4u : u < 0.33f ? light : dark;
+        });
+        frames.push_back({std::string(kTournamentBackdropImages[b]), {x, 0, backerWidth, backerHeight}});
+    }
+    const uint32_t placeColours[3][2] = {
+        {0xFFF0C040u, 0xFFB07818u}, {0xFFD8E0F0u, 0xFF8090B0u}, {0xFFD08850u, 0xFF804820u}};
+    for (std::size_t t = 0; t < kTournamentPositionTags.size(); ++t) {
+        const int x =
+            static_cast<int>(kTournamentBackdropImages.size()) * backerWidth + static_cast<int>(t) * positionTag;
+        GemArt::DrawShape(sheet, x, 0, positionTag, positionTag, GemArt::Circle(0.95f), solid(placeColours[t][1]));
+        GemArt::DrawShape(sheet, x, 0, positionTag, positionTag, GemArt::Circle(0.78f), solid(placeColours[t][0]));
+        frames.push_back({std::string(kTournamentPositionTags[t]), {x, 0, positionTag, positionTag}});
+    }
+    for (const std::string& resolution : BoostArtResolutions())
+        DefaultAssetsSheet(out, kBoardGroup, "Scene_Tournament/" + resolution + ".plist", sheet, frames);
 }
 
 // The inventory's picture group of rare gems: a sheet of every gem's icon, which the loadout and the
@@ -2343,6 +2364,7 @@ bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, st
     DefaultAssetsBoardAndHud(out);
     DefaultAssetsBoostPackages(out);
     DefaultAssetsRareGemIcons(out);
+    DefaultAssetsTournamentSheet(out);
     DefaultAssetsInstructionPages(out);
     DefaultAssetsImageCacheSheets(out);
     for (const RareGemPicture& picture : MakeRareGemPictures())

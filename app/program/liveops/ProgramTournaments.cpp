@@ -298,6 +298,10 @@ void MakeProgramTournaments(WinJXApp& app, AppFeatureSlot<TourFeature>& tourname
     GetTourScreenServices().loadBoostGameArt = [](const std::string& boost) {
         return BoostAssets::GetInstance().LoadGameSpriteSheet(boost);
     };
+    // The leaderboard slider's levels read "Max" at a boost's highest level.
+    GetTourScreenServices().maxBoostLevel = [](const std::string& boost) {
+        return BoostManager::GetInstance().GetMaxLevel(boost);
+    };
     // A gem's name as the offer shows it: the shipped gems' own, a downloaded gem's title.
     GetTourScreenServices().rareGemDisplayName = [&app](const std::string& gem) {
         std::string name;

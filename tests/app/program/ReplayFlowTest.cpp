@@ -135,10 +135,12 @@ protected:
     // A start that opens Weekly Blitz's ranks and the slider of the rival that played the
     // player's round: the round's header differs from what this device holds now, so its WATCH
     // is withheld.
-    void ExpectTheRivalsReplayRefused()
+    void ExpectTheRivalsReplayRefused(const std::string& arguments = std::string())
     {
         const size_t asked = mLocal.Server().CountRequests("kruspV2/getReplayData.php");
-        ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\n" + TapWithheldWatch(2, "refused")), "");
+        ASSERT_EQ(
+            RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\n" + TapWithheldWatch(2, "refused"), arguments),
+            "");
         ExpectWatchWithheld(2, "refused", asked);
     }
 };
@@ -264,6 +266,107 @@ TEST_F(ReplayFlowTest, ARivalsReplayNamesItsFinisherAndIsRefusedOnceTheFinisherD
     WriteServerData("finishers.json", finishers);
     ExpectTheRivalsReplayRefused();
     EXPECT_EQ(LastLogLine("replay over "), "");
+}
+
+// The recorded round names the Detonator it was played with. A device whose bundle lacks the
+// Detonator's in-round art cannot play it: the rival that played the round offers no WATCH there,
+// and nothing is fetched, while with the art the same rival offers it.
+TEST_F(ReplayFlowTest, ARivalsReplayIsRefusedWhereTheArtOfItsBoostIsMissing)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string round = TavoProgramTest::RoundByStrokes(1);
+    ASSERT_EQ(round.rfind(kNoGemOffer, 0), 0u);
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kWeeklyBlitz + kPlay + kNoGemOffer + kEquipDetonator +
+                         round.substr(std::string(kNoGemOffer).size())),
+              "");
+    EXPECT_EQ(LastLogLine("round boosts: "), "round boosts: Detonator");
+    ASSERT_TRUE(TavoProgramTest::WaitFor(
+        [this] { return ServerPlayer()["tournaments"]["weekly-blitz"]["replay"].isObject(); }));
+    const Json::Value boosts =
+        ServerPlayer()["tournaments"]["weekly-blitz"]["replay"]["replay_asset_dependency"]["boosts_data"];
+    ASSERT_TRUE(boosts.isArray());
+    EXPECT_EQ(boosts[0]["name"].asString(), "Detonator") << boosts.toStyledString();
+    WriteRivalsPlayingThePlayersRound();
+
+    // With the build's bundle the rival's WATCH is offered.
+    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\ntap 300 430\nframes 40\nshot " +
+                         At("offered.png") + "\n"),
+              "");
+    EXPECT_GT(WatchIn(At("offered.png"), 2, kOfferedGreen), 40);
+
+    // The same bundle without the Detonator's in-round art, at either resolution.
+    const fs::path bundle = fs::path(TavoProgramTest::kGameProgram).parent_path() / "../../resources/bundle";
+    ASSERT_TRUE(fs::exists(bundle / "main.rsb")) << bundle;
+    const fs::path without = mDir / "bundle";
+    fs::copy(bundle, without, fs::copy_options::recursive);
+    for (const char* group : {"COCOS_DETONATOR_GAME_1X.rsg", "COCOS_DETONATOR_GAME_2X.rsg"})
+        ASSERT_TRUE(fs::remove(without / group)) << group;
+    ExpectTheRivalsReplayRefused("--bundle '" + without.string() + "'");
+    EXPECT_EQ(LastLogLine("replay over "), "");
+}
+
+// A rival's slider shows what its round was played with: the Detonator's picture and level in
+// the first boost slot, the other two slots empty, and the round's rare gem; a rival without a
+// round shows the empty slots. At the Detonator's highest level the level reads "Max".
+TEST_F(ReplayFlowTest, ARivalsSliderShowsTheBoostsAndTheGemItsRoundWasPlayedWith)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string round = TavoProgramTest::RoundByStrokes(1);
+    ASSERT_EQ(round.rfind(kNoGemOffer, 0), 0u);
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kWeeklyBlitz + kPlay + kNoGemOffer + kEquipDetonator +
+                             round.substr(std::string(kNoGemOffer).size()),
+                         "--rare-gem vozevor"),
+              "");
+    ASSERT_TRUE(TavoProgramTest::WaitFor(
+        [this] { return ServerPlayer()["tournaments"]["weekly-blitz"]["replay"].isObject(); }));
+    const Json::Value played = ServerPlayer()["tournaments"]["weekly-blitz"]["replay"];
+    const Json::Value& detonator = played["replay_asset_dependency"]["boosts_data"][0];
+    ASSERT_EQ(detonator["name"].asString(), "Detonator") << played["replay_asset_dependency"].toStyledString();
+    const int level = detonator["level"].asInt();
+    WriteRivalsPlayingThePlayersRound();
+    // The slider of the second row (the rival that played the round), then of the third (a rival
+    // without a round), 80 pixels lower.
+    const std::string sliders = "tap 300 430\nframes 40\nshot " + At("played.png") + "\ntexts " + At("played.txt") +
+                                "\ntap 100 900\nframes 40\ntap 300 510\nframes 40\nshot " + At("none.png") +
+                                "\ntexts " + At("none.txt") + "\n";
+    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\n" + sliders), "");
+
+    // The Detonator's level under its slot, the empty slots without one.
+    const auto playedTexts = TavoProgramTest::ReadScreenTexts(At("played.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(playedTexts, "Level_Boost0"), "LVL " + std::to_string(level))
+        << TavoProgramTest::FileText(At("played.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(playedTexts, "Level_Boost1"), "");
+    EXPECT_EQ(TavoProgramTest::FirstText(playedTexts, "Level_Boost2"), "");
+    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("none.txt")), "Level_Boost0"), "");
+    // The slots' pictures: the first boost slot (30 pixels square at 295, 385 for the second row)
+    // shows the Detonator's cyan icon, the gem's slot (at 510) the gem's violet picture; the
+    // rival without a round shows the empty slots' dark plates there.
+    const auto cyan = [](uint32_t c) { return (c >> 16 & 0xFF) < 100 && (c >> 8 & 0xFF) > 150 && (c & 0xFF) > 180; };
+    const auto violet = [](uint32_t c) { return (c >> 16 & 0xFF) > 80 && (c >> 8 & 0xFF) < 80 && (c & 0xFF) > 150; };
+    constexpr int kSquare = 30 * 30;
+    EXPECT_GT(TavoProgramTest::CountPixels(At("played.png"), 295, 385, 325, 415, cyan), kSquare * 6 / 10);
+    EXPECT_GT(TavoProgramTest::CountPixels(At("played.png"), 510, 385, 540, 415, violet), kSquare / 4);
+    EXPECT_LT(TavoProgramTest::CountPixels(At("none.png"), 295, 465, 325, 495, cyan), kSquare / 50);
+    EXPECT_LT(TavoProgramTest::CountPixels(At("none.png"), 510, 465, 540, 495, violet), kSquare / 50);
+
+    // At the Detonator's highest level (one more than its upgrade steps) the level reads "Max".
+    Json::Value boosts;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("boosts.json"), boosts));
+    int highest = 0;
+    for (const Json::Value& config : boosts["configs"])
+        if (config["Root"]["Id"]["String"]["value"].asString() == "Detonator")
+            highest = static_cast<int>(config["Root"]["Upgrade"]["Array"]["value"].size()) + 1;
+    ASSERT_GT(highest, level);
+    Json::Value rivals;
+    ASSERT_TRUE(
+        TavoServer::ParseJson(TavoProgramTest::FileText(mDir / "server" / "data" / "rivalrounds.json"), rivals));
+    rivals["ruleSetRounds"][0]["rounds"][0]["replay_asset_dependency"]["boosts_data"][0]["level"] = highest;
+    WriteServerData("rivalrounds.json", rivals);
+    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\ntap 300 430\nframes 40\ntexts " + At("max.txt") +
+                         "\n"),
+              "");
+    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("max.txt")), "Level_Boost0"), "Max")
+        << TavoProgramTest::FileText(At("max.txt"));
 }
 
 // A round played with the ZIROR OVOR gem does not play again move for move: its score reaches the

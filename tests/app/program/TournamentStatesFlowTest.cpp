@@ -576,6 +576,40 @@ TEST_F(TournamentStatesFlowTest, TheLobbysCardsDrawTheirContestsPicturesOrTheirC
                                             "no-such-icon.png"}));
 }
 
+// The lobby holds its own sheet (its cards' backers and place tags) while it is loaded with the
+// main menu: the cards draw their category's backer from it; the sheet goes when the menu makes
+// way for a contest's gem offer and loadout, is back, the backer drawn again, when the player
+// comes home to the lobby, and goes at the end.
+TEST_F(TournamentStatesFlowTest, TheLobbyHoldsItsCardsSheetWhileItIsLoaded)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    // Weekly Blitz's PLAY, NO THANKS; on the loadout HOME and the question's YES.
+    ASSERT_EQ(RunProgram(tp::kClosePromotion + kLobby + "shot " + At("first.png") + "\n" + kBlitzCard + kInfoPlay +
+                         kNoThanks + "wait BoostLoadOutView\nframes 30\ntap 170 885\nframes 40\ntap 210 570\n" +
+                         "wait MainMenu\nframes 60\n" + kLobby + "shot " + At("again.png") + "\n"),
+              "");
+    std::vector<std::string> sheet;
+    std::istringstream log(tp::FileText(mDir / "data/Caches/L1_VexLog.txt"));
+    for (std::string line; std::getline(log, line);) {
+        if (line.find("tournament lobby: its sheet Scene_Tournament/2x.plist is added") != std::string::npos)
+            sheet.push_back("added");
+        if (line.find("tournament lobby: its sheet Scene_Tournament/2x.plist is removed") != std::string::npos)
+            sheet.push_back("removed");
+        if (line.find("the tournament look behind BoostLoadOutView") != std::string::npos)
+            sheet.push_back("loadout");
+    }
+    EXPECT_EQ(sheet, (std::vector<std::string>{"added", "removed", "loadout", "added", "removed"}));
+    // VIP Marathon's card, the first: its vip backer left of its middle, both times the lobby showed.
+    for (const char* name : {"first.png", "again.png"}) {
+        tp::Screenshot shot;
+        ASSERT_TRUE(tp::ReadScreenshot(At(name), shot)) << name;
+        int points = 0;
+        for (int x = 160; x <= 240; x += 20)
+            points += tp::NearColour(shot.At(x, 365), 0x2E5AA8, 28) ? 1 : 0;
+        EXPECT_GE(points, 4) << name << ": " << std::hex << shot.At(160, 365);
+    }
+}
+
 // The network goes while the lobby lists the contests (the local server stops): the lobby says so
 // at once. The server then bars the player from tournaments: the next start's lobby tells the
 // player so, lists no contest and offers no REFRESH.

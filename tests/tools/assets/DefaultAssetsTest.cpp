@@ -716,40 +716,48 @@ TEST_F(DefaultBundleTest, EveryObjectiveHasItsPictureInTheMenuSheetAndThePicture
 }
 
 // The tournament cards' backers and the first places' tags the framework names: frames of the
-// menu sheet, each telling itself apart from the others of its kind.
-TEST_F(DefaultBundleTest, TheTournamentBackersAndPositionTagsAreFramesOfTheMenuSheetAndTellThemselvesApart)
+// lobby's own sheet, one a resolution, each telling itself apart from the others of its kind; the
+// menu sheet, loaded throughout, does not hold them.
+TEST_F(DefaultBundleTest, TheTournamentBackersAndPositionTagsAreFramesOfTheLobbysSheetAndTellThemselvesApart)
 {
-    const auto pixels = LoadSheet(DA::kMenuArtSheet);
-    ASSERT_NE(pixels, nullptr);
     cocos2d::SpriteFrameCache* cache = cocos2d::SpriteFrameCache::getInstance();
-    auto pixel = [&](const cocos2d::SpriteFrame* frame, int x, int y) { return FramePixel(*pixels, frame, x, y); };
-    const auto framesOf = [cache](const auto& names, std::vector<std::string>& keys) {
-        std::vector<const cocos2d::SpriteFrame*> frames;
-        for (std::string_view name : names) {
-            keys.emplace_back(name);
-            const cocos2d::SpriteFrame* frame = cache->getSpriteFrameByName(keys.back());
-            EXPECT_NE(frame, nullptr) << name;
-            if (frame)
-                frames.push_back(frame);
-        }
-        return frames;
-    };
-    std::vector<std::string> backerNames, tagNames;
-    const auto backers = framesOf(Tavo::kTournamentBackdropImages, backerNames);
-    const auto tags = framesOf(Tavo::kTournamentPositionTags, tagNames);
-    ASSERT_EQ(backers.size(), 3u);
-    ASSERT_EQ(tags.size(), 3u);
-    // Opaque backers; tags with clear corners.
-    for (const cocos2d::SpriteFrame* backer : backers)
-        EXPECT_EQ(pixel(backer, 10, 30) >> 24, 0xFFu);
-    for (const cocos2d::SpriteFrame* tag : tags)
-        EXPECT_EQ(pixel(tag, 0, 0) >> 24, 0u);
-    const int backerSide = static_cast<int>(backers[0]->getRect().size.height);
-    const int tagSide = static_cast<int>(tags[0]->getRect().size.width);
-    ExpectFramesApart(backers, backerNames, backerSide, backerSide * backerSide / 4, pixel);
-    ExpectFramesApart(tags, tagNames, tagSide, tagSide * tagSide / 4, pixel);
+    ASSERT_NE(LoadSheet(DA::kMenuArtSheet), nullptr);
+    for (std::string_view name : Tavo::kTournamentBackdropImages)
+        EXPECT_EQ(cache->getSpriteFrameByName(std::string(name)), nullptr) << name;
     cache->removeSpriteFramesFromFile(DA::kMenuArtSheet);
-    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();  // the frames' last owner
+    for (const char* sheet : {"Scene_Tournament/1x.plist", "Scene_Tournament/2x.plist"}) {
+        SCOPED_TRACE(sheet);
+        const auto pixels = LoadSheet(sheet);
+        ASSERT_NE(pixels, nullptr);
+        auto pixel = [&](const cocos2d::SpriteFrame* frame, int x, int y) { return FramePixel(*pixels, frame, x, y); };
+        const auto framesOf = [cache](const auto& names, std::vector<std::string>& keys) {
+            std::vector<const cocos2d::SpriteFrame*> frames;
+            for (std::string_view name : names) {
+                keys.emplace_back(name);
+                const cocos2d::SpriteFrame* frame = cache->getSpriteFrameByName(keys.back());
+                EXPECT_NE(frame, nullptr) << name;
+                if (frame)
+                    frames.push_back(frame);
+            }
+            return frames;
+        };
+        std::vector<std::string> backerNames, tagNames;
+        const auto backers = framesOf(Tavo::kTournamentBackdropImages, backerNames);
+        const auto tags = framesOf(Tavo::kTournamentPositionTags, tagNames);
+        ASSERT_EQ(backers.size(), 3u);
+        ASSERT_EQ(tags.size(), 3u);
+        // Opaque backers; tags with clear corners.
+        for (const cocos2d::SpriteFrame* backer : backers)
+            EXPECT_EQ(pixel(backer, 10, 30) >> 24, 0xFFu);
+        for (const cocos2d::SpriteFrame* tag : tags)
+            EXPECT_EQ(pixel(tag, 0, 0) >> 24, 0u);
+        const int backerSide = static_cast<int>(backers[0]->getRect().size.height);
+        const int tagSide = static_cast<int>(tags[0]->getRect().size.width);
+        ExpectFramesApart(backers, backerNames, backerSide, backerSide * backerSide / 4, pixel);
+        ExpectFramesApart(tags, tagNames, tagSide, tagSide * tagSide / 4, pixel);
+        cache->removeSpriteFramesFromFile(sheet);
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();  // the frames' last owner
+    }
 }
 
 TEST_F(DefaultBundleTest, EveryBoostHasItsMenuAndGamePackageInEveryResolutionWithTheFramesTheScreensAskFor)

@@ -288,8 +288,28 @@ Json::Value LeaderboardEntries(LocalRequest& r, const std::string& tourId, const
         if (standing.userId != r.playerId) {
             // The row carries its round's header to watch it by; its moves come with the replay
             // request.
-            if (standing.round.isObject())
-                entry["replay_data"]["replay_asset_dependency"] = standing.round["replay_asset_dependency"];
+            if (standing.round.isObject()) {
+                const Json::Value& header = standing.round["replay_asset_dependency"];
+                entry["replay_data"]["replay_asset_dependency"] = header;
+                // What the round was played with, for the row's slider: its boosts (the slots
+                // that held one) and its rare gem. A header is a player's own report, so only
+                // members of the expected kinds are read.
+                entry["boostsUsedV2"] = Json::arrayValue;
+                const Json::Value none;
+                const Json::Value& boosts = header.isObject() ? header["boosts_data"] : none;
+                for (Json::ArrayIndex i = 0; boosts.isArray() && i < boosts.size() && i < 3; ++i) {
+                    const Json::Value& boost = boosts[i];
+                    if (!boost.isObject() || !boost["name"].isString() || boost["name"].asString().empty())
+                        continue;
+                    Json::Value used(Json::objectValue);
+                    used["name"] = boost["name"].asString();
+                    used["level"] = boost["level"].isInt() ? boost["level"].asInt() : 0;
+                    entry["boostsUsedV2"].append(used);
+                }
+                const Json::Value& gem = header.isObject() ? header["raregem_data"] : none;
+                if (gem.isObject() && gem["name"].isString() && !gem["name"].asString().empty())
+                    entry["rareGemUsed"] = gem["name"].asString();
+            }
             entry["pic"] = ProfilePictureUrl(r, standing.userId);
         }
         list.append(entry);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "TavoAppFramework/core/StringUtils.h"
 #include "engine/ui/Layout.h"
@@ -98,6 +99,13 @@ void CSLeaderboardSwap::StartUpdates()
 void CSLeaderboardSwap::StopUpdates()
 {
     unschedule(kSwapSchedule);
+}
+
+void CSLeaderboardSwap::SetRunning(bool running)
+{
+    if (running && !m_running && m_risePending && m_root && !m_root->GetChildren().empty())
+        ScreenServiceCalls::Log("leaderboard rows: the old order is shown, the rise waits");
+    m_running = running;
 }
 
 void CSLeaderboardSwap::Update(float dt)
@@ -212,6 +220,8 @@ void CSLeaderboardSwap::BeginStep(LeaderboardStep* step)
         if (targets.target[i] >= 0) m_slots[i].target = m_slots[static_cast<size_t>(targets.target[i])].home;
     m_baseScale = m_slots[2].element->getScaleX();
     ScreenServiceCalls::PostSound("Play_SFX_New_Postgame_PositionRise");
+    ScreenServiceCalls::Log("leaderboard rows: the player's row rises " + std::to_string(m_rise) +
+                            (m_rise == 1 ? " place" : " places"));
 }
 
 void CSLeaderboardSwap::SetBackgroundScale(CLLeaderboardElement* element, float scale)
@@ -264,6 +274,7 @@ void CSLeaderboardSwap::FinishStep(LeaderboardStep* step)
     ShowFinalRanks(false);
     // The base scale is kept (not zeroed): a skip after the end gives the rows their scale back.
     m_running = false;
+    ScreenServiceCalls::Log("leaderboard rows: the rise is over");
 }
 
 void CSLeaderboardSwap::SkipToEnd()

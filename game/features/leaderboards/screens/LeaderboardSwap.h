@@ -53,7 +53,7 @@ public:
 
     void Setup(bool withoutAnimation) override;
     void SkipToEnd() override;
-    void SetRunning(bool running) override { m_running = running; }
+    void SetRunning(bool running) override;
     void SetReady(bool ready) override { m_ready = ready; }
     bool IsRunning() const { return m_running; }
     bool IsReady() const { return m_ready; }

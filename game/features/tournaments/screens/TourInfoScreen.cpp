@@ -215,6 +215,13 @@ void CLTourLeaderboardElement::OpenSlider()
 
 // ---- the slider ----------------------------------------------------------------------------
 
+namespace {
+// What an empty slot shows, and the picture group the boosts' pictures come from.
+constexpr const char* kSliderNoBoostPicture = "Common/No_BoostBG.png";
+constexpr const char* kSliderNoRareGemPicture = "Common/N_RGIcon_BG.png";
+constexpr int kSliderBoostPictureGroup = 1;
+}  // namespace
+
 void CLTourLeaderboardSlider::LoadMembers()
 {
     m_watch = TourChild<cocos2d::ui::Button>(this, "Btn_WatchReplay");
@@ -222,8 +229,15 @@ void CLTourLeaderboardSlider::LoadMembers()
         m_watch->setEnabled(false);
         m_watch->addClickEventListener([this](cocos2d::Ref*) { OnWatchReplay(); });
     }
-    for (int i = 0; i < kBoostSlots; ++i)
+    m_rareGem.reset();
+    if (auto* view = TourChild<cocos2d::ui::ImageView>(this, "LB_RG"))
+        m_rareGem = std::make_unique<KruspImageView>(view);
+    for (int i = 0; i < kBoostSlots; ++i) {
+        m_boosts[i].reset();
+        if (auto* view = TourChild<cocos2d::ui::ImageView>(this, ("LB_Boost" + std::to_string(i)).c_str()))
+            m_boosts[i] = std::make_unique<KruspImageView>(view);
         m_levels[i] = TourChild<cocos2d::ui::Text>(this, ("Level_Boost" + std::to_string(i)).c_str());
+    }
     m_tieBreaker = TourChild<cocos2d::ui::Text>(this, "Text_Score_Name");
     m_row = nullptr;
     if (!m_timeline)
@@ -235,6 +249,9 @@ CLTourLeaderboardSlider::~CLTourLeaderboardSlider() { ReleaseTimeline(m_timeline
 
 void CLTourLeaderboardSlider::OnViewUnloaded()
 {
+    m_rareGem.reset();
+    for (auto& boost : m_boosts)
+        boost.reset();
     if (m_timeline)
         stopAction(m_timeline);
     ReleaseTimeline(m_timeline);
@@ -283,12 +300,7 @@ void CLTourLeaderboardSlider::Open(TourLeaderboardRow* row)
         setPosition(cocos2d::Vec2(local.x - getContentSize().width, local.y - getContentSize().height / 2));
     }
     setVisible(true);
-    for (int i = 0; i < kBoostSlots; ++i) {
-        if (!m_levels[i]) continue;
-        const auto& boosts = row->player->mBoosts;
-        m_levels[i]->setString(i < static_cast<int>(boosts.size()) ? "LVL " + std::to_string(boosts[i].mLevel)
-                                                                    : std::string());
-    }
+    ShowLoadout(*row->player);
     if (m_tieBreaker)
         m_tieBreaker->setString(row->isTied ? std::to_string(row->player->mSecondaryScore) : std::string());
     ScreenServiceCalls::PostSound("Play_generic_tap");
@@ -302,6 +314,32 @@ void CLTourLeaderboardSlider::Open(TourLeaderboardRow* row)
         row->isTied ? "animation_SliderIntro_WithTieBreaker" : "animation_SliderIntro_WithoutTieBreaker";
     if (!PlayTimelineAnimation(m_timeline, this, intro, false, [this](const std::string&) { OnIntroFinished(); }))
         OnIntroFinished();
+}
+
+void CLTourLeaderboardSlider::ShowLoadout(const PlayerRecord& player)
+{
+    for (int i = 0; i < kBoostSlots; ++i) {
+        if (m_boosts[i])
+            m_boosts[i]->LoadTexture(kSliderNoBoostPicture, kTextureSourceFrame);
+        if (m_levels[i])
+            m_levels[i]->setString(std::string());
+    }
+    if (m_rareGem)
+        m_rareGem->LoadTexture(kSliderNoRareGemPicture, kTextureSourceFrame);
+    const size_t used = std::min<size_t>(kBoostSlots, player.mBoosts.size());
+    for (size_t i = 0; i < used; ++i) {
+        const PlayerRecord::BoostEntry& boost = player.mBoosts[i];
+        if (m_boosts[i])
+            m_boosts[i]->SetImage(KruspImageCache::GetImageEntry(kSliderBoostPictureGroup, boost.mId, false, false));
+        // A boost at its highest level reads "Max"; one this device does not know has the
+        // usual eleven levels.
+        const bool atMax = boost.mLevel >= GetTourScreenServices().maxBoostLevel(boost.mId);
+        if (m_levels[i])
+            m_levels[i]->setString(atMax ? std::string("Max") : "LVL " + std::to_string(boost.mLevel));
+    }
+    // The gems the game ships are drawn from its own sheet, the others from their downloaded picture.
+    if (m_rareGem)
+        ShowRareGemPicture(*m_rareGem, player.mRareGemUsed);
 }
 
 std::string CLTourLeaderboardSlider::GetLevelText(int slot) const

@@ -135,7 +135,12 @@ private:
     ~CLTourLeaderboardSlider() override;
     void OnIntroFinished();
 
+    // Shows what the row's player used: up to three boosts with their levels, and the rare gem.
+    void ShowLoadout(const PlayerRecord& player);
+
     cocos2d::ui::Button* m_watch = nullptr;
+    std::unique_ptr<KruspImageView> m_rareGem;
+    std::unique_ptr<KruspImageView> m_boosts[kBoostSlots];
     cocos2d::ui::Text* m_levels[kBoostSlots] = {};
     cocos2d::ui::Text* m_tieBreaker = nullptr;
     TourLeaderboardRow* m_row = nullptr;

@@ -6,7 +6,9 @@
 #include "TavoAppFramework/core/curves/GameConstants.h"
 #include "TavoAppFramework/widgets/DownloadableImage.h"
 #include "TavoAppFramework/widgets/KruspImageCache.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/cocostudio/ActionTimeline.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -20,6 +22,7 @@
 #include "game/screens/common/KruspImageView.h"
 #include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/UIFormat.h"
+#include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
@@ -38,6 +41,8 @@ constexpr float kLobbyCellGap = 8.0f;
 constexpr const char* kLobbyScreen = "TOURNAMENT_LOBBY";
 constexpr const char* kLobbyLayout = "Scene_Mainmenu/Layer_Tournament.csb";
 constexpr const char* kCardLayout = "Scene_Tournament/Layer_TournamentElement.csb";
+// The asset-path registry's entry of the lobby's sheet ("Scene_Tournament/%s.plist").
+constexpr int kLobbySheet = 6;
 constexpr const char* kCardSheenLayout = "Scene_Tournament/Layer_Sheen.csb";
 constexpr const char* kHeaderLayout = "Scene_Mainmenu/Layer_HeaderDecor.csb";
 constexpr const char* kHeaderGlow = "animation_GlowLoop";
@@ -432,13 +437,36 @@ void CLTourMenu::LoadMembers()
         m_list->setPropagateTouchEvents(true);
     }
     m_tourIds.clear();
+    AddLobbySheet();
     SetState(kLoading, false, "");
+}
+
+// The cards' backers and place tags are the lobby's own sheet, held while the lobby is loaded.
+void CLTourMenu::AddLobbySheet()
+{
+    const std::string& sheet = CocosAssetPaths::GetInstance().SpriteSheet(kLobbySheet);
+    if (m_sheetAdded || sheet.empty() || !cocos2d::FileUtils::getInstance()->isFileExist(sheet))
+        return;
+    cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    m_sheetAdded = true;
+    ScreenServiceCalls::Log("tournament lobby: its sheet " + sheet + " is added");
+}
+
+void CLTourMenu::RemoveLobbySheet()
+{
+    if (!m_sheetAdded)
+        return;
+    const std::string& sheet = CocosAssetPaths::GetInstance().SpriteSheet(kLobbySheet);
+    cocos2d::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
+    m_sheetAdded = false;
+    ScreenServiceCalls::Log("tournament lobby: its sheet " + sheet + " is removed");
 }
 
 void CLTourMenu::OnViewUnloaded()
 {
     ListenToNetwork(false);
     ClearCells();
+    RemoveLobbySheet();
     if (m_menuTimeline) {
         m_menuTimeline->stop();
         m_menuTimeline->release();

@@ -148,8 +148,12 @@ private:
     void PlayStateAnimation(int state);
     void ClearCells();
     void BuildCells();
+    void AddLobbySheet();
+    void RemoveLobbySheet();
 
     int m_state = kNone;
+    // Whether the lobby's sheet is in the sprite-frame cache on its behalf.
+    bool m_sheetAdded = false;
     int m_errorMode = kErrorOff;
     std::vector<std::string> m_tourIds;
     std::vector<CLActiveTourElement*> m_cells;

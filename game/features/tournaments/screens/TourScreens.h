@@ -75,6 +75,8 @@ struct TourScreenServices {
     // Loads a boost's in-round art, answering whether it is on the device, so that a contest that
     // names the boost can be played (unset: it is not).
     Tavo::Seam<bool(const std::string& boost)> loadBoostGameArt{"TourScreenServices::loadBoostGameArt", false};
+    // A boost's highest level (unset: eleven, a boost's usual count of levels).
+    Tavo::Seam<int32_t(const std::string& boost)> maxBoostLevel{"TourScreenServices::maxBoostLevel", 11};
     // The name a rare gem is shown by (unset: none, and the rules name no gem).
     Tavo::Seam<std::string(const std::string& gem)> rareGemDisplayName{"TourScreenServices::rareGemDisplayName"};
     // Whether the tutorial has unlocked tournaments (unset: locked).
