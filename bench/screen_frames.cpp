@@ -447,8 +447,8 @@ void MeasureScreens()
         }
     };
     // Screens the default data never shows, on a data folder of their own: a finisher dearer than
-    // the wallet, whose Use opens the out-of-currency popup, and a chest whose cell shows its
-    // drop rates' button (under the cell's title, left of the picture's corner).
+    // the wallet, whose Use opens the out-of-currency popup; with it the treasure chest's drop
+    // rates (its cell's button under the title, left of the picture's corner).
     const std::string outOfCurrency =
         "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nidle\nframes 20\n"
         "tap 320 660\nwait BoostLoadOutView\nframes 30\ntap 470 885\nwait GameUI\nwait FinisherPopup\nframes 30\n"
@@ -458,8 +458,6 @@ void MeasureScreens()
     RunStyle edited;
     edited.serverData["finishers.json"] = DefaultDataWith("finishers.json", R"("cost": {"type": "coins", "value": 0})",
                                                           R"("cost": {"type": "coins", "value": 5000})");
-    edited.serverData["products.json"] = DefaultDataWith("products.json", R"("sku": "treasure", "type": "chest",)",
-                                                         R"("sku": "treasure", "type": "chest", "showInfoIcon": "1",)");
     // The main menu's in-house interstitial: every placement of the ad service filled with the
     // game's own creative; the service asks with the player's targeting only once usage sharing is
     // accepted. Whichever of it and the promotion comes first, the X at the same place closes the

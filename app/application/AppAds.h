@@ -17,12 +17,15 @@ class CommonDataCache;
 struct AppAdParts {
     AppAdParts(const AdMetricsSources& sources, RewardedAdWatchTracker::CountSource counts, CommonDataCache* common,
                std::function<void()> saveCommon)
-        : watchTracker(sources, std::move(counts)), funnel(sources)
+        : watchTracker(sources, counts), productWatchTracker(sources, std::move(counts)), funnel(sources)
     {
         if (common)
             pendingRewards = std::make_unique<PendingAdRewards>(*common, std::move(saveCommon));
     }
     RewardedAdWatchTracker watchTracker;
+    // The ad-funded store products' own record: its free-store count is their ads watched, so the
+    // store visits the screens' record counts are not overwritten by it.
+    RewardedAdWatchTracker productWatchTracker;
     // The funnel of the rewarded ad under way (events 4200).
     AdFunnel funnel;
     // The loaders the ad controller has up (its full-screen and network loaders are the

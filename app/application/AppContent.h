@@ -28,6 +28,8 @@ struct AppContent {
     bool installAllowed = false;
     // The main menu is in front; until it says otherwise, the game state alone decides.
     bool menuOnTop = true;
+    // The inventory is shown: content that needs no restart installs at once under it as well.
+    bool inventoryShown = false;
     // The first check waits for this run's configuration (a new player has no stored switches,
     // so it would not know "enablePriorityDLC" nor what to fetch first).
     bool awaitingConfiguration = false;

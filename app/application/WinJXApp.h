@@ -370,6 +370,10 @@ public:
     // The main menu tells whether it is in front (no popup over it): content that needs no
     // restart installs only then.
     void SetContentMenuOnTop(bool onTop);
+    // The inventory is shown (or hidden): content that needs no restart installs while it is; the
+    // event fires after each installation without a restart (null without a content system).
+    void SetContentInventoryShown(bool shown);
+    Event0* GetContentInstalledEvent();
     // The process ends at once, as a crash would end it, after that step of the next content
     // install (UpdateInstallerLogic's step names): an input script cuts an install this way to
     // show that the next start keeps the previous content. Empty: no install is cut.

@@ -152,6 +152,22 @@ void WinJXApp::SetContentMenuOnTop(bool onTop)
         mContent->menuOnTop = onTop;
 }
 
+void WinJXApp::SetContentInventoryShown(bool shown)
+{
+    if (!mContent)
+        return;
+    mContent->inventoryShown = shown;
+    // At once, not at the next update: what waits is installed while the screen comes up.
+    const bool allowed = shown || (GetGameState() == kStateMainMenu && mContent->menuOnTop);
+    if (allowed != mContent->downloader->IsInstallAllowed())
+        mContent->downloader->SetInstallAllowed(allowed);
+}
+
+Event0* WinJXApp::GetContentInstalledEvent()
+{
+    return mContent ? &mContent->downloader->mContentInstalledEvent : nullptr;
+}
+
 bool WinJXApp::TakeContentInstalledNotice()
 {
     return mContent && GetGameState() == kStateMainMenu && !IsContentReloading() &&

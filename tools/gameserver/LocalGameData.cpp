@@ -132,7 +132,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "GameCurrencyCoins": {"value": 1.0}})"},
         // The store's catalogue. The chest "freemystery" costs nothing and is the one the
         // configuration's tutorial data names: a new player's lesson leads to it, and it is
-        // claimed once per player.
+        // claimed once per player. The treasure chest carries its information icon, which opens
+        // its drop rates.
         {"products.json", R"({"freeChestDuration": 3600,
   "products": [{"sku": "coins.small", "price": "0.99", "type": "coins", "groups": [{"name": "REGULAR", "skus": [
     {"sku": "small", "type": "coin", "price_usd": "0.99", "amount": 1000, "title": "Pile of coins", "description": "1,000 coins"},
@@ -155,7 +156,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
        "title": "Mystery chest", "description": "Coins and a rare gem, free for a new player",
        "cost": [{"currencyType": "coins", "price": "0"}],
        "rewards": {"guaranteed": [{"type": "coins", "amount": 300}, {"type": "gem", "name": "zuvevadod", "amount": 1}]}},
-      {"sku": "treasure", "type": "chest", "picture": true, "assetType": "Chest", "tier": "2", "title": "Treasure chest",
+      {"sku": "treasure", "type": "chest", "picture": true, "showInfoIcon": "1", "assetType": "Chest", "tier": "2",
+       "title": "Treasure chest",
        "description": "Gold bars, coins and a rare gem", "cost": [{"currencyType": "coins", "price": "500"}],
        "rewards": {"guaranteed": [{"type": "currency1", "amount": 20}, {"type": "coins", "amount": 100}],
          "variable": [{"drawCount": 1, "choices": [{"type": "gem", "name": "vozevor", "amount": 1, "weight": 1}]}]}}]}]}],

@@ -184,7 +184,7 @@ void UpdateContent(const WinJXApp& app, AppContent& content)
         content.restartOffered = true;
         content.downloader->ShowRestartPopup();
     }
-    const bool allowed = inMenu && content.menuOnTop;
+    const bool allowed = (inMenu && content.menuOnTop) || content.inventoryShown;
     if (allowed != content.downloader->IsInstallAllowed())
         content.downloader->SetInstallAllowed(allowed);
 }

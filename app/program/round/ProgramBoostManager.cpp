@@ -258,6 +258,12 @@ void MakeProgramBoostManager(WinJXApp& app, AppFeatureSlot<AppFeatureParts>& boo
         return FTUEManager::GetInstance() ? tutorial : nullptr;
     };
     screens.isRareGemAvailable = app.GetServices().isRareGemAvailable;
+    screens.allowContentInstall = [&app](bool allowed) { app.SetContentInventoryShown(allowed); };
+    screens.contentInstalledEvent = [&app] { return app.GetContentInstalledEvent(); };
+    screens.isTutorialFlowRunning = [] {
+        const FTUEManager* ftue = FTUEManager::GetInstance();
+        return ftue != nullptr && ftue->IsFlowRunning();
+    };
     screens.isNetworkAvailable = app.GetServices().isNetworkReachable;
     screens.showNoNetworkPopup = [](const std::string& message) {
         ShowNoNetworkConnectionPopup(NarrowToWideString(message));

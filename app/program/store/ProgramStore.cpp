@@ -253,8 +253,12 @@ void MakeProgramStore(WinJXApp& app, AppFeatureSlot<AppStoreParts>& slot)
         AppAdParts* ads = app.GetAdParts();
         if (!ads)
             return;
-        ads->watchTracker.SetFreeStoreCount(adsWatched);
-        ads->watchTracker.SetPending(adType, canWatch);
+        ads->productWatchTracker.SetFreeStoreCount(adsWatched);
+        ads->productWatchTracker.SetPending(adType, canWatch);
+    };
+    services.countStoreVisit = [&app] {
+        if (AppAdParts* ads = app.GetAdParts())
+            ads->watchTracker.CountStoreVisit();
     };
     services.readQuestProgress = [](const StructuredData& reply) { ReadQuestProgressAndToasters(reply); };
     WireStoreReports(app, services, *data, store->urls);

@@ -3,6 +3,7 @@
 #include "game/ads/metrics/MetricsWrapper.h"
 #include "game/data/CommonDataCache.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <random>
@@ -181,6 +182,11 @@ void RewardedAdWatchTracker::CountOfferDisplayed(int rewardType)
 {
     if (validType(rewardType))
         ++mOfferDisplays[static_cast<std::size_t>(rewardType)];
+}
+
+void RewardedAdWatchTracker::CountStoreVisit()
+{
+    mFreeStoreCount = std::min<std::int32_t>(std::max<std::int32_t>(mFreeStoreCount, 0) + 1, 0xFFFF);
 }
 
 bool RewardedAdWatchTracker::IsPending(int rewardType) const

@@ -89,6 +89,8 @@ public:
     // only): it goes out with the watch metric, next to the finished ads, as the offer's reach.
     void CountOfferDisplayed(int rewardType);
     void SetFreeStoreCount(std::int32_t count) { mFreeStoreCount = count; }
+    // One more store visit in the free-store count (a 16-bit count that stops at its top).
+    void CountStoreVisit();
     bool IsPending(int rewardType) const;
 
 private:

@@ -142,6 +142,13 @@ bool StoreController::IsStoreReady() const
 
 void StoreController::OpenStore(const std::string& tab, const std::string& source, bool flag)
 {
+    // Counted once per request: a store that first waits for its catalogue is still one visit.
+    m_host.CountStoreVisit();
+    ShowOrLoadStore(tab, source, flag);
+}
+
+void StoreController::ShowOrLoadStore(const std::string& tab, const std::string& source, bool flag)
+{
     const std::string view = tab == "LTO" ? "LTOStore" : "Store";
     if (m_host.IsPopupQueued(view)) {
         m_host.SelectStoreTab(view, tab);
@@ -343,7 +350,7 @@ void StoreController::OnCatalogueStateChanged(int32_t state)
         return;
     m_openingStore = false;
     if (state == ProductCatalogue::kLoaded)
-        OpenStore(m_openingTab, m_openingSource, false);
+        ShowOrLoadStore(m_openingTab, m_openingSource, false);
     else
         m_host.ShowPopup(kStoreUnavailableTitle, kStoreUnavailableText);
     // A purchase still under way keeps its loader up.

@@ -95,6 +95,8 @@ private:
     void OnPurchaseStateChanged(PurchaseInfo& purchase);
     void ReleaseLoader(const PurchaseInfo& purchase);
     void OnCatalogueStateChanged(int32_t state);
+    // Opening the store once the visit is counted; the catalogue's load calls it again.
+    void ShowOrLoadStore(const std::string& tab, const std::string& source, bool flag);
     void ProcessPendingPayment();
     void ResendKeptPurchase();
 

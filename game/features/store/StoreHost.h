@@ -156,6 +156,8 @@ public:
         (void)tab;
     }
     virtual void ShowProductInfo(std::unique_ptr<ProductInfo> product) { (void)product; }
+    // One more visit of the store, the count the free-store ads' watch metric reports.
+    virtual void CountStoreVisit() {}
 
     // ---- who the player is -------------------------------------------------
     // The player-services id, empty when there is none.

@@ -223,6 +223,58 @@ TEST_F(BoostLoadoutFlowTest, AnUpgradeFromTheOpenedCardIsTheServersAndOutlivesAR
     EXPECT_GE(level2, 1) << TavoProgramTest::FileText(At("again.txt"));
 }
 
+// The opened card shows what its state offers: an owned boost outside the slots (the Mystery, from
+// the grid) USE and its upgrade's price, no REMOVE; the Detonator, equipped and upgraded to its top
+// level, "Max LVL" and REMOVE with no upgrade and no price (neither its own last one nor the
+// Mystery's shown before); removed from its slot and opened from the grid, USE and still no price.
+TEST_F(BoostLoadoutFlowTest, TheOpenedCardOffersOnlyWhatItsStateAllowsAndAMaxedBoostNoPrice)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    {
+        const std::filesystem::path file = mDir / "server" / "data" / "player_defaults.json";
+        Json::Value defaults;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(file), defaults)) << file;
+        defaults["coins"] = 10000;
+        std::ofstream(file) << TavoServer::WriteJson(defaults);
+    }
+    const std::string script = TavoProgramTest::kClosePromotion + kToLoadout +
+                               "tap 392 523\nframes 40\ntexts " + At("owned.txt") +  // the Mystery's grid card
+                               "\ntap 320 705\nframes 30\n"                        // CLOSE
+                               "tap 320 260\nframes 40\ntap 210 630\n"              // the Detonator's slot, UPGRADE
+                               "frames 120\nidle\nframes 60\ntap 320 100\nframes 60\ntexts " +
+                               At("maxed.txt") +
+                               "\ntap 430 540\nframes 30\n"                  // REMOVE
+                               "tap 536 523\nframes 40\ntexts " + At("unequipped.txt") + "\n";  // its grid card
+    ASSERT_EQ(RunProgram(script), "");
+    using TavoProgramTest::ShowsText;
+    const TavoProgramTest::ScreenTexts owned = TavoProgramTest::ReadScreenTexts(At("owned.txt"));
+    EXPECT_TRUE(ShowsText(owned, "Text_Boost_Name", "MYSTERY")) << TavoProgramTest::FileText(At("owned.txt"));
+    EXPECT_TRUE(ShowsText(owned, "Text_Use", "USE"));
+    EXPECT_EQ(owned.count("Text_Remove"), 0u) << "REMOVE on a boost in no slot";
+    EXPECT_TRUE(ShowsText(owned, "Text_Currency_Upgrade", "3,000"));
+    const struct {
+        const char* file;
+        const char* shown;   // the one of USE and REMOVE the state offers
+        const char* hidden;  // the other
+    } kMaxed[] = {{"maxed.txt", "Text_Remove", "Text_Use"}, {"unequipped.txt", "Text_Use", "Text_Remove"}};
+    for (const auto& card : kMaxed) {
+        const TavoProgramTest::ScreenTexts texts = TavoProgramTest::ReadScreenTexts(At(card.file));
+        SCOPED_TRACE(TavoProgramTest::FileText(At(card.file)));
+        EXPECT_TRUE(ShowsText(texts, "Text_Boost_Name", "DETONATOR"));
+        EXPECT_TRUE(ShowsText(texts, "Text_Boost_Level", "Max LVL"));
+        EXPECT_TRUE(ShowsText(texts, "Text_LevelProgress", "2/2"));
+        EXPECT_EQ(texts.count(card.shown), 1u);
+        EXPECT_EQ(texts.count(card.hidden), 0u);
+        EXPECT_EQ(texts.count("Text_Upgrade"), 0u) << "an upgrade offered past the top level";
+        EXPECT_EQ(texts.count("Text_Currency_Upgrade"), 0u) << "a price on a maxed boost";
+    }
+    // The server keeps the top level.
+    const auto upgrades = mLocal.Server().GetRequests("kruspV2/manageBoost.php");
+    ASSERT_EQ(upgrades.size(), 1u);
+    const Json::Value player = mLocal.Game().GetPlayer(TavoServer::LocalGame::PlayerIdOf(upgrades.front()));
+    EXPECT_EQ(player["boosts"]["Detonator"].asInt(), 2) << TavoServer::WriteJson(player);
+}
+
 // A boost the server configures whose art the program does not ship: its grid card (the second
 // of the second row) shows the boost's downloadable picture, fetched from the assets address
 // (the local server draws one for every configured boost), and a tap on it tells the player the

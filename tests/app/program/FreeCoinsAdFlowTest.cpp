@@ -139,6 +139,36 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
     EXPECT_NE(tracked.find("Incoins"), std::string::npos) << tracked.substr(0, 2000);
 }
 
+// The store's ad-funded products report their watched ads against the player's store visits: the
+// third visit's ad sends the free-store watch metric with the three visits (the catalogue that
+// was still loading at a visit does not count it twice), not the product's own ads watched.
+TEST_F(FreeCoinsAdFlowTest, TheStoresAdWatchMetricCountsTheStoreVisits)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string visit = "tap 297 40\nwait Store\nframes 30\ntap 320 895\nwait MainMenu\nframes 20\n";
+    // Once an ad is ready (the top bar's FREE opens its popup, CANCEL closes it), two visits of the
+    // store through the coin "+", then a third whose free coins are watched for an ad.
+    const std::string script = TavoProgramTest::kTermsAsked +
+                               "tap 210 570\n"                                     // Accept the terms
+                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +  // no age given
+                               TavoProgramTest::kClosePromotion +
+                               "idle\ntapuntil OfferWallPopup 50 135\nframes 30\ntap 320 680\nframes 30\n"
+                               "wait MainMenu\nframes 20\n" +
+                               visit + visit +
+                               "tap 297 40\nwait Store\nframes 30\ntap 515 360\n"  // the free coins
+                               "wait StandaloneProductInfo\nframes 30\ntap 320 600\n"  // WATCH AD
+                               "wait GenericPopup\nframes 40\ntap 320 570\nwait Store\nframes 30\n";
+    ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "") << Output();
+    const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"FREE_STORE"});
+    const std::vector<Json::Value> metrics = TavoProgramTest::TrackedEvents(tracked, [](const Json::Value& event) {
+        return event["eventType"].asString() == "4127" && event["eventValue01"].asString() == "FREE_STORE";
+    });
+    ASSERT_EQ(metrics.size(), 1u) << tracked.substr(0, 3000);
+    EXPECT_EQ(metrics[0]["eventValue02"].asString(), "3") << TavoServer::WriteJson(metrics[0]);
+    // The day's free-store allowance of the server's data is the metric's limit.
+    EXPECT_NE(metrics[0]["eventValue03"].asString(), "NA") << TavoServer::WriteJson(metrics[0]);
+}
+
 // A free-coins video whose report the server counted but whose answer was lost on the way back:
 // the report is kept with its transaction, the next start sends it again under the same one, and
 // the server, which knows it, counts the video once; the start after that has nothing to send.

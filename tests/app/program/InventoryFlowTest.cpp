@@ -1,16 +1,19 @@
 // The item box as the program shows it, under Xvfb against the local game server: its REFRESH
 // asks the server for a new client configuration, and the card of a gem the server defines shows
 // the gem's picture downloaded from the assets address, fetched again when its cached copy is lost
-// or damaged.
+// or damaged. A gem whose content arrives while the item box is open becomes usable there.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ProgramFlowFixture.h"
@@ -196,6 +199,58 @@ TEST_F(InventoryFlowTest, AServerGemsCardShowsItsPictureFetchedAndThenFromTheCac
         EXPECT_GT(pictureRequests().size(), before);
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(cached)));
         EXPECT_GT(servedPixels(shot), 3000);
+    }
+}
+
+// The served gem granted to a new player, whose content files the server holds until the item box
+// is open: its card waits there as not yet downloaded, the files arrive and are installed while the
+// box stays open, and the same card then offers the gem (USE NOW) without the box being closed and
+// opened again. So whether the box is opened over the main menu or over the loadout, in front of
+// which nothing else installs.
+TEST_F(InventoryFlowTest, AGemWhoseContentArrivesWhileTheItemBoxIsOpenBecomesUsableThere)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string gem = Tavo::DefaultAssets::kServedRareGem;
+    const std::filesystem::path defaults = mDir / "server" / "data" / "player_defaults.json";
+    Json::Value player;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(defaults), player));
+    player["uberGemGrants"][gem] = 1;
+    std::ofstream(defaults) << TavoServer::WriteJson(player);
+    const std::string route = "/vtr/mobile_assets/iphone/*/game_assets/*/*/*";
+    const TavoServer::RouteHandler served = mLocal.Server().GetRoute(route);
+    ASSERT_TRUE(served);
+    const struct {
+        const char* name;
+        const char* toInventory;
+    } kOpenings[] = {{"menu", "frames 60\ntap 90 830\n"},                                  // the menu's item box
+                     {"loadout", "frames 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\ntap 60 80\n"}};  // RARE GEM +
+    for (const auto& opening : kOpenings) {
+        SCOPED_TRACE(opening.name);
+        std::filesystem::remove_all(mDir / "data");
+        TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"harvestAndInventoryUnlocked"});
+        // The gems' files ("dudu/<gem>/<file>") wait until the box is open: the script's first
+        // texts there is the sign (bounded, so that a program that never opens it still ends).
+        const std::filesystem::path open = At(std::string(opening.name) + "-before.txt");
+        mLocal.Server().AddRoute(route, [served, open](const TavoServer::ServerRequest& request,
+                                                       TavoServer::GameServer& server) {
+            for (int i = 0; i < 1200 && !std::filesystem::exists(open); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return served(request, server);
+        });
+        // Each group's file in place, and the installs done with what follows them.
+        std::string installed;
+        for (const std::string& group : ServedGemGroups())
+            installed += "waitfile " + ScriptContentFolder() + group + ".rsg\n";
+        const std::string after = At(std::string(opening.name) + "-after.txt");
+        const std::string script = TavoProgramTest::kClosePromotion + opening.toInventory + "wait Inventory\nframes 30\ntexts " +
+                                   open.string() + "\n" + installed + "idle\nframes 30\ntexts " + after + "\n";
+        ASSERT_EQ(RunProgram(script), "") << Output();
+        const std::string before = TavoProgramTest::FileText(open);
+        const std::string now = TavoProgramTest::FileText(after);
+        EXPECT_NE(before.find("animation_GemUnavailable"), std::string::npos) << before;
+        EXPECT_EQ(before.find("USE NOW"), std::string::npos) << before;
+        EXPECT_NE(now.find("animation_GemGrant"), std::string::npos) << now;
+        EXPECT_NE(now.find("USE NOW"), std::string::npos) << now;
     }
 }
 

@@ -1,6 +1,7 @@
 // The store's help as a player meets it: from the main menu's coin "+" into the store, the page's
 // "?" opens the how-to-play popup, which sounds its opening once, and its CLOSE brings the store
-// back. The sounds are the sound bank's play log.
+// back. The sounds are the sound bank's play log. On the CHESTS page a chest's "i" opens its drop
+// rates.
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,34 @@ TEST_F(StoreHelpFlowTest, TheHelpPopupSoundsItsOpeningOnceAndClosesBackToTheStor
             popupSounds.push_back(sound);
     EXPECT_EQ(popupSounds, (std::vector<std::string>{"Play_generic_open", "Play_generic_close"}))
         << TavoProgramTest::FileText(mDir / "sound.txt");
+}
+
+// The treasure chest of the server's catalogue carries its information icon: its "i" on the CHESTS
+// page opens the drop rates, which show the chest, the rare gem it may give with its chance and the
+// count of rare gems, and the popup's X brings the store back.
+TEST_F(StoreHelpFlowTest, AChestsInformationIconOpensItsDropRates)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = TavoProgramTest::kClosePromotion +
+                               "idle\nframes 20\ntap 297 40\n"          // the currency panel's coin "+"
+                               "wait Store\nframes 30\ntap 245 230\n"   // CHESTS
+                               "frames 40\ntexts " + At("chests.txt") +
+                               "\ntap 160 310\n"                        // the first chest's "i"
+                               "wait DropRateInfo\nframes 30\ntexts " + At("rates.txt") +
+                               "\nshot " + At("rates.png") +
+                               "\ntap 570 160\n"  // the popup's X
+                               "wait Store\nframes 20\n";
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+
+    const TavoProgramTest::ScreenTexts chests = TavoProgramTest::ReadScreenTexts(At("chests.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(chests, "ProductTitle", "Treasure chest"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(chests, "Text_i", "i")) << "the chest's information icon was not drawn";
+    const TavoProgramTest::ScreenTexts rates = TavoProgramTest::ReadScreenTexts(At("rates.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(rates, "ProductTitle", "Treasure chest"));
+    // The chest's one variable draw holds one rare gem: it comes with every chest.
+    EXPECT_TRUE(TavoProgramTest::ShowsText(rates, "Text_RGWeight", "100.00%"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(rates, "Text_RewardRGCount", "1 RARE GEM"));
 }
 
 }  // namespace

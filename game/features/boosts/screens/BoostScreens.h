@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/core/Event.h"
 #include "TavoAppFramework/core/Seam.h"
 #include "engine/2d/Node.h"
 #include "game/core/raregems/catalogue/RareGemDescriptor.h"
@@ -50,6 +51,12 @@ struct BoostScreenServices {
     // The rare-gem tracker: whether a gem can be played here, the catalogue's descriptors.
     Tavo::Seam<bool(const std::string& gemId)> isRareGemAvailable{"BoostScreenServices::isRareGemAvailable"};
     Tavo::Seam<std::vector<RareGemDescriptor>()> descriptors{"BoostScreenServices::descriptors"};
+    // While the inventory is shown downloaded content installs at once (not only under the main
+    // menu), and each installation of content fires the event, so the list can be rebuilt with
+    // the gems whose art just arrived. Null event: the program has no content system.
+    Tavo::Seam<void(bool allowed)> allowContentInstall{"BoostScreenServices::allowContentInstall"};
+    Tavo::Seam<Tavo::Event0*()> contentInstalledEvent{"BoostScreenServices::contentInstalledEvent"};
+    Tavo::Seam<bool()> isTutorialFlowRunning{"BoostScreenServices::isTutorialFlowRunning"};
     // The inventory sync manager (the active inventory and its pending grant).
     Tavo::Seam<InventorySyncManager*()> inventory{"BoostScreenServices::inventory"};
     // What the items do when selected; without one the list makes no items.

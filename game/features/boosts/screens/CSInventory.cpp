@@ -42,10 +42,21 @@ void CSInventory::AttachToScene()
     Tavo::ReleaseTimeline(mTimeline);
     mTimeline = Tavo::CreateRetainedTimeline(kLayout);
     PlayOpenAnimation(mode);
-    RefreshInventory();
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    if (Tavo::Event0* installed = services.contentInstalledEvent())
+        installed->Add(Tavo::Delegate0(this, &CSInventory::OnContentChanged));
+    RefreshInventory();
     if (Tavo::InventorySyncManager* inventory = services.inventory())
         inventory->GetPlayerData().mCounters.mNewInventoryItemsAvailable = false;
+    // Content waiting to be installed goes in now, which rebuilds the list once more.
+    services.allowContentInstall(true);
+}
+
+void CSInventory::OnContentChanged()
+{
+    if (Tavo::GetBoostScreenServices().isTutorialFlowRunning())
+        return;
+    RefreshInventory();
 }
 
 void CSInventory::PlayOpenAnimation(int32_t mode)
@@ -73,6 +84,10 @@ void CSInventory::RefreshInventory()
 
 void CSInventory::DetachFromScene()
 {
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    services.allowContentInstall(false);
+    if (Tavo::Event0* installed = services.contentInstalledEvent())
+        installed->Remove(Tavo::Delegate0(this, &CSInventory::OnContentChanged));
     if (mList)
         mList->ClearItemFlags();
     mLastOpenMode = 0;

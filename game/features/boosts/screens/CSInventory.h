@@ -38,6 +38,9 @@ public:
     void PlayOpenAnimation(int32_t mode);
     // Rebuilds the list from the active inventory (kept as it is when there is nothing to show).
     void RefreshInventory();
+    // Downloaded content was installed while the screen is shown: the list is rebuilt (not during
+    // a tutorial flow, whose steps point at the list as it is).
+    void OnContentChanged();
     CLInventoryList* GetList() const { return mList; }
     int32_t GetLastOpenMode() const { return mLastOpenMode; }
 

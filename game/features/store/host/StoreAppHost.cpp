@@ -159,6 +159,8 @@ void StoreAppHost::ShowPurchaseResultDialog(PurchaseInfo& purchase)
     PurchaseRewardDialogHelper::ShowPurchaseStateChangedMessage(shown);
 }
 
+void StoreAppHost::CountStoreVisit() { m_services.countStoreVisit(); }
+
 void StoreAppHost::ShowStoreView(const std::string& viewName, const std::string& tab, const std::string& source,
                                  bool flag)
 {

@@ -44,6 +44,8 @@ struct StoreAppServices {
     Tavo::Seam<bool(int32_t adType)> isRewardedAdAvailable{"StoreAppServices::isRewardedAdAvailable"};
     Tavo::Seam<void(int32_t adType, int32_t adsWatched, bool canWatch)> trackAdWatchState{
         "StoreAppServices::trackAdWatchState"};
+    // A store opening, counted in the free-store ads' watch record.
+    Tavo::Seam<void()> countStoreVisit{"StoreAppServices::countStoreVisit"};
     Tavo::Seam<std::string()> playerServicesId{"StoreAppServices::playerServicesId"};
     Tavo::Seam<std::string()> countryCode{"StoreAppServices::countryCode"};
     Tavo::Seam<std::string()> premiumSpinBoardId{"StoreAppServices::premiumSpinBoardId"};
@@ -118,6 +120,7 @@ public:
     void ShowPopup(const std::string& title, const std::string& message) override;
     void ShowPurchaseResultDialog(PurchaseInfo& purchase) override;
     bool IsPopupQueued(const std::string& viewName) const override;
+    void CountStoreVisit() override;
     void ShowStoreView(const std::string& viewName, const std::string& tab, const std::string& source,
                        bool flag) override;
     void SelectStoreTab(const std::string& viewName, const std::string& tab) override;

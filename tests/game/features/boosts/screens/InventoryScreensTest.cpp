@@ -59,7 +59,10 @@ protected:
         services.itemHost = &host;
         host.unknown = {"jade"};
         // Jade has not been downloaded; onyx is in the vault.
-        services.isRareGemAvailable = [](const std::string& gem) { return gem != "jade"; };
+        services.isRareGemAvailable = [this](const std::string& gem) { return gem != missing; };
+        services.allowContentInstall = [this](bool allowed) { installAllowed.push_back(allowed); };
+        services.contentInstalledEvent = [this] { return &contentInstalled; };
+        services.isTutorialFlowRunning = [this] { return flowRunning; };
         services.descriptors = [] {
             return std::vector<Tavo::RareGemDescriptor>{Gem("ruby", 0),   Gem("opal", 0),     Gem("jade", 0),
                                                         Gem("pearl", 0),  Gem("amber", 1500), Gem("topaz", 900),
@@ -113,6 +116,12 @@ protected:
     Tavo::InventoryContentState content;
     bool network = true;
     int refreshes = 0;
+    // The gem whose content is not on the device yet, the content downloader's installations and
+    // the screen's permissions to install.
+    std::string missing = "jade";
+    Tavo::Event0 contentInstalled;
+    std::vector<bool> installAllowed;
+    bool flowRunning = false;
     std::vector<std::string> popups;
     CocosSceneManager* manager = nullptr;
 };
@@ -178,6 +187,32 @@ TEST_F(InventoryScreensTest, TheListShowsOffersFirstThenTheSortedGridWithTheCard
     data.mInventory.mShares.clear();
     screen->RefreshInventory();
     EXPECT_EQ(list->GetGridCells().size(), 4u);
+}
+
+// Content installs at once while the screen is shown; each installation rebuilds the list (not
+// during a tutorial flow), so the gem whose content just came is offered without reopening it. A
+// hidden screen forbids installing again and hears of no installation.
+TEST_F(InventoryScreensTest, ContentInstalledWhileShownMakesItsGemUsableThere)
+{
+    CSInventory* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    CLInventoryList* list = screen->GetList();
+    EXPECT_EQ(installAllowed, (std::vector<bool>{true}));
+    ASSERT_EQ(list->GetCellsOfKind(Tavo::InventoryItem::kKindUnavailable).size(), 1u);
+
+    missing.clear();
+    flowRunning = true;
+    contentInstalled.Fire();
+    EXPECT_EQ(list->GetCellsOfKind(Tavo::InventoryItem::kKindUnavailable).size(), 1u) << "rebuilt under a flow";
+    flowRunning = false;
+    contentInstalled.Fire();
+    EXPECT_TRUE(list->GetCellsOfKind(Tavo::InventoryItem::kKindUnavailable).empty());
+    EXPECT_EQ(list->GetCellsOfKind(Tavo::InventoryItem::kKindGrant).size(), 3u) << "jade joins the usable gifts";
+
+    manager->ClosePopup("Inventory");
+    Frames(30);
+    EXPECT_EQ(installAllowed, (std::vector<bool>{true, false}));
+    EXPECT_EQ(contentInstalled.Count(), 0u) << "a hidden screen still listens";
 }
 
 TEST_F(InventoryScreensTest, TappingCardsSelectsTheirItems)
