@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "ProgramFlowFixture.h"
 
@@ -52,13 +54,31 @@ protected:
         return "<none>";
     }
     // A first start to the Legal page: the terms accepted once their question is up, twenty years back from January (an
-    // adult), personalised ads accepted, and the page's texts written to `name`.
+    // adult), personalised ads accepted, and the page's texts written to `name` once the consent has settled
+    // (SettledConsentFlag). The page is opened before that: it shows the choices as they settle, however late.
     std::string FirstRunToLegalPage(const std::string& name) const
     {
         std::string script = TavoProgramTest::kTermsAsked + kTapAccept + "wait BirthMonthPopup\nframes 10\n";
         script += TavoProgramTest::TurnBirthMonthPicker(TavoProgramTest::ThisYear() - 20, 1);
-        return script + kTapConfirm + "wait GenericPopup\nframes 10\n" + kTapAccept + TavoProgramTest::kClosePromotion + "frames 300\n" +
-               kLegalPage + "texts " + At(name) + "\n";
+        return script + kTapConfirm + "wait GenericPopup\nframes 10\n" + kTapAccept + TavoProgramTest::kClosePromotion +
+               kLegalPage + "waitfile " + At("settled.flag") + "\nframes 10\ntexts " + At(name) + "\n";
+    }
+    // The consent questions' answers count only once the consent service's configuration has come,
+    // and its reply may come well after the questions (on a loaded machine after the Legal page has
+    // opened): no number of frames waits for it. Settled, the program reports both targeted-ads
+    // choices on to the game server, so the file FirstRunToLegalPage's script waits for is written once
+    // the server holds both as the adult's yes. The caller joins the thread after the run.
+    std::thread SettledConsentFlag() const
+    {
+        return std::thread([this] {
+            const auto bothOn = [](const Json::Value& record) {
+                const Json::Value& trackers = record["legalTrackers"];
+                return trackers["gdprOptedOut"].isInt() && trackers["gdprOptedOut"].asInt() == 0 &&
+                       trackers["thirdPartyOptedOut"].isInt() && trackers["thirdPartyOptedOut"].asInt() == 0;
+            };
+            if (TavoProgramTest::WaitForPlayerRecord(mDir / "server", bothOn, 120).isObject())
+                std::ofstream(At("settled.flag")) << "settled\n";
+        });
     }
     // Both ad choices are on the Legal page in the texts a run wrote to `name`.
     ::testing::AssertionResult OffersBothChoices(const std::string& name) const
@@ -80,7 +100,10 @@ TEST_F(FirstRunAdChoicesFlowTest, TheFirstRunsAdultAnswerOffersBothAdChoicesOnTh
     // The adult's first start to the Legal page, where the partners' targeted ads are declined.
     const std::string script = FirstRunToLegalPage("first.txt") + kPartnerAdsDeclined + At("asked.txt") + "\n" +
                                kTapDecline + "texts " + At("switched.txt") + "\n";
-    ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "");
+    std::thread settled = SettledConsentFlag();
+    const std::string failure = RunProgram(script, "--ask-consent --no-web-engine");
+    settled.join();
+    ASSERT_EQ(failure, "");
     // Both on as answered; the partners' one asked again and then off.
     EXPECT_TRUE(OffersBothChoices("first.txt"));
     EXPECT_EQ(MarkAfter("first.txt", "Text_QZInGameTargetedAds"), "LABEL_ON") << TavoProgramTest::FileText(At("first.txt"));
@@ -109,9 +132,12 @@ TEST_F(FirstRunAdChoicesFlowTest, TheGamesOwnTargetedAdsSwitchedOffStayOffAcross
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The adult's first start, personalised ads accepted; on the Legal page the game's own
     // targeted ads are switched off, the partners' ones left on.
-    ASSERT_EQ(RunProgram(FirstRunToLegalPage("first.txt") + kTargetedAdsOff + "texts " + At("switched.txt") + "\n",
-                         "--ask-consent --no-web-engine"),
-              "");
+    std::thread settled = SettledConsentFlag();
+    const std::string failure = RunProgram(FirstRunToLegalPage("first.txt") + kTargetedAdsOff + "texts " +
+                                               At("switched.txt") + "\n",
+                                           "--ask-consent --no-web-engine");
+    settled.join();
+    ASSERT_EQ(failure, "");
     EXPECT_EQ(MarkAfter("first.txt", "Text_QZInGameTargetedAds"), "LABEL_ON") << TavoProgramTest::FileText(At("first.txt"));
     EXPECT_EQ(MarkAfter("switched.txt", "Text_QZInGameTargetedAds"), "LABEL_OFF")
         << TavoProgramTest::FileText(At("switched.txt"));
