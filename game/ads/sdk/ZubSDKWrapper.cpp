@@ -222,8 +222,8 @@ void ZubSDKWrapper::SetConsent(int kind, bool enabled, bool sdkData, bool update
 {
     trace(formatLine("ZubSDKWrapper key: %s Enabled: %d sdkData: %d updateServerData: %d",
                      GetPrintableEnum(kind).c_str(), enabled, sdkData, updateServerData));
-    const bool* held = kind == kConsentUsageSharing     ? &mUsageSharing
-                       : kind == kConsentQZTargetedAds ? &mQzTargetedAds
+    const bool* held = kind == kConsentUsageSharing            ? &mUsageSharing
+                       : kind == kConsentQZTargetedAds         ? &mQzTargetedAds
                        : kind == kConsentThirdPartyTargetedAds ? &mThirdPartyTargetedAds
                                                                : nullptr;
     const bool was = held && *held;

@@ -147,17 +147,21 @@ TEST_F(FirstRunAdChoicesFlowTest, ALegalPageOpenWhileTheConsentSettlesShowsTheSe
         held = mLocal.Server().CountHeld(kTagsRequest);
         mLocal.Server().ReleaseReplies(kTagsRequest);
     });
-    const std::string failure = RunProgram(FirstRunToLegalPage("first.txt", "opened.txt"), "--ask-consent --no-web-engine");
+    const std::string failure =
+        RunProgram(FirstRunToLegalPage("first.txt", "opened.txt"), "--ask-consent --no-web-engine");
     mLocal.Server().ReleaseReplies(kTagsRequest);
     settled.join();
     ASSERT_EQ(failure, "");
     EXPECT_GE(held, 1) << "the consent service asked for no configuration while the page opened";
-    EXPECT_FALSE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("opened.txt")), "Text_QZInGameTargetedAds",
-                                            "TARGETED ADS"))
-        << "the game's own targeted ads offered before the answers count:\n" << TavoProgramTest::FileText(At("opened.txt"));
+    EXPECT_FALSE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("opened.txt")),
+                                            "Text_QZInGameTargetedAds", "TARGETED ADS"))
+        << "the game's own targeted ads offered before the answers count:\n"
+        << TavoProgramTest::FileText(At("opened.txt"));
     EXPECT_TRUE(OffersBothChoices("first.txt"));
-    EXPECT_EQ(MarkAfter("first.txt", "Text_QZInGameTargetedAds"), "LABEL_ON") << TavoProgramTest::FileText(At("first.txt"));
-    EXPECT_EQ(MarkAfter("first.txt", "Text_ThirdPartyTargetedAds"), "LABEL_ON") << TavoProgramTest::FileText(At("first.txt"));
+    EXPECT_EQ(MarkAfter("first.txt", "Text_QZInGameTargetedAds"), "LABEL_ON")
+        << TavoProgramTest::FileText(At("first.txt"));
+    EXPECT_EQ(MarkAfter("first.txt", "Text_ThirdPartyTargetedAds"), "LABEL_ON")
+        << TavoProgramTest::FileText(At("first.txt"));
 }
 
 TEST_F(FirstRunAdChoicesFlowTest, TheGamesOwnTargetedAdsSwitchedOffStayOffAcrossARestart)
@@ -166,9 +170,9 @@ TEST_F(FirstRunAdChoicesFlowTest, TheGamesOwnTargetedAdsSwitchedOffStayOffAcross
     // The adult's first start, personalised ads accepted; on the Legal page the game's own
     // targeted ads are switched off, the partners' ones left on.
     std::thread settled = SettledConsentFlag();
-    const std::string failure = RunProgram(FirstRunToLegalPage("first.txt") + kTargetedAdsOff + "texts " +
-                                               At("switched.txt") + "\n",
-                                           "--ask-consent --no-web-engine");
+    const std::string failure =
+        RunProgram(FirstRunToLegalPage("first.txt") + kTargetedAdsOff + "texts " + At("switched.txt") + "\n",
+                   "--ask-consent --no-web-engine");
     settled.join();
     ASSERT_EQ(failure, "");
     EXPECT_EQ(MarkAfter("first.txt", "Text_QZInGameTargetedAds"), "LABEL_ON") << TavoProgramTest::FileText(At("first.txt"));
