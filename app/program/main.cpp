@@ -750,6 +750,7 @@ bool GameProgram::StartServices()
         // Without the SDKs the wrapper still answers the game's calls, each "not initialized":
         // what it says of them goes where it would with the SDKs.
         Tavo::ZubSDKHost sdkHost;
+        sdkHost.postMessage = adsSettings.postMessage;
         sdkHost.trace = [](const std::string& line) { Tavo::DebugTrace("%s", line.c_str()); };
         sdkHost.warning = [](const std::string& category, const std::string& line) {
             Tavo::ConnectionLog::LogWarning(__LINE__, category.c_str(), line);

@@ -222,6 +222,11 @@ void ZubSDKWrapper::SetConsent(int kind, bool enabled, bool sdkData, bool update
 {
     trace(formatLine("ZubSDKWrapper key: %s Enabled: %d sdkData: %d updateServerData: %d",
                      GetPrintableEnum(kind).c_str(), enabled, sdkData, updateServerData));
+    const bool* held = kind == kConsentUsageSharing            ? &mUsageSharing
+                       : kind == kConsentQZTargetedAds         ? &mQzTargetedAds
+                       : kind == kConsentThirdPartyTargetedAds ? &mThirdPartyTargetedAds
+                                                               : nullptr;
+    const bool was = held && *held;
     switch (kind) {
     case kConsentUsageSharing:
         mUsageSharing = enabled;
@@ -248,6 +253,10 @@ void ZubSDKWrapper::SetConsent(int kind, bool enabled, bool sdkData, bool update
     }
     if (updateServerData)
         mHost.startLegalTrackersUpdate(kind);
+    // A choice can settle while a page showing it is open (the consent service's own report comes
+    // whenever its reply does): such a page hears of the change and shows the choice as it is now.
+    if (held && was != enabled)
+        mHost.postMessage(kMsgConsentChoiceChanged);
 }
 
 bool ZubSDKWrapper::IsConsentEnabled(int kind) const

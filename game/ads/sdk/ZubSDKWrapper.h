@@ -31,6 +31,8 @@ namespace Tavo {
 // Numbered messages the wrapper posts to the application.
 constexpr int kMsgAgeGateDone = 172;
 constexpr int kMsgAgeGateInterrupted = 173;
+// One of the three consent choices changed (the settings' Legal page shows them as they are now).
+constexpr int kMsgConsentChoiceChanged = 174;
 
 // The consent kinds.
 enum ConsentKind : int { kConsentUsageSharing = 0, kConsentQZTargetedAds = 1, kConsentThirdPartyTargetedAds = 2 };

@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int kMsgClosedUnhandled = 58;
+// A consent choice changed (the ads wrapper posts it): an open Legal page shows it as it is now.
+constexpr int kMsgConsentChoiceChanged = 174;
 // The tutorial report of a replay the player asked for in the settings.
 constexpr int32_t kTutorialReplayEvent = 1;
 constexpr int32_t kTutorialReplayFromSettings = 2;
@@ -112,6 +114,7 @@ void CSSettingsMenu::AttachToScene()
     ScrollToPage(0);
     UpdateTabs(0);
     MenuSupport::SubscribeOnce(this, kMsgClosedUnhandled);
+    MenuSupport::SubscribeOnce(this, kMsgConsentChoiceChanged);
     const FeatureServices& services = GetFeatureServices();
     if (m_impressum)
         m_impressum->setVisible(services.deviceCountry() == "DE" && services.openLink.Wired());
@@ -123,6 +126,7 @@ void CSSettingsMenu::DetachFromScene()
     ScrollToPage(0);
     UpdateTabs(0);
     MenuSupport::UnsubscribeIfAny(this, kMsgClosedUnhandled);
+    MenuSupport::UnsubscribeIfAny(this, kMsgConsentChoiceChanged);
 }
 
 void CSSettingsMenu::ScrollToPage(int page)
@@ -444,6 +448,13 @@ bool CSSettingsMenu::OnBackKey()
 
 bool CSSettingsMenu::HandleMessage(int32_t messageId, void* payload)
 {
+    // The consent state can settle after the page was placed (the consent service reports when its
+    // reply comes, on a slow device well after the first start's questions): the entries offered
+    // and their marks follow it.
+    if (messageId == kMsgConsentChoiceChanged) {
+        PlaceConsentEntries();
+        return true;
+    }
     if (messageId != kMsgClosedUnhandled || !payload) return true;
     const char* name = static_cast<const char*>(payload);
     if (std::strcmp(name, "HowToPlay") == 0) {

@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "ProgramFlowFixture.h"
 
@@ -33,6 +36,8 @@ constexpr uint32_t kOnPlate = 0x28a046;
 constexpr uint32_t kOffPlate = 0xb43232;
 constexpr const char* kClosePopup = "tap 540 310\nwait SettingsMenu\nframes 20\n";
 constexpr const char* kLegalTrackersRequest = "kruspV2/updateLegalTrackers.php";
+// Where the consent service asks for its configuration (the game's id of the SDKs' settings).
+constexpr const char* kTagsRequest = "/personalization/v2/games/com.example.vantrellekrusp/tags";
 
 class FirstRunAdChoicesFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
@@ -52,13 +57,35 @@ protected:
         return "<none>";
     }
     // A first start to the Legal page: the terms accepted once their question is up, twenty years back from January (an
-    // adult), personalised ads accepted, and the page's texts written to `name`.
-    std::string FirstRunToLegalPage(const std::string& name) const
+    // adult), personalised ads accepted, and the page's texts written to `name` once the consent has settled
+    // (SettledConsentFlag). The page is opened before that: it shows the choices as they settle, however late.
+    std::string FirstRunToLegalPage(const std::string& name, const std::string& opened = "") const
     {
         std::string script = TavoProgramTest::kTermsAsked + kTapAccept + "wait BirthMonthPopup\nframes 10\n";
         script += TavoProgramTest::TurnBirthMonthPicker(TavoProgramTest::ThisYear() - 20, 1);
-        return script + kTapConfirm + "wait GenericPopup\nframes 10\n" + kTapAccept + TavoProgramTest::kClosePromotion + "frames 300\n" +
-               kLegalPage + "texts " + At(name) + "\n";
+        return script + kTapConfirm + "wait GenericPopup\nframes 10\n" + kTapAccept + TavoProgramTest::kClosePromotion +
+               kLegalPage + (opened.empty() ? std::string() : "texts " + At(opened) + "\n") + "waitfile " +
+               At("settled.flag") + "\nframes 10\ntexts " + At(name) + "\n";
+    }
+    // The consent questions' answers count only once the consent service's configuration has come,
+    // and its reply may come well after the questions (on a loaded machine after the Legal page has
+    // opened): no number of frames waits for it. Settled, the program reports both targeted-ads
+    // choices on to the game server, so the file FirstRunToLegalPage's script waits for is written once
+    // the server holds both as the adult's yes. The caller joins the thread after the run; `first`
+    // runs on it before it waits.
+    std::thread SettledConsentFlag(std::function<void()> first = {}) const
+    {
+        return std::thread([this, first = std::move(first)] {
+            if (first)
+                first();
+            const auto bothOn = [](const Json::Value& record) {
+                const Json::Value& trackers = record["legalTrackers"];
+                return trackers["gdprOptedOut"].isInt() && trackers["gdprOptedOut"].asInt() == 0 &&
+                       trackers["thirdPartyOptedOut"].isInt() && trackers["thirdPartyOptedOut"].asInt() == 0;
+            };
+            if (TavoProgramTest::WaitForPlayerRecord(mDir / "server", bothOn, 120).isObject())
+                std::ofstream(At("settled.flag")) << "settled\n";
+        });
     }
     // Both ad choices are on the Legal page in the texts a run wrote to `name`.
     ::testing::AssertionResult OffersBothChoices(const std::string& name) const
@@ -80,7 +107,10 @@ TEST_F(FirstRunAdChoicesFlowTest, TheFirstRunsAdultAnswerOffersBothAdChoicesOnTh
     // The adult's first start to the Legal page, where the partners' targeted ads are declined.
     const std::string script = FirstRunToLegalPage("first.txt") + kPartnerAdsDeclined + At("asked.txt") + "\n" +
                                kTapDecline + "texts " + At("switched.txt") + "\n";
-    ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "");
+    std::thread settled = SettledConsentFlag();
+    const std::string failure = RunProgram(script, "--ask-consent --no-web-engine");
+    settled.join();
+    ASSERT_EQ(failure, "");
     // Both on as answered; the partners' one asked again and then off.
     EXPECT_TRUE(OffersBothChoices("first.txt"));
     EXPECT_EQ(MarkAfter("first.txt", "Text_QZInGameTargetedAds"), "LABEL_ON") << TavoProgramTest::FileText(At("first.txt"));
@@ -104,14 +134,47 @@ TEST_F(FirstRunAdChoicesFlowTest, TheFirstRunsAdultAnswerOffersBothAdChoicesOnTh
     EXPECT_EQ(MarkAfter("kept.txt", "Text_ThirdPartyTargetedAds"), "LABEL_OFF") << TavoProgramTest::FileText(At("kept.txt"));
 }
 
+// A slow consent service: its configuration's reply is held until the first run's Legal page is
+// open. While the adult's answers do not count yet the page offers no targeted-ads choice; once the
+// reply has come it offers both, on as answered, without being opened again.
+TEST_F(FirstRunAdChoicesFlowTest, ALegalPageOpenWhileTheConsentSettlesShowsTheSettledChoices)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    mLocal.Server().HoldReplies(kTagsRequest);
+    int held = 0;
+    std::thread settled = SettledConsentFlag([this, &held] {
+        TavoProgramTest::WaitFor([this] { return fs::exists(At("opened.txt")); }, 120);
+        held = mLocal.Server().CountHeld(kTagsRequest);
+        mLocal.Server().ReleaseReplies(kTagsRequest);
+    });
+    const std::string failure =
+        RunProgram(FirstRunToLegalPage("first.txt", "opened.txt"), "--ask-consent --no-web-engine");
+    mLocal.Server().ReleaseReplies(kTagsRequest);
+    settled.join();
+    ASSERT_EQ(failure, "");
+    EXPECT_GE(held, 1) << "the consent service asked for no configuration while the page opened";
+    EXPECT_FALSE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("opened.txt")),
+                                            "Text_QZInGameTargetedAds", "TARGETED ADS"))
+        << "the game's own targeted ads offered before the answers count:\n"
+        << TavoProgramTest::FileText(At("opened.txt"));
+    EXPECT_TRUE(OffersBothChoices("first.txt"));
+    EXPECT_EQ(MarkAfter("first.txt", "Text_QZInGameTargetedAds"), "LABEL_ON")
+        << TavoProgramTest::FileText(At("first.txt"));
+    EXPECT_EQ(MarkAfter("first.txt", "Text_ThirdPartyTargetedAds"), "LABEL_ON")
+        << TavoProgramTest::FileText(At("first.txt"));
+}
+
 TEST_F(FirstRunAdChoicesFlowTest, TheGamesOwnTargetedAdsSwitchedOffStayOffAcrossARestart)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The adult's first start, personalised ads accepted; on the Legal page the game's own
     // targeted ads are switched off, the partners' ones left on.
-    ASSERT_EQ(RunProgram(FirstRunToLegalPage("first.txt") + kTargetedAdsOff + "texts " + At("switched.txt") + "\n",
-                         "--ask-consent --no-web-engine"),
-              "");
+    std::thread settled = SettledConsentFlag();
+    const std::string failure =
+        RunProgram(FirstRunToLegalPage("first.txt") + kTargetedAdsOff + "texts " + At("switched.txt") + "\n",
+                   "--ask-consent --no-web-engine");
+    settled.join();
+    ASSERT_EQ(failure, "");
     EXPECT_EQ(MarkAfter("first.txt", "Text_QZInGameTargetedAds"), "LABEL_ON") << TavoProgramTest::FileText(At("first.txt"));
     EXPECT_EQ(MarkAfter("switched.txt", "Text_QZInGameTargetedAds"), "LABEL_OFF")
         << TavoProgramTest::FileText(At("switched.txt"));

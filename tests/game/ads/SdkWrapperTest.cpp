@@ -202,6 +202,8 @@ TEST_F(SdkWrapperTest, ConsentReportsRunOnTheMainThreadAndSettleTheFlows)
     EXPECT_EQ(adConsentDone, 1);
     EXPECT_TRUE(wrapper().IsConsentEnabled(kConsentThirdPartyTargetedAds));
     EXPECT_EQ(serverUpdates, (std::vector<int>{2}));
+    // An open Legal page hears of the choice that changed.
+    EXPECT_EQ(messages, (std::vector<int>{kMsgConsentChoiceChanged}));
     ASSERT_FALSE(ads->properties.empty());
     EXPECT_EQ(ads->properties.back()["hasConsent"], "true");
 
@@ -212,13 +214,13 @@ TEST_F(SdkWrapperTest, ConsentReportsRunOnTheMainThreadAndSettleTheFlows)
     wrapper().ShowAgeGate([&] { ++secondGate; });
     report(consentResult("launch", "Activity destroyed", false));
     runMainQueue();
-    EXPECT_EQ(messages, (std::vector<int>{kMsgAgeGateInterrupted}));
+    EXPECT_EQ(messages, (std::vector<int>{kMsgConsentChoiceChanged, kMsgAgeGateInterrupted}));
     EXPECT_TRUE(wrapper().HasPendingContinuation());
     EXPECT_TRUE(wrapper().GetConsentStatus().status.adsAccepted) << "the stored status is kept";
 
     report(consentResult("launch", "", false));
     runMainQueue();
-    EXPECT_EQ(messages, (std::vector<int>{kMsgAgeGateInterrupted, kMsgAgeGateDone}));
+    EXPECT_EQ(messages, (std::vector<int>{kMsgConsentChoiceChanged, kMsgAgeGateInterrupted, kMsgAgeGateDone}));
     EXPECT_FALSE(wrapper().HasPendingContinuation());
     wrapper().RunAgeGateCompletion();
     wrapper().RunAgeGateCompletion();
