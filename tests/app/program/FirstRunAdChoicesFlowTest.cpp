@@ -51,9 +51,14 @@ protected:
     std::string MarkAfter(const std::string& name, const std::string& entry) const
     {
         std::istringstream lines(TavoProgramTest::FileText(At(name)));
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind(entry + " ", 0) == 0 && std::getline(lines, line))
-                return line.substr(0, line.find(' '));
+        // The line after the entry's, past the line that says where the entry's text stands.
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind(entry + " ", 0) != 0)
+                continue;
+            while (std::getline(lines, line))
+                if (line.rfind("@place ", 0) != 0)
+                    return line.substr(0, line.find(' '));
+        }
         return "<none>";
     }
     // A first start to the Legal page: the terms accepted once their question is up, twenty years back from January (an

@@ -212,11 +212,13 @@ TEST_F(QuestRoundFlowTest, ThePagesChestAndTasksShowThePicturesTheServerNamesFor
     // The chest's box and, above it, its darker lid.
     EXPECT_GT(TavoProgramTest::CountNearColour(board, TavoServer::kQuestChestPictureColour), 800);
     EXPECT_GT(TavoProgramTest::CountNearColour(board, TavoServer::ChestLidColour(TavoServer::kQuestChestPictureColour)), 200);
-    // Each task's icon: its feature's disc, drawn in one place of the board.
+    // Each task's icon: its feature's disc, drawn in one place of the task panels below the
+    // mascot (the mascot's feet, blended into the page at their edges, come near the chest's
+    // brown).
     for (const char* icon : kIcons) {
         const uint32_t colour = TavoServer::QuestTaskIconColour(icon);
         int count = 0, top = board.height, bottom = -1;
-        for (int y = 0; y < board.height; ++y)
+        for (int y = 230; y < board.height; ++y)
             for (int x = 0; x < board.width; ++x)
                 if (TavoProgramTest::NearColour(board.At(x, y), colour, 12)) {
                     ++count;
