@@ -291,13 +291,15 @@ TEST(PIEffectRun, ColourMapColoursTheParticleWhereItIs)
         const char* what;
         bool colourEachTick, alphaEachTick, colourAtBirth;
         int offsetX;
+        bool mapTakenAway;  // after the early look
         std::uint32_t mask, early, late;
     };
     const Case cases[] = {
-        {"colour every tick", true, false, false, 0, 0x00FFFFFFu, 0x00FF0000u, 0x000000FFu},
-        {"alpha every tick", false, true, false, 0, 0xFF000000u, 0xFF000000u, 0x80000000u},
-        {"colour at birth", false, false, true, 0, 0x00FFFFFFu, 0x00FF0000u, 0x00FF0000u},
-        {"colour every tick, moved off the map", true, false, false, 30, 0xFFFFFFFFu, 0x000000FFu, 0u},
+        {"colour every tick", true, false, false, 0, false, 0x00FFFFFFu, 0x00FF0000u, 0x000000FFu},
+        {"alpha every tick", false, true, false, 0, false, 0xFF000000u, 0xFF000000u, 0x80000000u},
+        {"colour at birth", false, false, true, 0, false, 0x00FFFFFFu, 0x00FF0000u, 0x00FF0000u},
+        {"colour every tick, moved off the map", true, false, false, 30, false, 0xFFFFFFFFu, 0x000000FFu, 0u},
+        {"colour every tick, the map taken away", true, false, false, 0, true, 0xFFFFFFFFu, 0x00FF0000u, 0u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -326,6 +328,8 @@ TEST(PIEffectRun, ColourMapColoursTheParticleWhereItIs)
         effect.Draw(&g);
         EXPECT_LT(p->transform.tx, 60.0f);  // the map's x = 60 is 30 further right in the last case
         EXPECT_EQ(p->imageColor & c.mask, c.early);
+        if (c.mapTakenAway)
+            effect.layerInstances[0].colorMap = nullptr;
         for (int tick = 0; tick < 10; ++tick) {
             effect.Update();
             effect.Draw(&g);
