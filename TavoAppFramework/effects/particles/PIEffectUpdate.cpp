@@ -726,12 +726,14 @@ void PIEffectRunner::UpdateList(LayerInstance& s, EmitterInstance& e, ParticleLi
             d = {p->velocity.x / tps * smp.velocityScale, p->velocity.y / tps * smp.velocityScale};
             float bounceScale = ownedList ? Curve(t.curves[ETC_OwnedBounce]) : Curve(ed.curves[EC_Bounce]);
             Move(s, e, list, *p, d, updatedBefore, bounceScale, &ptc[PTC_Bounce], &ptc[PTC_BounceOverLife], 0.0f);
-            if (s.colorMap && (pt.flag4 || pt.flag5 || (!p->sampled && (pt.useParticleColor || pt.useParticleAlpha)))) {
+            // A layer without a map reads 0 as it does off the map's edges, so a particle keeps
+            // no colour from a map its layer no longer has.
+            if (pt.flag4 || pt.flag5 || (!p->sampled && (pt.useParticleColor || pt.useParticleAlpha))) {
                 MemoryImage* map = s.colorMap;
                 auto px = PIEffectMath::ToInt64(p->transform.tx) + s.colorMapOffsetX;
                 auto py = PIEffectMath::ToInt64(p->transform.ty) + s.colorMapOffsetY;
                 std::uint32_t pixel = 0;
-                std::uint32_t* pixels = map->GetPixels();
+                std::uint32_t* pixels = map != nullptr ? map->GetPixels() : nullptr;
                 if (pixels && px >= 0 && py >= 0 && px < map->GetWidth() && py < map->GetHeight())
                     pixel = pixels[py * map->GetWidth() + px];
                 bool colour = pt.flag4 || (!p->sampled && pt.useParticleColor);

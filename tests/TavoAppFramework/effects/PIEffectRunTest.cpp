@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "EffectTestSupport.h"
+#include "TavoAppFramework/graphics/Graphics.h"
 
 namespace PIEffectRunTesting {
 
@@ -151,6 +153,192 @@ TEST(PIEffectRun, ForceAreaPushesByItsStrengthPerTick)
     effect.Update();
     EXPECT_NEAR(FirstParticle(effect)->velocity.x - before, 18.36f, 1e-3f);
     EXPECT_NEAR(FirstParticle(effect)->velocity.y, 0.0f, 1e-4f);
+}
+
+// One particle born at rest at the emitter (50, 50), living 5 s, whose emitter, type and
+// over-life bounce are all 1, so a deflector's own strength is the bounce strength.
+WEffect CollisionEffect()
+{
+    WEffect fx = TavoTest::SimpleEffect(200.0f, 5.0f);
+    TavoTest::WParticleType& pt = fx.emitterTypes[0].types[0];
+    pt.curves.erase(Tavo::PTC_Velocity);
+    pt.curves[Tavo::PTC_Bounce] = WCurve::Constant(1.0f);
+    pt.curves[Tavo::PTC_BounceOverLife] = WCurve::Constant(1.0f);
+    fx.layers[0].emitters[0].curves[Tavo::EC_Bounce] = WCurve::Constant(1.0f);
+    fx.layers[0].emitters[0].curves[Tavo::EC_Activity] = WCurve{{0.0f, 1.0f}, {0.0002f, 0.0f}};
+    return fx;
+}
+
+// A wall from (x, 0) down to (x, 100).
+TavoTest::WDeflector Wall(float x, float strength, float hitChance, float activity)
+{
+    TavoTest::WDeflector wall;
+    wall.strength = strength;
+    wall.hitChance = hitChance;
+    wall.activity = WCurve::Constant(activity);
+    wall.points = {{{0, x, 0.0f}}, {{0, x, 100.0f}}};
+    return wall;
+}
+
+// The particle is sent right at 300 units a second towards a wall at x = 60 and stepped until
+// it has crossed the wall's line or come back from it.
+TEST(PIEffectRun, ADeflectorReflectsAParticleThatCrossesIt)
+{
+    struct Case {
+        const char* what;
+        float strength, hitChance, activity, velocityY;
+        bool bounces, heldBack;
+    };
+    const Case cases[] = {
+        {"head on at full strength", 1.0f, 1.0f, 1.0f, 0.0f, true, true},
+        {"slanting at half strength", 0.5f, 1.0f, 1.0f, 150.0f, true, true},
+        {"slanting at no strength: turned, not put back", 0.0f, 1.0f, 1.0f, 150.0f, true, false},
+        {"never hit", 1.0f, 0.0f, 1.0f, 0.0f, false, false},
+        {"inactive", 1.0f, 1.0f, 0.0f, 0.0f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WEffect fx = CollisionEffect();
+        fx.layers[0].deflectors.push_back(Wall(60.0f, c.strength, c.hitChance, c.activity));
+        TableImageEffect effect;
+        ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+        effect.Update();
+        ASSERT_EQ(effect.CountParticles(), 1);
+        Tavo::Particle* p = FirstParticle(effect);
+        p->velocity = {300.0f, c.velocityY};
+        Tavo::EffectPoint start = p->position;
+        effect.Update();  // a free step: this tick's displacement d
+        const Tavo::EffectPoint d = {p->position.x - start.x, p->position.y - start.y};
+        ASSERT_GT(d.x, 0.0f);
+        bool hit = false;
+        for (int tick = 0; tick < 20 && !hit; ++tick) {
+            const Tavo::EffectPoint before = p->position;
+            effect.Update();
+            if (p->velocity.x >= 0.0f) {
+                EXPECT_FLOAT_EQ(p->velocity.x, 300.0f);
+                continue;
+            }
+            hit = true;
+            // The displacement mirrored on the wall; its slant kept by the strength's square root.
+            const float q = std::min(std::fabs(d.y / d.x), 1.0f);
+            EXPECT_NEAR(p->velocity.x, -d.x * 100.0f, 1e-3f);
+            EXPECT_NEAR(p->velocity.y, d.y * (q * std::sqrt(c.strength) + 1.0f - q) * 100.0f, 1e-3f);
+            if (c.strength > 0.001f) {  // put back where it was before the move
+                EXPECT_FLOAT_EQ(p->position.x, before.x);
+                EXPECT_FLOAT_EQ(p->position.y, before.y);
+            } else {
+                EXPECT_NEAR(p->position.x, before.x + d.x, 1e-4f);
+            }
+        }
+        EXPECT_EQ(hit, c.bounces);
+        if (c.heldBack)
+            EXPECT_LE(p->transform.tx, 60.0f);
+        else
+            EXPECT_GT(p->transform.tx, 60.0f);
+    }
+}
+
+// A force area pushes the resting particle right, against a wall at x = 60 when there is one:
+// the wall sends it back every time, and it never gets through.
+TEST(PIEffectRun, ADeflectorHoldsAParticleAForceAreaPushesAtIt)
+{
+    for (bool walled : {true, false}) {
+        SCOPED_TRACE(walled ? "walled" : "open");
+        WEffect fx = CollisionEffect();
+        TavoTest::WForce force;
+        force.strength = WCurve::Constant(10.0f);
+        force.width = WCurve::Constant(1000.0f);
+        force.height = WCurve::Constant(1000.0f);
+        fx.layers[0].forces.push_back(force);
+        if (walled)
+            fx.layers[0].deflectors.push_back(Wall(60.0f, 1.0f, 1.0f, 1.0f));
+        TableImageEffect effect;
+        ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+        effect.Update();
+        ASSERT_EQ(effect.CountParticles(), 1);
+        Tavo::Particle* p = FirstParticle(effect);
+        float farthest = p->transform.tx;
+        int returns = 0;
+        for (int tick = 0; tick < 100; ++tick) {
+            const float vx = p->velocity.x;
+            effect.Update();
+            farthest = std::max(farthest, p->transform.tx);
+            returns += vx >= 0.0f && p->velocity.x < 0.0f ? 1 : 0;
+        }
+        if (walled) {
+            EXPECT_LE(farthest, 60.0f);
+            EXPECT_GT(farthest, 55.0f);  // it did reach the wall
+            EXPECT_GE(returns, 2);
+        } else {
+            EXPECT_GT(farthest, 100.0f);
+            EXPECT_EQ(returns, 0);
+        }
+    }
+}
+
+// The particle crosses a colour map, red left of x = 60 and half-transparent blue from there,
+// drawn after every update as the program does (its emitter stays active, as a drawn one must,
+// after releasing it). Its map colour is read where it is on every
+// tick, or only until it is first drawn; off the map the pixel read is 0.
+TEST(PIEffectRun, ColourMapColoursTheParticleWhereItIs)
+{
+    auto map = TavoTest::SolidImage(100, 100, 0xFFFF0000u);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 60; x < 100; ++x)
+            map->GetPixels()[y * 100 + x] = 0x800000FFu;
+    map->PixelsChanged();
+    struct Case {
+        const char* what;
+        bool colourEachTick, alphaEachTick, colourAtBirth;
+        int offsetX;
+        bool mapTakenAway;  // after the early look
+        std::uint32_t mask, early, late;
+    };
+    const Case cases[] = {
+        {"colour every tick", true, false, false, 0, false, 0x00FFFFFFu, 0x00FF0000u, 0x000000FFu},
+        {"alpha every tick", false, true, false, 0, false, 0xFF000000u, 0xFF000000u, 0x80000000u},
+        {"colour at birth", false, false, true, 0, false, 0x00FFFFFFu, 0x00FF0000u, 0x00FF0000u},
+        {"colour every tick, moved off the map", true, false, false, 30, false, 0xFFFFFFFFu, 0x000000FFu, 0u},
+        {"colour every tick, the map taken away", true, false, false, 0, true, 0xFFFFFFFFu, 0x00FF0000u, 0u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WEffect fx = CollisionEffect();
+        fx.layers[0].emitters[0].curves[Tavo::EC_Activity] = WCurve::Constant(1.0f);
+        fx.layers[0].emitters[0].curves[Tavo::EC_Number] = WCurve{{0.0f, 200.0f}, {0.1f, 200.0f}, {0.2f, 0.0f}};
+        TavoTest::WParticleType& pt = fx.emitterTypes[0].types[0];
+        pt.flag4 = c.colourEachTick;
+        pt.flag5 = c.alphaEachTick;
+        pt.useParticleColor = c.colourAtBirth;
+        if (!c.colourEachTick && !c.alphaEachTick)
+            AddIdleForce(fx);  // a type read from the map at birth only is read on the collision path
+        TableImageEffect effect;
+        ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+        effect.layerInstances[0].colorMap = map.get();
+        effect.layerInstances[0].colorMapOffsetX = c.offsetX;
+        Tavo::MemoryImage dest;
+        dest.Create(100, 100);
+        Tavo::Graphics g(&dest);
+        effect.Update();
+        ASSERT_EQ(effect.CountParticles(), 1);
+        Tavo::Particle* p = FirstParticle(effect);
+        p->velocity = {300.0f, 0.0f};
+        effect.Draw(&g);
+        effect.Update();
+        effect.Draw(&g);
+        EXPECT_LT(p->transform.tx, 60.0f);  // the map's x = 60 is 30 further right in the last case
+        EXPECT_EQ(p->imageColor & c.mask, c.early);
+        if (c.mapTakenAway)
+            effect.layerInstances[0].colorMap = nullptr;
+        for (int tick = 0; tick < 10; ++tick) {
+            effect.Update();
+            effect.Draw(&g);
+        }
+        ASSERT_EQ(effect.CountParticles(), 1);
+        EXPECT_GT(p->transform.tx, 70.0f);
+        EXPECT_EQ(p->imageColor & c.mask, c.late);
+        effect.layerInstances[0].colorMap = nullptr;
+    }
 }
 
 // Startup state block: version 1, the frame, one emitter record with `particles` particles.

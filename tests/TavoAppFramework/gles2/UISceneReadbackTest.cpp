@@ -97,6 +97,106 @@ TEST_F(UISceneReadbackTest, BuiltSceneDrawsItsPictureAndLabel)
     Tavo::SysFont::ReleaseSharedFont();
 }
 
+// One 32 x 32 image element in each way an image component draws its picture, 40 pixels apart.
+const char* const kSliceScene = R"({"res_640_960": {"Slices": {
+    "CHILDREN": {"0": "Plain", "1": "Mirrored", "2": "NineSlice", "3": "ThreeSlice", "4": "TwoWay",
+                 "5": "FourWay", "6": "NinePatch"},
+    "Plain": {"TYPE": "Image", "BOUNDS": {"x": 0, "y": 8, "w": 32, "h": 32}},
+    "Mirrored": {"TYPE": "Image", "BOUNDS": {"x": 40, "y": 8, "w": 32, "h": 32},
+                 "IMAGE": {"BOUNDS": {"x": 0, "y": 0, "w": 32, "h": 32}, "FLIP_HORIZ": true}},
+    "NineSlice": {"TYPE": "Image", "BOUNDS": {"x": 80, "y": 8, "w": 32, "h": 32},
+                  "IMAGE": {"BOUNDS": {"x": 0, "y": 0, "w": 32, "h": 32}, "NINE_SLICE": true}},
+    "ThreeSlice": {"TYPE": "Image", "BOUNDS": {"x": 120, "y": 8, "w": 32, "h": 32},
+                   "IMAGE": {"BOUNDS": {"x": 0, "y": 0, "w": 32, "h": 32}, "THREE_SLICE": true}},
+    "TwoWay": {"TYPE": "Image", "BOUNDS": {"x": 160, "y": 8, "w": 32, "h": 32},
+               "IMAGE": {"BOUNDS": {"x": 0, "y": 0, "w": 32, "h": 32}, "TWO_WAY": true}},
+    "FourWay": {"TYPE": "Image", "BOUNDS": {"x": 200, "y": 8, "w": 32, "h": 32},
+                "IMAGE": {"BOUNDS": {"x": 0, "y": 0, "w": 32, "h": 32}, "FOUR_WAY": true}},
+    "NinePatch": {"TYPE": "Image", "BOUNDS": {"x": 240, "y": 8, "w": 32, "h": 32},
+                  "IMAGE": {"BOUNDS": {"x": 0, "y": 0, "w": 32, "h": 32}, "NINE_PATCH": true}}
+}}})";
+
+// The scene's elements share one 8 x 8 picture of four coloured quarters (red, green over blue,
+// white) with one yellow pixel at its top-left corner, so each pixel read back tells which part
+// of the picture landed there and which way round. Every mode has a probe where drawing the
+// picture plainly would put another colour. The probes keep clear of the picture's colour edges,
+// which the drawing smooths.
+TEST_F(UISceneReadbackTest, EachSliceModeDrawsItsPiecesOfThePicture)
+{
+    Tavo::LoadUIDataText(kSliceScene, 640, 960);
+    Tavo::UILibSceneBuilder builder(2);
+    Tavo::UIBase root;
+    root.Resize(0, 0, kWidth, kHeight);
+    ASSERT_TRUE(builder.CreateScene("Slices", nullptr, &root));
+
+    auto picture = std::make_shared<Tavo::DeviceImage>();
+    ASSERT_TRUE(picture->Create(8, 8));
+    constexpr std::uint32_t kRed = 0xFF0000u, kGreen = 0x00FF00u, kBlue = 0x0000FFu, kWhite = 0xFFFFFFu,
+                            kYellow = 0xFFFF00u;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            picture->GetPixels()[y * 8 + x] =
+                0xFF000000u | (y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : kWhite));
+    picture->GetPixels()[0] = 0xFF000000u | kYellow;
+    picture->PixelsChanged();
+
+    struct Probe {
+        int x, y;  // in the element
+        std::uint32_t rgb;
+    };
+    struct Case {
+        const char* element;
+        int left;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"Plain", 0, {{1, 1, kYellow}, {6, 6, kRed}, {28, 4, kGreen}, {4, 28, kBlue}, {28, 28, kWhite}}},
+        {"Mirrored", 40, {{4, 4, kGreen}, {26, 6, kRed}, {30, 1, kYellow}, {4, 28, kWhite}}},
+        // The picture is the frame's lower-left quarter: the other corners mirror it, the edges
+        // and the centre stretch thin strips of it.
+        {"NineSlice", 80, {{0, 24, kYellow}, {2, 26, kRed}, {2, 2, kBlue}, {26, 2, kWhite}, {30, 2, kBlue},
+                           {16, 26, kGreen}, {16, 30, kWhite}, {2, 16, kRed}, {6, 16, kGreen},
+                           {30, 16, kRed}, {16, 16, kGreen}}},
+        // The picture is the bar's left cap: the right cap mirrors it, the middle stretches.
+        {"ThreeSlice", 120, {{2, 4, kRed}, {6, 4, kGreen}, {2, 28, kBlue}, {30, 4, kRed}, {26, 4, kGreen},
+                             {16, 4, kGreen}, {16, 28, kWhite}}},
+        {"TwoWay", 160, {{4, 4, kRed}, {12, 4, kGreen}, {4, 28, kBlue}, {20, 4, kGreen}, {28, 4, kRed},
+                         {31, 1, kYellow}}},
+        {"FourWay", 200, {{4, 4, kBlue}, {12, 4, kWhite}, {0, 15, kYellow}, {4, 20, kRed}, {4, 28, kBlue},
+                          {20, 20, kGreen}, {28, 20, kRed}, {28, 4, kBlue}, {31, 15, kYellow}}},
+        // Thirds of the picture: the corners keep their pixel size, the rest stretches.
+        {"NinePatch", 240, {{0, 0, kYellow}, {1, 1, kRed}, {2, 2, kRed}, {31, 0, kGreen}, {0, 31, kBlue},
+                            {31, 31, kWhite}, {24, 24, kWhite}, {8, 24, kBlue}}},
+    };
+    for (const Case& c : cases) {
+        Tavo::UIImage* element = builder.GetImage(c.element, &root);
+        ASSERT_EQ(element->name, c.element);
+        element->mImageComponent.SwitchImage(picture.get());
+    }
+
+    Tavo::WidgetManager manager;
+    manager.SetScreenRects(Tavo::TRect<int>(0, 0, kWidth, kHeight), Tavo::TRect<int>(0, 0, kWidth, kHeight));
+    manager.AddWidget(&root);
+    mDriver->BeginFrame();
+    {
+        Tavo::Graphics g(mDriver->GetScreenImage());
+        g.SetColor(Tavo::Color(0, 0, 0));
+        g.FillRect(0, 0, kWidth, kHeight);
+        manager.DrawScreen(&g);
+    }
+    mDriver->Present();
+    manager.RemoveWidget(&root);
+
+    for (const Case& c : cases)
+        for (const Probe& p : c.probes)
+            EXPECT_TRUE(ColorNear(Pixel(c.left + p.x, 8 + p.y), static_cast<int>(p.rgb >> 16),
+                                  static_cast<int>((p.rgb >> 8) & 0xFF), static_cast<int>(p.rgb & 0xFF)))
+                << c.element << " at " << p.x << ", " << p.y;
+
+    root.RemoveAllWidgets(true, true);
+    Tavo::UnloadUIData();
+}
+
 // The window as the desktop shell sees it: text input switched on and off, clipboard text.
 class UISceneTextWindow : public Tavo::ILinuxView {
 public:
