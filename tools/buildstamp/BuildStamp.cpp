@@ -43,7 +43,7 @@ std::string StampedMarker(const std::string& number, const std::string& date)
     return marker;
 }
 
-} // namespace
+}  // namespace
 
 bool StampBuildInfo(std::string& bytes, const std::string& number, const std::string& date, std::size_t& offset,
                     std::string& error)
@@ -65,8 +65,7 @@ bool StampBuildInfo(std::string& bytes, const std::string& number, const std::st
     return true;
 }
 
-bool StampBuildInfoFile(const std::string& path, const std::string& number, const std::string& date,
-                        std::string& error)
+bool StampBuildInfoFile(const std::string& path, const std::string& number, const std::string& date, std::string& error)
 {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
     if (!file) {
@@ -90,4 +89,4 @@ bool StampBuildInfoFile(const std::string& path, const std::string& number, cons
     return true;
 }
 
-} // namespace TavoTools
+}  // namespace TavoTools

@@ -18,4 +18,4 @@ bool StampBuildInfo(std::string& bytes, const std::string& number, const std::st
 bool StampBuildInfoFile(const std::string& path, const std::string& number, const std::string& date,
                         std::string& error);
 
-} // namespace TavoTools
+}  // namespace TavoTools

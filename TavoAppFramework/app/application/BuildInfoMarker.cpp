@@ -19,4 +19,4 @@ BuildInfo ReadBuildInfoMarker(const char* marker)
     return info;
 }
 
-} // namespace Tavo
+}  // namespace Tavo

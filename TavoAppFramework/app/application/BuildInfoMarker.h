@@ -26,4 +26,4 @@ struct BuildInfo {
 // unstamped marker reads as 0 and an empty date.
 BuildInfo ReadBuildInfoMarker(const char* marker);
 
-} // namespace Tavo
+}  // namespace Tavo

@@ -3,7 +3,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 
 #include "TavoAppFramework/app/application/AppDriver.h"

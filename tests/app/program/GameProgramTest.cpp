@@ -116,9 +116,9 @@ TEST_F(GameProgramTest, VersionShowsTheStampedBuildAndEndsWithStatusZero)
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << command;
     EXPECT_EQ(WEXITSTATUS(status), 0) << TavoProgramTest::FileText(errors);
-    EXPECT_EQ(TavoProgramTest::FileText(output), "Product: Vantrelle Krusp\nVersion: 1\nBuild Num: " +
-                                                     std::to_string(std::stoi(number)) + "\nBuild Date: " + date +
-                                                     "\n");
+    EXPECT_EQ(TavoProgramTest::FileText(output),
+              "Product: Vantrelle Krusp\nVersion: 1\nBuild Num: " + std::to_string(std::stoi(number)) +
+                  "\nBuild Date: " + date + "\n");
     // Nothing of a run: no notice of one drawing headless until stopped.
     EXPECT_EQ(TavoProgramTest::FileText(errors).find("running headless"), std::string::npos);
     // The program carries what was stamped, in place of the unstamped marker.

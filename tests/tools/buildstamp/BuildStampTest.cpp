@@ -14,7 +14,13 @@ namespace {
 const std::string kUnstamped(TAVO_UNSTAMPED_BUILD_INFO, Tavo::kBuildInfoMarkerSize);
 
 // A program's bytes around its marker: code before, more data after.
-std::string ProgramBytes(const std::string& marker) { return std::string("\x7f" "ELF\0\1\2code", 12) + marker + "tail data"; }
+std::string ProgramBytes(const std::string& marker)
+{
+    return std::string("\x7f"
+                       "ELF\0\1\2code",
+                       12) +
+           marker + "tail data";
+}
 
 // Stamped, the program's own reader finds the number and the date the build gave, and nothing but
 // the marker changed.
@@ -108,4 +114,4 @@ TEST(BuildStampTest, StampsAFileInPlace)
     std::filesystem::remove(file);
 }
 
-} // namespace
+}  // namespace
