@@ -40,6 +40,10 @@ public:
     virtual bool StepFromTimer(bool* updated) = 0;
     virtual void ResetUpdateTiming(bool freeze) = 0;
     virtual void Popup(const std::string& text) = 0;
+    // The platform's message box (one button, so no answer to tell): 0 once it is closed.
+    virtual int MsgBox(const std::string& text, const std::string& title, int flags) = 0;
+    // The process ends with `code` once the platform's loop has ended.
+    virtual void RequestExit(int code) = 0;
     virtual bool CanOpenURL(const std::wstring& url) = 0;
     virtual bool OpenURL(const std::string& url, bool quitAfter) = 0;
     virtual void ReadCommandLine() = 0;

@@ -63,6 +63,13 @@ public:
     virtual void ShowLoadingScreen(const std::string& iconName) = 0;
     virtual void HideLoadingScreen() = 0;
     virtual void SendCrashReportLog(const std::string& text) = 0;
+    // Shows the text in a message box with one button, over the game view, and returns once the
+    // player has closed it; where no box can be shown (no display), the text goes to standard
+    // output. Lines end in "\r\n" or "\n".
+    virtual void ShowMessageBox(const std::string& title, const std::string& text) = 0;
+    // Asks the platform's loop to end and the process to exit with `code`: a loop running ends
+    // after its frame, one not started yet does not start.
+    virtual void RequestExit(int code) = 0;
     // Hands control to the platform's loop; returns when it ends.
     virtual bool RunApplication(AppDriver& driver) = 0;
 };

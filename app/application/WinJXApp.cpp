@@ -100,6 +100,9 @@ WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
     mRegistryKey = mServices.registryRoot.empty() ? std::string(kRegistryRoot) : mServices.registryRoot;
     RegistryWriteBool("ATTExplainerAlreadyDisplayed", false);
     mTitle = GetStringProperty("Vantrelle Krusp", L"Vantrelle Krusp");
+    // The game's name in its version text and statistics, unless the partner properties name
+    // another ("ProdName", read once the framework starts).
+    SetProductName("Vantrelle Krusp");
     SetBoolProperty("drivers.ios.use_gles20", true);
 
     int32_t deviceWidth = 0, deviceHeight = 0;

@@ -478,7 +478,8 @@ bool GameProgram::StartDrivers()
     }
     // A headless run that neither counts frames nor plays a script draws where nobody sees it and
     // never ends by itself: say so, and how to end it.
-    if (view->IsHeadless() && options.run.frames < 0 && options.run.script.Empty() && !options.listUnsetSeams)
+    if (view->IsHeadless() && options.run.frames < 0 && options.run.script.Empty() && !options.listUnsetSeams &&
+        !options.showVersion)
         std::fprintf(stderr, "tavo_game: no display: running headless, drawing nowhere, until stopped with Ctrl-C (or "
                              "SIGTERM); --frames N ends a run after N frames\n");
 
@@ -675,7 +676,8 @@ bool GameProgram::StartServices()
     // that counts frames or plays a script has nobody to ask: unless told to ask, it goes
     // without the SDKs, so nothing is given and no ad is requested, as without a server.
     const int loopbackPort = Tavo::GetLoopbackServerPortSetting();
-    s.withSdks = loopbackPort != 0 && (options.askConsent || (options.run.frames < 0 && options.run.script.Empty()));
+    s.withSdks = loopbackPort != 0 && !options.showVersion &&
+                 (options.askConsent || (options.run.frames < 0 && options.run.script.Empty()));
     Tavo::ProgramAds::Settings adsSettings;
     adsSettings.cachesFolder = caches;
     adsSettings.appSupportFolder = appSupport;
@@ -1303,16 +1305,26 @@ int GameProgram::Quit()
     if (!view->GetRenderDeviceError().empty())
         std::fprintf(stderr, "tavo_game: drawing without the render device: %s\n",
                      view->GetRenderDeviceError().c_str());
+    // The application may ask for the exit itself: "-version" does during the start, before the
+    // run loop begins, and the program then ends with the code asked for and no run to report.
+    const std::optional<int> requestedExit = mShell->GetRequestedExit();
+    const bool endedAtStart = requestedExit && !ran;
     if (!loop.GetScriptError().empty()) {
         std::fprintf(stderr, "tavo_game: %s\n", loop.GetScriptError().c_str());
         mStatus = 1;
+    } else if (endedAtStart) {
+        if (mStatus == 0)
+            mStatus = *requestedExit;
     } else if (!ran) {
         std::fprintf(stderr, "tavo_game: %s\n",
                      view->GetScreenshotError().empty() ? "the run failed" : view->GetScreenshotError().c_str());
         mStatus = 1;
-    } else if (!options.listUnsetSeams) {
-        std::printf("tavo_game: %d frames (%s), %" PRIu64 " drawn\n", loop.GetFramesRun(),
-                    view->IsHeadless() ? "headless" : "window", view->GetFramesDrawn());
+    } else {
+        if (requestedExit && mStatus == 0)
+            mStatus = *requestedExit;
+        if (!options.listUnsetSeams)
+            std::printf("tavo_game: %d frames (%s), %" PRIu64 " drawn\n", loop.GetFramesRun(),
+                        view->IsHeadless() ? "headless" : "window", view->GetFramesDrawn());
     }
     mSession.reset();
     // The shared system font keeps pictures of the graphics driver: it goes before the view.
@@ -1324,8 +1336,8 @@ int GameProgram::Quit()
         std::fprintf(stderr, "tavo_game: some of the player's saves could not be written\n");
         mStatus = 1;
     }
-    // The listing of the unset seams is all a run asked for it prints.
-    if (!options.listUnsetSeams)
+    // The listing of the unset seams, or the version text, is all a run asked for it prints.
+    if (!options.listUnsetSeams && !endedAtStart)
         std::printf("tavo_game: %" PRIu64 " file syncs on the main thread\n", Tavo::GetFileSyncCounts().mainThread);
     return mStatus;
 }

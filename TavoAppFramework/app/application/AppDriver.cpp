@@ -554,6 +554,15 @@ void AppDriver::Popup(const std::string& text)
     std::printf("AppDriver::Popup: %s\n", text.c_str());
 }
 
+int AppDriver::MsgBox(const std::string& text, const std::string& title, int flags)
+{
+    (void)flags;  // one kind of box: an information text with its OK button
+    mShell.ShowMessageBox(title, text);
+    return 0;
+}
+
+void AppDriver::RequestExit(int code) { mShell.RequestExit(code); }
+
 bool AppDriver::CanOpenURL(const std::wstring& url)
 {
     return mShell.CanOpenUrl(WideToUtf8String(url));

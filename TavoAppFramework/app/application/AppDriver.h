@@ -77,6 +77,8 @@ public:
 
     // ---- services ---------------------------------------------------------------
     void Popup(const std::string& text) override;
+    int MsgBox(const std::string& text, const std::string& title, int flags) override;
+    void RequestExit(int code) override;
     bool CanOpenURL(const std::wstring& url) override;
     bool OpenURL(const std::string& url, bool quitAfter) override;
     void ReadCommandLine() override;

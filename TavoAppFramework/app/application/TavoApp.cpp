@@ -3,10 +3,10 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 
 #include "TavoAppFramework/app/application/AppDriver.h"
+#include "TavoAppFramework/app/application/BuildInfoMarker.h"
 #include "TavoAppFramework/core/hashing/BigInt.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/FormatString.h"
@@ -19,10 +19,9 @@ namespace {
 
 TavoApp* gTavoApp = nullptr;
 
-// Overwritten in place by the build tooling: eight decimal digits of build
-// number, then the build date. Unstamped, the number is 0 and there is no date.
-const char kBuildInfoMarker[81] =
-    "00000000@@TAVO-BUILD-INFO-MARKER@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@";
+// Overwritten in place in the linked program by the build (BuildInfoMarker.h). Volatile: the
+// compiler must read what the file holds at run time, never the pattern it was compiled with.
+const volatile char kBuildInfoMarker[kBuildInfoMarkerSize + 1] = TAVO_UNSTAMPED_BUILD_INFO;
 
 constexpr int kSignatureDigestBits = 94;
 constexpr std::size_t kSignatureTextBytes = 24;
@@ -69,7 +68,10 @@ TavoApp::TavoApp(AppPlatform platform)
     gTavoApp = this;
     mCompanyShortName = "Vexlin";
     mCompanyFullName = "Vexlin Games";
-    ApplyBuildInfoMarker(kBuildInfoMarker);
+    char marker[kBuildInfoMarkerSize + 1] = {};
+    for (std::size_t i = 0; i < kBuildInfoMarkerSize; ++i)
+        marker[i] = kBuildInfoMarker[i];
+    ApplyBuildInfoMarker(marker);
 }
 
 TavoApp::~TavoApp()
@@ -86,14 +88,9 @@ TavoApp* TavoApp::GetInstance() { return gTavoApp; }
 
 void TavoApp::ApplyBuildInfoMarker(const char* marker)
 {
-    char number[9] = {};
-    std::size_t i = 0;
-    for (; i < 8 && marker[i]; ++i)
-        number[i] = marker[i];
-    mBuildNumber = std::atoi(number);
-    mBuildInfo.clear();
-    if (mBuildNumber != 0 && i == 8)
-        mBuildInfo = std::string(marker + 8);
+    BuildInfo info = ReadBuildInfoMarker(marker);
+    mBuildNumber = info.number;
+    mBuildInfo = std::move(info.date);
 }
 
 void TavoApp::WriteRegistrySettings()
@@ -126,7 +123,9 @@ void TavoApp::HandleCommandLineParam(const std::string& name, const std::string&
     if (name == "-version") {
         const std::string text = "Product: " + mProductName + "\r\n" + "Version: " + mVersion + "\r\n" +
                                  "Build Num: " + AppDecimalText(mBuildNumber) + "\r\n" + "Build Date: " + mBuildInfo;
-        Popup(text);  // the version box; there is no exit request on this platform
+        MsgBox(text, "Version Info", 0);
+        if (AppDriver* driver = GetAppDriver())
+            driver->RequestExit(0);
     } else if (name == "-gameparams") {
         for (const std::string& piece : SplitString(value, ',')) {
             const std::vector<std::string> parts = SplitString(piece, ':');

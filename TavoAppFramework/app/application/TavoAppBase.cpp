@@ -166,6 +166,11 @@ void TavoAppBase::Popup(const std::string& text)
         mAppDriver->Popup(text);
 }
 
+int TavoAppBase::MsgBox(const std::string& text, const std::string& title, int flags)
+{
+    return mAppDriver ? mAppDriver->MsgBox(text, title, flags) : 0;
+}
+
 void TavoAppBase::PopupWide(const std::wstring& text)
 {
     (void)text;  // no dialog on this platform; the text is built for others

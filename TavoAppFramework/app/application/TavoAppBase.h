@@ -130,6 +130,8 @@ public:
     virtual void OnBackground() {}
     virtual void OnWillEnterForeground() {}
     virtual void Popup(const std::string& text);
+    // The platform's message box with `title`; returns once it is closed (0 without a driver).
+    virtual int MsgBox(const std::string& text, const std::string& title, int flags);
     virtual void PopupWide(const std::wstring& text);
     virtual void SafeDeleteWidget(IWidgetObject* object);
     virtual void OnURLOpenFailed(const std::string& url);

@@ -335,6 +335,7 @@ ProgramOptionsRead ReadProgramOptions(int argc, char** argv, ProgramOptions& opt
             return ProgramOptionsRead::Refused;
         if (IsFrameworkParameter(*found))
             options.frameworkArguments.push_back(arg);
+        options.showVersion = options.showVersion || arg == "-version";
     }
     if (!options.run.screenshot.empty() && options.run.frames < 1) {
         error = "--screenshot needs --frames";

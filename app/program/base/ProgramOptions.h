@@ -39,6 +39,9 @@ struct ProgramOptions {
     // The framework's own command-line parameters, as given: the only arguments its command
     // line reads.
     std::vector<std::string> frameworkArguments;
+    // "-version" was given: the framework shows its version text during the start and the program
+    // ends there, so nothing of a run (the SDKs, the headless notice) is started for it.
+    bool showVersion = false;
 };
 
 // How an option takes its value.

@@ -91,6 +91,9 @@ bool SdlRunLoop::Run()
         SDL_Event event;
         while (SDL_PollEvent(&event))
             HandleEvent(event);
+        // The application asked the process to end.
+        if (mShell.GetRequestedExit())
+            mQuit = true;
         if (mQuit)
             break;
 

@@ -259,8 +259,26 @@ void LinuxShell::SendCrashReportLog(const std::string& text)
     mCrashLog.push_back(text);
 }
 
+void LinuxShell::ShowMessageBox(const std::string& title, const std::string& text)
+{
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            lines += text[i];
+    if (mView && mView->ShowMessageBox(title, lines))
+        return;
+    std::printf("%s\n", lines.c_str());
+    std::fflush(stdout);
+}
+
+void LinuxShell::RequestExit(int code) { mRequestedExit = code; }
+
 bool LinuxShell::RunApplication(AppDriver& driver)
 {
+    // Asked to exit during the start (a command-line parameter that only shows a text): the
+    // application is never launched.
+    if (mRequestedExit)
+        return true;
     return mRunLoop ? mRunLoop(driver) : false;
 }
 

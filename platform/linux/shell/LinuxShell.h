@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ public:
     // The app driver's loading screen over everything the view draws (a view that draws nothing
     // has none).
     virtual void SetLoadingScreenShown(bool shown) { (void)shown; }
+    // A message box over the view, returning once closed; false where none could be shown (a view
+    // without a window).
+    virtual bool ShowMessageBox(const std::string& title, const std::string& text)
+    {
+        (void)title;
+        (void)text;
+        return false;
+    }
 };
 
 // The platform services of the app driver on Linux. Values a phone reads from
@@ -78,7 +87,14 @@ public:
     void ShowLoadingScreen(const std::string& iconName) override;
     void HideLoadingScreen() override;
     void SendCrashReportLog(const std::string& text) override;
+    // The view's box where it has a window; the text on standard output where it has none or the
+    // box fails.
+    void ShowMessageBox(const std::string& title, const std::string& text) override;
+    void RequestExit(int code) override;
+    // The program's loop, unless an exit was asked for before it started.
     bool RunApplication(AppDriver& driver) override;
+    // The exit code asked for, if one was.
+    std::optional<int> GetRequestedExit() const { return mRequestedExit; }
 
     // ---- set up by the program ---------------------------------------------
     // The program that opens web links: a name looked up on PATH, or a path.
@@ -116,6 +132,7 @@ private:
     std::string mLoadingScreenIcon;
     int32_t mLoadingScreenShows = 0;
     std::vector<std::string> mCrashLog;
+    std::optional<int> mRequestedExit;
 };
 
 } // namespace Tavo

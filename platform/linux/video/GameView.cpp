@@ -186,6 +186,11 @@ void GameView::SetClipboardText(const std::string& text)
         SDL_SetClipboardText(text.c_str());
 }
 
+bool GameView::ShowMessageBox(const std::string& title, const std::string& text)
+{
+    return mWindow && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), mWindow) == 0;
+}
+
 void GameView::StartTextInput()
 {
     mTextInput = true;

@@ -40,6 +40,8 @@ public:
     void GetPixelSize(int32_t& width, int32_t& height) override;
     std::unique_ptr<IGraphicsDriver> CreateGraphicsDriver() override;
     void SetClipboardText(const std::string& text) override;
+    // SDL's message box over the window; none for a headless view.
+    bool ShowMessageBox(const std::string& title, const std::string& text) override;
     void StartTextInput() override;
     void StopTextInput() override;
     bool IsTextInputActive() override;

@@ -36,6 +36,9 @@ public:
     std::vector<std::string> inAppUrls;
     std::vector<const Tavo::Image*> releasedImages;
     std::vector<std::string> optimizedPaths;
+    // The message boxes shown (title, text) and the exit asked for (-1: none).
+    std::vector<std::pair<std::string, std::string>> messageBoxes;
+    int requestedExit = -1;
 
     uint64_t GetMillisecondClock() override { return clock; }
     void SleepMilliseconds(int32_t ms) override
@@ -75,6 +78,11 @@ public:
     void ShowLoadingScreen(const std::string&) override {}
     void HideLoadingScreen() override {}
     void SendCrashReportLog(const std::string&) override {}
+    void ShowMessageBox(const std::string& title, const std::string& text) override
+    {
+        messageBoxes.emplace_back(title, text);
+    }
+    void RequestExit(int code) override { requestedExit = code; }
     bool RunApplication(Tavo::AppDriver&) override { return true; }
 };
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -98,6 +99,36 @@ TEST_F(GameProgramTest, BadOptionsAreRefused)
     EXPECT_NE(std::system((base + "--frames 0 >/dev/null 2>&1").c_str()), 0);
     EXPECT_NE(std::system((base + "--frames 12x >/dev/null 2>&1").c_str()), 0);
     EXPECT_NE(std::system((base + "--screenshot a.png >/dev/null 2>&1").c_str()), 0);
+}
+
+// "-version" shows the version text (a box over the window; headless, on standard output) and ends
+// the program with status 0 before the game starts: the game's name, its bundle version, and the
+// build number and date the build stamped into the program (and recorded beside it).
+TEST_F(GameProgramTest, VersionShowsTheStampedBuildAndEndsWithStatusZero)
+{
+    std::ifstream record(std::string(kGameProgram) + ".build-info");
+    std::string number, date;
+    ASSERT_TRUE(std::getline(record, number) && std::getline(record, date)) << "no record of the build's stamp";
+    const std::string output = (mDir / "version.txt").string();
+    const std::string errors = (mDir / "errors.txt").string();
+    const std::string command = std::string("'") + kGameProgram + "' --headless -version --data-dir '" +
+                                (mDir / "data").string() + "' >'" + output + "' 2>'" + errors + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << TavoProgramTest::FileText(errors);
+    EXPECT_EQ(TavoProgramTest::FileText(output),
+              "Product: Vantrelle Krusp\nVersion: 1\nBuild Num: " + std::to_string(std::stoi(number)) +
+                  "\nBuild Date: " + date + "\n");
+    // Nothing of a run: no notice of one drawing headless until stopped.
+    EXPECT_EQ(TavoProgramTest::FileText(errors).find("running headless"), std::string::npos);
+    // The program carries what was stamped, in place of the unstamped marker.
+    if (std::stoi(number) != 0) {
+        std::ifstream in(kGameProgram, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find("@@TAVO-BUILD-INFO-MARKER@@"), std::string::npos);
+        std::string stamped = std::string(8 - number.size(), '0') + number + date;
+        EXPECT_NE(bytes.find(stamped + std::string(80 - stamped.size(), '\0')), std::string::npos) << stamped;
+    }
 }
 
 #if !(defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS)
