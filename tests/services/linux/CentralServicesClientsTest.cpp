@@ -78,8 +78,16 @@ protected:
         platform = std::make_shared<vcs::VokPlatformLinux>(settings);
         logger = std::make_unique<vcs::Logger>(platform, [](std::int32_t, const std::string&, const std::string&) {},
                                                nullptr, false, false);
-        network = std::make_shared<vcs::NetworkService>(platform, *logger);
-        platform->setStoreValue(static_cast<int>(vcs::StringStoreKey::UserID), "u1");
+        // The requests carry the proof the program gives: the social login's session for its
+        // "FB_" id, else the device's id, which the game's login has bound the player to.
+        network = std::make_shared<vcs::NetworkService>(platform, *logger, std::nullopt, [this] {
+            return platform->getStoreValue(static_cast<int>(vcs::StringStoreKey::UserID)).rfind("FB_", 0) == 0
+                       ? socialSession
+                       : std::string(kDevice);
+        });
+        // The game's login binds the player its device names first, as the game routes do.
+        ASSERT_TRUE(server->Game().DeviceHoldsPlayer("u1", kDevice));
+        platform->setStoreValue(static_cast<int>(vcs::StringStoreKey::UserID), kPlayer);
         platform->setStoreValue(static_cast<int>(vcs::StringStoreKey::AnalyticsID), "a1");
     }
     void TearDown() override
@@ -95,14 +103,15 @@ protected:
     std::string signIn()
     {
         std::promise<std::pair<std::string, std::string>> login;
-        network->makeSimpleRequest("POST", base + TavoServer::GameServer::FullPath(Tavo::LinuxSocialDriver::kSignInPath),
-                                   {{"Content-Type", "application/json"}}, Tavo::LinuxSocialDriver::SignInBody("device-1"), 5000,
-                                   [&login](const vcs::Json& data, const vcs::NetworkError&, const vcs::HeaderMap&) {
-                                       login.set_value({vcs::jsonString(data, "user_id"),
-                                                        vcs::jsonString(data, "access_token")});
-                                   });
+        network->makeSimpleRequest(
+            "POST", base + TavoServer::GameServer::FullPath(Tavo::LinuxSocialDriver::kSignInPath),
+            {{"Content-Type", "application/json"}}, Tavo::LinuxSocialDriver::SignInBody(kDevice), 5000,
+            [&login](const vcs::Json& data, const vcs::NetworkError&, const vcs::HeaderMap&) {
+                login.set_value({vcs::jsonString(data, "user_id"), vcs::jsonString(data, "access_token")});
+            });
         const auto [userId, token] = login.get_future().get();
         platform->setStoreValue(static_cast<int>(vcs::StringStoreKey::UserID), "FB_" + userId);
+        socialSession = token;
         return token;
     }
     vcs::AccountResult account(vcs::AccountService& client, unsigned action)
@@ -112,6 +121,10 @@ protected:
         return answer->get_future().get();
     }
 
+    // The player before its first sign-in, as the program names it: its game id after "S_".
+    static constexpr const char* kPlayer = "S_u1";
+    static constexpr const char* kDevice = "device-1";
+    std::string socialSession;
     fs::path folder;
     std::unique_ptr<TavoServer::LocalGameServer> server;
     std::string base;
@@ -132,6 +145,14 @@ TEST_F(CentralServicesClientsTest, TheAccountClientsSignedRequestsPassTheServers
     settings.session = [&session] { return session; };
     auto client = vcs::AccountService::create(platform, *logger, network, settings);
     EXPECT_EQ(account(*client, vcs::AccountService::kStatus).status, "ACTIVE");
+    // An id no login of this device bound, and a social id without its session, prove nobody.
+    for (const char* unproven : {"S_u2", "FB_u1"}) {
+        platform->setStoreValue(static_cast<int>(vcs::StringStoreKey::UserID), unproven);
+        const vcs::AccountResult status = account(*client, vcs::AccountService::kStatus);
+        EXPECT_EQ(status.code, 4011) << unproven;
+        EXPECT_NE(status.status, "ACTIVE") << unproven;
+    }
+    platform->setStoreValue(static_cast<int>(vcs::StringStoreKey::UserID), kPlayer);
     session = "not-a-session";
     const vcs::AccountResult refused = account(*client, vcs::AccountService::kDelete);
     EXPECT_EQ(refused.code, 4011);
@@ -144,7 +165,7 @@ TEST_F(CentralServicesClientsTest, TheAccountClientsSignedRequestsPassTheServers
 TEST_F(CentralServicesClientsTest, PaymentReportsAndPurchaseVerdictsComeFromTheLocalServices)
 {
     std::ofstream(folder / "server" / "data" / "payment_reports.json")
-        << R"({"webstoreReports":[{"playerId":"u1","store":"web","transactionId":"t1"}],"iapReports":[],
+        << R"({"webstoreReports":[{"playerId":"S_u1","store":"web","transactionId":"t1"}],"iapReports":[],
               "offerwallReports":[{"transactionId":"o1","offerWallProvider":"wall"}]})";
     auto recorder = std::make_shared<ReportRecorder>();
     vcs::PaymentReports::Settings settings{"com.example.game", base, 5000, true, 0};
