@@ -218,8 +218,9 @@ Script NewPlayer(const fs::path& folder)
     s("tap 575 203\nwait VKQFTUE\nframes 60").Texts("questintro")("tap 320 700\nwait VKQScene");
     s("wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 60").Texts("chest")("tap 320 900\nframes 120").Texts("quest");
     // The board takes taps on its tasks once it has turned to the next page: the first one's link
-    // opens the spin board, which a new player meets with its introduction.
-    s("frames 280\ntap 470 305\nwait SpinBoardFTUEReward\nframes 30").Texts("questlink");
+    // is the spin board's, which this player's rounds have not unlocked yet, so the tap closes the
+    // board and the link runs nothing (a task's link opens no feature the player has not earned).
+    s("frames 280\ntap 470 305\nwait MainMenu\nframes 30").Texts("questlink");
     return s;
 }
 
@@ -369,8 +370,10 @@ TEST_F(PlayThroughFlowTest, EveryFeatureIsReachedAndTheSeamsLeftUnsetAreTheListe
     EXPECT_TRUE(ShowsText(newPlayer.Read("questintro"), "Text_Title", "KRUSP QUEST"));
     EXPECT_TRUE(ShowsText(newPlayer.Read("chest"), "Amount", "100"));
     EXPECT_TRUE(ShowsText(newPlayer.Read("quest"), "TaskProgressText", "0/3"));
-    // The next page's task link opened the spin board, at its introduction.
-    EXPECT_TRUE(ShowsText(newPlayer.Read("questlink"), "Text_InfoTitle", "FREE SPINS FOR YOU!"));
+    // The next page's task link, to the spin board still locked, closed the board and opened nothing.
+    EXPECT_TRUE(ShowsText(newPlayer.Read("questlink"), "Text_Play", "PLAY"));
+    EXPECT_FALSE(ShowsText(newPlayer.Read("questlink"), "Text_InfoTitle", "FREE SPINS FOR YOU!"));
+    EXPECT_NE(newLog.find("the task's link is not one the game can run: openspinboard"), std::string::npos);
 
     // The skipping player's. The menu it first met had the tournaments locked; its rounds
     // unlocked every feature through the default flows, each flow's message as the player saw
