@@ -280,7 +280,7 @@ bool RSBResStreamsManager::Init(const std::vector<std::string>& searchPaths, con
         pool->mFlags = RSB::Word(entry + RSB::kPoolFlags);
         pool->mOccupants.assign(pool->mSlotCount, nullptr);
         pool->mTextureHolders.assign(pool->mSlotCount, nullptr);
-        pool->mSlots.assign(pool->mSlotCount, {});
+        pool->mSlots.resize(pool->mSlotCount);
         mPools.push_back(std::move(pool));
     }
     const uint32_t groupCount = RSB::Word(d + RSB::kHdrGroupCount), groupTable = RSB::Word(d + RSB::kHdrGroupTableOffset);
@@ -528,8 +528,12 @@ void RSBResStreamsManager::FreeSlot(Group& group)
 {
     Pool& pool = *group.mPool;
     if (group.mSlot >= 0 && static_cast<uint32_t>(group.mSlot) < pool.mSlotCount &&
-        pool.mOccupants[group.mSlot] == &group)
+        pool.mOccupants[group.mSlot] == &group) {
         pool.mOccupants[group.mSlot] = nullptr;
+        // The group's bytes leave with it, unless the pool keeps its memory for the next one.
+        if ((pool.mFlags & RSB::kPoolFlagKeepMemory) == 0 && pool.mAllocated)
+            mServices.mDriver->ReleaseSlot(pool, group.mSlot);
+    }
     group.mSlot = -1;
     const bool empty = std::all_of(pool.mOccupants.begin(), pool.mOccupants.end(), [](Group* g) { return g == nullptr; });
     if (!empty || (pool.mFlags & RSB::kPoolFlagKeepMemory) != 0 || !pool.mAllocated)
@@ -636,8 +640,9 @@ void RSBResStreamsManager::StartResidentLoad(LoadDesc& desc)
     Group& group = *desc.mGroup;
     if (!pool.mAllocated && mServices.mDriver->AllocatePool(pool))
         pool.mAllocated = true;
-    if (!pool.mAllocated) {
-        // No memory for the pool: this load fails, nothing else does. The group
+    const uint32_t n = group.EntryWord(RSB::kGrpHeaderSize) + group.EntryWord(RSB::kGrpResidentSize);
+    if (!pool.mAllocated || !mServices.mDriver->ReserveSlot(pool, desc.mSlot, n)) {
+        // No memory for the pool or the slot: this load fails, nothing else does. The group
         // takes the slot it was queued for, so that the unload frees it again.
         group.mSlot = desc.mSlot;
         desc.mFailed = true;
@@ -659,7 +664,6 @@ void RSBResStreamsManager::StartResidentLoad(LoadDesc& desc)
     group.mLoadTimeMs = 0;
     group.mLoadStartMs = group.mLoadStampMs = Now();
     desc.mFile->Seek(0);
-    const uint32_t n = group.EntryWord(RSB::kGrpHeaderSize) + group.EntryWord(RSB::kGrpResidentSize);
     group.mLoadedBytes = 0;
     if (n > 0) {
         mPipeline = BuildBufferPipeline(*mServices.mDriver, desc.mFile.get(), pool.mSlots[desc.mSlot].mMemory, n);

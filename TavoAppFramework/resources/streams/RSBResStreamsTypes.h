@@ -24,9 +24,13 @@ enum RSBGroupState : int32_t {
 };
 
 struct RSBPool {
+    // A slot's memory is made when a group loads into it, of the bytes that group holds, and
+    // given back when the group leaves: a pool reserves what its resident groups need, not its
+    // slot count times its largest group.
     struct SlotRecord {
         uint8_t* mMemory = nullptr;
         uint32_t mReserved = 0;
+        std::unique_ptr<uint8_t[]> mBlock;
     };
 
     std::string mName;
@@ -40,8 +44,6 @@ struct RSBPool {
     // group's residency until the slot is reused).
     std::vector<RSBGroup*> mTextureHolders;
     std::vector<SlotRecord> mSlots;
-    // The pool's memory, made by the resource-stream driver.
-    std::unique_ptr<uint8_t[]> mMemory;
 };
 
 struct RSBGroup {

@@ -8,24 +8,41 @@ namespace Tavo {
 
 bool BaseResStreamsDriver::AllocatePool(RSBPool& pool)
 {
-    const uint64_t total = uint64_t{pool.mSlotCount} * pool.mSlotSize;
-    if (total > kMaxPoolBytes)
+    if (uint64_t{pool.mSlotCount} * pool.mSlotSize > kMaxPoolBytes)
         return false;
-    pool.mMemory.reset(new (std::nothrow) uint8_t[total == 0 ? 1 : total]);
-    if (pool.mMemory == nullptr)
-        return false;
-    pool.mSlots.assign(pool.mSlotCount, {});
-    for (uint32_t i = 0; i < pool.mSlotCount; ++i)
-        pool.mSlots[i].mMemory = pool.mMemory.get() + uint64_t{i} * pool.mSlotSize;
+    pool.mSlots.clear();
+    pool.mSlots.resize(pool.mSlotCount);
     return true;
 }
 
 bool BaseResStreamsDriver::FreePool(RSBPool& pool)
 {
-    pool.mMemory.reset();
     for (RSBPool::SlotRecord& slot : pool.mSlots)
         slot = {};
     return true;
+}
+
+bool BaseResStreamsDriver::ReserveSlot(RSBPool& pool, int32_t slot, uint32_t bytes)
+{
+    if (slot < 0 || static_cast<uint32_t>(slot) >= pool.mSlots.size() || bytes > pool.mSlotSize)
+        return false;
+    RSBPool::SlotRecord& record = pool.mSlots[slot];
+    if (record.mMemory != nullptr && record.mReserved >= bytes)
+        return true;
+    // The old block goes first, so that growing a slot never holds both.
+    record = {};
+    record.mBlock.reset(new (std::nothrow) uint8_t[bytes == 0 ? 1 : bytes]);
+    if (record.mBlock == nullptr)
+        return false;
+    record.mMemory = record.mBlock.get();
+    record.mReserved = bytes;
+    return true;
+}
+
+void BaseResStreamsDriver::ReleaseSlot(RSBPool& pool, int32_t slot)
+{
+    if (slot >= 0 && static_cast<uint32_t>(slot) < pool.mSlots.size())
+        pool.mSlots[slot] = {};
 }
 
 uint32_t BaseResStreamsDriver::TextureDataSize(const uint8_t* entry)

@@ -50,10 +50,16 @@ public:
     virtual ~IResStreamsDriver() = default;
 
     virtual bool Init() { return true; }
-    // Pool memory: one block of slot count x slot size. False when the
-    // memory cannot be had.
+    // A pool's slots, without their memory (the bundle's slot count x slot size is only a bound).
+    // False when the pool is larger than a driver allocates.
     virtual bool AllocatePool(RSBPool& pool) = 0;
+    // Gives back every slot's memory.
     virtual bool FreePool(RSBPool& pool) = 0;
+    // Makes the slot hold at least `bytes` (at most the pool's slot size), growing its memory on
+    // demand; false when the memory cannot be had.
+    virtual bool ReserveSlot(RSBPool& pool, int32_t slot, uint32_t bytes) = 0;
+    // Gives back one slot's memory.
+    virtual void ReleaseSlot(RSBPool& pool, int32_t slot) = 0;
     // Deletes the textures of previousGroup and creates those of newGroup (either may be null).
     virtual bool AllocateTextures(RSBPool& pool, int32_t slot, RSBGroup* previousGroup, RSBGroup* newGroup) = 0;
     // An image over one of a group's textures; null when it cannot.
@@ -82,6 +88,8 @@ public:
 
     bool AllocatePool(RSBPool& pool) override;
     bool FreePool(RSBPool& pool) override;
+    bool ReserveSlot(RSBPool& pool, int32_t slot, uint32_t bytes) override;
+    void ReleaseSlot(RSBPool& pool, int32_t slot) override;
     uint32_t GetTextureDataSize(const uint8_t* textureEntry) override { return TextureDataSize(textureEntry); }
     uint32_t GetTextureDataUnit(const uint8_t* textureEntry) override { return TextureDataUnit(textureEntry); }
     uint32_t GetReadBlockSize() override { return 16384; }

@@ -309,6 +309,66 @@ TEST_F(RSBBundle, FailedPoolAllocationGivesTheSlotBack)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), "a");
 }
 
+// The bytes a group holds in its slot: its header and its resident part.
+uint32_t SlotBytesOf(const Tavo::RSBGroup& group)
+{
+    return Tavo::RSB::Word(group.mEntry + Tavo::RSB::kGrpHeaderSize) +
+           Tavo::RSB::Word(group.mEntry + Tavo::RSB::kGrpResidentSize);
+}
+
+// A pool reserves nothing for a slot until a group loads into it, then the group's own bytes
+// (not the pool's slot size, its largest group's), and gives them back when the group leaves.
+TEST_F(RSBBundle, APoolSlotHoldsTheBytesOfTheGroupInItAndNoMore)
+{
+    Pack();
+    ASSERT_TRUE(Open()) << manager->GetLastError();
+    const Tavo::RSBPool& main = *manager->GetPool(0);
+    const Tavo::RSBGroup& ui = *manager->GetGroup(manager->GetGroupId("UI"));
+    const Tavo::RSBGroup& sounds = *manager->GetGroup(manager->GetGroupId("Sounds"));
+    ASSERT_LT(SlotBytesOf(sounds), SlotBytesOf(ui));
+    ASSERT_LE(SlotBytesOf(ui), main.mSlotSize);
+    auto reserved = [&main]() {
+        uint64_t bytes = 0;
+        for (const Tavo::RSBPool::SlotRecord& slot : main.mSlots)
+            bytes += slot.mMemory != nullptr ? slot.mReserved : 0;
+        return bytes;
+    };
+    EXPECT_EQ(reserved(), 0u);
+    ASSERT_TRUE(manager->ForceLoadGroup("Sounds", "test"));
+    EXPECT_EQ(reserved(), SlotBytesOf(sounds));
+    ASSERT_TRUE(manager->ForceLoadGroup("UI", "test"));
+    EXPECT_EQ(reserved(), uint64_t{SlotBytesOf(sounds)} + SlotBytesOf(ui));
+    ASSERT_TRUE(manager->UnloadGroup("Sounds"));
+    EXPECT_EQ(reserved(), SlotBytesOf(ui));
+    // The group left behind still reads its files from its own slot.
+    EXPECT_EQ(Text("images/title.txt"), "title text");
+    EXPECT_EQ(Text("data/level1.json"), "{\"level\":1}");
+}
+
+// A pool that keeps its memory keeps a slot's block past its group and grows it when a larger
+// group comes: the slot then holds the larger group whole.
+TEST_F(RSBBundle, AKeptSlotGrowsForALargerGroupAndHoldsIt)
+{
+    const uint32_t kept = writer.AddPool("Kept", 0, 1, Tavo::RSB::kPoolFlagKeepMemory);
+    writer.AddFile(writer.AddGroup("Small", kept), "small.txt", BundleBytesOf("s"));
+    const std::string large(20000, 'L');
+    writer.AddFile(writer.AddGroup("Large", kept), "large.txt", BundleBytesOf(large));
+    std::string error;
+    ASSERT_TRUE(writer.Write(folder, "main.rsb", error)) << error;
+    ASSERT_TRUE(Open()) << manager->GetLastError();
+    const Tavo::RSBPool& pool = *manager->GetPool(0);
+    const Tavo::RSBGroup& small = *manager->GetGroup(manager->GetGroupId("Small"));
+    const Tavo::RSBGroup& big = *manager->GetGroup(manager->GetGroupId("Large"));
+    ASSERT_LT(SlotBytesOf(small), SlotBytesOf(big));
+    ASSERT_TRUE(manager->ForceLoadGroup("Small", "test"));
+    EXPECT_EQ(pool.mSlots[0].mReserved, SlotBytesOf(small));
+    ASSERT_TRUE(manager->UnloadGroup("Small"));
+    EXPECT_EQ(pool.mSlots[0].mReserved, SlotBytesOf(small));
+    ASSERT_TRUE(manager->ForceLoadGroup("Large", "test"));
+    EXPECT_EQ(pool.mSlots[0].mReserved, SlotBytesOf(big));
+    EXPECT_EQ(Text("large.txt"), large);
+}
+
 TEST_F(RSBBundle, DamagedDirectoriesAreRefused)
 {
     Pack();
