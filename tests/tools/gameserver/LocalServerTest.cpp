@@ -2463,6 +2463,12 @@ TEST_F(LocalServerTest, AWrongTypedMemberOfThePlayerFileKeepsTheWalletThroughARo
         {"lastReportCarried", R"({"medals":"","inventory":"","rounds":"2"})"},
         {"socialAccount", R"({"sessions":"1"})"},
         {"questProgress", R"({"id":"q1","pages":{}})"},
+        // The contest bar read as a flag, the paid receipts' ids as texts, a notice's grant count.
+        {"tournamentBan", R"("yes")"},
+        {"transactions", R"({"t-1":true})"},
+        {"transactions", R"([7])"},
+        {"notificationGrants", R"([])"},
+        {"notificationGrants", R"({"daily":"2"})"},
     };
     int round = 0;
     for (const auto& [member, value] : damages) {
