@@ -2414,6 +2414,31 @@ TEST_F(LocalServerTest, AContestsScoreComesOnlyWithARoundTheProofCountsAndAtMost
     EXPECT_EQ(game->GetPlayer(me)["tournaments"]["weekly-blitz"]["score"].asInt64(), 10000000);
 }
 
+// A contest report whose stand-in mark is not a flag (made by hand: the device writes a flag) is
+// refused with its reason and scores nothing; the rest of the report is answered as usual.
+TEST_F(LocalServerTest, AContestReportWhoseStandInMarkIsNotAFlagIsRefusedWithItsReason)
+{
+    const std::string me = Me();
+    Tavo::PlayerDataCache player(nullptr);
+    Tavo::UserReport& report = player.GetUserReport();
+    report.AddDummyTournamentReport("weekly-blitz");
+    ASSERT_EQ(ReportOf(report)["result"].asString(), "success");
+    report.OnReportAccepted();
+    report.RecordGameSession(PlayedRound(3000, 0, "weekly-blitz"), true);
+    std::string tours = report.GetTournamentReportsJson();
+    const std::string flag = R"("isDummy":false)";
+    const std::size_t mark = tours.find(flag);
+    ASSERT_NE(mark, std::string::npos) << tours;
+    tours.replace(mark, flag.size(), R"("isDummy":"x")");
+    int status = 0;
+    const Json::Value reply = SignedReport(R"({"GameSessionTournamentReports":")" + Escaped(tours) + "\"}", &status);
+    EXPECT_EQ(status, 200) << reply;
+    ASSERT_EQ(reply["tour_leaderboards"].size(), 1u) << reply;
+    EXPECT_EQ(reply["tour_leaderboards"][0]["status"].asString(), "REJECTED") << reply;
+    EXPECT_NE(reply["tour_leaderboards"][0]["reason"].asString().find("stand-in"), std::string::npos) << reply;
+    EXPECT_EQ(game->GetPlayer(me)["tournaments"]["weekly-blitz"]["score"].asInt64(), 0);
+}
+
 // A best score comes in with the round that scored it: a report raising the high score with no
 // round, or above its rounds' best, raises it no further than those rounds.
 TEST_F(LocalServerTest, TheHighScoreRisesOnlyAsFarAsTheReportsRounds)
