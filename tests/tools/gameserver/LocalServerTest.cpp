@@ -2622,9 +2622,9 @@ TEST_F(LocalServerTest, GuessingAnUnheldRecordsCoinsFails)
 }
 
 // Every route that changes a record from a request the client signs checks the signature: a
-// purchase with game currency, a quest page's claim, a spin board's claim and the offerwall's
-// payment, each the client's own request with its checksum replaced, is refused (error 101,
-// saying why) and changes nothing.
+// purchase with game currency, a quest page's claim and its treasure's, a spin board's claim and
+// the offerwall's payment, each the client's own request with its checksum replaced, is refused
+// (error 101, saying why) and changes nothing.
 TEST_F(LocalServerTest, ATamperedChecksumChangesNothingOnTheRoutesThatCarryOne)
 {
     struct OfferwallHost final : Tavo::IOfferwallHost {
@@ -2639,6 +2639,8 @@ TEST_F(LocalServerTest, ATamperedChecksumChangesNothingOnTheRoutesThatCarryOne)
     purchase.transactionId = "t-tampered";
     Tavo::InternalPurchaseArgs claim = purchase;
     claim.kind = Tavo::InternalPurchaseArgs::QuestClaim;
+    Tavo::InternalPurchaseArgs treasure = purchase;
+    treasure.kind = Tavo::InternalPurchaseArgs::EasterEggClaim;
     const struct {
         const char* name;
         Tavo::RequestSpec spec;
@@ -2646,6 +2648,8 @@ TEST_F(LocalServerTest, ATamperedChecksumChangesNothingOnTheRoutesThatCarryOne)
     } requests[] = {
         {"purchase", Tavo::BuildInternalPurchaseRequest(id, purchase, Tavo::CurrentRequestSalts()), "checksum"},
         {"quest claim", Tavo::BuildInternalPurchaseRequest(id, claim, Tavo::CurrentRequestSalts()), "checksum"},
+        {"quest treasure claim", Tavo::BuildInternalPurchaseRequest(id, treasure, Tavo::CurrentRequestSalts()),
+         "checksum"},
         {"spin claim",
          Tavo::BuildSpinClaimRequest(id, {"premium-deluxe", 3, 1, Tavo::SpinClaimArgs::Paid, "c1"},
                                      Tavo::CurrentRequestSalts()),
