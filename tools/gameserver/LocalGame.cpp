@@ -207,6 +207,9 @@ const std::vector<NestedMember> kNestedMembers = {
     {{"uberGemGrants", "*"}, MemberKind::Number},
     {{"boosts", "*"}, MemberKind::Number},
     {{"freeClaims", "*"}, MemberKind::Number},
+    {{"notificationGrants", "*"}, MemberKind::Number},
+    {{"transactions"}, MemberKind::List},
+    {{"transactions", "*"}, MemberKind::Text},
     {{"legalTrackers", "*"}, MemberKind::Number},
     {{"tournaments", "*"}, MemberKind::Object},
     {{"tournaments", "*", "score"}, MemberKind::Number},
@@ -271,7 +274,7 @@ bool MembersHaveTheirTypes(const Json::Value& player)
                                            "high_score", "gamesPlayed", "spins",     "lastReportAt", "servedSince"};
     static const char* const kTexts[] = {"id",          "userName", "medals",       "lastReport",
                                          "ftueV2Flags", "appleId",  "accountStatus"};
-    static const char* const kFlags[] = {"ftueV2NewUser", "configured"};
+    static const char* const kFlags[] = {"ftueV2NewUser", "configured", "tournamentBan"};
     static const char* const kObjects[] = {"boosts",
                                            "questProgress",
                                            "tournaments",
@@ -286,6 +289,7 @@ bool MembersHaveTheirTypes(const Json::Value& player)
                                            "freeClaims",
                                            "receiptGrants",
                                            "pokes",
+                                           "notificationGrants",
                                            "centralServices",
                                            "socialAccount"};
     const auto has = [&player](const char* name) { return player.isMember(name); };

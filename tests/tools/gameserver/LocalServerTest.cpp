@@ -2414,6 +2414,31 @@ TEST_F(LocalServerTest, AContestsScoreComesOnlyWithARoundTheProofCountsAndAtMost
     EXPECT_EQ(game->GetPlayer(me)["tournaments"]["weekly-blitz"]["score"].asInt64(), 10000000);
 }
 
+// A contest report whose stand-in mark is not a flag (made by hand: the device writes a flag) is
+// refused with its reason and scores nothing; the rest of the report is answered as usual.
+TEST_F(LocalServerTest, AContestReportWhoseStandInMarkIsNotAFlagIsRefusedWithItsReason)
+{
+    const std::string me = Me();
+    Tavo::PlayerDataCache player(nullptr);
+    Tavo::UserReport& report = player.GetUserReport();
+    report.AddDummyTournamentReport("weekly-blitz");
+    ASSERT_EQ(ReportOf(report)["result"].asString(), "success");
+    report.OnReportAccepted();
+    report.RecordGameSession(PlayedRound(3000, 0, "weekly-blitz"), true);
+    std::string tours = report.GetTournamentReportsJson();
+    const std::string flag = R"("isDummy":false)";
+    const std::size_t mark = tours.find(flag);
+    ASSERT_NE(mark, std::string::npos) << tours;
+    tours.replace(mark, flag.size(), R"("isDummy":"x")");
+    int status = 0;
+    const Json::Value reply = SignedReport(R"({"GameSessionTournamentReports":")" + Escaped(tours) + "\"}", &status);
+    EXPECT_EQ(status, 200) << reply;
+    ASSERT_EQ(reply["tour_leaderboards"].size(), 1u) << reply;
+    EXPECT_EQ(reply["tour_leaderboards"][0]["status"].asString(), "REJECTED") << reply;
+    EXPECT_NE(reply["tour_leaderboards"][0]["reason"].asString().find("stand-in"), std::string::npos) << reply;
+    EXPECT_EQ(game->GetPlayer(me)["tournaments"]["weekly-blitz"]["score"].asInt64(), 0);
+}
+
 // A best score comes in with the round that scored it: a report raising the high score with no
 // round, or above its rounds' best, raises it no further than those rounds.
 TEST_F(LocalServerTest, TheHighScoreRisesOnlyAsFarAsTheReportsRounds)
@@ -2463,6 +2488,12 @@ TEST_F(LocalServerTest, AWrongTypedMemberOfThePlayerFileKeepsTheWalletThroughARo
         {"lastReportCarried", R"({"medals":"","inventory":"","rounds":"2"})"},
         {"socialAccount", R"({"sessions":"1"})"},
         {"questProgress", R"({"id":"q1","pages":{}})"},
+        // The contest bar read as a flag, the paid receipts' ids as texts, a notice's grant count.
+        {"tournamentBan", R"("yes")"},
+        {"transactions", R"({"t-1":true})"},
+        {"transactions", R"([7])"},
+        {"notificationGrants", R"([])"},
+        {"notificationGrants", R"({"daily":"2"})"},
     };
     int round = 0;
     for (const auto& [member, value] : damages) {
@@ -2591,9 +2622,9 @@ TEST_F(LocalServerTest, GuessingAnUnheldRecordsCoinsFails)
 }
 
 // Every route that changes a record from a request the client signs checks the signature: a
-// purchase with game currency, a quest page's claim, a spin board's claim and the offerwall's
-// payment, each the client's own request with its checksum replaced, is refused (error 101,
-// saying why) and changes nothing.
+// purchase with game currency, a quest page's claim and its treasure's, a spin board's claim and
+// the offerwall's payment, each the client's own request with its checksum replaced, is refused
+// (error 101, saying why) and changes nothing.
 TEST_F(LocalServerTest, ATamperedChecksumChangesNothingOnTheRoutesThatCarryOne)
 {
     struct OfferwallHost final : Tavo::IOfferwallHost {
@@ -2608,6 +2639,8 @@ TEST_F(LocalServerTest, ATamperedChecksumChangesNothingOnTheRoutesThatCarryOne)
     purchase.transactionId = "t-tampered";
     Tavo::InternalPurchaseArgs claim = purchase;
     claim.kind = Tavo::InternalPurchaseArgs::QuestClaim;
+    Tavo::InternalPurchaseArgs treasure = purchase;
+    treasure.kind = Tavo::InternalPurchaseArgs::EasterEggClaim;
     const struct {
         const char* name;
         Tavo::RequestSpec spec;
@@ -2615,6 +2648,8 @@ TEST_F(LocalServerTest, ATamperedChecksumChangesNothingOnTheRoutesThatCarryOne)
     } requests[] = {
         {"purchase", Tavo::BuildInternalPurchaseRequest(id, purchase, Tavo::CurrentRequestSalts()), "checksum"},
         {"quest claim", Tavo::BuildInternalPurchaseRequest(id, claim, Tavo::CurrentRequestSalts()), "checksum"},
+        {"quest treasure claim", Tavo::BuildInternalPurchaseRequest(id, treasure, Tavo::CurrentRequestSalts()),
+         "checksum"},
         {"spin claim",
          Tavo::BuildSpinClaimRequest(id, {"premium-deluxe", 3, 1, Tavo::SpinClaimArgs::Paid, "c1"},
                                      Tavo::CurrentRequestSalts()),

@@ -324,6 +324,10 @@ Json::Value LeaderboardEntries(LocalRequest& r, const std::string& tourId, const
 std::string ScoreRefusal(const LocalGame& game, const Json::Value& tours, const Json::Value& report,
                          const Json::Value& player)
 {
+    // The device writes the stand-in mark as a flag; anything else is a report made by hand, and
+    // whether it scores cannot be told.
+    if (report.isMember("isDummy") && !report["isDummy"].isBool())
+        return "the report's stand-in mark is not a flag";
     const Json::Value* tour = FindTour(tours, report["tourId"].asString());
     if (tour == nullptr) return "unknown contest";
     const Json::Int64 grace = game.ReadData("tournaments.json").get("tournamentEndGracePeriod", 0).asInt64();
@@ -455,7 +459,9 @@ Json::Value TournamentScoreVerdicts(LocalRequest& r, const std::string& reportsJ
     for (const Json::Value& report : ReadReports(reportsJson)) {
         const bool proven = CountedAsRound(report) && played++ < provenRounds;
         if (!report.isObject() || !report["tourId"].isString() || report["tourId"].asString().empty()) continue;
-        if (report.get("isDummy", true).asBool()) continue;
+        const Json::Value dummy = report.get("isDummy", true);
+        if (dummy.isBool() && dummy.asBool())
+            continue;
         const std::string tourId = report["tourId"].asString();
         std::string refusal = ScoreRefusal(r.game, tours, report, player);
         if (refusal.empty() && !proven)
