@@ -233,7 +233,7 @@ TEST_F(InventoryScreensTest, UnloadingTheScreenDropsTheGemPictures)
     Frames(30);
     ASSERT_EQ(manager->GetView("Inventory")->root, nullptr) << "the view stays loaded";
     EXPECT_EQ(Tavo::KruspImageCache::GetGroupCount(), groups);
-    EXPECT_NE(Tavo::KruspImageCache::GetImageEntry(Tavo::kGemPictureGroup, "ruby", false, true), shown);
+    EXPECT_NE(Tavo::KruspImageCache::GetImageEntry(Tavo::kGemPictureGroup, "ruby", false, true).get(), shown.get());
 }
 
 TEST_F(InventoryScreensTest, TappingCardsSelectsTheirItems)
