@@ -58,14 +58,17 @@ TEST_F(StoreHelpFlowTest, TheHelpPopupSoundsItsOpeningOnceAndClosesBackToTheStor
 
 // The treasure chest of the server's catalogue carries its information icon: its "i" on the CHESTS
 // page opens the drop rates, which show the chest, the rare gem it may give with its chance and the
-// count of rare gems, and the popup's X brings the store back.
+// count of rare gems, with the chest's picture fetched from the server, and the popup's X brings
+// the store back.
 TEST_F(StoreHelpFlowTest, AChestsInformationIconOpensItsDropRates)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string cached = CachedProductPicture("treasure");
+    ASSERT_FALSE(cached.empty());
     const std::string script = TavoProgramTest::kClosePromotion +
                                "idle\nframes 20\ntap 297 40\n"          // the currency panel's coin "+"
                                "wait Store\nframes 30\ntap 245 230\n"   // CHESTS
-                               "frames 40\ntexts " + At("chests.txt") +
+                               "waitfile " + cached + "\nframes 20\ntexts " + At("chests.txt") +
                                "\ntap 160 310\n"                        // the first chest's "i"
                                "wait DropRateInfo\nframes 30\ntexts " + At("rates.txt") +
                                "\nshot " + At("rates.png") +
@@ -82,6 +85,14 @@ TEST_F(StoreHelpFlowTest, AChestsInformationIconOpensItsDropRates)
     // The chest's one variable draw holds one rare gem: it comes with every chest.
     EXPECT_TRUE(TavoProgramTest::ShowsText(rates, "Text_RGWeight", "100.00%"));
     EXPECT_TRUE(TavoProgramTest::ShowsText(rates, "Text_RewardRGCount", "1 RARE GEM"));
+    // The popup's picture is the chest the store's page shows, the one fetched from the server, in
+    // its own colours: its box in the popup's picture (90 design points square around (320, 750)).
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("rates.png"), shot));
+    const int box = TavoProgramTest::CountPixels(shot, 275, 165, 365, 255, [](uint32_t pixel) {
+        return TavoProgramTest::NearColour(pixel, TavoServer::kProductPictureColour, 12);
+    });
+    EXPECT_GT(box, 600) << "the popup does not show the chest's fetched picture";
 }
 
 }  // namespace

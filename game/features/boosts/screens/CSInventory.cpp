@@ -1,5 +1,6 @@
 #include "game/features/boosts/screens/CSInventory.h"
 
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "game/data/InventorySyncManager.h"
@@ -7,6 +8,7 @@
 #include "game/features/boosts/screens/CLInventoryList.h"
 #include "game/features/boosts/screens/BoostScreens.h"
 #include "game/ingame/hud/HudSupport.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 
@@ -25,6 +27,11 @@ void CSInventory::LoadMembers()
             if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
                 manager->ClosePopup(kViewName);
         });
+}
+
+void CSInventory::OnViewUnloaded()
+{
+    Tavo::KruspImageCache::RemoveGroup(Tavo::kGemPictureGroup);
 }
 
 bool CSInventory::OnBackKey()

@@ -30,6 +30,8 @@ public:
     ~CSInventory() override;
 
     void LoadMembers() override;
+    // The cells' gem pictures are dropped with the view, so the next opening fetches them anew.
+    void OnViewUnloaded() override;
     void AttachToScene() override;
     void DetachFromScene() override;
     bool OnBackKey() override;

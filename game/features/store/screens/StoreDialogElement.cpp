@@ -149,6 +149,10 @@ int32_t StoreDialogElement::DisplayModeFor(ProductInfo& product)
 
 void StoreDialogElement::ShowProductPicture(KruspImageView& view, const ProductInfo& product)
 {
+    // In the picture's own colours: a popup's layout tints the view it keeps for the picture, and a
+    // tinted fetched picture would no longer look like the one the store's page shows.
+    if (cocos2d::ui::ImageView* image = view.GetImageView())
+        image->setColor(cocos2d::Color3B(255, 255, 255));
     const std::string type = product.GetProductType();
     view.LoadTexture("Scene_Store/" + type + ".png", 1);
     if (!product.GetImage().empty())

@@ -64,8 +64,8 @@ public:
     static int32_t DisplayModeFor(ProductInfo& product);
     // The web-image group of a product type's pictures.
     static int ImageGroupFor(const std::string& productType);
-    // A product's picture on a view: its type's own picture, replaced by the product's downloaded
-    // one once that is ready.
+    // A product's picture on a view, in the picture's own colours: its type's own picture, replaced
+    // by the product's downloaded one once that is ready.
     static void ShowProductPicture(KruspImageView& view, const ProductInfo& product);
     KruspImageView* GetProductImage() const { return m_productImage.get(); }
 

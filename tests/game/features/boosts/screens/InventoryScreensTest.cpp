@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/cocostudio/CSLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -22,6 +23,7 @@
 #include "game/features/boosts/screens/CLLevelUpgradeAnim.h"
 #include "game/features/boosts/screens/CSInventory.h"
 #include "game/features/boosts/screens/BoostScreens.h"
+#include "game/screens/common/KruspImageView.h"
 #include "tests/game/features/boosts/screens/InventoryTestSupport.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -213,6 +215,25 @@ TEST_F(InventoryScreensTest, ContentInstalledWhileShownMakesItsGemUsableThere)
     Frames(30);
     EXPECT_EQ(installAllowed, (std::vector<bool>{true, false}));
     EXPECT_EQ(contentInstalled.Count(), 0u) << "a hidden screen still listens";
+}
+
+// The cells load the gems' pictures into the gem picture group; unloading the screen drops that
+// group, so the next opening fetches the pictures anew instead of showing what was kept.
+TEST_F(InventoryScreensTest, UnloadingTheScreenDropsTheGemPictures)
+{
+    Tavo::KruspImageCache::RemoveGroup(Tavo::kGemPictureGroup);
+    const size_t groups = Tavo::KruspImageCache::GetGroupCount();
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_EQ(Tavo::KruspImageCache::GetGroupCount(), groups + 1) << "the cells load no gem picture";
+    const std::shared_ptr<Tavo::KruspImage> shown =
+        Tavo::KruspImageCache::GetImageEntry(Tavo::kGemPictureGroup, "ruby", false, true);
+    ASSERT_NE(shown, nullptr);
+
+    manager->ClosePopup("Inventory");
+    Frames(30);
+    ASSERT_EQ(manager->GetView("Inventory")->root, nullptr) << "the view stays loaded";
+    EXPECT_EQ(Tavo::KruspImageCache::GetGroupCount(), groups);
+    EXPECT_NE(Tavo::KruspImageCache::GetImageEntry(Tavo::kGemPictureGroup, "ruby", false, true).get(), shown.get());
 }
 
 TEST_F(InventoryScreensTest, TappingCardsSelectsTheirItems)
