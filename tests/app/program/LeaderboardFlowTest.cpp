@@ -288,12 +288,17 @@ TEST_F(WeeklyRivalFetchFlowTest, ALoggedInPlayerOpensARivalsStatisticsAndWeeklyR
                 }).isObject());
 
     // Logged in, the last rival's STATS (415, 529), the statistics screen and back; then the same
-    // rival's WATCH (500, 529), whose replay plays to its end.
+    // rival's WATCH (500, 529), whose replay plays to its end. The menu it comes back to asks for
+    // the leaderboard again and shows no rows until the reply has come, then the list from its top:
+    // the script waits for that reply (the server answers the leaderboard slowly, as a slow network
+    // or a busy machine does) before it scrolls to the row.
     const std::string script = std::string(kLogInWeekly) + kLastWeeklyRowInfo + "texts " + At("info.txt") +
                                "\ntap 415 529\nwait Stats\nframes 30\ntexts " + At("stats.txt") +
-                               "\ntap 40 40\nwait MainMenu\nframes 60\n" + kLastWeeklyRowInfo +
+                               "\ntap 40 40\nwait MainMenu\nidle\nframes 60\n" + kLastWeeklyRowInfo +
                                "tap 500 529\nwait GameUI\nwait GenericPopup\nframes 30\ntexts " + At("complete.txt") +
                                "\ntap 210 570\nwait MainMenu\nframes 10\n";
+    mLocal.Server().ScriptFailure("iosStandAlone/getLeaderboardV2.php",
+                                  {TavoServer::ScriptedFailure::Kind::Delay, 1500, 2});
     ASSERT_EQ(RunProgram(script), "");
 
     // The statistics asked for are the rival's, and once they came the screen shows them under the
