@@ -147,11 +147,13 @@ function(tavo_test_folder folder)
   target_link_libraries(${_exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   file(RELATIVE_PATH _data ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data)
   target_compile_definitions(${_exe} PRIVATE TAVO_TEST_DATA_DIR="${_data}")
-  # The test sources themselves are compiled plainly in the sanitizer build: without the optimiser
+  # The test sources themselves are compiled plainly in the sanitizer builds: without the optimiser
   # and without the fuzzer's coverage hooks (see Toolchain.cmake). The code under test, in the
   # libraries, keeps both; the test folders were about half of a cold build, and this halves them.
+  # Under ThreadSanitizer they keep its checks (a test's own thread reads what the code's write),
+  # only the optimiser goes: it took a third of the thread-checked tree's compile time.
   set_target_properties(${_exe} PROPERTIES TAVO_PLAIN_TEST_CODE ON)
-  if(TAVO_SANITIZE OR TAVO_FUZZ)
+  if(TAVO_SANITIZE OR TAVO_FUZZ OR TAVO_TSAN)
     target_compile_options(${_exe} PRIVATE -O0)
   endif()
   if(TAVO_TEST_PCH AND NOT ARG_NO_PCH)

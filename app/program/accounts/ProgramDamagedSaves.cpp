@@ -18,7 +18,7 @@ namespace {
 
 // The quest board's progress file, as its store names it.
 const std::string kQuestFile = std::string("/") + VKQProgress::kFileName;
-constexpr const char* kScheduleKey = "ProgramDamagedSaves";
+constexpr const char* kDamagedSavesScheduleKey = "ProgramDamagedSaves";
 
 } // namespace
 
@@ -29,12 +29,12 @@ ProgramDamagedSaves::ProgramDamagedSaves()
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
         dispatcher->Subscribe(this, CSMainMenu::kMsgMenuEntered);
     cocos2d::Director::getInstance()->getScheduler()->schedule([this](float) { Update(); }, this, 0.0f, false,
-                                                               kScheduleKey);
+                                                               kDamagedSavesScheduleKey);
 }
 
 ProgramDamagedSaves::~ProgramDamagedSaves()
 {
-    cocos2d::Director::getInstance()->getScheduler()->unschedule(kScheduleKey, this);
+    cocos2d::Director::getInstance()->getScheduler()->unschedule(kDamagedSavesScheduleKey, this);
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
         dispatcher->UnsubscribeAll(this);
 }

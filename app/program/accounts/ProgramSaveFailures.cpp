@@ -13,7 +13,7 @@ namespace Tavo {
 
 namespace {
 
-constexpr const char* kScheduleKey = "ProgramSaveFailures";
+constexpr const char* kSaveFailureScheduleKey = "ProgramSaveFailures";
 
 } // namespace
 
@@ -21,12 +21,12 @@ ProgramSaveFailures::ProgramSaveFailures(const BackgroundFileWriter& saves) : mS
 {
     mFailuresSeen = saves.GetFailedWrites();
     cocos2d::Director::getInstance()->getScheduler()->schedule([this](float) { Update(); }, this, 0.0f, false,
-                                                               kScheduleKey);
+                                                               kSaveFailureScheduleKey);
 }
 
 ProgramSaveFailures::~ProgramSaveFailures()
 {
-    cocos2d::Director::getInstance()->getScheduler()->unschedule(kScheduleKey, this);
+    cocos2d::Director::getInstance()->getScheduler()->unschedule(kSaveFailureScheduleKey, this);
 }
 
 void ProgramSaveFailures::Update()

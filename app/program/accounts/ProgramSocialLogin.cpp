@@ -28,7 +28,7 @@ public:
         const std::vector<IFBSessionStateChangeListener*> listeners = mListeners;
         for (IFBSessionStateChangeListener* listener : listeners)
             if (std::find(mListeners.begin(), mListeners.end(), listener) != mListeners.end())
-                listener->OnFBSessionStateChange(static_cast<SocialSessionState>(state));
+                listener->OnFBSessionStateChange(static_cast<SocialLoginState>(state));
     }
 
     void AddSessionStateListener(IFBSessionStateChangeListener* listener) override
@@ -54,15 +54,15 @@ public:
         // An answer already given is taken at once.
         return IsSessionOpen();
     }
-    bool IsSessionOpen() const override { return GetSessionState() == SocialSessionState::Open; }
+    bool IsSessionOpen() const override { return GetSessionState() == SocialLoginState::Open; }
     bool IsSessionClosed() const override
     {
-        const SocialSessionState state = GetSessionState();
-        return state == SocialSessionState::Closed || state == SocialSessionState::Opening;
+        const SocialLoginState state = GetSessionState();
+        return state == SocialLoginState::Closed || state == SocialLoginState::Opening;
     }
-    SocialSessionState GetSessionState() const override
+    SocialLoginState GetSessionState() const override
     {
-        return static_cast<SocialSessionState>(mHooks.sessionState.CallOr(0));
+        return static_cast<SocialLoginState>(mHooks.sessionState.CallOr(0));
     }
     std::string GetSocialUserId() const override { return mHooks.userId.CallOr(std::string()); }
     void SetLastLoggedInSocialId(const std::string& id) override { mHooks.setLastSocialId(id); }

@@ -38,7 +38,7 @@ void FBAuthorizeTask::Send()
         OnFBSessionStateChange(mHost.GetSessionState());
 }
 
-void FBAuthorizeTask::OnFBSessionStateChange(SocialSessionState state)
+void FBAuthorizeTask::OnFBSessionStateChange(SocialLoginState state)
 {
     if (GetStatus() >= TASK_DONE)
         return;
@@ -57,8 +57,8 @@ void FBAuthorizeTask::OnFBSessionStateChange(SocialSessionState state)
         return;  // still closed or opening: the driver reports again
     } else {
         NetLogInfo("OnFBSessionStateChange", "FB LOGIN CANCELED/FAILED");
-        SetCrashReportValue("FBAuthorizeTask", state == SocialSessionState::TokenExpired ? "Login SessionExpired"
-                                                                                          : "Login CANCELED/FAILED");
+        SetCrashReportValue("FBAuthorizeTask",
+                            state == SocialLoginState::TokenExpired ? "Login SessionExpired" : "Login CANCELED/FAILED");
         Unregister();
         SetStatus(TASK_ERROR);
         mHost.PostMessage(ISocialLoginHost::kMessageLoginFailed);

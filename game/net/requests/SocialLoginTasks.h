@@ -17,8 +17,8 @@
 
 namespace Tavo {
 
-// Session states of the social driver.
-enum class SocialSessionState : int32_t {
+// The social driver's session states, as the login tasks read them.
+enum class SocialLoginState : int32_t {
     Closed = 0,
     Opening = 1,  // a token exists, the user data is being fetched
     Open = 2,
@@ -32,7 +32,7 @@ enum class SocialSessionState : int32_t {
 class IFBSessionStateChangeListener {
 public:
     virtual ~IFBSessionStateChangeListener() = default;
-    virtual void OnFBSessionStateChange(SocialSessionState state) = 0;
+    virtual void OnFBSessionStateChange(SocialLoginState state) = 0;
 };
 
 class IFBDialogListener {
@@ -62,7 +62,7 @@ public:
     virtual bool OpenSession(const std::string& permissions, bool allowLoginUI) = 0;
     virtual bool IsSessionOpen() const = 0;
     virtual bool IsSessionClosed() const = 0;
-    virtual SocialSessionState GetSessionState() const = 0;
+    virtual SocialLoginState GetSessionState() const = 0;
     virtual std::string GetSocialUserId() const = 0;
     // The common data's "LastLoggeinFBID".
     virtual void SetLastLoggedInSocialId(const std::string& id) = 0;
@@ -93,7 +93,7 @@ public:
     ~FBAuthorizeTask() override;
 
     void Send() override;
-    void OnFBSessionStateChange(SocialSessionState state) override;
+    void OnFBSessionStateChange(SocialLoginState state) override;
 
 private:
     void Unregister();

@@ -9,13 +9,13 @@
 
 namespace {
 
-using Tavo::SocialSessionState;
+using Tavo::SocialLoginState;
 using Tavo::StructuredData;
 
 // A social driver whose session state the test sets.
 class ScriptedSocialHost : public Tavo::ISocialLoginHost {
 public:
-    SocialSessionState state = SocialSessionState::Closed;
+    SocialLoginState state = SocialLoginState::Closed;
     bool reuseToken = false;
     bool trackingDenied = false;
     bool canShowDialog = true;
@@ -40,12 +40,12 @@ public:
         log.push_back("open " + permissions + (allowLoginUI ? " ui" : ""));
         return reuseToken;
     }
-    bool IsSessionOpen() const override { return state == SocialSessionState::Open; }
+    bool IsSessionOpen() const override { return state == SocialLoginState::Open; }
     bool IsSessionClosed() const override
     {
-        return state == SocialSessionState::Closed || state == SocialSessionState::Opening;
+        return state == SocialLoginState::Closed || state == SocialLoginState::Opening;
     }
-    SocialSessionState GetSessionState() const override { return state; }
+    SocialLoginState GetSessionState() const override { return state; }
     std::string GetSocialUserId() const override { return "fb-9"; }
     void SetLastLoggedInSocialId(const std::string& id) override { log.push_back("last " + id); }
     void SetupForUser(const std::string& id, bool resuming) override
@@ -71,7 +71,7 @@ public:
     void TrackInviteSent(int32_t n) override { log.push_back("invited " + std::to_string(n)); }
 
     // The driver reports a new state to every registered listener (from a copy, as the manager does).
-    void Report(SocialSessionState next)
+    void Report(SocialLoginState next)
     {
         state = next;
         const auto copy = listeners;
@@ -91,13 +91,13 @@ using SocialLoginTasksTest = SocialLoginFixture;
 TEST_F(SocialLoginTasksTest, ResumeWaitsThroughOpeningUntilTheSessionOpens)
 {
     host.reuseToken = true;
-    host.state = SocialSessionState::Opening;
+    host.state = SocialLoginState::Opening;
     Tavo::FBAuthorizeTask task(host, Tavo::FBAuthorizeTask::Resume);
     task.SetStatus(Tavo::TASK_RUNNING);
     task.Send();
     EXPECT_EQ(task.GetStatus(), Tavo::TASK_RUNNING);
     EXPECT_EQ(host.listeners.size(), 1u);
-    host.Report(SocialSessionState::Open);
+    host.Report(SocialLoginState::Open);
     EXPECT_EQ(task.GetStatus(), Tavo::TASK_DONE);
     EXPECT_EQ(host.log, (std::vector<std::string>{"tracking", "open public_profile,user_friends", "last fb-9",
                                                   "user fb-9 resuming", "sampling", "unregistered", "message 41",
@@ -109,15 +109,15 @@ TEST_F(SocialLoginTasksTest, ResumeWaitsThroughOpeningUntilTheSessionOpens)
 TEST_F(SocialLoginTasksTest, FailedLoginsEndAsFailuresWithTheirReason)
 {
     struct Case {
-        SocialSessionState state;
+        SocialLoginState state;
         int appleState;
         const char* crash;
         bool sessionReport;
     };
     const Case cases[] = {
-        {SocialSessionState::CancelledByPlayer, 0, "Login CANCELED/FAILED", true},
-        {SocialSessionState::LoginFailed, 3, "Login CANCELED/FAILED", false},
-        {SocialSessionState::TokenExpired, 0, "Login SessionExpired", true},
+        {SocialLoginState::CancelledByPlayer, 0, "Login CANCELED/FAILED", true},
+        {SocialLoginState::LoginFailed, 3, "Login CANCELED/FAILED", false},
+        {SocialLoginState::TokenExpired, 0, "Login SessionExpired", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state));
