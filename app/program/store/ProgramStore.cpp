@@ -11,7 +11,6 @@
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "game/ads/controller/AdController.h"
 #include "app/application/AppAds.h"
-#include "app/application/parts/SharedReplyParts.h"
 #include "app/application/WinJXApp.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "game/ads/tracking/CustomTracking.h"
@@ -22,6 +21,7 @@
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
 #include "game/features/ftue/manager/FTUEManager.h"
+#include "game/features/quests/VKQFeature.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/spinboard/controller/SpinBoardTracking.h"
 #include "game/features/store/AdPurchasableProductInfo.h"
@@ -33,6 +33,7 @@
 #include "game/features/liveops/targeting/ThrottleProvider.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/Loaders.h"
+#include "game/screens/common/ToasterManager.h"
 #include "game/net/DataTask.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetAppServices.h"
@@ -260,7 +261,8 @@ void MakeProgramStore(WinJXApp& app, AppFeatureSlot<AppStoreParts>& slot)
         if (AppAdParts* ads = app.GetAdParts())
             ads->watchTracker.CountStoreVisit();
     };
-    services.readQuestProgress = [](const StructuredData& reply) { ReadQuestProgressAndToasters(reply); };
+    services.readQuestProgress = [](const StructuredData& reply) { VKQFeature::ReadReplyProgress(reply); };
+    services.readToasters = [](const StructuredData& reply) { ToasterManager::GetInstance()->AddToasters(&reply); };
     WireStoreReports(app, services, *data, store->urls);
     if (app.GetServices().addTaskSequence) {
         services.addTaskSequence = app.GetServices().addTaskSequence;

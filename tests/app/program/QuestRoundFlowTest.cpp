@@ -331,6 +331,41 @@ TEST_F(QuestChestFlowTest, TheClosingTapSendsTheChestsCoinsIntoTheCurrencyPanel)
     EXPECT_FALSE(ShowsText(TavoProgramTest::ReadScreenTexts(At("board.txt")), "TapText", "Tap To Continue"));
 }
 
+// A toaster that rides on the chest claim's answer is not lost with the claim's quest progress
+// (which the board takes from the claim itself): it slides in with its heading.
+TEST_F(QuestChestFlowTest, AToasterOnTheChestClaimsAnswerSlidesInWithItsHeading)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const TavoServer::RouteHandler claim = mLocal.Server().GetRoute("kruspV2/claimQuestReward.php");
+    ASSERT_TRUE(claim);
+    mLocal.Server().AddRoute("kruspV2/claimQuestReward.php",
+                             [claim](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+                                 TavoServer::ServerReply reply = claim(request, server);
+                                 Json::Value body;
+                                 if (TavoServer::ParseJson(reply.body, body) && body.isObject()) {
+                                     Json::Value toaster;
+                                     toaster["id"] = "chest-claimed";
+                                     toaster["heading"] = "CHEST CLAIMED!";
+                                     toaster["type"] = "miscellaneous";
+                                     toaster["featureGroup"] = "VKQ";
+                                     toaster["deepLink"] = "openvkq";
+                                     body["toasters"].append(toaster);
+                                     reply.body = TavoServer::WriteJson(body);
+                                 }
+                                 return reply;
+                             });
+    // The chest opened and its popup closed.
+    const std::string failure = RunProgram(OneRoundThenTheBoard() +
+                                           "wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 60\n"
+                                           "tap 320 900\nwaitlog toaster shows: CHEST CLAIMED!\nframes 30\ntexts " +
+                                           At("toaster.txt") + "\n");
+    ASSERT_EQ(failure, "");
+    EXPECT_EQ(
+        TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("toaster.txt")), "Text_Header_CenterAligned"),
+        "CHEST CLAIMED!");
+    EXPECT_EQ(mLocal.Server().CountRequests("kruspV2/claimQuestReward.php"), 1u);
+}
+
 // The page's chest, tapped on the board the main menu opens by itself, shows what it holds: its
 // tip pops up over it with its intro, the chest's 100 coins above the line that says what is left
 // to do; a touch anywhere shrinks it away with its outro, at whose end it is hidden. Tapped

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -793,6 +795,58 @@ TEST_F(StorePurchaseFlowTest, ASpinPackBoughtWithGoldBarsAndAQuitWithTheStoreOpe
     });
     EXPECT_EQ(record.get("spins", 0).asInt64(), 5);
     EXPECT_EQ(record.get("currency1", 0).asInt64(), 40);
+}
+
+// The store's free coins, claimed with the store open, wait out their activation period (a few
+// seconds here) on the open page: once it has run out the cell offers OPEN again without the
+// store being reopened, and the second claim is credited too.
+TEST_F(StorePurchaseFlowTest, FreeCoinsWhoseWaitRunsOutWhileTheStoreIsOpenCanBeOpenedAgainFromTheirCell)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    Json::Value products;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("products.json"), products));
+    for (Json::Value& type : products["products"])
+        for (Json::Value& group : type["groups"])
+            for (Json::Value& entry : group["skus"])
+                if (entry["sku"].asString() == "freecoins")
+                    entry["activationPeriod"] = 5;
+    fs::create_directories(mDir / "server" / "data");
+    std::ofstream(mDir / "server" / "data" / "products.json") << TavoServer::WriteJson(products);
+
+    // Window points: the free coins' OPEN in the cell and in its product popup, the success OK.
+    const std::string claim = "tap 515 360\nwait StandaloneProductInfo\nframes 20\ntap 320 615\nwait GenericPopup\n";
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\ntap 297 40\nwait Store\nframes 30\n" + claim +
+                               "frames 20\ntexts " + At("first.txt") +
+                               "\ntap 320 570\nwait Store\n"
+                               "waitlog store: freecoins can be opened again\nframes 30\ntexts " +
+                               At("again.txt") + "\n" + claim + "frames 20\ntexts " + At("second.txt") + "\n";
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("first.txt")), "Text_Notify_Header"), "Success!");
+    // The free coins' cell (its texts up to the next product's title) shows its button with OPEN.
+    std::istringstream lines(TavoProgramTest::FileText(At("again.txt")));
+    std::string line;
+    std::vector<std::string> cell;
+    while (std::getline(lines, line)) {
+        if (line.rfind("@place ", 0) == 0)
+            continue;
+        if (line.rfind("ProductTitle ", 0) == 0 && !cell.empty())
+            break;
+        if (line == "ProductTitle Free coins" || !cell.empty())
+            cell.push_back(line);
+    }
+    ASSERT_FALSE(cell.empty()) << TavoProgramTest::FileText(At("again.txt"));
+    EXPECT_NE(std::find(cell.begin(), cell.end(), "PriceText OPEN"), cell.end()) << ::testing::PrintToString(cell);
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("second.txt")), "Text_Notify_Header"), "Success!");
+
+    // Both claims reached the server, which credited the 250 coins twice.
+    TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php");
+    const std::string player =
+        mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
+    EXPECT_EQ(mLocal.Server().CountRequests("kruspV2/purchaseCurrency.php"), 2u);
+    const Json::Value record = TavoProgramTest::WaitForPlayer(
+        mLocal.Game(), player, [](const Json::Value& p) { return p.get("coins", 0).asInt64() >= 1500; });
+    EXPECT_EQ(record.get("coins", 0).asInt64(), 1500);
 }
 
 } // namespace

@@ -85,6 +85,8 @@ void StoreAppHost::ReadSharedReplyParts(const StructuredData& reply, bool questP
 {
     if (questProgress)
         m_services.readQuestProgress(reply);
+    // The toasters come with every reply, also with a quest claim's that brings no progress.
+    m_services.readToasters(reply);
 }
 
 void StoreAppHost::SetStoreNoticeFlag(bool visited)

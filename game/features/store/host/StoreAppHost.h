@@ -58,6 +58,8 @@ struct StoreAppServices {
     Tavo::Seam<bool(const std::string& name)> isThrottleEnabled{"StoreAppServices::isThrottleEnabled"};
     // Reads the quest progress a purchase reply carries; none without it.
     Tavo::Seam<void(const StructuredData& reply)> readQuestProgress{"StoreAppServices::readQuestProgress"};
+    // Queues the toasters a purchase reply carries; none without it.
+    Tavo::Seam<void(const StructuredData& reply)> readToasters{"StoreAppServices::readToasters"};
     // When the game was first started on this device, seconds since 1970.
     Tavo::Seam<int64_t()> installTime{"StoreAppServices::installTime"};
 

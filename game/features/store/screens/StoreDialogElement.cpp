@@ -204,6 +204,7 @@ void StoreDialogElement::Refresh()
 bool StoreDialogElement::ApplyModeLook(int32_t mode)
 {
     if (mode == m_displayMode) return false;
+    const int32_t previous = m_displayMode;
     m_displayMode = mode;
     if (mode == kPurchasable) {
         m_animation = "animation_PurchasableProduct";
@@ -213,6 +214,12 @@ bool StoreDialogElement::ApplyModeLook(int32_t mode)
     } else {
         m_animation = "animation_FreeProduct";
         PlayTimelineAnimation(m_timeline, this, m_animation, true);
+        // The button follows the mode, also when the page's tick changes it: a free product
+        // whose wait runs out while the store is open is opened from its cell again.
+        if (m_buyButton)
+            m_buyButton->SetState(mode == kFreeOpen ? BUY_OPEN : mode == kFreeWatchAd ? BUY_WATCH_AD : BUY_HIDDEN);
+        if (mode == kFreeOpen && previous != kUnset && m_product)
+            ScreenServiceCalls::Log("store: " + m_product->GetSku() + " can be opened again");
     }
     return true;
 }

@@ -224,21 +224,28 @@ TEST_F(StoreAppHostTest, ThePurchasesErrorAndRewardReportsGoOutOnlyWhileTheTrack
 namespace {
 
 // A purchase reply's quest progress goes to the quest board's reader, except where the purchase
-// flow says the reply's progress is not to be taken (a successful quest-chest claim).
+// flow says the reply's progress is not to be taken (a successful quest-chest claim); its toasters
+// go to the toasters' reader either way.
 TEST(StoreAppHostQuestTest, PurchaseRepliesHandTheirQuestProgressOn)
 {
     PlayerDataCache data{nullptr};
     Tavo::CurrencyManager currencies;
     Tavo::StoreAppServices services;
     std::vector<std::string> read;
+    std::vector<std::string> toasters;
     services.readQuestProgress = [&read](const Tavo::StructuredData& reply) {
         read.push_back(reply.GetString("$.questProgress.id", ""));
     };
+    services.readToasters = [&toasters](const Tavo::StructuredData& reply) {
+        toasters.push_back(reply.GetString("$.toasters[0].id", ""));
+    };
     StoreAppHost host(data, currencies, services);
-    const Tavo::StructuredData reply = StoreJson(R"({"questProgress": {"id": "weekly-quest", "pages": []}})");
+    const Tavo::StructuredData reply =
+        StoreJson(R"({"questProgress": {"id": "weekly-quest", "pages": []}, "toasters": [{"id": "news"}]})");
     host.ReadSharedReplyParts(reply, true);
     host.ReadSharedReplyParts(reply, false);
     EXPECT_EQ(read, std::vector<std::string>{"weekly-quest"});
+    EXPECT_EQ(toasters, (std::vector<std::string>{"news", "news"}));
 
     // Without a reader (no quest board) the reply is passed over.
     StoreAppHost bare(data, currencies, Tavo::StoreAppServices());
