@@ -392,3 +392,41 @@ TEST_F(QuestChestTipFlowTest, TheChestsTipShowsItsRewardAndGoesAtATouchOrAfterFi
 }
 
 } // namespace
+
+// Quests switched off by the server: the menu's quest icon stands dimmed, and a tap on it says why
+// in the tooltip at the icon (top right of the menu), leaving no box to close over the menu.
+class QuestSwitchedOffFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    QuestSwitchedOffFlowTest() : ProgramFlowTest("questoffflow") {}
+};
+
+TEST_F(QuestSwitchedOffFlowTest, ATapOnTheDimmedIconSaysWhyInATooltipAtTheIcon)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    Json::Value config;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("config.json"), config));
+    config["throttles"]["enableQuests"] = 0;
+    fs::create_directories(mDir / "server" / "data");
+    std::ofstream(At("server/data/config.json")) << TavoServer::WriteJson(config);
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\ntap 575 203\nframes 10\ntexts " +
+                         At("tip.txt") + "\n"),
+              "");
+    const auto tip = TavoProgramTest::ReadScreenTexts(At("tip.txt"));
+    EXPECT_TRUE(ShowsText(tip, "Text_Tips", "Krusp Quest will be back soon!"))
+        << TavoProgramTest::FileText(At("tip.txt"));
+    EXPECT_FALSE(ShowsText(tip, "@popup", "GenericPopup shown"));
+    // The tooltip's box (design points, y up) stands in the menu's top right, where the icon is.
+    std::istringstream lines(TavoProgramTest::FileText(At("tip.txt")));
+    float left = 0, bottom = 0, right = 0, top = 0;
+    bool placed = false;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t box = line.find(" in ToolTip box ");
+        if (line.rfind("@place Text_Tips ", 0) == 0 && box != std::string::npos) {
+            std::istringstream(line.substr(box + 16)) >> left >> bottom >> right >> top;
+            placed = true;
+        }
+    }
+    ASSERT_TRUE(placed) << TavoProgramTest::FileText(At("tip.txt"));
+    EXPECT_GT((left + right) / 2, 400.0f);
+    EXPECT_GT(bottom, 600.0f);
+}

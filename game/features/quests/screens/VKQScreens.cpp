@@ -27,7 +27,6 @@
 #include "game/features/store/RewardElement.h"
 #include "game/features/store/screens/RewardItems.h"
 #include "game/screens/common/CLToolTip.h"
-#include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/TimelineSupport.h"
@@ -1269,7 +1268,9 @@ void CLVKQIcon::OnTap()
     m_lastMessage = ChooseVKQIconMessage(Facts(), fetch);
     if (fetch && controller)
         controller->FetchQuestData();
-    ShowGenericNotice("Krusp Quest", m_lastMessage);
+    // Why the board cannot open yet is said next to the icon, as the menu's other locked buttons
+    // say theirs, not in a box the player has to close.
+    CLToolTip::Show(m_button ? static_cast<cocos2d::Node*>(m_button) : this, m_lastMessage, true, true, 0.5f);
 }
 
 // --- chest popup ----------------------------------------------------------------------------
