@@ -105,6 +105,18 @@ TEST_F(QuestRoundFlowTest, ATasksLinkTheGameDoesNotKnowClosesTheBoardAndRunsNoth
     EXPECT_NE(LastLogLine("the task's link is not one the game can run: nosuchlink=1"), "");
 }
 
+// A task leads only to where it is played: a link the game could run but that buys, grants or
+// leaves the game (here a purchase of the store's coins) closes the board as any link does and
+// runs nothing; no purchase reaches the server.
+TEST_F(QuestRoundFlowTest, ATasksLinkToAPurchaseClosesTheBoardAndBuysNothing)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    TapTheFirstTaskLinkedTo("purchaseSKU=coins.small", "", 90);
+    EXPECT_FALSE(ShowsText(TavoProgramTest::ReadScreenTexts(At("after.txt")), "TaskProgressText", "0/1"));
+    EXPECT_NE(LastLogLine("the task's link is not one a task may run: purchaseSKU=coins.small"), "");
+    EXPECT_EQ(mLocal.Server().GetRequests("iosUniversal/validateReciptV2.php").size(), 0u);
+}
+
 // Pictures and texts every 6 frames while the board replays the round: wherever the replay
 // starts (the board may wait for the round's report), some two in a row fall into the task's
 // completed look.

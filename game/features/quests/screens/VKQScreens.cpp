@@ -305,16 +305,19 @@ void CLVKQTask::OnTap()
     if (commands.empty())
         return;
     // The link leads away from the board: the board and whatever popup stands over the menus
-    // close, and the link registry runs what it knows. A word it does not know runs nothing.
+    // close, and the link registry runs what it knows of the words a task may lead to; any other
+    // word (a purchase, a grant, an ad, an outside page) runs nothing.
     SendScreenMessage(kVKQCloseBoardMessage);
     if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
         manager->CloseAllPopups();
     VKQScreenServices& services = GetVKQScreenServices();
     for (const std::string& command : commands) {
-        if (services.canRunCommand(command))
-            services.runCommand(command);
-        else
+        if (!services.canRunCommand(command))
             ConnectionLog::LogInfo(__LINE__, "Quests", "the task's link is not one the game can run: " + command);
+        else if (!IsVKQTaskLinkAllowed(command))
+            ConnectionLog::LogInfo(__LINE__, "Quests", "the task's link is not one a task may run: " + command);
+        else
+            services.runCommand(command);
     }
 }
 
