@@ -56,6 +56,14 @@ int FirstMovingPair(const std::string& path, int count, const std::string& node,
     return -1;
 }
 
+// The grey head of the hammer the mascot holds up above itself, counted on one side of the
+// mascot's middle (x 320) where it stands at the top of the page in view.
+int MascotHammerPixels(const TavoProgramTest::Screenshot& board, bool right)
+{
+    return TavoProgramTest::CountPixels(board, right ? 321 : 260, 92, right ? 380 : 319, 130,
+                                        [](uint32_t p) { return TavoProgramTest::NearColour(p, 0x808890, 12); });
+}
+
 class QuestRoundFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     // The player accepted the usage-sharing question in an earlier run: the round's report goes
@@ -221,6 +229,9 @@ TEST_F(QuestRoundFlowTest, ThePagesChestAndTasksShowThePicturesTheServerNamesFor
     EXPECT_LT(inMascot(0xF07828), 70 * 90 * 3 / 4);
     EXPECT_GT(inMascot(0xFAC88C), 300);
     EXPECT_GT(inMascot(0xFFFFFF), 30);
+    // It faces the chest of its page, on the right: its hammer is held up on that side.
+    EXPECT_GT(MascotHammerPixels(board, true), 60);
+    EXPECT_EQ(MascotHammerPixels(board, false), 0);
     // The chest's box and, above it, its darker lid.
     EXPECT_GT(TavoProgramTest::CountNearColour(board, TavoServer::kQuestChestPictureColour), 800);
     EXPECT_GT(TavoProgramTest::CountNearColour(board, TavoServer::ChestLidColour(TavoServer::kQuestChestPictureColour)), 200);
@@ -278,9 +289,11 @@ TEST_F(QuestChestFlowTest, ARoundCompletesTheTaskAndTheChestIsOpened)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The chest popup's chest at (320, 440); a tap outside it, on the popup's cover, closes it.
-    const std::string failure = RunProgram(
-        OneRoundThenTheBoard() + "wait ChestOpeningSequence\nframes 30\n"
-        "tap 320 440\nframes 60\ntexts " + At("chest.txt") + "\ntap 320 900\nframes 120\ntexts " + At("after.txt") + "\n");
+    const std::string failure = RunProgram(OneRoundThenTheBoard() +
+                                           "wait ChestOpeningSequence\nframes 30\n"
+                                           "tap 320 440\nframes 60\ntexts " +
+                                           At("chest.txt") + "\ntap 320 900\nframes 120\ntexts " + At("after.txt") +
+                                           "\nshot " + At("after.png") + "\n");
     ASSERT_EQ(failure, "");
 
     EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("chest.txt")), "Amount", "100"));
@@ -289,6 +302,11 @@ TEST_F(QuestChestFlowTest, ARoundCompletesTheTaskAndTheChestIsOpened)
     EXPECT_EQ(mLocal.Server().CountRequests("kruspV2/claimQuestReward.php"), 1u);
     const auto after = TavoProgramTest::ReadScreenTexts(At("after.txt"));
     EXPECT_TRUE(ShowsText(after, "TaskProgressText", "0/3"));
+    // The mascot walked onto the next page, mirrored with its chest on the left, and turned to it.
+    TavoProgramTest::Screenshot board;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("after.png"), board));
+    EXPECT_GT(MascotHammerPixels(board, false), 60);
+    EXPECT_EQ(MascotHammerPixels(board, true), 0);
     std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
     const std::string log((std::istreambuf_iterator<char>(logFile)), {});
     EXPECT_NE(log.find("round booked: completed"), std::string::npos);

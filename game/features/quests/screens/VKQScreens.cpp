@@ -995,6 +995,13 @@ void CSVKQScene::PlaceMascot()
     const float position = m_player->GetMascotPosition();
     m_mascot->setPositionY((1.0f - position / 100.0f) * inner);
     ShowBarProgress(position);
+    // The mascot faces the chest of the page it stands on (its picture faces left): the pages
+    // zigzag, so it turns as it walks from one page onto the next.
+    if (!m_chests.empty()) {
+        const float share = 100.0f / static_cast<float>(m_chests.size());
+        const size_t page = std::min(m_chests.size() - 1, static_cast<size_t>(std::max(0.0f, position) / share));
+        m_mascot->SetFlipped(m_mascot->getPositionX() < m_chests[page]->getPositionX());
+    }
 }
 
 void CSVKQScene::RefreshChests()
