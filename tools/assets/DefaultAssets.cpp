@@ -1514,11 +1514,13 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     int moreX = 0;
     {
         // The quest's mascot, 7 by 9: a round orange creature with a paler belly, two eyes, small
-        // feet and a hammer held up at its side.
+        // feet and a hammer held up at its side. It faces left, its hammer on that side; the quest
+        // board mirrors it to face a chest on its right.
         const int x = moreX, w = d * 7 / 9;
         moreX += w + 4;
-        GemArt::DrawShape(menuArt, x, moreY, w, d, GemArt::Rectangle(0.45f, -0.85f, 0.6f, 0.2f), solid(0xFF4A4A5Au));
-        GemArt::DrawShape(menuArt, x, moreY, w, d, GemArt::Rectangle(0.2f, -0.98f, 0.95f, -0.68f), solid(0xFF808890u));
+        GemArt::DrawShape(menuArt, x, moreY, w, d, GemArt::Rectangle(-0.6f, -0.85f, -0.45f, 0.2f), solid(0xFF4A4A5Au));
+        GemArt::DrawShape(menuArt, x, moreY, w, d, GemArt::Rectangle(-0.95f, -0.98f, -0.2f, -0.68f),
+                          solid(0xFF808890u));
         GemArt::DrawShape(menuArt, x, moreY, w, d, GemArt::Circle(0.16f, -0.45f, 0.88f), solid(0xFFC8500Au));
         GemArt::DrawShape(menuArt, x, moreY, w, d, GemArt::Circle(0.16f, 0.3f, 0.88f), solid(0xFFC8500Au));
         GemArt::DrawShape(menuArt, x, moreY, w, d,

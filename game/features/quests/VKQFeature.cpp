@@ -102,7 +102,7 @@ VKQFeature::VKQFeature(VKQFeatureServices services)
     s.tracking.serverTime = m_services.clock;
     s.tracking.sessionId = GetNetAppServices().GetSessionId();
     s.tracking.userId = m_services.trackerUserId();
-    s.tracking.questUnlocked = m_services.questUnlocked.CallOr(true);
+    s.tracking.questUnlocked = m_services.questUnlocked;
     s.progressFile = &m_file;
     // The secret treasure's taps and place are drawn once a run, differently each run.
     s.randomSeed = static_cast<uint32_t>(std::time(nullptr) % 2000000000);

@@ -56,6 +56,14 @@ int FirstMovingPair(const std::string& path, int count, const std::string& node,
     return -1;
 }
 
+// The grey head of the hammer the mascot holds up above itself, counted on one side of the
+// mascot's middle (x 320) where it stands at the top of the page in view.
+int MascotHammerPixels(const TavoProgramTest::Screenshot& board, bool right)
+{
+    return TavoProgramTest::CountPixels(board, right ? 321 : 260, 92, right ? 380 : 319, 130,
+                                        [](uint32_t p) { return TavoProgramTest::NearColour(p, 0x808890, 12); });
+}
+
 class QuestRoundFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     // The player accepted the usage-sharing question in an earlier run: the round's report goes
@@ -103,6 +111,18 @@ TEST_F(QuestRoundFlowTest, ATasksLinkTheGameDoesNotKnowClosesTheBoardAndRunsNoth
     const auto after = TavoProgramTest::ReadScreenTexts(At("after.txt"));
     EXPECT_FALSE(ShowsText(after, "TaskProgressText", "0/1")) << "the board stayed open";
     EXPECT_NE(LastLogLine("the task's link is not one the game can run: nosuchlink=1"), "");
+}
+
+// A task leads only to where it is played: a link the game could run but that buys, grants or
+// leaves the game (here a purchase of the store's coins) closes the board as any link does and
+// runs nothing; no purchase reaches the server.
+TEST_F(QuestRoundFlowTest, ATasksLinkToAPurchaseClosesTheBoardAndBuysNothing)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    TapTheFirstTaskLinkedTo("purchaseSKU=coins.small", "", 90);
+    EXPECT_FALSE(ShowsText(TavoProgramTest::ReadScreenTexts(At("after.txt")), "TaskProgressText", "0/1"));
+    EXPECT_NE(LastLogLine("the task's link is not one a task may run: purchaseSKU=coins.small"), "");
+    EXPECT_EQ(mLocal.Server().GetRequests("iosUniversal/validateReciptV2.php").size(), 0u);
 }
 
 // Pictures and texts every 6 frames while the board replays the round: wherever the replay
@@ -209,6 +229,9 @@ TEST_F(QuestRoundFlowTest, ThePagesChestAndTasksShowThePicturesTheServerNamesFor
     EXPECT_LT(inMascot(0xF07828), 70 * 90 * 3 / 4);
     EXPECT_GT(inMascot(0xFAC88C), 300);
     EXPECT_GT(inMascot(0xFFFFFF), 30);
+    // It faces the chest of its page, on the right: its hammer is held up on that side.
+    EXPECT_GT(MascotHammerPixels(board, true), 60);
+    EXPECT_EQ(MascotHammerPixels(board, false), 0);
     // The chest's box and, above it, its darker lid.
     EXPECT_GT(TavoProgramTest::CountNearColour(board, TavoServer::kQuestChestPictureColour), 800);
     EXPECT_GT(TavoProgramTest::CountNearColour(board, TavoServer::ChestLidColour(TavoServer::kQuestChestPictureColour)), 200);
@@ -266,9 +289,11 @@ TEST_F(QuestChestFlowTest, ARoundCompletesTheTaskAndTheChestIsOpened)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The chest popup's chest at (320, 440); a tap outside it, on the popup's cover, closes it.
-    const std::string failure = RunProgram(
-        OneRoundThenTheBoard() + "wait ChestOpeningSequence\nframes 30\n"
-        "tap 320 440\nframes 60\ntexts " + At("chest.txt") + "\ntap 320 900\nframes 120\ntexts " + At("after.txt") + "\n");
+    const std::string failure = RunProgram(OneRoundThenTheBoard() +
+                                           "wait ChestOpeningSequence\nframes 30\n"
+                                           "tap 320 440\nframes 60\ntexts " +
+                                           At("chest.txt") + "\ntap 320 900\nframes 120\ntexts " + At("after.txt") +
+                                           "\nshot " + At("after.png") + "\n");
     ASSERT_EQ(failure, "");
 
     EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("chest.txt")), "Amount", "100"));
@@ -277,6 +302,11 @@ TEST_F(QuestChestFlowTest, ARoundCompletesTheTaskAndTheChestIsOpened)
     EXPECT_EQ(mLocal.Server().CountRequests("kruspV2/claimQuestReward.php"), 1u);
     const auto after = TavoProgramTest::ReadScreenTexts(At("after.txt"));
     EXPECT_TRUE(ShowsText(after, "TaskProgressText", "0/3"));
+    // The mascot walked onto the next page, mirrored with its chest on the left, and turned to it.
+    TavoProgramTest::Screenshot board;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("after.png"), board));
+    EXPECT_GT(MascotHammerPixels(board, false), 60);
+    EXPECT_EQ(MascotHammerPixels(board, true), 0);
     std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
     const std::string log((std::istreambuf_iterator<char>(logFile)), {});
     EXPECT_NE(log.find("round booked: completed"), std::string::npos);
@@ -427,3 +457,41 @@ TEST_F(QuestChestTipFlowTest, TheChestsTipShowsItsRewardAndGoesAtATouchOrAfterFi
 }
 
 } // namespace
+
+// Quests switched off by the server: the menu's quest icon stands dimmed, and a tap on it says why
+// in the tooltip at the icon (top right of the menu), leaving no box to close over the menu.
+class QuestSwitchedOffFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    QuestSwitchedOffFlowTest() : ProgramFlowTest("questoffflow") {}
+};
+
+TEST_F(QuestSwitchedOffFlowTest, ATapOnTheDimmedIconSaysWhyInATooltipAtTheIcon)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    Json::Value config;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("config.json"), config));
+    config["throttles"]["enableQuests"] = 0;
+    fs::create_directories(mDir / "server" / "data");
+    std::ofstream(At("server/data/config.json")) << TavoServer::WriteJson(config);
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\ntap 575 203\nframes 10\ntexts " +
+                         At("tip.txt") + "\n"),
+              "");
+    const auto tip = TavoProgramTest::ReadScreenTexts(At("tip.txt"));
+    EXPECT_TRUE(ShowsText(tip, "Text_Tips", "Krusp Quest will be back soon!"))
+        << TavoProgramTest::FileText(At("tip.txt"));
+    EXPECT_FALSE(ShowsText(tip, "@popup", "GenericPopup shown"));
+    // The tooltip's box (design points, y up) stands in the menu's top right, where the icon is.
+    std::istringstream lines(TavoProgramTest::FileText(At("tip.txt")));
+    float left = 0, bottom = 0, right = 0, top = 0;
+    bool placed = false;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t box = line.find(" in ToolTip box ");
+        if (line.rfind("@place Text_Tips ", 0) == 0 && box != std::string::npos) {
+            std::istringstream(line.substr(box + 16)) >> left >> bottom >> right >> top;
+            placed = true;
+        }
+    }
+    ASSERT_TRUE(placed) << TavoProgramTest::FileText(At("tip.txt"));
+    EXPECT_GT((left + right) / 2, 400.0f);
+    EXPECT_GT(bottom, 600.0f);
+}

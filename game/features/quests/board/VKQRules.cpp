@@ -1,6 +1,7 @@
 #include "game/features/quests/board/VKQRules.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace Tavo {
@@ -120,6 +121,15 @@ std::string ChooseVKQIconMessage(const VKQIconFacts& facts, bool& startFetch)
     if (facts.controllerState == 2 || !facts.contentReady)
         return kLoading;
     return kBackSoon;
+}
+
+bool IsVKQTaskLinkAllowed(const std::string& command)
+{
+    static const char* const kTaskWords[] = {"opentournament", "openweeklylb",  "openeventspage",
+                                             "dailychallenge", "openspinboard", "openstore",
+                                             "rgoffer",        "openinventory", "openboostsscreen"};
+    const std::string word = command.substr(0, command.find('='));
+    return std::find(std::begin(kTaskWords), std::end(kTaskWords), word) != std::end(kTaskWords);
 }
 
 std::string VKQRewardTipText(const VKQProgress& progress, const VKQInfo& quest, int32_t page)

@@ -44,6 +44,11 @@ bool IsVKQIconAvailable(const VKQIconFacts& facts);
 // start the quest fetch (never fetched yet and the configuration is there).
 std::string ChooseVKQIconMessage(const VKQIconFacts& facts, bool& startFetch);
 
+// Whether a task's link may run: a task leads the player to where it is played (a feature's page,
+// the store, the rare-gem offer of a gem task), never to a purchase, a grant, an ad or an outside
+// page, whatever command word the quest data names.
+bool IsVKQTaskLinkAllowed(const std::string& command);
+
 // ---- the chest's reward tooltip ------------------------------------------------------------
 // The line under a page's chest contents: "You've earned" for a completed page before the
 // active one, "Complete all the tasks in this area to earn" for the active page, "Complete all

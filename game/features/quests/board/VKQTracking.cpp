@@ -146,7 +146,7 @@ void TrackQuestAction(const VKQTrackingContext& context, const std::string& acti
 {
     VKQEventSlots slots = {{kVKQSlotKey, action},
                            {kVKQSlotKey, source},
-                           {kVKQSlotKey, context.questUnlocked ? "Unlocked" : "Locked"}};
+                           {kVKQSlotKey, context.questUnlocked.CallOr(false) ? "Unlocked" : "Locked"}};
     if (pageIndex != -1)
         slots.push_back({kVKQSlotKey, VKQPairOfInts(pageIndex, taskIndex, "%d-%d")});
     else

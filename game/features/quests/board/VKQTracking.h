@@ -23,7 +23,9 @@ struct VKQTrackingContext {
     std::string deviceId;
     std::string userId;
     std::string sessionId;
-    bool questUnlocked = false;
+    // The player record's "vkqUnlocked" as it stands when an event is sent: the board unlocks
+    // during a run, and the events after say so.
+    Tavo::Seam<bool()> questUnlocked{"VKQTrackingContext::questUnlocked"};
 };
 
 enum VKQTrackingEvent : int { kVKQEventAction = 4110, kVKQEventProgress = 4130, kVKQEventSnapshot = 4131,

@@ -27,7 +27,6 @@
 #include "game/features/store/RewardElement.h"
 #include "game/features/store/screens/RewardItems.h"
 #include "game/screens/common/CLToolTip.h"
-#include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/TimelineSupport.h"
@@ -306,16 +305,19 @@ void CLVKQTask::OnTap()
     if (commands.empty())
         return;
     // The link leads away from the board: the board and whatever popup stands over the menus
-    // close, and the link registry runs what it knows. A word it does not know runs nothing.
+    // close, and the link registry runs what it knows of the words a task may lead to; any other
+    // word (a purchase, a grant, an ad, an outside page) runs nothing.
     SendScreenMessage(kVKQCloseBoardMessage);
     if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
         manager->CloseAllPopups();
     VKQScreenServices& services = GetVKQScreenServices();
     for (const std::string& command : commands) {
-        if (services.canRunCommand(command))
-            services.runCommand(command);
-        else
+        if (!services.canRunCommand(command))
             ConnectionLog::LogInfo(__LINE__, "Quests", "the task's link is not one the game can run: " + command);
+        else if (!IsVKQTaskLinkAllowed(command))
+            ConnectionLog::LogInfo(__LINE__, "Quests", "the task's link is not one a task may run: " + command);
+        else
+            services.runCommand(command);
     }
 }
 
@@ -993,6 +995,13 @@ void CSVKQScene::PlaceMascot()
     const float position = m_player->GetMascotPosition();
     m_mascot->setPositionY((1.0f - position / 100.0f) * inner);
     ShowBarProgress(position);
+    // The mascot faces the chest of the page it stands on (its picture faces left): the pages
+    // zigzag, so it turns as it walks from one page onto the next.
+    if (!m_chests.empty()) {
+        const float share = 100.0f / static_cast<float>(m_chests.size());
+        const size_t page = std::min(m_chests.size() - 1, static_cast<size_t>(std::max(0.0f, position) / share));
+        m_mascot->SetFlipped(m_mascot->getPositionX() < m_chests[page]->getPositionX());
+    }
 }
 
 void CSVKQScene::RefreshChests()
@@ -1269,7 +1278,9 @@ void CLVKQIcon::OnTap()
     m_lastMessage = ChooseVKQIconMessage(Facts(), fetch);
     if (fetch && controller)
         controller->FetchQuestData();
-    ShowGenericNotice("Krusp Quest", m_lastMessage);
+    // Why the board cannot open yet is said next to the icon, as the menu's other locked buttons
+    // say theirs, not in a box the player has to close.
+    CLToolTip::Show(m_button ? static_cast<cocos2d::Node*>(m_button) : this, m_lastMessage, true, true, 0.5f);
 }
 
 // --- chest popup ----------------------------------------------------------------------------

@@ -301,11 +301,13 @@ TEST_F(QuestLocalServerTest, GeneratedQuestIsReadyAndCountsRounds)
 // Records the quest events the feature sends through the application's tracking.
 class QuestEventRecorder : public Tavo::INetAppServices {
 public:
-    void TrackCustomEvent(int eventId, const std::vector<std::pair<int, std::string>>&) override
+    void TrackCustomEvent(int eventId, const std::vector<std::pair<int, std::string>>& slots) override
     {
         ids.push_back(eventId);
+        last = slots;
     }
     std::vector<int> ids;
+    std::vector<std::pair<int, std::string>> last;
 };
 
 TEST_F(QuestLocalServerTest, TheFeatureFetchesOnTheConfigurationMessage)
@@ -314,6 +316,8 @@ TEST_F(QuestLocalServerTest, TheFeatureFetchesOnTheConfigurationMessage)
     QuestEventRecorder events;
     Tavo::SetNetAppServices(&events);
     Tavo::VKQFeatureServices services = FeatureServices();
+    bool unlocked = false;
+    services.questUnlocked = [&unlocked] { return unlocked; };
     Tavo::VKQFeature feature(std::move(services));
     EXPECT_EQ(Tavo::VKQFeature::GetInstance(), &feature);
     QZ::Messaging::GetDispatcher()->Send(Tavo::VKQFeature::kMsgClientConfigReceived);
@@ -322,8 +326,12 @@ TEST_F(QuestLocalServerTest, TheFeatureFetchesOnTheConfigurationMessage)
                                   [&] { feature.Update(driver.get()); }));
     EXPECT_EQ(feature.GetController().GetState(), Tavo::kVKQReady);
     EXPECT_EQ(feature.GetProgressFile().GetPath(), world.FilePath());
+    // The board unlocked after the feature started: its events say so.
+    unlocked = true;
     Tavo::TrackQuestAction(feature.GetController().GetTrackingContext(), "Quests Open", "MainMenu", -1, -1);
     EXPECT_EQ(events.ids, std::vector<int>{Tavo::kVKQEventAction});
+    ASSERT_GE(events.last.size(), 3u);
+    EXPECT_EQ(events.last[2].second, "Unlocked");
     Tavo::SetNetAppServices(nullptr);
 }
 

@@ -125,4 +125,37 @@ TEST(QuestIcon, MenuStatesAndDimmedTexts)
     EXPECT_FALSE(Tavo::IsVKQIconAvailable({true, true, true, true, 4}));
 }
 
+// A task's link leads only where its task is played: every command word the quest data maps a
+// task to, with or without its parameters, and the store and the gem offer; nothing that buys,
+// grants, shows an ad or leaves the game, and no word that only starts like an allowed one.
+TEST(QuestTaskLinks, OnlyTheWordsThatLeadToWhereATaskIsPlayedRun)
+{
+    const struct {
+        const char* command;
+        bool allowed;
+    } cases[] = {
+        {"opentournament", true},
+        {"openweeklylb", true},
+        {"openeventspage", true},
+        {"dailychallenge", true},
+        {"openspinboard", true},
+        {"openstore=chest", true},
+        {"openstore=coins", true},
+        {"rgoffer=Detonate", true},
+        {"openinventory", true},
+        {"openboostsscreen", true},
+        {"purchaseSKU=coins.small", false},
+        {"currencygrant=coins,500", false},
+        {"rggrant=vozevor", false},
+        {"zgift=local-coins", false},
+        {"supersonic", false},
+        {"openLinkInExternalBrowser=https://vantrelle.example/", false},
+        {"purchasePremiumBoard", false},
+        {"openspinboards", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Tavo::IsVKQTaskLinkAllowed(c.command), c.allowed) << c.command;
+}
+
 }  // namespace

@@ -76,10 +76,15 @@ TEST_F(QuestTrackingTest, SnapshotOnOpeningWithNewProgressAndActions)
 
     Tavo::VKQTrackingContext context;
     context.send = [this](int id, const Tavo::VKQEventSlots& s) { events.emplace_back(id, s); };
+    bool unlocked = false;
+    context.questUnlocked = [&unlocked] { return unlocked; };
     Tavo::TrackQuestAction(context, "Quests Open", "MainMenu", -1, -1);
+    // The flag is read as each event goes: the board unlocked meanwhile is told.
+    unlocked = true;
     Tavo::TrackQuestAction(context, "Quests Task", "Quest Menu", 2, 1);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].second[2].second, "Locked");
+    EXPECT_EQ(events[1].second[2].second, "Unlocked");
     EXPECT_EQ(events[0].second[3].first, 0);
     EXPECT_EQ(events[1].second[3], std::make_pair(15, std::string("2-1")));
     EXPECT_EQ(events[1].second.size(), 10u);
