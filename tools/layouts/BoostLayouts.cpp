@@ -422,13 +422,17 @@ Layout BoostLoadOut()
     LayoutNode invite = Area("Panel_RGEquip", 60, 880, 90, 90);
     invite.Add(Label("Text_RGInvite", "RARE GEM +", 45, 45, 14));
     layout.root.Add(std::move(invite));
-    LayoutNode coins = Panel("Panel_Coins", 115, 862, 110, 36, kInventoryPlate);
+    // The price sits under the gem, clear of the header and the hint beside it; the gem's REMOVE
+    // and CHANGE open beside the gem, over the hint, while the player chooses.
+    LayoutNode coins = Panel("Panel_Coins", 15, 800, 90, 32, kInventoryPlate);
     coins.Set("visible", false);
-    coins.Add(FrameImage("Icon_RGCoins", 18, 18, 24, 24, kCoinIconFrame));
-    coins.Add(Label("Text_RGCoins", "", 68, 18, 18));
+    coins.Add(FrameImage("Icon_RGCoins", 16, 16, 22, 22, kCoinIconFrame));
+    coins.Add(Label("Text_RGCoins", "", 56, 16, 18));
     layout.root.Add(std::move(coins));
-    layout.root.Add(ButtonNode("Btn_Unequip", "Text_Unequip", "REMOVE", 75, 800, 120, 44, kInventoryRed).Set("visible", false));
-    layout.root.Add(ButtonNode("Btn_Change", "Text_Change", "CHANGE", 205, 800, 120, 44, kInventoryGold).Set("visible", false));
+    layout.root.Add(
+        ButtonNode("Btn_Unequip", "Text_Unequip", "REMOVE", 175, 857, 120, 44, kInventoryRed).Set("visible", false));
+    layout.root.Add(
+        ButtonNode("Btn_Change", "Text_Change", "CHANGE", 305, 857, 120, 44, kInventoryGold).Set("visible", false));
     layout.root.Add(ButtonNode("Btn_LB", "Text_LB", "RANKS", 575, 900, 100, 50, kInventoryGold).Set("visible", false));
     layout.root.Add(ButtonNode("Btn_Info", "Text_Info", "INFO", 575, 900, 100, 50, kInventoryPlate).Set("visible", false));
     layout.root.Add(Label("Alert_Rules", "Your loadout breaks this contest's rules", 320, 600, 20).Set("visible", false));

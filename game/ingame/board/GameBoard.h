@@ -172,6 +172,14 @@ public:
     // Ticks until the start signal ("play_go", play switched on); -1 keeps the round stopped
     // until something else starts it (the scripted tutorial board).
     void SetStartCountdown(int32_t ticks) { mGoCountdown = ticks; }
+    // The tutorial's dimming around the cells of its current step, which the game screen draws
+    // every tick: the step and the mask's opacity (0 to 200). A board of a normal round dims
+    // nothing (no step, opacity 0).
+    struct TutorialHighlight {
+        int32_t step = -1;
+        int32_t opacity = 0;
+    };
+    virtual TutorialHighlight GetTutorialHighlight() const { return {}; }
     void OnTimeUp();
     void NotifyFinisherTracker(int32_t value);
     void StartCharacterFinisher();

@@ -115,6 +115,9 @@ void GameScreen::CreateBoard(const TRect<int>& rect) {
 #endif
     mBoard->RefreshMusicAndCounters();
     AddWidget(mBoard);
+    // A tutorial board makes this a tutorial round: its mask dims the board around each move.
+    if (mBoard->GetRoundSetup().tutorial)
+        mIsTutorial = true;
     if (mIsTutorial) {
         mTutorialMask = new TutorialMask(this);
         mTutorialMask->Resize(0, 0, mSetup.screenWidth, mSetup.screenHeight);
@@ -187,6 +190,10 @@ void GameScreen::ShowTipArrow(const TipArrowInfo& info) {
 
 void GameScreen::Update() {
     Widget::Update();
+    if (mIsTutorial && mBoard != nullptr) {
+        const GameBoard::TutorialHighlight highlight = mBoard->GetTutorialHighlight();
+        SetTutorialHighlight(highlight.step, highlight.opacity);
+    }
     if (mTokenEffectPlaying) {
         UIImage* token = FindImage(kTokenEffectPath);
         if (token != nullptr && !token->mAnimComponent.IsPlaying()) mTokenEffectPlaying = false;

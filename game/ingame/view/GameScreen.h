@@ -119,7 +119,8 @@ public:
     int32_t GetTipArrowAngle() const { return mTipArrowAngle; }
     // The area that takes clicks on a rare-gem power's offered cards, while it offers them.
     CardClickArea* GetCardClickArea() const { return mCardClickArea; }
-    // The tutorial's current step and mask alpha, read by the highlight (the tutorial sets them).
+    // The tutorial's current step and mask alpha, read by the highlight; a tutorial round's screen
+    // takes them from its board every tick.
     void SetTutorialHighlight(int32_t step, int32_t maskAlpha) {
         mTutorialStep = step;
         mTutorialMaskAlpha = maskAlpha;

@@ -255,6 +255,55 @@ TEST_F(LoadoutInventoryFlowTest, TheLoadoutsRareGemPlusOpensTheItemBoxWhoseUseNo
     EXPECT_NE(log.find("round rare gem: zuvevadod"), std::string::npos);
 }
 
+// A gem equipped from the item box over the loadout: the hint stops asking for a gem, the price
+// under the gem leaves the header whole, HOME asks before it gives the gem up (NO keeps it), the
+// gem's REMOVE and CHANGE open without hiding the price, and REMOVE brings the hint back.
+TEST_F(LoadoutInventoryFlowTest, AGemEquippedOverTheLoadoutShowsItsPriceAndHintAndHomeAsksFirst)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                         "idle\nframes 30\ntap 320 660\n"                 // Play
+                         "wait HarvestView\nframes 20\ntap 440 690\n"     // the rare-gem offer's NO THANKS
+                         "wait BoostLoadOutView\nframes 30\ntap 60 80\n"  // RARE GEM +
+                         "wait Inventory\nframes 40\ntap 125 270\n"       // the first card's USE NOW
+                         "wait BoostLoadOutView\nidle\nframes 20\nshot " +
+                         At("equipped.png") + "\ntexts " + At("equipped.txt") +
+                         "\ntap 170 885\nwait GenericPopup\nframes 20\ntexts " + At("home.txt") +  // HOME
+                         "\ntap 430 570\nwait BoostLoadOutView\nframes 20\n"                       // NO
+                         "tap 60 80\nframes 20\nshot " +
+                         At("choice.png") + "\ntexts " + At("choice.txt") +               // the gem
+                         "\ntap 175 103\nframes 20\ntexts " + At("removed.txt") + "\n"),  // REMOVE
+              "");
+    namespace tp = TavoProgramTest;
+    // Boosts and a gem equipped: nothing left to ask for.
+    const auto equipped = tp::ReadScreenTexts(At("equipped.txt"));
+    EXPECT_EQ(tp::FirstText(equipped, "Text_Contextual"), "<none>") << tp::FileText(At("equipped.txt"));
+    EXPECT_NE(tp::FirstText(equipped, "Text_RGCoins"), "<none>") << "the equipped gem's price";
+    // The header's line (window pixels) shows the screen's background behind its letters, no
+    // part of the price's plate.
+    constexpr uint32_t plate = 0x3C3278;
+    const auto platePixels = [this](const std::string& shot, int left, int top, int right, int bottom) {
+        return tp::CountPixels(At(shot), left, top, right, bottom,
+                               [](uint32_t p) { return tp::NearColour(p, plate, 6); });
+    };
+    EXPECT_EQ(platePixels("equipped.png", 149, 40, 571, 80), 0) << "the price covers the header";
+    EXPECT_EQ(tp::FirstText(equipped, "Text_LBResets_Time"), "EQUIP RARE GEM & BOOSTS");
+    const auto home = tp::ReadScreenTexts(At("home.txt"));
+    EXPECT_TRUE(tp::ShowsText(home, "Text_Notify_Header", "ARE YOU SURE?")) << tp::FileText(At("home.txt"));
+    EXPECT_TRUE(
+        tp::ShowsText(home, "Text_Notify_Desc", "Return to the leaderboard and cancel your Rare Gem purchase?"));
+    // NO kept the gem; its choices open beside it and the price under it stays in sight.
+    const auto choice = tp::ReadScreenTexts(At("choice.txt"));
+    EXPECT_TRUE(tp::ShowsText(choice, "Text_Unequip", "REMOVE")) << tp::FileText(At("choice.txt"));
+    EXPECT_TRUE(tp::ShowsText(choice, "Text_Change", "CHANGE"));
+    EXPECT_GT(platePixels("choice.png", 15, 128, 105, 160), 1000) << "the price's plate under the gem";
+    const auto removed = tp::ReadScreenTexts(At("removed.txt"));
+    EXPECT_EQ(tp::FirstText(removed, "Text_Contextual"), "Equip a Rare Gem for better scores.")
+        << tp::FileText(At("removed.txt"));
+    EXPECT_EQ(tp::FirstText(removed, "Text_RGInvite"), "RARE GEM +");
+    EXPECT_EQ(tp::FirstText(removed, "Text_RGCoins"), "<none>");
+}
+
 // The loadout shows the gem the item box equipped with its icon from the inventory's picture
 // group: the local server has no picture of the gem, so the icon is the group's sheet's in the
 // default resources, the gem on its disc, where the invitation was (the top left corner).

@@ -324,6 +324,45 @@ TEST_F(TutorialFlowTest, TheHintStepShowsAMoveAndTheRoundGoesOnOnceItIsMade)
     EXPECT_NE(FirstText(ReadScreenTexts(at + "running.txt"), "Text_GameTime"), "0:30");
 }
 
+// The first round's scripted moves dim the board around the cells each move lines up, so the
+// player sees where to play: step 0 leaves row 0's columns 2 to 5 in light, step 1 column 0's rows
+// 0 to 3. The fixed board puts a gem of one colour in and out of each window (cell centres 68.4
+// points apart from (79, 248)); the one outside shows at well under half the other's brightness.
+TEST_F(TutorialFlowTest, EachScriptedMoveDimsTheBoardAroundItsCells)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string at = mDir.string() + "/";
+    ASSERT_EQ(Run("wait TutorialView\nframes 30\ntap 320 480\nwait GameUI\nframes 150\nshot " + at +
+                      "step0.png\ntap 421 248\ntap 353 248\nframes 150\nshot " + at + "step1.png\n",
+                  "--headless"),
+              "");
+    const struct {
+        const char* shot;
+        int inX, inY;    // a gem the move's window leaves in light
+        int outX, outY;  // a gem of its colour outside it
+    } cases[] = {
+        {"step0.png", 284, 248, 284, 453},  // greens: row 0, column 3; row 3, column 3
+        {"step1.png", 79, 385, 147, 385},   // reds: row 2, columns 0 and 1 (step 0's refill is further right)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        TavoProgramTest::Screenshot picture;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(at + c.shot, picture));
+        // The brightest channel summed over a patch in the middle of the cell's gem.
+        const auto light = [&picture](int x, int y) {
+            long sum = 0;
+            for (int dy = -6; dy <= 6; ++dy)
+                for (int dx = -6; dx <= 6; ++dx) {
+                    const uint32_t p = picture.At(x + dx, y + dy);
+                    sum += std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF});
+                }
+            return sum;
+        };
+        EXPECT_LT(light(c.outX, c.outY) * 2, light(c.inX, c.inY))
+            << std::hex << picture.At(c.outX, c.outY) << " " << picture.At(c.inX, c.inY);
+    }
+}
+
 // A message box comes in and then its button sweeps its sheen, over and over: the hint lesson's
 // NEXT (the box's button at (320, 355)) shows the sheen's timeline moving on and its stripe
 // moving across the button.

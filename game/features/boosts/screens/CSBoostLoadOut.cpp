@@ -398,7 +398,10 @@ bool CSBoostLoadOut::HandleMessage(int32_t messageId, void* payload)
         if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
             dispatcher->Unsubscribe(this, kMsgHideRareGemChoice, -9999);
     } else if (messageId == kMsgRareGemEquipped || messageId == kMsgRareGemUnequipped) {
+        // A gem equipped or taken off elsewhere (the item box over the screen) changes what the
+        // hint asks for as well as the gem's panel.
         RefreshRareGemPanel();
+        UpdateContextualText();
     } else if (messageId == kMsgTourStateChanged) {
         RefreshTournamentButtons();
     } else if (messageId == kMsgTourLoadoutChecked) {

@@ -80,6 +80,7 @@ public:
 
     int32_t GetStep() const { return m_step; }
     int32_t GetHighlight() const { return m_highlight; }
+    TutorialHighlight GetTutorialHighlight() const override { return {m_step, m_highlight}; }
     int32_t GetLessonStage() const { return m_lessonStage; }
     int32_t GetTapCount() const { return m_tapCount; }
     // The move the current step asks for: the gem and the cell it must move into; null gem when the
