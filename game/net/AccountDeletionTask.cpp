@@ -63,6 +63,7 @@ void VXDeleteMyAccount::ServiceRequestCompleted(StructuredData& reply, uint64_t 
     TrackEvent(kEventConfirmed, timestamp);
     app.ResetPlayerRecordsToDefaultUser();
     app.ResetCommonData();
+    app.OnAccountDeletionConfirmed();
     // Ends the root sequence and with it this task (status 6).
     app.CancelTasks(true, false, true);
     app.AppleSignOut(true, true);

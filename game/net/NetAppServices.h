@@ -54,6 +54,9 @@ public:
     }
     virtual void AppleSignOut(bool /*clearKeychain*/, bool /*notify*/) { ReportUnwired("INetAppServices::AppleSignOut"); }
     virtual void DeleteLocalUserData() { ReportUnwired("INetAppServices::DeleteLocalUserData"); }
+    // The server confirmed the account's deletion. Told before the tasks are cancelled: that
+    // cancel ends the deletion's own sequence too, which then reads as cancelled.
+    virtual void OnAccountDeletionConfirmed() { ReportUnwired("INetAppServices::OnAccountDeletionConfirmed"); }
 
     // ---- identity platform ------------------------------------------------------
     virtual std::string GetSellId() const { ReportUnwired("INetAppServices::GetSellId"); return std::string(); }

@@ -90,6 +90,7 @@
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/Loaders.h"
 #include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosViewData.h"
 #include "game/screens/menus/MenuSupport.h"
 #include "game/screens/net/LoginDialogs.h"
 #include "platform/linux/files/KeychainItem.h"
@@ -441,11 +442,11 @@ public:
     {
         Tavo::SetCrashReportValue(key, value, false);
     }
-    // The outcome popups of the manager's sequences (the account's deletion among them).
-    void ShowPopupView(const std::string& view) override
+    // The account deletion's outcome popup; its data says whether the deletion was cancelled.
+    void ShowAccountDeletionOutcome(bool cancelled) override
     {
         if (CocosSceneManager* scenes = CocosSceneManager::GetInstance())
-            scenes->ShowPopup(view);
+            scenes->ShowPopup("PostDeletionPopup", std::make_shared<CocosFlagData>(cancelled));
     }
     // The login's failures and the server's or the social network's end of the session, each
     // through the generic popup; the ways back start a new social login.

@@ -158,6 +158,9 @@ public:
     void ResetBoosts();
     void ResetHighScore();
     void StartDeleteMyAccountSequence();
+    // The server confirmed the deletion: the sequence's end, which comes as a cancel, tells the
+    // player the account is gone; a cancel without it says the deletion stopped.
+    void OnAccountDeletionConfirmed() { mAccountDeletionConfirmed = true; }
     void StartOfferwallRewardSequence();
     void ClaimSpinBoardReward(std::any claim);
     void TrackDailySpinAdReward(const std::string& spinBalanceBoardId);
@@ -346,6 +349,7 @@ private:
     uint64_t mDeferredResumeAt = 0;
     // Set while the destructor cancels the root: outcomes are no longer acted on.
     bool mShuttingDown = false;
+    bool mAccountDeletionConfirmed = false;
     std::vector<std::string> mUpdateHosts = DefaultUpdateHosts();
 };
 

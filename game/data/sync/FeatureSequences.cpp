@@ -149,6 +149,7 @@ void ConnectedDataManager::ResetHighScore()
 
 void ConnectedDataManager::StartDeleteMyAccountSequence()
 {
+    mAccountDeletionConfirmed = false;
     auto sequence = NewSequence("DELETE_MY_ACCOUNT", "DELETE_MY_ACCOUNT_SEQ", true, true);
     AddTask(*sequence, SyncTask::DeleteAccount, true, true);
     AddTaskSequence(std::move(sequence));

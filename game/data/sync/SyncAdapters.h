@@ -67,6 +67,7 @@ public:
     void ResetPlayerRecordsToDefaultUser() override { mInner->ResetPlayerRecordsToDefaultUser(); }
     void ResetCommonData() override;
     void DeleteLocalUserData() override { mInner->DeleteLocalUserData(); }
+    void OnAccountDeletionConfirmed() override { mManager.OnAccountDeletionConfirmed(); }
     std::string GetSellId() const override { return mInner->GetSellId(); }
     bool IsAgeGateAnswered() const override { return mInner->IsAgeGateAnswered(); }
 

@@ -207,7 +207,12 @@ public:
         ReportUnwired("ISyncAppHost::HasFeaturesToUnlock");
         return true;
     }
-    virtual void ShowPopupView(const std::string& /*view*/) { ReportUnwired("ISyncAppHost::ShowPopupView"); }
+    // The account deletion's sequence ended: done, or cancelled before the server had deleted
+    // anything. The popup tells which; the player is never told "deleted" for a cancel.
+    virtual void ShowAccountDeletionOutcome(bool /*cancelled*/)
+    {
+        ReportUnwired("ISyncAppHost::ShowAccountDeletionOutcome");
+    }
     virtual void ShowAuthenticationDialog() { ReportUnwired("ISyncAppHost::ShowAuthenticationDialog"); }
     virtual void ShowLoginErrorDialog(int /*kind*/) { ReportUnwired("ISyncAppHost::ShowLoginErrorDialog"); }
     virtual void ShowSessionExpiredDialog() { ReportUnwired("ISyncAppHost::ShowSessionExpiredDialog"); }

@@ -59,7 +59,7 @@ void ConnectedDataManager::OnTaskCompleted(const std::string& name)
     } else if (name == "FB_APPLE_LINK_SEQ") {
         OnLinkSequenceEnded(true);
     } else if (name == "DELETE_MY_ACCOUNT_SEQ") {
-        mHost->ShowPopupView("PostDeletionPopup");
+        mHost->ShowAccountDeletionOutcome(false);
     }
 }
 
@@ -111,7 +111,7 @@ void ConnectedDataManager::OnTaskCancelled(const std::string& name)
     } else if (name == "FB_APPLE_LINK_SEQ") {
         OnLinkSequenceEnded(false);
     } else if (name == "DELETE_MY_ACCOUNT_SEQ") {
-        mHost->ShowPopupView("PostDeletionPopup");
+        mHost->ShowAccountDeletionOutcome(!mAccountDeletionConfirmed);
     }
 }
 

@@ -241,13 +241,16 @@ void ToasterManager::QueueToaster(const ToasterPtr& toaster)
     const ToasterGroupConfig group = toaster->GetGroup();
     Queue& queue = m_queues.try_emplace(group.priority, Queue{group, {}}).first->second;
     auto less = [this](const ToasterPtr& a, const ToasterPtr& b) { return Less(a, b); };
-    // The size is compared with maxCount taken as unsigned: a negative maxCount never fills.
-    if (!queue.heap.empty() && queue.heap.size() >= static_cast<size_t>(static_cast<unsigned>(group.maxCount))) {
-        std::pop_heap(queue.heap.begin(), queue.heap.end(), less);
-        queue.heap.pop_back();
-    }
     queue.heap.push_back(toaster);
     std::push_heap(queue.heap.begin(), queue.heap.end(), less);
+    // maxCount taken as unsigned: a negative one never fills; 0 still keeps one toaster.
+    const size_t limit = std::max<size_t>(1, static_cast<unsigned>(group.maxCount));
+    if (queue.heap.size() <= limit)
+        return;
+    // The lowest: no other toaster of the queue ranks below it.
+    const auto lowest = std::min_element(queue.heap.begin(), queue.heap.end(), less);
+    queue.heap.erase(lowest);
+    std::make_heap(queue.heap.begin(), queue.heap.end(), less);
 }
 
 size_t ToasterManager::QueuedCount() const

@@ -79,8 +79,9 @@ using ToasterPtr = std::shared_ptr<ToasterInfo>;
 // Server and feature toasters: one priority queue per group priority, the player's switch,
 // and the blockers of screens that must not be covered. The view handler shows them.
 //
-// A full queue drops its head (the toaster that would show next) before the new one joins.
-// A group whose maxCount is 0 still keeps one toaster: with nothing to drop, the new one joins.
+// A queue keeps at most maxCount toasters (at least one; a negative maxCount has no limit): when
+// one more arrives, the one that would show last goes, which may be the newcomer itself. The
+// toaster about to show is never the one given up for a later arrival.
 class ToasterManager : public QZ::Messaging::IHandler {
 public:
     static constexpr int kMsgConfigApplied = 29;

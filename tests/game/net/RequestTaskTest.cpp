@@ -43,6 +43,7 @@ public:
         events.push_back(eventId);
     }
     void ResetPlayerRecordsToDefaultUser() override { calls.push_back("resetPlayers"); }
+    void OnAccountDeletionConfirmed() override { calls.push_back("confirmed"); }
     void ResetCommonData() override { calls.push_back("resetCommon"); }
     void CancelTasks(bool, bool, bool) override
     {
@@ -187,8 +188,8 @@ TEST_F(RequestTaskTest, AccountDeletionSendsTheCommonBlockAndWipesOnConfirmation
     EXPECT_TRUE(server.ChecksumMatches(requests[0]));
     // Confirmed: the wipe ran in order and the task ended as cancelled.
     const std::vector<std::string> calls = {"show:Account Deletion", "resetRegistry", "resetPlayers",
-                                            "resetCommon",           "cancelTasks",   "deleteFiles",
-                                            "hide"};
+                                            "resetCommon",           "confirmed",     "cancelTasks",
+                                            "deleteFiles",           "hide"};
     EXPECT_EQ(app.calls, calls);
     EXPECT_EQ(app.registry["deletionTimestamp"], "1700000000");
     EXPECT_EQ(app.registry.size(), 3u);

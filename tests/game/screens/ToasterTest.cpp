@@ -129,17 +129,31 @@ TEST_F(ToasterTest, PopOrderFollowsGroupThenTypeThenDescendingIdBytes)
     EXPECT_EQ(PopAll(), (std::vector<std::string>{"q", "m", "9", "10"}));
 }
 
-TEST_F(ToasterTest, AFullQueueDropsItsHeadBeforeTheNewOneJoins)
+TEST_F(ToasterTest, AFullQueueGivesUpTheToasterThatWouldShowLast)
 {
-    ASSERT_TRUE(manager->ReadToasterConfig(Json(R"({"toasterConfig":{"toasterGroups":[
-        {"featureGroup":"GE","priority":1,"maxCount":2},{"featureGroup":"miscellaneous","priority":3,"maxCount":0}]}})")
-                                                .get()));
-    manager->AddToasters(Json(Reply({Toaster("b", "GE"), Toaster("a", "GE"), Toaster("c", "GE")})).get());
-    // "b" was the head (greater id) when "c" arrived: it went, then "c" joined.
-    EXPECT_EQ(PopAll(), (std::vector<std::string>{"c", "a"}));
-    // maxCount 0: with nothing to drop the toaster joins; the next one replaces it.
-    manager->AddToasters(Json(Reply({Toaster("a", "miscellaneous"), Toaster("b", "miscellaneous")})).get());
-    EXPECT_EQ(PopAll(), (std::vector<std::string>{"b"}));
+    // GE holds two; miscellaneous has maxCount 0 and still holds one. Ids rank in descending
+    // byte order, so "c" shows first and "a" last.
+    const struct {
+        const char* group;
+        std::vector<std::string> arriving;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"GE", {"b", "a", "c"}, {"c", "b"}},  // "a" goes, not "b" that was about to show
+        {"GE", {"c", "b", "a"}, {"c", "b"}},  // the newcomer ranks lowest: it is the one given up
+        {"GE", {"a", "b"}, {"b", "a"}},       // not full: nothing goes
+        {"miscellaneous", {"a", "b"}, {"b"}}, {"miscellaneous", {"b", "a"}, {"b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.group) + " " + c.arriving.front() + c.arriving.back());
+        ASSERT_TRUE(manager->ReadToasterConfig(Json(R"({"toasterConfig":{"toasterGroups":[
+            {"featureGroup":"GE","priority":1,"maxCount":2},{"featureGroup":"miscellaneous","priority":3,"maxCount":0}]}})")
+                                                   .get()));
+        std::vector<std::string> toasters;
+        for (const std::string& id : c.arriving)
+            toasters.push_back(Toaster(id, c.group));
+        manager->AddToasters(Json(Reply(toasters)).get());
+        EXPECT_EQ(PopAll(), c.shown);
+    }
 }
 
 TEST_F(ToasterTest, ANewConfigurationEmptiesTheQueues)

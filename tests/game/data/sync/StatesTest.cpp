@@ -160,7 +160,11 @@ TEST_F(StatesTest, LinkAndDeletionOutcomes)
     EXPECT_TRUE(host.reports.empty());
     manager->OnTaskCompleted("DELETE_MY_ACCOUNT_SEQ");
     manager->OnTaskCancelled("DELETE_MY_ACCOUNT_SEQ");
-    EXPECT_EQ(host.popupViews, (std::vector<std::string>{"PostDeletionPopup", "PostDeletionPopup"}));
+    // A confirmed deletion ends its sequence with a cancel: told as done. A cancel before any
+    // confirmation is told as stopped, never as done.
+    manager->OnAccountDeletionConfirmed();
+    manager->OnTaskCancelled("DELETE_MY_ACCOUNT_SEQ");
+    EXPECT_EQ(host.deletionOutcomes, (std::vector<bool>{false, true, false}));
     manager->OnTaskError("DELETE_MY_ACCOUNT_SEQ");
     EXPECT_EQ(host.popups.back().mTitle, "Oops!");
 }

@@ -174,7 +174,7 @@ public:
     std::map<std::string, bool> profileFlags;
     std::vector<std::string> breadcrumbs;
     std::vector<Tavo::SyncPopup> popups;
-    std::vector<std::string> popupViews;
+    std::vector<bool> deletionOutcomes;  // true: cancelled
     std::vector<std::string> noNetworkMessages;
     std::vector<Tavo::SyncReport> reports;
     std::vector<std::pair<std::string, std::string>> forcedUpdates;
@@ -214,7 +214,7 @@ public:
     void ShowNoNetworkPopup(const std::string& message) override { noNetworkMessages.push_back(message); }
     void ShowPopup(const Tavo::SyncPopup& popup) override { popups.push_back(popup); }
     bool HasFeaturesToUnlock() const override { return featuresToUnlock; }
-    void ShowPopupView(const std::string& view) override { popupViews.push_back(view); }
+    void ShowAccountDeletionOutcome(bool cancelled) override { deletionOutcomes.push_back(cancelled); }
     void ShowAuthenticationDialog() override { ++authDialogs; }
     void ShowLoginErrorDialog(int kind) override { loginErrorKinds.push_back(kind); }
     void ShowSessionExpiredDialog() override { ++sessionExpiredDialogs; }
