@@ -76,6 +76,8 @@
 #include "game/data/UserReport.h"
 #include "game/net/requests/VXTrackAdRewardTask.h"
 #include "tests/game/net/NetTestSupport.h"
+#include "ServerBoundPlatform.h"
+#include "sdk/vokcentralservices/clients/AccountService.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
@@ -227,6 +229,7 @@ public:
     void OnProductListFailed() override {}
 
     bool NeedsTutorial() const override { return needsTutorial; }
+    bool HoldsServicesProof() const override { return servicesProofHeld; }
 
     std::string TournamentUserId() const override { return ""; }
     void OnToursReceived(const Tavo::TourCatalogueReply&) override {}
@@ -239,6 +242,7 @@ public:
     void OnReplayDataReceived(const std::string&, const std::string&, const Tavo::StructuredData::Node*) override {}
 
     bool needsTutorial = false;
+    bool servicesProofHeld = false;
 };
 
 // The social host the weekly leaderboard's request is built with: a guest without friends, as the
@@ -499,6 +503,7 @@ protected:
         Tavo::SetRequestDeviceId(device);
         SilentReadHosts hosts;
         hosts.needsTutorial = tutorial;
+        hosts.servicesProofHeld = proofHeld;
         return Send(Task(manager.get(), urls, hosts, std::forward<Args>(args)...).BuildRequest());
     }
     Json::Value Quests() { return Read<Tavo::VXGetVKQCatalogueAndProgressTask>(); }
@@ -675,6 +680,8 @@ protected:
 
     fs::path folder;
     bool tutorial = false;
+    // Whether the device says it keeps the secret of its player's last login.
+    bool proofHeld = false;
     std::string device = "device-1";
     std::unique_ptr<Tavo::CurlHttpDriver> driver;
     std::unique_ptr<Tavo::NetworkServiceManager> manager;
@@ -1155,6 +1162,84 @@ TEST_F(LocalServerTest, AClearTakesOnlyTheIdsItsTextNamesWhole)
 
 // (The metrics batches and exception reports the program sends become lines of "metrics.log" and
 // "client-errors.log": MetricsManagerTest and ExceptionReportTest send them with its own code.)
+
+// The secret a device proves its player to the central services with is the one its login (the
+// configuration's reply) gave it: given once, again only to a device that says it lost its own,
+// kept across the server's restarts; the device's id, and whatever else is made of the player's id,
+// proves nothing and writes nothing. A record of an older folder, without a secret, gets one at the
+// next login.
+TEST_F(LocalServerTest, TheCentralServicesTakeOnlyTheSecretTheLoginGave)
+{
+    // The account status, as the central services' own client asks it (a GET naming the player).
+    const auto statusWith = [this](const std::string& proof) {
+        auto platform = std::make_shared<vokcentralservices::test::FakePlatform>();
+        TavoTest::SendToServer(*platform, server->GetPort());
+        platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::UserID), "S_" + Me());
+        platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::AnalyticsID), "a1");
+        vokcentralservices::Logger logger{platform, nullptr, vokcentralservices::Logger::acceptAll(), false, false};
+        vokcentralservices::AccountService::Settings settings;
+        settings.gameId = "com.example.game";
+        settings.marketplace = "Apple";
+        settings.endpoint = "http://127.0.0.1:" + std::to_string(server->GetPort());
+        settings.session = [] { return std::string(); };
+        auto account =
+            vokcentralservices::AccountService::create(platform, logger,
+                                                       std::make_shared<vokcentralservices::NetworkService>(
+                                                           platform, logger, std::nullopt, [proof] { return proof; }),
+                                                       settings);
+        vokcentralservices::AccountResult answer;
+        account->accountRequest(vokcentralservices::IAccountService::Request::Status,
+                                [&answer](const vokcentralservices::AccountResult& r) { answer = r; });
+        return answer.status == "ACTIVE" ? 2000 : answer.code;
+    };
+    const std::string proof = Config()["servicesProof"].asString();
+    ASSERT_EQ(proof.size(), 64u);
+    proofHeld = true;
+    EXPECT_FALSE(Config().isMember("servicesProof"));  // kept: none is given again
+    const std::string holders = (folder / "players-held" / (Me() + ".json")).string();
+    const std::string services =
+        (folder / "players" / (TavoServer::CentralServicesRecord("S_" + Me()) + ".json")).string();
+    const auto text = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_NE(text(holders).find("proofs"), std::string::npos);
+    EXPECT_EQ(text(holders).find(proof), std::string::npos);  // only its digest
+
+    // What anyone who knows the player's id can make: the device's id (the client's own making of
+    // it from the id), the server's id of the device, the digest the holder file keeps of it.
+    Tavo::MetricsManager metrics;
+    metrics.MakeDeviceId(Me());
+    for (const std::string& derived :
+         {device, metrics.GetDeviceId(), Me(), TavoServer::ServerSha256Hex("device:" + device), std::string()})
+        EXPECT_EQ(statusWith(derived), 4011) << derived;
+    EXPECT_FALSE(fs::exists(services));
+    EXPECT_EQ(statusWith(proof), 2000);
+
+    // Across a restart of the server the same secret proves the player.
+    StopServer();
+    StartServer();
+    EXPECT_EQ(statusWith(proof), 2000);
+
+    // A device that lost its secret says so at its next login and is given a new one in its place.
+    proofHeld = false;
+    const std::string renewed = Config()["servicesProof"].asString();
+    ASSERT_EQ(renewed.size(), 64u);
+    EXPECT_NE(renewed, proof);
+    EXPECT_EQ(statusWith(renewed), 2000);
+    EXPECT_EQ(statusWith(proof), 4011);
+
+    // A holder file of an older server keeps no secrets: the next login gives one.
+    Json::Value older;
+    ASSERT_TRUE(TavoServer::ParseJson(text(holders), older));
+    older.removeMember("proofs");
+    ASSERT_TRUE(TavoServer::ReplaceFile(holders, TavoServer::WriteJson(older)));
+    proofHeld = true;
+    const std::string given = Config()["servicesProof"].asString();
+    EXPECT_EQ(given.size(), 64u);
+    EXPECT_EQ(statusWith(given), 2000);
+    EXPECT_EQ(statusWith(renewed), 4011);
+}
 
 TEST_F(LocalServerTest, InAppNotificationsForAPlayerNeedThatPlayersToken)
 {
