@@ -2471,7 +2471,7 @@ TEST_F(LocalServerTest, ANewDevicesFirstReportCountsOnlyTheRoundsSinceTheServerF
 // A contest's score comes in with a round the report's proof counts, as the high score does: of
 // three contest rounds a report brings at once after the one before, one scores (the others are
 // refused with their reason), and a round claiming more than a round can score counts as the most
-// a round scores.
+// a round scores, which its verdict's reason says.
 TEST_F(LocalServerTest, AContestsScoreComesOnlyWithARoundTheProofCountsAndAtMostOneRoundsBest)
 {
     const std::string me = Me();
@@ -2495,8 +2495,13 @@ TEST_F(LocalServerTest, AContestsScoreComesOnlyWithARoundTheProofCountsAndAtMost
 
     const ClockAt later(start + 120);
     report.RecordGameSession(PlayedRound(900000000000, 0, "weekly-blitz"), true);
-    ASSERT_EQ(ReportOf(report)["result"].asString(), "success");
+    const Json::Value cut = ReportOf(report);
+    ASSERT_EQ(cut["result"].asString(), "success");
     EXPECT_EQ(game->GetPlayer(me)["tournaments"]["weekly-blitz"]["score"].asInt64(), 10000000);
+    // Accepted, and told that what was kept is the most a round scores.
+    ASSERT_EQ(cut["tour_leaderboards"].size(), 1u) << cut;
+    EXPECT_EQ(cut["tour_leaderboards"][0]["status"].asString(), "ACCEPTED") << cut;
+    EXPECT_NE(cut["tour_leaderboards"][0]["reason"].asString().find("cut to 10000000"), std::string::npos) << cut;
 }
 
 // A contest report whose stand-in mark is not a flag (made by hand: the device writes a flag) is
