@@ -41,6 +41,7 @@
 #include "TavoAppFramework/core/hashing/MD5.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "game/net/AccountDeletionTask.h"
+#include "game/net/IdentityUpgradeTask.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestParams.h"
@@ -1164,7 +1165,7 @@ TEST_F(LocalServerTest, AClearTakesOnlyTheIdsItsTextNamesWhole)
 // "client-errors.log": MetricsManagerTest and ExceptionReportTest send them with its own code.)
 
 // The secret a device proves its player to the central services with is the one its login (the
-// configuration's reply) gave it: given once, again only to a device that says it lost its own,
+// identity upgrade's reply, or the configuration's) gave it: given once, again only to a device that says it lost its own,
 // kept across the server's restarts; the device's id, and whatever else is made of the player's id,
 // proves nothing and writes nothing. A record of an older folder, without a secret, gets one at the
 // next login.
@@ -1192,10 +1193,23 @@ TEST_F(LocalServerTest, TheCentralServicesTakeOnlyTheSecretTheLoginGave)
                                 [&answer](const vokcentralservices::AccountResult& r) { answer = r; });
         return answer.status == "ACTIVE" ? 2000 : answer.code;
     };
-    const std::string proof = Config()["servicesProof"].asString();
+    // The first bind, the identity upgrade as the client's task sends it: the device keeps the
+    // secret its reply gives for the player.
+    Tavo::SetRequestDeviceId(device);
+    urls->SetLoopbackEnvironment(server->GetPort());
+    Tavo::VXUpgradeCorvane upgrade(manager.get(), urls, "", Me());
+    NetTest::RunUntil(
+        *driver,
+        [&] {
+            upgrade.Update(driver.get());
+            return Tavo::IsFinalTaskStatus(upgrade.GetStatus());
+        },
+        10.0);
+    Tavo::VXUpgradeCorvane::ResetUpgradeStateForTesting();
+    const std::string proof = environment.servicesProofs[Me()];
     ASSERT_EQ(proof.size(), 64u);
     proofHeld = true;
-    EXPECT_FALSE(Config().isMember("servicesProof"));  // kept: none is given again
+    EXPECT_FALSE(Config().isMember("servicesProof"));  // kept: the login gives none again
     const std::string holders = (folder / "players-held" / (Me() + ".json")).string();
     const std::string services =
         (folder / "players" / (TavoServer::CentralServicesRecord("S_" + Me()) + ".json")).string();
