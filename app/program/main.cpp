@@ -716,7 +716,7 @@ bool GameProgram::StartServices()
     adsSettings.identityProof = [&sdkPlayer] {
         if (sdkPlayer && sdkPlayer->GetSdkUserId().rfind("FB_", 0) == 0)
             return sdkPlayer->GetSocialSessionToken();
-        return Tavo::GetRequestDeviceId();
+        return sdkPlayer ? sdkPlayer->GetServicesProof() : std::string();
     };
     adsSettings.usageSharingAnswered = [&sdkPlayer](bool enabled) {
         if (sdkPlayer)

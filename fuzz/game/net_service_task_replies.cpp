@@ -44,8 +44,17 @@ public:
     }
     int64_t DeviceClock() const override { return 1767225600; }
     bool IsServerSwitchOn(const std::string&) const override { return true; }
+    bool HoldsServicesProof() const override { return false; }
+    // A reply's secret is handed on only with the player it is for, and never empty.
+    void KeepServicesProof(const std::string& playerId, const std::string& proof) override
+    {
+        if (playerId.empty() || proof.empty())
+            __builtin_trap();
+        ++proofsKept;
+    }
 
     std::vector<int> messages;
+    int proofsKept = 0;
     std::vector<bool> inFlight;
     double serverTime = 0;
     int timeSets = 0;
@@ -98,7 +107,7 @@ void RunClientConfig(FuzzNetExchange& net)
         __builtin_trap();
     if (done && (host.timeSets != 1 || !std::isfinite(host.serverTime)))
         __builtin_trap();
-    if (!done && host.timeSets != 0)
+    if (!done && (host.timeSets != 0 || host.proofsKept != 0))
         __builtin_trap();
 }
 

@@ -11,20 +11,13 @@
 #include <fstream>
 #include <string>
 
-#include "fuzz/support/FuzzScratch.h"
-#include "tools/gameserver/LocalGame.h"
+#include "fuzz/support/FuzzLocalGame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     namespace fs = std::filesystem;
-    static const std::string folder = FuzzScratchPath("gameserver_player_file");
-    static TavoServer::LocalGame* game = [] {
-        auto* made = new TavoServer::LocalGame(folder);
-        std::string error;
-        if (!made->Prepare(error))
-            std::abort();
-        return made;
-    }();
+    TavoServer::LocalGame* game = &FuzzLocalGame("gameserver_player_file");
+    const std::string& folder = game->GetFolder();
     const std::string id = "fuzz-player";
     const fs::path file = fs::path(folder) / "players" / (id + ".json");
     game->DeletePlayer(id);

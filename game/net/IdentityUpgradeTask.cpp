@@ -53,6 +53,8 @@ void VXUpgradeCorvane::Send()
     spec.Add("device_id", id.deviceId);
     spec.Add("sell_id", GetNetAppServices().GetSellId());
     spec.Add("client_version", id.clientVersion);
+    const IRequestEnvironment* environment = GetRequestEnvironment();
+    spec.AddBool("servicesProofHeld", environment != nullptr && environment->HoldsServicesProof(mSecondaryId));
     spec.SetTrace("VXUpgradeCorvaneTask");
     SendDescription(spec.ToDescription(GetServerUrl()));
     SetCrashReportValue(kCrashKey, "Execute");
@@ -73,6 +75,10 @@ void VXUpgradeCorvane::ServiceRequestCompleted(StructuredData& reply, uint64_t u
         NetLogWarning("ServiceRequestCompleted", "upgrade reply without an id; the stored id is kept");
     } else if (IRequestEnvironment* environment = GetRequestEnvironment()) {
         environment->SetSecondaryId(corvaneId);
+        // The server binds the player to this device here and gives it the secret its
+        // central-services requests prove the player with (once, or anew when it has none).
+        if (const std::string proof = reply.GetString("$.servicesProof", ""); !proof.empty())
+            environment->KeepServicesProof(corvaneId, proof);
     }
     int previous = gCorvaneUpgradeState;
     gCorvaneUpgradeState = 1;

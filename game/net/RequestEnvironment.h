@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "TavoAppFramework/core/UnwiredReport.h"
+
 namespace Tavo {
 
 class IRequestEnvironment {
@@ -30,6 +32,19 @@ public:
     virtual std::string GetSecondaryId() const = 0;
     // Stores a new synthetic user id (keychain and application).
     virtual void SetSecondaryId(const std::string& id) = 0;
+    // Whether the device keeps the secret the game server gave it to prove the player `playerId`
+    // to the central services; without one the server's next login gives a new one.
+    virtual bool HoldsServicesProof(const std::string& /*playerId*/) const
+    {
+        ReportUnwired("IRequestEnvironment::HoldsServicesProof");
+        return false;
+    }
+    // Keeps the secret a reply gave the device for the player, where the device keeps secrets;
+    // never logged.
+    virtual void KeepServicesProof(const std::string& /*playerId*/, const std::string& /*proof*/)
+    {
+        ReportUnwired("IRequestEnvironment::KeepServicesProof");
+    }
 
     // ---- the build and the device -----------------------------------------------
     // The bundle's build number as decimal text ("-1" without one).

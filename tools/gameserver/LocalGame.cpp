@@ -10,6 +10,9 @@
 #include <system_error>
 #include <vector>
 
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
 #include "tools/gameserver/GameServer.h"
 
 namespace TavoServer {
@@ -443,19 +446,57 @@ bool LocalGame::DeviceHoldsPlayer(const std::string& playerId, const std::string
     return ReplaceFile(path, PlayerText(holders));
 }
 
-bool LocalGame::DeviceHasHeldPlayer(const std::string& playerId, const std::string& deviceId)
+namespace {
+
+// What the holder file keeps of a services secret: never the secret, and never a digest that
+// a device id's own ("device:") could be.
+std::string ServicesProofDigest(const std::string& proof) { return ServerSha256Hex("services-proof:" + proof); }
+
+}  // namespace
+
+std::string LocalGame::IssueServicesProof(const std::string& playerId, const std::string& deviceId, bool replace)
 {
     if (deviceId.empty())
-        return false;
+        return std::string();
     const std::string digest = ServerSha256Hex("device:" + deviceId);
     std::lock_guard<std::mutex> lock(mPlayersMutex);
     Json::Value holders;
-    if (ReadPlayerFile(HoldersPath(playerId), holders, false) != PlayerFile::Sound || !holders["devices"].isArray())
+    const std::string path = HoldersPath(playerId);
+    if (ReadPlayerFile(path, holders, false) != PlayerFile::Sound || !holders["devices"].isArray())
+        return std::string();
+    bool held = false;
+    for (const Json::Value& device : holders["devices"])
+        held = held || (device.isString() && device.asString() == digest);
+    Json::Value& proofs = holders["proofs"];
+    if (!proofs.isObject())
+        proofs = Json::Value(Json::objectValue);
+    if (!held || (!replace && proofs[digest].isString()))
+        return std::string();
+    unsigned char bytes[32];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        return std::string();
+    const std::string secret = ServerHex(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+    proofs[digest] = ServicesProofDigest(secret);
+    return ReplaceFile(path, PlayerText(holders)) ? secret : std::string();
+}
+
+bool LocalGame::ServicesProofHolds(const std::string& playerId, const std::string& proof)
+{
+    if (proof.empty())
         return false;
-    for (const Json::Value& held : holders["devices"])
-        if (held.isString() && held.asString() == digest)
-            return true;
-    return false;
+    const std::string given = ServicesProofDigest(proof);
+    std::lock_guard<std::mutex> lock(mPlayersMutex);
+    Json::Value holders;
+    if (ReadPlayerFile(HoldersPath(playerId), holders, false) != PlayerFile::Sound || !holders["proofs"].isObject())
+        return false;
+    // Every kept digest is weighed whole, so the time taken tells nothing of how near a guess was.
+    bool matches = false;
+    for (const Json::Value& kept : holders["proofs"]) {
+        const std::string text = kept.isString() ? kept.asString() : std::string();
+        matches =
+            (text.size() == given.size() && CRYPTO_memcmp(text.data(), given.data(), given.size()) == 0) || matches;
+    }
+    return matches;
 }
 
 bool LocalGame::ClaimProvesHold(const std::string& playerId, const std::string& deviceId,

@@ -21,7 +21,9 @@
 //
 // A player's record is held by the device that made it ("players-held/<id>.json"
 // keeps a digest of each device bound to it, never the id), and a request naming
-// that id from any other device is not that player's (see DeviceHoldsPlayer).
+// that id from any other device is not that player's (see DeviceHoldsPlayer). The holder file
+// also keeps, for each bound device, a digest of the secret the server gave it to prove the
+// player to the central services ("proofs"), never the secret itself.
 
 #include <json/json.h>
 
@@ -99,9 +101,13 @@ public:
     // the report's change), which no other device can learn.
     bool DeviceHoldsPlayer(const std::string& playerId, const std::string& deviceId,
                            std::optional<Json::Int64> heldCoins = std::nullopt);
-    // Whether the game's routes have already bound the player's record to the device: what the
-    // device's requests there proved. Nothing is claimed or written.
-    bool DeviceHasHeldPlayer(const std::string& playerId, const std::string& deviceId);
+    // A new secret for the device to prove the player with on the central-services routes, when
+    // the game's routes have bound the player to the device (DeviceHoldsPlayer) and it has none yet or `replace` (it says it
+    // lost its own): only its digest is kept, and it replaces the device's last one. Empty when the
+    // device does not hold the player or keeps its secret.
+    std::string IssueServicesProof(const std::string& playerId, const std::string& deviceId, bool replace);
+    // Whether `proof` is the secret last given to one of the devices bound to the player.
+    bool ServicesProofHolds(const std::string& playerId, const std::string& proof);
     // Removes the player's file and its good copy; false when there was none.
     bool DeletePlayer(const std::string& playerId);
 

@@ -266,7 +266,20 @@ bool CentralServicesIdHeld(LocalRequest& r, const std::string& playerId)
     for (const char* prefix : {"S_", "A_"})
         if (gameId.rfind(prefix, 0) == 0)
             gameId = gameId.substr(2);
-    return gameId == LocalGame::IdForDevice(proof) || r.game.DeviceHasHeldPlayer(gameId, proof);
+    // Only the secret the server gave a device bound to the player proves it: the device's id, and
+    // anything else made from the player's id, can be made by anyone who knows that id.
+    return r.game.ServicesProofHolds(gameId, proof);
+}
+
+void AddServicesProof(LocalRequest& r, const std::string& playerId, Json::Value& reply)
+{
+    // A social account's record is proven by its session, never by a device's secret.
+    const std::string device = r.request.BodyParam("device_id");
+    if (playerId.empty() || playerId.rfind("sn-", 0) == 0 || !r.game.DeviceHoldsPlayer(playerId, device))
+        return;
+    if (const std::string proof = r.game.IssueServicesProof(playerId, device, r.Value("servicesProofHeld") != "true");
+        !proof.empty())
+        reply["servicesProof"] = proof;
 }
 
 ServerReply CentralServicesIdRefused(const LocalRequest& r)

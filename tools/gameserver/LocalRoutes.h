@@ -267,13 +267,17 @@ ServerReply Refusal(int code, const std::string& reason);
 std::string CentralServicesRecord(const std::string& playerId);
 // Whether a central-services request proves it speaks for the id it names (`playerId`): its
 // bearer token ("Authorization: Bearer <proof>", which the client's services send with every
-// request) is the open session of the social account a "FB_<social id>" names, or else the device
-// id of a device the game's routes have bound the player of that id to (or whose own id the server
-// made it from): the player's game id alone, or after the program's prefix of a player not signed
-// in yet ("S_") or signed in with the platform's account ("A_"). Nothing else proves an id, and
-// proving one claims nothing, so the services' records are those of players the server holds,
-// one for each name the program gives one.
+// request) is the open session of the social account a "FB_<social id>" names, or else the secret
+// the server gave a device bound to the player of that id at its login (AddServicesProof): the
+// player's game id alone, or after the program's prefix of a player not signed in yet ("S_") or
+// signed in with the platform's account ("A_"). Nothing else proves an id, and proving one claims
+// nothing, so the services' records are those of players the server holds, one for each name the
+// program gives one.
 bool CentralServicesIdHeld(LocalRequest& request, const std::string& playerId);
+// Puts in a login's reply (the identity upgrade's, the configuration's) the secret that proves the
+// player to the central services, for a device the player is bound to (LocalGame::DeviceHoldsPlayer)
+// that has none yet or says it lost its own ("servicesProofHeld" not "true"): "servicesProof".
+void AddServicesProof(LocalRequest& request, const std::string& playerId, Json::Value& reply);
 // The refusal of a central-services request that does not prove its id, in the services' envelope.
 ServerReply CentralServicesIdRefused(const LocalRequest& request);
 // Adds every route of every table; `game` must outlive the server.

@@ -14,7 +14,8 @@
 // A request body over --body-limit-mib MiB (default 48: what the client's
 // largest report, with its replays, needs and room to spare) is refused
 // unread; a client address holding --connections-per-client connections
-// (default 64) has any more closed at once.
+// (default 64) still has another taken, and its oldest connection that has not
+// delivered a whole request is closed for it.
 
 #include <cerrno>
 #include <csignal>
@@ -55,7 +56,8 @@ constexpr const char* kServerHelp =
     "  --port-file FILE  also write the port to FILE once the server listens\n"
     "  --body-limit-mib N  refuse (413) a request body over N MiB, 1 to 4096 (default 48: the largest\n"
     "                    report the game sends, with room)\n"
-    "  --connections-per-client N  connections one client address may hold, 1 to 4096 (default 64)\n"
+    "  --connections-per-client N  connections one client address may hold, 1 to 4096 (default 64);\n"
+    "                    one more closes the address's oldest one that has not sent a whole request\n"
     "  --help            print this help and end\n";
 
 enum class ServerOptionsRead { Run, Help, Refused };

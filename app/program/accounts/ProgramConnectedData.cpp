@@ -105,6 +105,7 @@
 #include "services/linux/SocialDriver.h"
 #include "app/program/liveops/ProgramNotifications.h"
 #include "app/program/accounts/ProgramIdentity.h"
+#include "app/program/accounts/ServicesProofStore.h"
 #include "app/program/ads/ProgramFreeCoinAdReports.h"
 #include "app/program/round/ProgramUserReport.h"
 
@@ -133,8 +134,9 @@ void SetProgramServerClock(double seconds)
 // The request environment under the manager's: identity, build and device.
 class ProgramEnvironment final : public IRequestEnvironment {
 public:
-    ProgramEnvironment(const ProgramIdentity& identity, std::string clientVersion, PlayerDataCache& player)
-        : mIdentity(identity), mClientVersion(std::move(clientVersion)), mPlayer(player)
+    ProgramEnvironment(const ProgramIdentity& identity, const ServicesProofStore& proofs, std::string clientVersion,
+                       PlayerDataCache& player)
+        : mIdentity(identity), mProofs(proofs), mClientVersion(std::move(clientVersion)), mPlayer(player)
     {
     }
     // The user tracker's answers: a social login is a current record of a real user; an Apple
@@ -153,6 +155,11 @@ public:
     std::string GetCorvaneId() const override { return mIdentity.Get(); }
     std::string GetSecondaryId() const override { return mIdentity.Synthetic(); }
     void SetSecondaryId(const std::string& id) override { mIdentity.Set(id); }
+    bool HoldsServicesProof(const std::string& playerId) const override { return !mProofs.Get(playerId).empty(); }
+    void KeepServicesProof(const std::string& playerId, const std::string& proof) override
+    {
+        mProofs.Keep(playerId, proof);
+    }
     std::string GetClientVersionString() const override { return mClientVersion; }
     int GetClientBuild() const override { return std::atoi(mClientVersion.c_str()); }
     std::string GetHardwareModel() const override { return Tavo::GetHardwareModel(); }
@@ -181,6 +188,7 @@ public:
 
 private:
     const ProgramIdentity& mIdentity;
+    const ServicesProofStore& mProofs;
     std::string mClientVersion;
     PlayerDataCache& mPlayer;
 };
@@ -670,9 +678,10 @@ private:
 // What the client configuration request needs of the program.
 class ProgramConfigHost final : public IClientConfigHost {
 public:
-    ProgramConfigHost(const ProgramIdentity& identity, PlayerDataCache& player, CommonDataCache& common,
-                      std::string documents, std::function<bool(const std::string&, std::string&)> readPackFile)
-        : mIdentity(identity), mPlayer(player), mCommon(common), mDocuments(std::move(documents)),
+    ProgramConfigHost(const ProgramIdentity& identity, const ServicesProofStore& proofs, PlayerDataCache& player,
+                      CommonDataCache& common, std::string documents,
+                      std::function<bool(const std::string&, std::string&)> readPackFile)
+        : mIdentity(identity), mProofs(proofs), mPlayer(player), mCommon(common), mDocuments(std::move(documents)),
           mReadPackFile(std::move(readPackFile))
     {
     }
@@ -700,6 +709,11 @@ public:
     bool IsMinorForSocialFeatures() const override { return ZubSDKWrapper::GetInstance().IsUnderAge(); }
     bool IsMinorForMarketing() const override { return ZubSDKWrapper::GetInstance().IsUnderAge(); }
     int64_t DateOfBirthSeconds() const override { return ZubSDKWrapper::GetInstance().GetUserDobInSeconds(); }
+    bool HoldsServicesProof() const override { return !mProofs.Get(mIdentity.Get()).empty(); }
+    void KeepServicesProof(const std::string& playerId, const std::string& proof) override
+    {
+        mProofs.Keep(playerId, proof);
+    }
     int32_t GamesPlayed() const override { return mPlayer.mCounters.mGamesPlayed; }
     void SetGamesPlayed(int32_t games) override { mPlayer.mCounters.mGamesPlayed = games; }
 
@@ -1166,6 +1180,7 @@ private:
     }
 
     const ProgramIdentity& mIdentity;
+    const ServicesProofStore& mProofs;
     PlayerDataCache& mPlayer;
     CommonDataCache& mCommon;
     std::string mDocuments;
@@ -1508,10 +1523,10 @@ struct ProgramConnectedData::Parts {
                                                      settings.productVersion.empty() ? settings.clientVersion
                                                                                      : settings.productVersion}),
           profileSection(profile), adapter(player), identity(settings.keychainFolder, settings.syntheticId),
-          environment(identity, settings.clientVersion, player),
+          proofs(settings.keychainFolder), environment(identity, proofs, settings.clientVersion, player),
           host(identity, profile, std::atoi(settings.clientVersion.c_str()), settings.fetchProductList,
                settings.keychainFolder),
-          configHost(identity, player, common, settings.documentsFolder, settings.readPackFile),
+          configHost(identity, proofs, player, common, settings.documentsFolder, settings.readPackFile),
           messageCenterHost(identity, player), adRewardHost(player),
           reports(
               player, [this] { return identity.Get(); }, [this] { return identity.Synthetic(); },
@@ -1575,6 +1590,8 @@ struct ProgramConnectedData::Parts {
     KeptFreeCoinAdReportsSection keptFreeCoinAdsSection{KeptFreeCoinAdReports::GetInstance()};
     PlayerDataCacheAdapter adapter;
     ProgramIdentity identity;
+    // The secrets that prove the device's players to the central services.
+    ServicesProofStore proofs;
     ProgramEnvironment environment;
     ProgramSyncHost host;
     ProgramConfigHost configHost;
@@ -1634,6 +1651,19 @@ bool ProgramConnectedData::IsSocialLoginResuming() const
 std::string ProgramConnectedData::GetSocialSessionToken() const
 {
     return mParts ? mParts->environment.GetAccessToken() : std::string();
+}
+
+std::string ProgramConnectedData::GetServicesProof() const
+{
+    if (!mParts)
+        return std::string();
+    // The services name a player without a login, or one signed in with the platform's account,
+    // by the game server's id after a prefix; the secret is kept under that id.
+    std::string id = GetSdkUserId();
+    for (const char* prefix : {"S_", "A_"})
+        if (id.rfind(prefix, 0) == 0)
+            id = id.substr(2);
+    return mParts->proofs.Get(id);
 }
 
 int32_t ProgramConnectedData::GetPokeLimit() const

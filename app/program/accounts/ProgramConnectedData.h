@@ -180,6 +180,9 @@ public:
     std::string GetSdkUserId() const;
     // The open social session's token (empty without one): never logged or put in an address.
     std::string GetSocialSessionToken() const;
+    // The secret the game server gave this device to prove the player the SDKs name to the central
+    // services (empty when there is none yet): never logged or put in an address.
+    std::string GetServicesProof() const;
     // The server's switch of the offerwall in its last configuration.
     bool IsOfferwallEnabled() const;
     // The player's answer on usage sharing: kept in the profile (answered, and "sendstats") and

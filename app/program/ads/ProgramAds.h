@@ -91,8 +91,9 @@ public:
         // (empty without a social login). Only ever sent in a request's Authorization header.
         Tavo::Seam<std::string()> accountSession{"ProgramAds::Settings::accountSession"};
         // What proves the player's id to the central services on each of their requests: the
-        // social login's session while the id names that login, else the device's id that the
-        // game's server holds the player with. Only ever sent in a request's Authorization header.
+        // social login's session while the id names that login, else the secret the game's server
+        // gave the device for the player at its login. Only ever sent in a request's Authorization
+        // header.
         Tavo::Seam<std::string()> identityProof{"ProgramAds::Settings::identityProof"};
         // The player's own answer on usage sharing (never called without one): the game keeps it
         // and switches its statistics and tracking with it.

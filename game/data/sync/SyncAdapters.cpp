@@ -53,6 +53,14 @@ std::string ManagerRequestEnvironment::GetAppleId() const { return mInner->GetAp
 std::string ManagerRequestEnvironment::GetCorvaneId() const { return mInner->GetCorvaneId(); }
 std::string ManagerRequestEnvironment::GetSecondaryId() const { return mInner->GetSecondaryId(); }
 void ManagerRequestEnvironment::SetSecondaryId(const std::string& id) { mInner->SetSecondaryId(id); }
+bool ManagerRequestEnvironment::HoldsServicesProof(const std::string& playerId) const
+{
+    return mInner->HoldsServicesProof(playerId);
+}
+void ManagerRequestEnvironment::KeepServicesProof(const std::string& playerId, const std::string& proof)
+{
+    mInner->KeepServicesProof(playerId, proof);
+}
 std::string ManagerRequestEnvironment::GetClientVersionString() const { return mInner->GetClientVersionString(); }
 int ManagerRequestEnvironment::GetClientBuild() const { return mInner->GetClientBuild(); }
 std::string ManagerRequestEnvironment::GetHardwareModel() const { return mInner->GetHardwareModel(); }

@@ -27,6 +27,8 @@ public:
     std::string GetCorvaneId() const override;
     std::string GetSecondaryId() const override;
     void SetSecondaryId(const std::string& id) override;
+    bool HoldsServicesProof(const std::string& playerId) const override;
+    void KeepServicesProof(const std::string& playerId, const std::string& proof) override;
     std::string GetClientVersionString() const override;
     int GetClientBuild() const override;
     std::string GetHardwareModel() const override;

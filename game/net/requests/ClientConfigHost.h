@@ -31,6 +31,13 @@ public:
     virtual bool IsMinorForSocialFeatures() const { ReportUnwired("IClientConfigHost::IsMinorForSocialFeatures"); return false; }
     virtual bool IsMinorForMarketing() const { ReportUnwired("IClientConfigHost::IsMinorForMarketing"); return false; }
     virtual int64_t DateOfBirthSeconds() const { ReportUnwired("IClientConfigHost::DateOfBirthSeconds"); return 0; }
+    // Whether the device keeps the secret the server gave it for the player the request names;
+    // without one the server gives it a new one.
+    virtual bool HoldsServicesProof() const
+    {
+        ReportUnwired("IClientConfigHost::HoldsServicesProof");
+        return false;
+    }
 
     // --- where caches live ---
     virtual std::string DocumentsFolder() const { ReportUnwired("IClientConfigHost::DocumentsFolder"); return {}; }
@@ -65,6 +72,12 @@ public:
     virtual void SetUserReportCount(int32_t) { ReportUnwired("IClientConfigHost::SetUserReportCount"); }
     virtual void SetCatalogRefreshTime(int64_t) { ReportUnwired("IClientConfigHost::SetCatalogRefreshTime"); }
     virtual void SetClientId(int32_t) { ReportUnwired("IClientConfigHost::SetClientId"); }
+    // The secret the server gave the device to prove the player (`playerId`, the reply's id) to the
+    // central services: kept where the device keeps secrets, never logged.
+    virtual void KeepServicesProof(const std::string& /*playerId*/, const std::string& /*proof*/)
+    {
+        ReportUnwired("IClientConfigHost::KeepServicesProof");
+    }
     virtual void ClearFailedContentState() { ReportUnwired("IClientConfigHost::ClearFailedContentState"); }
     // The reply's player block was applied (a player the server keeps data of): from now on a
     // user report needs no configuration fetch before it.

@@ -53,6 +53,7 @@ RequestSpec VXGetClientConfigTask::BuildRequest() const
     spec.Add("minorForSocialFeatures", mHost.IsMinorForSocialFeatures() ? "1" : "0");
     spec.Add("minorForMarketing", mHost.IsMinorForMarketing() ? "1" : "0");
     spec.Add("dob", DecimalText(mHost.DateOfBirthSeconds()));
+    spec.AddBool("servicesProofHeld", mHost.HoldsServicesProof());
     return spec;
 }
 
@@ -201,6 +202,8 @@ void VXGetClientConfigTask::ApplyReply(const StructuredData& reply)
         Sections::ReadCoinBonus(reply, mHost);
     }
     mHost.SetClientId(Sections::ReadClientId(reply));
+    if (const std::string proof = reply.GetString("$.servicesProof", ""); !proof.empty() && !corvaneId.empty())
+        mHost.KeepServicesProof(corvaneId, proof);
 
     SetStatus(TASK_DONE);
     Record("DONE");

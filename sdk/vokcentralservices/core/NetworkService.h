@@ -46,7 +46,7 @@ public:
 
     // `suffix` replaces the build's response-check suffix (tests and tools that sign replies).
     // `identityProof` gives what proves the player the requests name (the social login's session,
-    // or the device's id the game's server holds the player with): each request that carries no
+    // or the secret the game's server gave the device for the player): each request that carries no
     // authorisation of its own carries it as its bearer token ("Authorization: Bearer <proof>"),
     // none while it is empty.
     NetworkService(std::shared_ptr<IPlatform> platform, const Logger& logger,

@@ -41,8 +41,8 @@ struct WebClientOptions {
     // seam the program sets.
     Tavo::Seam<std::string()> accountSession{"WebClientOptions::accountSession"};
     // What proves the player every request names to the services: the social login's session
-    // while the player's id names it, else the id of the device the game's server holds the
-    // player with; a seam the program sets.
+    // while the player's id names it, else the secret the game's server gave the device for the
+    // player; a seam the program sets.
     Tavo::Seam<std::string()> identityProof{"WebClientOptions::identityProof"};
     // The purchase-validation endpoint whose verdicts are trusted.
     std::string purchaseValidationUrl = "https://iapvalidation.vokservices.example";

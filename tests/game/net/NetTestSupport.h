@@ -44,6 +44,8 @@ public:
     std::vector<std::pair<std::string, std::string>> forcedUpdates;
     std::map<std::string, std::string> crashValues;
     std::vector<std::string> storedSecondaryIds;
+    // The secrets replies gave the device, by the player they prove.
+    std::map<std::string, std::string> servicesProofs;
 
     bool PlayerIsLoggedIn() const override { return loggedIn; }
     std::string GetUserId() const override { return userId; }
@@ -58,6 +60,11 @@ public:
     {
         secondaryId = id;
         storedSecondaryIds.push_back(id);
+    }
+    bool HoldsServicesProof(const std::string& playerId) const override { return servicesProofs.count(playerId) != 0; }
+    void KeepServicesProof(const std::string& playerId, const std::string& proof) override
+    {
+        servicesProofs[playerId] = proof;
     }
     std::string GetClientVersionString() const override { return clientVersion; }
     int GetClientBuild() const override { return clientBuild; }

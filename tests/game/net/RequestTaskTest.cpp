@@ -249,7 +249,8 @@ TEST_F(RequestTaskTest, IdentityUpgradeStoresOnlyAConfirmedId)
     EXPECT_EQ(requests[0].bodyParams, (std::map<std::string, std::string>{{"device_id", "device-1"},
                                                                           {"old_secondary_id", "syn-3"},
                                                                           {"secondary_id", "cv-7"},
-                                                                          {"sell_id", "sell-5"}}));
+                                                                          {"sell_id", "sell-5"},
+                                                                          {"servicesProofHeld", "false"}}));
     EXPECT_EQ(requests[0].Param("sell_id"), "sell-5");
     EXPECT_FALSE(requests[0].HasParam("checksum"));
     Tavo::VXUpgradeCorvane::ResetUpgradeStateForTesting();

@@ -79,14 +79,17 @@ protected:
         logger = std::make_unique<vcs::Logger>(platform, [](std::int32_t, const std::string&, const std::string&) {},
                                                nullptr, false, false);
         // The requests carry the proof the program gives: the social login's session for its
-        // "FB_" id, else the device's id, which the game's login has bound the player to.
+        // "FB_" id, else the secret the game's login gave the device it bound the player to.
         network = std::make_shared<vcs::NetworkService>(platform, *logger, std::nullopt, [this] {
             return platform->getStoreValue(static_cast<int>(vcs::StringStoreKey::UserID)).rfind("FB_", 0) == 0
                        ? socialSession
-                       : std::string(kDevice);
+                       : servicesProof;
         });
-        // The game's login binds the player its device names first, as the game routes do.
+        // The game's login binds the player its device names first, as the game routes do, and
+        // gives the device its secret (LocalServerTest logs in with the client's own requests).
         ASSERT_TRUE(server->Game().DeviceHoldsPlayer("u1", kDevice));
+        servicesProof = server->Game().IssueServicesProof("u1", kDevice, false);
+        ASSERT_FALSE(servicesProof.empty());
         platform->setStoreValue(static_cast<int>(vcs::StringStoreKey::UserID), kPlayer);
         platform->setStoreValue(static_cast<int>(vcs::StringStoreKey::AnalyticsID), "a1");
     }
@@ -125,6 +128,7 @@ protected:
     static constexpr const char* kPlayer = "S_u1";
     static constexpr const char* kDevice = "device-1";
     std::string socialSession;
+    std::string servicesProof;
     fs::path folder;
     std::unique_ptr<TavoServer::LocalGameServer> server;
     std::string base;

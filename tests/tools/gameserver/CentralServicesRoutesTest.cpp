@@ -64,6 +64,18 @@ protected:
         return {"FB_" + vokcentralservices::jsonString(reply, "user_id"), vokcentralservices::jsonString(reply, "access_token")};
     }
 
+    // The secret the device's first login gave it for its player (the configuration's reply hands
+    // it out: LocalServerTest logs in with the client's own request).
+    std::string proofOf(const std::string& deviceId)
+    {
+        const std::string player = TavoServer::LocalGame::IdForDevice(deviceId);
+        if (!server->Game().DeviceHoldsPlayer(player, deviceId))
+            return std::string();
+        const std::string proof = server->Game().IssueServicesProof(player, deviceId, false);
+        return proof.empty() ? proofs[deviceId] : proofs[deviceId] = proof;
+    }
+
+    std::map<std::string, std::string> proofs;
     fs::path folder;
     std::unique_ptr<TavoServer::LocalGameServer> server;
     std::unique_ptr<httplib::Client> client;
@@ -154,7 +166,7 @@ TEST_F(CentralServicesRoutesTest, PaymentReportsAreSignedQueriedAndConfirmed)
     auto reports = vokcentralservices::PaymentReports::create(
         platform, logger,
         std::make_shared<vokcentralservices::NetworkService>(platform, logger, std::nullopt,
-                                                             [] { return std::string("device-u1"); }),
+                                                             [proof = proofOf("device-u1")] { return proof; }),
         {"app", "http://127.0.0.1:" + std::to_string(server->Server().GetPort()), 10000, true, 0});
     reports->setEventSink(listener);
     reports->requestReports();
@@ -173,7 +185,7 @@ TEST_F(CentralServicesRoutesTest, PaymentReportsAreSignedQueriedAndConfirmed)
     int status = 0;
     post("/v2/receipt/reports/app", {{"playerId", u1}, {"operation", "query"}, {"id", "ID1"}},
          {{"signature", vokcentralservices::PaymentReports::signature("app", u1, "ID2", "query")},
-          {"Authorization", "Bearer device-u1"}},
+          {"Authorization", "Bearer " + proofOf("device-u1")}},
          &status);
     EXPECT_EQ(status, 401);
 }
@@ -230,9 +242,8 @@ TEST_F(CentralServicesRoutesTest, PurchaseVerdictsEchoTheNonceAndResourcesAnswer
                                                 {{"association", "PPS"}, {"fieldName", ""}}}}};
     auto reply = client->Post("/personalization/v2/games/app/resources",
                               {{"X-Integrity-Key", "6F9619FF-8B86-4011-B42D-00C04FC964FF"},
-                               {"Authorization", "Bearer device-u1"}},
-                              body.dump(),
-                              "application/json");
+                               {"Authorization", "Bearer " + proofOf("device-u1")}},
+                              body.dump(), "application/json");
     ASSERT_TRUE(reply);
     const VokJson data = VokJson::parse(reply->body)["data"];
     EXPECT_EQ(data["attributeUpdateStatuses"][0]["code"], 2000);
@@ -249,7 +260,8 @@ TEST_F(CentralServicesRoutesTest, PurchaseVerdictsEchoTheNonceAndResourcesAnswer
     const Json::Value kept = server->Game().GetPlayer(u1);
     VokJson other = body;
     other["attributeUpdates"][0]["fieldValue"] = "2";
-    for (const httplib::Headers& proof : {httplib::Headers{{"Authorization", "Bearer device-u2"}}, httplib::Headers{}}) {
+    for (const httplib::Headers& proof :
+         {httplib::Headers{{"Authorization", "Bearer " + proofOf("device-u2")}}, httplib::Headers{}}) {
         auto refused = client->Post("/personalization/v2/games/app/resources", proof, other.dump(), "application/json");
         ASSERT_TRUE(refused);
         const VokJson answer = VokJson::parse(refused->body)["data"];

@@ -1,12 +1,14 @@
 // The central services' revenue-id and e-mail verification routes of the local server, driven by
 // the SDK's own clients: the addresses name only the application, the player's ids come in the
-// bodies (and the status GET's header), and each request proves its id with the device's id as its
-// bearer token, as the program's requests do.
+// bodies (and the status GET's header), and each request proves its id with the secret the device's
+// login gave it as its bearer token, as the program's requests do.
 
 #include <httplib.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -43,8 +45,17 @@ protected:
         std::filesystem::remove_all(folder);
     }
     std::string Root() const { return "http://127.0.0.1:" + std::to_string(server.GetPort()); }
-    // The player of a device, whose requests the device's id proves.
+    // The player of a device, whose requests the secret of the device's login proves.
     static std::string PlayerOf(const std::string& device) { return TavoServer::LocalGame::IdForDevice(device); }
+    // The secret the device's first login gave it for its player (the configuration's reply hands
+    // it out: LocalServerTest logs in with the client's own request).
+    std::string ProofOf(const std::string& device)
+    {
+        std::string& proof = proofs[device];
+        if (proof.empty() && game->DeviceHoldsPlayer(PlayerOf(device), device))
+            proof = game->IssueServicesProof(PlayerOf(device), device, false);
+        return proof;
+    }
     // The files in the server's folder.
     std::size_t FilesInFolder() const
     {
@@ -61,8 +72,9 @@ protected:
     vokcentralservices::Logger logger{platform, nullptr, vokcentralservices::Logger::acceptAll(), false, false};
     // The device the requests come from.
     std::string device = "device-1";
-    std::shared_ptr<vokcentralservices::NetworkService> network =
-        std::make_shared<vokcentralservices::NetworkService>(platform, logger, std::nullopt, [this] { return device; });
+    std::map<std::string, std::string> proofs;
+    std::shared_ptr<vokcentralservices::NetworkService> network = std::make_shared<vokcentralservices::NetworkService>(
+        platform, logger, std::nullopt, [this] { return ProofOf(device); });
     std::unique_ptr<httplib::Client> client;
 };
 
@@ -127,10 +139,9 @@ TEST_F(ConsentRoutesTest, AnAddressIsVerifiedOnlyWithTheLocalPin)
         EXPECT_EQ(sent.url.find("example.com"), std::string::npos) << sent.url;
     }
     // An address the client would not send (a peer's hostile input) is refused.
-    auto reply = client->Post("/vevs/v1/verifications/verify/com.example.game/email",
-                              {{"Authorization", "Bearer device-1"}},
-                              R"({"address":"nobody","playerId":")" + p1 + R"(","verificationPin":"000000"})",
-                              "application/json");
+    auto reply = client->Post(
+        "/vevs/v1/verifications/verify/com.example.game/email", {{"Authorization", "Bearer " + ProofOf("device-1")}},
+        R"({"address":"nobody","playerId":")" + p1 + R"(","verificationPin":"000000"})", "application/json");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 400);
 }

@@ -41,6 +41,7 @@
 #include "TavoAppFramework/core/hashing/MD5.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "game/net/AccountDeletionTask.h"
+#include "game/net/IdentityUpgradeTask.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestParams.h"
@@ -76,6 +77,8 @@
 #include "game/data/UserReport.h"
 #include "game/net/requests/VXTrackAdRewardTask.h"
 #include "tests/game/net/NetTestSupport.h"
+#include "ServerBoundPlatform.h"
+#include "sdk/vokcentralservices/clients/AccountService.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
@@ -227,6 +230,7 @@ public:
     void OnProductListFailed() override {}
 
     bool NeedsTutorial() const override { return needsTutorial; }
+    bool HoldsServicesProof() const override { return servicesProofHeld; }
 
     std::string TournamentUserId() const override { return ""; }
     void OnToursReceived(const Tavo::TourCatalogueReply&) override {}
@@ -239,6 +243,7 @@ public:
     void OnReplayDataReceived(const std::string&, const std::string&, const Tavo::StructuredData::Node*) override {}
 
     bool needsTutorial = false;
+    bool servicesProofHeld = false;
 };
 
 // The social host the weekly leaderboard's request is built with: a guest without friends, as the
@@ -499,6 +504,7 @@ protected:
         Tavo::SetRequestDeviceId(device);
         SilentReadHosts hosts;
         hosts.needsTutorial = tutorial;
+        hosts.servicesProofHeld = proofHeld;
         return Send(Task(manager.get(), urls, hosts, std::forward<Args>(args)...).BuildRequest());
     }
     Json::Value Quests() { return Read<Tavo::VXGetVKQCatalogueAndProgressTask>(); }
@@ -675,6 +681,8 @@ protected:
 
     fs::path folder;
     bool tutorial = false;
+    // Whether the device says it keeps the secret of its player's last login.
+    bool proofHeld = false;
     std::string device = "device-1";
     std::unique_ptr<Tavo::CurlHttpDriver> driver;
     std::unique_ptr<Tavo::NetworkServiceManager> manager;
@@ -1155,6 +1163,97 @@ TEST_F(LocalServerTest, AClearTakesOnlyTheIdsItsTextNamesWhole)
 
 // (The metrics batches and exception reports the program sends become lines of "metrics.log" and
 // "client-errors.log": MetricsManagerTest and ExceptionReportTest send them with its own code.)
+
+// The secret a device proves its player to the central services with is the one its login (the
+// identity upgrade's reply, or the configuration's) gave it: given once, again only to a device that says it lost its own,
+// kept across the server's restarts; the device's id, and whatever else is made of the player's id,
+// proves nothing and writes nothing. A record of an older folder, without a secret, gets one at the
+// next login.
+TEST_F(LocalServerTest, TheCentralServicesTakeOnlyTheSecretTheLoginGave)
+{
+    // The account status, as the central services' own client asks it (a GET naming the player).
+    const auto statusWith = [this](const std::string& proof) {
+        auto platform = std::make_shared<vokcentralservices::test::FakePlatform>();
+        TavoTest::SendToServer(*platform, server->GetPort());
+        platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::UserID), "S_" + Me());
+        platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::AnalyticsID), "a1");
+        vokcentralservices::Logger logger{platform, nullptr, vokcentralservices::Logger::acceptAll(), false, false};
+        vokcentralservices::AccountService::Settings settings;
+        settings.gameId = "com.example.game";
+        settings.marketplace = "Apple";
+        settings.endpoint = "http://127.0.0.1:" + std::to_string(server->GetPort());
+        settings.session = [] { return std::string(); };
+        auto account =
+            vokcentralservices::AccountService::create(platform, logger,
+                                                       std::make_shared<vokcentralservices::NetworkService>(
+                                                           platform, logger, std::nullopt, [proof] { return proof; }),
+                                                       settings);
+        vokcentralservices::AccountResult answer;
+        account->accountRequest(vokcentralservices::IAccountService::Request::Status,
+                                [&answer](const vokcentralservices::AccountResult& r) { answer = r; });
+        return answer.status == "ACTIVE" ? 2000 : answer.code;
+    };
+    // The first bind, the identity upgrade as the client's task sends it: the device keeps the
+    // secret its reply gives for the player.
+    Tavo::SetRequestDeviceId(device);
+    urls->SetLoopbackEnvironment(server->GetPort());
+    Tavo::VXUpgradeCorvane upgrade(manager.get(), urls, "", Me());
+    NetTest::RunUntil(
+        *driver,
+        [&] {
+            upgrade.Update(driver.get());
+            return Tavo::IsFinalTaskStatus(upgrade.GetStatus());
+        },
+        10.0);
+    Tavo::VXUpgradeCorvane::ResetUpgradeStateForTesting();
+    const std::string proof = environment.servicesProofs[Me()];
+    ASSERT_EQ(proof.size(), 64u);
+    proofHeld = true;
+    EXPECT_FALSE(Config().isMember("servicesProof"));  // kept: the login gives none again
+    const std::string holders = (folder / "players-held" / (Me() + ".json")).string();
+    const std::string services =
+        (folder / "players" / (TavoServer::CentralServicesRecord("S_" + Me()) + ".json")).string();
+    const auto text = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_NE(text(holders).find("proofs"), std::string::npos);
+    EXPECT_EQ(text(holders).find(proof), std::string::npos);  // only its digest
+
+    // What anyone who knows the player's id can make: the device's id (the client's own making of
+    // it from the id), the server's id of the device, the digest the holder file keeps of it.
+    Tavo::MetricsManager metrics;
+    metrics.MakeDeviceId(Me());
+    for (const std::string& derived :
+         {device, metrics.GetDeviceId(), Me(), TavoServer::ServerSha256Hex("device:" + device), std::string()})
+        EXPECT_EQ(statusWith(derived), 4011) << derived;
+    EXPECT_FALSE(fs::exists(services));
+    EXPECT_EQ(statusWith(proof), 2000);
+
+    // Across a restart of the server the same secret proves the player.
+    StopServer();
+    StartServer();
+    EXPECT_EQ(statusWith(proof), 2000);
+
+    // A device that lost its secret says so at its next login and is given a new one in its place.
+    proofHeld = false;
+    const std::string renewed = Config()["servicesProof"].asString();
+    ASSERT_EQ(renewed.size(), 64u);
+    EXPECT_NE(renewed, proof);
+    EXPECT_EQ(statusWith(renewed), 2000);
+    EXPECT_EQ(statusWith(proof), 4011);
+
+    // A holder file of an older server keeps no secrets: the next login gives one.
+    Json::Value older;
+    ASSERT_TRUE(TavoServer::ParseJson(text(holders), older));
+    older.removeMember("proofs");
+    ASSERT_TRUE(TavoServer::ReplaceFile(holders, TavoServer::WriteJson(older)));
+    proofHeld = true;
+    const std::string given = Config()["servicesProof"].asString();
+    EXPECT_EQ(given.size(), 64u);
+    EXPECT_EQ(statusWith(given), 2000);
+    EXPECT_EQ(statusWith(renewed), 4011);
+}
 
 TEST_F(LocalServerTest, InAppNotificationsForAPlayerNeedThatPlayersToken)
 {
@@ -2386,7 +2485,7 @@ TEST_F(LocalServerTest, ANewDevicesFirstReportCountsOnlyTheRoundsSinceTheServerF
 // A contest's score comes in with a round the report's proof counts, as the high score does: of
 // three contest rounds a report brings at once after the one before, one scores (the others are
 // refused with their reason), and a round claiming more than a round can score counts as the most
-// a round scores.
+// a round scores, which its verdict's reason says.
 TEST_F(LocalServerTest, AContestsScoreComesOnlyWithARoundTheProofCountsAndAtMostOneRoundsBest)
 {
     const std::string me = Me();
@@ -2410,8 +2509,13 @@ TEST_F(LocalServerTest, AContestsScoreComesOnlyWithARoundTheProofCountsAndAtMost
 
     const ClockAt later(start + 120);
     report.RecordGameSession(PlayedRound(900000000000, 0, "weekly-blitz"), true);
-    ASSERT_EQ(ReportOf(report)["result"].asString(), "success");
+    const Json::Value cut = ReportOf(report);
+    ASSERT_EQ(cut["result"].asString(), "success");
     EXPECT_EQ(game->GetPlayer(me)["tournaments"]["weekly-blitz"]["score"].asInt64(), 10000000);
+    // Accepted, and told that what was kept is the most a round scores.
+    ASSERT_EQ(cut["tour_leaderboards"].size(), 1u) << cut;
+    EXPECT_EQ(cut["tour_leaderboards"][0]["status"].asString(), "ACCEPTED") << cut;
+    EXPECT_NE(cut["tour_leaderboards"][0]["reason"].asString().find("cut to 10000000"), std::string::npos) << cut;
 }
 
 // A contest report whose stand-in mark is not a flag (made by hand: the device writes a flag) is

@@ -25,6 +25,9 @@ ServerReply UpgradeIdentity(LocalRequest& r)
     if (reply["corvaneId"].asString().empty())
         return ServerReply::Error(101);
     r.game.WithPlayer(reply["corvaneId"].asString(), [](Json::Value&) {});
+    // The first bind of a new player: its central-services requests may come before its first
+    // configuration.
+    AddServicesProof(r, reply["corvaneId"].asString(), reply);
     return r.Reply(reply);
 }
 
@@ -122,7 +125,12 @@ ServerReply ClientConfig(LocalRequest& r)
     reply.removeMember("replyMembers");
     reply.removeMember("numbersAsText");
     ReplaceMembers(reply, members);
-    return r.Reply(asText ? NumbersAsText(reply) : reply);
+    if (asText)
+        reply = NumbersAsText(reply);
+    // The login gives a device bound to the player the secret its central-services requests prove
+    // the player with: once, and again when the device says it has lost its own.
+    AddServicesProof(r, r.playerId, reply);
+    return r.Reply(reply);
 }
 
 ServerReply Finishers(LocalRequest& r)

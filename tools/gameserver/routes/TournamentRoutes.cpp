@@ -470,6 +470,12 @@ Json::Value TournamentScoreVerdicts(LocalRequest& r, const std::string& reportsJ
         verdict["tourId"] = tourId;
         verdict["status"] = refusal.empty() ? "ACCEPTED" : "REJECTED";
         if (!refusal.empty()) verdict["reason"] = refusal;
+        // A score above the most a round may claim is kept cut to it: the round still counts, and
+        // the client, which keeps an accepted verdict's reason, is told what was kept.
+        const Json::Value& score = report["score"];
+        if (refusal.empty() && score.isInt64() && score.asInt64() > kMostRoundScore)
+            verdict["reason"] =
+                "the score was cut to " + std::to_string(kMostRoundScore) + ", the most a round may claim";
         if (FindTour(tours, tourId) != nullptr) verdict["leaderboard"] = LeaderboardEntries(r, tourId, player);
         verdicts.append(verdict);
     }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace Tavo {
+
+// The secrets the game server gave this device, one for each player it holds, that prove the
+// player to the central services (the bearer proof of their requests). They live in a keychain
+// item of the app's private keychain folder, never in the registry, a log or an address: anyone
+// who has one speaks for the player.
+class ServicesProofStore {
+public:
+    explicit ServicesProofStore(std::string keychainFolder) : mFolder(std::move(keychainFolder)) {}
+
+    // The secret kept for the player; empty when there is none (never given, or lost).
+    std::string Get(const std::string& playerId) const;
+    // Keeps the player's new secret in place of its last one; an empty id or secret keeps nothing.
+    void Keep(const std::string& playerId, const std::string& proof) const;
+    // Whether `proof` has the form of a secret the server gives: 32 to 128 hexadecimal digits.
+    static bool IsWellFormed(const std::string& proof);
+
+    static constexpr const char* kItem = "VtrServicesProof";
+
+private:
+    std::string mFolder;
+};
+
+}  // namespace Tavo
