@@ -1,12 +1,15 @@
 #include "app/program/liveops/ProgramLiveOpsParts.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/NetworkReachability.h"
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/core/SystemGofer.h"
+#include "TavoAppFramework/core/curves/GameConstants.h"
 #include "app/application/parts/AppGameSeams.h"
 #include "app/application/AppLiveOps.h"
 #include "app/application/parts/EventsWebView.h"
@@ -103,6 +106,14 @@ InterstitialActionServices AppActionServices()
     // The offerwall's opening from a link is an ad metric like the store's own entry.
     s.sendAdMetric = [](const std::string& category, const std::string& action, const std::string& label, int value) {
         GetFeatureServices().sendAdMetric(category, action, label, value);
+    };
+    // The store's tabs by the currencies' keys, each with the currency's internal and display
+    // name: a link may name the gold bars' tab "goldbars" as well as "currency1".
+    s.storeTabTable = [] {
+        std::map<std::string, std::pair<std::string, std::string>> table;
+        for (const auto& [key, names] : CurrencyNamesByKey())
+            table[key] = {names.internalName, names.displayName};
+        return table;
     };
     s.openStore = [](const std::string& tab, const std::string& source, int) {
         GetFeatureServices().openStore(tab, source);

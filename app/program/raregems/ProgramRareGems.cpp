@@ -264,6 +264,13 @@ void ProgramRareGems::EquipGiftedGem(const std::string& gem)
     StoreStoredFields();
 }
 
+void ProgramRareGems::SetNextOfferRareGem(const std::string& gem)
+{
+    LoadStoredFields();
+    Tracker().SetNextOfferRareGem(gem);
+    StoreStoredFields();
+}
+
 void ProgramRareGems::OnRoundEnded(const std::string& gem, bool counted)
 {
     mLastRoundGem = gem;

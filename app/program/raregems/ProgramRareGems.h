@@ -97,6 +97,9 @@ public:
     RareGemTracker Tracker() { return RareGemTracker(mState, *this); }
     // A gifted gem: equipped at no price and the next gem offered, which the player data keeps.
     void EquipGiftedGem(const std::string& gem);
+    // The gem the next rare-gem offer shows (a link's, a cheat's): kept in the player data, which
+    // every offer reads back first.
+    void SetNextOfferRareGem(const std::string& gem);
     // Rare-gem facts for the offer controller: the catalogue's active group.
     const IRareGemInfo& GetRareGemInfo() const { return mInfo; }
     // The screen of the offer state; the application owns it.

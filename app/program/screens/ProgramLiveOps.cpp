@@ -188,7 +188,7 @@ void ProgramLiveOps::InstallActionHooks()
     ProgramRareGems* gems = mParts.rareGems;
     actions.setNextOfferRareGem = [gems](const std::string& gem) {
         if (gems)
-            gems->Tracker().SetNextOfferRareGem(gem);
+            gems->SetNextOfferRareGem(gem);
     };
     // The gift link a player who is not logged in keeps until the login: the program's own page,
     // whose "zgift" the open-link handling redeems.

@@ -264,7 +264,7 @@ void InstallMainMenuCheats(MainMenuCheatServices& cheats, WinJXApp& app)
     cheats.setDynamicGemId = [dynamicGem](const std::string& id) { *dynamicGem = id; };
     cheats.setNextOfferRareGem = [gems](const std::string& id) {
         if (ProgramRareGems* rare = gems()) {
-            rare->Tracker().SetNextOfferRareGem(id);
+            rare->SetNextOfferRareGem(id);
             ConnectionLog::LogInfo(__LINE__, "Cheats", "next rare gem offered: " + id);
         }
     };

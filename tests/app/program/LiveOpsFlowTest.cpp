@@ -434,6 +434,15 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
     // What the screen shows once the word has opened it: "after.txt" and "after.png".
     const std::string shown = "frames 60\ntexts " + At("after.txt") + "\nshot " + At("after.png") + "\n";
     const auto texts = [this] { return ReadScreenTexts(At("after.txt")); };
+    // Whether that text stands on screen: the texts step follows a text it placed with its "@place"
+    // line (a store page not turned to lists its texts without one).
+    const auto drawn = [this](const std::string& node, const std::string& text) {
+        std::ifstream in(At("after.txt"));
+        for (std::string line; std::getline(in, line);)
+            if (line == node + " " + text)
+                return std::getline(in, line) && line.rfind("@place " + node + " ", 0) == 0;
+        return false;
+    };
     // The main menu's page left of the lobby's cards: the weekly leaderboard's blue, the tournaments' purple.
     const auto pageShows = [this](uint32_t colour) {
         TavoProgramTest::Screenshot picture;
@@ -522,6 +531,20 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
         {"openweeklylb", nullptr, false, "tap 355 210\nframes 60\n", "frames 90\n" + shown,
          [pageShows] { pageShows(0x32508C); }},
         {"openspinboard", nullptr, false, "", "wait SpinBoard\n" + shown, nullptr},
+        // A tab named by its currency's own name ("goldbars") is the store's tab of that currency:
+        // the gold bars' page is the one drawn, not the chests' the store opens on by itself.
+        {"openstore=goldbars", nullptr, false, "", "wait Store\nidle\n" + shown,
+         [drawn] {
+             EXPECT_TRUE(drawn("ProductTitle", "Bag of gold bars"));
+             EXPECT_FALSE(drawn("ProductTitle", "Treasure chest"));
+         }},
+        {"dailychallenge", nullptr, false, "", "wait DailyChallenge\n" + shown, nullptr},
+        // The rare-gem offer before a round, of the gem the link names.
+        {"rgoffer=duzoria", nullptr, false, "", "wait HarvestView\n" + shown,
+         [texts] { EXPECT_EQ(FirstText(texts(), "Text_GemName"), "DUZORIA"); }},
+        // The premium spin board on offer is put up for sale without the board opening.
+        {"purchasePremiumBoard", nullptr, false, "", "wait PremiumBoardPurchasePopup\n" + shown,
+         [texts] { EXPECT_FALSE(TavoProgramTest::ShowsText(texts(), "@popup", "SpinBoard shown")); }},
         {"opensettings", nullptr, false, "", "wait SettingsMenu\n" + shown, nullptr},
         {"openOfferwall", nullptr, true, "", "wait WebPage\nframes 20\n",
          [this] { EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "vokads/v1/offerwall")); }},
@@ -607,6 +630,10 @@ const std::vector<std::string> kWordLinks = {"currencygrant=coins,100",
                                              "opentournament",
                                              "openweeklylb",
                                              "openspinboard",
+                                             "openstore=goldbars",
+                                             "dailychallenge",
+                                             "rgoffer=duzoria",
+                                             "purchasePremiumBoard",
                                              "opensettings",
                                              "openOfferwall",
                                              "opengamepromo={server}kruspV2/gamePromoPicture.php?featureId=orbit-drift,"

@@ -102,9 +102,10 @@ struct InterstitialActionServices {
     // The meta-game words.
     Tavo::Seam<int()> gameState{"InterstitialActionServices::gameState"};
     Tavo::Seam<bool()> freeMysteryChestFlowPending{"InterstitialActionServices::freeMysteryChestFlowPending"};
-    // The store's tab table: a tab name to its pair of texts (the first one an alias). Not a
-    // seam: unset, every tab name stands as it is.
-    std::function<std::map<std::string, std::pair<std::string, std::string>>()> storeTabTable;
+    // The store's tab table: a tab name to its pair of texts (the first one an alias, such as
+    // "goldbars" for the gold bars' tab "currency1"), so a command may name a tab either way.
+    Tavo::Seam<std::map<std::string, std::pair<std::string, std::string>>()> storeTabTable{
+        "InterstitialActionServices::storeTabTable"};
     Tavo::Seam<void(const std::string& tab, const std::string& source, int flags)>
         openStore{"InterstitialActionServices::openStore"};
     // Unlocked, fresh, its resource group on disk and switched on by the server, together.

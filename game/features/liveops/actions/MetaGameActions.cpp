@@ -22,8 +22,6 @@ constexpr int kDailyChallengeState = 13;
 // wins. Anything else is used as it stands.
 std::string ResolveStoreTab(const std::string& tab)
 {
-    if (!Services().storeTabTable)
-        return tab;
     for (const auto& [name, texts] : Services().storeTabTable())
         if (texts.first == tab)
             return name;
