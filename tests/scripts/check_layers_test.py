@@ -4,7 +4,8 @@ game, the SDKs), only the driver interfaces its CMakeLists.txt lists, and none w
 none; the engine nothing of the game; an SDK none of the OS layer's concrete drivers (its private
 files, value stores, keychain items and HTTP driver alike); no shipped file includes a header of
 the tools, the tests or the other folders that ship nothing, and a tool none of the tests'; a folder
-of more than 20 sources declares its topic order or is listed as one still without; a topic folder (its sub-folders with it) may not include one listed after it; two files
+of more than 20 sources declares its topic order or is listed as one still without; a topic folder (its sub-folders with it) may not include one listed after it, nor hold more
+source files than its folder's cap; two files
 may not include each other; a system header the OS layer lists as its own (the sockets') is
 included outside it only by the folders that ship nothing; the folders the OS layer names (the
 SDKs, the game, the engine, the services) include none of the OS's headers it lists. Runs every case and exits 1 when one went wrong."""
@@ -175,6 +176,21 @@ CASES = [
         ("a big folder named as one without", "", UNORDERED_BIG, 0, ""),
         ("a folder named as one without that has one", "# Topic folders, lowest first:\n#   low high\n",
          UNORDERED_BIG, 1, "big/: has a topic order; take it out"),
+    )
+] + [
+    # A folder may cap its topic folders' sizes: a topic's sub-folders count with it, the folder's
+    # own files are the "." topic, and a cap that is no number is refused.
+    (name, dict({f"prog/{path}": "" for path in paths},
+                **{"prog/CMakeLists.txt": "# Topic folders, lowest first:\n#   . low high\n"
+                                          "# Source files a topic folder holds at most:\n#   " + cap + "\n"}),
+     status, report)
+    for name, paths, cap, status, report in (
+        ("topic folders within their cap", ["main.cpp", "low/A.h", "low/A.cpp", "high/B.h"], "2", 0, ""),
+        ("a topic folder over its cap, its sub-folder with it", ["low/A.h", "low/deep/B.h", "low/deep/C.h"], "2", 1,
+         "prog/low/: 3 source files, more than the 2 prog/CMakeLists.txt allows a topic folder"),
+        ("the folder's own files over the cap", ["main.cpp", "Other.cpp", "low/A.h"], "1", 1,
+         "prog/: 2 source files, more than the 1"),
+        ("a cap that is no number", ["low/A.h"], "many", 1, "needs one number, not 'many'"),
     )
 ] + [
     ("a folder named as one without that has shrunk", {"CMakeLists.txt": UNORDERED_BIG, "big/CMakeLists.txt": "",

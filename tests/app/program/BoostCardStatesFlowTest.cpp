@@ -24,6 +24,7 @@ namespace boostcards {
 using TavoProgramTest::kSlotX;
 using TavoProgramTest::kSlotY;
 using TavoProgramTest::kToRound;
+using TavoProgramTest::ReadScreenTexts;
 using TavoProgramTest::ShowsText;
 
 // The pieces of a boost's script in the server's document form.

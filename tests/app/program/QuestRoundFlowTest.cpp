@@ -24,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using TavoProgramTest::ReadScreenTexts;
 using TavoProgramTest::ShowsText;
 
 // Window points (the design's 640 x 960, y down): the board the main menu opens by itself for a

@@ -20,7 +20,9 @@ namespace {
 namespace roundeffects {
 
 using TavoProgramTest::kToRound;
+using TavoProgramTest::ReadScreenTexts;
 using TavoProgramTest::Screenshot;
+using TavoProgramTest::ShowsText;
 
 int Red(uint32_t p) { return static_cast<int>(p >> 16 & 0xFF); }
 int Green(uint32_t p) { return static_cast<int>(p >> 8 & 0xFF); }

@@ -25,6 +25,8 @@ namespace roundlooks {
 
 using TavoProgramTest::kSlotNode;
 using TavoProgramTest::kToRound;
+using TavoProgramTest::ReadScreenTexts;
+using TavoProgramTest::ShowsText;
 
 class RoundLooksFlowTest : public TavoProgramTest::RoundSlotFlowTest {
 protected:
