@@ -402,6 +402,18 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
         // The promotion the first run's board held back comes once the chest is closed. The resent
         // claim's chest and the promotion otherwise race for the menu (the claim goes once the
         // quest's data is back): the promotion's picture is served once the chest has been read.
+        // The first run fetched that picture, and a start that finds it among the device's caches
+        // has the promotion ready without asking: the caches lose it between the runs (as a system
+        // short of room clears them), and the claim is answered only once the next start has asked
+        // for the picture again, so that holding the picture holds the promotion.
+        const std::string pictureRoute = TavoServer::kFeaturePromoPictureRoute;
+        const std::vector<TavoServer::ServerRequest> pictures = mLocal.Server().GetRequests(pictureRoute);
+        ASSERT_FALSE(pictures.empty()) << "the first run did not fetch the promotion's picture";
+        const std::string cached = CachedServerPicture(pictureRoute + "?" + pictures.front().rawQuery);
+        ASSERT_TRUE(fs::remove(cached)) << "the promotion's picture is not where the device caches it: " << cached;
+        HoldRouteUntil(route, [pictureRoute, fetched = pictures.size()](TavoServer::GameServer& server) {
+            return server.CountRequests(pictureRoute) > fetched;
+        });
         closeCredited = "wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 60\ntexts " + At("chest.txt") +
                         "\ntap 320 900\n" + TavoProgramTest::kClosePromotion;
         HoldPromotionPictureUntil(At("chest.txt"));
