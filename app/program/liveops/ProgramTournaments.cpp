@@ -302,6 +302,11 @@ void MakeProgramTournaments(WinJXApp& app, AppFeatureSlot<TourFeature>& tourname
     GetTourScreenServices().maxBoostLevel = [](const std::string& boost) {
         return BoostManager::GetInstance().GetMaxLevel(boost);
     };
+    // A boost's name in the contest's rules: the name its configuration gives it.
+    GetTourScreenServices().boostDisplayName = [](const std::string& boost) {
+        const boostV2::BoostConfig* config = BoostManager::GetInstance().FindBoostConfig(boost);
+        return config != nullptr ? config->name : std::string();
+    };
     // A gem's name as the offer shows it: the shipped gems' own, a downloaded gem's title.
     GetTourScreenServices().rareGemDisplayName = [&app](const std::string& gem) {
         std::string name;

@@ -5,6 +5,7 @@
 
 #include "game/core/support/GemColors.h"
 #include "game/features/tournaments/TourJsonValues.h"
+#include "game/screens/common/UIFormat.h"
 
 namespace Tavo {
 
@@ -18,15 +19,6 @@ void ReadCost(const StructuredData::Node& node, const char* name, std::pair<std:
     if (object == nullptr) return;
     cost.first = object->GetMemberString("type", "");
     cost.second = TourIntMember(object, "value", 0);
-}
-
-// Short form of a time span: the two largest units ("2d 3h", "5m 12s").
-std::string FormatSpan(int64_t seconds)
-{
-    const int64_t days = seconds / 86400, hours = seconds / 3600 % 24, minutes = seconds / 60 % 60, rest = seconds % 60;
-    if (days > 0) return std::to_string(days) + "d " + std::to_string(hours) + "h";
-    if (hours > 0) return std::to_string(hours) + "h " + std::to_string(minutes) + "m";
-    return std::to_string(minutes) + "m " + std::to_string(rest) + "s";
 }
 
 }  // namespace
@@ -219,8 +211,11 @@ void TourInfo::UpdateTimeLeftText()
         m_timeLeftText = "Expired";
         return;
     }
-    const double distance = GetEndTime() - m_context.Now();
-    const std::string span = FormatSpan(static_cast<int64_t>(std::fabs(distance)));
+    // Whole seconds from the clock's second to the end, in the form every time-left text takes.
+    // (Clamped: the server's end time may lie anywhere.)
+    const double difference = GetEndTime() - std::trunc(m_context.Now());
+    const auto distance = static_cast<int64_t>(std::fmax(-9.0e15, std::fmin(9.0e15, difference)));
+    const std::string span = UIFormat::FormatDuration(distance < 0 ? -distance : distance);
     m_timeLeftText = distance > 0 ? "Ends in " + span : "Ended " + span + " ago";
 }
 

@@ -51,7 +51,13 @@ std::string FormatTimeRemaining(int64_t endTime, int mode)
     const double clamped = std::fmax(-9.0e15, std::fmin(9.0e15, difference));
     int64_t total = static_cast<int64_t>(clamped);
     if (total < 0) total = mode == 1 ? -total : 0;
-    if (total == 0) return std::string();
+    return FormatDuration(total);
+}
+
+std::string FormatDuration(int64_t total)
+{
+    if (total <= 0)
+        return std::string();
     const int64_t days = total / 86400;
     int64_t rest = total % 86400;
     const int64_t hours = rest / 3600;

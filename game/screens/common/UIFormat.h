@@ -20,6 +20,8 @@ double Now();
 // Time from the clock to endTime; mode 1 shows time since an end in the past, every other mode
 // shows nothing for it. At most two units, smaller ones dropped without rounding; "" for 0.
 std::string FormatTimeRemaining(int64_t endTime, int mode);
+// A span of seconds as those texts show it; "" for 0 or less.
+std::string FormatDuration(int64_t seconds);
 // The same; stillRunning tells whether the clock is strictly before endTime.
 std::string FormatTimeRemainingEx(bool& stillRunning, int64_t endTime, int mode);
 // Below 1000 (lowThreshold) or 100000 the grouped full number; else K, M or B with two

@@ -877,6 +877,40 @@ TEST_F(TournamentStatesFlowTest, TheLobbysFailedListAndItsHistoryAreTracked)
     EXPECT_EQ(history.front()["eventType"].asString(), "4110") << TavoServer::WriteJson(history.front());
 }
 
+// The lobby's "?" opens the help on how the contests work, which the lobby closes with CLOSE (the
+// tutorial's GET STARTED is not offered there).
+TEST_F(TournamentStatesFlowTest, TheLobbysHelpExplainsTheContestsAndClosesAgain)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    ASSERT_EQ(RunProgram(tp::kClosePromotion + kLobby + "tap 550 275\nwait TournamentHelp\nframes 30\ntexts " +
+                         At("help.txt") + "\ntap 320 810\nwait MainMenu\nframes 30\ntexts " + At("closed.txt") + "\n"),
+              "");
+    const auto help = tp::ReadScreenTexts(At("help.txt"));
+    EXPECT_TRUE(tp::ShowsText(help, "Text_HelpTitle", "HOW CHAMPIONS WORKS")) << tp::FileText(At("help.txt"));
+    EXPECT_TRUE(tp::ShowsText(help, "Text_Close", "CLOSE")) << tp::FileText(At("help.txt"));
+    EXPECT_EQ(help.count("Text_GetStarted"), 0u) << tp::FileText(At("help.txt"));
+    EXPECT_EQ(tp::ReadScreenTexts(At("closed.txt")).count("Text_HelpTitle"), 0u) << tp::FileText(At("closed.txt"));
+}
+
+// Weekly Blitz asks for the Extra Time boost at level 2 or above: its information's rules name the
+// boost, and its PLAY, for a player without it, is refused by a rule that names it too.
+TEST_F(TournamentStatesFlowTest, AContestsRulesNameTheBoostTheyAskFor)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    WriteTournaments([](Json::Value& data) {
+        Json::Value& boost = Tour(data, "weekly-blitz")["criteria"]["boosts"][0];
+        boost["boost"] = "ExtraTime";
+        boost["level"] = 2;
+    });
+    ASSERT_EQ(RunProgram(tp::kClosePromotion + kLobby + kBlitzCard + "texts " + At("info.txt") + "\n" + kInfoPlay +
+                         "wait InvalidTourCriteriaPopup\nframes 30\ntexts " + At("refused.txt") + "\n"),
+              "");
+    const auto info = tp::ReadScreenTexts(At("info.txt"));
+    EXPECT_TRUE(tp::ShowsText(info, "Text_TRule", "Equip Extra Time at Level 2+ ")) << tp::FileText(At("info.txt"));
+    const auto refused = tp::ReadScreenTexts(At("refused.txt"));
+    EXPECT_TRUE(tp::ShowsText(refused, "Text_Rules", "Extra Time Boost Level 2+")) << tp::FileText(At("refused.txt"));
+}
+
 // VIP Marathon asks for the VOZ'E VOR rare gem: PLAY offers that gem, and a loadout without it is
 // refused. Weekly Blitz believes no score above 0: a round that scores is refused by the server,
 // and its end says the score was not accepted, not that the connection failed.

@@ -69,6 +69,7 @@ std::vector<TourCriterionLine> TourCriterionLines(const TourReferee& referee)
     else if (maxBoosts == 0 && !countAllowed) lines.push_back({"Must not Equip any Boost", false});
     if (maxBoosts != 0) {
         const auto boostCriteria = criteria->GetBoostCriteria();
+        const auto names = TourBoostDisplayNames(*criteria);
         const auto& matches = referee.GetCriterionResults();
         auto matched = [&matches](const std::shared_ptr<TourBoostCriterion>& criterion) {
             auto found = matches.find(criterion);
@@ -84,7 +85,9 @@ std::vector<TourCriterionLine> TourCriterionLines(const TourReferee& referee)
         if (anyCount >= 2) lines.insert(lines.begin(), {CountedRule("Any %d Boosts", anyCount), anyMet});
         for (const auto& criterion : boostCriteria) {
             if (!criterion || (anyCount >= 2 && criterion->GetKind() == kAnyBoostAnyLevel)) continue;
-            lines.insert(lines.begin(), {criterion->GetDisplayText(), matched(criterion)});
+            const auto name = names.find(criterion->GetBoostId());
+            lines.insert(lines.begin(), {criterion->GetDisplayText(name != names.end() ? name->second : std::string()),
+                                         matched(criterion)});
         }
     }
     if (auto gem = criteria->GetRGCriterion(); gem && gem->GetRequirement() != TourRGCriterion::kNoRequirement)

@@ -276,7 +276,7 @@ void CLTourInfo::Build()
                 gem->GetDisplayText(GetTourScreenServices().rareGemDisplayName(gem->GetRareGemName()));
             if (!text.empty()) requirements.push_back("Equip " + text);
         }
-        const std::string boosts = criteria->GetBoostRequirementText();
+        const std::string boosts = criteria->GetBoostRequirementText(TourBoostDisplayNames(*criteria));
         if (!boosts.empty()) requirements.push_back(boosts);
     }
     if (auto ruleset = tour->GetRuleset()) rules = ruleset->GetDescriptionLines();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-
+#include "game/features/tournaments/TourCriteria.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourCostWidgets.h"
 #include "game/features/tournaments/screens/TourCriteriaPopup.h"
@@ -67,6 +67,16 @@ bool TourScreensNetworkAvailable()
 {
     const auto& network = GetTourScreenServices().networkAvailable;
     return network.CallOr(true);
+}
+
+std::map<std::string, std::string> TourBoostDisplayNames(const TourCriteria& criteria)
+{
+    std::map<std::string, std::string> names;
+    for (const auto& criterion : criteria.GetBoostCriteria())
+        if (criterion && criterion->IsNamedBoost())
+            names[criterion->GetBoostId()] =
+                GetTourScreenServices().boostDisplayName.CallOr(std::string(), criterion->GetBoostId());
+    return names;
 }
 
 void StackTourCells(cocos2d::ui::ScrollView* list, const std::vector<cocos2d::Node*>& cells, float cellHeight, float gap)

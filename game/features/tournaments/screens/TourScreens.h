@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,7 @@ class ActionTimeline;
 namespace Tavo {
 
 class TourController;
+class TourCriteria;
 class TourFeature;
 class TourInfo;
 class TourProgress;
@@ -79,6 +81,8 @@ struct TourScreenServices {
     Tavo::Seam<int32_t(const std::string& boost)> maxBoostLevel{"TourScreenServices::maxBoostLevel", 11};
     // The name a rare gem is shown by (unset: none, and the rules name no gem).
     Tavo::Seam<std::string(const std::string& gem)> rareGemDisplayName{"TourScreenServices::rareGemDisplayName"};
+    // The name a boost is shown by, its configuration's (unset: none, and the rules name no boost).
+    Tavo::Seam<std::string(const std::string& boost)> boostDisplayName{"TourScreenServices::boostDisplayName"};
     // Whether the tutorial has unlocked tournaments (unset: locked).
     Tavo::Seam<bool()> tournamentsUnlocked{"TourScreenServices::tournamentsUnlocked"};
     // The application's registry numbers (unset: nothing is read or kept).
@@ -97,6 +101,8 @@ TourController* TourScreensController();
 // The tournament user's progress record (null without the feature or a record).
 std::shared_ptr<TourProgress> TourScreensProgress();
 bool TourScreensNetworkAvailable();
+// The names the rules show a contest's named boosts by, by boost id.
+std::map<std::string, std::string> TourBoostDisplayNames(const TourCriteria& criteria);
 // The generic popup with one "OK" button and no action.
 void ShowTourNotice(const std::string& title, const std::string& message);
 

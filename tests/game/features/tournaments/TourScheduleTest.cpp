@@ -109,6 +109,30 @@ TEST_F(TourScheduleTest, EndedTourExpiresAndTimeLeftSaysSo)
     EXPECT_EQ(tour.GetTimeLeftText(), "Expired");
 }
 
+// The time left reads as every other time-left text: whole units drop the zero part after them,
+// and a fraction of the clock's second does not count.
+TEST_F(TourScheduleTest, TimeLeftDropsAZeroSecondUnit)
+{
+    const int64_t now = static_cast<int64_t>(world.now);
+    const struct {
+        int64_t end;
+        const char* text;
+    } cases[] = {
+        {now + 2 * 86400, "Ends in 2d"}, {now + 2 * 86400 + 5 * 3600, "Ends in 2d 5h"},
+        {now + 7200, "Ends in 2h"},      {now + 200, "Ends in 3m 20s"},
+        {now + 120, "Ends in 2m"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        world.LoadCatalogue(CatalogueJson({TourJson("a", now - 100, c.end)}));
+        TourInfo& tour = world.Tour("a");
+        world.now = static_cast<double>(now) + 0.75;
+        tour.UpdateTimeLeftText();
+        EXPECT_EQ(tour.GetTimeLeftText(), c.text);
+        world.now = static_cast<double>(now);
+    }
+}
+
 TEST_F(TourScheduleTest, CurrentTourAppliesItsRulesOnceAndPlaysOnlyWhenJoined)
 {
     LoadBoth();
