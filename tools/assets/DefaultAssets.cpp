@@ -2661,6 +2661,12 @@ std::string MakeUiData(const std::vector<Asset>& assets)
     }
     scenes << "\"hint\": {\"bottom\": " << image("game_assets.hint.bottom") << "}, ";
     scenes << "\"tip1_arrow\": " << image("IMAGE_TIP_ARROW") << ", ";
+    // The template of the board's rising score numbers: the board writes each match's points in
+    // its font, in the colour of the matched gems.
+    scenes
+        << "\"floating_score\": {\"TYPE\": \"Text\", \"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": 120, \"h\": 40}, "
+           "\"TEXT\": {\"ID\": \"FONT_EXPORT_TXT_SMALL\", \"TEXT\": \"\", \"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": 120, "
+           "\"h\": 40}, \"TINT\": {\"r\": 255, \"g\": 255, \"b\": 255, \"a\": 255}, \"SCALE\": 2.0}}, ";
     // The board's announcements at the top of the UI data, where their ".game_text" paths lead.
     std::ostringstream gameText;
     gameText << "{";

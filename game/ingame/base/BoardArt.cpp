@@ -87,6 +87,8 @@ void BoardArt::Load(IBoardImageSource& source) {
     specials = source.FindImage(kSpecials);
     hintBracket = source.FindImage(kHintBracket);
     gemText = source.FindFont(kGemTextFont);
+    floatingScore = BoardText();
+    source.FindText(kFloatingScore, floatingScore);
     sparkle = source.FindImage(kSparkle);
     sparklet = source.FindImage(kSparklet);
     fireParticle = source.FindImage(kFireParticle);

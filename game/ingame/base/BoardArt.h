@@ -97,6 +97,8 @@ struct BoardArt {
     static constexpr const char* kSpecials = "game_assets.specials";
     static constexpr const char* kHintBracket = "game_assets.hint.bottom";
     static constexpr const char* kGemTextFont = "FONT_EXPORT_TXT_SMALL";
+    // The text element whose font the rising score numbers of matches are written in.
+    static constexpr const char* kFloatingScore = "game_assets.floating_score";
     static constexpr const char* kSparkle = "IMAGE_SPARKLE";
     static constexpr const char* kSparklet = "IMAGE_SPARKLET";
     static constexpr const char* kFireParticle = "IMAGE_FIREPARTICLE";
@@ -134,6 +136,9 @@ struct BoardArt {
     Image* lightningBlur = nullptr;
     // The font of the multiplier gems' "x2" labels (not owned; without one no label is drawn).
     Font* gemText = nullptr;
+    // The template of the rising score numbers: its font (not owned; without one no number is
+    // drawn) and its scale.
+    BoardText floatingScore;
     // The announcements' pictures by element name (null where the element has none).
     std::map<std::string, Image*> announcements;
     // The text announcements' elements by name (absent where the UI library has none).

@@ -271,8 +271,6 @@ public:
     // The rising number of a match's points; a live number of the same match is reused.
     void HandlePointsScored(int32_t matchId, bool multiplied, int32_t colour, int64_t points, bool bonus,
                             bool keepSeparate, float column, float row);
-    // The font of the score numbers (not owned; without one they are kept but not drawn).
-    void SetScoreFont(Font* font) { mScoreFont = font; }
     EffectsManager& GetScorePopups(bool multiplied) { return multiplied ? mScorePopupsMultiplied : mScorePopupsPlain; }
     float GetDarkness() const override { return mDarkness; }
     void SetDarkness(float darkness) override { mDarkness = darkness; }
@@ -736,7 +734,6 @@ private:
     // Score numbers of multiplied and plain matches, ticked and drawn with the effects over the dudu.
     EffectsManager mScorePopupsMultiplied;
     EffectsManager mScorePopupsPlain;
-    Font* mScoreFont = nullptr;
     // Drawing state (animation counters and the lightning overlay).
     const BoardArt* mArt = nullptr;
     std::function<int64_t()> mDrawClock;

@@ -353,7 +353,11 @@ void GameBoard::OnUpdateFinished() {
 }
 
 void GameBoard::OnScoreData(KruspCore::ScoreData* data) {
-    if (data != nullptr && data->scoreIndex > 0) {
+    // Every report rises from where it was scored, the round's first match (number 0) too; only
+    // the points the last hurrah adds without a gem (no match, no colour, no multiplier) have no
+    // place on the board.
+    const bool lastHurrahPoints = data != nullptr && data->scoreIndex == 0 && data->color == 0 && !data->gemAward;
+    if (data != nullptr && !lastHurrahPoints) {
         HandlePointsScored(data->scoreIndex, data->gemAward, data->color, data->points, false, false, data->x, data->y);
     }
     RetargetScoreCounter();

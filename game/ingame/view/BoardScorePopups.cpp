@@ -5,6 +5,7 @@
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/gems/Gem.h"
+#include "game/ingame/base/BoardArt.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/effects/ScoreEffect.h"
 
@@ -30,7 +31,10 @@ void GameBoard::HandlePointsScored(int32_t matchId, bool multiplied, int32_t col
         }
     }
     if (effect == nullptr) {
-        effect = NewEffect<ScoreEffect>(mScoreFont, static_cast<float>(mSetup.screenWidth) / 640.0f);
+        // The numbers are written in the font and at the scale of the art's score template;
+        // without a font they are kept (a later point of the same match reuses them) but not drawn.
+        Font* font = mArt != nullptr ? mArt->floatingScore.font : nullptr;
+        effect = NewEffect<ScoreEffect>(font, static_cast<float>(mSetup.screenWidth) / 640.0f);
         if (effect == nullptr) return;  // the pool is exhausted: no number
         manager.AddEffect(effect);
         effect->riseLimit = keepSeparate ? 0.0f : 0.75f * mCellHeight;
@@ -45,7 +49,9 @@ void GameBoard::HandlePointsScored(int32_t matchId, bool multiplied, int32_t col
         effect->y = effect->startY = y;
         effect->SetColorType(colour, multiplied && bonus);
         effect->matchId = matchId;
-        if (keepSeparate) effect->SetScaleMultiplier(2.0f);
+        const float templateScale =
+            mArt != nullptr && mArt->floatingScore.scale > 0.0f ? mArt->floatingScore.scale : 1.0f;
+        effect->SetScaleMultiplier(keepSeparate ? 2.0f * templateScale : templateScale);
     }
     effect->life = 100;
     effect->SetPoints(points);

@@ -121,6 +121,32 @@ TEST_F(RoundEffectsFlowTest, FlamesStreamAlongTheScreensEdgesAtBlazingSpeed)
     EXPECT_GT(flames, 600);
 }
 
+// A match's points rise from where it was made: seed 7 deals a board (its 549-pixel square at 45,
+// 215) on which the swap of row 3's fourth and fifth gems lines up three reds in that row. Once
+// they have shattered, their cells stand empty with a yellow, a purple and a yellow above them,
+// and nothing red is there but the match's points, written in the red of the matched gems.
+TEST_F(RoundEffectsFlowTest, AMatchsPointsRiseInItsGemsColourWhereItWasMade)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = TavoProgramTest::kClosePromotion +
+                               "idle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\ntap 470 885\n"
+                               "wait GameUI\nwaitlog colours 43522125276534611363435521131225\nframes 120\nshot " +
+                               At("before.png") + "\nswipe 354 455 285 455\nframes 6\nshot " + At("after.png") + "\n";
+    ASSERT_EQ(RunProgram(script, "--seed 7"), "");
+    ExpectEveryEffectRead();
+    // The scoring red, over the match's three cells and the cell's height above them.
+    const auto red = [](uint32_t p) { return Red(p) > 180 && Red(p) > Green(p) + 60 && Red(p) > Blue(p) + 60; };
+    const auto overTheMatch = [&](const Screenshot& picture) {
+        return TavoProgramTest::CountPixels(picture, 116, 390, 318, 488, red);
+    };
+    const Screenshot before = Picture("before");
+    EXPECT_GT(overTheMatch(before), 1500) << "the three red gems before the swap";
+    const Screenshot after = Picture("after");
+    // The gems are gone: not a cell's worth of red is left, but the digits' strokes are there.
+    EXPECT_LT(overTheMatch(after), 600);
+    EXPECT_GT(overTheMatch(after), 60) << "the match's points";
+}
+
 // A new player's first round is a new best: the results throw gold stars round the score and
 // confetti over the card; and the rank page fills its bar gold over its dark track as far as the
 // player's experience reaches.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
@@ -442,18 +443,31 @@ TEST_F(BoardCheatsTest, GemButtonsToggleTheSelectedGem) {
     Cheats().ButtonPress(2);
     EXPECT_EQ(services.sound.log, std::vector<std::string>{"play_click"});
 
+    // Each kind comes with what a gem of that kind is made with in play: the flame's and the
+    // star's creation sounds, the multiplier's ring.
     struct Case {
         int button;
         int kind;
+        const char* madeSound;
     };
-    for (const Case c : {Case{1, KruspCore::kGemMultiplier}, Case{2, KruspCore::kGemFlame}, Case{3, KruspCore::kGemStar},
-                         Case{4, KruspCore::kGemHypercube}}) {
+    for (const Case c :
+         {Case{1, KruspCore::kGemMultiplier, nullptr}, Case{2, KruspCore::kGemFlame, "play_flamegem_created"},
+          Case{3, KruspCore::kGemStar, "play_stargem_created"}, Case{4, KruspCore::kGemHypercube, nullptr}}) {
         board->CancelSelection();
         KruspCore::Gem* gem = SelectGem(-1, false);
         ASSERT_NE(gem, nullptr);
         ASSERT_EQ(gem->GetKind(), KruspCore::kGemNormal);
+        services.sound.log.clear();
         Cheats().ButtonDepress(c.button);
         EXPECT_EQ(gem->GetKind(), c.kind) << "button " << c.button;
+        const auto& heard = services.sound.log;
+        if (c.madeSound != nullptr)
+            EXPECT_NE(std::find(heard.begin(), heard.end(), c.madeSound), heard.end()) << "button " << c.button;
+        if (c.kind == KruspCore::kGemMultiplier) {
+            const auto& rings = board->GetMultiplierRings();
+            EXPECT_EQ(std::count_if(rings.begin(), rings.end(), [gem](const auto& ring) { return ring->gem == gem; }),
+                      1);
+        }
         Cheats().ButtonDepress(c.button);
         EXPECT_EQ(gem->GetKind(), KruspCore::kGemNormal) << "button " << c.button << " pressed twice";
     }

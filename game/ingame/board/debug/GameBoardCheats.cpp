@@ -319,10 +319,25 @@ void GameBoardCheats::ToggleSpecialKind(KruspCore::Gem* gem, int32_t kind) {
         return;
     }
     gem->SetKind(kind, true);
-    // Multiplier and star dudu are drawn from their kind alone; flame fire and hypercube sparkles
-    // are the board's own effects, started here and kept up by its ambience tick.
-    if (kind == KruspCore::kGemFlame) mBoard.SpawnFlameGemFire(gem);
-    if (kind == KruspCore::kGemHypercube) mBoard.SpawnHypercubeSparkle(gem);
+    // The gem gets the effects a special gem of that kind is made with in play: the multiplier's
+    // ring and glow, the flame's creation, the star's particles, the hypercube's particles (the
+    // ambience tick then keeps the flame's fire and the hypercube's sparkles up).
+    switch (kind) {
+    case KruspCore::kGemMultiplier:
+        mBoard.CreateMultiplierGemEffect(gem, false);
+        break;
+    case KruspCore::kGemFlame:
+        mBoard.CreateFlameGemEffect(gem);
+        break;
+    case KruspCore::kGemStar:
+        mBoard.CreateStarGemEffects(gem);
+        break;
+    case KruspCore::kGemHypercube:
+        mBoard.CreateHypercubeEffect(gem);
+        break;
+    default:
+        break;
+    }
 }
 
 }  // namespace Tavo
