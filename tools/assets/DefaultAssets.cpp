@@ -638,9 +638,10 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
     for (const char* part : {"tex", "main", "center", "blur"})
         out.Picture(kEffectsGroup, std::string("images/fx/lightning_") + part + ".png", AssetKind::Texture,
                     std::string("IMAGE_LIGHTNING_") + DefaultAssetsUpper(part), DefaultAssetsBolt(32, 256));
+    // The tutorial's arrow points left, at a gem on its left; the game screen turns it for the others.
     out.Picture(kEffectsGroup, "images/fx/tip_arrow.png", AssetKind::Texture, "IMAGE_TIP_ARROW", [] {
         Canvas arrow(48, 48);
-        GemArt::DrawShape(arrow, 0, 0, 48, 48, GemArt::Polygon(3, 0.9f, 0.0f, std::numbers::pi_v<float> / 2.0f),
+        GemArt::DrawShape(arrow, 0, 0, 48, 48, GemArt::Polygon(3, 0.9f, 0.0f, std::numbers::pi_v<float>),
                           [](float, float) { return 0xFFFFE040u; });
         return arrow;
     }());
