@@ -763,6 +763,10 @@ int DefaultAssetsBoostPiece(const std::string& boost)
     if (boost == "ExtraTime") return 2;
     if (boost == "Multiplier") return 4;
     if (boost == "Mystery") return 5;
+    if (boost == "Gemerator")
+        return 1;
+    if (boost == "RGDash")
+        return 3;
     return 7;
 }
 
@@ -1899,7 +1903,10 @@ const std::vector<std::string>& StarMedalNames()
 
 const std::vector<std::string>& BoostIconNames()
 {
-    static const std::vector<std::string> names = {"Scrambler", "Detonator", "ExtraTime", "Multiplier", "Mystery"};
+    // Besides the five the default configuration holds, the two that act through a rare gem: a
+    // server that configures them finds their art here, as the rules engine knows them.
+    static const std::vector<std::string> names = {"Scrambler", "Detonator", "ExtraTime", "Multiplier",
+                                                   "Mystery",   "Gemerator", "RGDash"};
     return names;
 }
 
