@@ -638,9 +638,10 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
     for (const char* part : {"tex", "main", "center", "blur"})
         out.Picture(kEffectsGroup, std::string("images/fx/lightning_") + part + ".png", AssetKind::Texture,
                     std::string("IMAGE_LIGHTNING_") + DefaultAssetsUpper(part), DefaultAssetsBolt(32, 256));
+    // The tutorial's arrow points left, at a gem on its left; the game screen turns it for the others.
     out.Picture(kEffectsGroup, "images/fx/tip_arrow.png", AssetKind::Texture, "IMAGE_TIP_ARROW", [] {
         Canvas arrow(48, 48);
-        GemArt::DrawShape(arrow, 0, 0, 48, 48, GemArt::Polygon(3, 0.9f, 0.0f, std::numbers::pi_v<float> / 2.0f),
+        GemArt::DrawShape(arrow, 0, 0, 48, 48, GemArt::Polygon(3, 0.9f, 0.0f, std::numbers::pi_v<float>),
                           [](float, float) { return 0xFFFFE040u; });
         return arrow;
     }());
@@ -762,6 +763,10 @@ int DefaultAssetsBoostPiece(const std::string& boost)
     if (boost == "ExtraTime") return 2;
     if (boost == "Multiplier") return 4;
     if (boost == "Mystery") return 5;
+    if (boost == "Gemerator")
+        return 1;
+    if (boost == "RGDash")
+        return 3;
     return 7;
 }
 
@@ -1898,7 +1903,10 @@ const std::vector<std::string>& StarMedalNames()
 
 const std::vector<std::string>& BoostIconNames()
 {
-    static const std::vector<std::string> names = {"Scrambler", "Detonator", "ExtraTime", "Multiplier", "Mystery"};
+    // Besides the five the default configuration holds, the two that act through a rare gem: a
+    // server that configures them finds their art here, as the rules engine knows them.
+    static const std::vector<std::string> names = {"Scrambler", "Detonator", "ExtraTime", "Multiplier",
+                                                   "Mystery",   "Gemerator", "RGDash"};
     return names;
 }
 

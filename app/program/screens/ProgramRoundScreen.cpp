@@ -686,6 +686,8 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     };
     if (!mBoardArt) mBoardArt = std::make_unique<ResourceImageSource>(app.GetSceneBuilder());
     setup.images = mBoardArt.get();
+    // The screen's own elements (the tutorial's tip arrow) come from the same interface library.
+    setup.builder = app.GetSceneBuilder();
     mScreen = std::make_unique<GameScreen>(setup, replay);
     // The rules the round plays under: a contest's rule set or the game's own.
     if (const KruspCore::Config* config = mEngine->GetConfig()) {

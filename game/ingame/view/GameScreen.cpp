@@ -184,6 +184,7 @@ void GameScreen::ShowTipArrow(const TipArrowInfo& info) {
     mTipArrowAngle = angle;
     if (mTipArrow != nullptr) {
         mTipArrow->Move(mTipArrowX, mTipArrowY);
+        mTipArrow->mImageComponent.mRotation = static_cast<float>(angle);
         mTipArrow->SetVisible(false);  // the tutorial shows it once its mask is up
     }
 }
@@ -281,7 +282,9 @@ void GameScreen::DrawTutorialHighlight(Graphics* g) {
         break;
     case 6: {
         UIBase* timer = mSetup.builder != nullptr ? mSetup.builder->GetObject("timer", this) : nullptr;
-        if (timer == nullptr) return;
+        // A scene without the timer answers an empty element: nothing to leave open.
+        if (timer == nullptr || timer->mWidth <= 0 || timer->mHeight <= 0)
+            return;
         const int h = timer->mHeight;
         hole = {timer->mX, timer->mY, timer->mWidth, h + h / 3};
         break;

@@ -2,7 +2,8 @@
 // server. A new player's loadout starts with the configured boosts; one the player empties stays
 // empty, and the round then plays no boost. Every configured boost, equipped from the loadout,
 // fires from its slot in the round, drawn from the boost's own game package. A user report still in flight as the player opens the
-// loadout holds it behind the loader only until the report ends.
+// loadout holds it behind the loader only until the report ends. A locked boost's card counts
+// the unlock progress the store's replies bring.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -317,6 +319,159 @@ TEST_F(BoostLoadoutFlowTest, ABoostWithoutItsArtShowsItsDownloadedPicture)
     for (const auto& [key, text] : TavoProgramTest::ReadScreenTexts(At("tapped.txt")))
         told = told || text == "DOWNLOAD IN PROGRESS";
     EXPECT_TRUE(told) << TavoProgramTest::FileText(At("tapped.txt"));
+}
+
+// The boost configuration the local server serves: its default, its list of boosts changed by
+// `change`.
+void WriteServedBoosts(const std::filesystem::path& serverDir, const std::function<void(Json::Value& configs)>& change)
+{
+    Json::Value boosts;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("boosts.json"), boosts));
+    change(boosts["configs"]);
+    std::ofstream(serverDir / "data" / "boosts.json") << TavoServer::WriteJson(boosts);
+}
+
+// The answers of the server's `path` carry the boosts' unlock counters `progress` besides what
+// they hold, as a server that counts a purchase towards an unlock sends them.
+void AnswerWithBoostProgress(TavoServer::GameServer& server, const std::string& path, const Json::Value& progress)
+{
+    const TavoServer::RouteHandler route = server.GetRoute(path);
+    ASSERT_TRUE(route) << path;
+    server.AddRoute(path, [route, progress](const TavoServer::ServerRequest& request, TavoServer::GameServer& served) {
+        TavoServer::ServerReply reply = route(request, served);
+        Json::Value body;
+        if (TavoServer::ParseJson(reply.body, body) && body.isObject()) {
+            body["user_boostsV2_progress"] = progress;
+            reply.body = TavoServer::WriteJson(body);
+        }
+        return reply;
+    });
+}
+
+// The Mystery and the Multiplier unlock by a counter the server keeps (ten and five); the
+// receipt of a coin pack brings the Mystery's at 4, a chest bought with coins the Multiplier's at
+// 2. After both purchases in the store, the load-out's locked cards count from them: each opened
+// card, and each grid card once it has been opened (before, its look is the new boost's).
+TEST_F(BoostLoadoutFlowTest, ALockedCardCountsTheUnlockProgressThePurchasesRepliesBrought)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteServedBoosts(mDir / "server", [](Json::Value& configs) {
+        for (Json::Value& config : configs) {
+            Json::Value& root = config["Root"];
+            const std::string id = root["Id"]["String"]["value"].asString();
+            if (id != "Mystery" && id != "Multiplier")
+                continue;
+            // Not one the tutorial hands out, so the counter alone holds it.
+            root.removeMember("Classic");
+            Json::Value& check = root["Unlock"]["skill"]["CounterCheck"];
+            check["tag"]["String"]["value"] = "gamesPlayed";
+            check["value"]["Integer"]["value"] = id == "Mystery" ? 10 : 5;
+            check["description"]["String"]["value"] = "Play rounds to unlock this boost";
+        }
+    });
+    Json::Value mystery, multiplier;
+    mystery["Mystery"] = 4;
+    multiplier["Multiplier"] = 2;
+    AnswerWithBoostProgress(mLocal.Server(), "iosUniversal/validateReciptV2.php", mystery);
+    AnswerWithBoostProgress(mLocal.Server(), "kruspV2/purchaseCurrency.php", multiplier);
+    const std::string script = TavoProgramTest::kClosePromotion +
+                               "idle\nframes 20\ntap 297 40\nwait Store\nframes 30\n"      // the coin "+"
+                               "tap 515 515\nwait GenericPopup\nframes 40\ntap 320 570\n"  // a coin pack, OK
+                               "wait Store\nframes 10\ntap 245 230\nframes 40\n"           // CHESTS
+                               "tap 515 360\nwait ChestInfo\nframes 30\ntap 320 740\n"     // the chest's BUY
+                               "wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 90\ntap 320 900\n"
+                               "wait Store\nframes 10\ntap 320 895\n" +  // the store's Close
+                               kToLoadout +
+                               "tap 392 523\nframes 40\ntexts " + At("mystery.txt") +  // the Mystery
+                               "\ntap 320 60\nframes 60\ntap 104 707\nframes 40\ntexts " + At("multiplier.txt") +
+                               "\ntap 320 60\nframes 60\ntexts " + At("grid.txt") + "\n";  // the Multiplier
+    ASSERT_EQ(RunProgram(script), "");
+    ASSERT_EQ(mLocal.Server().CountRequests("iosUniversal/validateReciptV2.php"), 1u);
+    ASSERT_EQ(mLocal.Server().CountRequests("kruspV2/purchaseCurrency.php"), 1u);
+    const TavoProgramTest::ScreenTexts grid = TavoProgramTest::ReadScreenTexts(At("grid.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(grid, "Text_UnlockProgress", "4 / 10"))
+        << TavoProgramTest::FileText(At("grid.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(grid, "Text_UnlockProgress", "2 / 5"));
+    const struct {
+        const char* file;
+        const char* name;
+        const char* progress;
+    } kOpened[] = {{"mystery.txt", "MYSTERY", "4 / 10"}, {"multiplier.txt", "MULTIPLIER", "2 / 5"}};
+    for (const auto& card : kOpened) {
+        const TavoProgramTest::ScreenTexts opened = TavoProgramTest::ReadScreenTexts(At(card.file));
+        SCOPED_TRACE(TavoProgramTest::FileText(At(card.file)));
+        EXPECT_TRUE(TavoProgramTest::ShowsText(opened, "Text_Boost_Name", card.name));
+        EXPECT_TRUE(TavoProgramTest::ShowsText(opened, "Text_LoadingBar_Value", card.progress));
+    }
+}
+
+// The server configures the two boosts that act through a rare gem, the Gemerator and the Gem
+// Dash (after the five others in the grid: the second and third cards of its second row). With
+// both equipped and no rare gem, Play warns that they will not work; NO stays on the load-out,
+// and YES on the warning that comes again starts the round with them.
+TEST_F(BoostLoadoutFlowTest, PlayWithTheRareGemBoostsAndNoRareGemWarnsAndYesStillPlays)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteServedBoosts(mDir / "server", [](Json::Value& configs) {
+        const Json::Value mystery = configs[4];
+        ASSERT_EQ(mystery["Root"]["Id"]["String"]["value"].asString(), "Mystery");
+        const struct {
+            const char* id;
+            const char* name;
+            int order;
+        } kGemBoosts[] = {{"RGDash", "Gem Dash", 6}, {"Gemerator", "Gemerator", 7}};
+        for (const auto& boost : kGemBoosts) {
+            Json::Value config = mystery;
+            config["Root"]["Id"]["String"]["value"] = boost.id;
+            config["Root"]["Name"]["String"]["value"] = boost.name;
+            config["Root"]["Order"]["Number"]["value"] = boost.order;
+            config["Root"].removeMember("Classic");
+            configs.append(config);
+        }
+    });
+    // The first two slots emptied (each slot card's REMOVE), then each gem boost's grid card and
+    // its USE; Play.
+    const std::string play = "tap 470 885\nwait GenericPopup\nframes 30\n";
+    const std::string script = TavoProgramTest::kClosePromotion + kToLoadout +
+                               "tap 150 260\nframes 30\ntap 430 540\nframes 30\n"
+                               "tap 320 260\nframes 30\ntap 430 540\nframes 30\n"
+                               "tap 248 707\nframes 30\ntexts " +
+                               At("dash.txt") +
+                               "\ntap 210 540\nframes 30\n"
+                               "tap 392 707\nframes 30\ntexts " +
+                               At("gemerator.txt") + "\ntap 210 540\nframes 30\n" + play + "texts " +
+                               At("warning.txt") + "\nshot " + At("warning.png") + "\ntap 430 570\nframes 40\ntexts " +
+                               At("stayed.txt") + "\n" +                        // NO
+                               play + "tap 210 570\nwait GameUI\nframes 60\n";  // YES
+    ASSERT_EQ(RunProgram(script), "");
+    EXPECT_TRUE(
+        TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("dash.txt")), "Text_Boost_Name", "GEM DASH"))
+        << TavoProgramTest::FileText(At("dash.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("gemerator.txt")), "Text_Boost_Name",
+                                           "GEMERATOR"))
+        << TavoProgramTest::FileText(At("gemerator.txt"));
+    const TavoProgramTest::ScreenTexts warning = TavoProgramTest::ReadScreenTexts(At("warning.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(warning, "Text_Notify_Header"), "WARNING!!")
+        << TavoProgramTest::FileText(At("warning.txt"));
+    // (The texts' writing puts a blank for the message's line break.)
+    EXPECT_EQ(TavoProgramTest::FirstText(warning, "Text_Notify_Desc"),
+              "A Gemerator,Gem Dash Boost will not function when a rare gem is not equipped. "
+              "Do you still want to proceed?");
+    // Its two buttons: the green YES on the left, the red NO on the right.
+    TavoProgramTest::Screenshot picture;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("warning.png"), picture));
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(190, 560), 0x28A046)) << std::hex << picture.At(190, 560);
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(450, 560), 0xB43232)) << std::hex << picture.At(450, 560);
+    // NO left the player on the load-out, the popup gone.
+    const TavoProgramTest::ScreenTexts stayed = TavoProgramTest::ReadScreenTexts(At("stayed.txt"));
+    EXPECT_EQ(stayed.count("Text_Notify_Header"), 0u) << TavoProgramTest::FileText(At("stayed.txt"));
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    const size_t round = log.find("round boosts: ");
+    ASSERT_NE(round, std::string::npos) << "YES started the round";
+    EXPECT_EQ(log.find("round boosts: ", round + 1), std::string::npos) << "NO started a round";
+    const std::string boosts = log.substr(round, log.find('\n', round) - round);
+    EXPECT_NE(boosts.find("RGDash"), std::string::npos) << boosts;
+    EXPECT_NE(boosts.find("Gemerator"), std::string::npos) << boosts;
 }
 
 // A user report in flight on the way to the loadout: a slow reply, and a successful one.

@@ -363,6 +363,38 @@ TEST_F(TutorialFlowTest, EachScriptedMoveDimsTheBoardAroundItsCells)
     }
 }
 
+// The first scripted move's tip arrow: once the board is dimmed around the move, the yellow arrow
+// stands in the cell right of the gem to move (row 0, column 5; the next cell's centre at (489,
+// 248)), bobbing along the row, and points left at the gem: its tip, on the gem's side, is
+// narrower than its base. It is yellow nowhere else.
+TEST_F(TutorialFlowTest, TheFirstMovesTipArrowPointsAtItsGemFromTheNextCell)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string at = mDir.string() + "/";
+    ASSERT_EQ(Run("wait TutorialView\nframes 30\ntap 320 480\nwait GameUI\nframes 150\nshot " + at + "step0.png\n",
+                  "--headless"),
+              "");
+    TavoProgramTest::Screenshot picture;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(at + "step0.png", picture));
+    const auto yellow = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0xFFE040, 24); };
+    constexpr int kX0 = 440, kY0 = 200, kX1 = 545, kY1 = 300;
+    const int inCell = TavoProgramTest::CountPixels(picture, kX0, kY0, kX1, kY1, yellow);
+    EXPECT_GT(inCell, 300);
+    EXPECT_GT(inCell, TavoProgramTest::CountPixels(picture, 0, 0, picture.width, picture.height, yellow) * 9 / 10);
+    int left = kX1, right = kX0;
+    for (int y = kY0; y < kY1; ++y)
+        for (int x = kX0; x < kX1; ++x)
+            if (yellow(picture.At(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_LT(left, right);
+    const int third = (right - left + 1) / 3;
+    EXPECT_LT(TavoProgramTest::CountPixels(picture, left, kY0, left + third, kY1, yellow) * 2,
+              TavoProgramTest::CountPixels(picture, right + 1 - third, kY0, right + 1, kY1, yellow))
+        << "the arrow's tip is not on the gem's side";
+}
+
 // A message box comes in and then its button sweeps its sheen, over and over: the hint lesson's
 // NEXT (the box's button at (320, 355)) shows the sheen's timeline moving on and its stripe
 // moving across the button.

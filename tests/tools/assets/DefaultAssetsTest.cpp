@@ -611,8 +611,8 @@ TEST_F(DefaultBundleTest, EveryBoostIconIsAFrameOfTheIconSheetAndTheIconsTellBoo
         }
         return count;
     };
-    ASSERT_EQ(DA::BoostIconNames(),
-              (std::vector<std::string>{"Scrambler", "Detonator", "ExtraTime", "Multiplier", "Mystery"}));
+    ASSERT_EQ(DA::BoostIconNames(), (std::vector<std::string>{"Scrambler", "Detonator", "ExtraTime", "Multiplier",
+                                                              "Mystery", "Gemerator", "RGDash"}));
     for (const std::string& look : DA::BoostIconLooks()) {
         for (const std::string& boost : DA::BoostIconNames()) {
             SCOPED_TRACE(boost + " " + look);

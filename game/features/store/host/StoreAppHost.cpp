@@ -87,6 +87,12 @@ void StoreAppHost::ReadSharedReplyParts(const StructuredData& reply, bool questP
         m_services.readQuestProgress(reply);
     // The toasters come with every reply, also with a quest claim's that brings no progress.
     m_services.readToasters(reply);
+    // So do the boosts' unlock counters the purchase moved on; the locked cards count from them.
+    // Kept on the device at once, as a purchase's other effects are, so a restart shows them too.
+    if (reply.Find("$.user_boostsV2_progress") != nullptr || reply.Find("$.boostsV2._progress") != nullptr) {
+        m_data.ReadBoostsV2Progress(reply);
+        m_data.Save();
+    }
 }
 
 void StoreAppHost::SetStoreNoticeFlag(bool visited)
