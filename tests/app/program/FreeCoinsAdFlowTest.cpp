@@ -26,6 +26,12 @@ using TavoProgramTest::ReadScreenTexts;
 
 using TavoProgramTest::TimelineFlowTest;
 
+// A new player's start to the main menu: the terms accepted, no age given, the promotion closed.
+const std::string kConsentedToTheMenu = TavoProgramTest::kTermsAsked +
+                                        "tap 210 570\n"                                     // Accept the terms
+                                        "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +  // no age given
+                                        TavoProgramTest::kClosePromotion;
+
 class FreeCoinsAdFlowTest : public TimelineFlowTest {
 protected:
     // Only SPIN is opened: its unlock alone (FeatureUnlockFlowTest plays it open).
@@ -159,10 +165,7 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
 TEST_F(FreeCoinsAdFlowTest, TheResultsCountTheirShowingOfTheDoubleCoinsOffer)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = TavoProgramTest::kTermsAsked +
-                               "tap 210 570\n"                                     // Accept the terms
-                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +  // no age given
-                               TavoProgramTest::kClosePromotion +
+    const std::string script = kConsentedToTheMenu +
                                "idle\ntap 320 660\nwait BoostLoadOutView\nframes 10\ntap 470 885\n"  // PLAY, Play
                                "wait GameUI\nframes 90\nwait GameEnd\nframes 120\n";
     ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "") << Output();
@@ -262,10 +265,7 @@ protected:
 TEST_F(FreeCoinsDefaultFlowTest, TheOfferPaysItsFourThousandCoinsOnScreenAndOnTheServer)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = TavoProgramTest::kTermsAsked +
-                               "tap 210 570\n"                                     // Accept the terms
-                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +  // no age given
-                               TavoProgramTest::kClosePromotion +
+    const std::string script = kConsentedToTheMenu +
                                "idle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
                                "frames 30\n" +
                                Shots("offer") +
