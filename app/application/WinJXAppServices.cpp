@@ -289,7 +289,11 @@ void WinJXApp::ShowBoostLoadout(const std::string& boostName)
 
 void WinJXApp::StartGame()
 {
-    mEventsPageFlag = IsActiveRareGemPriority() && IsEventsPageAvailable();
+    // The events page follows a round played with one of the events' own rare gems. The priority
+    // test asks whether the page is available, which reads this flag: it is raised for the test
+    // and kept only when the round's gem is one of them.
+    SetEventsPageFlag(true);
+    mEventsPageFlag = IsActiveRareGemPriority();
     if (mServices.rareGems)
         mServices.rareGems->RecordGameStart(mPendingBoostName);
     mServices.roundStarted(*this);

@@ -338,6 +338,7 @@ void EndAds(WinJXApp& app)
     packs.adWatched = nullptr;
     GetFeatureServices().adWatched = nullptr;
     GetFeatureServices().setAdOfferPending = nullptr;
+    GetFeatureServices().countAdOfferShown = nullptr;
     GetFeatureServices().sendAdMetric = nullptr;
     GetOfferwallRewardsServices().sendAdMetric = nullptr;
     StopDoubleCoinsOffer();
@@ -583,6 +584,10 @@ void MakeProgramAds(WinJXApp& app, AppFeatureSlot<AppAdParts>& ads)
     GetFeatureServices().setAdOfferPending = [&app](int rewardType, bool offered) {
         if (app.GetAdParts())
             app.GetAdParts()->watchTracker.SetPending(rewardType, offered);
+    };
+    GetFeatureServices().countAdOfferShown = [&app](int rewardType) {
+        if (app.GetAdParts())
+            app.GetAdParts()->watchTracker.CountOfferDisplayed(rewardType);
     };
     InstallDoubleCoinsOffer(app, playerData);
     ConnectAdController(app, sources);

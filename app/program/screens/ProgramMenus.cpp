@@ -7,6 +7,7 @@
 #include "game/ads/tracking/CustomTracking.h"
 #include "app/application/parts/GameStates.h"
 #include "app/application/WinJXApp.h"
+#include "app/application/parts/EventsWebView.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/ftue/flows/FtueFlags.h"
 #include "game/features/ftue/manager/FTUEManager.h"
@@ -395,6 +396,25 @@ void ProgramMenus::Install()
     g.isRareGemShareFlagSet = [this] {
         ProgramRareGems* gems = mScreens.GetRareGems();
         return gems != nullptr && gems->IsShareFlagSet();
+    };
+    // The events page after a round, through the application's events view.
+    g.eventsReturnPath = [this] {
+        const EventsWebView* events = mApp.GetEventsWebView();
+        return events ? events->GetReturnPath() : std::string();
+    };
+    g.eventsReturnGem = [this] {
+        const EventsWebView* events = mApp.GetEventsWebView();
+        return events ? events->GetReturnGem() : std::string();
+    };
+    g.clearEventsReturn = [this] {
+        if (EventsWebView* events = mApp.GetEventsWebView())
+            events->SetReturn(std::string(), std::string());
+    };
+    g.isEventsPageOffered = [this] { return mApp.IsEventsPageAvailable(); };
+    g.openEventsPath = [this](const std::string& path) {
+        EventsWebView* events = mApp.GetEventsWebView();
+        if (!events || !events->OpenEventsPath(path))
+            ConnectionLog::LogInfo(__LINE__, "Events", "the events page could not be opened after the round");
     };
     InstallGameEndTournamentHooks(g);
     ToasterManager::InstallScreenHooks();

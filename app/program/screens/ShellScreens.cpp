@@ -243,6 +243,11 @@ void ShellScreens::InitAndRunFirstScene()
     // (on the next frame, outside the screen's own update).
     services.startMenuMusic = [] { SoundHandler::GetInstance().SetMusic(SoundHandler::kMenuMusic); };
     services.onStartupLoadingFinished = [this] { mFinishLoading = true; };
+    // The on-screen back key is the back key: it goes through the application as Escape does.
+    services.appBackButton = [] {
+        WinJXApp* application = WinJXApp::GetInstance();
+        return application != nullptr && application->OnBackButton();
+    };
     // A screen loads a resource group of its own (the quest board's sounds) and gives it back
     // when it closes.
     services.loadResourceGroup = [](const std::string& group) {

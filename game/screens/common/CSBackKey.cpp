@@ -8,10 +8,7 @@ void CSBackKey::LoadMembers()
 {
     auto* button = dynamic_cast<cocos2d::ui::Button*>(getChildByName("Button_Back"));
     if (!button) return;
-    button->addClickEventListener([](cocos2d::Ref*) {
-        if (GetScreenServices().appBackButton) GetScreenServices().appBackButton();
-        else CocosSceneManager::GetInstance()->OnBackButton();
-    });
+    button->addClickEventListener([](cocos2d::Ref*) { GetScreenServices().appBackButton(); });
 }
 
 void ModalDialogScrimCounter::OnModalDialogAdded(bool wantsScrim, bool keepCurrencyPanel)

@@ -139,6 +139,9 @@ struct FeatureServices {
     // Whether a screen's rewarded-ad offer of this reward type is available now (checked again
     // and again while it shows): a type whose day's allowance has run out is reported once.
     Tavo::Seam<void(int rewardType, bool offered)> setAdOfferPending{"FeatureServices::setAdOfferPending"};
+    // A screen put a rewarded-ad offer of this reward type before the player (one call a showing):
+    // the offer's reach, which the type's watch metric carries beside the ads watched.
+    Tavo::Seam<void(int rewardType)> countAdOfferShown{"FeatureServices::countAdOfferShown"};
     // Consent (kinds: 0 usage sharing, 1 the game's own targeted ads, 2 other companies' ads).
     Tavo::Seam<bool(int kind)> isConsentEnabled{"FeatureServices::isConsentEnabled"};
     Tavo::Seam<void(int kind, bool enabled)> setConsentEnabled{"FeatureServices::setConsentEnabled"};

@@ -36,9 +36,9 @@ struct ScreenServices {
     // The start-up loader starts the menu music and reports that start-up loading is done.
     Tavo::Seam<void()> startMenuMusic{"ScreenServices::startMenuMusic"};
     Tavo::Seam<void()> onStartupLoadingFinished{"ScreenServices::onStartupLoadingFinished"};
-    // The application's back-button operation (the on-screen back key calls it); unset: the scene
-    // manager's own back handling.
-    std::function<bool()> appBackButton;
+    // The application's back-button operation (the on-screen back key calls it): the scene
+    // manager's back handling first, then the application's open dialog and its game screen.
+    Tavo::Seam<bool()> appBackButton{"ScreenServices::appBackButton"};
     // The art-resolution folder ("1x" or "2x"; default "2x") and how a raw asset path with a
     // "%s" becomes the name the file layer serves (default: the folder put in place of the
     // first "%s"). The resource layer installs its own naming here.

@@ -102,7 +102,7 @@ void CSGameEnd::LoadMembers()
     using cocos2d::ui::Text;
     using MenuSupport::Child;
     m_coinsEarned = 0;
-    m_doubleCoinsUsed = m_expandDone = m_smallPanelShown = false;
+    m_doubleCoinsUsed = m_expandDone = m_smallPanelShown = m_eventsPageHandled = false;
     m_current = nullptr;
     m_root = std::make_unique<GameEndAnimationNode>(this);
     m_trail.reset();
@@ -431,6 +431,8 @@ void CSGameEnd::AttachToScene()
     MenuSupport::SendMessage(kMsgHubLeft);
     for (int id : {kMsgRareGemShared, kMsgTouchEnded, kMsgAdEvent}) MenuSupport::SubscribeOnce(this, id);
     InitLeaderboardPanel();
+    // Each results screen is one chance to double the round's coins, whether or not it is taken.
+    GetFeatureServices().countAdOfferShown(kDoubleCoinsRewardType);
 }
 
 void CSGameEnd::InitLeaderboardPanel()
@@ -610,13 +612,37 @@ void CSGameEnd::Update(float dt)
 {
     if (m_tournamentTimer && m_tournamentTimer->isVisible()) m_tournamentTimer->setString(EndHooks().tourTimeLeft());
     if (m_sequenceRunning && m_root && !m_root->GetChildren().empty()) m_root->Update(dt);
-    if (!FeatureCalls::TutorialFlowRunning()) UpdateInHouseInterstitial();
     if (!m_doubleCoinsUsed) {
         const bool available = IsDoubleCoinsAvailable();
         GetFeatureServices().setAdOfferPending(kDoubleCoinsRewardType, available);
         const bool offer = available && m_coinsEarned >= 1 && m_expandDone;
         ShowResultNode(m_watchAd, offer);
         if (m_currencies) m_currencies->setPosition(offer ? m_currenciesHome : m_currenciesLowered);
+    }
+    if (m_expandDone && !m_eventsPageHandled && !EndHooks().isUserReportPending())
+        UpdateEventsPage();
+    if (!FeatureCalls::TutorialFlowRunning())
+        UpdateInHouseInterstitial();
+}
+
+void CSGameEnd::UpdateEventsPage()
+{
+    // Once the results are all out, and after the round's report (whose answer may name a page to
+    // reopen): a page that asked to be reopened after the round comes first, unless it was for
+    // another rare gem than the round's. Without the network the check waits for it.
+    const GameEndServices& hooks = EndHooks();
+    if (const std::string path = hooks.eventsReturnPath(); !path.empty()) {
+        if (!GetFeatureServices().isNetworkReachable())
+            return;
+        const std::string gem = hooks.eventsReturnGem();
+        if (gem.empty() || gem == m_round.rareGem)
+            hooks.openEventsPath(path);
+        else
+            hooks.clearEventsReturn();
+        m_eventsPageHandled = true;
+    } else if (hooks.isEventsPageOffered() && GetFeatureServices().isNetworkReachable()) {
+        hooks.openEventsPath(std::string());
+        m_eventsPageHandled = true;
     }
 }
 

@@ -125,6 +125,7 @@ private:
     void CompleteCurrent();
     void Bank(int currency);
     void UpdateSharePanel();
+    void UpdateEventsPage();
     void UpdateInHouseInterstitial();
     static void ShareRareGem();
     // The score post: the round's score handed to the social network, or a popup that says why
@@ -185,6 +186,7 @@ private:
     bool m_doubleCoinsUsed = false;
     bool m_expandDone = false;
     bool m_smallPanelShown = false;
+    bool m_eventsPageHandled = false;
     bool m_coinsBanked = true;
     bool m_shardsBanked = true;
     int32_t m_coinsEarned = 0;

@@ -71,6 +71,14 @@ struct GameEndServices {
     // The application's count of open modal dialogs: while above 0 no interstitial starts.
     Tavo::Seam<int()> openDialogCount{"GameEndServices::openDialogCount"};
     Tavo::Seam<void()> showRatePrompt{"GameEndServices::showRatePrompt"};
+    // The events page after the round: the page a link asked to reopen after it ("" for none) and
+    // the rare gem that link was for ("" for any round), forgetting both, whether the events page
+    // is offered after this round, and opening an events page by its path ("" for the start page).
+    Tavo::Seam<std::string()> eventsReturnPath{"GameEndServices::eventsReturnPath"};
+    Tavo::Seam<std::string()> eventsReturnGem{"GameEndServices::eventsReturnGem"};
+    Tavo::Seam<void()> clearEventsReturn{"GameEndServices::clearEventsReturn"};
+    Tavo::Seam<bool()> isEventsPageOffered{"GameEndServices::isEventsPageOffered"};
+    Tavo::Seam<void(const std::string& path)> openEventsPath{"GameEndServices::openEventsPath"};
 
     // --- after a tournament round (asked only in tournament mode) ---------------------------
     // The current tournament: its id, its time-left text and its state (0 not started,

@@ -351,6 +351,8 @@ void CLTopHUD::AttachToScene()
         schedule([this](float) { UpdateOffers(); }, 1.0f, kTopHudPeriodicKey);
     m_saleTab.clear();
     m_saleImageUrl.clear();
+    // Every screen that brings the top bar brings its free-coins offer with it.
+    GetFeatureServices().countAdOfferShown(kFreeCoinsRewardType);
 }
 
 void CLTopHUD::DetachFromScene()

@@ -279,14 +279,19 @@ TEST_F(WinJXAppFlowTest, StartGameKeepsTheEventsPageOnlyForAPriorityGem)
         app.SetEventsPageFlag(true);
         ASSERT_TRUE(app.IsEventsPageAvailable());
         EXPECT_EQ(app.IsActiveRareGemPriority(), c.priority) << c.active << c.dailyChallenge;
-        app.ShowBoostLoadout("Shuffle");
-        app.StartGame();
-        EXPECT_EQ(app.IsEventsPageAvailable(), c.priority) << c.active << c.dailyChallenge;
-        EXPECT_EQ(app.GetGameState(), Tavo::kStateGame);
-        app.SetGameState(Tavo::kStateMainMenu);
+        // The round decides by its own gem, whatever the last round left of the flag (the page
+        // that opened after it lowered it).
+        for (const bool before : {true, false}) {
+            app.SetEventsPageFlag(before);
+            app.ShowBoostLoadout("Shuffle");
+            app.StartGame();
+            EXPECT_EQ(app.IsEventsPageAvailable(), c.priority) << c.active << c.dailyChallenge << before;
+            EXPECT_EQ(app.GetGameState(), Tavo::kStateGame);
+            app.SetGameState(Tavo::kStateMainMenu);
+        }
     }
     // Every start told the tracker the picked boost.
-    EXPECT_EQ(std::count(rig->journal.begin(), rig->journal.end(), "gems.GameStart Shuffle"), 4);
+    EXPECT_EQ(std::count(rig->journal.begin(), rig->journal.end(), "gems.GameStart Shuffle"), 8);
     // Without the network the page is not available, so no gem has priority.
     rig->reachable = false;
     EXPECT_FALSE(app.IsActiveRareGemPriority());

@@ -26,6 +26,12 @@ using TavoProgramTest::ReadScreenTexts;
 
 using TavoProgramTest::TimelineFlowTest;
 
+// A new player's start to the main menu: the terms accepted, no age given, the promotion closed.
+const std::string kConsentedToTheMenu = TavoProgramTest::kTermsAsked +
+                                        "tap 210 570\n"                                     // Accept the terms
+                                        "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +  // no age given
+                                        TavoProgramTest::kClosePromotion;
+
 class FreeCoinsAdFlowTest : public TimelineFlowTest {
 protected:
     // Only SPIN is opened: its unlock alone (FeatureUnlockFlowTest plays it open).
@@ -44,6 +50,15 @@ protected:
                 if (entry["sku"].asString() == "freecoins")
                     entry["lastClaimedTime"] = static_cast<Json::Int64>(std::time(nullptr));
         std::ofstream(mDir / "server" / "data" / "products.json") << Json::writeString(Json::StreamWriterBuilder(), products);
+    }
+    // The watch metrics (4127) of one rewarded-ad placement the server's tracking log holds, once it
+    // holds one.
+    std::vector<Json::Value> WatchMetrics(const std::string& placement)
+    {
+        const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {placement + "\""});
+        return TavoProgramTest::TrackedEvents(tracked, [&placement](const Json::Value& event) {
+            return event["eventType"].asString() == "4127" && event["eventValue01"].asString() == placement;
+        });
     }
 };
 
@@ -137,6 +152,26 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
     EXPECT_NE(tracked.find("\"3648\""), std::string::npos) << tracked.substr(0, 2000);
     EXPECT_NE(tracked.find("\"4100\""), std::string::npos) << tracked.substr(0, 2000);
     EXPECT_NE(tracked.find("Incoins"), std::string::npos) << tracked.substr(0, 2000);
+    // The watched free-coins ad's watch metric carries the offer's reach: the screens that brought
+    // the top bar with its offer before the ad (the main menu, shown once).
+    const std::vector<Json::Value> freeCoins = WatchMetrics("FREE_COIN");
+    ASSERT_FALSE(freeCoins.empty()) << tracked.substr(0, 3000);
+    EXPECT_EQ(freeCoins[0]["eventValue06"].asString(), "1") << TavoServer::WriteJson(freeCoins[0]);
+}
+
+// Each results screen is one showing of the double-coins offer: a player whose day allows no
+// double-coins ad sees the results of a round, and the offer's watch metric, which goes out as the
+// results find the allowance used up, counts that one showing.
+TEST_F(FreeCoinsAdFlowTest, TheResultsCountTheirShowingOfTheDoubleCoinsOffer)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = kConsentedToTheMenu +
+                               "idle\ntap 320 660\nwait BoostLoadOutView\nframes 10\ntap 470 885\n"  // PLAY, Play
+                               "wait GameUI\nframes 90\nwait GameEnd\nframes 120\n";
+    ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "") << Output();
+    const std::vector<Json::Value> metrics = WatchMetrics("DOUBLE_COINS");
+    ASSERT_EQ(metrics.size(), 1u);
+    EXPECT_EQ(metrics[0]["eventValue06"].asString(), "1") << TavoServer::WriteJson(metrics[0]);
 }
 
 // The store's ad-funded products report their watched ads against the player's store visits: the
@@ -230,10 +265,7 @@ protected:
 TEST_F(FreeCoinsDefaultFlowTest, TheOfferPaysItsFourThousandCoinsOnScreenAndOnTheServer)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = TavoProgramTest::kTermsAsked +
-                               "tap 210 570\n"                                     // Accept the terms
-                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +  // no age given
-                               TavoProgramTest::kClosePromotion +
+    const std::string script = kConsentedToTheMenu +
                                "idle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
                                "frames 30\n" +
                                Shots("offer") +

@@ -441,6 +441,55 @@ TEST_F(GameEndTest, AnIdleInterstitialWaitsForOpenDialogsAndOneInItsCycleKeepsGo
     }
 }
 
+// Once the results have expanded and the round's report is out, the events page opens once: the
+// page a link asked back, unless that link was for another rare gem (then it is forgotten), else
+// the events start page when the round offers it; without the network it waits for it.
+TEST_F(GameEndTest, TheEventsPageOpensOnceAfterTheExpand)
+{
+    struct Case {
+        const char* name;
+        std::string path, gem;
+        bool offered, reportPending;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"a page asked back", "events/tour", "", false, false, {"open events/tour"}},
+        {"asked back for the round's gem", "events/gem", "Vozevor", false, false, {"open events/gem"}},
+        {"asked back for another gem", "events/gem", "Rivere", true, false, {"forget"}},
+        {"the start page offered", "", "", true, false, {"open "}},
+        {"nothing to open", "", "", false, false, {}},
+        {"the report still out", "events/tour", "", true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        round.rareGem = "Vozevor";
+        bool reachable = false;
+        GameEndServices& hooks = GetGameEndServices();
+        hooks.isUserReportPending = [&c] { return c.reportPending; };
+        hooks.eventsReturnPath = [&c] { return c.path; };
+        hooks.eventsReturnGem = [&c] { return c.gem; };
+        hooks.isEventsPageOffered = [&c] { return c.offered; };
+        hooks.clearEventsReturn = [this] { log.push_back("forget"); };
+        hooks.openEventsPath = [this](const std::string& path) { log.push_back("open " + path); };
+        GetFeatureServices().isNetworkReachable = [&reachable] { return reachable; };
+        CSGameEnd* screen = Show();
+        ASSERT_NE(screen, nullptr);
+        for (int frame = 0; frame < 400 && !screen->IsExpandDone(); ++frame)
+            Frame();
+        ASSERT_TRUE(screen->IsExpandDone());
+        log.clear();
+        for (int frame = 0; frame < 3; ++frame)
+            screen->Update(0.0f);
+        EXPECT_TRUE(log.empty()) << "without the network";
+        reachable = true;
+        for (int frame = 0; frame < 3; ++frame)
+            screen->Update(0.0f);
+        EXPECT_EQ(log, c.log);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(GameEndTest, AnAdResultIsHandedOnAsADoubleCoinsAd)
 {
     ASSERT_NE(Show(), nullptr);
