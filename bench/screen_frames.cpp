@@ -74,6 +74,7 @@
 #include "platform/linux/files/LinuxUserFolders.h"
 #include "platform/linux/files/PrivateValueStore.h"
 #include "tools/gameserver/LocalGame.h"
+#include "tools/gameserver/LocalRoutes.h"
 
 namespace {
 
@@ -324,6 +325,23 @@ std::string DefaultDataWith(const std::string& name, const std::string& was, con
     return text;
 }
 
+// The score of a tournament's first generated rival ("bot-1") on a local server whose data files
+// are the defaults with `serverData` in their place: the score of the recorded round it plays.
+// A rival that plays none has scored nothing, as the server counts it.
+Json::Int64 RivalScore(const std::map<std::string, std::string>& serverData, const std::string& tourId)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("tavo-rival-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "data");
+    for (const auto& [file, text] : serverData)
+        std::ofstream(folder / "data" / file) << text;
+    const std::vector<Json::Value> rounds =
+        TavoServer::TournamentRivalRounds(TavoServer::LocalGame(folder.string()), tourId, 1);
+    fs::remove_all(folder);
+    return rounds.empty() ? 0 : rounds.front()["replay_asset_dependency"]["score"].asInt64();
+}
+
 void MeasureScreens()
 {
     // Runs on one data folder: the menus (the spin board last, as nothing leads back from it),
@@ -500,12 +518,8 @@ void MeasureScreens()
     pastTheLesson.serverData["player_defaults.json"] =
         DefaultDataWith("player_defaults.json", R"("currency1": 0,)", R"("currency1": 80,)");
     // The tie-breaker: VIP Marathon (an objective other than the score) with one generated rival,
-    // the player joined with the rival's very score (the local server makes a rival's score from
-    // the hash of the contest's id: 20000 a place above the last, plus a part of the hash).
-    unsigned tourHash = 2166136261u;
-    for (const unsigned char c : std::string("vip-marathon"))
-        tourHash = (tourHash ^ c) * 16777619u;
-    const std::string tiedScore = std::to_string(20000 + (tourHash >> 1) % 10000);
+    // the player joined with the rival's very score: the score of the recorded round the local
+    // server gives that rival, read from the same data the server reads.
     const std::string tieBreaker =
         "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nidle\nframes 30\n"
         "tap 355 210\nframes 60\nidle\nframes 30\ntapuntil TourInfoAndLB 320 355\nwait TieBreaker\nframes 30\n"
@@ -517,7 +531,8 @@ void MeasureScreens()
         DefaultDataWith("tournaments.json", R"("generatedPlayers": 8)", R"("generatedPlayers": 1)");
     tie.serverData["player_defaults.json"] =
         DefaultDataWith("player_defaults.json", R"("tournaments": {})",
-                        R"("tournaments": {"vip-marathon": {"score": )" + tiedScore + "}}");
+                        R"("tournaments": {"vip-marathon": {"score": )" +
+                            std::to_string(RivalScore(tie.serverData, "vip-marathon")) + "}}");
     // A first start where the consent service's data says GDPR applies: after the terms and an
     // adult's birth month (twenty years ago, January; a wheel's row a 50-pixel drag), the question
     // of targeted ads.

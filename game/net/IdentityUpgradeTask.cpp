@@ -36,7 +36,9 @@ void VXUpgradeCorvane::SetStatus(int32_t status)
     if (status == TASK_CANCELLED || status == TASK_ERROR) {
         int previous = gCorvaneUpgradeState;
         gCorvaneUpgradeState = 2;
-        if (previous == 0) {
+        // A cancel comes from whoever stopped the tasks (the run ending, the account reset), and
+        // that one decides what runs next: the launch it held up is gone with it.
+        if (previous == 0 && status == TASK_ERROR) {
             GetNetAppServices().StartDefaultLaunchSequence();
         }
     }

@@ -23,8 +23,8 @@ public:
                      const std::string& oldSecondaryId, const std::string& secondaryId);
 
     std::string GetDebugName() const override { return "VXUpgradeCorvane"; }
-    // After the base behaviour, a failure or cancel records state 2 and, on a
-    // first attempt, starts the default launch so the launch is not held up.
+    // After the base behaviour, a failure or cancel records state 2; a failure of a first
+    // attempt starts the default launch so the launch is not held up (a cancel starts nothing).
     void SetStatus(int32_t status) override;
     void Send() override;
     void ServiceRequestCompleted(StructuredData& reply, uint64_t userValue) override;

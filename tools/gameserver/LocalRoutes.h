@@ -142,6 +142,11 @@ std::vector<Json::Value> RecordedRivalReplays(const LocalGame& game, int most);
 // `ruleSet`): a round plays again only under the rules it was played under, so a tournament's
 // rivals play these. None where the data holds no rounds of that rule set.
 std::vector<Json::Value> RuleSetRivalReplays(const LocalGame& game, const Json::Value& ruleSet, int most);
+// The recorded rounds a tournament's rivals played: the data's rounds recorded under the
+// tournament's rule set, as many as there are rivals, taken in turn from a place the
+// tournament's id gives (so each tournament has a field of its own, the same every time it is
+// asked), best first. The first is "bot-1"'s, and each round's header score is its rival's score.
+std::vector<Json::Value> TournamentRivalRounds(const LocalGame& game, const std::string& tourId, int rivals);
 // The weekly rivals' recorded rounds by place (the first is "weekly-1"'s): the first
 // kLocalWeeklyRivals of RecordedRivalReplays.
 std::vector<Json::Value> WeeklyRivalReplays(const LocalGame& game);

@@ -84,6 +84,7 @@ ManagerNetAppServices::ManagerNetAppServices(ConnectedDataManager& manager, INet
 }
 
 void ManagerNetAppServices::ResetCommonData() { mManager.ResetCommonData(); }
+void ManagerNetAppServices::OnAccountDeletionConfirmed() { mManager.OnAccountDeletionConfirmed(); }
 void ManagerNetAppServices::CancelTasks(bool resetMessageCenter, bool keepSequences, bool keepUser)
 {
     mManager.CancelTasks(resetMessageCenter, keepSequences, keepUser);

@@ -69,7 +69,7 @@ public:
     void ResetPlayerRecordsToDefaultUser() override { mInner->ResetPlayerRecordsToDefaultUser(); }
     void ResetCommonData() override;
     void DeleteLocalUserData() override { mInner->DeleteLocalUserData(); }
-    void OnAccountDeletionConfirmed() override { mManager.OnAccountDeletionConfirmed(); }
+    void OnAccountDeletionConfirmed() override;
     std::string GetSellId() const override { return mInner->GetSellId(); }
     bool IsAgeGateAnswered() const override { return mInner->IsAgeGateAnswered(); }
 

@@ -105,9 +105,10 @@ bool SdlRunLoop::Run()
         if (ticked) {
             ++mFrames;
             StepScript();
-        } else if (scripted && ScriptStepsWithoutFrames()) {
+        } else if (scripted && (ScriptStepsWithoutFrames() || WaitOverdue())) {
             // Without the focus, or minimized, no frame comes: the script's next steps (the
-            // focus's return, a wait for a file, the restore) go on without one.
+            // focus's return, a wait for a file, the restore) go on without one. A wait that has
+            // gone on too long gives up by the wall clock, frames or none.
             StepScript();
         }
         if (mOptions.frames > 0 && mFrames >= mOptions.frames)
@@ -143,10 +144,15 @@ bool SdlRunLoop::Tick(bool scripted, double scriptClock, double& nextTick)
         if (!mDelegate.IsDisplayLinkPaused() && ((scripted && !pagePaced) || now >= nextTick)) {
             BeginFrame();
             mDelegate.DisplayTick(scripted ? scriptClock : now);
+            // A script's back-to-back frames leave the clock at now: counted on by a headless
+            // display's step, they would run its next frame far into the future, and a page put in
+            // front then would get none until the wall clock caught up.
             if (pagePaced)
                 nextTick = std::max(nextTick + kScriptFrameSeconds, now);
+            else if (scripted || !mView.IsHeadless())
+                nextTick = now;
             else
-                nextTick = mView.IsHeadless() ? std::max(nextTick + kHeadlessFrameSeconds, now) : now;
+                nextTick = std::max(nextTick + kHeadlessFrameSeconds, now);
             EndFrame();
             return true;
         }
@@ -229,6 +235,8 @@ std::string SdlRunLoop::ScreenDescription() const
 {
     return mOptions.describeScreen ? " [" + mOptions.describeScreen() + "]" : std::string();
 }
+
+bool SdlRunLoop::WaitOverdue() { return mWaitStart >= 0.0 && NowSeconds() - mWaitStart > kScriptWaitSeconds; }
 
 bool SdlRunLoop::ScriptStepsWithoutFrames() const
 {

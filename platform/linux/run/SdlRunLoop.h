@@ -133,6 +133,8 @@ private:
     // The script's next step runs without a frame: it gives the window its focus back while none
     // is there, or the window is minimized (a wait for a file, the restore).
     bool ScriptStepsWithoutFrames() const;
+    // The current waiting step has waited kScriptWaitSeconds of real time: its frame gives up.
+    bool WaitOverdue();
     // A waiting step's frame: moves on to the next step (true) once `done`, and ends the run with
     // `failure()` once it has waited kScriptWaitSeconds of real time.
     bool Waited(bool done, double now, const std::function<std::string()>& failure);

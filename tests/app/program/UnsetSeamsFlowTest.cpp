@@ -33,6 +33,8 @@ TEST_F(UnsetSeamsFlowTest, TheSeamsLeftUnsetAreTheListedOnes)
                                 TavoProgramTest::kGameProgram + "' --headless --unset-seams --data-dir '" +
                                 At("data") + "' >'" + At("seams.txt") + "' 2>'" + At("err.txt") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << TavoProgramTest::FileText(At("err.txt"));
+    // The run's end calls no hook that nobody set (the tasks it cancels start nothing).
+    EXPECT_EQ(LinesWith(TavoProgramTest::FileText(At("err.txt")), "unwired:"), std::vector<std::string>{});
 
     // One seam a line, each "<Record>::<member>", and nothing else on standard output.
     std::set<std::string> unset;

@@ -296,6 +296,23 @@ TEST_F(RequestTaskTest, IdentityUpgradeFailureDoesNotHoldUpTheLaunch)
     Tavo::VXUpgradeCorvane::ResetUpgradeStateForTesting();
 }
 
+TEST_F(RequestTaskTest, ACancelledIdentityUpgradeStartsNoLaunch)
+{
+    // Cancelled under way, as the run's end cancels it: the services it would start the launch on
+    // may be gone, and whoever cancelled decides what runs next.
+    TavoTest::AddIdentityRoutes(server, routes);
+    Tavo::VXUpgradeCorvane task(manager.get(), urls, "syn-3", "cv-7");
+    task.Update(driver.get());
+    ASSERT_EQ(task.GetStatus(), Tavo::TASK_RUNNING);
+    task.SetStatus(Tavo::TASK_CANCELLED);
+    Tavo::NetworkServiceManager::GetInstance().ProcessPendingSlots();
+    EXPECT_EQ(task.GetStatus(), Tavo::TASK_CANCELLED);
+    EXPECT_EQ(Tavo::VXUpgradeCorvane::GetUpgradeState(), 2);
+    EXPECT_EQ(app.calls, std::vector<std::string>{});
+    EXPECT_TRUE(environment.storedSecondaryIds.empty());
+    Tavo::VXUpgradeCorvane::ResetUpgradeStateForTesting();
+}
+
 TEST(DeletionTimestampTest, ReadsStringsAndIntegersElseTheDefault)
 {
     struct Case {

@@ -69,10 +69,8 @@ struct Standing {
 // The most generated rivals of a tournament, and so the most recorded rounds it reads.
 constexpr int kMostGeneratedRivals = 100;
 
-// The recorded rounds a tournament's rivals played: the data's rounds recorded under the
-// tournament's rule set (a round plays again only under the rules it was played under), as many
-// as there are rivals, taken in turn from a place the tournament's id gives (so each tournament
-// has a field of its own, the same every time it is asked), best first.
+}  // namespace
+
 std::vector<Json::Value> TournamentRivalRounds(const LocalGame& game, const std::string& tourId, int rivals)
 {
     const Json::Value* tour = nullptr;
@@ -94,6 +92,8 @@ std::vector<Json::Value> TournamentRivalRounds(const LocalGame& game, const std:
     });
     return rounds;
 }
+
+namespace {
 
 // The generated rivals "bot-1".."bot-N" and the player when joined, best first; the player
 // goes before a rival of the same score. A rival scores the round it played ("bot-1" the best of
@@ -426,7 +426,7 @@ ServerReply RegisterPoke(LocalRequest& r)
     return r.Reply(reply);
 }
 
-} // namespace
+}  // namespace
 
 void RecordTournamentReports(const LocalGame& game, const std::string& reportsJson, Json::Value& player,
                              Json::Int64 provenRounds)

@@ -214,6 +214,31 @@ TEST_F(InputEventTest, AScriptedRunKeepsItsOwnClockOfAThirtiethOfASecondAFrame)
     EXPECT_EQ(mApp->GetUpdateCount(), (loop.GetFramesRun() - 1) * 33 / 10);
 }
 
+TEST_F(InputEventTest, AHeadlessScriptGoesOnOverAWebPageShownAfterItsFastFrames)
+{
+    // Headless, a script's frames run back to back, far faster than a display would show them.
+    // A page put in front after many of them paces the frames from then on: they keep coming, and
+    // the script's wait for the painted page ends.
+    using Tavo::EngineWebPage;
+    mApp->SetBoolProperty("drivers.ios.use_displaylink", true);
+    std::string error;
+    auto page = EngineWebPage::create(&EngineWebPage::postToEngine, 100, 150, &error);
+    ASSERT_TRUE(page) << error;
+    page->loadHTML("<html><body style='margin:0;background:#ff0000'></body></html>", "file:///");
+    Tavo::RunOptions options;
+    ASSERT_TRUE(options.script.Parse("frames 18000\nwait Page\nframes 30\n", &error)) << error;
+    options.frontView = [&page] {
+        page->present();
+        return page->isPainted() ? std::string("Page") : std::string();
+    };
+    Tavo::SdlRunLoop loop(*mDelegate, *mApp->GetAppDriver(), *mView, *mLinuxShell, options);
+    const bool ran = loop.Run();
+    page->dismiss(nullptr);
+    EXPECT_TRUE(ran) << loop.GetScriptError();
+    EXPECT_EQ(loop.GetScriptError(), "");
+    EXPECT_GT(loop.GetFramesRun(), 18030);
+}
+
 // The touches the app heard from a scripted run of one stroke, their kinds in order.
 std::vector<std::string> ScriptedTouchKinds(const std::vector<std::string>& calls)
 {
