@@ -62,6 +62,7 @@
 #include "game/screens/common/ToasterManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
+#include "game/screens/menus/MenuFrame.h"
 #include "platform/linux/video/GameView.h"
 #include "app/program/screens/ProgramDialogHost.h"
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
@@ -87,6 +88,15 @@ constexpr const char* kToasterView = "SceneToaster";
 // The engine's render pass drawn after the framework's widgets (a view's "renderPostDoveravozi"
 // root, a focused currency panel).
 constexpr int kEnginePassOverWidgets = 2;
+
+// Behind the screens: the program's own deep teal rather than black. In a round it is the board's
+// backdrop, so it darkens as the menus' background does there for the brightness the player set
+// (it is undimmed elsewhere).
+cocos2d::Color4F BackdropColour()
+{
+    const float shown = 1.0f - static_cast<float>(CSSceneBackground::OverlayOpacity()) / 255.0f;
+    return cocos2d::Color4F(23 / 255.0f * shown, 82 / 255.0f * shown, 107 / 255.0f * shown, 1.0f);
+}
 
 } // namespace
 
@@ -272,8 +282,7 @@ void ShellScreens::InitAndRunFirstScene()
                                   cocos2d::ResolutionPolicy::FIXED_WIDTH);
     director->setOpenGLView(view);
     director->setAnimationInterval(kEngineFrameSeconds);
-    // Behind the screens: the program's own deep teal rather than black.
-    director->setClearColor(cocos2d::Color4F(23 / 255.0f, 82 / 255.0f, 107 / 255.0f, 1.0f));
+    director->setClearColor(BackdropColour());
 
     RegisterInGameUIReaders();
     RegisterRareGemScreenReaders();
@@ -1197,10 +1206,12 @@ void ShellScreens::DrawFrame(bool covered)
         mHeldPopups.empty())
         UpdateDialogManager::GetInstance().ShowForcedUpdate(NarrowToWideString(mApp->GetForcedUpdateMessage()),
                                                             mApp->GetForcedUpdateUrl());
-    // The round's display has no background of the menus behind it.
+    // The round's display has no background of the menus behind it: its backdrop is the clear
+    // colour, which takes the brightness the player set for rounds.
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
     if (InRound() && manager->GetTopViewName() == "GameUI" && manager->IsViewVisible("BG"))
         manager->HideView("BG");
+    cocos2d::Director::getInstance()->setClearColor(BackdropColour());
     // The engine follows the time that passed, whatever the frame rate.
     const float step = mEngineClock.NextStep();
     cocos2d::Director::getInstance()->tick(mFixedEngineStep > 0.0f ? mFixedEngineStep : step);

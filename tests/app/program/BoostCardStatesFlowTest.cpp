@@ -314,8 +314,10 @@ TEST_F(BoostCardStatesFlowTest, APassiveCardShakesWhileItsConditionRefusesAndFla
     for (int shot = 0; shot < 8; ++shot)
         flash = std::max(flash, PlatePixels(Picture("firing" + std::to_string(shot)), 2, kFlash));
     EXPECT_GT(flash, 3000);
-    // The pressable boosts beside it wait in their own unavailable look, reddish.
-    EXPECT_LT(PlatePixels(Picture("start"), 0, kGrey), 1000);
+    // The pressable boosts beside it wait in their own unavailable look, reddish, where their faded
+    // plate lies over the footer (from window row 820) as the passive one's does; above that row the
+    // faded red over the round's backdrop, dimmed by a new player's brightness, mixes to a grey.
+    EXPECT_LT(PlatePixels(Picture("start"), 0, kGrey, 820), 1000);
 }
 
 // A passive boost that waits on the clock (fires on its ticks once its time is full) waits in its

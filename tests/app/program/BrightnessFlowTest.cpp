@@ -74,4 +74,34 @@ TEST_F(BrightnessFlowTest, SaveKeepsTheSlidersBrightnessAndTheBackKeyLeavesWitho
     EXPECT_EQ(PreviewLight(dragged), PreviewLight(saved));
 }
 
+// The brightness is the round's: the backdrop around the board, the program's deep teal, is shown
+// at the player's brightness. A new player's three quarters dim it; at nothing it is black.
+TEST_F(BrightnessFlowTest, TheRoundsBackdropIsShownAtTheBrightnessSet)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // PLAY, the loadout's Play; the pause screen's quit, confirmed, back to the main menu.
+    const std::string round = "tap 320 660\nwait BoostLoadOutView\nframes 20\ntap 470 885\nwait GameUI\nframes 60\n";
+    const std::string quit = "tapuntil PauseMenu 590 120\nframes 10\ntap 320 680\nwait GenericPopup\nframes 20\n"
+                             "tap 210 570\nwait MainMenu\nidle\nframes 30\n";
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\n" + round + "shot " + At("dimmed.png") +
+                         "\n" + quit + "tap 50 45\nwait SettingsMenu\nframes 30\n" + OpenBrightness() +
+                         "drag 395 600 150 600\nframes 10\ntap 320 675\nwait SettingsMenu\nframes 30\n"
+                         "tap 320 820\nwait MainMenu\nframes 30\n" +
+                         round + "shot " + At("dark.png") + "\n"),
+              "");
+    // The backdrop left of the board (window x 0 to 40, y 220 to 760): the teal (23, 82, 107) at
+    // three quarters, then black.
+    const struct {
+        const char* picture;
+        uint32_t colour;
+    } kLooks[] = {{"dimmed.png", 0x113E50}, {"dark.png", 0x000000}};
+    for (const auto& look : kLooks) {
+        TavoProgramTest::Screenshot shot;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At(look.picture), shot)) << look.picture;
+        const int shown = TavoProgramTest::CountPixels(
+            shot, 0, 220, 40, 760, [&look](uint32_t c) { return TavoProgramTest::NearColour(c, look.colour, 6); });
+        EXPECT_GT(shown, 40 * 540 * 9 / 10) << look.picture << ": " << std::hex << shot.At(20, 500);
+    }
+}
+
 }  // namespace

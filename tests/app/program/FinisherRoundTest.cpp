@@ -354,22 +354,30 @@ TEST_F(FinisherRoundTest, UnderTheOffersPanelAndThePopupOverItTheRoundIsLeftOutW
     struct Pixel {
         const char* picture;
         int x, y;
-        uint32_t colour;
+        uint32_t own;
+        int backdrop;
     };
     // The offer's panel spans (20, 240) to (620, 720); the popup's (70, 330) to (570, 630). Left
     // and right of the panel lies the screen beside the board's checks (x 45 to 594), dimmed;
-    // below it a see-through check over the screen's background, dimmed.
+    // below it a see-through check over the screen's background, dimmed. Each pixel is its own
+    // colour plus the share (out of 255) of the round's backdrop that the scrims let through, at a
+    // new player's brightness.
     const Pixel pixels[] = {
-        {"offer.png", 320, 400, 0x1C2246}, {"offer.png", 320, 244, 0x1C2246}, {"offer.png", 320, 725, 0x03090C},
-        {"offer.png", 15, 400, 0x030B0E},  {"offer.png", 625, 400, 0x030B0E}, {"offer.png", 320, 850, 0x070508},
-        {"ooc.png", 100, 600, 0x32468C},   {"ooc.png", 65, 480, 0x090202},    {"ooc.png", 575, 480, 0x020204},
-        {"ooc.png", 320, 635, 0x010304},   {"ooc.png", 320, 700, 0x010304},   {"ooc.png", 320, 800, 0x030304},
+        {"offer.png", 320, 400, 0x1C2246, 0},  {"offer.png", 320, 244, 0x1C2246, 0},
+        {"offer.png", 320, 725, 0x010203, 22}, {"offer.png", 15, 400, 0x000000, 34},
+        {"offer.png", 625, 400, 0x000000, 34}, {"offer.png", 320, 850, 0x070508, 0},
+        {"ooc.png", 100, 600, 0x32468C, 0},    {"ooc.png", 65, 480, 0x090202, 0},
+        {"ooc.png", 575, 480, 0x010102, 4},    {"ooc.png", 320, 635, 0x010101, 9},
+        {"ooc.png", 320, 700, 0x000101, 8},    {"ooc.png", 320, 800, 0x020101, 7},
     };
     for (const Pixel& pixel : pixels) {
         TavoProgramTest::Screenshot shot;
         ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At(pixel.picture), shot));
-        EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(pixel.x, pixel.y), pixel.colour, 1))
-            << pixel.picture << " (" << pixel.x << ", " << pixel.y << "): " << std::hex << shot.At(pixel.x, pixel.y);
+        const uint32_t colour =
+            TavoProgramTest::RoundBackdrop(TavoProgramTest::kNewPlayerBrightness, pixel.backdrop, pixel.own);
+        EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(pixel.x, pixel.y), colour, 1))
+            << pixel.picture << " (" << pixel.x << ", " << pixel.y << "): " << std::hex << shot.At(pixel.x, pixel.y)
+            << " for " << colour;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -272,6 +273,24 @@ inline bool NearColour(uint32_t a, uint32_t b, int tolerance = 8)
         if (difference > tolerance || difference < -tolerance) return false;
     }
     return true;
+}
+
+// A new player's brightness of the rounds' background (the profile's "opacity").
+inline constexpr double kNewPlayerBrightness = 0.75;
+
+// The program's deep teal (23, 82, 107) behind a round's board as it shows at `brightness` (0 to
+// 1): under a black veil of trunc((1 - brightness) x 255). With `seen`, the share (out of 255) of it
+// that shows through what lies over it, added to the own colour `over` of that.
+inline uint32_t RoundBackdrop(double brightness, int seen = 255, uint32_t over = 0)
+{
+    const int veil = static_cast<int>(std::trunc(std::max(0.0, 1.0 - brightness) * 255.0));
+    const double shown = (255 - veil) / 255.0 * seen / 255.0;
+    uint32_t colour = 0;
+    for (const auto& [shift, teal] : {std::pair{16, 23}, std::pair{8, 82}, std::pair{0, 107}}) {
+        const int own = static_cast<int>(over >> shift & 0xFF);
+        colour |= static_cast<uint32_t>(std::min(255, own + static_cast<int>(std::lround(teal * shown)))) << shift;
+    }
+    return colour;
 }
 
 // How many of the picture's pixels are near `colour` (12 in each channel).

@@ -231,9 +231,17 @@ TEST_F(RoundLooksFlowTest, TheGridLinesAndTheScoreBarStandOnTheBoardsBorders)
     // may share the lines' colour here and there, a line would fill whole rows.
     EXPECT_LT(TavoProgramTest::CountPixels(picture, 10, 140, 630, 210, line), 200);
     EXPECT_LT(TavoProgramTest::CountPixels(picture, 45, 218, 595, 763, line), 200);
-    // The score "0", centred in the bar (window y 145 to 215), just above the top line.
-    const auto bright = [](uint32_t p) { return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200; };
-    EXPECT_GT(TavoProgramTest::CountPixels(picture, 280, 160, 360, 202, bright), 60);
+    // The score "0", centred in the bar (window y 145 to 215), just above the top line: its white
+    // over the round's backdrop, where more of the glyph than of the backdrop shows (its softened
+    // edge takes the backdrop's colour, which a new player's brightness dims).
+    const uint32_t backdrop = TavoProgramTest::RoundBackdrop(TavoProgramTest::kNewPlayerBrightness);
+    const auto bright = [backdrop](uint32_t p) {
+        for (int shift : {16, 8, 0})
+            if ((p >> shift & 0xFF) * 2 <= (backdrop >> shift & 0xFF) + 255)
+                return false;
+        return true;
+    };
+    EXPECT_GT(TavoProgramTest::CountPixels(picture, 280, 160, 360, 202, bright), 150);
     EXPECT_EQ(TavoProgramTest::CountPixels(picture, 280, 120, 360, 150, bright), 0);
 }
 

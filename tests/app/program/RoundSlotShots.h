@@ -41,16 +41,17 @@ protected:
         EXPECT_TRUE(ReadScreenshot(At(name + ".png"), picture)) << name;
         return picture;
     }
-    // The pixels of slot `slot`'s plate outside its icon that `test` (red, green, blue) holds for.
+    // The pixels of slot `slot`'s plate outside its icon that `test` (red, green, blue) holds for,
+    // from window row `top` down (the whole plate by default).
     template <typename Test>
-    static int PlatePixels(const Screenshot& picture, int slot, Test test)
+    static int PlatePixels(const Screenshot& picture, int slot, Test test, int top = kSlotY - 70)
     {
         const auto holds = [&](uint32_t p) {
             return test(static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF));
         };
         const int x = kSlotX[slot];
-        return CountPixels(picture, x - 70, kSlotY - 70, x + 70, kSlotY + 70, holds) -
-               CountPixels(picture, x - 50, kSlotY - 50, x + 50, kSlotY + 50, holds);
+        return CountPixels(picture, x - 70, top, x + 70, kSlotY + 70, holds) -
+               CountPixels(picture, x - 50, std::max(top, kSlotY - 50), x + 50, kSlotY + 50, holds);
     }
     // The local server's boosts, each boost named in `changes` changed by its change (of its
     // "Root" object); false when the server's boosts lack one of them.
