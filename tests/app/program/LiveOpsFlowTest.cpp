@@ -560,8 +560,11 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
          }},
         // The events page's action links, tapped on the server's page (opened from EVENTS once the
         // start's content is in); its Close ends each.
+        // The offer is of the gem the page names (a random draw could land on any of them, so a
+        // second gem besides the word's own duzoria above).
         {"action://harvest?gem=vorelin", [this] { OfferEvents(); }, false, WaitForStartContent(),
-         kClosePage + "wait HarvestView\n" + shown, nullptr},
+         kClosePage + "wait HarvestView\n" + shown,
+         [texts] { EXPECT_EQ(FirstText(texts(), "Text_GemName"), "VORELIN"); }},
         {"action://opentournament?page=events/", [this] { OfferEvents(); }, false, WaitForStartContent(),
          kClosePage + "wait MainMenu\nframes 90\n" + shown, [pageShows] { pageShows(0x5A3282); }},
         {"action://syncwallet?quest=true", [this] { OfferEvents(); }, false, WaitForStartContent(),

@@ -81,7 +81,9 @@ TEST_F(ProgramServerTest, StartUpLogsInFetchesTheConfigurationSyncsOpensTheStore
     const long config = FirstIndexOf("iosUniversal/getConfigV2.php");
     const long sync = FirstIndexOf("iosUniversal/updateUserV2.php");
     ASSERT_GE(login, 0);
-    EXPECT_GT(config, login);
+    // A new install's configuration goes beside the login, not after its answer: the two reach the
+    // server in either order. The sync and the products wait for what they need.
+    EXPECT_GE(config, 0);
     EXPECT_GT(sync, login);
     EXPECT_GT(FirstIndexOf("kruspV2/getProducts.php"), config);
     EXPECT_GE(FirstIndexOf("iosUniversal/vantrellekruspWelk.php"), 0);
