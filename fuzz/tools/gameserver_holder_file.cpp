@@ -2,13 +2,14 @@
 // The local game server's holder file of a player over any bytes: the central services' proof
 // reads it, and nothing it holds proves the player but the secret a login gave a bound device.
 // A file that does not read is set aside at the next login, which binds the device the id is made
-// from; a device the file binds gets a secret that proves the player, and then neither its old
-// secret nor anything else does.
+// from; a device the file binds gets a secret that proves the player only while the player has
+// none, once, and a player that has one is given no other and its file is left as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "fuzz/support/FuzzLocalGame.h"
@@ -32,12 +33,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     if (!game->DeviceHoldsPlayer(id, device))
         return 0;
-    const std::string first = game->IssueServicesProof(id, device, true);
-    const std::string second = game->IssueServicesProof(id, device, true);
-    if (first.size() != 64 || second.size() != 64 || first == second)
-        std::abort();
-    if (!game->ServicesProofHolds(id, second) || game->ServicesProofHolds(id, first) ||
-        !game->IssueServicesProof(id, device, false).empty())
+    const auto fileText = [&holders] {
+        std::ifstream in(holders, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string before = fileText();
+    const std::string first = game->IssueServicesProof(id, device);
+    if (first.empty()) {
+        // The player had a secret: nothing is given and nothing written, however often asked.
+        if (!game->IssueServicesProof(id, device).empty() || fileText() != before)
+            std::abort();
+        return 0;
+    }
+    if (first.size() != 64 || !game->ServicesProofHolds(id, first) || !game->IssueServicesProof(id, device).empty() ||
+        !game->ServicesProofHolds(id, first))
         std::abort();
     return 0;
 }

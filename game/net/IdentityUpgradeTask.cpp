@@ -78,7 +78,7 @@ void VXUpgradeCorvane::ServiceRequestCompleted(StructuredData& reply, uint64_t u
     } else if (IRequestEnvironment* environment = GetRequestEnvironment()) {
         environment->SetSecondaryId(corvaneId);
         // The server binds the player to this device here and gives it the secret its
-        // central-services requests prove the player with (once, or anew when it has none).
+        // central-services requests prove the player with, once: a secret lost is not given again.
         if (const std::string proof = reply.GetString("$.servicesProof", ""); !proof.empty())
             environment->KeepServicesProof(corvaneId, proof);
     }

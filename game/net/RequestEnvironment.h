@@ -33,7 +33,8 @@ public:
     // Stores a new synthetic user id (keychain and application).
     virtual void SetSecondaryId(const std::string& id) = 0;
     // Whether the device keeps the secret the game server gave it to prove the player `playerId`
-    // to the central services; without one the server's next login gives a new one.
+    // to the central services. Without one the server gives one only to a player that has none
+    // yet (the first bind); the request saying so lets the server's log tell a lost secret.
     virtual bool HoldsServicesProof(const std::string& /*playerId*/) const
     {
         ReportUnwired("IRequestEnvironment::HoldsServicesProof");

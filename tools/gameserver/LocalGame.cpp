@@ -408,9 +408,22 @@ bool LocalGame::DeletePlayer(const std::string& playerId)
     std::lock_guard<std::mutex> lock(mPlayersMutex);
     std::error_code error;
     const bool removed = fs::remove(PlayerPath(playerId), error);
-    // A deleted player never comes back from its good copy, and its id is free again.
-    fs::remove(HoldersPath(playerId), error);
-    fs::remove(HoldersPath(playerId) + ".claims", error);
+    // A deleted player never comes back from its good copy, and its id is free again: no device
+    // holds it. The digest of its services secret stays, though: whoever names the id next makes
+    // the same device id as the deleted player's device did, so that device's secret still proves
+    // the id to the central services and nobody is given another.
+    const std::string holdersPath = HoldersPath(playerId);
+    Json::Value holders;
+    if (ReadPlayerFile(holdersPath, holders, false) == PlayerFile::Sound && holders["proofs"].isObject() &&
+        !holders["proofs"].empty()) {
+        Json::Value kept(Json::objectValue);
+        kept["devices"] = Json::Value(Json::arrayValue);
+        kept["proofs"] = holders["proofs"];
+        ReplaceFile(holdersPath, PlayerText(kept));
+    } else {
+        fs::remove(holdersPath, error);
+    }
+    fs::remove(holdersPath + ".claims", error);
     return fs::remove(GoodCopyPath(playerId), error) || removed;
 }
 
@@ -441,9 +454,12 @@ bool LocalGame::DeviceHoldsPlayer(const std::string& playerId, const std::string
     }
     if (!ClaimProvesHold(playerId, deviceId, heldCoins))
         return false;
-    holders = Json::Value(Json::objectValue);
-    holders["devices"].append(digest);
-    return ReplaceFile(path, PlayerText(holders));
+    // A deleted player's services secret stays with the id (DeletePlayer).
+    Json::Value bound(Json::objectValue);
+    bound["devices"].append(digest);
+    if (holders["proofs"].isObject() && !holders["proofs"].empty())
+        bound["proofs"] = holders["proofs"];
+    return ReplaceFile(path, PlayerText(bound));
 }
 
 namespace {
@@ -454,7 +470,7 @@ std::string ServicesProofDigest(const std::string& proof) { return ServerSha256H
 
 }  // namespace
 
-std::string LocalGame::IssueServicesProof(const std::string& playerId, const std::string& deviceId, bool replace)
+std::string LocalGame::IssueServicesProof(const std::string& playerId, const std::string& deviceId)
 {
     if (deviceId.empty())
         return std::string();
@@ -467,16 +483,22 @@ std::string LocalGame::IssueServicesProof(const std::string& playerId, const std
     bool held = false;
     for (const Json::Value& device : holders["devices"])
         held = held || (device.isString() && device.asString() == digest);
-    Json::Value& proofs = holders["proofs"];
-    if (!proofs.isObject())
-        proofs = Json::Value(Json::objectValue);
-    if (!held || (!replace && proofs[digest].isString()))
+    if (!held)
         return std::string();
+    // Once the player has a secret no request gets another: the device's id, which is all a
+    // request shows, is made from the player's id, so a device saying it lost its secret is no
+    // different from anyone else saying so, and a new one would shut the real device out.
+    if (holders["proofs"].isObject())
+        for (const Json::Value& kept : holders["proofs"])
+            if (kept.isString())
+                return std::string();
     unsigned char bytes[32];
     if (RAND_bytes(bytes, sizeof bytes) != 1)
         return std::string();
     const std::string secret = ServerHex(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+    Json::Value proofs(Json::objectValue);
     proofs[digest] = ServicesProofDigest(secret);
+    holders["proofs"] = proofs;
     return ReplaceFile(path, PlayerText(holders)) ? secret : std::string();
 }
 

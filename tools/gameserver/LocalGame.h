@@ -102,13 +102,16 @@ public:
     bool DeviceHoldsPlayer(const std::string& playerId, const std::string& deviceId,
                            std::optional<Json::Int64> heldCoins = std::nullopt);
     // A new secret for the device to prove the player with on the central-services routes, when
-    // the game's routes have bound the player to the device (DeviceHoldsPlayer) and it has none yet or `replace` (it says it
-    // lost its own): only its digest is kept, and it replaces the device's last one. Empty when the
-    // device does not hold the player or keeps its secret.
-    std::string IssueServicesProof(const std::string& playerId, const std::string& deviceId, bool replace);
-    // Whether `proof` is the secret last given to one of the devices bound to the player.
+    // the game's routes have bound the player to the device (DeviceHoldsPlayer) and the player has
+    // none yet: its first bind, or a holder file of an older server, which kept no secrets. Only its
+    // digest is kept. Empty when the device does not hold the player or the player has a secret:
+    // one lost is never given again, since nothing a request shows but the secret itself tells the
+    // device from anyone who knows the player's id.
+    std::string IssueServicesProof(const std::string& playerId, const std::string& deviceId);
+    // Whether `proof` is the secret given to a device bound to the player.
     bool ServicesProofHolds(const std::string& playerId, const std::string& proof);
-    // Removes the player's file and its good copy; false when there was none.
+    // Removes the player's file and its good copy, and the devices bound to it; false when there
+    // was none. The digest of the player's services secret stays with the id (IssueServicesProof).
     bool DeletePlayer(const std::string& playerId);
 
     // Appends one line to a log file in the folder ("metrics.log", ...).

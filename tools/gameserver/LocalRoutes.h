@@ -280,8 +280,10 @@ std::string CentralServicesRecord(const std::string& playerId);
 // program gives one.
 bool CentralServicesIdHeld(LocalRequest& request, const std::string& playerId);
 // Puts in a login's reply (the identity upgrade's, the configuration's) the secret that proves the
-// player to the central services, for a device the player is bound to (LocalGame::DeviceHoldsPlayer)
-// that has none yet or says it lost its own ("servicesProofHeld" not "true"): "servicesProof".
+// player to the central services ("servicesProof"), for a device the player is bound to
+// (LocalGame::DeviceHoldsPlayer) while the player has none yet. A device that says it lost its
+// own ("servicesProofHeld" "false") gets none: its request shows nothing that anyone who knows the
+// player's id could not send.
 void AddServicesProof(LocalRequest& request, const std::string& playerId, Json::Value& reply);
 // The refusal of a central-services request that does not prove its id, in the services' envelope.
 ServerReply CentralServicesIdRefused(const LocalRequest& request);

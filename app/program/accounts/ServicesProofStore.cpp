@@ -10,7 +10,7 @@ std::string ServicesProofStore::Get(const std::string& playerId) const
         return std::string();
     KeychainItem item(mFolder, kItem);
     const std::string proof = item.IsValid() ? item.GetValue(playerId) : std::string();
-    // A value damaged at rest proves nothing: it counts as lost, and the next login brings a new one.
+    // A value damaged at rest proves nothing: it counts as lost, and the server gives no other.
     return IsWellFormed(proof) ? proof : std::string();
 }
 

@@ -31,8 +31,8 @@ public:
     virtual bool IsMinorForSocialFeatures() const { ReportUnwired("IClientConfigHost::IsMinorForSocialFeatures"); return false; }
     virtual bool IsMinorForMarketing() const { ReportUnwired("IClientConfigHost::IsMinorForMarketing"); return false; }
     virtual int64_t DateOfBirthSeconds() const { ReportUnwired("IClientConfigHost::DateOfBirthSeconds"); return 0; }
-    // Whether the device keeps the secret the server gave it for the player the request names;
-    // without one the server gives it a new one.
+    // Whether the device keeps the secret the server gave it for the player the request names
+    // (the server gives one only to a player that has none yet, whatever the request says).
     virtual bool HoldsServicesProof() const
     {
         ReportUnwired("IClientConfigHost::HoldsServicesProof");

@@ -13,6 +13,7 @@
 
 #include "ProgramFlowFixture.h"
 #include "app/program/accounts/ServicesProofStore.h"
+#include "platform/linux/files/KeychainItem.h"
 
 namespace {
 
@@ -27,11 +28,14 @@ protected:
     void SetUp() override
     {
         ProgramFlowTest::SetUp();
-        // Each answer of the revenue-id query is kept, and leaves a mark a script waits for.
+        // Each answer of the revenue-id query is kept, and leaves a mark a script waits for; the
+        // game's configuration's answers are kept too.
         mLocal.Server().SetRequestLog([this](const TavoServer::ServerRequest& request, int status) {
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (request.path.ends_with("/getConfigV2.php"))
+                mConfigAnswers.push_back(status);
             if (request.path != kRevIdQuery)
                 return;
-            std::lock_guard<std::mutex> lock(mMutex);
             mAnswers.push_back(status);
             std::ofstream(Mark(mAnswers.size())) << status;
         });
@@ -41,6 +45,11 @@ protected:
     {
         std::lock_guard<std::mutex> lock(mMutex);
         return mAnswers;
+    }
+    std::vector<int> ConfigAnswers()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mConfigAnswers;
     }
     // The player the game's requests named (the server holds it with this device).
     std::string Player()
@@ -63,17 +72,25 @@ protected:
         return false;
     }
 
+    // A new player's first start: the consent page accepted, the first main menu's promotion
+    // closed, until the revenue-id query is answered.
+    void FirstStart()
+    {
+        ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+        ASSERT_EQ(RunProgram(TavoProgramTest::kConsentPageAcceptedNoAge + TavoProgramTest::kClosePromotion +
+                                 "waitfile " + Mark(1) + "\nframes 10\n",
+                             "--ask-consent"),
+                  "");
+    }
+
     std::mutex mMutex;
     std::vector<int> mAnswers;
+    std::vector<int> mConfigAnswers;
 };
 
 TEST_F(ServicesProofFlowTest, TheSecretTheServerGaveProvesThePlayerAcrossARestart)
 {
-    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram(TavoProgramTest::kConsentPageAcceptedNoAge + TavoProgramTest::kClosePromotion + "waitfile " +
-                             Mark(1) + "\nframes 10\n",
-                         "--ask-consent"),
-              "");
+    ASSERT_NO_FATAL_FAILURE(FirstStart());
     const std::string player = Player();
     ASSERT_FALSE(player.empty());
     const std::string proof = KeptProof(player);
@@ -93,6 +110,36 @@ TEST_F(ServicesProofFlowTest, TheSecretTheServerGaveProvesThePlayerAcrossARestar
     EXPECT_FALSE(TavoProgramTest::FileText(mDir / "out.txt").find(proof) != std::string::npos);
     EXPECT_FALSE(AnyFileHolds(mDir / "server", proof));
     EXPECT_FALSE(AnyFileHolds(mDir / "data" / "Caches", proof));
+}
+
+// A device that lost its secret (its keychain wiped) is given no other: the device's id, all its
+// requests show, is what anyone who knows the player's id can make. The central services refuse it
+// and the game goes on without them: its game requests are answered, the start reaches the main
+// menu, and each start asks the refused query once, never again in a loop.
+TEST_F(ServicesProofFlowTest, ADeviceThatLostItsSecretGoesOnWithoutTheServices)
+{
+    ASSERT_NO_FATAL_FAILURE(FirstStart());
+    const std::string player = Player();
+    const std::string proof = KeptProof(player);
+    ASSERT_EQ(proof.size(), 64u);
+    const std::string keychain = (mDir / "data" / "Application Support" / "Keychain").string();
+    ASSERT_TRUE(Tavo::KeychainItem(keychain, Tavo::ServicesProofStore::kItem).Reset());
+    ASSERT_TRUE(KeptProof(player).empty());
+    const std::size_t configs = ConfigAnswers().size();
+
+    const std::string lostStart = TavoProgramTest::kConsentPageNoAge + "wait MainMenu\nwaitfile ";
+    ASSERT_EQ(RunProgram(lostStart + Mark(2) + "\nwait MainMenu\nframes 10\n", "--ask-consent"), "");
+    EXPECT_EQ(Answers(), (std::vector<int>{200, 401}));
+    EXPECT_TRUE(KeptProof(player).empty());
+    EXPECT_TRUE(mLocal.Game().ServicesProofHolds(player, proof));  // the secret given is still the one
+    const std::vector<int> answered = ConfigAnswers();
+    ASSERT_GT(answered.size(), configs);
+    for (std::size_t i = configs; i < answered.size(); ++i)
+        EXPECT_EQ(answered[i], 200);
+
+    // The next start asks once more, and is refused once more.
+    ASSERT_EQ(RunProgram(lostStart + Mark(3) + "\nwait MainMenu\nframes 10\n", "--ask-consent"), "");
+    EXPECT_EQ(Answers(), (std::vector<int>{200, 401, 401}));
 }
 
 }  // namespace

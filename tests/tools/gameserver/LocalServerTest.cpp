@@ -78,7 +78,9 @@
 #include "game/net/requests/VXTrackAdRewardTask.h"
 #include "tests/game/net/NetTestSupport.h"
 #include "ServerBoundPlatform.h"
+#include "services/linux/SocialDriver.h"
 #include "sdk/vokcentralservices/clients/AccountService.h"
+#include "sdk/vokcentralservices/clients/RevIDService.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
@@ -231,6 +233,7 @@ public:
 
     bool NeedsTutorial() const override { return needsTutorial; }
     bool HoldsServicesProof() const override { return servicesProofHeld; }
+    std::string CachedCorvaneId() const override { return corvaneId; }
 
     std::string TournamentUserId() const override { return ""; }
     void OnToursReceived(const Tavo::TourCatalogueReply&) override {}
@@ -244,6 +247,7 @@ public:
 
     bool needsTutorial = false;
     bool servicesProofHeld = false;
+    std::string corvaneId;
 };
 
 // The social host the weekly leaderboard's request is built with: a guest without friends, as the
@@ -505,6 +509,7 @@ protected:
         SilentReadHosts hosts;
         hosts.needsTutorial = tutorial;
         hosts.servicesProofHeld = proofHeld;
+        hosts.corvaneId = configPlayer;
         return Send(Task(manager.get(), urls, hosts, std::forward<Args>(args)...).BuildRequest());
     }
     Json::Value Quests() { return Read<Tavo::VXGetVKQCatalogueAndProgressTask>(); }
@@ -679,10 +684,77 @@ protected:
         return task->GetStatus() == Tavo::TASK_CANCELLED;
     }
 
+    // The identity upgrade of the player `player` as the client's task sends it from this device;
+    // a secret its reply gave is in `environment.servicesProofs`.
+    void UpgradeIdentity(const std::string& player)
+    {
+        Tavo::SetRequestDeviceId(device);
+        urls->SetLoopbackEnvironment(server->GetPort());
+        Tavo::VXUpgradeCorvane upgrade(manager.get(), urls, "", player);
+        NetTest::RunUntil(
+            *driver,
+            [&] {
+                upgrade.Update(driver.get());
+                return Tavo::IsFinalTaskStatus(upgrade.GetStatus());
+            },
+            10.0);
+        Tavo::VXUpgradeCorvane::ResetUpgradeStateForTesting();
+    }
+    // The central services' own clients for their player `servicesId`, their requests proven with
+    // `proof` as the bearer token the program's services send.
+    struct ServicesClient {
+        ServicesClient(int port, const std::string& servicesId, const std::string& proof)
+            : id(servicesId), endpoint("http://127.0.0.1:" + std::to_string(port))
+        {
+            TavoTest::SendToServer(*platform, port);
+            platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::UserID), servicesId);
+            platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::AnalyticsID), "a1");
+            network = std::make_shared<vokcentralservices::NetworkService>(platform, logger, std::nullopt,
+                                                                           [proof] { return proof; });
+        }
+        vokcentralservices::AccountResult Account(vokcentralservices::IAccountService::Request request) const
+        {
+            vokcentralservices::AccountService::Settings settings;
+            settings.gameId = "com.example.game";
+            settings.marketplace = "Apple";
+            settings.endpoint = endpoint;
+            settings.session = [] { return std::string(); };
+            auto account = vokcentralservices::AccountService::create(platform, logger, network, settings);
+            vokcentralservices::AccountResult answer;
+            account->accountRequest(request, [&answer](const vokcentralservices::AccountResult& r) { answer = r; });
+            return answer;
+        }
+        // The revenue id the service holds for the player once it is sent this one (an alias, which
+        // replaces the one held), or the refusal's reason.
+        std::string SendRevenueId(const std::string& revId) const
+        {
+            vokcentralservices::RevIDService service(logger, network, "com.example.game", "linux", endpoint);
+            std::string answer;
+            service.queryRevID(id, true, revId,
+                               [&answer](const std::string& error, const std::string& held, const std::string&) {
+                                   answer = error.empty() ? held : "refused: " + error;
+                               });
+            return answer;
+        }
+
+        std::shared_ptr<vokcentralservices::test::FakePlatform> platform =
+            std::make_shared<vokcentralservices::test::FakePlatform>();
+        vokcentralservices::Logger logger{platform, nullptr, vokcentralservices::Logger::acceptAll(), false, false};
+        std::shared_ptr<vokcentralservices::NetworkService> network;
+        std::string id;
+        std::string endpoint;
+    };
+    ServicesClient Services(const std::string& servicesId, const std::string& proof) const
+    {
+        return ServicesClient(server->GetPort(), servicesId, proof);
+    }
+
     fs::path folder;
     bool tutorial = false;
     // Whether the device says it keeps the secret of its player's last login.
     bool proofHeld = false;
+    // The player the reads name (the program's copy of its confirmed id); none: the device's own.
+    std::string configPlayer;
     std::string device = "device-1";
     std::unique_ptr<Tavo::CurlHttpDriver> driver;
     std::unique_ptr<Tavo::NetworkServiceManager> manager;
@@ -1165,47 +1237,21 @@ TEST_F(LocalServerTest, AClearTakesOnlyTheIdsItsTextNamesWhole)
 // "client-errors.log": MetricsManagerTest and ExceptionReportTest send them with its own code.)
 
 // The secret a device proves its player to the central services with is the one its login (the
-// identity upgrade's reply, or the configuration's) gave it: given once, again only to a device that says it lost its own,
-// kept across the server's restarts; the device's id, and whatever else is made of the player's id,
+// identity upgrade's reply, or the configuration's) gave it: given once, never again to a device
+// that says it lost its own, kept across the server's restarts; the device's id, and whatever else is made of the player's id,
 // proves nothing and writes nothing. A record of an older folder, without a secret, gets one at the
-// next login.
+// next login, once.
 TEST_F(LocalServerTest, TheCentralServicesTakeOnlyTheSecretTheLoginGave)
 {
     // The account status, as the central services' own client asks it (a GET naming the player).
     const auto statusWith = [this](const std::string& proof) {
-        auto platform = std::make_shared<vokcentralservices::test::FakePlatform>();
-        TavoTest::SendToServer(*platform, server->GetPort());
-        platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::UserID), "S_" + Me());
-        platform->setStoreValue(static_cast<int>(vokcentralservices::StringStoreKey::AnalyticsID), "a1");
-        vokcentralservices::Logger logger{platform, nullptr, vokcentralservices::Logger::acceptAll(), false, false};
-        vokcentralservices::AccountService::Settings settings;
-        settings.gameId = "com.example.game";
-        settings.marketplace = "Apple";
-        settings.endpoint = "http://127.0.0.1:" + std::to_string(server->GetPort());
-        settings.session = [] { return std::string(); };
-        auto account =
-            vokcentralservices::AccountService::create(platform, logger,
-                                                       std::make_shared<vokcentralservices::NetworkService>(
-                                                           platform, logger, std::nullopt, [proof] { return proof; }),
-                                                       settings);
-        vokcentralservices::AccountResult answer;
-        account->accountRequest(vokcentralservices::IAccountService::Request::Status,
-                                [&answer](const vokcentralservices::AccountResult& r) { answer = r; });
+        const vokcentralservices::AccountResult answer =
+            Services("S_" + Me(), proof).Account(vokcentralservices::IAccountService::Request::Status);
         return answer.status == "ACTIVE" ? 2000 : answer.code;
     };
     // The first bind, the identity upgrade as the client's task sends it: the device keeps the
     // secret its reply gives for the player.
-    Tavo::SetRequestDeviceId(device);
-    urls->SetLoopbackEnvironment(server->GetPort());
-    Tavo::VXUpgradeCorvane upgrade(manager.get(), urls, "", Me());
-    NetTest::RunUntil(
-        *driver,
-        [&] {
-            upgrade.Update(driver.get());
-            return Tavo::IsFinalTaskStatus(upgrade.GetStatus());
-        },
-        10.0);
-    Tavo::VXUpgradeCorvane::ResetUpgradeStateForTesting();
+    UpgradeIdentity(Me());
     const std::string proof = environment.servicesProofs[Me()];
     ASSERT_EQ(proof.size(), 64u);
     proofHeld = true;
@@ -1235,15 +1281,12 @@ TEST_F(LocalServerTest, TheCentralServicesTakeOnlyTheSecretTheLoginGave)
     StartServer();
     EXPECT_EQ(statusWith(proof), 2000);
 
-    // A device that lost its secret says so at its next login and is given a new one in its place.
+    // A login saying its device lost the secret gets none, and the secret given stays the one.
     proofHeld = false;
-    const std::string renewed = Config()["servicesProof"].asString();
-    ASSERT_EQ(renewed.size(), 64u);
-    EXPECT_NE(renewed, proof);
-    EXPECT_EQ(statusWith(renewed), 2000);
-    EXPECT_EQ(statusWith(proof), 4011);
+    EXPECT_FALSE(Config().isMember("servicesProof"));
+    EXPECT_EQ(statusWith(proof), 2000);
 
-    // A holder file of an older server keeps no secrets: the next login gives one.
+    // A holder file of an older server keeps no secrets: the next login gives one, once.
     Json::Value older;
     ASSERT_TRUE(TavoServer::ParseJson(text(holders), older));
     older.removeMember("proofs");
@@ -1252,7 +1295,76 @@ TEST_F(LocalServerTest, TheCentralServicesTakeOnlyTheSecretTheLoginGave)
     const std::string given = Config()["servicesProof"].asString();
     EXPECT_EQ(given.size(), 64u);
     EXPECT_EQ(statusWith(given), 2000);
-    EXPECT_EQ(statusWith(renewed), 4011);
+    EXPECT_EQ(statusWith(proof), 4011);
+    proofHeld = false;
+    EXPECT_FALSE(Config().isMember("servicesProof"));
+    EXPECT_EQ(statusWith(given), 2000);
+}
+
+// The device id every request of a player carries is the program's digest of the player's id, so
+// anyone who knows that id sends the same requests as the player's own device: its logins are
+// given no secret, its services requests are refused and write nothing, and the device that holds
+// the secret goes on with it, even once the account was deleted through the game. A device that
+// lost its secret is refused by the services but not by the game, and a player signed in with the
+// social account proves it with the session.
+TEST_F(LocalServerTest, WhoKnowsOnlyThePlayersIdGetsNoServicesSecret)
+{
+    using Request = vokcentralservices::IAccountService::Request;
+    const std::string player = "5d3c0e3a-8f6b-4c2e-9a71-2b7f0d4e6c19";
+    Tavo::MetricsManager metrics;
+    metrics.MakeDeviceId(player);
+    device = metrics.GetDeviceId();
+    ASSERT_FALSE(device.empty());
+    environment.corvaneId = player;
+    configPlayer = player;
+    // The player's own first bind, and the revenue id its secret sent.
+    UpgradeIdentity(player);
+    const std::string proof = environment.servicesProofs[player];
+    ASSERT_EQ(proof.size(), 64u);
+    ASSERT_EQ(Services("S_" + player, proof).SendRevenueId("own"), "own");
+    const fs::path services = folder / "players" / (TavoServer::CentralServicesRecord("S_" + player) + ".json");
+    const std::string record = ReadText(services);
+    ASSERT_NE(record.find("own"), std::string::npos);
+
+    // Another device with the player's id and the device id made from it, keeping no secret: its
+    // identity upgrade and its configuration say so, and neither gives one.
+    environment.servicesProofs.clear();
+    UpgradeIdentity(player);
+    EXPECT_TRUE(environment.servicesProofs.empty());
+    proofHeld = false;
+    const Json::Value config = Config();
+    EXPECT_EQ(config["result"].asString(), "success") << config;  // the game's routes still answer
+    EXPECT_FALSE(config.isMember("servicesProof"));
+    // Its guesses at the secret are refused and write nothing.
+    for (const std::string& guess : {device, player, std::string(64, '0'), TavoServer::ServerSha256Hex(player)}) {
+        const ServicesClient outsider = Services("S_" + player, guess);
+        EXPECT_EQ(outsider.SendRevenueId("taken").rfind("refused", 0), 0u) << guess;
+        EXPECT_EQ(outsider.Account(Request::Status).code, 4011) << guess;
+    }
+    EXPECT_EQ(ReadText(services), record);
+
+    // The player's device, with the secret it keeps, is still the player's.
+    EXPECT_EQ(Services("S_" + player, proof).Account(Request::Status).status, "ACTIVE");
+    EXPECT_EQ(Services("S_" + player, proof).SendRevenueId("own-2"), "own-2");
+    // Nor does deleting the account through the game's route, which the device id can ask, free a
+    // secret for whoever binds the id next.
+    ASSERT_TRUE(DeleteAccount());
+    UpgradeIdentity(player);
+    EXPECT_TRUE(environment.servicesProofs.empty());
+    EXPECT_FALSE(Config().isMember("servicesProof"));
+    EXPECT_EQ(Services("S_" + player, std::string(64, '0')).SendRevenueId("taken").rfind("refused", 0), 0u);
+    EXPECT_EQ(Services("S_" + player, proof).SendRevenueId("own-3"), "own-3");
+
+    // A social sign-in of the device, as the program's social login makes it: its services id
+    // ("FB_" and the account) is proven by the session, without a secret of the game server's.
+    httplib::Client client("127.0.0.1", server->GetPort());
+    auto signedIn = client.Post(TavoServer::GameServer::FullPath(Tavo::LinuxSocialDriver::kSignInPath),
+                                Tavo::LinuxSocialDriver::SignInBody(device), "application/json");
+    Json::Value account;
+    ASSERT_TRUE(signedIn && TavoServer::ParseJson(signedIn->body, account)) << (signedIn ? signedIn->body : "");
+    const std::string social = "FB_" + account["user_id"].asString();
+    EXPECT_EQ(Services(social, account["access_token"].asString()).SendRevenueId("social"), "social");
+    EXPECT_EQ(Services(social, proof).Account(Request::Status).code, 4011);
 }
 
 TEST_F(LocalServerTest, InAppNotificationsForAPlayerNeedThatPlayersToken)

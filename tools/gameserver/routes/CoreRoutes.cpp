@@ -128,7 +128,7 @@ ServerReply ClientConfig(LocalRequest& r)
     if (asText)
         reply = NumbersAsText(reply);
     // The login gives a device bound to the player the secret its central-services requests prove
-    // the player with: once, and again when the device says it has lost its own.
+    // the player with, when the player has none yet (a holder file of an older server).
     AddServicesProof(r, r.playerId, reply);
     return r.Reply(reply);
 }
