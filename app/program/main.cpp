@@ -279,6 +279,10 @@ struct Session {
     std::function<bool(const std::string& path, std::string& text)> readPackFile;
     Tavo::WinJXApp* application = nullptr;
     std::optional<Tavo::ProgramConnectedData> connected;
+    // The SDKs' hooks reach the player's connected data through sdkPlayer, and the SDKs go after
+    // it (they are made before it): sdkPlayer is let go of first, so that a request the SDKs still
+    // make on their way out finds no player rather than the freed one.
+    AtEnd sdkPlayerScope;
     std::optional<Tavo::ProgramDamagedSaves> damagedSaves;
     std::optional<Tavo::ProgramSaveFailures> saveFailures;
     std::unique_ptr<Tavo::RareGemConfigRecords> rareGemRecords;
@@ -879,6 +883,7 @@ bool GameProgram::StartServices()
     s.connected.emplace(std::move(dataSettings));
     auto& connected = *s.connected;
     sdkPlayer = &connected;
+    s.sdkPlayerScope.run = [&sdkPlayer] { sdkPlayer = nullptr; };
     // A modal sequence (a login, a boost's upgrade, the wallet's sync) holds the game under the
     // network loader until it ends, counted with the loader's other callers.
     Tavo::ConnectedDataTaskSequence::SetBusyLoaderHooks(
