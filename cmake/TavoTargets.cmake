@@ -101,7 +101,7 @@ function(tavo_subsystem_library target)
 endfunction()
 
 # tavo_test_folder(<folder under tests/> DEPS <libs...> [NO_UNITY] [UNITY_SKIP <files...>] [NO_PCH] [PER_TEST]
-#                  [RECURSE [EXCLUDE_DIRS <dirs...>]])
+#                  [RECURSE [EXCLUDE_DIRS <dirs...>]] [ONLY <file names...>])
 # All test sources of one folder make one executable, test_<folder with _>. CTest runs and
 # reports each of its test suites as one test, named after the suite (cmake/TavoSuiteTests.cmake);
 # PER_TEST makes every test a CTest test of its own, for programs whose tests each take long
@@ -110,13 +110,15 @@ endfunction()
 # precompiled once per executable when TAVO_TEST_PCH is on (NO_PCH opts a folder out).
 # UNITY_SKIP names files of the folder (with their sub-folder under RECURSE). RECURSE takes
 # the sources of the folder's topic sub-folders into the same executable, except those under
-# EXCLUDE_DIRS (sub-folders that have a test program of their own).
+# EXCLUDE_DIRS (sub-folders that have a test program of their own). ONLY, when not empty, keeps
+# just the sources of those names (without their folder): a tree that runs a few of a folder's
+# tests builds no others.
 #
 # TAVO_TEST_DATA_DIR names tests/<folder>/data relative to the directory the tests run in
 # (the build tree's tests/ folder, which CTest uses): an absolute path would differ between
 # clones and defeat the compiler cache for every test source.
 function(tavo_test_folder folder)
-  cmake_parse_arguments(ARG "NO_UNITY;NO_PCH;RECURSE;PER_TEST" "" "DEPS;UNITY_SKIP;EXCLUDE_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY;NO_PCH;RECURSE;PER_TEST" "" "DEPS;UNITY_SKIP;EXCLUDE_DIRS;ONLY" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
     foreach(_dir IN LISTS ARG_EXCLUDE_DIRS)
@@ -131,6 +133,16 @@ function(tavo_test_folder folder)
     endforeach()
   else()
     file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  endif()
+  if(ARG_ONLY)
+    set(_kept)
+    foreach(_file IN LISTS _tests)
+      get_filename_component(_name ${_file} NAME)
+      if(_name IN_LIST ARG_ONLY)
+        list(APPEND _kept ${_file})
+      endif()
+    endforeach()
+    set(_tests ${_kept})
   endif()
   if(NOT _tests)
     return()
