@@ -2,8 +2,9 @@
 // The local game server's holder file of a player over any bytes: the central services' proof
 // reads it, and nothing it holds proves the player but the secret a login gave a bound device.
 // A file that does not read is set aside at the next login, which binds the device the id is made
-// from; a device the file binds gets a secret that proves the player only while the player has
-// none, once, and a player that has one is given no other and its file is left as it was.
+// from; a device the file binds gets a secret only while none was shown, and again only with the
+// key it asked with; the first shown proves the player, the others nothing; a player whose secret
+// was shown, or asked for with another key, is given no other and its file is left as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,15 +39,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
     const std::string before = fileText();
-    const std::string first = game->IssueServicesProof(id, device);
+    const std::string key = "key-a";
+    const std::string first = game->IssueServicesProof(id, device, key);
     if (first.empty()) {
-        // The player had a secret: nothing is given and nothing written, however often asked.
-        if (!game->IssueServicesProof(id, device).empty() || fileText() != before)
+        // A secret was shown, or asked for with another key: nothing is given and nothing written,
+        // however often asked.
+        if (!game->IssueServicesProof(id, device, key).empty() || !game->IssueServicesProof(id, device, "").empty() ||
+            fileText() != before)
             std::abort();
         return 0;
     }
-    if (first.size() != 64 || !game->ServicesProofHolds(id, first) || !game->IssueServicesProof(id, device).empty() ||
-        !game->ServicesProofHolds(id, first))
+    // Until one is shown, the asking key alone gets another; the first shown is the player's, and
+    // from then on none is given and the others prove nothing.
+    if (first.size() != 64 || !game->IssueServicesProof(id, device, "key-b").empty() ||
+        !game->IssueServicesProof(id, device, "").empty())
+        std::abort();
+    const std::string second = game->IssueServicesProof(id, device, key);
+    if (second.size() != 64 || second == first || !game->ServicesProofHolds(id, second) ||
+        !game->ServicesProofHolds(id, second) || game->ServicesProofHolds(id, first) ||
+        !game->IssueServicesProof(id, device, key).empty())
         std::abort();
     return 0;
 }

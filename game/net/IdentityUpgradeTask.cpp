@@ -56,7 +56,12 @@ void VXUpgradeCorvane::Send()
     spec.Add("sell_id", GetNetAppServices().GetSellId());
     spec.Add("client_version", id.clientVersion);
     const IRequestEnvironment* environment = GetRequestEnvironment();
-    spec.AddBool("servicesProofHeld", environment != nullptr && environment->HoldsServicesProof(mSecondaryId));
+    const bool proofHeld = environment != nullptr && environment->HoldsServicesProof(mSecondaryId);
+    spec.AddBool("servicesProofHeld", proofHeld);
+    // Only a device without its secret shows the key it asks for one with (in the body).
+    if (const std::string key = proofHeld || environment == nullptr ? std::string() : environment->ServicesProofKey();
+        !key.empty())
+        spec.Add("servicesProofKey", key);
     spec.SetTrace("VXUpgradeCorvaneTask");
     SendDescription(spec.ToDescription(GetServerUrl()));
     SetCrashReportValue(kCrashKey, "Execute");
@@ -78,7 +83,8 @@ void VXUpgradeCorvane::ServiceRequestCompleted(StructuredData& reply, uint64_t u
     } else if (IRequestEnvironment* environment = GetRequestEnvironment()) {
         environment->SetSecondaryId(corvaneId);
         // The server binds the player to this device here and gives it the secret its
-        // central-services requests prove the player with, once: a secret lost is not given again.
+        // central-services requests prove the player with: again only to this install's key until
+        // one was shown, never once one was.
         if (const std::string proof = reply.GetString("$.servicesProof", ""); !proof.empty())
             environment->KeepServicesProof(corvaneId, proof);
     }

@@ -40,6 +40,15 @@ public:
         ReportUnwired("IRequestEnvironment::HoldsServicesProof");
         return false;
     }
+    // The random key this install asks for its secrets with (made once and kept where the device
+    // keeps secrets, never logged): until the device shows a secret the server gave, a request
+    // with this key is given another, so a reply lost on its way costs it nothing. Empty when the
+    // device can keep none.
+    virtual std::string ServicesProofKey() const
+    {
+        ReportUnwired("IRequestEnvironment::ServicesProofKey");
+        return std::string();
+    }
     // Keeps the secret a reply gave the device for the player, where the device keeps secrets;
     // never logged.
     virtual void KeepServicesProof(const std::string& /*playerId*/, const std::string& /*proof*/)

@@ -4,7 +4,9 @@
 #include <json/json.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
@@ -48,6 +50,19 @@ std::string ServerHex(const std::string& bytes)
         hex += kDigits[value & 15];
     }
     return hex;
+}
+
+std::string ServerRandomHex(std::size_t count)
+{
+    std::string bytes(count, '\0');
+    if (count == 0 || RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(count)) != 1)
+        return std::string();
+    return ServerHex(bytes);
+}
+
+bool ServerSameSecret(const std::string& kept, const std::string& given)
+{
+    return !kept.empty() && kept.size() == given.size() && CRYPTO_memcmp(kept.data(), given.data(), kept.size()) == 0;
 }
 
 std::string ServerMd5Hex(const std::string& bytes)

@@ -264,6 +264,11 @@ std::string ServerMd5Hex(const std::string& bytes);
 std::string ServerSha256Hex(const std::string& bytes);
 // The bytes as lowercase hex digits, two a byte.
 std::string ServerHex(const std::string& bytes);
+// `count` bytes from OpenSSL's random source as lowercase hex digits; empty when it gives none.
+std::string ServerRandomHex(std::size_t count);
+// Whether a kept digest and a given one are the same text, weighed whole so that the time taken
+// tells nothing of how near a guess came; an empty kept text matches nothing.
+bool ServerSameSecret(const std::string& kept, const std::string& given);
 // Standard Base64 without line breaks (for checking Basic authorisation).
 std::string ServerBase64(const std::string& bytes);
 

@@ -10,8 +10,6 @@
 #include <system_error>
 #include <vector>
 
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include "tools/gameserver/GameServer.h"
 
@@ -414,11 +412,13 @@ bool LocalGame::DeletePlayer(const std::string& playerId)
     // the id to the central services and nobody is given another.
     const std::string holdersPath = HoldersPath(playerId);
     Json::Value holders;
-    if (ReadPlayerFile(holdersPath, holders, false) == PlayerFile::Sound && holders["proofs"].isObject() &&
-        !holders["proofs"].empty()) {
+    if (ReadPlayerFile(holdersPath, holders, false) == PlayerFile::Sound &&
+        ((holders["proofs"].isObject() && !holders["proofs"].empty()) || holders["pending"].isObject())) {
         Json::Value kept(Json::objectValue);
         kept["devices"] = Json::Value(Json::arrayValue);
-        kept["proofs"] = holders["proofs"];
+        for (const char* member : {"proofs", "pending"})
+            if (holders.isMember(member))
+                kept[member] = holders[member];
         ReplaceFile(holdersPath, PlayerText(kept));
     } else {
         fs::remove(holdersPath, error);
@@ -459,6 +459,8 @@ bool LocalGame::DeviceHoldsPlayer(const std::string& playerId, const std::string
     bound["devices"].append(digest);
     if (holders["proofs"].isObject() && !holders["proofs"].empty())
         bound["proofs"] = holders["proofs"];
+    if (holders["pending"].isObject())
+        bound["pending"] = holders["pending"];
     return ReplaceFile(path, PlayerText(bound));
 }
 
@@ -467,10 +469,15 @@ namespace {
 // What the holder file keeps of a services secret: never the secret, and never a digest that
 // a device id's own ("device:") could be.
 std::string ServicesProofDigest(const std::string& proof) { return ServerSha256Hex("services-proof:" + proof); }
+// What it keeps of the key an install asked for a secret with.
+std::string ServicesKeyDigest(const std::string& key) { return ServerSha256Hex("services-key:" + key); }
+// The secrets given while none was shown yet, at most this many (each for the same asking key).
+constexpr Json::ArrayIndex kMostPendingProofs = 4;
 
 }  // namespace
 
-std::string LocalGame::IssueServicesProof(const std::string& playerId, const std::string& deviceId)
+std::string LocalGame::IssueServicesProof(const std::string& playerId, const std::string& deviceId,
+                                          const std::string& deviceKey)
 {
     if (deviceId.empty())
         return std::string();
@@ -485,20 +492,36 @@ std::string LocalGame::IssueServicesProof(const std::string& playerId, const std
         held = held || (device.isString() && device.asString() == digest);
     if (!held)
         return std::string();
-    // Once the player has a secret no request gets another: the device's id, which is all a
+    // Once a device has shown its secret no request gets another: the device's id, which is all a
     // request shows, is made from the player's id, so a device saying it lost its secret is no
     // different from anyone else saying so, and a new one would shut the real device out.
     if (holders["proofs"].isObject())
         for (const Json::Value& kept : holders["proofs"])
             if (kept.isString())
                 return std::string();
-    unsigned char bytes[32];
-    if (RAND_bytes(bytes, sizeof bytes) != 1)
+    // A secret given but never shown may have been lost on its way: the install that asked for it
+    // (with the random key it made and keeps, which nothing else knows) is given another, anyone
+    // else none. The first to be shown is the player's (ServicesProofHolds).
+    const Json::Value& pending = holders["pending"];
+    if (pending.isObject()) {
+        const Json::Value& key = pending["key"];
+        if (deviceKey.empty() || !key.isString() || !ServerSameSecret(key.asString(), ServicesKeyDigest(deviceKey)))
+            return std::string();
+    }
+    const std::string secret = ServerRandomHex(32);
+    if (secret.empty())
         return std::string();
-    const std::string secret = ServerHex(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
-    Json::Value proofs(Json::objectValue);
-    proofs[digest] = ServicesProofDigest(secret);
-    holders["proofs"] = proofs;
+    Json::Value given(Json::arrayValue);
+    if (pending.isObject() && pending["proofs"].isArray())
+        for (const Json::Value& kept : pending["proofs"])
+            if (kept.isString() && given.size() + 1 < kMostPendingProofs)
+                given.append(kept);
+    given.append(ServicesProofDigest(secret));
+    Json::Value next(Json::objectValue);
+    next["device"] = digest;
+    next["key"] = deviceKey.empty() ? std::string() : ServicesKeyDigest(deviceKey);
+    next["proofs"] = given;
+    holders["pending"] = next;
     return ReplaceFile(path, PlayerText(holders)) ? secret : std::string();
 }
 
@@ -509,16 +532,33 @@ bool LocalGame::ServicesProofHolds(const std::string& playerId, const std::strin
     const std::string given = ServicesProofDigest(proof);
     std::lock_guard<std::mutex> lock(mPlayersMutex);
     Json::Value holders;
-    if (ReadPlayerFile(HoldersPath(playerId), holders, false) != PlayerFile::Sound || !holders["proofs"].isObject())
+    const std::string path = HoldersPath(playerId);
+    if (ReadPlayerFile(path, holders, false) != PlayerFile::Sound)
         return false;
     // Every kept digest is weighed whole, so the time taken tells nothing of how near a guess was.
-    bool matches = false;
-    for (const Json::Value& kept : holders["proofs"]) {
-        const std::string text = kept.isString() ? kept.asString() : std::string();
-        matches =
-            (text.size() == given.size() && CRYPTO_memcmp(text.data(), given.data(), given.size()) == 0) || matches;
-    }
-    return matches;
+    const auto anyMatches = [&given](const Json::Value& kept) {
+        bool matches = false;
+        if (kept.isObject() || kept.isArray())
+            for (const Json::Value& entry : kept)
+                matches = ServerSameSecret(entry.isString() ? entry.asString() : std::string(), given) || matches;
+        return matches;
+    };
+    bool shown = false;
+    if (holders["proofs"].isObject())
+        for (const Json::Value& kept : holders["proofs"])
+            shown = shown || kept.isString();
+    if (shown)
+        return anyMatches(holders["proofs"]);
+    const Json::Value& pending = holders["pending"];
+    if (!pending.isObject() || !anyMatches(pending["proofs"]) || !pending["device"].isString())
+        return false;
+    // The device has its secret: it is the player's from now on, the others given are void, and
+    // the asking key gets no other.
+    Json::Value proofs(Json::objectValue);
+    proofs[pending["device"].asString()] = given;
+    holders["proofs"] = proofs;
+    holders.removeMember("pending");
+    return ReplaceFile(path, PlayerText(holders));
 }
 
 bool LocalGame::ClaimProvesHold(const std::string& playerId, const std::string& deviceId,

@@ -102,13 +102,17 @@ public:
     bool DeviceHoldsPlayer(const std::string& playerId, const std::string& deviceId,
                            std::optional<Json::Int64> heldCoins = std::nullopt);
     // A new secret for the device to prove the player with on the central-services routes, when
-    // the game's routes have bound the player to the device (DeviceHoldsPlayer) and the player has
-    // none yet: its first bind, or a holder file of an older server, which kept no secrets. Only its
-    // digest is kept. Empty when the device does not hold the player or the player has a secret:
-    // one lost is never given again, since nothing a request shows but the secret itself tells the
-    // device from anyone who knows the player's id.
-    std::string IssueServicesProof(const std::string& playerId, const std::string& deviceId);
-    // Whether `proof` is the secret given to a device bound to the player.
+    // the game's routes have bound the player to the device (DeviceHoldsPlayer) and no device has
+    // shown one yet: at its first bind (or a holder file of an older server, which kept no
+    // secrets), and again, while none given was shown, to the install whose random key
+    // (`deviceKey`, which it made and keeps) the first was asked with: a reply lost on its way
+    // costs the device nothing. Only digests are kept. Empty when the device does not hold the
+    // player, when a secret was shown, or when the key is not the asking one: nothing else a
+    // request shows tells the device from anyone who knows the player's id.
+    std::string IssueServicesProof(const std::string& playerId, const std::string& deviceId,
+                                   const std::string& deviceKey);
+    // Whether `proof` is the secret given to a device bound to the player. The first secret shown
+    // of those given becomes the player's one: the others, and the asking key, are void from then.
     bool ServicesProofHolds(const std::string& playerId, const std::string& proof);
     // Removes the player's file and its good copy, and the devices bound to it; false when there
     // was none. The digest of the player's services secret stays with the id (IssueServicesProof).

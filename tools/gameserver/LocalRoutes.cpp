@@ -277,12 +277,14 @@ void AddServicesProof(LocalRequest& r, const std::string& playerId, Json::Value&
     const std::string device = r.request.BodyParam("device_id");
     if (playerId.empty() || playerId.rfind("sn-", 0) == 0 || !r.game.DeviceHoldsPlayer(playerId, device))
         return;
-    if (const std::string proof = r.game.IssueServicesProof(playerId, device); !proof.empty())
+    if (const std::string proof = r.game.IssueServicesProof(playerId, device, r.Value("servicesProofKey"));
+        !proof.empty())
         reply["servicesProof"] = proof;
     else if (r.Value("servicesProofHeld") == "false")
         std::fprintf(stderr,
-                     "gameserver: a device of %s says it keeps no services secret; the player has one, so none is "
-                     "given, and its central-services requests are refused\n",
+                     "gameserver: a device of %s says it keeps no services secret; the player has one, or its "
+                     "request is not the install that asked for it, so none is given, and its central-services "
+                     "requests are refused\n",
                      LocalGame::PlayerFileName(playerId).c_str());
 }
 

@@ -281,8 +281,10 @@ std::string CentralServicesRecord(const std::string& playerId);
 bool CentralServicesIdHeld(LocalRequest& request, const std::string& playerId);
 // Puts in a login's reply (the identity upgrade's, the configuration's) the secret that proves the
 // player to the central services ("servicesProof"), for a device the player is bound to
-// (LocalGame::DeviceHoldsPlayer) while the player has none yet. A device that says it lost its
-// own ("servicesProofHeld" "false") gets none: its request shows nothing that anyone who knows the
+// (LocalGame::DeviceHoldsPlayer) while no device has shown one yet: at the first bind, and again
+// (a reply lost on its way) to the install whose key ("servicesProofKey", a random text it made
+// and keeps) asked for the first. A device that says it lost a secret it had shown
+// ("servicesProofHeld" "false") gets none: its request shows nothing that anyone who knows the
 // player's id could not send.
 void AddServicesProof(LocalRequest& request, const std::string& playerId, Json::Value& reply);
 // The refusal of a central-services request that does not prove its id, in the services' envelope.

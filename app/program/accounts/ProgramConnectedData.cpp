@@ -156,6 +156,7 @@ public:
     std::string GetSecondaryId() const override { return mIdentity.Synthetic(); }
     void SetSecondaryId(const std::string& id) override { mIdentity.Set(id); }
     bool HoldsServicesProof(const std::string& playerId) const override { return !mProofs.Get(playerId).empty(); }
+    std::string ServicesProofKey() const override { return mProofs.InstallKey(); }
     void KeepServicesProof(const std::string& playerId, const std::string& proof) override
     {
         mProofs.Keep(playerId, proof);
@@ -710,6 +711,7 @@ public:
     bool IsMinorForMarketing() const override { return ZubSDKWrapper::GetInstance().IsUnderAge(); }
     int64_t DateOfBirthSeconds() const override { return ZubSDKWrapper::GetInstance().GetUserDobInSeconds(); }
     bool HoldsServicesProof() const override { return !mProofs.Get(mIdentity.Get()).empty(); }
+    std::string ServicesProofKey() const override { return mProofs.InstallKey(); }
     void KeepServicesProof(const std::string& playerId, const std::string& proof) override
     {
         mProofs.Keep(playerId, proof);

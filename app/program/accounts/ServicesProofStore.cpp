@@ -1,5 +1,9 @@
 #include "app/program/accounts/ServicesProofStore.h"
 
+#include <cstdint>
+
+#include "TavoAppFramework/app/MachineDriver.h"
+#include "TavoAppFramework/core/HexFormat.h"
 #include "platform/linux/files/KeychainItem.h"
 
 namespace Tavo {
@@ -21,6 +25,21 @@ void ServicesProofStore::Keep(const std::string& playerId, const std::string& pr
     KeychainItem item(mFolder, kItem);
     if (item.IsValid())
         item.SetValue(playerId, proof);
+}
+
+std::string ServicesProofStore::InstallKey() const
+{
+    KeychainItem item(mFolder, kKeyItem);
+    if (!item.IsValid())
+        return std::string();
+    if (const std::string kept = item.GetValue("install"); IsWellFormed(kept))
+        return kept;
+    std::uint8_t bytes[32];
+    if (!FillSecureRandom(bytes, sizeof bytes))
+        return std::string();
+    const std::string made = HexOfBytes(bytes, sizeof bytes);
+    // A key that is not kept would be asked with once and never again: none is better.
+    return item.SetValue("install", made) && item.GetValue("install") == made ? made : std::string();
 }
 
 bool ServicesProofStore::IsWellFormed(const std::string& proof)

@@ -16,10 +16,15 @@ public:
     std::string Get(const std::string& playerId) const;
     // Keeps the player's new secret in place of its last one; an empty id or secret keeps nothing.
     void Keep(const std::string& playerId, const std::string& proof) const;
+    // The install's random key that it asks for secrets with, made the first time and kept beside
+    // them before any request shows it; empty when none can be made or kept (then a lost reply
+    // cannot be asked again).
+    std::string InstallKey() const;
     // Whether `proof` has the form of a secret the server gives: 32 to 128 hexadecimal digits.
     static bool IsWellFormed(const std::string& proof);
 
     static constexpr const char* kItem = "VtrServicesProof";
+    static constexpr const char* kKeyItem = "VtrServicesProofKey";
 
 private:
     std::string mFolder;

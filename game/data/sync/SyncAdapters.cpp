@@ -57,6 +57,7 @@ bool ManagerRequestEnvironment::HoldsServicesProof(const std::string& playerId) 
 {
     return mInner->HoldsServicesProof(playerId);
 }
+std::string ManagerRequestEnvironment::ServicesProofKey() const { return mInner->ServicesProofKey(); }
 void ManagerRequestEnvironment::KeepServicesProof(const std::string& playerId, const std::string& proof)
 {
     mInner->KeepServicesProof(playerId, proof);

@@ -28,6 +28,7 @@ public:
     std::string GetSecondaryId() const override;
     void SetSecondaryId(const std::string& id) override;
     bool HoldsServicesProof(const std::string& playerId) const override;
+    std::string ServicesProofKey() const override;
     void KeepServicesProof(const std::string& playerId, const std::string& proof) override;
     std::string GetClientVersionString() const override;
     int GetClientBuild() const override;

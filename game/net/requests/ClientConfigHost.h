@@ -38,6 +38,12 @@ public:
         ReportUnwired("IClientConfigHost::HoldsServicesProof");
         return false;
     }
+    // The install's key for asking for a secret (IRequestEnvironment::ServicesProofKey).
+    virtual std::string ServicesProofKey() const
+    {
+        ReportUnwired("IClientConfigHost::ServicesProofKey");
+        return std::string();
+    }
 
     // --- where caches live ---
     virtual std::string DocumentsFolder() const { ReportUnwired("IClientConfigHost::DocumentsFolder"); return {}; }

@@ -53,7 +53,10 @@ RequestSpec VXGetClientConfigTask::BuildRequest() const
     spec.Add("minorForSocialFeatures", mHost.IsMinorForSocialFeatures() ? "1" : "0");
     spec.Add("minorForMarketing", mHost.IsMinorForMarketing() ? "1" : "0");
     spec.Add("dob", DecimalText(mHost.DateOfBirthSeconds()));
-    spec.AddBool("servicesProofHeld", mHost.HoldsServicesProof());
+    const bool proofHeld = mHost.HoldsServicesProof();
+    spec.AddBool("servicesProofHeld", proofHeld);
+    if (const std::string key = proofHeld ? std::string() : mHost.ServicesProofKey(); !key.empty())
+        spec.Add("servicesProofKey", key);
     return spec;
 }
 

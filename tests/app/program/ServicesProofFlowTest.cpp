@@ -112,6 +112,36 @@ TEST_F(ServicesProofFlowTest, TheSecretTheServerGaveProvesThePlayerAcrossARestar
     EXPECT_FALSE(AnyFileHolds(mDir / "data" / "Caches", proof));
 }
 
+// The first start's login replies (the identity upgrade's and the configuration's, each of which
+// gives a new player's secret) are cut on their way: the device never read a secret. It asks again
+// with the key it made and kept before its first request, which no other install has, and by its
+// next start at the latest it holds a secret the central services take; the key is in neither the
+// program's log nor the server's folder.
+TEST_F(ServicesProofFlowTest, ASecretWhoseRepliesWereLostIsAskedForAgainAndProvesThePlayer)
+{
+    for (const char* path : {"iosUniversal/upgradeCorvane.php", "iosUniversal/getConfigV2.php"})
+        mLocal.Server().ScriptFailure(path, {TavoServer::ScriptedFailure::Kind::CutBody, 20, 1});
+    ASSERT_NO_FATAL_FAILURE(FirstStart());
+    const std::string player = Player();
+    ASSERT_FALSE(player.empty());
+    const std::string firstLog = TavoProgramTest::FileText(mDir / "out.txt");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kConsentPageNoAge + "wait MainMenu\nwaitfile " + Mark(2) +
+                             "\nwait MainMenu\nframes 10\n",
+                         "--ask-consent"),
+              "");
+    const std::string proof = KeptProof(player);
+    ASSERT_EQ(proof.size(), 64u);
+    EXPECT_EQ(Answers().back(), 200);
+    EXPECT_TRUE(mLocal.Game().ServicesProofHolds(player, proof));
+    const std::string keychain = (mDir / "data" / "Application Support" / "Keychain").string();
+    const std::string key = Tavo::KeychainItem(keychain, Tavo::ServicesProofStore::kKeyItem).GetValue("install");
+    ASSERT_EQ(key.size(), 64u);
+    EXPECT_EQ(firstLog.find(key), std::string::npos);
+    EXPECT_EQ(TavoProgramTest::FileText(mDir / "out.txt").find(key), std::string::npos);
+    EXPECT_FALSE(AnyFileHolds(mDir / "server", key));
+    EXPECT_FALSE(AnyFileHolds(mDir / "server", proof));
+}
+
 // A device that lost its secret (its keychain wiped) is given no other: the device's id, all its
 // requests show, is what anyone who knows the player's id can make. The central services refuse it
 // and the game goes on without them: its game requests are answered, the start reaches the main

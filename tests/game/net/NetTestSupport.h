@@ -46,6 +46,8 @@ public:
     std::vector<std::string> storedSecondaryIds;
     // The secrets replies gave the device, by the player they prove.
     std::map<std::string, std::string> servicesProofs;
+    // The install's key for asking for them.
+    std::string servicesProofKey = "install-key-of-the-test-device";
 
     bool PlayerIsLoggedIn() const override { return loggedIn; }
     std::string GetUserId() const override { return userId; }
@@ -62,6 +64,7 @@ public:
         storedSecondaryIds.push_back(id);
     }
     bool HoldsServicesProof(const std::string& playerId) const override { return servicesProofs.count(playerId) != 0; }
+    std::string ServicesProofKey() const override { return servicesProofKey; }
     void KeepServicesProof(const std::string& playerId, const std::string& proof) override
     {
         servicesProofs[playerId] = proof;

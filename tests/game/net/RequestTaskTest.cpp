@@ -246,11 +246,13 @@ TEST_F(RequestTaskTest, IdentityUpgradeStoresOnlyAConfirmedId)
     auto requests = server.GetRequests(Tavo::VXUpgradeCorvane::kPath);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].QueryKeys(), (std::vector<std::string>{"client_version"}));
-    EXPECT_EQ(requests[0].bodyParams, (std::map<std::string, std::string>{{"device_id", "device-1"},
-                                                                          {"old_secondary_id", "syn-3"},
-                                                                          {"secondary_id", "cv-7"},
-                                                                          {"sell_id", "sell-5"},
-                                                                          {"servicesProofHeld", "false"}}));
+    EXPECT_EQ(requests[0].bodyParams,
+              (std::map<std::string, std::string>{{"device_id", "device-1"},
+                                                  {"old_secondary_id", "syn-3"},
+                                                  {"secondary_id", "cv-7"},
+                                                  {"sell_id", "sell-5"},
+                                                  {"servicesProofHeld", "false"},
+                                                  {"servicesProofKey", environment.servicesProofKey}}));
     EXPECT_EQ(requests[0].Param("sell_id"), "sell-5");
     EXPECT_FALSE(requests[0].HasParam("checksum"));
     Tavo::VXUpgradeCorvane::ResetUpgradeStateForTesting();

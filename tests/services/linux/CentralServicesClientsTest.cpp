@@ -88,7 +88,7 @@ protected:
         // The game's login binds the player its device names first, as the game routes do, and
         // gives the device its secret (LocalServerTest logs in with the client's own requests).
         ASSERT_TRUE(server->Game().DeviceHoldsPlayer("u1", kDevice));
-        servicesProof = server->Game().IssueServicesProof("u1", kDevice);
+        servicesProof = server->Game().IssueServicesProof("u1", kDevice, "");
         ASSERT_FALSE(servicesProof.empty());
         platform->setStoreValue(static_cast<int>(vcs::StringStoreKey::UserID), kPlayer);
         platform->setStoreValue(static_cast<int>(vcs::StringStoreKey::AnalyticsID), "a1");

@@ -71,7 +71,7 @@ protected:
         const std::string player = TavoServer::LocalGame::IdForDevice(deviceId);
         if (!server->Game().DeviceHoldsPlayer(player, deviceId))
             return std::string();
-        const std::string proof = server->Game().IssueServicesProof(player, deviceId);
+        const std::string proof = server->Game().IssueServicesProof(player, deviceId, "");
         return proof.empty() ? proofs[deviceId] : proofs[deviceId] = proof;
     }
 

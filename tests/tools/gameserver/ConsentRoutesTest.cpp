@@ -53,7 +53,7 @@ protected:
     {
         std::string& proof = proofs[device];
         if (proof.empty() && game->DeviceHoldsPlayer(PlayerOf(device), device))
-            proof = game->IssueServicesProof(PlayerOf(device), device);
+            proof = game->IssueServicesProof(PlayerOf(device), device, "");
         return proof;
     }
     // The files in the server's folder.

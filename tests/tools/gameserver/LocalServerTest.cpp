@@ -233,6 +233,7 @@ public:
 
     bool NeedsTutorial() const override { return needsTutorial; }
     bool HoldsServicesProof() const override { return servicesProofHeld; }
+    std::string ServicesProofKey() const override { return servicesProofKey; }
     std::string CachedCorvaneId() const override { return corvaneId; }
 
     std::string TournamentUserId() const override { return ""; }
@@ -247,6 +248,7 @@ public:
 
     bool needsTutorial = false;
     bool servicesProofHeld = false;
+    std::string servicesProofKey;
     std::string corvaneId;
 };
 
@@ -509,6 +511,7 @@ protected:
         SilentReadHosts hosts;
         hosts.needsTutorial = tutorial;
         hosts.servicesProofHeld = proofHeld;
+        hosts.servicesProofKey = environment.servicesProofKey;
         hosts.corvaneId = configPlayer;
         return Send(Task(manager.get(), urls, hosts, std::forward<Args>(args)...).BuildRequest());
     }
@@ -1365,6 +1368,56 @@ TEST_F(LocalServerTest, WhoKnowsOnlyThePlayersIdGetsNoServicesSecret)
     const std::string social = "FB_" + account["user_id"].asString();
     EXPECT_EQ(Services(social, account["access_token"].asString()).SendRevenueId("social"), "social");
     EXPECT_EQ(Services(social, proof).Account(Request::Status).code, 4011);
+}
+
+// A login's reply may be lost on its way: the secret it gave was never shown, so the install that
+// asked for it (with the random key the program makes once and keeps, which nothing else knows) is
+// given another, as often as it asks until it shows one; anyone else, with the device id made from
+// the player's id and no key or another, is given none meanwhile. The first shown is the player's:
+// the others given prove nothing, and the key gets no other.
+TEST_F(LocalServerTest, ASecretWhoseReplyWasLostIsGivenAgainOnlyToTheInstallThatAskedForIt)
+{
+    const auto statusWith = [this](const std::string& proof) {
+        const vokcentralservices::AccountResult answer =
+            Services("S_" + Me(), proof).Account(vokcentralservices::IAccountService::Request::Status);
+        return answer.status == "ACTIVE" ? 2000 : answer.code;
+    };
+    const std::string installKey = environment.servicesProofKey;
+    // The first bind's reply is lost: the device never keeps the secret it gave.
+    UpgradeIdentity(Me());
+    const std::string lost = environment.servicesProofs[Me()];
+    ASSERT_EQ(lost.size(), 64u);
+    environment.servicesProofs.clear();
+    // The same device id from another install, without a key or with its own, gets none.
+    for (const std::string& key : {std::string(), std::string("another-install")}) {
+        environment.servicesProofKey = key;
+        UpgradeIdentity(Me());
+        EXPECT_TRUE(environment.servicesProofs.empty()) << key;
+        EXPECT_FALSE(Config().isMember("servicesProof")) << key;
+    }
+    // The install that asked gets another at its next login (the configuration), and again when
+    // that reply is lost too (the identity upgrade).
+    environment.servicesProofKey = installKey;
+    const std::string again = Config()["servicesProof"].asString();
+    ASSERT_EQ(again.size(), 64u);
+    UpgradeIdentity(Me());
+    const std::string last = environment.servicesProofs[Me()];
+    ASSERT_EQ(last.size(), 64u);
+    EXPECT_NE(last, again);
+    // The device shows the last: it is the player's, the others prove nothing, and the key that
+    // asked gets no other.
+    EXPECT_EQ(statusWith(last), 2000);
+    EXPECT_EQ(statusWith(lost), 4011);
+    EXPECT_EQ(statusWith(again), 4011);
+    environment.servicesProofs.clear();
+    UpgradeIdentity(Me());
+    EXPECT_TRUE(environment.servicesProofs.empty());
+    EXPECT_FALSE(Config().isMember("servicesProof"));
+    EXPECT_EQ(statusWith(last), 2000);
+    // The holder file keeps digests only: neither the key nor a secret.
+    const std::string holders = ReadText(folder / "players-held" / (Me() + ".json"));
+    for (const std::string& secret : {installKey, lost, again, last})
+        EXPECT_EQ(holders.find(secret), std::string::npos) << secret;
 }
 
 TEST_F(LocalServerTest, InAppNotificationsForAPlayerNeedThatPlayersToken)
