@@ -61,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (reply.userId.empty() || reply.friendCount < 0) std::abort();
+    for (unsigned char c : reply.accountSecret)
+        if (c < 0x20 || c == 0x7F)
+            std::abort();
     std::string list = reply.friendsJson;
     Tavo::StructuredData tree;
     if (!Tavo::JsonReader().Parse(list.data(), list.data() + list.size(), tree, nullptr) || !tree.GetRoot() ||

@@ -43,18 +43,23 @@ bool ReadField(const StructuredData::Node& root, const char* name, std::string& 
     return true;
 }
 
-// The kept session: "<user id>\n<token>".
-bool ReadSessionFile(const std::string& path, std::string& userId, std::string& token)
+// A private file of two lines, "<first>\n<second>" (the second may be empty, neither holds
+// another line break).
+bool ReadTwoLines(const std::string& path, std::string& first, std::string& second)
 {
     std::string text;
     if (path.empty() || !ReadPrivateFile(path, text))
         return false;
     const std::size_t split = text.find('\n');
-    if (split == std::string::npos)
-        return false;
-    userId = text.substr(0, split);
-    token = text.substr(split + 1);
-    return !userId.empty() && !token.empty() && token.find('\n') == std::string::npos;
+    first = text.substr(0, split);
+    second = split == std::string::npos ? std::string() : text.substr(split + 1);
+    return second.find('\n') == std::string::npos;
+}
+
+// The kept session: "<user id>\n<token>".
+bool ReadSessionFile(const std::string& path, std::string& userId, std::string& token)
+{
+    return ReadTwoLines(path, userId, token) && !userId.empty() && !token.empty();
 }
 
 // The root object of a reply whose "result" is "success", kept in `tree`; null for any other reply.
@@ -200,7 +205,32 @@ void LinuxSocialDriver::SignOutFinished(bool answered, long status)
     ConnectionLog::LogInfo(__LINE__, "Social", "the sign-out is kept for later (status " + std::to_string(status) + ")");
 }
 
-std::string LinuxSocialDriver::SignInBody(const std::string& deviceId, const std::string& permissions)
+namespace {
+
+// The account's members of a sign-in body, each after a comma.
+std::string AccountProofMembers(const SocialAccountProof& proof)
+{
+    std::string members;
+    if (!proof.secret.empty()) {
+        members += ",\"account_secret\":";
+        JsonWriter::WriteQuotedString(members, proof.secret.c_str());
+    } else if (!proof.key.empty()) {
+        members += ",\"account_key\":";
+        JsonWriter::WriteQuotedString(members, proof.key.c_str());
+    }
+    return members;
+}
+
+// The account file: "<key>\n<secret>", the secret empty until the network gave one.
+bool ReadAccountFile(const std::string& path, std::string& key, std::string& secret)
+{
+    return ReadTwoLines(path, key, secret) && !key.empty();
+}
+
+}  // namespace
+
+std::string LinuxSocialDriver::SignInBody(const std::string& deviceId, const std::string& permissions,
+                                          const SocialAccountProof& proof)
 {
     std::string body = "{\"device_id\":";
     JsonWriter::WriteQuotedString(body, deviceId.c_str());
@@ -208,11 +238,34 @@ std::string LinuxSocialDriver::SignInBody(const std::string& deviceId, const std
         body += ",\"permissions\":";
         JsonWriter::WriteQuotedString(body, permissions.c_str());
     }
-    return body + "}";
+    return body + AccountProofMembers(proof) + "}";
+}
+
+SocialAccountProof LinuxSocialDriver::KeptAccountProof() const
+{
+    SocialAccountProof proof;
+    if (mServer.accountFile.empty())
+        return proof;
+    std::string key;
+    std::string secret;
+    if (ReadAccountFile(mServer.accountFile, key, secret)) {
+        if (secret.empty())
+            proof.key = key;
+        else
+            proof.secret = secret;
+        return proof;
+    }
+    // The key is kept before any request shows it: a reply lost on its way is asked for again
+    // with the same key. One that cannot be kept is not sent.
+    key = RandomHex(kPageSecretBytes);
+    if (!key.empty() && WritePrivateFileAtomically(mServer.accountFile, key + "\n"))
+        proof.key = key;
+    return proof;
 }
 
 std::string LinuxSocialDriver::CodeSignInBody(const std::string& deviceId, const std::string& code,
-                                              const std::string& verifier, const std::string& redirect)
+                                              const std::string& verifier, const std::string& redirect,
+                                              const SocialAccountProof& proof)
 {
     std::string body = "{\"device_id\":";
     JsonWriter::WriteQuotedString(body, deviceId.c_str());
@@ -222,7 +275,7 @@ std::string LinuxSocialDriver::CodeSignInBody(const std::string& deviceId, const
     JsonWriter::WriteQuotedString(body, verifier.c_str());
     body += ",\"redirect_uri\":";
     JsonWriter::WriteQuotedString(body, redirect.c_str());
-    return body + "}";
+    return body + AccountProofMembers(proof) + "}";
 }
 
 std::string LinuxSocialDriver::SignInPageUrl(const std::string& serverUrl, const std::string& redirect,
@@ -302,7 +355,8 @@ void LinuxSocialDriver::SignInPageDone(const std::optional<std::string>& address
         return;
     }
     if (!permissionsDone) {
-        StartRequest(kSignInPath, CodeSignInBody(mServer.deviceId(), code, verifier, RedirectAddress()), false);
+        StartRequest(kSignInPath,
+                     CodeSignInBody(mServer.deviceId(), code, verifier, RedirectAddress(), KeptAccountProof()), false);
         return;
     }
     if (mState != kSocialSessionOpen || !mServer.http) {
@@ -453,6 +507,8 @@ bool LinuxSocialDriver::ReadAccountReply(const std::string& body, SocialAccountR
         return false;
     if (root->GetMemberString("name", nullptr) && !ReadField(*root, "name", reply.name))
         return false;
+    if (root->GetMemberString("account_secret", nullptr) && !ReadField(*root, "account_secret", reply.accountSecret))
+        return false;
     // The friends, each with a text id and name; anything else in the list is left out.
     StructuredData friends;
     friends.BeginArray();
@@ -587,7 +643,7 @@ void LinuxSocialDriver::OpenSession()
             // The login page when one can be shown; its answer goes on with the sign-in.
             if (StartSignInPage(mPermissions, nullptr))
                 return;
-            StartRequest(kSignInPath, SignInBody(mServer.deviceId(), mPermissions), false);
+            StartRequest(kSignInPath, SignInBody(mServer.deviceId(), mPermissions, KeptAccountProof()), false);
         }
         return;
     }
@@ -631,6 +687,13 @@ void LinuxSocialDriver::Finished(bool ok, long status, const std::string& body, 
                    !WritePrivateFileAtomically(mServer.sessionFile, reply.userId + "\n" + reply.accessToken)) {
             // Open for this run; the next one signs in again.
         }
+        // A secret the network gave is kept with the key that asked for it; the next sign-in
+        // shows it.
+        std::string key;
+        std::string kept;
+        if (!keptSession && !reply.accountSecret.empty() && ReadAccountFile(mServer.accountFile, key, kept) &&
+            !WritePrivateFileAtomically(mServer.accountFile, key + "\n" + reply.accountSecret))
+            ConnectionLog::LogInfo(__LINE__, "Social", "the account's secret could not be kept");
         mAccount = std::move(reply);
         // The token is there: the session opens once the player's profile has come.
         if (mState != kSocialSessionOpening)

@@ -26,6 +26,12 @@
 // The code is worth nothing without the verifier, which never leaves the process but in that
 // body. Without a page the sign-in goes to the server directly, as the stand-in always did.
 //
+// The account's id is made from the device's id, which others can make too: a sign-in also shows
+// the account's secret, which the network gave this device at its first sign-in, or, until it
+// holds one, the random key it asked for one with (a reply lost on its way is asked again with the
+// same key). Both are kept in a private file of the keychain, sent only in sign-in bodies and
+// never logged.
+//
 // A social network's request dialog (an invite, a score post) is the stand-in's too: the request
 // goes to the game server with the session, which records it and names its recipients.
 
@@ -51,6 +57,13 @@ struct SocialAccountReply {
     std::string friendsJson = "[]";  // [{"id": ..., "name": ...}, ...]
     int32_t friendCount = 0;
     std::vector<std::string> grantedPermissions;  // a sign-in's or a session's reply
+    std::string accountSecret;                    // only the reply of a sign-in the network gave a secret to
+};
+
+// What a sign-in shows of the device's account: its secret, or else the key that asked for one.
+struct SocialAccountProof {
+    std::string secret;
+    std::string key;
 };
 
 class LinuxSocialDriver : public IFacebookDriver {
@@ -62,6 +75,8 @@ public:
         Tavo::Seam<std::string()> serverUrl{"LinuxSocialDriver::Server::serverUrl"};
         Tavo::Seam<std::string()> deviceId{"LinuxSocialDriver::Server::deviceId"};
         std::string sessionFile;  // private file holding the session across runs
+        // Private file holding the account's key and secret; empty: a sign-in shows neither.
+        std::string accountFile;
         // Shows the login page at `url` until it goes to an address containing `redirect`;
         // `done` then hears that address once, or none when the player closed the page. False
         // when no page can be shown (then `done` is never called). Unset: no page.
@@ -97,11 +112,17 @@ public:
     // Whether a sign-out waits for the server's answer.
     bool IsSignOutPending() const { return mSignOut != nullptr; }
     // The JSON bodies of the requests; a sign-in asks for the permissions (joined with ",").
-    static std::string SignInBody(const std::string& deviceId, const std::string& permissions = std::string());
+    // and shows the account's secret or key.
+    static std::string SignInBody(const std::string& deviceId, const std::string& permissions = std::string(),
+                                  const SocialAccountProof& proof = SocialAccountProof());
     // A sign-in that trades the login page's code: the code, the verifier it was asked with and
     // the redirect address.
     static std::string CodeSignInBody(const std::string& deviceId, const std::string& code, const std::string& verifier,
-                                      const std::string& redirect);
+                                      const std::string& redirect,
+                                      const SocialAccountProof& proof = SocialAccountProof());
+    // What the next sign-in shows from the account file: the secret kept, or else the key (made
+    // and kept now the first time). Nothing without a file.
+    SocialAccountProof KeptAccountProof() const;
     // The login page's address: the redirect address, the state, the verifier's digest
     // (lower-case hexadecimal SHA-256) and the permissions asked for. Nothing in it is secret.
     static std::string SignInPageUrl(const std::string& serverUrl, const std::string& redirect,

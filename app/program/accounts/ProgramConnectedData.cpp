@@ -1777,6 +1777,7 @@ void ProgramConnectedData::Init()
         server.serverUrl = [urls = mUrls] { return urls->GetServerUrl(); };
         server.deviceId = [] { return GetRequestDeviceId(); };
         server.sessionFile = (std::filesystem::path(mSettings.keychainFolder) / "social-session").string();
+        server.accountFile = (std::filesystem::path(mSettings.keychainFolder) / "social-account").string();
         // A fresh sign-in goes through the login page where the in-app browser can show it.
         server.signInPage = [this](const std::string& url, const std::string& redirect,
                                    LinuxSocialDriver::Server::PageDone done) {

@@ -8,12 +8,15 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "ProgramFlowFixture.h"
+#include "platform/linux/net/CurlHttpDriver.h"
+#include "services/linux/SocialDriver.h"
 
 namespace {
 
@@ -41,6 +44,32 @@ protected:
     // the new account's welcome closed with its OK (320, 570).
     const std::string kLogIn =
         "tap 510 531\n" + TavoProgramTest::kLoginPage + "wait GenericPopup\nframes 20\ntap 320 570\n";
+    // A sign-in from another install that names the device id `device`: the social driver as the
+    // program makes it, with a keychain of its own. The session's state once it settled.
+    int32_t OutsiderSignsIn(const std::string& device)
+    {
+        Tavo::CurlHttpDriver http(nullptr);
+        Tavo::LinuxSocialDriver driver;
+        Tavo::LinuxSocialDriver::Server server;
+        server.http = &http;
+        const int port = mLocal.Server().GetPort();
+        server.serverUrl = [port] { return "http://127.0.0.1:" + std::to_string(port) + "/vtr/mobile/"; };
+        server.deviceId = [device] { return device; };
+        server.sessionFile = (mDir / "outsider-session").string();
+        server.accountFile = (mDir / "outsider-account").string();
+        driver.UseServer(std::move(server));
+        driver.OpenSession();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto settled = [&driver] {
+            const int32_t state = driver.GetSessionState();
+            return state == Tavo::kSocialSessionOpen || state == Tavo::kSocialSessionLoginFailed;
+        };
+        while (!settled() && std::chrono::steady_clock::now() < until) {
+            http.Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return driver.GetSessionState();
+    }
     // Every player file of the server in which `test` holds.
     Json::Value PlayerWhere(const std::function<bool(const Json::Value&)>& test)
     {
@@ -179,7 +208,9 @@ TEST_F(SocialFlowTest, TheLoginPageClosedWithTheBackKeyLeavesTheGuestLoggedOut) 
 
 // A kept session the social network has ended since (the local server's EndSocialSession) is
 // refused at the next start: the main menu asks "SESSION EXPIRED", the guest's leaderboard is back,
-// and YES opens the login page again, whose sign-in gives the account a new session.
+// and YES opens the login page again, whose sign-in gives the account a new session. That sign-in
+// shows the account's secret, which the first gave and the program's keychain keeps; another
+// install naming the program's device id, which is all the account's id is made from, is refused.
 TEST_F(SocialFlowTest, AKeptSessionTheNetworkEndedAsksToLogInAgainAndYesSignsInOnceMore)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -214,6 +245,17 @@ TEST_F(SocialFlowTest, AKeptSessionTheNetworkEndedAsksToLogInAgainAndYesSignsInO
     EXPECT_TRUE(after.isMember("tokenDigest"));
     EXPECT_EQ(mLocal.Server().CountRequests("social/session.php"), 1u);
     EXPECT_FALSE(SessionFile().empty());
+    const auto signIns = mLocal.Server().GetRequests("social/signIn.php");
+    ASSERT_EQ(signIns.size(), 2u);
+    EXPECT_EQ(signIns[0].BodyParam("account_key").size(), 64u);
+    EXPECT_EQ(signIns[1].BodyParam("account_secret").size(), 64u);
+    EXPECT_FALSE(signIns[1].HasParam("account_key"));
+    EXPECT_TRUE(after["secretDigest"].isString()) << after;
+    EXPECT_TRUE(fs::exists(SessionFile().parent_path() / "social-account"));
+    EXPECT_EQ(OutsiderSignsIn(signIns[0].BodyParam("device_id")), Tavo::kSocialSessionLoginFailed);
+    const Json::Value kept = mLocal.Game().GetPlayer(userId)["socialAccount"];
+    EXPECT_EQ(kept["tokenDigest"], after["tokenDigest"]) << "the program's session stays the account's";
+    EXPECT_EQ(kept["refusedSignIns"].asInt(), 1);
 }
 
 // A session the network ends while the player is logged in: the next request naming the account

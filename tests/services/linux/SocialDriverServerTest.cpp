@@ -50,9 +50,10 @@ protected:
         std::filesystem::remove_all(folder);
     }
 
-    // A run's driver on this device, keeping its session in `sessionFile`.
+    // A run's driver on this device, keeping its session in `sessionFile` and the account's key
+    // and secret in the install's keychain (one for each device unless `install` names another).
     std::unique_ptr<Tavo::LinuxSocialDriver> Driver(const std::string& device, const std::string& sessionFile,
-                                                    SessionStates& log)
+                                                    SessionStates& log, const std::string& install = std::string())
     {
         auto driver = std::make_unique<Tavo::LinuxSocialDriver>();
         Tavo::LinuxSocialDriver::Server connection;
@@ -61,6 +62,7 @@ protected:
         connection.serverUrl = [port] { return "http://127.0.0.1:" + std::to_string(port) + "/vtr/mobile/"; };
         connection.deviceId = [device] { return device; };
         connection.sessionFile = (folder / sessionFile).string();
+        connection.accountFile = (folder / ("account-" + (install.empty() ? device : install))).string();
         driver->UseServer(std::move(connection));
         driver->SetSessionStateListener(&log);
         // As the program's login asks: the profile's id, name and picture, and the friends.
@@ -281,6 +283,72 @@ TEST_F(SocialDriverServerTest, ASignOutTheRunDidNotSeeAnsweredIsSentByTheNextRun
     EXPECT_EQ(server->Game().GetPlayer(userId)["socialAccount"]["signOuts"].asInt(), 1);
     ASSERT_EQ(OpenAndWait(*again), Tavo::kSocialSessionOpen);
     EXPECT_TRUE(server->Game().GetPlayer(userId)["socialAccount"].isMember("tokenDigest"));
+}
+
+// The account's id is made from the device's id, which anyone who knows the player's id can make:
+// a sign-in shows the secret the network gave the device, so another install with the same device
+// id is refused, before and after the player's log-out. A first reply lost on its way is asked for
+// again with the key the device kept before it, which no other install has; once the secret came
+// (its session was used) the key alone gets nothing, nor does a device that lost its secret.
+TEST_F(SocialDriverServerTest, ASignInMustShowTheAccountsSecretWhichTheDeviceIdCannotMake)
+{
+    const std::string signInPath = "/vtr/mobile/" + std::string(Tavo::LinuxSocialDriver::kSignInPath);
+    server->Server().ScriptFailure(signInPath,
+                                   TavoServer::ScriptedFailure{TavoServer::ScriptedFailure::Kind::CutBody, 20, 1});
+    SessionStates cut;
+    auto first = Driver("device-s", "session", cut);
+    EXPECT_EQ(OpenAndWait(*first), Tavo::kSocialSessionLoginFailed);
+    const auto outsiderSignsIn = [this](const std::string& install) {
+        SessionStates states;
+        auto outsider = Driver("device-s", "outsider-session", states, install);
+        return OpenAndWait(*outsider);
+    };
+    EXPECT_EQ(outsiderSignsIn("outsider"), Tavo::kSocialSessionLoginFailed);
+    SessionStates second;
+    auto again = Driver("device-s", "session", second);
+    ASSERT_EQ(OpenAndWait(*again), Tavo::kSocialSessionOpen);
+    const std::string userId = again->GetUserId();
+    Json::Value account = server->Game().GetPlayer(userId)["socialAccount"];
+    EXPECT_TRUE(account["secretDigest"].isString()) << account;
+    EXPECT_FALSE(account.isMember("pendingSecret")) << account;
+    EXPECT_EQ(account["refusedSignIns"].asInt(), 1);
+    // The install keeps its key and the secret in a private file; only their digests are on the
+    // server, and neither was ever in an address.
+    std::string kept;
+    ASSERT_TRUE(Tavo::ReadPrivateFile((folder / "account-device-s").string(), kept));
+    const std::string key = kept.substr(0, kept.find('\n'));
+    const std::string secret = kept.substr(kept.find('\n') + 1);
+    ASSERT_EQ(key.size(), 64u);
+    ASSERT_EQ(secret.size(), 64u);
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / "account-device-s").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u);
+    const std::string record = TavoServer::WriteJson(server->Game().GetPlayer(userId));
+    EXPECT_EQ(record.find(key), std::string::npos);
+    EXPECT_EQ(record.find(secret), std::string::npos);
+    const auto signIns = server->Server().GetRequests("social/signIn.php");
+    ASSERT_EQ(signIns.size(), 3u);
+    for (const auto& request : signIns)
+        EXPECT_EQ(request.rawQuery, "");
+    EXPECT_EQ(signIns[0].BodyParam("account_key"), key);
+    EXPECT_NE(signIns[1].BodyParam("account_key"), key);
+    EXPECT_EQ(signIns[2].BodyParam("account_key"), key);
+
+    // After the log-out the device signs in with its secret; the outsider still cannot, nor can the
+    // device's key without the secret.
+    again->CloseSession();
+    ASSERT_TRUE(WaitForSignOut(*again));
+    EXPECT_EQ(outsiderSignsIn("outsider"), Tavo::kSocialSessionLoginFailed);
+    ASSERT_TRUE(Tavo::WritePrivateFileAtomically((folder / "account-lost").string(), key + "\n"));
+    EXPECT_EQ(outsiderSignsIn("lost"), Tavo::kSocialSessionLoginFailed);
+    SessionStates back;
+    auto returning = Driver("device-s", "session", back);
+    ASSERT_EQ(OpenAndWait(*returning), Tavo::kSocialSessionOpen);
+    EXPECT_EQ(returning->GetUserId(), userId);
+    EXPECT_EQ(server->Server().GetRequests("social/signIn.php").back().BodyParam("account_secret"), secret);
+    account = server->Game().GetPlayer(userId)["socialAccount"];
+    EXPECT_EQ(account["refusedSignIns"].asInt(), 3);
+    EXPECT_EQ(account["signIns"].asInt(), 3);
 }
 
 // A request dialog of the open session: the server records each request and names its

@@ -10,6 +10,13 @@
 // redirects to that address with a one-time code (or "error=access_denied") and the state; the
 // sign-in then gives the code with the verifier, which must hash to the digest, and the code is
 // spent. Codes live in this server's memory for a few minutes.
+// The account's id is made from the device's id, which anyone who knows the player's id can make
+// too, so a sign-in must show more: the account's secret, which the network gave the device at its
+// first sign-in ("account_secret" in the reply; only a digest is kept). A secret given and not yet
+// shown (a reply may be lost on its way) is given again only to the install that asked for it with
+// its random key ("account_key"); the first shown, at a sign-in or by using the session it came
+// with, is the account's, and from then on a sign-in without it is refused. An account made before
+// secrets gets one at its next sign-in.
 // Everything else travels in POST bodies, never in the address. An open session's request dialogs
 // (invites, score posts) are recorded with the account.
 
@@ -18,6 +25,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -42,6 +50,29 @@ std::string TokenDigest(const std::string& token)
 std::string SocialIdForDevice(const std::string& deviceId)
 {
     return "sn-" + ServerMd5Hex("social:" + deviceId).substr(0, 16);
+}
+
+// What the account keeps of its secret and of the key an install asked for one with.
+std::string SecretDigest(const std::string& secret) { return ServerSha256Hex("social-secret:" + secret); }
+std::string KeyDigest(const std::string& key) { return ServerSha256Hex("social-key:" + key); }
+// The secrets given while none was shown yet, at most this many.
+constexpr Json::ArrayIndex kMostPendingSecrets = 4;
+
+// Whether the text is one of the digests the list (an array) keeps.
+bool AmongDigests(const Json::Value& kept, const std::string& digest)
+{
+    bool found = false;
+    if (kept.isArray())
+        for (const Json::Value& entry : kept)
+            found = ServerSameSecret(entry.isString() ? entry.asString() : std::string(), digest) || found;
+    return found;
+}
+
+// The account's secret `digest` (one of those given) is the account's from now on.
+void KeepShownSecret(Json::Value& account, const std::string& digest)
+{
+    account["secretDigest"] = digest;
+    account.removeMember("pendingSecret");
 }
 
 bool TokenMatches(const Json::Value& player, const std::string& token)
@@ -267,30 +298,72 @@ ServerReply SignIn(LocalRequest& r)
         return ServerReply::Error(kSessionRefused);
     const std::string token = ServerHex(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
     const std::string userId = SocialIdForDevice(device);
+    const std::string secret = r.request.BodyParam("account_secret");
+    const std::string key = r.request.BodyParam("account_key");
+    bool shown = false;
+    std::string issued;
     const Json::Value player = r.game.WithPlayer(userId, [&](Json::Value& p) {
         Json::Value& account = p["socialAccount"];
         if (!account.isObject()) {
             account = Json::objectValue;
             account["name"] = "Player " + userId.substr(3, 4);
         }
+        shown = SocialSignInShowsAccount(account, secret, key, issued);
+        if (!shown) {
+            const Json::Value& refused = account["refusedSignIns"];
+            account["refusedSignIns"] = (refused.isInt() ? refused.asInt() : 0) + 1;
+            return;
+        }
         account["tokenDigest"] = TokenDigest(token);
+        // The token comes in the same reply as a secret given now: its use shows the secret came.
+        if (!issued.empty())
+            account["pendingSecret"]["withToken"] = TokenDigest(token);
         account["signIns"] = account.get("signIns", 0).asInt() + 1;
         if (throughPage)
             account["pageSignIns"] = account.get("pageSignIns", 0).asInt() + 1;
         account["permissions"] = GrantedPermissions(permissions);
     });
+    if (!shown) {
+        std::fprintf(stderr,
+                     "gameserver: a sign-in of %s shows neither its secret nor the key that asked for one; "
+                     "refused\n",
+                     LocalGame::PlayerFileName(userId).c_str());
+        return ServerReply::Error(kSessionRefused);
+    }
     Json::Value reply = AccountReply(r, userId, player);
     reply["access_token"] = token;
+    if (!issued.empty())
+        reply["account_secret"] = issued;
     return r.Reply(reply);
 }
 
 // The account of an open session's POST ("user_id", "access_token"); null unless the token is
 // the one the account was last given.
+// The session of `token` is used: a secret given with it has come, and is the account's.
+void KeepSecretOfSession(LocalRequest& r, const std::string& userId, const Json::Value& player)
+{
+    const Json::Value& pending = player["socialAccount"]["pendingSecret"];
+    if (!pending.isObject() || !pending["withToken"].isString())
+        return;
+    r.game.WithPlayer(userId, [](Json::Value& p) {
+        Json::Value& account = p["socialAccount"];
+        // Read through a constant view: a member looked at must not be made.
+        const Json::Value& view = account;
+        const Json::Value& given = view["pendingSecret"];
+        const Json::Value& tokenDigest = view["tokenDigest"];
+        if (given.isObject() && given["withToken"].isString() && tokenDigest.isString() &&
+            given["withToken"].asString() == tokenDigest.asString() && given["secrets"].isArray() &&
+            !given["secrets"].empty() && given["secrets"][given["secrets"].size() - 1].isString())
+            KeepShownSecret(account, given["secrets"][given["secrets"].size() - 1].asString());
+    });
+}
+
 Json::Value SessionPlayer(LocalRequest& r, const std::string& userId)
 {
     const Json::Value player = userId.rfind("sn-", 0) == 0 ? r.game.GetPlayer(userId) : Json::Value();
     if (r.request.method != "POST" || !TokenMatches(player, r.request.BodyParam("access_token")))
         return Json::Value();
+    KeepSecretOfSession(r, userId, player);
     return player;
 }
 
@@ -329,6 +402,7 @@ ServerReply OpenSession(LocalRequest& r)
     const Json::Value player = r.game.GetPlayer(userId);
     if (!TokenMatches(player, token))
         return ServerReply::Error(kSessionRefused);
+    KeepSecretOfSession(r, userId, player);
     r.game.WithPlayer(userId, [](Json::Value& p) {
         p["socialAccount"]["sessions"] = p["socialAccount"].get("sessions", 0).asInt() + 1;
     });
@@ -467,6 +541,39 @@ ServerReply GameRequest(LocalRequest& r)
 }
 
 } // namespace
+
+bool SocialSignInShowsAccount(Json::Value& account, const std::string& secret, const std::string& key,
+                              std::string& issued)
+{
+    if (!account.isObject())
+        return false;
+    if (account.isMember("secretDigest"))
+        return account["secretDigest"].isString() &&
+               ServerSameSecret(account["secretDigest"].asString(), SecretDigest(secret));
+    const Json::Value pending = account.get("pendingSecret", Json::Value());
+    if (pending.isObject()) {
+        if (!secret.empty() && AmongDigests(pending["secrets"], SecretDigest(secret))) {
+            KeepShownSecret(account, SecretDigest(secret));
+            return true;
+        }
+        if (key.empty() || !pending["key"].isString() || !ServerSameSecret(pending["key"].asString(), KeyDigest(key)))
+            return false;
+    }
+    issued = ServerRandomHex(32);
+    if (issued.empty())
+        return false;
+    Json::Value given(Json::arrayValue);
+    if (pending.isObject())
+        for (const Json::Value& kept : pending["secrets"])
+            if (kept.isString() && given.size() + 1 < kMostPendingSecrets)
+                given.append(kept);
+    given.append(SecretDigest(issued));
+    Json::Value next(Json::objectValue);
+    next["key"] = key.empty() ? std::string() : KeyDigest(key);
+    next["secrets"] = given;
+    account["pendingSecret"] = next;
+    return true;
+}
 
 std::string VerifiedSocialUser(LocalRequest& r)
 {
