@@ -150,8 +150,9 @@ TEST_F(DamagedSavesFlowTest, ThePlayersWeeklyBestOutlastsEachDamagedSave)
 TEST_F(DamagedSavesFlowTest, AKeptFileGoneOrUnreadableIsReadWholeFromItsGoodCopy)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    if (!TavoProgramTest::CanStartWithoutReadingRights())
-        GTEST_SKIP() << "no start without the right to read every file can be made here";
+    // Where no start without the right to read every file can be made, the unreadable file alone
+    // is passed over.
+    const bool unprivileged = TavoProgramTest::CanStartWithoutReadingRights();
     const std::string shown = BestAfterARoundWithTheServerGone();
     ASSERT_FALSE(shown.empty());
     // A start with the server gone reads the files as the last start with it left them, and its
@@ -163,6 +164,8 @@ TEST_F(DamagedSavesFlowTest, AKeptFileGoneOrUnreadableIsReadWholeFromItsGoodCopy
     for (const std::string& name : {playerFile, std::string("cdata_sd.dat")}) {
         for (const TavoProgramTest::FileDamage& damage : TavoProgramTest::FileDamages(false)) {
             SCOPED_TRACE(name + " " + damage.name);
+            if (damage.unreadable && !unprivileged)
+                continue;
             const fs::path file = Documents() / name;
             const fs::path copy = file.string() + ".lastgood";
             ASSERT_TRUE(fs::is_regular_file(file));
