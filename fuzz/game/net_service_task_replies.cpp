@@ -45,6 +45,7 @@ public:
     int64_t DeviceClock() const override { return 1767225600; }
     bool IsServerSwitchOn(const std::string&) const override { return true; }
     bool HoldsServicesProof() const override { return false; }
+    std::string ServicesProofKey() const override { return "install-key"; }
     // A reply's secret is handed on only with the player it is for, and never empty.
     void KeepServicesProof(const std::string& playerId, const std::string& proof) override
     {
