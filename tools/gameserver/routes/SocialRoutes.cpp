@@ -25,8 +25,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
@@ -337,9 +337,7 @@ ServerReply SignIn(LocalRequest& r)
     return r.Reply(reply);
 }
 
-// The account of an open session's POST ("user_id", "access_token"); null unless the token is
-// the one the account was last given.
-// The session of `token` is used: a secret given with it has come, and is the account's.
+// The account's session is used: a secret given with its token has come, and is the account's.
 void KeepSecretOfSession(LocalRequest& r, const std::string& userId, const Json::Value& player)
 {
     const Json::Value& pending = player["socialAccount"]["pendingSecret"];
@@ -358,6 +356,8 @@ void KeepSecretOfSession(LocalRequest& r, const std::string& userId, const Json:
     });
 }
 
+// The account of an open session's POST ("user_id", "access_token"); null unless the token is
+// the one the account was last given.
 Json::Value SessionPlayer(LocalRequest& r, const std::string& userId)
 {
     const Json::Value player = userId.rfind("sn-", 0) == 0 ? r.game.GetPlayer(userId) : Json::Value();
