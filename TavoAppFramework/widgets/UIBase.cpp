@@ -5,6 +5,7 @@
 
 #include "TavoAppFramework/reflection/runtime/RtDb.h"
 #include "TavoAppFramework/reflection/runtime/RtObject.h"
+#include "TavoAppFramework/reflection/types/PropertyReaders.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 
 namespace Tavo {
@@ -76,24 +77,23 @@ bool ReadUIString(const UINode* node, const char* path, std::string& value) {
     return true;
 }
 
+// The framework's rectangle and colour readers, with what the element holds as the default: a
+// missing record or member, or one that is no integer, leaves that part as it was.
 void ReadUIRect(const UINode* node, const char* path, Rect& value) {
-    const UINode* object = FindUIObject(node, path);
-    if (object == nullptr)
-        return;
-    ReadUIInt(object, ".x", value.mX);
-    ReadUIInt(object, ".y", value.mY);
-    ReadUIInt(object, ".w", value.mWidth);
-    ReadUIInt(object, ".h", value.mHeight);
+    const Reflection::RectRecord held{value.mX, value.mY, value.mWidth, value.mHeight};
+    Reflection::RectRecord read;
+    ReadRectProperty(node, read, path, held);
+    value = Rect(read.mX, read.mY, read.mWidth, read.mHeight);
 }
 
 void ReadUIColor(const UINode* node, const char* path, Color& value) {
-    const UINode* object = FindUIObject(node, path);
-    if (object == nullptr)
-        return;
-    ReadUIInt(object, ".r", value.mRed);
-    ReadUIInt(object, ".g", value.mGreen);
-    ReadUIInt(object, ".b", value.mBlue);
-    ReadUIInt(object, ".a", value.mAlpha);
+    const Reflection::ColorRecord held{value.mRed, value.mGreen, value.mBlue, value.mAlpha};
+    Reflection::ColorRecord read;
+    ReadColorProperty(node, read, path, held);
+    value.mRed = read.mRed;
+    value.mGreen = read.mGreen;
+    value.mBlue = read.mBlue;
+    value.mAlpha = read.mAlpha;
 }
 
 Rect ClampRectInto(const Rect& r, int w, int h) {

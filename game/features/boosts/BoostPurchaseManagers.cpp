@@ -210,17 +210,23 @@ void BoostUnlockManager::TrackSuccess(const std::string& boostId)
                        FormatCurrencyQuad("", 0), mSkill ? "Skill Unlock" : "Currency Unlock");
 }
 
-int32_t BoostUnlockManager::Progress(const std::string& boostId) const
+int32_t BoostUnlockManager::Progress(const boostV2::CounterCheck& check, const std::string& boostId) const
 {
     const IBoostPlayer* player = mBoosts.GetServices().player;
-    return std::max(player != nullptr ? player->GetProgress(boostId) : -1, 0);
+    if (player == nullptr)
+        return 0;
+    // The server counts some goals (games played, say) under the goal's tag rather than the boost.
+    int32_t progress = player->GetProgress(boostId);
+    if (progress == -1 && !check.tag.empty())
+        progress = player->GetProgress(check.tag);
+    return std::max(progress, 0);
 }
 
 float BoostUnlockManager::GetSkillProgressPercent(const boostV2::CounterCheck* check, const std::string& boostId) const
 {
     if (check == nullptr || check->target <= 0)
         return 0.0f;
-    return static_cast<float>(Progress(boostId)) * 100.0f / static_cast<float>(check->target);
+    return static_cast<float>(Progress(*check, boostId)) * 100.0f / static_cast<float>(check->target);
 }
 
 std::string BoostUnlockManager::GetSkillProgressText(const boostV2::CounterCheck* check,
@@ -229,7 +235,7 @@ std::string BoostUnlockManager::GetSkillProgressText(const boostV2::CounterCheck
     if (check == nullptr)
         return {};
     std::ostringstream text;
-    text << static_cast<float>(Progress(boostId)) << " / " << static_cast<float>(check->target);
+    text << static_cast<float>(Progress(*check, boostId)) << " / " << static_cast<float>(check->target);
     return text.str();
 }
 

@@ -132,7 +132,8 @@ public:
     bool RequestSkillUnlock(const std::string& boostId);
     bool IsSkillUnlock() const { return mSkill; }
 
-    // Progress toward the skill goal: the stored counter, max(progress, 0) x 100 / target.
+    // Progress toward the skill goal: the stored counter, max(progress, 0) x 100 / target. The
+    // counter is the boost's own; a boost the server keeps none for counts by its goal's tag.
     float GetSkillProgressPercent(const boostV2::CounterCheck* check, const std::string& boostId) const;
     // "progress / target"; empty without a skill record.
     std::string GetSkillProgressText(const boostV2::CounterCheck* check, const std::string& boostId) const;
@@ -144,7 +145,7 @@ protected:
     void TrackSuccess(const std::string& boostId) override;
 
 private:
-    int32_t Progress(const std::string& boostId) const;
+    int32_t Progress(const boostV2::CounterCheck& check, const std::string& boostId) const;
     bool mSkill = false;
 };
 

@@ -3,7 +3,8 @@
 // empty, and the round then plays no boost. Every configured boost, equipped from the loadout,
 // fires from its slot in the round, drawn from the boost's own game package. A user report still in flight as the player opens the
 // loadout holds it behind the loader only until the report ends. A locked boost's card counts
-// the unlock progress the store's replies bring.
+// the unlock progress the store's replies bring. A card whose upgrade the player can pay for wears
+// the pulsing "UPGRADE!" plate.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <utility>
 
 #include "ProgramFlowFixture.h"
+#include "TimelineShots.h"
 
 namespace {
 
@@ -223,6 +225,79 @@ TEST_F(BoostLoadoutFlowTest, AnUpgradeFromTheOpenedCardIsTheServersAndOutlivesAR
     for (const auto& [key, text] : TavoProgramTest::ReadScreenTexts(At("again.txt")))
         level2 += key == "Text_Level_Number" && text == "LVL 2";
     EXPECT_GE(level2, 1) << TavoProgramTest::FileText(At("again.txt"));
+}
+
+// The green "UPGRADE!" plate over a boost card (above its icon) marks an upgrade the player can
+// pay for, pulsing: a new player's 1,000 coins pay for none; with 10,000 every card has it, and
+// the Detonator, upgraded to its top level, has it no more while the others keep theirs.
+TEST_F(BoostLoadoutFlowTest, AnUpgradeThePlayerCanPayForMarksTheCardsUntilTheBoostIsAtItsTop)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // Above each card's icon, where the plate stands: the three slots, then the grid's first row
+    // (Scrambler, ExtraTime, Mystery, Detonator).
+    struct Card {
+        const char* boost;
+        int x, y;
+    };
+    constexpr Card kSlots[] = {{"Scrambler", 150, 178}, {"Detonator", 320, 178}, {"ExtraTime", 490, 178}};
+    constexpr Card kGrid[] = {
+        {"Scrambler", 104, 457}, {"ExtraTime", 248, 457}, {"Mystery", 392, 457}, {"Detonator", 536, 457}};
+    const auto plate = [](const TavoProgramTest::Screenshot& picture, const Card& card) {
+        int green = 0;
+        for (int y = card.y - 25; y < card.y + 25; ++y)
+            for (int x = card.x - 60; x < card.x + 60; ++x)
+                green += TavoProgramTest::NearColour(picture.At(x, y), 0x28A046, 10) ? 1 : 0;
+        return green;
+    };
+    const auto shot = [this](const std::string& name) {
+        TavoProgramTest::Screenshot picture;
+        EXPECT_TRUE(TavoProgramTest::ReadScreenshot(At(name), picture)) << name;
+        return picture;
+    };
+
+    ASSERT_EQ(
+        RunProgram(TavoProgramTest::kClosePromotion + kToLoadout + "idle\nframes 30\nshot " + At("poor.png") + "\n"),
+        "");
+    const TavoProgramTest::Screenshot poor = shot("poor.png");
+    for (const Card& card : kSlots)
+        EXPECT_LT(plate(poor, card), 100) << card.boost << "'s slot with 1,000 coins";
+    for (const Card& card : kGrid)
+        EXPECT_LT(plate(poor, card), 100) << card.boost << "'s grid card with 1,000 coins";
+
+    const auto configs = mLocal.Server().GetRequests("iosUniversal/getConfigV2.php");
+    ASSERT_FALSE(configs.empty());
+    mLocal.Game().WithPlayer(TavoServer::LocalGame::PlayerIdOf(configs.front()),
+                             [](Json::Value& p) { p["coins"] = 10000; });
+    // The Detonator's slot card, its UPGRADE to its top level, the celebration, then CLOSE.
+    ASSERT_EQ(RunProgram(std::string(kToLoadout) + "idle\nframes 30\nshot " + At("rich1.png") + "\nframes 2\nshot " +
+                         At("rich2.png") + "\nframes 5\nshot " + At("rich3.png") +
+                         "\ntap 320 260\nframes 40\ntap 210 630\nframes 120\nidle\nframes 60\ntap 320 100\nframes 60\n"
+                         "tap 320 705\nframes 40\nshot " +
+                         At("topped.png") + "\n"),
+              "");
+    const TavoProgramTest::Screenshot rich1 = shot("rich1.png"), rich2 = shot("rich2.png"), rich3 = shot("rich3.png");
+    const TavoProgramTest::Screenshot topped = shot("topped.png");
+    for (const Card& card : kSlots) {
+        EXPECT_GT(plate(rich1, card), 1500) << card.boost << "'s slot with 10,000 coins";
+        // It pulses: the plate's size changes between the pictures (two pairs, so that no phase of
+        // the pulse shows one size twice in both).
+        const auto changed = [&](const TavoProgramTest::Screenshot& a, const TavoProgramTest::Screenshot& b) {
+            return TavoProgramTest::ChangedPixels(a, b, card.x - 75, card.y - 30, card.x + 75, card.y + 30);
+        };
+        EXPECT_GT(std::max(changed(rich1, rich2), changed(rich2, rich3)), 50) << card.boost << "'s plate stands still";
+    }
+    for (const Card& card : kGrid)
+        EXPECT_GT(plate(rich1, card), 1000) << card.boost << "'s grid card with 10,000 coins";
+    for (const Card& card : kSlots)
+        EXPECT_EQ(plate(topped, card) > 1000, std::string(card.boost) != "Detonator")
+            << card.boost << "'s slot at the end";
+    for (const Card& card : kGrid)
+        EXPECT_EQ(plate(topped, card) > 800, std::string(card.boost) != "Detonator")
+            << card.boost << "'s grid card at the end";
+    const auto upgrades = mLocal.Server().GetRequests("kruspV2/manageBoost.php");
+    ASSERT_EQ(upgrades.size(), 1u);
+    EXPECT_EQ(
+        mLocal.Game().GetPlayer(TavoServer::LocalGame::PlayerIdOf(upgrades.front()))["boosts"]["Detonator"].asInt(), 2);
 }
 
 // The opened card shows what its state offers: an owned boost outside the slots (the Mystery, from

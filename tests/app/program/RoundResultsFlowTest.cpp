@@ -240,7 +240,8 @@ TEST_F(RoundResultsFlowTest, AnIdleRoundShowsAHintUnlessAutoHintsAreOff)
 // record's unlock score (the server in reach, no stand-in players), so the player moves up one
 // offline level, and no further until the weekly reset; the round's "GamePlay" report names the
 // environment, the device and its hardware and system as the session's start report does, and the
-// network as reachable; the ad targeting counts it among the games since the content was complete.
+// network as reachable; the ad targeting counts it among the games since the content was complete
+// and carries its score as the most recent.
 class RoundReportFlowTest : public RoundResultsFlowTest {
 protected:
     // The player accepted the usage-sharing question in an earlier run: the reports go out.
@@ -306,6 +307,10 @@ TEST_F(RoundReportFlowTest, AFinishedRoundLevelsThePlayerAndItsReportNamesTheDev
     const Json::Value& variables = body["game_variables"];
     EXPECT_EQ(variables["gamesSinceSessionStart"].asString(), "1") << adRequests.back().body;
     EXPECT_EQ(variables["gamesSinceDlcComplete"].asString(), "1") << adRequests.back().body;
+    // Its targeting also carries the score of that round, the player's most recent.
+    ASSERT_GT(play["Score"].asInt64(), 0) << play;
+    EXPECT_EQ(variables["MostRecentGameScore"].asString(), std::to_string(play["Score"].asInt64()))
+        << adRequests.back().body;
 }
 
 // With the tracking started (the terms accepted at the first start), the round's end report

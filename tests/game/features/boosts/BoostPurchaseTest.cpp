@@ -288,6 +288,26 @@ TEST_F(BoostPurchaseTest, ASkillUnlockIsFreeAndProgressComesFromTheServer)
     EXPECT_EQ(requests.progressTask, nullptr);
 }
 
+// A skill goal the server counts under its tag (the Detonator's "games") rather than under the
+// boost shows that count; the boost's own count, once there is one, comes first.
+TEST_F(BoostPurchaseTest, ASkillGoalCountedUnderItsTagShowsThatCountUntilTheBoostHasItsOwn)
+{
+    shop->progress = {{"games", 7}};
+    ASSERT_TRUE(boosts.FetchBoostProgressIfNeeded());
+    ASSERT_NE(requests.progressTask, nullptr);
+    EXPECT_EQ(Run(*requests.progressTask), Tavo::TASK_DONE);
+    EXPECT_EQ(boosts.GetUnlockProgressText("Detonator"), "7 / 10");
+    EXPECT_FLOAT_EQ(boosts.GetUnlockProgressPercent("Detonator"), 70.0f);
+
+    shop->progress = {{"games", 7}, {"Detonator", 2}};
+    requests.progressTask.reset();
+    ASSERT_TRUE(boosts.FetchBoostProgressIfNeeded());
+    ASSERT_NE(requests.progressTask, nullptr);
+    EXPECT_EQ(Run(*requests.progressTask), Tavo::TASK_DONE);
+    EXPECT_EQ(boosts.GetUnlockProgressText("Detonator"), "2 / 10");
+    EXPECT_FLOAT_EQ(boosts.GetUnlockProgressPercent("Detonator"), 20.0f);
+}
+
 // Completed purchases are tracked as event 4103; the cost's currency flow is tracked once, when it
 // is held, and an upgrade's reward when the server confirms it.
 TEST_F(BoostPurchaseTest, CompletedPurchasesAreTrackedWithTheirCurrencyFlows)
