@@ -123,8 +123,11 @@ TEST_F(GameProgramTest, VersionShowsTheStampedBuildAndEndsWithStatusZero)
     EXPECT_EQ(TavoProgramTest::FileText(errors).find("running headless"), std::string::npos);
     // The program carries what was stamped, in place of the unstamped marker.
     if (std::stoi(number) != 0) {
+        // Read whole in one call: the sanitized program is some 200 MB, which a character at a time
+        // took most of a minute.
         std::ifstream in(kGameProgram, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bytes(std::filesystem::file_size(kGameProgram), '\0');
+        ASSERT_TRUE(in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())));
         EXPECT_EQ(bytes.find("@@TAVO-BUILD-INFO-MARKER@@"), std::string::npos);
         std::string stamped = std::string(8 - number.size(), '0') + number + date;
         EXPECT_NE(bytes.find(stamped + std::string(80 - stamped.size(), '\0')), std::string::npos) << stamped;

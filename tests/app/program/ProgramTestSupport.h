@@ -120,8 +120,13 @@ inline std::string CompareWithSeamList(const std::set<std::string>& found, const
 // A file's whole text; empty when there is none.
 inline std::string FileText(const std::filesystem::path& file)
 {
+    // Copied through the stream's buffer in blocks: tests poll logs with this, and a character at a
+    // time through an iterator is slow in the unoptimised, sanitized test build.
     std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
+    std::ostringstream text;
+    if (in)
+        text << in.rdbuf();
+    return std::move(text).str();
 }
 
 // Reads the file (a log the server appends to) until it holds every one of `texts`; the text it
