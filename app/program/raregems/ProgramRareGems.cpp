@@ -5,6 +5,7 @@
 #include "app/application/parts/GameStates.h"
 #include "app/application/WinJXApp.h"
 #include "app/program/base/LinuxAppResources.h"
+#include "app/program/raregems/CharacterMeterCondition.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 #include "engine/base/Director.h"
@@ -143,9 +144,8 @@ OwnedCharacterRecord* ProgramRareGems::FindOwnedRareGem(const std::string& gem)
     owned->record.plays = config->characterRepeat;
     // Without a readable condition the meter never fills: the character acts only when the clock
     // runs out.
-    owned->meter = config->HasCharacterCondition()
-                       ? CharacterDecisionLogic::Parse(config->characterCondition->GetRoot())
-                       : nullptr;
+    owned->meter =
+        config->HasCharacterCondition() ? MakeCharacterMeter(config->characterCondition->GetRoot()) : nullptr;
     owned->record.meter = owned->meter.get();
     return &owned->record;
 }

@@ -98,26 +98,35 @@ void TourProgress::SetStanding(const std::string& tourId, int rank)
 
 bool TourProgress::Parse(const StructuredData::Node* tournaments, TourCatalogue& catalogue)
 {
-    m_refreshWanted = false;
-    if (tournaments == nullptr || !tournaments->IsArray()) return false;
+    if (tournaments == nullptr || !tournaments->IsArray()) {
+        m_context.SetCrashValue("InvalidTourProgress", "User=" + m_userId);
+        return false;
+    }
     for (const auto* element = tournaments->ChildrenBegin(); element != tournaments->ChildrenEnd();
          element = element->Next()) {
-        std::string id = element->IsObject() ? element->GetMemberString("id", "") : "";
+        const std::string id = element->IsObject() ? element->GetMemberString("id", "") : "";
         if (id.empty()) {
+            m_context.SetCrashValue("InvalidTourProgress", "Tour=");
+            continue;
+        }
+        auto intOf = [element](const char* name, int64_t fallback = 0) {
+            return TourIntMember(element, name, fallback);
+        };
+        auto tour = catalogue.GetTourInfo(id);
+        // A standing the server could not have given (none, or past the contest's own leaderboard)
+        // rejects the whole record: what the player's progress held for the contest stays.
+        const int64_t standing = intOf("standing");
+        if (standing < 1 || standing > INT32_MAX || (tour && tour->GetLeaderboardSize() < standing)) {
             m_context.SetCrashValue("InvalidTourProgress", "User=" + m_userId);
             continue;
         }
         auto entry = Entry(id);
-        auto intOf = [element](const char* name, int64_t fallback) { return TourIntMember(element, name, fallback); };
-        auto tour = catalogue.GetTourInfo(id);
-        const int64_t size = intOf("leaderboardSize", tour ? tour->GetLeaderboardSize() : TourInfo::kDefaultLeaderboardSize);
+        entry->standing = static_cast<int>(standing);
+        // A record without the size the server ranked by takes the contest's own.
+        const int64_t size = intOf("leaderboardSize", tour ? tour->GetLeaderboardSize() : 0);
         entry->leaderboardSize = static_cast<int>(std::clamp<int64_t>(size, 0, INT32_MAX));
-        const int64_t limit = tour ? tour->GetLeaderboardSize() : entry->leaderboardSize;
-        const int64_t standing = intOf("standing", -1);
-        if (standing >= 1 && standing <= limit) entry->standing = static_cast<int>(standing);
-        else if (standing != -1) m_context.SetCrashValue("InvalidTourProgress", "Tour=" + id);
-        entry->score = intOf("score", entry->score);
-        entry->claimed = element->GetMemberBool("claimed", entry->claimed);
+        entry->score = intOf("score");
+        entry->claimed = element->GetMemberBool("claimed", false);
         const std::string status = element->GetMemberString("status", "");
         entry->status = status == "active"             ? TourProgressInfo::kActive
                         : status == "computingResults" ? TourProgressInfo::kComputingResults
@@ -128,9 +137,10 @@ bool TourProgress::Parse(const StructuredData::Node* tournaments, TourCatalogue&
             tour->ConfirmEnded();
         } else if (entry->status == TourProgressInfo::kComputingResults) {
             tour->SetState(TourInfo::kComputingResults);
-            tour->SetExpectedDuration(intOf("expectedDuration", 0));
+            tour->SetExpectedDuration(intOf("expectedDuration"));
         }
     }
+    m_refreshWanted = false;
     return true;
 }
 

@@ -536,4 +536,105 @@ TEST_F(WeeklyRivalFetchFlowTest, ARoundPastARivalSlidesThePlayersRowUpOverItAtTh
     EXPECT_NE(sounds.find("Play_SFX_New_Postgame_PositionRise"), std::string::npos) << sounds.substr(0, 2000);
 }
 
+// A weekly rival's info element shows what the rival's round was played with: the first boost's
+// picture and level, the empty slots' plates, and the round's rare gem. Its WATCH is offered only
+// for a round this device can play, and not at all while the server's "replay" switch is off.
+class WeeklySliderFlowTest : public WeeklyRivalFetchFlowTest {
+protected:
+    // The server's data file of that name (written aside and renamed into place: the server never
+    // reads half a file).
+    void WriteServerData(const std::string& name, const Json::Value& data)
+    {
+        fs::create_directories(mDir / "server" / "data");
+        const fs::path file = mDir / "server" / "data" / name;
+        std::ofstream(file.string() + ".new") << TavoServer::WriteJson(data);
+        fs::rename(file.string() + ".new", file);
+    }
+    // The share of an info element's WATCH plate (opened for the row whose arrow is at `arrowY`)
+    // in the offered green, in percent.
+    static int OfferedWatch(const std::string& shot, int arrowY)
+    {
+        const auto near = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0x289650, 12); };
+        const int top = arrowY + 29;
+        return TavoProgramTest::CountPixels(shot, 460, top, 540, top + 37, near) * 100 / (80 * 37);
+    }
+    // After a guest's first start and the login: the leaderboard at its end, where the player (no
+    // score yet) holds the last row, under Rival 12 (arrow at 555, 426) and Rival 11 (at 370).
+    static constexpr int kRival12 = 426, kRival11 = 370;
+    static std::string ToTheEnd()
+    {
+        return "swipe 300 490 300 320\nframes 30\nswipe 300 490 300 320\nframes 30\nswipe 300 490 300 320\n"
+               "frames 60\n";
+    }
+    // Opens the info element at a row's arrow, takes its picture and texts and closes it again
+    // with a tap on the panel beside it (the dismiss layer covers the panel only).
+    std::string OpenInfo(int arrowY, const std::string& name)
+    {
+        return "tap 555 " + std::to_string(arrowY) + "\nframes 40\nshot " + At(name + ".png") + "\ntexts " +
+               At(name + ".txt") + "\ntap 100 530\nframes 30\n";
+    }
+};
+
+TEST_F(WeeklySliderFlowTest, ARivalsInfoShowsTheBoostAndGemOfItsRoundAndOffersOnlyAReplayThisDeviceCanWatch)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // Rival 12's round played the Detonator at level 1 with the Voz'e Vor, under checksums of
+    // neither that this device holds: a round it cannot play.
+    Json::Value rivals;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("rivalrounds.json"), rivals));
+    ASSERT_GE(rivals["rounds"].size(), 12u);
+    Json::Value& round = rivals["rounds"][11];
+    Json::Value header(Json::objectValue);
+    header["raregem_data"]["name"] = "vozevor";
+    header["raregem_data"]["checksum"] = "0123456789abcdef0123456789abcdef";
+    Json::Value detonator(Json::objectValue);
+    detonator["name"] = "Detonator";
+    detonator["level"] = 1;
+    header["boosts_data"].append(detonator);
+    header["logic_version"] = round["logic_version"];
+    header["score"] = round["score"];
+    Json::Value recorded(Json::objectValue);
+    recorded["replay_asset_dependency"] = header;
+    recorded["replay_moves"] = round["replay_moves"];
+    round = recorded;
+    WriteServerData("rivalrounds.json", rivals);
+
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kLogInWeekly + ToTheEnd() + OpenInfo(kRival12, "played") +
+                         OpenInfo(kRival11, "plain")),
+              "");
+    // The first slot (about 282 to 328, 373 to 419 in the window) shows the Detonator's cyan
+    // icon and its level, the gem's slot (212 to 258) the Voz'e Vor's violet; the others stay empty.
+    const auto played = ReadScreenTexts(At("played.txt"));
+    EXPECT_EQ(FirstText(played, "Level_Boost0"), "LVL 1") << TavoProgramTest::FileText(At("played.txt"));
+    EXPECT_EQ(FirstText(played, "Level_Boost1"), "");
+    const auto cyan = [](uint32_t c) { return (c >> 16 & 0xFF) < 100 && (c >> 8 & 0xFF) > 150 && (c & 0xFF) > 180; };
+    const auto violet = [](uint32_t c) { return (c >> 16 & 0xFF) > 80 && (c >> 8 & 0xFF) < 80 && (c & 0xFF) > 150; };
+    constexpr int kSlot = 46 * 46;
+    EXPECT_GT(TavoProgramTest::CountPixels(At("played.png"), 282, 373, 328, 419, cyan), kSlot / 2);
+    EXPECT_GT(TavoProgramTest::CountPixels(At("played.png"), 212, 373, 258, 419, violet), kSlot / 2);
+    EXPECT_LT(TavoProgramTest::CountPixels(At("played.png"), 352, 373, 398, 419, cyan), kSlot / 50);
+    // Rival 11 played neither: its slider shows the empty plates, not Rival 12's pictures.
+    const int plainY = kRival11 - kRival12;
+    EXPECT_LT(TavoProgramTest::CountPixels(At("plain.png"), 282, 373 + plainY, 328, 419 + plainY, cyan), kSlot / 50);
+    EXPECT_LT(TavoProgramTest::CountPixels(At("plain.png"), 212, 373 + plainY, 258, 419 + plainY, violet), kSlot / 50);
+    // Rival 12's round cannot be watched here, Rival 11's can.
+    EXPECT_LT(OfferedWatch(At("played.png"), kRival12), 5);
+    EXPECT_GT(OfferedWatch(At("plain.png"), kRival11), 60);
+
+    // With the server's "replay" switch off no round is offered, and a tap at WATCH fetches none.
+    const fs::path file = mDir / "server" / "data" / "config.json";
+    Json::Value config;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(file), config));
+    config["throttles"]["replay"] = 0;
+    WriteServerData("config.json", config);
+    const size_t fetched = mLocal.Server().CountRequests("kruspV2/getReplayData.php");
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\n" + ToTheEnd() + "tap 555 " + std::to_string(kRival11) +
+                         "\nframes 40\nshot " + At("off.png") + "\ntap 500 " + std::to_string(kRival11 + 47) +
+                         "\nframes 60\ntexts " + At("off.txt") + "\n"),
+              "");
+    EXPECT_LT(OfferedWatch(At("off.png"), kRival11), 5);
+    EXPECT_EQ(mLocal.Server().CountRequests("kruspV2/getReplayData.php"), fetched);
+    EXPECT_EQ(TavoProgramTest::FileText(At("off.txt")).find("Text_ReplayClose"), std::string::npos) << "a replay plays";
+}
+
 } // namespace

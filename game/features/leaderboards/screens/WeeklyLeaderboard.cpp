@@ -22,6 +22,7 @@
 #include "game/features/leaderboards/screens/LeaderboardScreens.h"
 #include "game/features/tournaments/PokeController.h"
 #include "game/features/tournaments/TourController.h"
+#include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/TourInfo.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/features/tournaments/TourEpoch.h"
@@ -45,6 +46,8 @@ constexpr int kEventNone = 0;
 
 // The boost slot without a boost, and the web-image groups of rare gems and boosts.
 constexpr const char* kNoBoostPicture = "Common/No_BoostBG.png";
+// The rare-gem slot's own plate, shown while the player played no rare gem.
+constexpr const char* kNoRareGemPicture = "Common/N_RGIcon_BG.png";
 constexpr int kRareGemPictureGroup = 0;
 constexpr int kBoostPictureGroup = 1;
 // A row that holds no player, and the plates a row's rank tier colours.
@@ -432,8 +435,15 @@ void CLLeaderboardSlider::LoadMembers()
     m_replay = LeaderboardChild<cocos2d::ui::Button>(this, "Btn_WatchReplay");
     m_stats = LeaderboardChild<cocos2d::ui::Button>(this, "Btn_Stats");
     if (m_replay) m_replay->setEnabled(false);
-    for (int k = 0; k < 3; ++k)
+    m_rareGem.reset();
+    if (auto* view = LeaderboardChild<cocos2d::ui::ImageView>(this, "LB_RG"))
+        m_rareGem = std::make_unique<KruspImageView>(view);
+    for (int k = 0; k < 3; ++k) {
         m_levels[k] = LeaderboardChild<cocos2d::ui::Text>(this, ("Level_Boost" + std::to_string(k)).c_str());
+        m_boosts[k].reset();
+        if (auto* view = LeaderboardChild<cocos2d::ui::ImageView>(this, ("LB_Boost" + std::to_string(k)).c_str()))
+            m_boosts[k] = std::make_unique<KruspImageView>(view);
+    }
     m_row = nullptr;
     m_player = nullptr;
     ReleaseLeaderboardTimeline(m_timeline);
@@ -452,6 +462,9 @@ void CLLeaderboardSlider::OnViewUnloaded()
 {
     m_poke.reset();
     m_rival.reset();
+    m_rareGem.reset();
+    for (auto& boost : m_boosts)
+        boost.reset();
     if (m_timeline) m_timeline->stop();
     ReleaseLeaderboardTimeline(m_timeline);
 }
@@ -516,15 +529,26 @@ void CLLeaderboardSlider::Hide()
 
 void CLLeaderboardSlider::ShowPlayer()
 {
-    for (int k = 0; k < 3; ++k)
+    // Every slot starts empty: a slider opened for another row shows nothing of the last one.
+    for (int k = 0; k < 3; ++k) {
         if (m_levels[k]) m_levels[k]->setString("");
+        if (m_boosts[k])
+            m_boosts[k]->LoadTexture(kNoBoostPicture, kTextureSourceFrame);
+    }
+    if (m_rareGem)
+        m_rareGem->LoadTexture(kNoRareGemPicture, kTextureSourceFrame);
     if (m_player) {
         const size_t used = std::min<size_t>(3, m_player->mBoosts.size());
         for (size_t k = 0; k < used; ++k) {
             const PlayerRecord::BoostEntry& boost = m_player->mBoosts[k];
+            if (m_boosts[k])
+                m_boosts[k]->SetImage(KruspImageCache::GetImageEntry(kBoostPictureGroup, boost.mId, false, false));
             const bool atMax = boost.mLevel >= GetLeaderboardServices().maxBoostLevel(boost.mId);
             if (m_levels[k]) m_levels[k]->setString(atMax ? std::string("Max") : "LVL " + std::to_string(boost.mLevel));
         }
+        // The gems the game ships are drawn from its own sheet, the others from their picture.
+        if (m_rareGem)
+            ShowRareGemPicture(*m_rareGem, m_player->mRareGemUsed);
     }
     if (!PlayLeaderboardAnimation(this, m_timeline, "animation_SliderIntro", false,
                                   [this](const std::string&) { OnIntroFinished(); }))
@@ -566,7 +590,17 @@ void CLLeaderboardSlider::UpdatePokeButton()
 
 void CLLeaderboardSlider::UpdateReplayButton()
 {
-    const bool watchable = m_player && !m_player->GetReplayData().IsEmpty();
+    // Watchable while the server's "replay" switch is on and the round's header is one this
+    // device can play: a weekly row brings the header alone, so a round whose moves are still to
+    // be fetched counts too (WATCH fetches them first).
+    bool watchable = false;
+    TourFeature* feature = TourScreensFeature();
+    if (feature && feature->IsReplayEnabled() && m_player && !m_player->GetReplayData().IsEmpty()) {
+        ReplayHeader header;
+        TourReplay::ParseHeader(m_player->GetReplayData().GetRoot(), header);
+        const int state = TourReplay::GetReplayState(header, feature->GetReplayAssets());
+        watchable = state == TourReplay::kPlayable || state == TourReplay::kNoMoves;
+    }
     if (m_replay) {
         m_replay->setBright(watchable);
         m_replay->setEnabled(watchable);

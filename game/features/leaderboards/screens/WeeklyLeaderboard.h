@@ -157,6 +157,9 @@ private:
     cocos2d::ui::Button* m_replay = nullptr;
     cocos2d::ui::Button* m_stats = nullptr;
     cocos2d::ui::Text* m_levels[3] = {};
+    // The shown player's rare gem and first three boosts, over the layout's slots.
+    std::unique_ptr<KruspImageView> m_rareGem;
+    std::unique_ptr<KruspImageView> m_boosts[3];
     cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
     WeeklyLeaderboardRow* m_row = nullptr;
     PlayerRecord* m_player = nullptr;
