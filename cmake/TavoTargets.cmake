@@ -187,6 +187,11 @@ endfunction()
 function(tavo_fuzzer name src)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(fuzz_${name} ${src})
+  # The target's own source, a thin harness over the code it feeds, is compiled without the
+  # optimiser, as the test sources are: that takes a third off compiling the fuzz targets, some
+  # five processor-minutes of a cold build. The code under test, in the libraries, keeps the
+  # optimiser and the coverage hooks.
+  target_compile_options(fuzz_${name} PRIVATE -O0)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(fuzzers fuzz_${name})
