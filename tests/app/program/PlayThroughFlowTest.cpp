@@ -12,7 +12,7 @@
 // empty data folder (no profile flag written for either: what they have, they earned by playing):
 // - one whose first start asks the consent questions and plays the tutorial, and who meets the
 //   quest board's introduction;
-// - one who skips the tutorial on its welcome screen and plays six rounds, through the lessons
+// - one who skips the tutorial's first round on its welcome screen and plays six rounds, through the lessons
 //   the default tutorial flows give them, until the rounds played have unlocked every feature of
 //   the main menu, and then plays the rest.
 // One player playing everything would take twice as long: each run draws its frames on one
@@ -241,7 +241,7 @@ Script SkippingPlayer(const fs::path& folder)
 {
     Script s(folder);
     // SKIP; the leaderboard's flow over the first main menu, its NEXT.
-    s("wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60")
+    s(TavoProgramTest::kSkipToTheSecondTutorialRound + "wait MainMenu\nidle\nframes 60")
         .Texts("skipped")
         .Seams("start")("tap 320 642\nframes 60");
     // The promotion's picture opens the store on its coins; the first coin pack's price, the

@@ -365,7 +365,9 @@ TEST_F(SpinBoardGiftFlowTest, TheGiftOfSpinsIsTheOnlyPopupOverTheBoardAndItsOkLe
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // SKIP on the welcome screen; the leaderboard's tutorial flow then holds the main menu, so the
     // promotion does not surface in this run.
-    ASSERT_EQ(Run({"", "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nframes 60\n", "--seed 3", false, true}), "");
+    ASSERT_EQ(Run({"", TavoProgramTest::kSkipToTheSecondTutorialRound + "wait MainMenu\nframes 60\n", "--seed 3", false,
+                   true}),
+              "");
     TavoProgramTest::WritePlayerProfile(mDir / "data", [](Tavo::GameProfileSetting& profile) {
         if (profile.mTutorialFlags.size() < 23) profile.mTutorialFlags.resize(23, '0');
         profile.mTutorialFlags[1] = '1';   // LeaderboardUnlocked
