@@ -224,23 +224,23 @@ Script NewPlayer(const fs::path& folder)
     return s;
 }
 
-// The second new player, who skips the tutorial on its welcome screen: the promotion, which
-// leads into the store, and a coin pack bought there; six rounds, through the lessons the default
-// tutorial flows give them (the boost reward and the rare gem's in the third round's load-out,
-// a boost's in each of the next three), and the main menu's flows they unlock: the spin board
-// and the day's challenge after the third, the events and the tournaments after the fifth, the
-// quest board after the sixth, whose introduction and board follow, then the store's free chest
-// and the item box; the spin board with its own
-// tutorial and its reward; the day's challenge played to its result; the tournament lobby, last
-// week's reward, the running tournament's entry, round and leaderboard, the history; the weekly
-// leaderboard's own row and the statistics; the item box; the events button; the message center
-// and its message's link to the settings, and there every switch and slider, how to play, the
-// brightness, the help page with the player's id and the credits, and the legal page with usage
-// sharing and the account's deletion.
+// The second new player, who skips the tutorial's first round on its welcome screen and plays its
+// second: the promotion, which leads into the store, and a coin pack bought there; six rounds,
+// through the lessons the default tutorial flows give them (the boost reward and the rare gem's in
+// the third round's load-out, a boost's in each of the next three), and the main menu's flows they
+// unlock: the spin board and the day's challenge after the third, the events and the tournaments
+// after the fifth, the quest board after the sixth, whose introduction and board follow, then the
+// store's free chest and the item box; the spin board with its own tutorial and its reward; the
+// day's challenge played to its result; the tournament lobby, last week's reward, the running
+// tournament's entry, round and leaderboard, the history; the weekly leaderboard's own row and the
+// statistics; the item box; the events button; the message center and its message's link to the
+// settings, and there every switch and slider, how to play, the brightness, the help page with the
+// player's id and the credits, and the legal page with usage sharing and the account's deletion.
 Script SkippingPlayer(const fs::path& folder)
 {
     Script s(folder);
-    // SKIP; the leaderboard's flow over the first main menu, its NEXT.
+    // SKIP and the tutorial round it leads into; the leaderboard's flow over the first main menu,
+    // its NEXT.
     s(TavoProgramTest::kSkipToTheSecondTutorialRound + "wait MainMenu\nidle\nframes 60")
         .Texts("skipped")
         .Seams("start")("tap 320 642\nframes 60");
