@@ -80,6 +80,14 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 960;
+// A new player's SKIP on the welcome screen (at 320, 620) and the tutorial round it leads into:
+// each lesson message's button (320, 355) once the flow shows it, then the results' home, which
+// leads to the main menu.
+const std::string kSkipThroughTheTutorialRound =
+    "tap 320 620\nwait GameUI\nwaitlog flow BlazingSpeedGame shows step 1\nframes 60\ntap 320 355\n"
+    "waitlog flow BlazingSpeedGame shows step 2\nframes 30\ntap 320 355\n"
+    "waitlog flow BlazingSpeedGame shows step 3\nframes 30\ntap 320 355\n"
+    "wait GameEnd\nwaitlog flow BlazingSpeedGame shows step 4\nframes 60\ntap 450 840\n";
 
 // The first processor this process may run on, and only that one, for it and its children.
 void PinToOneCore()
@@ -427,9 +435,11 @@ void MeasureScreens()
     const std::string firstStart =
         "waitlog Terms and privacy: Do you accept\nframes 20\nmeasure 120 terms\ntap 210 570\nwait BirthMonthPopup\n"
         "frames 20\nmeasure 120 birthmonth\ntap 430 640\nwait TutorialView\nframes 30\nmeasure 120 welcome\n"
-        // SKIP, the leaderboard lesson's NEXT over the first main menu, the promotion's X, then the
-        // free coins popup of the top bar's FREE, once the ad it offers is ready.
-        "tap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nwait FeaturePromoPopup\nframes 10\ntap 560 160\n"
+        // SKIP, the tutorial round it leads into (each lesson message's button, then the results'
+        // home), the leaderboard lesson's NEXT over the first main menu, the promotion's X, then
+        // the free coins popup of the top bar's FREE, once the ad it offers is ready.
+        + kSkipThroughTheTutorialRound +
+        "wait MainMenu\nidle\nframes 60\ntap 320 642\nwait FeaturePromoPopup\nframes 10\ntap 560 160\n"
         "wait MainMenu\nidle\ntapuntil OfferWallPopup 50 135\nframes 30\nmeasure 120 freecoins\n";
     // The harvest view, the rare gem's offer, comes up before the first round of a player the
     // rare gems are open for, on a data folder of its own.
@@ -562,7 +572,7 @@ void MeasureScreens()
     // welcome (its SKIP), then the player's file as the tutorial leaves it once the daily spin and
     // the daily challenge are open, and the menu's SPIN.
     const std::vector<std::string> gift = {
-        "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nframes 60\n",
+        "wait TutorialView\nframes 30\n" + kSkipThroughTheTutorialRound + "wait MainMenu\nframes 60\n",
         "wait FeaturePromoPopup\nframes 10\ntap 560 160\nwait MainMenu\nidle\nframes 30\ntap 240 830\n"
         "wait SpinBoardFTUEReward\nframes 60\nmeasure 120 spingift\n"};
     RunStyle giftOfSpins;
@@ -630,9 +640,11 @@ void MeasureScreens()
     // page's CLOSE and SPIN: the board's first visit (the board's lesson's flag clear too), whose
     // lesson opens the board's own what's-new page over it.
     const std::vector<std::string> whatsNew = {
-        // The first start: SKIP, the leaderboard lesson's NEXT, the promotion's X.
-        "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n"
-        "wait FeaturePromoPopup\nframes 10\ntap 560 160\nwait MainMenu\nframes 30\n",
+        // The first start: SKIP and its tutorial round, the leaderboard lesson's NEXT, the
+        // promotion's X.
+        "wait TutorialView\nframes 30\n" + kSkipThroughTheTutorialRound +
+            "wait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n"
+            "wait FeaturePromoPopup\nframes 10\ntap 560 160\nwait MainMenu\nframes 30\n",
         "waitlog flow WhatsNew_MessageCenter_Existing shows step 1\nframes 40\nmeasure 120 whatsnewlesson\n"
         "tap 320 930\nwaitlog flow WhatsNew_MessageCenter_Existing completed\nframes 30\nmeasure 120 whatsnew\n"
         "tap 320 775\nwait MainMenu\nidle\nframes 30\ntap 240 830\nwait SpinBoardWhatsNew\nframes 60\n"

@@ -1,5 +1,5 @@
 // The tutorial's last two classic boosts, against the local server's default data and tutorial
-// flows: a new player who skipped the tutorial's rounds and has played five rounds through their
+// flows: a new player who skipped the tutorial's first round and has played five rounds through their
 // lessons finds the Detonator held back on the load-out, its opened card counting the rounds its
 // lesson waits for. After the sixth round (and the quest board's, the store's free chest's and
 // the item box's lessons on the menu) the
@@ -61,9 +61,9 @@ protected:
 TEST_F(BoostUnlockFlowTest, TheDetonatorAndThenTheMultiplierAreLockedUntilTheirRoundsAndUnlockedOnTheLoadOut)
 {
     // A new player: SKIP on the welcome screen, the leaderboard's flow's NEXT, the promotion.
-    const std::string skip =
-        "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
-        TavoProgramTest::kClosePromotion;
+    const std::string skip = TavoProgramTest::kSkipToTheSecondTutorialRound +
+                             "wait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
+                             TavoProgramTest::kClosePromotion;
     ASSERT_EQ(Run({"", skip, "--seed 5", true, true}), "") << Log();
     // ... who has since played five rounds through every lesson of them (those of the sixth round
     // and later still to come).

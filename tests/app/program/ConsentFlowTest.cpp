@@ -107,21 +107,24 @@ TEST_F(ConsentFlowTest, NoAdIsRequestedBeforeThePlayersAnswerAndOneIsAfter)
 }
 
 // The tutorial's flows as the player-services tracking hears them once the player has accepted the
-// terms: SKIP on the welcome screen tells both tutorial rounds skipped, and the leaderboard's flow
-// over the first main menu is told shown and, once its NEXT is tapped, completed; each event 4105
+// terms: SKIP on the welcome screen tells the first tutorial round skipped, the second round's flow
+// is told shown and completed, and the leaderboard's flow over the first main menu is told shown
+// and, once its NEXT is tapped, completed; each event 4105
 // with the flow's tracking number, its name, what befell it, the time, the games played, the
 // player's kind and the player's ids.
 TEST_F(ConsentFlowTest, TheTutorialsFlowsReachTheTrackingWithTheirValues)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const int64_t before = static_cast<int64_t>(std::time(nullptr));
-    ASSERT_EQ(Run({std::string(),
-                   TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n" +
-                       TavoProgramTest::kTapNotNow +
-                       "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\n"
-                       "frames 60\n" + TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 60\n",
-                   "--ask-consent --no-web-engine", false, true}),
-              "");
+    ASSERT_EQ(
+        Run({std::string(),
+             TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n" +
+                 TavoProgramTest::kTapNotNow + TavoProgramTest::kSkipToTheSecondTutorialRound +
+                 "wait MainMenu\nidle\nframes 60\ntap 320 642\n"
+                 "frames 60\n" +
+                 TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 60\n",
+             "--ask-consent --no-web-engine", false, true}),
+        "");
     const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"DC_OPENED"});
     ASSERT_NE(tracked.find("DC_OPENED"), std::string::npos) << tracked.substr(0, 2000);
     const std::vector<Json::Value> events = TavoProgramTest::TrackedEvents(
@@ -147,11 +150,15 @@ TEST_F(ConsentFlowTest, TheTutorialsFlowsReachTheTrackingWithTheirValues)
         EXPECT_EQ(value(8), events.front()["eventValue08"].asString());
         EXPECT_EQ(value(10), events.front()["eventValue10"].asString());
     }
-    // The tap on SKIP ends the welcome's flow before the button's own reaction tells the rounds
-    // skipped.
-    const std::vector<std::string> expected = {"1 Welcome Displayed",          "1 Welcome Completed",
-                                               "2 SandboxGame Skipped",        "3 BlazingSpeedGame Skipped",
-                                               "4 LeaderboardUnlocked Displayed", "4 LeaderboardUnlocked Completed"};
+    // The tap on SKIP ends the welcome's flow before the button's own reaction tells the first
+    // round skipped.
+    const std::vector<std::string> expected = {"1 Welcome Displayed",
+                                               "1 Welcome Completed",
+                                               "2 SandboxGame Skipped",
+                                               "3 BlazingSpeedGame Displayed",
+                                               "3 BlazingSpeedGame Completed",
+                                               "4 LeaderboardUnlocked Displayed",
+                                               "4 LeaderboardUnlocked Completed"};
     EXPECT_EQ(told, expected);
 }
 

@@ -1,5 +1,5 @@
 // A new player's main-menu features unlock by playing, against the local server's default data
-// and its tutorial flows: the player skips the tutorial's rounds on the welcome screen, finds
+// and its tutorial flows: the player skips the tutorial's first round on the welcome screen, finds
 // ITEM BOX, SPIN, DAILY and EVENTS greyed under a padlock, each tooltip counting the rounds left
 // to the round that opens it (and saying that the tutorial's rounds are not counted), and after
 // every round the counts have come down by one until the feature opens in the round they named:
@@ -89,9 +89,9 @@ TEST_F(FeatureUnlockFlowTest, ANewPlayersFeaturesUnlockAfterTheirRoundsAndStayUn
                          At(std::to_string(played) + "-" + feature.file + ".txt") + "\nwait MainMenu\nframes 150\n";
         return steps;
     };
-    std::string first =
-        "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
-        TavoProgramTest::kClosePromotion + lockedAfter(0);
+    std::string first = TavoProgramTest::kSkipToTheSecondTutorialRound +
+                        "wait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" + TavoProgramTest::kClosePromotion +
+                        lockedAfter(0);
     first += LessonRound() + lockedAfter(1) + LessonRound() + lockedAfter(2) +
              LessonRound(TavoProgramTest::kRareGemLessonLoadout) + "texts " + At("spinflow.txt") + "\n" + kFlowOk +
              "texts " + At("dailyflow.txt") + "\n" + kFlowOk + lockedAfter(3);

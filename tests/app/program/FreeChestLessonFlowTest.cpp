@@ -1,5 +1,5 @@
 // The store's free chest, against the local server's default data and tutorial flows: a new player
-// who skipped the tutorial's rounds and has played five rounds through their lessons finds no
+// who skipped the tutorial's first round and has played five rounds through their lessons finds no
 // lesson and no free chest in the store yet. After the sixth round the quest board's lesson comes
 // first; the board the player opens from its introduction comes up with no lesson under it, and
 // once it is closed the chest's lesson starts on the main menu, its STORE uncovered by any
@@ -64,9 +64,9 @@ protected:
 TEST_F(FreeChestLessonFlowTest, ANewPlayerMeetsItOnTheMenuAfterTheSixthRoundClaimsTheChestOnceAndNotAgain)
 {
     // A new player: SKIP on the welcome screen, the leaderboard's flow's NEXT, the promotion.
-    const std::string skip =
-        "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
-        TavoProgramTest::kClosePromotion;
+    const std::string skip = TavoProgramTest::kSkipToTheSecondTutorialRound +
+                             "wait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
+                             TavoProgramTest::kClosePromotion;
     ASSERT_EQ(Run({"", skip, "--seed 5", true, true}), "") << Log();
     // ... who has since played five rounds through every lesson of them (the sixth round's and
     // later still to come).
@@ -170,9 +170,9 @@ TEST_F(FreeChestLessonFlowTest, ANewPlayerMeetsItOnTheMenuAfterTheSixthRoundClai
 // start on the menu as soon as the catalogue is there, not wait for the player's next return to it.
 TEST_F(FreeChestLessonFlowTest, ACatalogueThatComesAfterTheMenuStartsTheLessonOnTheMenuShown)
 {
-    const std::string skip =
-        "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
-        TavoProgramTest::kClosePromotion;
+    const std::string skip = TavoProgramTest::kSkipToTheSecondTutorialRound +
+                             "wait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
+                             TavoProgramTest::kClosePromotion;
     ASSERT_EQ(Run({"", skip, "--seed 5", true, true}), "") << Log();
     // Six rounds played and every lesson before the chest's seen, the quest board's among them.
     std::string done(23, '1');

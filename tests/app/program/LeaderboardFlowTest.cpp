@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "LeaderboardRiseShots.h"
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
 #include "game/screens/common/UIFormat.h"
@@ -462,16 +463,9 @@ TEST_F(WeeklyRivalFetchFlowTest, ARoundPastARivalSlidesThePlayersRowUpOverItAtTh
     // The round to its results, without the wait after them: the steps below wait for the rows.
     std::string round = TavoProgramTest::RoundByStrokes(1);
     round.erase(round.rfind("frames "));
-    std::string slide;
-    constexpr int kSlideShots = 8;
-    for (int shot = 0; shot < kSlideShots; ++shot)
-        slide += "shot " + At("slide" + std::to_string(shot) + ".png") + "\nframes 2\n";
+    const auto at = [this](const std::string& name) { return At(name); };
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\n" + kLogInWeekly + "tap 320 660\n" +
-                             round + "waitlog leaderboard rows: the old order is shown\n" + "frames 10\nshot " +
-                             At("before.png") + "\ntexts " + At("before.txt") + "\n" +
-                             "waitlog leaderboard rows: the player's row rises 1 place\n" + slide +
-                             "waitlog leaderboard rows: the rise is over\nframes 5\nshot " + At("after.png") +
-                             "\ntexts " + At("after.txt") + "\n",
+                             round + TavoProgramTest::LeaderboardRiseSteps(at),
                          "--seed 7 --sound-log '" + At("sound.txt") + "'"),
               "");
     Json::Value data;
@@ -480,19 +474,7 @@ TEST_F(WeeklyRivalFetchFlowTest, ARoundPastARivalSlidesThePlayersRowUpOverItAtTh
     const auto before = ReadScreenTexts(At("before.txt"));
     const int64_t score = TavoProgramTest::AmountIn(FirstText(before, "Text_Score"));
     ASSERT_GT(score, last) << "the round does not pass the last rival";
-    // The rows in slot order, top to bottom: each row's rank and name, as the texts list them.
-    const auto rows = [&](const std::string& file) {
-        std::vector<std::string> shown;
-        std::ifstream in(At(file));
-        std::string line, rank;
-        while (std::getline(in, line)) {
-            if (line.rfind("Text_Rank ", 0) == 0)
-                rank = line.substr(10);
-            if (line.rfind("Text_PlayerName ", 0) == 0)
-                shown.push_back(rank + " " + line.substr(16));
-        }
-        return shown;
-    };
+    const auto rows = [&](const std::string& file) { return TavoProgramTest::LeaderboardRows(At(file)); };
     // The last rival's rank; the player was one below it.
     const int lastRank = static_cast<int>(data["rounds"].size());
     const auto row = [](int rank, const std::string& name) { return std::to_string(rank) + " " + name; };
@@ -506,34 +488,9 @@ TEST_F(WeeklyRivalFetchFlowTest, ARoundPastARivalSlidesThePlayersRowUpOverItAtTh
     EXPECT_EQ(rows("after.txt"),
               (std::vector<std::string>{row(lastRank - 1, above), row(lastRank + 1, passed), row(lastRank, "YOU")}))
         << TavoProgramTest::FileText(At("after.txt"));
-    // The player's green row: its top edge on the page's leaderboard (between the second and the
-    // third rows' places, 55 pixels apart), -1 when none is drawn there.
-    const auto rowTop = [&](const std::string& file) {
-        TavoProgramTest::Screenshot picture;
-        if (!TavoProgramTest::ReadScreenshot(At(file), picture))
-            return -1;
-        for (int y = 520; y < 720; ++y) {
-            const uint32_t c = picture.At(500, y);
-            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-            if (g > r + 60 && g > b + 30)
-                return y;
-        }
-        return -1;
-    };
-    const int from = rowTop("before.png"), to = rowTop("after.png");
-    ASSERT_GT(from, 0);
-    EXPECT_NEAR(to, from - 55, 2) << "the player's row ends one row up";
-    // On the way it passes through places between the two, higher frame after frame.
-    int between = 0, previous = from;
-    for (int shot = 0; shot < kSlideShots; ++shot) {
-        const int top = rowTop("slide" + std::to_string(shot) + ".png");
-        EXPECT_LE(top, previous) << "shot " << shot;
-        between += top > to + 2 && top < from - 2;
-        previous = top;
-    }
-    EXPECT_GE(between, 2) << "the row jumped instead of sliding";
-    const std::string sounds = TavoProgramTest::FileText(At("sound.txt"));
-    EXPECT_NE(sounds.find("Play_SFX_New_Postgame_PositionRise"), std::string::npos) << sounds.substr(0, 2000);
+    // The player's green row on the page's leaderboard (between the second and the third rows'
+    // places, 55 pixels apart).
+    TavoProgramTest::ExpectTheRowSlidesUpOneRow(at, 520, 720, At("sound.txt"));
 }
 
 // A weekly rival's info element shows what the rival's round was played with: the first boost's

@@ -12,7 +12,7 @@
 // empty data folder (no profile flag written for either: what they have, they earned by playing):
 // - one whose first start asks the consent questions and plays the tutorial, and who meets the
 //   quest board's introduction;
-// - one who skips the tutorial on its welcome screen and plays six rounds, through the lessons
+// - one who skips the tutorial's first round on its welcome screen and plays six rounds, through the lessons
 //   the default tutorial flows give them, until the rounds played have unlocked every feature of
 //   the main menu, and then plays the rest.
 // One player playing everything would take twice as long: each run draws its frames on one
@@ -224,24 +224,24 @@ Script NewPlayer(const fs::path& folder)
     return s;
 }
 
-// The second new player, who skips the tutorial on its welcome screen: the promotion, which
-// leads into the store, and a coin pack bought there; six rounds, through the lessons the default
-// tutorial flows give them (the boost reward and the rare gem's in the third round's load-out,
-// a boost's in each of the next three), and the main menu's flows they unlock: the spin board
-// and the day's challenge after the third, the events and the tournaments after the fifth, the
-// quest board after the sixth, whose introduction and board follow, then the store's free chest
-// and the item box; the spin board with its own
-// tutorial and its reward; the day's challenge played to its result; the tournament lobby, last
-// week's reward, the running tournament's entry, round and leaderboard, the history; the weekly
-// leaderboard's own row and the statistics; the item box; the events button; the message center
-// and its message's link to the settings, and there every switch and slider, how to play, the
-// brightness, the help page with the player's id and the credits, and the legal page with usage
-// sharing and the account's deletion.
+// The second new player, who skips the tutorial's first round on its welcome screen and plays its
+// second: the promotion, which leads into the store, and a coin pack bought there; six rounds,
+// through the lessons the default tutorial flows give them (the boost reward and the rare gem's in
+// the third round's load-out, a boost's in each of the next three), and the main menu's flows they
+// unlock: the spin board and the day's challenge after the third, the events and the tournaments
+// after the fifth, the quest board after the sixth, whose introduction and board follow, then the
+// store's free chest and the item box; the spin board with its own tutorial and its reward; the
+// day's challenge played to its result; the tournament lobby, last week's reward, the running
+// tournament's entry, round and leaderboard, the history; the weekly leaderboard's own row and the
+// statistics; the item box; the events button; the message center and its message's link to the
+// settings, and there every switch and slider, how to play, the brightness, the help page with the
+// player's id and the credits, and the legal page with usage sharing and the account's deletion.
 Script SkippingPlayer(const fs::path& folder)
 {
     Script s(folder);
-    // SKIP; the leaderboard's flow over the first main menu, its NEXT.
-    s("wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60")
+    // SKIP and the tutorial round it leads into; the leaderboard's flow over the first main menu,
+    // its NEXT.
+    s(TavoProgramTest::kSkipToTheSecondTutorialRound + "wait MainMenu\nidle\nframes 60")
         .Texts("skipped")
         .Seams("start")("tap 320 642\nframes 60");
     // The promotion's picture opens the store on its coins; the first coin pack's price, the

@@ -147,6 +147,16 @@ inline int ThisYear()
 // meets it where it first waits for the menu. It surfaces once a player (its history in the data
 // folder keeps the showing), so later starts on the same data folder go without it.
 inline const std::string kClosePromotion = "wait FeaturePromoPopup\nframes 10\ntap 560 160\nwait MainMenu\n";
+// A new player's SKIP on the welcome screen (320, 620): the first, scripted tutorial round is
+// skipped and the second, the blazing-speed lesson, is played: each of its three messages' button
+// (320, 355) once the flow shows it, the round to its end, then the results' highlighted home
+// (450, 840), which leads to the main menu.
+inline const std::string kSkipToTheSecondTutorialRound =
+    "wait TutorialView\nframes 30\ntap 320 620\nwait GameUI\n"
+    "waitlog flow BlazingSpeedGame shows step 1\nframes 60\ntap 320 355\n"
+    "waitlog flow BlazingSpeedGame shows step 2\nframes 30\ntap 320 355\n"
+    "waitlog flow BlazingSpeedGame shows step 3\nframes 30\ntap 320 355\n"
+    "wait GameEnd\nwaitlog flow BlazingSpeedGame shows step 4\nframes 60\ntap 450 840\n";
 // From the main menu to the spin board's ad offer: SPIN, the board's free spin, CLAIM once the reward
 // says it can be claimed (tapped until the board is in front again: it takes a tap only once the server
 // has answered the claim), then until the spin packs, with no spin left, offer an ad for one.
@@ -366,7 +376,7 @@ inline const std::string kItemBoxLesson =
 // round's load-out unlocks the Detonator.
 inline std::string NewPlayersSixLessonRounds()
 {
-    return "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
+    return kSkipToTheSecondTutorialRound + "wait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
            kClosePromotion + LessonRound() + LessonRound() + LessonRound(kRareGemLessonLoadout) + kFlowOk + kFlowOk +
            BoostLessonRound(4) + BoostLessonRound(5) + kFlowOk +
            "idle\nframes 140\ntap 320 546\nframes 100\ntap 320 810\nframes 100\n" + BoostLessonRound(6) + kQuestLesson +

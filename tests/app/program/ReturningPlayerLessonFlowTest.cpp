@@ -53,14 +53,16 @@ TEST_F(ReturningPlayerLessonFlowTest, TheFirstLoadOutGrantsTheRareGemHandsOutThe
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // A new player: SKIP on the welcome screen, the leaderboard's flow's NEXT, the promotion.
-    const std::string skip =
-        "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
-        TavoProgramTest::kClosePromotion;
+    const std::string skip = TavoProgramTest::kSkipToTheSecondTutorialRound +
+                             "wait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
+                             TavoProgramTest::kClosePromotion;
     ASSERT_EQ(Run({"", skip, "--seed 5", true, true}), "") << Tail(Log());
     // ... whom an earlier version has since counted as returning, with every returning lesson of
-    // its flow file done but the one it did not have.
+    // its flow file done but the one it did not have, and whose load-out this version has not yet
+    // filled (the tutorial round's start passed it by while the tutorial held every boost).
     TavoProgramTest::WritePlayerProfile(mDir / "data", [](Tavo::GameProfileSetting& profile) {
         profile.mNewTutorialUser = false;
+        profile.mBoostLoadoutSeeded = false;
         profile.mTutorialFlags = "11000111111111";
         profile.mGamesPlayedInTutorial = 7;
     });

@@ -29,14 +29,15 @@ class RoundAfterRoundFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     RoundAfterRoundFlowTest() : ProgramFlowTest("roundafterround") {}
 
-    // The first run: SKIP on the welcome screen, the leaderboard's flow, the promotion; the first
+    // The first run: SKIP on the welcome screen and the tutorial round it leads into, the
+    // leaderboard's flow, the promotion; the first
     // three rounds (the third through the rare gem's lesson), each doing `play(round)` once it
     // runs; the spin board's and the day's challenge's flows over the menu.
     static std::string FirstRun(const std::function<std::string(int)>& play)
     {
-        return "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
-               TavoProgramTest::kClosePromotion + TavoProgramTest::LessonRound("", play(1)) +
-               TavoProgramTest::LessonRound("", play(2)) +
+        return TavoProgramTest::kSkipToTheSecondTutorialRound +
+               "wait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" + TavoProgramTest::kClosePromotion +
+               TavoProgramTest::LessonRound("", play(1)) + TavoProgramTest::LessonRound("", play(2)) +
                TavoProgramTest::LessonRound(TavoProgramTest::kRareGemLessonLoadout, play(3)) +
                TavoProgramTest::kFlowOk + TavoProgramTest::kFlowOk;
     }
@@ -64,6 +65,15 @@ protected:
         std::filesystem::remove(log);
         return boards;
     }
+    // The boards of a first run's rounds: its first board is the tutorial round's, which SKIP on
+    // the welcome screen leads into and whose fixed layout no stroke here is found for.
+    std::vector<LoggedBoard> TakeFirstRunBoards(const std::string& folder)
+    {
+        std::vector<LoggedBoard> boards = TakeBoards(folder);
+        if (!boards.empty())
+            boards.erase(boards.begin());
+        return boards;
+    }
     std::string Picture(int round) const { return At("round" + std::to_string(round) + ".png"); }
     int64_t Score(int round, const char* when) const
     {
@@ -79,7 +89,7 @@ TEST_F(RoundAfterRoundFlowTest, EveryRoundOfARunShowsItsGemsAndAMatchingStrokeSc
     // The boards the rounds deal, played by a player of their own with the lessons' own stroke.
     const auto lessonStroke = [](int round) { return UntilLooked(round) + TavoProgramTest::kLessonStroke; };
     ASSERT_EQ(Run({"scout", FirstRun(lessonStroke), kFirstRunSeed, true, true}), "");
-    std::vector<LoggedBoard> dealt = TakeBoards("scout");
+    std::vector<LoggedBoard> dealt = TakeFirstRunBoards("scout");
     ASSERT_EQ(Run({"scout", SecondRun(lessonStroke), kSecondRunSeed, true, true}), "");
     for (const LoggedBoard& board : TakeBoards("scout"))
         dealt.push_back(board);
@@ -98,7 +108,7 @@ TEST_F(RoundAfterRoundFlowTest, EveryRoundOfARunShowsItsGemsAndAMatchingStrokeSc
                strokes[static_cast<size_t>(round - 1)] + "frames 90\ntexts " + At("after" + n + ".txt") + "\n";
     };
     ASSERT_EQ(Run({"", FirstRun(matchingStroke), kFirstRunSeed, false, true}), "");
-    std::vector<LoggedBoard> played = TakeBoards("");
+    std::vector<LoggedBoard> played = TakeFirstRunBoards("");
     ASSERT_EQ(Run({"", SecondRun(matchingStroke), kSecondRunSeed, false, true}), "");
     for (const LoggedBoard& board : TakeBoards(""))
         played.push_back(board);

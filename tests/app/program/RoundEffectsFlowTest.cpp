@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include <json/json.h>
@@ -39,6 +40,15 @@ class RoundEffectsFlowTest : public TavoProgramTest::RoundSlotFlowTest {
 protected:
     RoundEffectsFlowTest() : RoundSlotFlowTest("roundeffects") {}
 
+    // The server's Extra Time, given a step more: one that starts blazing speed.
+    bool ServeExtraTimeStartingBlazingSpeed()
+    {
+        return ServeBoostAs("ExtraTime", [](Json::Value& root) {
+            Json::Value start;
+            start["ActionStartBlazingSpeedForcefully"] = Json::objectValue;
+            root["Actions"]["Array"]["value"].append(start);
+        });
+    }
     // The rightmost column of the timer bar's band that holds the bar's colour (-1 for none).
     static int TimerBarEnd(const Screenshot& picture)
     {
@@ -102,11 +112,7 @@ TEST_F(RoundEffectsFlowTest, TheTimerBarShrinksAndTheLastSecondsGlowRedAlongTheS
 TEST_F(RoundEffectsFlowTest, FlamesStreamAlongTheScreensEdgesAtBlazingSpeed)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_TRUE(ServeBoostAs("ExtraTime", [](Json::Value& root) {
-        Json::Value start;
-        start["ActionStartBlazingSpeedForcefully"] = Json::objectValue;
-        root["Actions"]["Array"]["value"].append(start);
-    }));
+    ASSERT_TRUE(ServeExtraTimeStartingBlazingSpeed());
     const std::string script = kToRound + "waitlog colours \nframes 30\nshot " + At("before.png") +
                                "\ntap 540 855\nwaitlog boost fired: ExtraTime\nframes 30\n" + Shots("blazing", 5);
     const std::string failure = RunProgram(script);
@@ -119,6 +125,45 @@ TEST_F(RoundEffectsFlowTest, FlamesStreamAlongTheScreensEdgesAtBlazingSpeed)
     for (int shot = 1; shot <= 3; ++shot)
         flames = std::max(flames, EdgeFlames(Picture("blazing" + std::to_string(shot))));
     EXPECT_GT(flames, 600);
+}
+
+// The flame loop's sound follows blazing speed as it burns down: with the steed, the gem whose
+// speed counts down on screen, a boost that starts blazing speed (the server's Extra Time, given
+// that step more) sets the loop going, and while it plays its intensity is set again tick after
+// tick (many levels between its start and its stop); its stop, by the round's end at the
+// latest, sets it back to 0.
+TEST_F(RoundEffectsFlowTest, TheFlameLoopsIntensityFollowsBlazingSpeedAsItBurnsDown)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_TRUE(ServeExtraTimeStartingBlazingSpeed());
+    const std::string script =
+        kToRound +
+        "waitlog colours \nframes 30\ntap 540 855\nwaitlog boost fired: ExtraTime\nwait GameEnd\nframes 30\n";
+    const std::string failure = RunProgram(script, "--rare-gem rodudezIziru --sound-log '" + At("sound.txt") + "'");
+    ASSERT_TRUE(failure.empty()) << failure;
+    std::ifstream in(At("sound.txt"));
+    std::string line;
+    bool playing = false, stopped = false;
+    std::set<std::string> levels;
+    std::string atStop, heard;
+    while (std::getline(in, line)) {
+        if (line.find("flameloop") != std::string::npos && heard.size() < 3000)
+            heard += line + "\n";
+        if (line.find("play_flameloop") != std::string::npos)
+            playing = true;
+        else if (playing && line.find("stop_flameloop") != std::string::npos)
+            stopped = true;
+        else if (line.rfind("flameloop_parameter=", 0) == 0) {
+            if (playing && !stopped)
+                levels.insert(line);
+            if (!stopped)
+                atStop = line;
+        }
+    }
+    ASSERT_TRUE(playing) << TavoProgramTest::FileText(At("sound.txt")).substr(0, 3000);
+    EXPECT_GE(levels.size(), 10u) << "the intensity was set only as the loop started:\n" << heard;
+    ASSERT_TRUE(stopped) << "the loop played on past the round";
+    EXPECT_EQ(atStop, "flameloop_parameter=0");
 }
 
 // A match's points rise from where it was made: seed 7 deals a board (its 549-pixel square at 45,

@@ -341,8 +341,9 @@ TEST_F(SpinBoardFlowTest, TheBoardsTopRowOfTilesShowsWholeBelowTheCurrencyPanel)
 namespace {
 
 // A new player whose tutorial has reached the spin board with its gift of spins waiting: the
-// first start skips the tutorial's rounds, then the flows up to those that unlock the daily spin
-// and the daily challenge are marked complete, as the tutorial leaves them.
+// first start skips the tutorial's first round and plays its second, then the flows up to those
+// that unlock the daily spin and the daily challenge are marked complete, as the tutorial leaves
+// them.
 class SpinBoardGiftFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     SpinBoardGiftFlowTest() : ProgramFlowTest("spinboardgift") {}
@@ -363,9 +364,11 @@ std::vector<std::string> PopupLines(const TavoProgramTest::ScreenTexts& texts)
 TEST_F(SpinBoardGiftFlowTest, TheGiftOfSpinsIsTheOnlyPopupOverTheBoardAndItsOkLeavesTheBoardInFront)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // SKIP on the welcome screen; the leaderboard's tutorial flow then holds the main menu, so the
-    // promotion does not surface in this run.
-    ASSERT_EQ(Run({"", "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nframes 60\n", "--seed 3", false, true}), "");
+    // SKIP on the welcome screen and its tutorial round; the leaderboard's tutorial flow then holds
+    // the main menu, so the promotion does not surface in this run.
+    ASSERT_EQ(Run({"", TavoProgramTest::kSkipToTheSecondTutorialRound + "wait MainMenu\nframes 60\n", "--seed 3", false,
+                   true}),
+              "");
     TavoProgramTest::WritePlayerProfile(mDir / "data", [](Tavo::GameProfileSetting& profile) {
         if (profile.mTutorialFlags.size() < 23) profile.mTutorialFlags.resize(23, '0');
         profile.mTutorialFlags[1] = '1';   // LeaderboardUnlocked

@@ -19,6 +19,7 @@
 #include <vector>
 #include <string>
 
+#include "LeaderboardRiseShots.h"
 #include "ProgramFlowFixture.h"
 #include "TimelineShots.h"
 #include "tools/assets/DefaultAssets.h"
@@ -240,6 +241,59 @@ TEST_F(TournamentFlowTest, EachOfTwoRoundsEndsOnTheStandingAndTheHistoryListsThe
     EXPECT_TRUE(ShowsText(ended, "Position_Text", "9th")) << shownEnded;
     EXPECT_FALSE(ShowsText(ended, "NoHistory_Text", "Your Contests show here once they have ended.")) << shownEnded;
     EXPECT_EQ(shownEnded.find("You haven't participated in any Contests"), std::string::npos) << shownEnded;
+}
+
+// A contest's second round that passes a rival: the server's field of Weekly Blitz is two rivals,
+// the second of whom scored 1, so the first round (no move: 0) ends third and the second (strokes
+// across the board) passes the second rival. On the results' standing the three rows first show
+// the old order and ranks; after a second the player's row slides up over the rival's while the
+// rival's slides down, with the rise's sound, and the rows then show their new ranks.
+TEST_F(TournamentFlowTest, ASecondRoundPastARivalSlidesThePlayersRowUpOverItOnTheStanding)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteServerWithoutFinishers();
+    Json::Value tournaments, rivals;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("tournaments.json"), tournaments));
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("rivalrounds.json"), rivals));
+    tournaments["generatedPlayers"] = 2;
+    Json::Value ruleSet;
+    for (const Json::Value& tour : tournaments["tournaments"])
+        if (tour["tournamentId"].asString() == "weekly-blitz")
+            ruleSet = tour["ruleSet"];
+    bool lowered = false;
+    for (Json::Value& entry : rivals["ruleSetRounds"]) {
+        if (entry["ruleSet"] != ruleSet || entry["rounds"].size() < 2)
+            continue;
+        entry["rounds"].resize(2);
+        Json::Value& second = entry["rounds"][1];
+        (second.isMember("replay_asset_dependency") ? second["replay_asset_dependency"]["score"] : second["score"]) =
+            Json::Int64(1);
+        lowered = true;
+    }
+    ASSERT_TRUE(lowered) << "no two recorded rounds under the contest's rules";
+    std::ofstream(mDir / "server" / "data" / "tournaments.json") << TavoServer::WriteJson(tournaments);
+    std::ofstream(mDir / "server" / "data" / "rivalrounds.json") << TavoServer::WriteJson(rivals);
+    // The second round to its results, without the wait after them: the steps below wait for the rows.
+    std::string round = TavoProgramTest::RoundByStrokes(1);
+    round.erase(round.rfind("frames "));
+    const auto at = [this](const std::string& name) { return At(name); };
+    // CHAMPIONS, Weekly Blitz, the first round; RETRY, the second.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kLobby + "tap 320 475\n" + kPlayRoundFromInfo + "texts " +
+                             At("first.txt") + "\ntap 190 840\n" + round + TavoProgramTest::LeaderboardRiseSteps(at),
+                         "--sound-log '" + At("sound.txt") + "'"),
+              "");
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("first.txt")), "Text_Rank", "3"))
+        << TavoProgramTest::FileText(At("first.txt"));
+    EXPECT_GT(ServerPlayer()["tournaments"]["weekly-blitz"].get("score", 0).asInt64(), 1);
+    const auto rows = [&](const std::string& file) { return TavoProgramTest::LeaderboardRows(At(file)); };
+    EXPECT_EQ(rows("before.txt"), (std::vector<std::string>{"1 Rival 1", "2 Rival 2", "3 YOU"}))
+        << TavoProgramTest::FileText(At("before.txt"));
+    // The same three rows (they moved, not their texts) show the new ranks: the player holds the
+    // passed rival's place, who is one down.
+    EXPECT_EQ(rows("after.txt"), (std::vector<std::string>{"1 Rival 1", "3 Rival 2", "2 YOU"}))
+        << TavoProgramTest::FileText(At("after.txt"));
+    // The player's green row on the standing (the rows 55 pixels apart).
+    TavoProgramTest::ExpectTheRowSlidesUpOneRow(at, 300, 900, At("sound.txt"));
 }
 
 // Weekly Blitz costs 100 coins to join and 25 to retry. The wallet drops by the joining cost on

@@ -257,8 +257,6 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     EXPECT_TRUE(player.isObject()) << "the server started the tutorial board";
 }
 
-// SKIP on the welcome screen skips the tutorial: no tutorial round, the main menu at once, and the
-// next start goes straight to the main menu too.
 // The free move after the hint lesson: the clock stays stopped until the player makes a match,
 // so the step shows one, with the hand where the scripted steps put theirs and a message saying
 // that any match goes on. The move it shows goes on to the last message, whose PLAY starts the
@@ -455,17 +453,21 @@ TEST_F(TutorialFlowTest, TheFirstRoundsPauseMenuLeadsOnlyBackToTheRound)
         << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
 }
 
-TEST_F(TutorialFlowTest, SkipGoesToTheMainMenuWithoutATutorialRoundAndTheNextStartKeepsIt)
+// SKIP on the welcome screen skips the first, scripted round only: the second tutorial round, the
+// blazing-speed lesson, is played, its results lead to the main menu, and the next start goes
+// straight to the main menu.
+TEST_F(TutorialFlowTest, SkipLeavesOutTheFirstTutorialRoundAndPlaysTheSecondThenTheNextStartKeepsTheMenu)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(Run("wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nframes 60\ntexts " +
+    ASSERT_EQ(Run(TavoProgramTest::kSkipToTheSecondTutorialRound + "wait MainMenu\nframes 60\ntexts " +
                       (mDir / "menu.txt").string() + "\n",
                   "--headless"),
               "");
     const std::string log = SupportLog();
     EXPECT_NE(log.find("flow Welcome completed"), std::string::npos) << log;
     EXPECT_EQ(log.find("flow SandboxGame starts"), std::string::npos) << log;
-    EXPECT_EQ(log.find("flow BlazingSpeedGame starts"), std::string::npos) << log;
+    EXPECT_LT(log.find("flow Welcome completed"), log.find("flow BlazingSpeedGame starts at GameUI")) << log;
+    EXPECT_LT(log.find("flow BlazingSpeedGame starts"), log.find("flow BlazingSpeedGame completed")) << log;
     EXPECT_NE(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts((mDir / "menu.txt").string()), "Text_Play"),
               "<none>");
 
@@ -474,6 +476,7 @@ TEST_F(TutorialFlowTest, SkipGoesToTheMainMenuWithoutATutorialRoundAndTheNextSta
     const std::string second = SupportLog();
     EXPECT_EQ(second.find("flow Welcome starts"), std::string::npos) << second;
     EXPECT_EQ(second.find("flow SandboxGame starts"), std::string::npos) << second;
+    EXPECT_EQ(second.find("flow BlazingSpeedGame starts"), std::string::npos) << second;
 }
 
 
@@ -485,7 +488,7 @@ TEST_F(TutorialFlowTest, SkipGoesToTheMainMenuWithoutATutorialRoundAndTheNextSta
 TEST_F(TutorialFlowTest, TheQuestBoardsMessageShowsOnceAndNotAgainAfterARestart)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(Run("wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nframes 30\n", "--headless"), "");
+    ASSERT_EQ(Run(TavoProgramTest::kSkipToTheSecondTutorialRound + "wait MainMenu\nframes 30\n", "--headless"), "");
     // Every flow but the quest board's (the last position of the flags) has completed, and six
     // rounds have been played.
     TavoProgramTest::WritePlayerProfile(mDir / "data", [](Tavo::GameProfileSetting& profile) {

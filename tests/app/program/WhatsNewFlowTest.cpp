@@ -64,8 +64,8 @@ protected:
     // promotion's X.
     std::string FirstStart(const std::string& then = std::string()) const
     {
-        return "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
-               TavoProgramTest::kClosePromotion + then;
+        return TavoProgramTest::kSkipToTheSecondTutorialRound +
+               "wait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" + TavoProgramTest::kClosePromotion + then;
     }
     // The page's pictures in the list's window: pixels of the purple backdrop they are drawn on.
     static int PagePixels(const std::string& shot)

@@ -16,7 +16,6 @@ namespace Tavo {
 
 namespace {
 
-constexpr int32_t kMenuGameState = 6;
 constexpr int32_t kGameStateRound = 8;
 
 class FlowWriter {
@@ -72,16 +71,13 @@ void BuildWelcome(FTUEManager& manager, FTUEFlow& flow, FlowWriter& w)
     FTUEFlow* f = &flow;
     w.Custom(FTUEFlow::CUSTOM_STEP_SHOW_CLEAR_SCRIM);
     w.Step("TutorialView", 0, FTUE_STEP_BLOCK_ON_TAP_B, 0, 0, [m, f] {
-        // SKIP skips the tutorial: both of its rounds, straight to the main menu, as CONTINUE
-        // after them does. Leading into the second round instead left a player who skipped
-        // playing a tutorial round all the same.
+        // SKIP skips the first, scripted round only: the player still gets the second, which
+        // teaches blazing speed, and the main menu after it. The screen's own skip (its back key)
+        // still goes to the main menu.
         m->Screens().SetClickHandler("TutorialView", "btn_skip", [m] {
             m->ReportFlowEvent(FTUEManager::kSkipped, "SandboxGame");
-            m->ReportFlowEvent(FTUEManager::kSkipped, "BlazingSpeedGame");
-            m->Host().RegistryWriteBoolean(FtueKey::kSeenTutorial, true);
-            m->Host().SetSeenTutorial(true);
-            m->Host().SetTutorialRound(false);
-            m->Host().SetGameState(kMenuGameState);
+            m->pendingFlowName = "BlazingSpeedGame";
+            m->Host().SetGameState(kGameStateRound);
             m->Screens().PlaySound("Play_generic_tap");
         });
         f->AddTarget("TutorialView", "btn_tutorial", FTUE_ARROW_NONE);

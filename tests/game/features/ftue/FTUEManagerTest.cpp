@@ -156,23 +156,23 @@ TEST_F(FTUEManagerTest, NewPlayerGoesThroughTheFirstRounds)
     EXPECT_EQ(Running(), "");  // seen: no more tutorial rounds
 }
 
-TEST_F(FTUEManagerTest, SkippingTheWelcomeSkipsBothTutorialRounds)
+TEST_F(FTUEManagerTest, SkippingTheWelcomeSkipsTheFirstRoundAndStartsTheSecond)
 {
     Start();
     Show("TutorialView");
     screens.Click("TutorialView/btn_skip");
-    ASSERT_GE(host.events.size(), 2u);
-    EXPECT_EQ(host.events[host.events.size() - 2].second[1], "SandboxGame");
-    EXPECT_EQ(host.events[host.events.size() - 2].second[2], "Skipped");
-    EXPECT_EQ(host.events.back().second[1], "BlazingSpeedGame");
+    ASSERT_FALSE(host.events.empty());
+    EXPECT_EQ(host.events.back().second[1], "SandboxGame");
     EXPECT_EQ(host.events.back().second[2], "Skipped");
-    // Straight to the main menu, the tutorial counted as seen.
-    EXPECT_EQ(host.gameState, 6);
-    EXPECT_TRUE(host.registry[Key::kSeenTutorial]);
-    EXPECT_TRUE(host.seenTutorial);
+    // A round starts, the tutorial not yet seen; its trigger builds the second tutorial round.
+    EXPECT_EQ(host.gameState, 8);
+    EXPECT_FALSE(host.registry[Key::kSeenTutorial]);
+    EXPECT_FALSE(host.seenTutorial);
+    EXPECT_EQ(manager->pendingFlowName, "BlazingSpeedGame");
     manager->GetController()->OnTap();
     Show("GameUI");
-    EXPECT_EQ(Running(), "");  // no tutorial round
+    EXPECT_EQ(Running(), "BlazingSpeedGame");
+    EXPECT_EQ(manager->pendingFlowName, "");
 }
 
 TEST_F(FTUEManagerTest, MainMenuFlowsWaitForTheirRoundsAndSetTheirFlag)

@@ -132,10 +132,10 @@ TEST_F(FtueScreensTest, TheSkipCopyRunsTheSkipOfTheFlow)
     ASSERT_NE(skip, nullptr);
     TapCentre(skip);
     Frames(2);
-    // The flow rewired the button: the tutorial is skipped, no round, the main menu.
+    // The flow rewired the button: the first round is skipped, the second tutorial round starts.
     EXPECT_TRUE(choices.empty());
-    EXPECT_EQ(host.gameState, 6);
-    EXPECT_EQ(manager->pendingFlowName, "");
+    EXPECT_EQ(host.gameState, 8);
+    EXPECT_EQ(manager->pendingFlowName, "BlazingSpeedGame");
     EXPECT_FALSE(manager->IsFlowRunning());
 }
 
