@@ -136,6 +136,36 @@ TEST_F(InHouseAdFlowTest, TheCreativesEventsCarryTheBuildTheWalletAndTheIds)
     EXPECT_FALSE(reports[0]["SNSUserID"].asString().empty()) << TavoServer::WriteJson(reports[0]);
 }
 
+// The creative's ad funnel (4200) names the placement until the service has answered; its answer
+// and its load go out under the id of the creative the service served ("house-1").
+TEST_F(InHouseAdFlowTest, TheFunnelsAnswerAndLoadCarryTheServedCreativesId)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
+    // The terms accepted, no age given, the promotion closed; the creative closed by its X.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\ntap 430 640\n" +
+                             kCloseThePromotion + "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\nidle\n",
+                         "--ask-consent --no-web-engine"),
+              "");
+    const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"Ad Loaded"});
+    const auto steps = [&tracked](const std::string& step) {
+        return TavoProgramTest::TrackedEvents(tracked, [&step](const Json::Value& event) {
+            return event["eventType"].asString() == "4200" && event["eventValue03"].asString() == step &&
+                   event["eventValue04"].asString() == "Interstitial" && event["eventValue07"].asString() == "SUCCESS";
+        });
+    };
+    const std::vector<Json::Value> sent = steps("Ad Request Sent");
+    ASSERT_FALSE(sent.empty()) << tracked.substr(0, 2000);
+    EXPECT_EQ(sent.front()["eventValue05"].asString(), sent.front()["eventValue02"].asString())
+        << TavoServer::WriteJson(sent.front());
+    for (const char* step : {"Ad Request Response Received", "Ad Loaded"}) {
+        const std::vector<Json::Value> events = steps(step);
+        ASSERT_FALSE(events.empty()) << step << ": " << tracked.substr(0, 2000);
+        for (const Json::Value& event : events)
+            EXPECT_EQ(event["eventValue05"].asString(), "house-1") << TavoServer::WriteJson(event);
+    }
+}
+
 // Each served kind over the main menu, with the sound recorded: the game's creative (closed by its
 // close button) and the mediation interstitial (the stand-in client's ad from the local server,
 // its picture shown by the browser engine for its length, then closed by itself). The music is
