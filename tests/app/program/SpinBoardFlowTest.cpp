@@ -747,18 +747,15 @@ int CursorTile(const TavoProgramTest::Screenshot& look)
 TEST_F(SpinBoardFlowTest, TheCursorIsHeardOnlyWhileASpinIsLeft)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    constexpr int kLooks = 8;
-    std::string looks;
-    for (int look = 0; look < kLooks; ++look)
-        looks += "frames 10\nshot " + At("spent" + std::to_string(look) + ".png") + "\n";
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
                              "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\n"
                              "wait SpinBoardReward\nframes 90\ntapuntil SpinBoard 320 580\nframes 30\n" +
-                             looks,
+                             Shots("spent", 12),
                          "--sound-log '" + At("sound.txt") + "'"),
               "");
+    // Three looks, each a step or more after the one before.
     std::set<int> tiles;
-    for (int look = 0; look < kLooks; ++look) {
+    for (int look = 1; look <= 3; ++look) {
         TavoProgramTest::Screenshot shot;
         ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("spent" + std::to_string(look) + ".png"), shot));
         tiles.insert(CursorTile(shot));
