@@ -82,6 +82,7 @@ ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& a
         GetFeatureServices().setAdOfferPending(kDailyChallengeRewardType, offered);
     };
     mHost.adWatched = [](void* result) { GetFeatureServices().adWatched(kDailyChallengeRewardType, result); };
+    mHost.countPageShown = [] { GetFeatureServices().countAdOfferShown(kDailyChallengeRewardType); };
     mHost.holdToasters = [](bool hold) {
         ToasterManager* toasters = ToasterManager::GetInstance();
         if (hold)

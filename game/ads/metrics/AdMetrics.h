@@ -39,6 +39,8 @@ public:
                const std::string& extra, const std::string& abTestId);
     // Sends the step; a result containing "FAILED" ends the funnel (the context is emptied).
     void Send(int step, const std::string& result);
+    // The ad that was loaded names the funnel's ad from here on (its steps carry its id).
+    void SetAdId(const std::string& adId) { mAdName = adId; }
     const std::string& FunnelId() const { return mFunnelId; }
     const std::string& Placement() const { return mPlacement; }
 

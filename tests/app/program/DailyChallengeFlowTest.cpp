@@ -947,7 +947,7 @@ TEST_F(DailyChallengeFlowTest, ARetryShortOfCoinsOpensTheOutOfCurrencyViewAndIts
 // A retry won by an ad: with the server's daily allowance of the challenge's ads and a rewarded ad
 // ready, the page's footer offers the retry for the ad (its Watch button at (555, 850)); the ad
 // plays, the round starts unpaid, and the metrics server hears the retry as a coin inflow of one
-// daily challenge.
+// daily challenge. The ad's watch metric counts the offer's showings: the two pages opened.
 TEST_F(DailyChallengeFlowTest, ARetryWonByAnAdStartsTheRoundAndReportsItsCoinInflow)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -976,6 +976,12 @@ TEST_F(DailyChallengeFlowTest, ARetryWonByAnAdStartsTheRoundAndReportsItsCoinInf
     const std::size_t start = metrics.rfind("GameCurrencyCoins", report);
     ASSERT_NE(start, std::string::npos) << metrics.substr(0, 3000);
     EXPECT_NE(metrics.substr(start, report - start).find("QZ2"), std::string::npos) << metrics.substr(start, 1000);
+    const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"DAILY_CHALLENGE"});
+    const std::vector<Json::Value> watched = TavoProgramTest::TrackedEvents(tracked, [](const Json::Value& event) {
+        return event["eventType"].asString() == "4127" && event["eventValue01"].asString() == "DAILY_CHALLENGE";
+    });
+    ASSERT_FALSE(watched.empty()) << tracked.substr(0, 3000);
+    EXPECT_EQ(watched.back()["eventValue06"].asString(), "2") << TavoServer::WriteJson(watched.back());
 }
 
 } // namespace

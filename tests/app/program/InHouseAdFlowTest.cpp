@@ -136,6 +136,70 @@ TEST_F(InHouseAdFlowTest, TheCreativesEventsCarryTheBuildTheWalletAndTheIds)
     EXPECT_FALSE(reports[0]["SNSUserID"].asString().empty()) << TavoServer::WriteJson(reports[0]);
 }
 
+// The main menu's placement request carries the targeting of every provider, later ones over
+// earlier ones: the device's own values, the server's targeted values (under the SDKs' consent
+// value, which comes after them) and the server's overrides (over the device's values).
+TEST_F(InHouseAdFlowTest, ThePlacementCarriesEachProvidersTargetingLaterOnesWinning)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    Json::Value config;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("config.json"), config));
+    config["targetedMosselParam"]["targetedKey"] = "targeted";
+    config["targetedMosselParam"]["showTargetAds"] = "targeted";
+    config["mosselParameters"]["enableDevAds"] = "overridden";
+    std::ofstream(mDir / "server" / "data" / "config.json") << TavoServer::WriteJson(config);
+    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
+    ASSERT_EQ(RunProgram(kCloseThePromotion + "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\n"), "");
+    std::vector<Json::Value> placements;
+    for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests()) {
+        Json::Value body;
+        if (request.path.rfind("/ads/3/vtrkrusp/", 0) == 0 && TavoServer::ParseJson(request.body, body))
+            placements.push_back(body["game_variables"]);
+    }
+    ASSERT_FALSE(placements.empty());
+    for (const Json::Value& targeting : placements) {
+        SCOPED_TRACE(TavoServer::WriteJson(targeting).substr(0, 600));
+        EXPECT_FALSE(targeting["uuid"].asString().empty()) << "the device";
+        EXPECT_FALSE(targeting["VtrKruspUserID"].asString().empty()) << "the player";
+        // A new player has watched no video ad, and with no SDK started none is ready.
+        EXPECT_EQ(targeting["HoursSinceLastVideoAd"].asString(), "-1");
+        EXPECT_EQ(targeting["SupersonicVideoAd"].asString(), "0");
+        EXPECT_EQ(targeting["targetedKey"].asString(), "targeted");
+        EXPECT_EQ(targeting["showTargetAds"].asString(), "0") << "the consent's value after the server's";
+        EXPECT_EQ(targeting["enableDevAds"].asString(), "overridden") << "the override after the device's";
+    }
+}
+
+// The creative's ad funnel (4200) names the placement until the service has answered; its answer
+// and its load go out under the id of the creative the service served ("house-1").
+TEST_F(InHouseAdFlowTest, TheFunnelsAnswerAndLoadCarryTheServedCreativesId)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
+    // The terms accepted, no age given, the promotion closed; the creative closed by its X.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\ntap 430 640\n" +
+                             kCloseThePromotion + "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\nidle\n",
+                         "--ask-consent --no-web-engine"),
+              "");
+    const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"Ad Loaded"});
+    const auto steps = [&tracked](const std::string& step) {
+        return TavoProgramTest::TrackedEvents(tracked, [&step](const Json::Value& event) {
+            return event["eventType"].asString() == "4200" && event["eventValue03"].asString() == step &&
+                   event["eventValue04"].asString() == "Interstitial" && event["eventValue07"].asString() == "SUCCESS";
+        });
+    };
+    const std::vector<Json::Value> sent = steps("Ad Request Sent");
+    ASSERT_FALSE(sent.empty()) << tracked.substr(0, 2000);
+    EXPECT_EQ(sent.front()["eventValue05"].asString(), sent.front()["eventValue02"].asString())
+        << TavoServer::WriteJson(sent.front());
+    for (const char* step : {"Ad Request Response Received", "Ad Loaded"}) {
+        const std::vector<Json::Value> events = steps(step);
+        ASSERT_FALSE(events.empty()) << step << ": " << tracked.substr(0, 2000);
+        for (const Json::Value& event : events)
+            EXPECT_EQ(event["eventValue05"].asString(), "house-1") << TavoServer::WriteJson(event);
+    }
+}
+
 // Each served kind over the main menu, with the sound recorded: the game's creative (closed by its
 // close button) and the mediation interstitial (the stand-in client's ad from the local server,
 // its picture shown by the browser engine for its length, then closed by itself). The music is

@@ -212,6 +212,33 @@ TEST_F(MessageCenterFlowTest, ClearAllClearsTheTabOnTheServerAndThePage)
     EXPECT_FALSE(TavoProgramTest::ShowsText(again, "MessageRow", welcome));
 }
 
+// Once the player has accepted the terms, a tab's clearing is tracked (3734) when the server has
+// cleared it: "Clear All", the tab's kind (the first tab's, "Poke") and how many of its messages
+// were still unread, then the device and the player.
+TEST_F(MessageCenterFlowTest, ClearAllIsTrackedWithTheTabAndItsUnreadMessages)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n" +
+                             TavoProgramTest::kTapNotNow + TavoProgramTest::kClosePromotion +
+                             "idle\nframes 60\nidle\ntexts " + At("menu.txt") +
+                             "\ntap 560 660\nwait Dialog\nidle\nframes 30\ntap 250 870\nidle\nframes 30\nidle\n",
+                         "--ask-consent --no-web-engine"),
+              "");
+    EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/ClearMessages.php"), 1u);
+    const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"Clear All"});
+    const std::vector<Json::Value> cleared = TavoProgramTest::TrackedEvents(tracked, [](const Json::Value& event) {
+        return event["eventType"].asString() == "3734" && event["eventValue01"].asString() == "Clear All";
+    });
+    ASSERT_EQ(cleared.size(), 1u) << tracked.substr(0, 2000);
+    const Json::Value& event = cleared.front();
+    EXPECT_EQ(event["eventValue02"].asString(), "Poke") << TavoServer::WriteJson(event);
+    // The two the INBOX counted, unread until the page is left.
+    EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("menu.txt")), "Text_Alert", "2"));
+    EXPECT_EQ(event["eventValue03"].asString(), "2");
+    EXPECT_FALSE(event["eventValue08"].asString().empty()) << "the device";
+    EXPECT_FALSE(event["eventValue09"].asString().empty()) << "the player";
+}
+
 // The server's own welcome message names the store and links to it: tapping its row closes the
 // message center and opens the store on its coins; the store's close leads back to the menu.
 TEST_F(MessageCenterFlowTest, TheWelcomeMessageOpensTheStoreItNames)

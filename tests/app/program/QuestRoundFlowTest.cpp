@@ -334,6 +334,27 @@ TEST_F(QuestChestFlowTest, TheClaimedChestPlaysItsClaimedLookOnceThePopupHasClos
         << "no two texts in a row show the chest's claimed look playing";
 }
 
+// Once claimed with the board open, the chest tells what it gave: scrolled back to the claimed
+// page (the board goes on to the next one), a tap on its chest, drawn in its claimed green at
+// (500, 770), shows the tip "You've earned" above the chest's coins.
+TEST_F(QuestChestFlowTest, TheChestClaimedWithTheBoardOpenTellsWhatItGave)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(OneRoundThenTheBoard() +
+                         "wait ChestOpeningSequence\nframes 30\n"
+                         "tap 320 440\nframes 60\ntap 320 900\nwait VKQScene\nframes 150\n"
+                         "drag 200 300 200 850\nframes 60\ntap 500 770\nframes 10\ntexts " +
+                         At("tip.txt") + "\n"),
+              "");
+    const auto tip = TavoProgramTest::ReadScreenTexts(At("tip.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(tip, "Text_Tips"), "You've earned")
+        << TavoProgramTest::FileText(At("tip.txt"));
+    EXPECT_TRUE(ShowsText(tip, "Amount", "100"));
+    EXPECT_NE(
+        TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt").find("the chest's tip shows: You've earned"),
+        std::string::npos);
+}
+
 // The chest's coins go home: the closing tap sends the opened chest's coin item on a trail into
 // the currency panel's coin icon above the board, and the popup closes only once every piece has
 // landed there; the panel then shows the coins the server granted.

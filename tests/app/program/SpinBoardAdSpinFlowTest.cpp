@@ -145,4 +145,87 @@ TEST_P(SpinBoardAdSpinFlowTest, TheAdsRewardIsToldInFrontOfTheBoardAndHeldOnlyWh
 INSTANTIATE_TEST_SUITE_P(Answers, SpinBoardAdSpinFlowTest, ::testing::ValuesIn(AdSpinCases()),
                          [](const ::testing::TestParamInfo<AdSpinCase>& info) { return std::string(info.param.name); });
 
+// What the player services' tracking tells of the board, once the player has accepted the terms:
+// its opening from the main menu (4110) with the board and the free spin waiting; the free
+// spin's claim (4124) with the board, the cell the server claimed, its reward and weight, the
+// spin it was paid with and the board's end; and the spin a watched ad earned (3648), whose
+// empty slots go out as empty slots.
+class SpinBoardTrackingFlowTest : public TavoProgramTest::TimelineFlowTest {
+protected:
+    SpinBoardTrackingFlowTest() : TimelineFlowTest("tavo_spintracking") { mProfileFlags = {"dailyspinunlocked"}; }
+    void SetUp() override
+    {
+        TimelineFlowTest::SetUp();
+        WriteAdsThatPay();
+        WriteCoinsOnlySpinBoard();
+    }
+    // The events of one type whose first value is `first` (any, when empty) the server's tracking
+    // log holds once it holds `marker`.
+    std::vector<Json::Value> Tracked(const std::string& type, const std::string& first, const std::string& marker)
+    {
+        const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {marker});
+        return TavoProgramTest::TrackedEvents(tracked, [&type, &first](const Json::Value& event) {
+            return event["eventType"].asString() == type &&
+                   (first.empty() || event["eventValue01"].asString() == first);
+        });
+    }
+};
+
+TEST_F(SpinBoardTrackingFlowTest, TheOpeningTheClaimAndTheAdsSpinAreTrackedWithTheirValues)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The free spin claimed, then the packs' WATCH AD at (320, 690) and the popup's OK.
+    const std::string script = TavoProgramTest::kTermsAsked +
+                               "tap 210 570\n"                                     // Accept the terms
+                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +  // no age given
+                               TavoProgramTest::kClosePromotion +
+                               "idle\n" + TavoProgramTest::kFreeSpinClaimedToAdOffer +
+                               "tap 320 690\nwait GenericPopup\nframes 20\ntap 320 570\nwait SpinBoard\nidle\n";
+    ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "") << Output();
+    const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& record) {
+        return record["spinBoard"]["progress"]["regular"].get("claimBits", 0).asInt64() != 0;
+    });
+    ASSERT_TRUE(player.isObject()) << "no cell claimed on the server";
+    const Json::Value& regular = player["spinBoard"]["progress"]["regular"];
+    const int64_t bits = regular["claimBits"].asInt64();
+    int cell = 0;
+    while (cell < 25 && (bits >> cell & 1) == 0)
+        ++cell;
+    ASSERT_EQ(bits, int64_t{1} << cell) << "one cell claimed";
+
+    const std::vector<Json::Value> opened = Tracked("4110", "SpinBoard_Open", "SpinBoard_Open");
+    ASSERT_FALSE(opened.empty());
+    const Json::Value& open = opened.front();
+    EXPECT_EQ(open["eventValue01"].asString(), "SpinBoard_Open") << TavoServer::WriteJson(open);
+    EXPECT_EQ(open["eventValue02"].asString(), "MainMenu");
+    EXPECT_EQ(open["eventValue03"].asString(), "regular|regular-weekly");
+    EXPECT_EQ(open["eventValue04"].asString(), "0|1") << "no bought spin, the free spin waiting";
+
+    const std::vector<Json::Value> claims = Tracked("4124", "regular-weekly|regular", "regular-weekly|regular");
+    ASSERT_EQ(claims.size(), 1u);
+    const Json::Value& claim = claims.front();
+    EXPECT_EQ(claim["eventValue01"].asString(), "regular-weekly|regular") << TavoServer::WriteJson(claim);
+    EXPECT_EQ(claim["eventValue02"].asString(), std::to_string(cell + 1));
+    EXPECT_EQ(claim["eventValue03"].asString(), "normal");
+    EXPECT_EQ(claim["eventValue04"].asString(), "coins|250");
+    EXPECT_EQ(claim["eventValue05"].asString(), "10|1") << "the cell's weight, one cell claimed";
+    EXPECT_EQ(claim["eventValue06"].asString(), "FreeSpin|0");
+    const std::string ends = claim["eventValue07"].asString();
+    EXPECT_EQ(ends.substr(0, ends.find('|')), std::to_string(regular["boardResetTime"].asInt64())) << ends;
+
+    std::vector<Json::Value> inflows = Tracked("3648", "Inflow", "\"Spins\"");
+    std::erase_if(inflows, [](const Json::Value& event) { return event["eventValue03"].asString() != "Spins"; });
+    ASSERT_EQ(inflows.size(), 1u) << "the ad's spin";
+    const Json::Value& inflow = inflows.front();
+    EXPECT_EQ(inflow["eventValue01"].asString(), "Inflow") << TavoServer::WriteJson(inflow);
+    EXPECT_EQ(inflow["eventValue02"].asString(), "QZ2");
+    EXPECT_EQ(inflow["eventValue03"].asString(), "Spins");
+    EXPECT_EQ(inflow["eventValue04"].asString(), "1");
+    // Its fifth slot is an empty slot (key type 0), as in the currencies' own inflows, not an
+    // empty text; its tenth is not there.
+    EXPECT_EQ(inflow.get("eventKeyType05", "0").asString(), "0");
+    EXPECT_FALSE(inflow.isMember("eventValue10"));
+    EXPECT_FALSE(inflow["eventValue08"].asString().empty()) << "the device";
+}
+
 }  // namespace

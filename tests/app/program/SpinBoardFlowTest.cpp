@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -722,6 +723,59 @@ TEST_F(SpinBoardFrenzyLevelFlowTest, TheClaimAndTheUpgradeBurstOverTheirTilesWhi
         if (at == std::string::npos)
             break;
     }
+}
+
+// The tile the cursor's frame stands round in a look at the board (-1: none): the tile with the most
+// of the frame's gold between its square's edge and its face.
+int CursorTile(const TavoProgramTest::Screenshot& look)
+{
+    const auto gold = [](uint32_t c) { return TavoProgramTest::NearColour(c, kCursorFrame, 12); };
+    int best = -1, most = 200;
+    for (int tile = 0; tile < 25; ++tile) {
+        const int x = kTileColumns[tile % 5], y = kTopRow + 100 * (tile / 5);
+        const TileBox inside = TileInside(tile);
+        const int frame = TavoProgramTest::CountPixels(look, x, y, x + 100, y + 100, gold) -
+                          TavoProgramTest::CountPixels(look, inside.x0, inside.y0, inside.x1, inside.y1, gold);
+        if (frame > most) {
+            most = frame;
+            best = tile;
+        }
+    }
+    return best;
+}
+
+// The cursor sounds its steps only while the player has a spin to use: it steps round the board
+// with the free spin waiting and is heard; once the free spin is claimed it goes on stepping from
+// tile to tile, silently.
+TEST_F(SpinBoardFlowTest, TheCursorIsHeardOnlyWhileASpinIsLeft)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                             "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\n"
+                             "wait SpinBoardReward\nframes 90\ntapuntil SpinBoard 320 580\nframes 30\n" +
+                             Shots("spent", 12),
+                         "--sound-log '" + At("sound.txt") + "'"),
+              "");
+    // Three looks, each a step or more after the one before.
+    std::set<int> tiles;
+    for (int look = 1; look <= 3; ++look) {
+        TavoProgramTest::Screenshot shot;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("spent" + std::to_string(look) + ".png"), shot));
+        tiles.insert(CursorTile(shot));
+    }
+    tiles.erase(-1);
+    EXPECT_GE(tiles.size(), 2u) << "the cursor stood still with no spin left";
+    const std::string sounds = TavoProgramTest::FileText(mDir / "sound.txt");
+    const std::string step = "SpinBoard_Currsor_Movement\n";
+    const std::size_t stopped = sounds.find("SpinBoard_Board_Tap_Claim\n");
+    const std::size_t claimed = sounds.find("SpinBoard_Reward_Tap_Claim\n");
+    ASSERT_NE(stopped, std::string::npos) << sounds;
+    ASSERT_NE(claimed, std::string::npos) << sounds;
+    int heard = 0;
+    for (std::size_t at = sounds.find(step); at != std::string::npos && at < stopped; at = sounds.find(step, at + 1))
+        ++heard;
+    EXPECT_GE(heard, 2) << "the cursor's steps with the free spin waiting";
+    EXPECT_EQ(sounds.find(step, claimed), std::string::npos) << "a step heard with no spin left";
 }
 
 // A player past the board's lesson meets the default regular board, whose cells cycle through

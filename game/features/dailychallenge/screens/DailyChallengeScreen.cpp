@@ -118,6 +118,7 @@ DailyChallengeScreen::DailyChallengeScreen(const DailyChallengeScreenHost& host,
     for (int tier = 1; tier <= 3; ++tier)
         Show(mLayout.Element(".Reward.Prizes.rg.GRANT", mLayout.Banner(tier)), false);
     mController = std::make_unique<DailyChallengeController>(*this, controllerHost);
+    mHost.countPageShown();
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
         dispatcher && !dispatcher->IsSubscribed(this, kMsgAdEvent))
         dispatcher->Subscribe(this, kMsgAdEvent, 0);

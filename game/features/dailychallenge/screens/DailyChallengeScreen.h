@@ -66,6 +66,9 @@ struct DailyChallengeScreenHost {
     // The rewarded-ad watch tracker of the daily challenge: whether the ad retry is offered now,
     // and a rewarded ad's result (message 15's payload) that reached the page.
     Tavo::Seam<void(bool offered)> setAdOfferPending{"DailyChallengeScreenHost::setAdOfferPending"};
+    // Each page brings the retry's rewarded-ad offer before the player: one showing of it, which
+    // the offer's watch metric carries.
+    Tavo::Seam<void()> countPageShown{"DailyChallengeScreenHost::countPageShown"};
     Tavo::Seam<void(void* adResult)> adWatched{"DailyChallengeScreenHost::adWatched"};
     // Holds the toasters back while the result reveal plays (true) and lets them go again (false).
     Tavo::Seam<void(bool hold)> holdToasters{"DailyChallengeScreenHost::holdToasters"};

@@ -88,6 +88,8 @@ void VexlinInterstitial::OnLoaded(bool success, const std::string& text)
     session.adId = ad ? ad->mId : std::string();
     session.secondAdId = ad ? ad->mProvider : std::string();
     TrackInHouseAdEvent("AdReceived");
+    // The answer and the load are the loaded ad's steps: they go out under its id.
+    mFunnel.SetAdId(session.adId);
     mFunnel.Send(kStepResponse, "SUCCESS");
     mFunnel.Send(kStepLoaded, "SUCCESS");
 }

@@ -355,10 +355,7 @@ bool CLVKQChest::SetReward(int32_t page, const std::shared_ptr<ProductInfo>& che
     // A page built into a scene already shown has its picture asked for now.
     ShowChestPicture();
     const std::shared_ptr<VKQPageProgress> done = progress.GetPageProgress(page);
-    const bool claimed = done && done->IsClaimed();
-    if (claimed)
-        m_tip->SetEarnedText();
-    PlayRewardAnimation(claimed);
+    PlayRewardAnimation(done && done->IsClaimed());
     return true;
 }
 
@@ -376,6 +373,9 @@ void CLVKQChest::ShowChestPicture()
 
 void CLVKQChest::PlayRewardAnimation(bool claimed)
 {
+    // A claimed chest's tip tells what it gave, also when it was claimed with the board open.
+    if (claimed && m_tip)
+        m_tip->SetEarnedText();
     PlayTimelineAnimation(m_timeline, this,
                           !claimed     ? "animation_Reward"
                           : m_lastPage ? "animation_Reward_ClaimedAll"

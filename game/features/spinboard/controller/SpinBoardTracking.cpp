@@ -137,7 +137,8 @@ void TrackAdFreeSpin(SpinBoardController& controller)
     const SpinBoardServices& services = controller.GetServices();
     const std::string lifetime = FormatString("%lf", services.balance.lifetimeSpent.CallOr(0.0));
     const int64_t coins = services.coinBalance.CallOr(0);
-    services.trackEvent(3648, {"Inflow", "QZ2", "Spins", "1", "", lifetime, std::to_string(coins),
+    // Its fifth and tenth slots are empty slots, left out of the event (not empty texts).
+    services.trackEvent(3648, {"Inflow", "QZ2", "Spins", "1", std::nullopt, lifetime, std::to_string(coins),
                                Text(services.deviceId), Text(services.userId), std::nullopt});
     Send(controller, 3730, {"SPINS", "", "Spins", "1 Free Spin", "Video Completed", lifetime, "free_spin"});
     TrackSpinsInflow(controller, 1, "QZ2", "FreeSpin", "");

@@ -406,8 +406,11 @@ TEST_F(QuestScreensGLTest, ADrawnClaimedChestAndTimerTexts)
     EXPECT_FALSE(shown(1, "Image_TopGradient") || shown(1, "Image_BottomGradient"));
     EXPECT_FALSE(shown(2, "Image_TopGradient"));
     EXPECT_TRUE(shown(2, "Image_BottomGradient"));
-    // The last page's chest, once claimed, plays the quest's closing animation, frame by frame.
+    // The last page's chest, once claimed, plays the quest's closing animation, frame by frame, and
+    // its tip, which asked for the tasks above, tells what it gave.
+    EXPECT_EQ(scene->GetChests()[2]->GetToolTip()->GetText(), "Complete all the tasks above to earn");
     scene->GetChests()[2]->PlayRewardAnimation(true);
+    EXPECT_EQ(scene->GetChests()[2]->GetToolTip()->GetText(), "You've earned");
     EXPECT_TRUE(ChestPlays(scene->GetChests()[2], "animation_Reward_ClaimedAll"));
     const int claimedFrom = scene->GetChests()[2]->GetTimeline()->getCurrentFrame();
     Frames(3);
@@ -452,7 +455,6 @@ TEST_F(QuestScreensGLTest, ADrawnClaimedChestAndTimerTexts)
     Frames(30, 1.0f / 30.0f);
     EXPECT_FALSE(earned->isVisible());
     EXPECT_EQ(scene->GetChests()[1]->GetToolTip()->GetText(), "Complete all the tasks in this area to earn");
-    EXPECT_EQ(scene->GetChests()[2]->GetToolTip()->GetText(), "Complete all the tasks above to earn");
     // A shown tooltip hides by itself after five seconds.
     scene->GetChests()[1]->ShowToolTip();
     Frames(160, 1.0f / 30.0f);
