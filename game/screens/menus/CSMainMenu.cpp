@@ -214,7 +214,7 @@ void CSMainMenu::AddButtonClickListeners()
             MenuHooks().clearCurrentTournament();
             ScreenServiceCalls::PostSound("Play_generic_tap");
             if (!m_itemBox->isBright()) {
-                explain(m_itemBox, FeatureCalls::LockedFeatureText("harvestAndInventoryUnlocked", "Item Box"), -0.07f);
+                explain(m_itemBox, FeatureCalls::LockedFeatureText(FeatureCalls::kItemBoxFeature), -0.07f);
                 return;
             }
             CocosSceneManager::GetInstance()->ShowPopup("Inventory", std::make_shared<Tavo::InventoryOpenMode>(3));
@@ -226,14 +226,14 @@ void CSMainMenu::AddButtonClickListeners()
                 return;
             }
             ScreenServiceCalls::PostSound("Play_generic_tap");
-            explain(m_dailySpin, FeatureCalls::LockedFeatureText("dailyspinunlocked", "Duzav Uduz"), 0.5f);
+            explain(m_dailySpin, FeatureCalls::LockedFeatureText(FeatureCalls::kDailySpinFeature), 0.5f);
         });
     if (m_dailyChallenge)
         m_dailyChallenge->addClickEventListener([this, explain](cocos2d::Ref*) {
             MenuHooks().clearCurrentTournament();
             ScreenServiceCalls::PostSound("Play_generic_tap");
             if (!m_dailyChallenge->isBright()) {
-                explain(m_dailyChallenge, FeatureCalls::LockedFeatureText("dailychallengeunlocked", "Daily Challenge"), 0.5f);
+                explain(m_dailyChallenge, FeatureCalls::LockedFeatureText(FeatureCalls::kDailyChallengeFeature), 0.5f);
                 return;
             }
             GetFeatureServices().enterDailyChallenge();
@@ -252,7 +252,7 @@ void CSMainMenu::AddButtonClickListeners()
                 explain(m_events,
                         FeatureCalls::ProfileFlag("eventsunlocked")
                             ? std::string("New Events Coming Soon")
-                            : FeatureCalls::LockedFeatureText("eventsunlocked", "Events"),
+                            : FeatureCalls::LockedFeatureText(FeatureCalls::kEventsFeature),
                         0.99f);
                 return;
             }
