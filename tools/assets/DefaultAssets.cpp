@@ -2145,6 +2145,70 @@ Canvas DailyChallengeMedal(int size, uint32_t face, bool ribbon)
     return canvas;
 }
 
+// A pile of `coins` coins (two to four) along the bottom of a square, each a third of its side,
+// the store's coin; the prize's own coin stands in the middle over it.
+Canvas DailyChallengeCoinStack(int size, int coins)
+{
+    Canvas canvas(size, size);
+    const Canvas coin = DefaultAssetsCoin(size * 2 / 5, 0);
+    const auto blend = [&canvas, &coin](int left, int top) {
+        for (int y = 0; y < coin.height; ++y)
+            for (int x = 0; x < coin.width; ++x)
+                if (left + x >= 0 && left + x < canvas.width && top + y >= 0 && top + y < canvas.height)
+                    canvas.Blend(left + x, top + y, coin.At(x, y), 1.0f);
+    };
+    const int bottom = size - coin.height - size / 12;
+    const int step = (size - coin.width - size / 6) / std::max(coins - 1, 1);
+    for (int i = 0; i < coins; ++i)
+        blend(size / 12 + i * step, bottom - (i % 2) * size / 10);
+    return canvas;
+}
+
+// A green disc with a white tick: a tier reached.
+Canvas DailyChallengeTick(int size)
+{
+    Canvas canvas(size, size);
+    GemArt::DrawShape(canvas, 0, 0, size, size, GemArt::Circle(0.96f),
+                      [](float u, float v) { return u * u + v * v > 0.72f ? 0xFF1E8C3Cu : 0xFF3CC85Au; });
+    // Two strokes: down to the tick's corner, then up to the right.
+    const auto near = [](float u, float v, float u0, float v0, float u1, float v1) {
+        const float du = u1 - u0, dv = v1 - v0;
+        const float t = std::clamp(((u - u0) * du + (v - v0) * dv) / (du * du + dv * dv), 0.0f, 1.0f);
+        const float pu = u0 + t * du - u, pv = v0 + t * dv - v;
+        return pu * pu + pv * pv < 0.16f * 0.16f;
+    };
+    GemArt::DrawShape(
+        canvas, 0, 0, size, size,
+        [near](float u, float v) {
+            return near(u, v, -0.5f, 0.0f, -0.15f, 0.38f) || near(u, v, -0.15f, 0.38f, 0.5f, -0.4f);
+        },
+        [](float, float) { return 0xFFFFFFFFu; });
+    return canvas;
+}
+
+// A red alarm clock: a white face in a red case with two bells on top and its hands at ten to two.
+Canvas DailyChallengeAlarmClock(int size)
+{
+    Canvas canvas(size, size);
+    GemArt::DrawShape(canvas, 0, 0, size, size, GemArt::Circle(0.3f, -0.6f, -0.7f),
+                      [](float, float) { return 0xFFD23C3Cu; });
+    GemArt::DrawShape(canvas, 0, 0, size, size, GemArt::Circle(0.3f, 0.6f, -0.7f),
+                      [](float, float) { return 0xFFD23C3Cu; });
+    GemArt::DrawShape(canvas, 0, 0, size, size, GemArt::Circle(0.82f, 0.0f, 0.12f), [](float u, float v) {
+        return u * u + (v - 0.12f) * (v - 0.12f) > 0.36f ? 0xFFD23C3Cu : 0xFFFFFFFFu;
+    });
+    GemArt::DrawShape(
+        canvas, 0, 0, size, size,
+        [](float u, float v) {
+            const float y = v - 0.12f;
+            const bool minute = std::abs(u - y * -0.1f) < 0.09f && y < 0.05f && y > -0.48f;
+            const bool hour = std::abs(y - u * 0.05f) < 0.09f && u > -0.05f && u < 0.36f;
+            return minute || hour;
+        },
+        [](float, float) { return 0xFF282828u; });
+    return canvas;
+}
+
 // The daily challenge's groups, which the page must find before it opens: the global group and
 // the experience group of each screen-size class, each with one picture standing for its art.
 const std::vector<std::string>& DailyChallengeGroupNames()
@@ -2167,6 +2231,13 @@ void DefaultAssetsDailyChallenge(CatalogueBuilder& out)
     // A coin prize: the coin the store's prices and the currency panel show.
     out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/coin.png", AssetKind::Texture, kDailyChallengeCoinImage,
                 DefaultAssetsCoin(60, 0));
+    for (int tier = 0; tier < 3; ++tier)
+        out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/coinstack_" + std::to_string(tier) + ".png",
+                    AssetKind::Texture, kDailyChallengeCoinStackImages[tier], DailyChallengeCoinStack(60, tier + 2));
+    out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/check.png", AssetKind::Texture, kDailyChallengeCheckImage,
+                DailyChallengeTick(30));
+    out.Picture("DAILYCHALLENGE_GLOBAL", "dailychallenge/expires_soon.png", AssetKind::Texture,
+                kDailyChallengeExpiresSoonImage, DailyChallengeAlarmClock(24));
     // The tiers' medals, one of each metal and a grey one for a tier not reached.
     using Colours = DailyChallengeSceneColours;
     const auto rgb = [](const int (&c)[3]) {

@@ -99,7 +99,7 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
     "RareGemUnlocked": [
       {"message": "Rare gems are unlocked! Tap here to pick one.", "posY": 45, "targetOpacity": "DARK",
        "boxType": "NONE"},
-      {"message": "Here is a free rare gem: tap it to take it into your next round.", "posY": 60,
+      {"message": "Here is a free rare gem: tap it to take it into your next round.", "posY": 30,
        "targetOpacity": "MEDIUM", "boxType": "NONE"}],
     "Boost_1_Equip": [
       {"message": "Your rare gem is ready for the next round.", "posY": 45, "targetOpacity": "MEDIUM",
@@ -174,7 +174,7 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
     "Boost1AndRGEquipAndUse_Existing": [
       {"message": "Rare gems are here! Tap here to pick one.", "posY": 45, "targetOpacity": "DARK",
        "boxType": "NONE"},
-      {"message": "Here is a free rare gem: tap it to take it into your next round.", "posY": 60,
+      {"message": "Here is a free rare gem: tap it to take it into your next round.", "posY": 30,
        "targetOpacity": "MEDIUM", "boxType": "NONE"},
       {"message": "Boosts help you score more: tap the Scrambler.", "posY": 45, "targetOpacity": "DARK",
        "boxType": "NONE"},

@@ -8,8 +8,11 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "tools/assets/DefaultAssets.h"
+#include "tools/assets/scenes/DailyChallengeScene.h"
+#include "tools/assets/scenes/MessageCenterScene.h"
 
 int main(int argc, char** argv)
 {
@@ -32,6 +35,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: default_assets_generator --input <folder> --bundle <folder> [--fonts <folder>] "
                              "[--release next]\n");
         return 2;
+    }
+    // An element of the program's own pages that a player would see as nothing, or as a square
+    // standing for a picture, is refused here, before any page shows it.
+    size_t unseen = 0;
+    for (const auto& [scene, root] : {std::pair{"dailyChallenge", Tavo::DefaultAssets::DailyChallengeSceneElements()},
+                                      std::pair{"Message_Center", Tavo::DefaultAssets::MessageCenterSceneElements()}})
+        for (const std::string& finding : Tavo::DefaultAssets::SceneElementsShowingNothing(scene, root)) {
+            std::fprintf(stderr, "scene element shows nothing: %s\n", finding.c_str());
+            ++unseen;
+        }
+    if (unseen > 0) {
+        std::fprintf(stderr, "default_assets_generator: %zu scene elements show nothing\n", unseen);
+        return 1;
     }
     std::vector<Tavo::DefaultAssets::Asset> assets;
     std::string error;

@@ -31,7 +31,8 @@ LayoutNode InventoryCard(const std::string& name, double x, double y)
     card.Add(std::move(panel));
     LayoutNode icon = Image("Image_GemIcon", 90, 120, 100, 100, kInventoryGem)
                           .FilledAtRunTime("the rare gem's icon the inventory card loads");
-    icon.Add(Label("Text_UseNow", "", 50, -15, 20));
+    // USE NOW (IN USE) along the icon's foot, inside it.
+    icon.Add(Label("Text_UseNow", "", 50, 12, 18));
     card.Add(std::move(icon));
     card.Add(TintedImage("Image_CountBG", 150, 175, 50, 40, kInventoryPlate));
     card.Add(Label("Text_UseCount", "", 150, 175, 40));
@@ -414,14 +415,15 @@ Layout BoostLoadOut()
     layout.root.Add(BoostUpgradeNode("FileNode_BoostUpgrade").Set("visible", false));
     // The rare gem: the equip button (an invitation while none is equipped, the gem's picture and
     // price once one is), its remove and change choices, and the contest's buttons and rules alert.
+    // The invitation is the button's own label, so that a lesson's highlighted copy of the button
+    // shows it too; the area marks where it stands while no gem is equipped.
     LayoutNode equip = ButtonNode("Btn_RGEquip", "Text_RGEquip", "", 60, 880, 90, 90, kInventoryPlate);
     equip.Add(Image("RG_Holder", 45, 45, 70, 70, kInventoryGem)
                   .FilledAtRunTime("the equipped rare gem's picture the loadout loads")
                   .Set("visible", false));
+    equip.Add(Label("Text_RGInvite", "RARE GEM +", 45, 45, 14));
     layout.root.Add(std::move(equip));
-    LayoutNode invite = Area("Panel_RGEquip", 60, 880, 90, 90);
-    invite.Add(Label("Text_RGInvite", "RARE GEM +", 45, 45, 14));
-    layout.root.Add(std::move(invite));
+    layout.root.Add(Area("Panel_RGEquip", 60, 880, 90, 90));
     // The price sits under the gem, clear of the header and the hint beside it; the gem's REMOVE
     // and CHANGE open beside the gem, over the hint, while the player chooses.
     LayoutNode coins = Panel("Panel_Coins", 15, 800, 90, 32, kInventoryPlate);

@@ -481,7 +481,7 @@ Layout BoostSlot()
     button.Set("touchEnabled", true);
     root.Add(std::move(button));
     root.Add(Image("Image_Icon", 70, 70, 100, 100, Numbers{200, 200, 255})
-                 .FilledAtRunTime("the boost's icon the slot loads"));
+                 .FilledAtRunTime("the boost's icon the slot loads (an empty slot hides it)"));
     root.Add(Area("Panel_ProgressTimer", 70, 70, 124, 124));
     root.Add(Label("Text_LimitedUse", "", 118, 22, 24));
     // The clock in the plate's lower left corner, clear of the conditions strip over the plate.

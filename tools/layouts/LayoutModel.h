@@ -294,6 +294,16 @@ inline constexpr const char* kConfettiPinkEffect = "Particles/particle_ConfettiP
 inline constexpr const char* kConfettiBlueEffect = "Particles/particle_ConfettiBlue.plist";
 inline constexpr const char* kRankUpSparklesEffect = "Particles/particle_RankUp.plist";
 
+// A "NEW" tag: its word on a red plate 40 by 20, hidden until its screen shows it. The tag itself
+// is white: an image's colour tints its children too, the word with it.
+inline LayoutNode NewTag(double x, double y, Numbers red)
+{
+    LayoutNode tag = TintedImage("Image_NewTag", x, y, 40, 20, Numbers{255, 255, 255}).Set("visible", false);
+    tag.Add(TintedImage("Image_NewTagPlate", 20, 10, 40, 20, std::move(red)));
+    tag.Add(Label("Text_NewTag", "NEW", 20, 10, 14));
+    return tag;
+}
+
 // A bar filled from its left by its percent, in a colour.
 inline LayoutNode Bar(const std::string& name, double x, double y, double w, double h, Numbers colour = {255, 255, 255})
 {

@@ -134,7 +134,8 @@ LayoutNode SliderNode(const std::string& name, double x, double y)
 Layout MainMenu()
 {
     Layout layout = ScreenLayout("Scene_Mainmenu/Scene_Mainmenu.csb", "MainMenu", "CSMainMenu", kMenuNavy, 0);
-    layout.root.Add(Label("Text_Title", "Vantrelle Krusp", 320, 820, 52));
+    // Clear of the sale banner under the store button, on its right.
+    layout.root.Add(Label("Text_Title", "Vantrelle Krusp", 320, 820, 48));
     LayoutNode pages = Sized("PageView", "PageView_PlayMode", 320, 560, 560, 300);
     LayoutNode leaderboard = Panel("Layer_Leaderboard", 0, 0, 560, 300, Numbers{50, 80, 140});
     leaderboard.Add(Label("Text_LeaderboardTitle", "WEEKLY LEADERBOARD", 280, 275, 28));
@@ -353,11 +354,11 @@ LayoutNode BoardStatsPage()
 Layout GameEnd()
 {
     Layout layout = ScreenLayout("Scene_PostGame/Scene_PostGame.csb", "GameEnd", "CSGameEnd", Numbers{0, 0, 0}, 0);
-    // The result card. The currency panel this screen expands covers the card's top 60 pixels
-    // between the finisher and the star medal, so the header, the tournament's name and the score
-    // lie in the band below it, above the row of the rare gem and the boosts.
-    LayoutNode small = Panel("FileNode_PostGame_SmallPanel", 60, 520, 520, 320, kMenuPlate);
-    small.Add(Label("Text_NewHighScore", "Your Score", 260, 246, 26));
+    // The result card, its top along the bottom of the currency panel this screen expands (between
+    // the finisher and the star medal, which stand over the card's upper corners): the header, the
+    // tournament's name and the score at its top, above the row of the rare gem and the boosts.
+    LayoutNode small = Panel("FileNode_PostGame_SmallPanel", 60, 520, 520, 260, kMenuPlate);
+    small.Add(Label("Text_NewHighScore", "Your Score", 260, 242, 26));
     small.Add(Label("Text_TournamentName", "", 260, 224, 18));
     small.Add(Label("Text_Score", "0", 260, 200, 36));
     LayoutNode objective = Area("Layer_Objective", 260, 200, 300, 60);

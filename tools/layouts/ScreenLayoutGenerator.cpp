@@ -10,6 +10,7 @@
 #include "TavoAppFramework/core/storage/FileStore.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
+#include "game/screens/common/LockedFeatureText.h"
 #include "tools/layouts/LayoutFit.h"
 #include "tools/layouts/LayoutPictures.h"
 #include "tools/layouts/LayoutModel.h"
@@ -215,14 +216,14 @@ Layout ToolTip()
     LayoutNode text = Label("Text_Tips", "", 120, 50, 18);
     text.Set("textColor", Numbers{20, 20, 20, 255}).Set("areaSize", Numbers{224, 96});
     text.Set("hAlign", std::string("center")).Set("vAlign", std::string("center"));
-    text.Shows({"Play 3 more rounds to unlock Daily Challenge. Tutorial rounds do not count.",
-                "Play 1 more round to unlock Duzav Uduz. Tutorial rounds do not count.",
-                "Play 4 more rounds to unlock Item Box. Tutorial rounds do not count.",
-                "Play 5 more rounds to unlock Krusp Champions. Tutorial rounds do not count.",
-                "Continue playing to unlock Daily Challenge", "Continue playing to unlock Item Box",
-                "Continue playing to unlock Duzav Uduz", "Continue playing to unlock Events",
-                "Play 5 more rounds to unlock Events. Tutorial rounds do not count.", "New Events Coming Soon",
-                "Keep playing to unlock Krusp Champions!", "No daily challenge today: come back tomorrow"});
+    // What the locked buttons say, as the program words it: each feature with one round to go,
+    // with a two-figure count (the widest) and with none; and the bubble's other sayings.
+    std::vector<std::string> sayings = {"New Events Coming Soon", "Keep playing to unlock Krusp Champions!",
+                                        "No daily challenge today: come back tomorrow"};
+    for (const FeatureCalls::LockedFeature& feature : FeatureCalls::kLockedFeatures)
+        for (int32_t rounds : {1, 10, 0})
+            sayings.push_back(FeatureCalls::LockedFeatureSentence(rounds, feature.name));
+    text.Shows(std::move(sayings));
     layout.root.Add(std::move(text));
     return layout;
 }

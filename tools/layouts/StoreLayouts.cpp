@@ -127,7 +127,7 @@ LayoutNode StorePage(const std::string& panel, const std::string& help)
 LayoutNode StoreTabButtonNode(const std::string& name, const std::string& label, double x)
 {
     LayoutNode button = ButtonNode(name, "Text_" + name, label, x, 35, 120, 60, kStorePlate);
-    button.Add(TintedImage("Image_NewTag", 110, 55, 40, 20, kStoreRed).Set("visible", false));
+    button.Add(NewTag(110, 48, kStoreRed));
     return button;
 }
 

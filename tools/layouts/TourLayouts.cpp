@@ -674,7 +674,8 @@ Layout GameplayModeChooser()
                   .Set("visible", false)
                   .CoversOnPurpose("while tournaments are locked it takes the champions' button's taps to say "
                                    "what unlocks them"));
-    panel.Add(TintedImage("Image_NewTag", 185, 55, 40, 20, kTourRed).Set("visible", false));
+    // In the button's upper right corner, below the currency panel's second row.
+    panel.Add(NewTag(185, 48, kTourRed));
     panel.Add(ChooserSheenNode("Layer_KC_Sheen", 100, 30));
     layout.root.Add(std::move(panel));
     LayoutNode alert = Screen("Layout", "Alert_Tournament", "CLNotificationAlert");

@@ -1,6 +1,8 @@
 #include "app/program/screens/ProgramDailyChallengeScreen.h"
 
 #include <cctype>
+#include <sstream>
+#include <string>
 #include <utility>
 
 #include "TavoAppFramework/widgets/KruspImageCache.h"
@@ -16,6 +18,7 @@
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
 #include "app/program/round/ProgramDailyChallenge.h"
+#include "app/program/screens/UITextPlaces.h"
 
 namespace Tavo {
 
@@ -141,7 +144,13 @@ bool ProgramDailyChallengeScreen::OnBackButton()
 
 void ProgramDailyChallengeScreen::WriteTexts(std::ostream& out) const
 {
-    out << mPage->DescribeTexts();
+    // Every shown text with its place, then the page's own lines about what moves on it (the coins
+    // on their way to the counter).
+    WriteUITextPlaces(*mPage, mPage->mHeight, out);
+    std::istringstream described(mPage->DescribeTexts());
+    for (std::string line; std::getline(described, line);)
+        if (!line.empty() && line[0] == '@')
+            out << line << '\n';
 }
 
 } // namespace Tavo

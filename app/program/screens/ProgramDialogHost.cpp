@@ -15,12 +15,13 @@
 #include "TavoAppFramework/widgets/TableWidget.h"
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UIText.h"
+#include "app/program/screens/UITextPlaces.h"
 
 namespace Tavo {
 
 namespace {
 
-void WriteDialogTexts(const Widget& widget, std::ostream& out)
+void WriteDialogTexts(const Widget& widget, int windowHeight, std::ostream& out)
 {
     if (!widget.mVisible)
         return;
@@ -28,6 +29,8 @@ void WriteDialogTexts(const Widget& widget, std::ostream& out)
         std::string line = text->label.text;
         std::replace(line.begin(), line.end(), '\n', ' ');
         out << text->name << ' ' << line << '\n';
+        if (!line.empty())
+            WriteUITextPlace(*text, text->name, windowHeight, out);
     }
     // The message list draws its rows from one template: each row's text, as "MessageRow <text>".
     if (const auto* table = dynamic_cast<const MessageCenterTableWidget*>(&widget); table && table->services) {
@@ -52,7 +55,7 @@ void WriteDialogTexts(const Widget& widget, std::ostream& out)
         line("WidgetButton", button->mLabel);
     for (const Widget* child : widget.GetChildren())
         if (child)
-            WriteDialogTexts(*child, out);
+            WriteDialogTexts(*child, windowHeight, out);
 }
 
 } // namespace
@@ -222,7 +225,7 @@ void ProgramDialogHost::WriteTexts(std::ostream& out) const
 {
     for (const Widget* child : mWidgets.GetChildren())
         if (child)
-            WriteDialogTexts(*child, out);
+            WriteDialogTexts(*child, mHeight, out);
 }
 
 } // namespace Tavo

@@ -295,7 +295,12 @@ void CLInGameBoostView::AttachToScene()
     if (dispatcher && !dispatcher->IsSubscribed(this, kMsgPlay)) dispatcher->Subscribe(this, kMsgPlay, 1000);
     m_attached = true;
     if (!m_boost) {
+        // An empty slot shows its plate alone: no boost's icon, clock or conditions.
         if (m_conditionsPanel) m_conditionsPanel->setVisible(false);
+        if (m_icon)
+            m_icon->setVisible(false);
+        if (m_timerNode)
+            m_timerNode->setVisible(false);
         return;
     }
     AttachBoost();
@@ -322,6 +327,8 @@ void CLInGameBoostView::AttachBoost()
     m_slotTimeline = Tavo::CreateRetainedTimeline("Scene_Game/Layer_InGameBoost_Slot.csb");
     m_crossTimeline = Tavo::CreateRetainedTimeline("Scene_Game/Layer_CrossCollector.csb");
 
+    if (m_icon)
+        m_icon->setVisible(true);
     const bool hasArt = LoadBoostArt(m_icon, "active");
     if (!m_progress && hasArt && m_progressPanel) {
         m_progress = Tavo::BoostProgressTimer::create();

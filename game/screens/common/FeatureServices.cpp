@@ -30,14 +30,9 @@ bool ProfileFlag(const std::string& key)
     return Hooks().profileFlag(key);
 }
 
-std::string LockedFeatureText(const std::string& unlockFlag, const std::string& name)
+std::string LockedFeatureText(const LockedFeature& feature)
 {
-    const int32_t rounds = Hooks().tutorialRoundsToUnlock(unlockFlag);
-    if (rounds <= 0) return "Continue playing to unlock " + name;
-    // The count leaves out the tutorial's rounds, which a player who has just played them would
-    // otherwise take to be counted.
-    return "Play " + std::to_string(rounds) + (rounds == 1 ? " more round" : " more rounds") + " to unlock " + name +
-           ". Tutorial rounds do not count.";
+    return LockedFeatureSentence(Hooks().tutorialRoundsToUnlock(feature.unlockFlag), feature.name);
 }
 
 double ProfileNumber(const std::string& key, double fallback)

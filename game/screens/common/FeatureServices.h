@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/Seam.h"
+#include "game/screens/common/LockedFeatureText.h"
 
 // What the toasters, the menu screens and the results screen ask of the game subsystems around
 // them: the player's profile, the application's game state and flow, the sound and music, the
@@ -192,10 +193,10 @@ double ProfileNumber(const std::string& key, double fallback);
 bool RegistryFlag(const std::string& key);
 bool TutorialFlowRunning();
 // What a locked feature's tooltip says: the rounds the player still has to play to unlock the
-// feature `name` behind the profile flag `unlockFlag`, the one that opens it counted, and that the
-// tutorial's rounds are not ("Play 2 more rounds to unlock Daily Challenge. Tutorial rounds do not
+// feature behind its profile flag, the one that opens it counted, and that the tutorial's rounds
+// are not (LockedFeatureSentence: "Play 2 more rounds to unlock Daily Challenge. Tutorial rounds do not
 // count."), or, when the tutorial names no count, "Continue playing to unlock <name>".
-std::string LockedFeatureText(const std::string& unlockFlag, const std::string& name);
+std::string LockedFeatureText(const LockedFeature& feature);
 bool InTournamentMode();
 bool SocialLoggedIn();
 int64_t PlayerValue(const std::string& key);

@@ -214,7 +214,7 @@ void CSMainMenu::AddButtonClickListeners()
             MenuHooks().clearCurrentTournament();
             ScreenServiceCalls::PostSound("Play_generic_tap");
             if (!m_itemBox->isBright()) {
-                explain(m_itemBox, FeatureCalls::LockedFeatureText("harvestAndInventoryUnlocked", "Item Box"), -0.07f);
+                explain(m_itemBox, FeatureCalls::LockedFeatureText(FeatureCalls::kItemBoxFeature), -0.07f);
                 return;
             }
             CocosSceneManager::GetInstance()->ShowPopup("Inventory", std::make_shared<Tavo::InventoryOpenMode>(3));
@@ -226,14 +226,14 @@ void CSMainMenu::AddButtonClickListeners()
                 return;
             }
             ScreenServiceCalls::PostSound("Play_generic_tap");
-            explain(m_dailySpin, FeatureCalls::LockedFeatureText("dailyspinunlocked", "Duzav Uduz"), 0.5f);
+            explain(m_dailySpin, FeatureCalls::LockedFeatureText(FeatureCalls::kDailySpinFeature), 0.5f);
         });
     if (m_dailyChallenge)
         m_dailyChallenge->addClickEventListener([this, explain](cocos2d::Ref*) {
             MenuHooks().clearCurrentTournament();
             ScreenServiceCalls::PostSound("Play_generic_tap");
             if (!m_dailyChallenge->isBright()) {
-                explain(m_dailyChallenge, FeatureCalls::LockedFeatureText("dailychallengeunlocked", "Daily Challenge"), 0.5f);
+                explain(m_dailyChallenge, FeatureCalls::LockedFeatureText(FeatureCalls::kDailyChallengeFeature), 0.5f);
                 return;
             }
             GetFeatureServices().enterDailyChallenge();
@@ -250,8 +250,9 @@ void CSMainMenu::AddButtonClickListeners()
             }
             if (!m_events->isBright()) {
                 explain(m_events,
-                        FeatureCalls::ProfileFlag("eventsunlocked") ? std::string("New Events Coming Soon")
-                                                                    : FeatureCalls::LockedFeatureText("eventsunlocked", "Events"),
+                        FeatureCalls::ProfileFlag("eventsunlocked")
+                            ? std::string("New Events Coming Soon")
+                            : FeatureCalls::LockedFeatureText(FeatureCalls::kEventsFeature),
                         0.99f);
                 return;
             }
@@ -282,11 +283,16 @@ void CSMainMenu::AttachToScene()
     FeatureCalls::SetMusic(1);
     MenuSupport::SendMessage(kMsgRefreshBalances);
     MenuSupport::PostMessage(kMsgRetractCurrency);
+    // The retracted panel leaves the title in sight (the panel's state messages hide it while the
+    // panel is expanded over it).
+    if (cocos2d::Node* title = getChildByName("Text_Title"))
+        title->setVisible(true);
     for (cocos2d::ui::Button* button : {m_itemBox, m_dailySpin, m_dailyChallenge, m_events}) SetFeatureLook(button, false);
     ShowMenuNode(m_freePanel, false);
     ShowMenuNode(m_glow, false);
     UpdateItemBoxAndSpinButtons();
-    for (int id : {kMsgUpdatePackage, 58, 60, kMsgDownloadState, kMsgTutorialFlowDone, kMsgTournamentsUnlocked})
+    for (int id : {kMsgUpdatePackage, 58, 60, kMsgDownloadState, kMsgTutorialFlowDone, kMsgTournamentsUnlocked,
+                   kMsgCurrencyPanelState})
         MenuSupport::SubscribeOnce(this, id);
     MenuHooks().setInterstitialPlacement("MainMenu");
     MenuHooks().awardPendingAdReward();
@@ -334,7 +340,8 @@ void CSMainMenu::DetachFromScene()
     MenuHooks().attachBillboard(nullptr);
     MenuSupport::SendMessage(kMsgHubLeft);
     unschedule(kPeriodicKey);
-    for (int id : {kMsgUpdatePackage, 58, 60, kMsgDownloadState, kMsgTutorialFlowDone, kMsgTournamentsUnlocked})
+    for (int id : {kMsgUpdatePackage, 58, 60, kMsgDownloadState, kMsgTutorialFlowDone, kMsgTournamentsUnlocked,
+                   kMsgCurrencyPanelState})
         MenuSupport::UnsubscribeIfAny(this, id);
     if (m_pages) m_pages->addEventListener(nullptr);
     if (m_playMode) MenuHooks().attachModeChooser(m_playMode, nullptr, nullptr);
@@ -530,6 +537,11 @@ bool CSMainMenu::HandleMessage(int32_t messageId, void* payload)
         break;
     case kMsgTournamentsUnlocked:
         if (m_pages) m_pages->setTouchEnabled(true);
+        break;
+    case kMsgCurrencyPanelState:
+        // The expanded panel's second row reaches over the title: the title makes way for it.
+        if (cocos2d::Node* title = getChildByName("Text_Title"))
+            title->setVisible(!payload || *static_cast<const int32_t*>(payload) != kCurrencyPanelExpanded);
         break;
     default:
         break;

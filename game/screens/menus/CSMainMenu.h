@@ -41,6 +41,9 @@ public:
     static constexpr int kMsgTutorialFlowDone = 69;
     static constexpr int kMsgMenuEntered = 70;
     static constexpr int kMsgRetractCurrency = 79;
+    // The currency panel's state changed (its payload the new state: 2 expanded).
+    static constexpr int kMsgCurrencyPanelState = 80;
+    static constexpr int32_t kCurrencyPanelExpanded = 2;
     static constexpr int kMsgRefreshBalances = 84;
     static constexpr int kMsgDownloadState = 98;
     // Message 98's states of a check in progress: its lists fetched, then its files.

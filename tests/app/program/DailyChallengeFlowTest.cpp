@@ -646,6 +646,28 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
     expectClaimedBronze(kept);
 }
 
+// The pixels of a box of a shot near a colour (every channel within 40).
+int PixelsNear(const TavoProgramTest::Screenshot& shot, int left, int top, int right, int bottom, uint32_t colour)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            count += TavoProgramTest::NearColour(shot.At(x, y), colour, 40) ? 1 : 0;
+    return count;
+}
+
+// The light pixels of a box (every channel well above a plate's): a label's letters.
+int LightPixels(const TavoProgramTest::Screenshot& shot, int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint32_t p = shot.At(x, y);
+            count += (p >> 16 & 0xFF) > 170 && (p >> 8 & 0xFF) > 190 && (p & 0xFF) > 170 ? 1 : 0;
+        }
+    return count;
+}
+
 // The page as a new player first sees it: PLAY and BACK are labelled plates, as the other screens'
 // buttons are; each tier is a medal (grey, none reached yet) with its ribbon and its rim, not a
 // box filling its place; the coin prizes are the store's coin, round on the banner.
@@ -667,19 +689,9 @@ TEST_F(DailyChallengeFlowTest, ThePagesButtonsAreLabelledAndItsTiersAndPrizesAre
         << TavoProgramTest::FileText(At("page.txt"));
     TavoProgramTest::Screenshot shot;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("page.png"), shot));
-    // The labels are drawn: light letters on each plate, around its middle (every channel well
-    // above the plate's).
-    const auto lettersIn = [&shot](int left, int top, int right, int bottom) {
-        int count = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) {
-                const uint32_t p = shot.At(x, y);
-                count += (p >> 16 & 0xFF) > 170 && (p >> 8 & 0xFF) > 190 && (p & 0xFF) > 170 ? 1 : 0;
-            }
-        return count;
-    };
-    EXPECT_GT(lettersIn(250, 830, 390, 870), 150) << "PLAY has no label";
-    EXPECT_GT(lettersIn(30, 830, 130, 870), 150) << "BACK has no label";
+    // The labels are drawn: light letters on each plate, around its middle.
+    EXPECT_GT(LightPixels(shot, 250, 830, 390, 870), 150) << "PLAY has no label";
+    EXPECT_GT(LightPixels(shot, 30, 830, 130, 870), 150) << "BACK has no label";
     EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(180, 810), colour(Colours::kPlay))) << std::hex << shot.At(180, 810);
     for (int tier = 0; tier < 3; ++tier) {
         const int top = 460 + 100 * tier;
@@ -701,6 +713,54 @@ TEST_F(DailyChallengeFlowTest, ThePagesButtonsAreLabelledAndItsTiersAndPrizesAre
 
 // The reveal bursts coins at every coin category not reached before: bronze, won in the round,
 // over its lit face; silver and gold, out of reach, under their unlit faces, heard all the same.
+// A played challenge's page in its last minutes: the header's coins beside their coin, a red alarm
+// clock beside the countdown, the reached tier's tick drawn as a white tick on a green disc, and
+// the retry labelled RETRY with the coin beside its price: pictures and labels, not squares and
+// a bare number.
+TEST_F(DailyChallengeFlowTest, APlayedChallengesLastMinutesShowTheClockTheTickAndALabelledRetryWithItsCoin)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const int64_t now = TavoServer::ServerClockNow();
+    Json::Value data;
+    std::istringstream text(TavoServer::LocalGame::DefaultDataFile("dailychallenge.json"));
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &data, nullptr));
+    // Four minutes left, under the five the clock shows for; any score reaches bronze.
+    data["challenges"][0]["endOffset"] = Json::Int64(now % 86400 + 240);
+    data["challenges"][0]["config"]["starCatGoals"][0] = 1;
+    fs::create_directories(mDir / "server" / "data");
+    std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
+    const std::string strokes = TavoProgramTest::BoardRowStrokes(3, 4);
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                         "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\n" +
+                         "tap 320 850\nwait GameUI\nframes 90\n" + strokes + "wait DailyChallenge\nframes 70\n" +
+                         "tap 320 850\nframes 5\nwait DailyChallenge\nframes 60\ntexts " + At("page.txt") + "\nshot " +
+                         At("page.png") + "\n"),
+              "");
+    const auto page = ReadScreenTexts(At("page.txt"));
+    ASSERT_EQ(FirstText(page, ".DC_Footer.DC_Retry_BTN.COIN_Text"), "500") << TavoProgramTest::FileText(At("page.txt"));
+    namespace Art = Tavo::DefaultAssets;
+    using Colours = Art::DailyChallengeSceneColours;
+    const auto colour = [](const int(&c)[3]) {
+        return static_cast<uint32_t>(c[0]) << 16 | static_cast<uint32_t>(c[1]) << 8 | static_cast<uint32_t>(c[2]);
+    };
+    EXPECT_EQ(FirstText(page, ".DC_Footer.DC_Retry_BTN.label"), Art::kDailyChallengeRetryLabel);
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("page.png"), shot));
+    // The header's coin, left of the balance.
+    EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(44, 50), colour(Colours::kPrizeCoins)))
+        << std::hex << shot.At(44, 50);
+    // The clock: its red case and its white face (a red square has no white).
+    EXPECT_GT(PixelsNear(shot, 596, 18, 620, 42, 0xD23C3C), 60);
+    EXPECT_GT(PixelsNear(shot, 596, 18, 620, 42, 0xFFFFFF), 40);
+    // Bronze's tick: its green disc and the white tick on it.
+    EXPECT_GT(PixelsNear(shot, 580, 485, 610, 515, 0x3CC85A), 150);
+    EXPECT_GT(PixelsNear(shot, 580, 485, 610, 515, 0xFFFFFF), 60);
+    // RETRY's letters over the plate's upper half, and the coin beside the price below them.
+    EXPECT_GT(LightPixels(shot, 250, 812, 390, 846), 150) << "RETRY has no label";
+    EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(280, 870), colour(Colours::kPrizeCoins)))
+        << std::hex << shot.At(280, 870);
+}
+
 TEST_F(DailyChallengeFlowTest, EveryCoinCategoryOfTheRevealBurstsItsCoinsReachedOrNot)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -964,11 +1024,18 @@ TEST_F(DailyChallengeFlowTest, ARetryWonByAnAdStartsTheRoundAndReportsItsCoinInf
         "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntap 320 850\nwait GameUI\nframes 30\n"
         "tapuntil PauseMenu 590 120\nframes 10\ntap 320 680\nwait GenericPopup\nframes 20\ntap 210 570\n"
         "wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 60\ntexts " +
-        At("page.txt") + "\ntap 555 850\nwait GameUI\nframes 30\ntexts " + At("round.txt") + "\n";
+        At("page.txt") + "\nshot " + At("page.png") + "\ntap 555 850\nwait GameUI\nframes 30\ntexts " +
+        At("round.txt") + "\n";
     ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "");
     const auto page = ReadScreenTexts(At("page.txt"));
     EXPECT_EQ(FirstText(page, ".DC_Footer.DC_WatchAD.DC_Retry_BTN.COIN_Text"), "500");
     EXPECT_EQ(FirstText(page, ".DC_Footer.DC_Retry_BTN.COIN_Text"), "<none>") << "one retry at a time";
+    // The ad's retry says so: WATCH AD over its price.
+    EXPECT_EQ(FirstText(page, ".DC_Footer.DC_WatchAD.DC_Retry_BTN.label"),
+              Tavo::DefaultAssets::kDailyChallengeWatchAdLabel);
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("page.png"), shot));
+    EXPECT_GT(LightPixels(shot, 495, 812, 615, 846), 100) << "WATCH AD has no label";
     EXPECT_NE(LastLogLine("attempt 2 of"), "") << "the ad's round started";
     const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server/metrics.log", {"Daily Challenge"});
     const std::size_t report = metrics.find("Daily Challenge");

@@ -94,6 +94,11 @@ TEST_F(RoundResultsFlowTest, TheResultsShowTheRoundsBoostsRareGemAndOwnStatistic
     });
     EXPECT_GT(header, 300) << "the header's yellow";
     EXPECT_LT(panel, 20) << "the currency panel over the header";
+    // The card itself starts along the panel's bottom: between the panel's right edge (x 510) and
+    // the star medal (from x 520) the rows the panel spans (120 to 178) show none of its plate.
+    const int cardUnderPanel = TavoProgramTest::CountPixels(
+        picture, 512, 122, 519, 178, [](uint32_t c) { return TavoProgramTest::NearColour(c, 0x285AAA, 12); });
+    EXPECT_LT(cardUnderPanel, 20) << "the result card reaches under the currency panel";
     // The statistics page shows the round's own figures, as the rules engine booked the round.
     const std::string booked = BookedRound();
     ASSERT_NE(booked, "");

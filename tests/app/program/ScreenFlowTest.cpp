@@ -101,7 +101,7 @@ TEST_F(ScreenFlowTest, MainMenuRoundPauseResumeResultsMainMenuSettings)
     Expect("menu", {{"Play", 200, 640, green}, {"the leaderboard page", 320, 450, 0x32508C}, {"settings", 20, 20, grey}});
     Expect("round", {{"the pause button", 610, 100, 0x46466E}});
     Expect("pause", {{"the pause panel", 90, 770, plate}, {"Resume", 180, 470, green}, {"Main menu", 190, 660, red}});
-    Expect("results", {{"Play again", 100, 820, green}, {"Home", 360, 820, red}, {"the result card", 80, 150, plate}});
+    Expect("results", {{"Play again", 100, 820, green}, {"Home", 360, 820, red}, {"the result card", 75, 300, plate}});
     Expect("menu2", {{"Play", 200, 640, green}, {"the currency panel's coin icon", 152, 40, coin}});
     // The currency panel shows the balance before and after the round (this seed's round earns
     // no coins; the results screen banks what a round earns into the panel).

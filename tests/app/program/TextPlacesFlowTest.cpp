@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,6 +84,22 @@ std::vector<std::string> TextPlaceFindings(const std::string& file)
     return findings;
 }
 
+// The box a text needs (or the box of its place) on a screen, from its "@place" line.
+TextBox PlacedBox(const std::string& file, const std::string& node, bool place)
+{
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("@place " + node + " ", 0) == 0) {
+            std::istringstream words(line.substr(7));
+            std::string name, in, where;
+            TextBox text, own, box;
+            words >> name >> text >> own >> in >> where >> box;
+            return place ? box : text;
+        }
+    ADD_FAILURE() << node << " is not placed in " << file;
+    return {};
+}
+
 class TextPlacesFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     TextPlacesFlowTest() : ProgramFlowTest("textplacesflow") {}
@@ -109,30 +126,89 @@ protected:
 // player, which show their bubbles; the top bar's coins (297, 40) open the store, whose tabs stand at y 230; its
 // settings (50, 45) with the Legal tab (480, 140); INBOX (560, 660) and its X (575, 35); PLAY
 // (320, 660), the loadout's PLAY (470, 885), the round's pause (590, 120) and RESUME (320, 490).
-// The inbox and the daily challenge are the program's own pages, not the engine's nodes: their
-// texts are written without places, so only the window's size is read there.
+// The inbox and the daily challenge are the program's own pages, not the engine's nodes: they
+// write their texts' places the same way.
 const std::string kToTheStore = "tap 297 40\nwait Store\nframes 40\n";
 const std::string kToTheLoadout = "tap 320 660\nwait BoostLoadOutView\nframes 60\n";
+
+// The store and each of its tabs, the settings and their Legal tab, and the inbox, each left for
+// the main menu.
+std::string StoreSettingsAndInbox(const std::function<std::string(const std::string&)>& texts)
+{
+    std::string script = kToTheStore + texts("store");
+    for (int x : {95, 245, 395, 545})
+        script += "tap " + std::to_string(x) + " 230\nframes 40\n" + texts("store" + std::to_string(x));
+    script += "key escape\nwait MainMenu\nframes 30\n";
+    script += "tap 50 45\nwait SettingsMenu\nframes 30\n" + texts("settings") + "tap 480 140\nframes 30\n" +
+              texts("legal") + "key escape\nwait MainMenu\nframes 30\n";
+    return script + "idle\ntap 560 660\nwait Dialog\nframes 30\n" + texts("inbox") +
+           "tap 575 35\nwait MainMenu\nframes 30\n";
+}
+
+// From the loadout (`toTheLoadout` reaches it from the main menu) a round, its pause and its results.
+std::string RoundPauseAndResults(const std::string& toTheLoadout,
+                                 const std::function<std::string(const std::string&)>& texts)
+{
+    return toTheLoadout + texts("loadout") + "tap 470 885\nwait GameUI\nframes 150\n" + texts("round") +
+           "tapuntil PauseMenu 590 120\nframes 10\n" + texts("pause") + "tap 320 490\nwait GameUI\nwait GameEnd\n" +
+           "frames 200\n" + texts("results");
+}
 
 TEST_F(TextPlacesFlowTest, ANewPlayersScreensShowEveryTextWholeInItsPlace)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const auto texts = [this](const std::string& screen) { return Texts(screen); };
     std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 60\n" + Texts("menu");
     script += "tap 90 830\nframes 20\n" + Texts("itemboxlock") + "frames 90\ntap 400 830\nframes 20\n" +
               Texts("dailylock") + "frames 90\ntap 240 830\nframes 20\n" + Texts("spinlock") + "frames 90\n" +
               "tap 550 830\nframes 20\n" + Texts("eventslock") + "frames 90\n";
-    script += kToTheStore + Texts("store");
-    for (int x : {95, 245, 395, 545})
-        script += "tap " + std::to_string(x) + " 230\nframes 40\n" + Texts("store" + std::to_string(x));
-    script += "key escape\nwait MainMenu\nframes 30\n";
-    script += "tap 50 45\nwait SettingsMenu\nframes 30\n" + Texts("settings") + "tap 480 140\nframes 30\n" +
-              Texts("legal") + "key escape\nwait MainMenu\nframes 30\n";
-    script += "idle\ntap 560 660\nwait Dialog\nframes 30\n" + Texts("inbox") + "tap 575 35\nwait MainMenu\nframes 30\n";
-    script += kToTheLoadout + Texts("loadout") + "tap 470 885\nwait GameUI\nframes 150\n" + Texts("round") +
-              "tapuntil PauseMenu 590 120\nframes 10\n" + Texts("pause") + "tap 320 490\nwait GameUI\nwait GameEnd\n" +
-              "frames 200\n" + Texts("results");
+    script += StoreSettingsAndInbox(texts) + RoundPauseAndResults(kToTheLoadout, texts);
     ASSERT_EQ(RunProgram(script), "");
     ExpectEveryTextInPlace();
+    // The menu's title stands clear of the sale banner under the store button.
+    const TextBox title = PlacedBox(At("menu.txt"), "Text_Title", false);
+    const TextBox banner = PlacedBox(At("menu.txt"), "SaleBannerTitleText", true);
+    EXPECT_LE(title.right, banner.left) << DescribeTextBox(title) << " " << DescribeTextBox(banner);
+    // The inbox, the program's own page, places its texts too.
+    EXPECT_NE(TavoProgramTest::FileText(At("inbox.txt")).find("@place Text_ClearAll "), std::string::npos)
+        << TavoProgramTest::FileText(At("inbox.txt"));
+}
+
+// A new player's first round, the tutorial's: its empty boost slots show their plates alone.
+TEST_F(TextPlacesFlowTest, TheTutorialsRoundShowsNothingEmpty)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ProgramRun run;
+    run.script = "wait TutorialView\nframes 30\ntap 320 480\nwait GameUI\nframes 150\n" + Texts("tutorialround");
+    run.tutorial = true;
+    ASSERT_EQ(Run(run), "");
+    ExpectEveryTextInPlace();
+}
+
+// The rare gems' lesson in a new player's third round: on the loadout its highlighted RARE GEM +
+// keeps its label (light letters on the copy of the button, 15 to 105 by 35 to 125), and in the
+// item box it opens its message stands clear of the card it asks for (the card's plate beside
+// its icon, at 45, 340, shows); on both every text lies in its place.
+TEST_F(TextPlacesFlowTest, TheRareGemLessonShowsItsInvitationAndLeavesItsCardInSight)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ProgramRun run;
+    run.script = "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
+                 TavoProgramTest::kClosePromotion + TavoProgramTest::LessonRound() + TavoProgramTest::LessonRound() +
+                 "tap 320 660\nwait BoostLoadOutView\nframes 30\ntap 320 498\nframes 60\nshot " + At("invite.png") +
+                 "\n" + Texts("invite") + "tap 60 80\nwait Inventory\nframes 60\nshot " + At("card.png") + "\n" +
+                 Texts("card");
+    run.tutorial = true;
+    ASSERT_EQ(Run(run), "");
+    ExpectEveryTextInPlace();
+    TavoProgramTest::Screenshot invite, card;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("invite.png"), invite));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("card.png"), card));
+    const int letters = TavoProgramTest::CountPixels(invite, 15, 35, 105, 125, [](uint32_t c) {
+        return (c >> 16 & 0xFF) > 170 && (c >> 8 & 0xFF) > 170 && (c & 0xFF) > 170;
+    });
+    EXPECT_GT(letters, 40) << "the highlighted RARE GEM + has no label";
+    EXPECT_TRUE(TavoProgramTest::NearColour(card.At(45, 340), 0x5A50AA, 16)) << std::hex << card.At(45, 340);
 }
 
 // A player the tutorial's flows have opened every feature for, whose quest board has shown its
@@ -148,13 +224,15 @@ protected:
 // The item box (90, 830) and its CLOSE (320, 895); the spin board (240, 830) and the daily
 // challenge (400, 830), left by the back key; the quest board's X (600, 50); the
 // tournaments' page (CHAMPIONS, 355, 210), its history (130, 275) and CLOSE (320, 850), and its
-// first card's information (320, 475).
+// first card's information (320, 475); then the store's tabs, the settings, the inbox, the
+// loadout, a round, its pause and its results.
 TEST_F(OpenFeaturesTextPlacesFlowTest, EveryFeaturesScreenShowsEveryTextWholeInItsPlace)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The board opens by itself at the first start, before the promotion.
     std::string script = "wait MainMenu\nwait VKQScene\nidle\nframes 300\n" + Texts("questboard") + "tap 600 50\n" +
-                         TavoProgramTest::kClosePromotion + "idle\nframes 60\n" + Texts("menu");
+                         TavoProgramTest::kClosePromotion + "idle\nframes 60\n" + Texts("menu") + "shot " +
+                         At("menu.png") + "\n";
     script += "tap 90 830\nwait Inventory\nidle\nframes 40\n" + Texts("itembox") + "tap 320 895\nwait MainMenu\nframes 30\n";
     script += "tap 240 830\nwait SpinBoard\nidle\nframes 60\n" + Texts("spinboard") + "key escape\nwait MainMenu\nframes 30\n";
     script += "tap 400 830\nwait DailyChallenge\nidle\nframes 30\n" + Texts("dailychallenge") +
@@ -162,9 +240,34 @@ TEST_F(OpenFeaturesTextPlacesFlowTest, EveryFeaturesScreenShowsEveryTextWholeInI
     script += "tap 355 210\nwaitlog main menu: the pages settled on the tournaments\nframes 60\nidle\n" +
               Texts("tournaments") + "tap 130 275\nwait CSTourHistory\nidle\nframes 30\n" + Texts("history") +
               "tap 320 850\nwait MainMenu\nframes 30\ntap 320 475\nwait TourInfoAndLB\nidle\nframes 60\n" +
-              Texts("tourinfo");
+              Texts("tourinfo") + "key escape\nwait MainMenu\nframes 30\n";
+    // Back on the weekly page (WEEKLY, 145, 210): the store, the settings, the inbox, and a round
+    // from the loadout the rare-gem offer (its NO THANKS at 440, 690) leads to.
+    const auto texts = [this](const std::string& screen) { return Texts(screen); };
+    script += "tap 145 210\nframes 60\n" + StoreSettingsAndInbox(texts) +
+              RoundPauseAndResults("tap 320 660\nwait HarvestView\nframes 30\n" + Texts("raregemoffer") +
+                                       "tap 440 690\nwait BoostLoadOutView\nframes 60\n",
+                                   texts);
     ASSERT_EQ(RunProgram(script), "");
     ExpectEveryTextInPlace();
+    // On the tournaments' page the currency panel opens its second row where the menu's title
+    // stands: the title makes way (it is not placed where the panel's texts stand).
+    const std::string tournaments = TavoProgramTest::FileText(At("tournaments.txt"));
+    ASSERT_NE(tournaments.find("@place Text_Chips "), std::string::npos) << "the panel's second row is not open";
+    EXPECT_EQ(tournaments.find("@place Text_Title "), std::string::npos) << tournaments;
+    // The tournaments' button, new to this player, wears its NEW tag: the word in light letters on
+    // the red tag in the button's corner (420 to 460 by 182 to 202).
+    TavoProgramTest::Screenshot menu;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("menu.png"), menu));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("menu.txt")), "Text_NewTag", "NEW"));
+    const int letters = TavoProgramTest::CountPixels(menu, 420, 182, 460, 202, [](uint32_t c) {
+        return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200;
+    });
+    EXPECT_GT(letters, 25) << "the NEW tag has no word";
+    // The daily challenge, the program's own page, places its texts too.
+    EXPECT_NE(TavoProgramTest::FileText(At("dailychallenge.txt")).find("@place .DC_Footer.DC_Play_BTN.label "),
+              std::string::npos)
+        << TavoProgramTest::FileText(At("dailychallenge.txt"));
 }
 
 } // namespace

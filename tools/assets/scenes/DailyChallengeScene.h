@@ -4,16 +4,19 @@
 #include <utility>
 #include <vector>
 
+#include "tools/assets/scenes/SceneNode.h"
+
 namespace Tavo::DefaultAssets {
 
 // The daily-challenge page's UI-library scene ".dailyChallenge" (for a 640 x 960 design): the header
 // with the coins and the countdown, the challenge's title and description, the scores, the three
 // star tiers with their prize banners, the footer's Play, Retry, rewarded-ad retry and Back
 // buttons, and the result interstitial over everything (hidden until a round's result is shown).
-// The tiers are medals and the coin prizes the store's coin, pictures of the global group; the
-// buttons are coloured plates with their labels, as on the other screens; texts use the small
-// text font.
+// The tiers are medals and the coin prizes the store's coin on a pile, pictures of the global
+// group; the buttons are coloured plates with their labels, as on the other screens; texts use the
+// small text font.
 std::string MakeDailyChallengeScene();
+SceneNode DailyChallengeSceneElements();
 
 // The rare-gem icons of a tier's prize banner ("ico_s_<name>") and the built-in gem each stands for;
 // each draws the picture "IMAGE_DC_ICO_S_<NAME>" of the challenge's global group. The dynamic
@@ -46,9 +49,17 @@ constexpr const char* kDailyChallengeMedalImages[3] = {"IMAGE_DC_MEDAL_BRONZE", 
                                                        "IMAGE_DC_MEDAL_GOLD"};
 constexpr const char* kDailyChallengeMedalOffImage = "IMAGE_DC_MEDAL_OFF";
 constexpr const char* kDailyChallengeCoinImage = "IMAGE_DC_COIN";
+// A coin prize stands on a pile of coins, higher for a higher tier; a reached tier's banner shows
+// a green tick; a challenge about to end shows a red alarm clock beside its countdown.
+constexpr const char* kDailyChallengeCoinStackImages[3] = {"IMAGE_DC_COINSTACK_B", "IMAGE_DC_COINSTACK_S",
+                                                           "IMAGE_DC_COINSTACK_G"};
+constexpr const char* kDailyChallengeCheckImage = "IMAGE_DC_CHECK";
+constexpr const char* kDailyChallengeExpiresSoonImage = "IMAGE_DC_EXPIRES_SOON";
 // The footer's labels.
 constexpr const char* kDailyChallengePlayLabel = "PLAY";
 constexpr const char* kDailyChallengeBackLabel = "BACK";
+constexpr const char* kDailyChallengeRetryLabel = "RETRY";
+constexpr const char* kDailyChallengeWatchAdLabel = "WATCH AD";
 
 // The colours of the art, which the screen tests read back: a medal's face is its tier's colour
 // (kTierOn, or kTierOff not reached), a coin prize's face kPrizeCoins.

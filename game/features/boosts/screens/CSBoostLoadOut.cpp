@@ -589,6 +589,9 @@ void CSBoostLoadOut::RefreshRareGemPanel()
         mGemIcon->GetImageView()->setVisible(equipped);
     }
     if (auto* button = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_RGEquip")) {
+        // The invitation is the button's label while no gem is equipped.
+        if (cocos2d::Node* invite = button->getChildByName("Text_RGInvite"))
+            invite->setVisible(!equipped);
         // The two frames belong to the shipped menu sheet; without it the button keeps its look.
         const char* frame = equipped ? "Common/N_RGIcon_Equipped.png" : "Common/N_RGIcon_BG.png";
         if (cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame))

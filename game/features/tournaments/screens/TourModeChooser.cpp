@@ -280,7 +280,7 @@ std::string CLGameplayMode::LockedTipText()
         return "Krusp Champions is currently not available, please check back soon";
     // The tutorial's count of rounds still to play, where it keeps one.
     if (GetFeatureServices().tutorialRoundsToUnlock("tournamentsunlocked") > 0)
-        return FeatureCalls::LockedFeatureText("tournamentsunlocked", "Krusp Champions");
+        return FeatureCalls::LockedFeatureText(FeatureCalls::kTournamentsFeature);
     return "Keep playing to unlock Krusp Champions!";
 }
 

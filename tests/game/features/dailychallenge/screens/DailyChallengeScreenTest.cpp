@@ -103,7 +103,7 @@ TEST_F(DailyChallengeScreenTest, FirstVisitShowsTheChallengeAndItsFreePlay)
     EXPECT_TRUE(Visible(".DC_Footer.DC_Play_BTN"));
     EXPECT_FALSE(Visible(".DC_Footer.DC_Retry_BTN"));
     EXPECT_FALSE(Visible(".DC_Interstitial"));
-    EXPECT_FALSE(Visible(".DC_Body.Equipment.boosts_rg"));
+    EXPECT_TRUE(builder.GetObject(".DC_Body.Equipment.boosts_rg", screen.get())->IsNullObject());
     EXPECT_FALSE(Visible(".DC_Prizes.Bronze.Bronze_Active"));
 
     // The scene's play button's message reaches the controller.
