@@ -313,14 +313,50 @@ Node* CSLoader::createNodeWithContent(const Data& content, const std::string& fi
     return getInstance()->load(content, filename, callback, 0);
 }
 
+uint64_t CSLoader::HashBytes(const Data& content)
+{
+    // FNV-1a: a few microseconds for a layout, against the milliseconds of parsing it again.
+    uint64_t hash = 14695981039346656037ull;
+    const uint8_t* bytes = content.getBytes();
+    for (size_t i = 0; i < content.getSize(); ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+std::shared_ptr<Tavo::StructuredData> CSLoader::parse(const Data& content, const std::string& filename,
+                                                      std::string& error)
+{
+    const uint64_t hash = HashBytes(content);
+    if (_last.tree && _last.filename == filename && _last.size == content.getSize() && _last.hash == hash)
+        return _last.tree;
+    auto tree = std::make_shared<Tavo::StructuredData>();
+    ++_documentsParsed;
+    if (!EngineJson::Parse(content, *tree, error))
+        return nullptr;
+    _last = LastDocument{filename, content.getSize(), hash, tree};
+    return tree;
+}
+
 Node* CSLoader::load(const Data& content, const std::string& filename, const ccNodeLoadCallback& callback, int depth)
 {
-    Tavo::StructuredData tree;
     std::string error;
-    if (!EngineJson::Parse(content, tree, error)) {
-        refuse(filename + ": " + error);
-        return nullptr;
+    // Included layouts are parsed on their own; only the top-level one is kept for its timeline.
+    std::shared_ptr<Tavo::StructuredData> kept;
+    Tavo::StructuredData own;
+    if (depth == 0) {
+        kept = parse(content, filename, error);
+        if (!kept) {
+            refuse(filename + ": " + error);
+            return nullptr;
+        }
+    } else {
+        ++_documentsParsed;
+        if (!EngineJson::Parse(content, own, error)) {
+            refuse(filename + ": " + error);
+            return nullptr;
+        }
     }
+    const Tavo::StructuredData& tree = kept ? *kept : own;
     if (!cocostudio::LayoutSchema::ValidateDocument(tree.GetRoot(), filename, error)) {
         refuse(error);
         return nullptr;
@@ -441,12 +477,16 @@ cocostudio::timeline::ActionTimeline* CSLoader::createTimeline(const Data& conte
         getInstance()->refuse(filename + ": not a layout file");
         return nullptr;
     }
-    Tavo::StructuredData tree;
     std::string error;
-    if (!EngineJson::Parse(content, tree, error)) {
-        getInstance()->refuse(filename + ": " + error);
+    CSLoader* loader = getInstance();
+    const std::shared_ptr<Tavo::StructuredData> document = loader->parse(content, filename, error);
+    // The tree goes once its timeline is made: a view's layout is not kept for nothing.
+    loader->_last = LastDocument();
+    if (!document) {
+        loader->refuse(filename + ": " + error);
         return nullptr;
     }
+    const Tavo::StructuredData& tree = *document;
     if (!cocostudio::LayoutSchema::ValidateAnimation(tree.GetRoot(), filename, error)) {
         getInstance()->refuse(error);
         return nullptr;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/base/Data.h"
@@ -13,6 +16,10 @@ namespace timeline {
 class ActionTimeline;
 }
 } // namespace cocostudio
+
+namespace Tavo {
+class StructuredData;
+}
 
 namespace cocos2d {
 
@@ -43,6 +50,10 @@ public:
     static cocostudio::timeline::ActionTimeline* createTimeline(const Data& content, const std::string& filename);
 
     const std::string& getLastError() const { return _lastError; }
+    // Layout documents parsed since the loader was made. A view builds its tree and then its
+    // timeline from one file: the timeline reads the tree the nodes were built from instead of
+    // parsing the same bytes again.
+    size_t getDocumentsParsed() const { return _documentsParsed; }
 
     // How deep layouts may include layouts ("ProjectNode").
     static constexpr int kMaxIncludeDepth = 16;
@@ -58,7 +69,21 @@ private:
     Node* build(const cocostudio::NodeData& data, const ccNodeLoadCallback& callback,
                 cocostudio::WidgetCallBackHandlerProtocol* handler, int depth);
     bool refuse(const std::string& error);
+    // The parsed tree of a top-level layout, kept until its timeline is made or another layout
+    // is loaded; the bytes' size and hash tell the same file from one that changed.
+    struct LastDocument {
+        std::string filename;
+        size_t size = 0;
+        uint64_t hash = 0;
+        std::shared_ptr<Tavo::StructuredData> tree;
+    };
+    static uint64_t HashBytes(const Data& content);
+    // The document of `content`, parsed now or the one kept for it; null (error set) when it
+    // does not parse.
+    std::shared_ptr<Tavo::StructuredData> parse(const Data& content, const std::string& filename, std::string& error);
 
+    LastDocument _last;
+    size_t _documentsParsed = 0;
     std::string _lastError;
     bool _failed = false;
     int _nodesBuilt = 0;

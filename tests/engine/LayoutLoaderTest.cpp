@@ -136,6 +136,39 @@ TEST_F(EngineLayoutTest, ALayoutWithARegisteredCustomClassLoadsIntoThatClass)
     EXPECT_NEAR(root->getChildByName("Panel")->getOpacity(), 128, 1);
 }
 
+TEST_F(EngineLayoutTest, AViewsTimelineReadsTheTreeItsNodesWereBuiltFromAndAChangedFileIsReadAgain)
+{
+    const auto withDuration = [](int duration) {
+        return R"({"version":1,"root":{"type":"Node","name":"Root"},"animation":{"duration":)" +
+               std::to_string(duration) + R"(,"animations":[{"name":"in","start":0,"end":5}]}})";
+    };
+    struct Step {
+        const char* what;
+        int fileDuration;  // what the file holds when the step reads it
+        bool buildsNodes;  // the step builds the nodes before the timeline
+        size_t parses;     // documents parsed by the step
+    } const steps[] = {
+        {"nodes then timeline: one parse", 30, true, 1},
+        {"the same again: parsed again, the first tree went with its timeline", 30, true, 1},
+        {"the file changed between the nodes and the timeline", 40, true, 2},
+        {"a timeline alone", 50, false, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        files["RESFILE_CSB_TIMED"] = withDuration(step.fileDuration);
+        const size_t before = CSLoader::getInstance()->getDocumentsParsed();
+        if (step.buildsNodes) {
+            ASSERT_NE(CSLoader::createNode("RESFILE_CSB_TIMED"), nullptr) << CSLoader::getInstance()->getLastError();
+            if (step.parses == 2)
+                files["RESFILE_CSB_TIMED"] = withDuration(step.fileDuration + 5);
+        }
+        ActionTimeline* timeline = CSLoader::createTimeline("RESFILE_CSB_TIMED");
+        ASSERT_NE(timeline, nullptr) << CSLoader::getInstance()->getLastError();
+        EXPECT_EQ(timeline->getDuration(), step.fileDuration + (step.parses == 2 ? 5 : 0)) << "the file as it is now";
+        EXPECT_EQ(CSLoader::getInstance()->getDocumentsParsed() - before, step.parses);
+    }
+}
+
 TEST_F(EngineLayoutTest, ACustomClassWithoutAReaderIsBuiltAsItsDeclaredType)
 {
     Node* node = CSLoader::createNodeWithContent(
