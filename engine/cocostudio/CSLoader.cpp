@@ -323,40 +323,38 @@ uint64_t CSLoader::HashBytes(const Data& content)
     return hash;
 }
 
-std::shared_ptr<Tavo::StructuredData> CSLoader::parse(const Data& content, const std::string& filename,
-                                                      std::string& error)
+std::shared_ptr<Tavo::StructuredData> CSLoader::parse(const Data& content, std::string& error)
 {
     const uint64_t hash = HashBytes(content);
-    if (_last.tree && _last.filename == filename && _last.size == content.getSize() && _last.hash == hash)
-        return _last.tree;
+    for (auto it = _kept.begin(); it != _kept.end(); ++it) {
+        if (it->size != content.getSize() || it->hash != hash)
+            continue;
+        KeptDocument used = std::move(*it);
+        _kept.erase(it);
+        _kept.push_back(std::move(used));
+        return _kept.back().tree;
+    }
     auto tree = std::make_shared<Tavo::StructuredData>();
     ++_documentsParsed;
     if (!EngineJson::Parse(content, *tree, error))
         return nullptr;
-    _last = LastDocument{filename, content.getSize(), hash, tree};
+    if (_kept.size() >= kKeptDocuments)
+        _kept.erase(_kept.begin());
+    _kept.push_back(KeptDocument{content.getSize(), hash, tree});
     return tree;
 }
 
 Node* CSLoader::load(const Data& content, const std::string& filename, const ccNodeLoadCallback& callback, int depth)
 {
     std::string error;
-    // Included layouts are parsed on their own; only the top-level one is kept for its timeline.
-    std::shared_ptr<Tavo::StructuredData> kept;
-    Tavo::StructuredData own;
-    if (depth == 0) {
-        kept = parse(content, filename, error);
-        if (!kept) {
-            refuse(filename + ": " + error);
-            return nullptr;
-        }
-    } else {
-        ++_documentsParsed;
-        if (!EngineJson::Parse(content, own, error)) {
-            refuse(filename + ": " + error);
-            return nullptr;
-        }
+    // Held while the tree is built: a reader that loads layouts of its own may push it out of
+    // the kept ones meanwhile.
+    const std::shared_ptr<Tavo::StructuredData> document = parse(content, error);
+    if (!document) {
+        refuse(filename + ": " + error);
+        return nullptr;
     }
-    const Tavo::StructuredData& tree = kept ? *kept : own;
+    const Tavo::StructuredData& tree = *document;
     if (!cocostudio::LayoutSchema::ValidateDocument(tree.GetRoot(), filename, error)) {
         refuse(error);
         return nullptr;
@@ -479,9 +477,7 @@ cocostudio::timeline::ActionTimeline* CSLoader::createTimeline(const Data& conte
     }
     std::string error;
     CSLoader* loader = getInstance();
-    const std::shared_ptr<Tavo::StructuredData> document = loader->parse(content, filename, error);
-    // The tree goes once its timeline is made: a view's layout is not kept for nothing.
-    loader->_last = LastDocument();
+    const std::shared_ptr<Tavo::StructuredData> document = loader->parse(content, error);
     if (!document) {
         loader->refuse(filename + ": " + error);
         return nullptr;
