@@ -29,11 +29,10 @@ Finisher::DecisionSources MakeFinisherDecisionSources(const ShellScreens& screen
         TourFeature* tournaments = TourFeature::GetInstance();
         return tournaments != nullptr && tournaments->GetController().IsInTournamentMode();
     };
-    // The live-ops parameters the server's in-house ad replies set ("" for one never set).
+    // The live-ops parameters the server's in-house ad replies set ("" for one never set, which is
+    // kept so, as the live operations' own conditions keep it: the next ad request carries it).
     sources.serverParameter = [](const std::string& key) {
-        const AdvertTargetingParams& params = OverrideMosselParamProvider::GetInstance().GetParams();
-        const auto found = params.find(key);
-        return found != params.end() ? found->second : std::string();
+        return OverrideMosselParamProvider::GetInstance().GetParam(key);
     };
     sources.nowSeconds = [] { return static_cast<int64_t>(std::time(nullptr)); };
     return sources;

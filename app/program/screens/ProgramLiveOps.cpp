@@ -328,11 +328,9 @@ void ProgramLiveOps::InstallTargetingValues()
         return int64_t{round()->GetColorDuduDestroyed(KruspCore::GemColors().GetColorName(colour))};
     };
     // The server's override parameters of the in-house ads ("ServerMosselParams"); one never sent
-    // reads as empty.
+    // reads as empty, and is kept so, so that the next ad request tells the server it was asked.
     values.serverParameter = [](const std::string& key) {
-        const AdvertTargetingParams& params = OverrideMosselParamProvider::GetInstance().GetParams();
-        const auto found = params.find(key);
-        return found != params.end() ? found->second : std::string();
+        return OverrideMosselParamProvider::GetInstance().GetParam(key);
     };
     SetTargetingValueSource(std::move(values));
 

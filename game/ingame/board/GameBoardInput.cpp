@@ -14,6 +14,7 @@
 #include "game/ingame/raregems/dynamic/DynamicRareGemWidgets.h"
 #include "game/core/matching/MoveData.h"
 #include "game/core/support/ObjectPool.h"
+#include "game/core/tokens/CoinTokenLogic.h"
 #include "game/ingame/board/GameBoard.h"
 
 namespace Tavo {
@@ -61,6 +62,13 @@ void GameBoard::MouseDown(int x, int y, int clickCount) {
     if (dynamic != nullptr && dynamic_cast<TokenDynamicRareGemWidget*>(dynamic) == nullptr && dynamic->IsBusy()) {
         Post("stop_sfx");
         dynamic->SkipToPrize();
+    }
+    // Once the round's end has taken in every coin of the board, a touch skips the count of the
+    // multiplier's bonus coins: the coin logic then gives them all at once.
+    if (KruspCore::CoinTokenLogic* coins = mLogic.GetCoinTokenLogic();
+        coins->IsAllCollected() && !coins->IsSkipRequested() && !coins->IsCoinsDone()) {
+        Post("Play_generic_tap");
+        coins->RequestSkip();
     }
     if (IsRoundOver() || IsLastHurrahRunning() || mLogic.GetTimerLogic()->IsTimeUp()) return;
     mDragActive = true;

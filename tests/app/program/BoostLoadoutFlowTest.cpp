@@ -144,6 +144,36 @@ TEST_F(BoostLoadoutFlowTest, EveryConfiguredBoostEquippedFromTheLoadoutFiresInAR
             << boost << " fires in the second round";
 }
 
+// Once the round's end has taken in the board's coins, a touch on the board skips the count of the
+// bonus coins the multiplier's levels are worth: they come at once, and they come even for a
+// score below the threshold that the count itself asks of them. The Multiplier alone is taken
+// into the round and fired (x2); no gem is swapped (score 0, so the count would give nothing), and
+// from the clock's last seconds on the board is touched every 3 frames until the results, at a
+// place (590, 450) where the results screen has nothing to tap. The results earn the one bonus
+// coin's 100.
+TEST_F(BoostLoadoutFlowTest, ATouchAtTheRoundsEndTakesTheMultipliersBonusCoinsAtOnce)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    std::string script = TavoProgramTest::kClosePromotion + kToLoadout;
+    for (const char* slot : {"150 260", "320 260", "490 260"})
+        script += std::string("tap ") + slot + "\nframes 30\ntap 430 540\nframes 30\n";
+    script += "tap 104 707\nframes 20\ntap 210 540\nframes 20\ntap 470 885\nwait GameUI\nframes 200\ntap 240 855\n"
+              "frames 30\nwaitlog round clock: the last seconds\n";
+    for (int touch = 0; touch < 300; ++touch)
+        script += "tap 590 450\nframes 3\n";
+    script += "wait GameEnd\nframes 60\ntexts " + At("end.txt") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    EXPECT_NE(log.find("round boosts: Multiplier\n"), std::string::npos) << "the round's loadout";
+    EXPECT_NE(log.find("boost fired: Multiplier"), std::string::npos);
+    EXPECT_NE(log.find("score 0, moves 0,"), std::string::npos) << "no gem was swapped";
+    EXPECT_NE(log.find("best multiplier 2,"), std::string::npos);
+    const auto end = TavoProgramTest::ReadScreenTexts(At("end.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(end, "Text_Score"), "0");
+    EXPECT_EQ(TavoProgramTest::FirstText(end, "Text_Currency"), "100") << TavoProgramTest::FileText(At("end.txt"));
+}
+
 // The round's slots draw each equipped boost from its own game package: the package's active look
 // is the boost's piece on a dark blue disc inside a blue ring, where the plain slot sheet's look is
 // the piece on a blue disc, with no dark disc.

@@ -96,6 +96,56 @@ TEST_F(InHouseAdFlowTest, TheServersCreativeIsShownOverTheMainMenuAndClosed)
     EXPECT_EQ(TavoProgramTest::FirstText(closed, "Text_Play"), "PLAY");
 }
 
+// A server parameter that a condition asks for and the server never sent reads as empty and is
+// kept so: the next placement carries it, empty, in its targeting. The condition is a promotion's,
+// over the first main menu (it holds, so the promotion surfaces); the placement is the results'
+// of the round played after it.
+TEST_F(InHouseAdFlowTest, AServerParameterAConditionAskedForGoesEmptyWithTheNextPlacement)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    Json::Value config;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("config.json"), config));
+    // Without a picture it is ready at once; its condition compares the never-sent parameter with 0.
+    Json::Value targeted;
+    ASSERT_TRUE(TavoServer::ParseJson(
+        R"({"id": "promo-asking", "priority": 5, "surfaceCount": 1, "featurePromoImgUrl": "",
+            "featurePromoDeepLink": "opensettings",
+            "decision": {"operation": "==", "key": "ServerMosselParams", "mosselKey": "neverSentKey", "value": 0}})",
+        targeted));
+    config["featurePromo"].append(targeted);
+    fs::create_directories(mDir / "server" / "data");
+    std::ofstream(mDir / "server" / "data" / "config.json") << TavoServer::WriteJson(config);
+    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
+    // The results' placement leaves its targeting for the script to wait for.
+    const std::string route = "/ads/3/vtrkrusp/*/*/*";
+    const TavoServer::RouteHandler placement = mLocal.Server().GetRoute(route);
+    ASSERT_TRUE(placement);
+    const std::string mark = At("results-placement.json");
+    mLocal.Server().AddRoute(
+        route, [placement, mark](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+            const std::string ending = "/GameOver";
+            if (request.path.size() > ending.size() &&
+                request.path.compare(request.path.size() - ending.size(), ending.size(), ending) == 0 &&
+                !fs::exists(mark)) {
+                std::ofstream(mark + ".tmp") << request.body;
+                fs::rename(mark + ".tmp", mark);
+            }
+            return placement(request, server);
+        });
+    ASSERT_EQ(RunProgram(kCloseThePromotion +
+                         "wait InterstitialPopup\nframes 20\ntap 560 160\nwait MainMenu\nframes 30\n" +
+                         "tap 320 660\nwait BoostLoadOutView\nframes 30\ntap 470 885\nwait GameUI\nwait GameEnd\n" +
+                         "waitfile " + mark + "\n"),
+              "");
+    const std::string history = TavoProgramTest::FileText(At("data/Documents/FeaturePromoSurfaceHistory.json"));
+    EXPECT_NE(history.find("\"promoId\":\"promo-asking\",\"showCount\":1"), std::string::npos) << history;
+    Json::Value body;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(mark), body)) << TavoProgramTest::FileText(mark);
+    const Json::Value& variables = body["game_variables"];
+    ASSERT_TRUE(variables.isMember("neverSentKey")) << TavoServer::WriteJson(variables);
+    EXPECT_EQ(variables["neverSentKey"].asString(), "");
+}
+
 // The creative's events (3724) go out through the game's tracking once the player accepted, with
 // what they say of the player: the build, the wallet and the ids.
 TEST_F(InHouseAdFlowTest, TheCreativesEventsCarryTheBuildTheWalletAndTheIds)

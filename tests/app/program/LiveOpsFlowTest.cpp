@@ -368,6 +368,75 @@ TEST_F(MessageCenterFlowTest, AMessagesPageOfTheGameRunsItsActionLinks)
     EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("back.txt")), "MessageRow", "Our news"));
 }
 
+// A tab whose rows take their cells from their messages (a row of words, a row of words with a
+// picture, a row of the picture alone; the page lists the newest first, 100 pixels a row from y
+// 200 of the window) draws each row on its own background with its unread marker, the messages'
+// pictures (the local server's promotion picture, purple) in their places, and a second tab's
+// icon on its button (that tab shows no count, so no badge stands over its icon).
+TEST_F(MessageCenterFlowTest, APerMessageTabMarksItsUnreadRowsAndDrawsThePicturesOfItsMessagesAndTabs)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    fs::create_directories(mDir / "server" / "data");
+    const std::string picture = "http://127.0.0.1:" + std::to_string(mLocal.Server().GetPort()) + "/vtr/mobile/" +
+                                TavoServer::kGamePromoPictureRoute + "?featureId=orbit-drift";
+    Json::Value config;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("config.json"), config));
+    Json::Value& tabs = config["messagesStore"][0]["config"]["messagesConfigs"];
+    ASSERT_TRUE(tabs.isArray() && tabs.size() == 1u) << TavoServer::WriteJson(tabs);
+    tabs[0]["cellLayoutType"] = -1;
+    Json::Value news = tabs[0];
+    news["message"] = "news";
+    news["DisplayName"] = "News";
+    news["priority"] = 0;
+    news["cellLayoutType"] = 0;
+    news["showUnreadMsgCount"] = false;
+    news["tabImgUrl"] = picture;
+    tabs.append(news);
+    std::ofstream(mDir / "server" / "data" / "config.json") << TavoServer::WriteJson(config);
+    // Oldest first: a row of words, a row of words with the picture, the picture alone.
+    Json::Value messages;
+    const char* const kRows[][3] = {
+        {"words", "Unread words", ""}, {"both", "Words and a picture", "picture"}, {"picture", "", "picture"}};
+    for (int i = 0; i < 3; ++i) {
+        Json::Value message;
+        message["messageId"] = kRows[i][0];
+        message["timestamp"] = 1765000001 + i;
+        message["description"] = kRows[i][1];
+        if (*kRows[i][2] != '\0')
+            message["imageUrl"] = picture;
+        message["expiration"] = static_cast<Json::Int64>(4102444800);
+        messages["messages"]["pokes"].append(message);
+    }
+    std::ofstream(mDir / "server" / "data" / "messages.json") << TavoServer::WriteJson(messages);
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\n" +
+                         "frames 30\nidle\nframes 30\ntexts " + At("page.txt") + "\nshot " + At("page.png") + "\n"),
+              "");
+    const auto page = ReadScreenTexts(At("page.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(page, "MessageRow", "Unread words"))
+        << TavoProgramTest::FileText(At("page.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(page, "Text", "News")) << TavoProgramTest::FileText(At("page.txt"));
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("page.png"), shot));
+    // The picture's purples have less green than red, unlike the page's own blues.
+    const auto purple = [](uint32_t c) {
+        const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+        return b > 90 && b > r + 30 && g + 10 < r;
+    };
+    // The rows' own background, and no purple where no picture belongs (the row of words).
+    EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(300, 490), 0x242C54)) << std::hex << shot.At(300, 490);
+    EXPECT_EQ(TavoProgramTest::CountPixels(shot, 0, 400, 640, 498, purple), 0);
+    // The unread marker of the row of words (6..14 x 440..460), over its background.
+    EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(10, 450), 0xF0C83C)) << std::hex << shot.At(10, 450);
+    // The picture alone fills its row; beside the words it stands in its square at the right.
+    EXPECT_GT(TavoProgramTest::CountPixels(shot, 20, 205, 620, 293, purple), 20000);
+    EXPECT_GT(TavoProgramTest::CountPixels(shot, 520, 310, 600, 390, purple), 2000);
+    EXPECT_EQ(TavoProgramTest::CountPixels(shot, 24, 310, 500, 390, purple), 0);
+    // The news tab's icon on its button, the second in the row of tabs; the first one's badge
+    // stands over its own place.
+    EXPECT_GT(TavoProgramTest::CountPixels(shot, 180, 100, 400, 190, purple), 300);
+    EXPECT_EQ(TavoProgramTest::CountPixels(shot, 0, 100, 180, 190, purple), 0);
+}
+
 // The live-ops words as a player meets them: each one the deep link of the server's one message,
 // tapped on the message center's page (opened from INBOX); and the events page's action links,
 // tapped on the server's page. Each opens what it names over the main menu, or changes what the

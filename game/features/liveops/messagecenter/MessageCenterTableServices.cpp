@@ -3,6 +3,8 @@
 #include <cctype>
 #include <utility>
 
+#include "TavoAppFramework/widgets/KruspImageCache.h"
+#include "TavoAppFramework/widgets/WebImage.h"
 #include "game/features/liveops/actions/InterstitialActionRegistry.h"
 #include "game/features/liveops/actions/LinkPolicy.h"
 
@@ -64,6 +66,13 @@ std::string MessageCenterTableServices::GetMessageImageUrl(int tab, int index) c
 {
     const IMessageCenterMsg* message = mConfig.GetMessage(tab, index);
     return message != nullptr ? message->GetImageUrl() : std::string();
+}
+
+std::shared_ptr<ChangeableImageContainer> MessageCenterTableServices::GetMessageImage(const std::string& url)
+{
+    if (url.empty())
+        return nullptr;
+    return KruspImageCache::GetImage(kMessagePictureGroup, url);
 }
 
 std::string MessageCenterTableServices::GetMessageExpiryText(int tab, int index) const

@@ -5,6 +5,7 @@
 // to the session, sound and browser comes through MessageCenterTableHost.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
     std::string GetMessageText(int tab, int index) const override;
     std::string GetMessageImageUrl(int tab, int index) const override;
     std::string GetMessageExpiryText(int tab, int index) const override;
+    // A message's picture (and a tab's icon) from the downloaded pictures of the message center's
+    // group of the picture cache: asking starts its download, and the rows show it once it came.
+    std::shared_ptr<ChangeableImageContainer> GetMessageImage(const std::string& url) override;
+    static constexpr int kMessagePictureGroup = 10;
     void PruneMessages(int tab) override { mConfig.RemoveExpiredMessages(tab); }
     bool PlayerIsLoggedIn() const override { return mHost.playerIsLoggedIn.CallOr(false); }
     // A command word runs through the registry; when it does not run, and the link is no page the

@@ -73,10 +73,14 @@ void DefaultMessageCenterTableCell::Draw(Graphics* g, int row)
         return;
     // The login row's tab (999) has no record: no markers, background or expiry.
     if (const MessageCenterTabStruct* tab = mConfig.GetTab(mTab)) {
+        // The background covers the whole row: drawn after the read marker it would hide it, and
+        // the row would no longer tell whether it was read.
+        const bool perMessage = tab->cellLayoutType == -1;
+        if (perMessage)
+            DrawMessageCenterElement(g, mOverlay);
         if (tab->showUnreadMsgCount)
             DrawStateMarker(g, mReadMarker, mUnreadMarker, message->IsRead());
-        if (tab->cellLayoutType == -1) {
-            DrawMessageCenterElement(g, mOverlay);
+        if (perMessage) {
             SetLabel(mExpiry, message->GetExpiryText());
             DrawMessageCenterElement(g, mExpiry);
         }

@@ -28,6 +28,8 @@ MessageCenterFeature::MessageCenterFeature(MessageCenterFeatureHost host) : mHos
         screen.screenWidth = mHost.screenWidth.CallOr(640);
         screen.screenHeight = mHost.screenHeight.CallOr(960);
         screen.tableServices = mTable.get();
+        // The image-only rows and the tabs' icons take their pictures where the other rows do.
+        screen.pictures = [this](const std::string& url) { return mTable->GetMessageImage(url); };
         screen.networkReachable = mHost.networkReachable;
         screen.showError = mHost.showError;
         screen.dismiss = mHost.dismiss;

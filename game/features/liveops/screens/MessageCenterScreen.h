@@ -31,7 +31,10 @@ struct MessageCenterScreenHost {
     int32_t screenHeight = 960;
     // What the table asks of the message center (rows, links, the browser).
     IMessageCenterServices* tableServices = nullptr;
-    MessageCenterPictureSource pictures;
+    // The picture at an address, from the message center's pictures (empty while it downloads):
+    // the image-only rows' pictures and the tab buttons' icons.
+    Tavo::Seam<std::shared_ptr<ChangeableImageContainer>(const std::string& url)> pictures{
+        "MessageCenterScreenHost::pictures"};
     Tavo::Seam<bool()> networkReachable{"MessageCenterScreenHost::networkReachable"};
     Tavo::Seam<void(const std::string& title, const std::string& message)> showError{
         "MessageCenterScreenHost::showError"};
