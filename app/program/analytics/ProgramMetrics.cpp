@@ -46,8 +46,6 @@ void ConfigureMetricsManager(WinJXApp& app, MetricsManager& metrics, INetworkSer
     metrics.ListenToNetworkStatus(app.GetHttpDriver());
     if (app.GetUserFolders())
         metrics.RestoreState(app.GetUserFolders()->GetDocumentsFolder() + "MetricsCache");
-    if (services.metricsKeychain)
-        metrics.ApplySharedKeychainItem(*services.metricsKeychain);
 }
 
 // What the manager takes once the connected data has started.
@@ -62,6 +60,10 @@ void ConnectMetricsManager(WinJXApp& app, MetricsManager& metrics)
     metrics.MakeDeviceId(app.GetSecondaryId());
     if (!services.metricsServerUrl.empty())
         metrics.SetMetricsServerUrl(services.metricsServerUrl);
+    // The shared item is kept under the device id and holds the metrics server's address, so it
+    // is read (and written when incomplete) only once both are known.
+    if (services.metricsKeychain)
+        metrics.ApplySharedKeychainItem(*services.metricsKeychain);
     // The social-network application id goes to the attribution tracker.
     if (services.urls)
         metrics.SetAttributionAppId(services.urls->GetFacebookAppId());

@@ -2,10 +2,13 @@
 // server: the metrics server refuses every batch of a new player's first start, which keeps its
 // reports in the metrics state file when it quits; the next start reads them back and delivers
 // them ahead of its own. The state file also carries the client version of the first start, so
-// the first session counts as the install and the next one as a standard launch.
+// the first session counts as the install and the next one as a standard launch. The keychain item
+// the metrics share with the other apps of their group is kept under the device id the requests
+// send, with the address the batches go to.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +19,7 @@
 #include <json/json.h>
 
 #include "ProgramFlowFixture.h"
+#include "platform/linux/files/PrivateValueStore.h"
 
 namespace {
 
@@ -110,6 +114,41 @@ TEST_F(MetricsStateFlowTest, ReportsTheServerRefusedGoAtTheNextStartAheadOfItsOw
         [](const Json::Value& report) { return report["MetricsType"].asString() == "SessionStart"; });
     ASSERT_GE(logged.size(), 1u);
     EXPECT_EQ(logged.front()["LaunchType"].asString(), "Install");
+}
+
+TEST_F(MetricsStateFlowTest, TheSharedItemIsKeptUnderTheRequestsDeviceIdWithTheBatchesAddress)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\n"), "");
+    const auto configs = mLocal.Server().GetRequests("iosUniversal/getConfigV2.php");
+    ASSERT_FALSE(configs.empty());
+    const std::string deviceId = configs.front().BodyParam("device_id");
+    ASSERT_EQ(deviceId.size(), 44u) << deviceId;
+
+    // The one shared group's store in the keychain folder.
+    Tavo::LinuxUserFolders folders("vantrelle-krusp", (mDir / "data").string());
+    ASSERT_TRUE(folders.Init());
+    std::string group;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folders.GetKeychainFolder())) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".VexlinSharing.prefs"))
+            group = name.substr(0, name.size() - std::string(".prefs").size());
+    }
+    ASSERT_FALSE(group.empty());
+    Tavo::PrivateValueStore shared(folders.GetKeychainFolder());
+    ASSERT_TRUE(shared.Open(group));
+    const auto item = [&shared, &deviceId](const char* field) {
+        Tavo::RegistryValue value;
+        EXPECT_TRUE(shared.Get("Pelmaris\n" + deviceId + "\n" + field, value)) << field;
+        return std::string(value.data.begin(), value.data.end());
+    };
+    EXPECT_EQ(item("server"), "http://127.0.0.1:" + std::to_string(mLocal.Server().GetPort()) + kBatch);
+    const std::string key = item("key");
+    ASSERT_EQ(key.size(), 8u);
+    double sampling = -1.0;
+    std::memcpy(&sampling, key.data(), sizeof(sampling));
+    EXPECT_GE(sampling, 0.0);
+    EXPECT_LT(sampling, 1.0);
 }
 
 }  // namespace
