@@ -159,6 +159,10 @@ public:
     virtual void Mute(bool automatic);
     virtual void Unmute(bool automatic);
     virtual double GetLoadingThreadProgress();
+    // Makes a dialog of the id (NewDialog) in place of the one that had it and adds it; null,
+    // with the old one gone all the same, when no dialog can be made.
+    virtual IDialog* DoDialog(int32_t id, bool modal, const std::wstring& header, const std::wstring& lines,
+                              const std::wstring& footer, int32_t buttonMode);
     virtual IDialog* GetDialog(int32_t id) const;
     virtual void AddDialog(int32_t id, IDialog* dialog, int32_t modalFlags);
     virtual void AddDialog(int32_t id, IDialog* dialog);

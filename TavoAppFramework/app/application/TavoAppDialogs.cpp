@@ -17,6 +17,15 @@ IDialog* TavoAppBase::NewDialog(int32_t id, bool modal, const std::wstring& head
     return mDialogHost ? mDialogHost->NewDialog(id, modal, header, lines, footer, buttonMode) : nullptr;
 }
 
+IDialog* TavoAppBase::DoDialog(int32_t id, bool modal, const std::wstring& header, const std::wstring& lines,
+                               const std::wstring& footer, int32_t buttonMode)
+{
+    KillDialog(id);
+    IDialog* dialog = NewDialog(id, modal, header, lines, footer, buttonMode);
+    AddDialog(id, dialog);
+    return dialog;
+}
+
 IDialog* TavoAppBase::GetDialog(int32_t id) const
 {
     const auto it = mDialogs.find(id);

@@ -6,6 +6,7 @@
 #include "AppTestDoubles.h"
 #include "TavoAppFramework/core/hashing/BigInt.h"
 #include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/core/StringUtils.h"
 
 namespace {
 
@@ -49,6 +50,23 @@ struct TestDialogHost : Tavo::IDialogHost {
     }
     void AddModalLayer(Tavo::IDialog* d, int32_t) override { calls.push_back("modal " + std::to_string(d->GetId())); }
     void PopModalLayer(Tavo::IDialog* d) override { calls.push_back("pop " + std::to_string(d->GetId())); }
+    // Made dialogs count their deletions here; none is made while `refuse` is set.
+    int* deletions = nullptr;
+    bool refuse = false;
+    Tavo::IDialog* NewDialog(int32_t id, bool modal, const std::wstring& header, const std::wstring& lines,
+                             const std::wstring& footer, int32_t buttonMode) override
+    {
+        if (refuse)
+            return nullptr;
+        auto* d = new TestDialog();
+        d->id = id;
+        d->modal = modal;
+        d->deletions = deletions;
+        calls.push_back("new " + std::to_string(id) + " " +
+                        Tavo::WideToNarrowString(header + L"|" + lines + L"|" + footer) + " " +
+                        std::to_string(buttonMode));
+        return d;
+    }
 };
 
 struct TestPixels : Tavo::IPixelImage {
@@ -116,6 +134,35 @@ TEST_F(AppBaseOperationsTest, DialogsAreLaidOutReplacedAndKilled)
     EXPECT_EQ(mApp->GetDialog(7), nullptr);
     EXPECT_FALSE(mApp->KillDialog(7));
     delete second;
+}
+
+TEST_F(AppBaseOperationsTest, DoDialogMakesTheDialogOfItsIdInPlaceOfTheOldOne)
+{
+    mHost.deletions = &mDeletions;
+    TestDialog* old = NewDialog(4);
+    mApp->AddDialog(old);
+    mHost.calls.clear();
+
+    Tavo::IDialog* made = mApp->DoDialog(4, true, L"Head", L"Lines", L"Foot", 2);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, old);
+    EXPECT_EQ(mApp->GetDialog(4), made);
+    EXPECT_EQ(mApp->GetDialogCount(), 1);
+    // The old one left the tree before the new one was made, which is laid out and shown modal.
+    EXPECT_FALSE(old->parent);
+    EXPECT_EQ(mHost.calls, (std::vector<std::string>{"new 4 Head|Lines|Foot 2", "root 4", "modal 4"}));
+    const auto* laidOut = static_cast<TestDialog*>(made);
+    EXPECT_EQ(std::vector<int32_t>(laidOut->rect, laidOut->rect + 4), (std::vector<int32_t>{160, 96, 320, 80}));
+    mApp->ProcessDeferredDeletes();
+    EXPECT_EQ(mDeletions, 1);
+
+    // No dialog to be made: the one of the id goes all the same and none takes its place.
+    mHost.refuse = true;
+    EXPECT_EQ(mApp->DoDialog(4, false, L"", L"", L"", 0), nullptr);
+    EXPECT_EQ(mApp->GetDialog(4), nullptr);
+    EXPECT_EQ(mApp->GetDialogCount(), 0);
+    mApp->ProcessDeferredDeletes();
+    EXPECT_EQ(mDeletions, 2);
 }
 
 TEST_F(AppBaseOperationsTest, DeletionsQueuedByTheOuterLoopSurviveSweepsInsideATimerStep)
