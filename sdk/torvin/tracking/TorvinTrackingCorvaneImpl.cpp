@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <random>
+#include <json/writer.h>
 
 #include "TavoAppFramework/app/MachineDriver.h"
 #include "sdk/torvin/base/TorvinBaseCore.h"
@@ -14,6 +15,7 @@
 #include "sdk/torvin/tracking/TorvinTargetedCrossPromotion.h"
 #include "sdk/torvin/tracking/TorvinTrackingCorvane.h"
 #include "sdk/torvin/network/TorvinNetwork.h"
+#include "sdk/torvin/telemetry/TorvinOperationalTelemetryDispatch.h"
 
 namespace QZ::Torvin {
 
@@ -548,6 +550,16 @@ void TorvinTrackingCorvaneImpl::postPendingEvents(bool inBackground)
     std::shared_ptr<TorvinCorvaneRequest> request = network->makeRequest(kLogEventApi, 2);
     request->baseUrl = baseUrl;
     request->jsonData = *body;
+    // Each upload's payload joins the operational telemetry's queue (memory only, bounded) for
+    // a consumer of the SDK's own traffic.
+    if (std::shared_ptr<TorvinOperationalTelemetryDispatchImpl> telemetry =
+            TorvinOperationalTelemetryDispatchImpl::getComponent()) {
+        Json::StreamWriterBuilder writer;
+        writer["indentation"] = "";
+        telemetry->logEvent(
+            TorvinOperationalTelemetryDispatchImpl::kPayloadType,
+            {{"BASEURL", baseUrl}, {"API", kLogEventApi}, {"POSTDATA", Json::writeString(writer, *body)}});
+    }
     // The post at a session end must outlive the application's suspension.
     request->httpRequest().setRunInBackground(inBackground);
     const std::vector<TorvinTrackingSessionPtr> posted = m_sessionsToPost;

@@ -127,6 +127,53 @@ TEST_F(TorvinCorvaneTest, EachStepIsTriedFourTimesAtMost)
     EXPECT_TRUE(Logged("GetQZDeviceId call failed"));
 }
 
+// A later update validates the device id it holds. The user service's two refusals of it (the id
+// is to be dropped, or it fails validation) lead at once to a request for a new one and a
+// successful update; any other refusal is retried like every step, then ends the update.
+TEST_F(TorvinCorvaneTest, ARefusedDeviceIdIsReplacedAndOtherValidationFailuresAreRetried)
+{
+    Launch();
+    ASSERT_TRUE(PumpUntilFinished());
+    ASSERT_EQ(mFinished[0]["result"], "1");
+    const std::optional<std::string> device = Environment()->getQZDeviceId();
+    ASSERT_TRUE(device);
+    const struct {
+        int code;
+        const char* line;
+        std::size_t validations;
+        std::size_t newIds;
+        const char* result;
+    } cases[] = {
+        {-20094,
+         "ValidateQZDeviceID, Server signal received to delete cached QZ Device ID. Making request to get a new QZ "
+         "Device ID.",
+         1, 1, "1"},
+        {-20093, "ValidateQZDeviceID, QZDeviceID validation failed. Making request to get a new QZ Device ID.", 1, 1,
+         "1"},
+        {-20001, "ValidateQZDeviceID, call failed. Making retry attempt number 3.", 4, 0, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        mServer.Server().AddRoute(kValidatePath,
+                                  [code = c.code](const TavoServer::ServerRequest&, TavoServer::GameServer&) {
+                                      return TavoServer::ServerReply::Json(R"({"resultCode": )" + std::to_string(code) +
+                                                                           R"(, "message": "refused"})");
+                                  });
+        mServer.Server().ClearRequests();
+        mFinished.clear();
+        mLines.Clear();
+        Environment()->startCorvaneEnvironmentUpdate();
+        ASSERT_TRUE(PumpUntilFinished());
+        EXPECT_EQ(mFinished[0]["result"], c.result);
+        EXPECT_EQ(Count(kValidatePath), c.validations);
+        EXPECT_EQ(Count(kDeviceIdPath), c.newIds);
+        EXPECT_TRUE(Logged(c.line));
+        // The service issues this device the same id again; a failed update keeps the one held.
+        EXPECT_EQ(Environment()->getQZDeviceId(), device);
+    }
+    EXPECT_EQ(mFinished[0]["error"].rfind("TorvinError(2004)", 0), 0u) << mFinished[0]["error"];
+}
+
 TEST_F(TorvinCorvaneTest, AnUnavailableDirectorEndsAtOnceAndHoldsOffTheNextUpdate)
 {
     mServer.Server().AddRoute(kDirectorPath, [](const TavoServer::ServerRequest&, TavoServer::GameServer&) {

@@ -9,6 +9,7 @@
 
 #include "TorvinLocalServer.h"
 #include "sdk/torvin/base/TorvinUtility.h"
+#include "sdk/torvin/telemetry/TorvinOperationalTelemetryDispatch.h"
 #include "sdk/torvin/tracking/TorvinTargetedCrossPromotion.h"
 #include "sdk/torvin/tracking/TorvinTrackingCorvane.h"
 #include "sdk/torvin/tracking/TorvinTrackingCorvaneImpl.h"
@@ -250,6 +251,32 @@ TEST_F(TorvinTrackingTest, LaunchAndBackgroundPostSessionsToTheServer)
     EXPECT_FALSE(Logged(sessions.front()["deviceId"].asString()));
     EXPECT_TRUE(OnWorker([&] { return Corvane()->implementation()->sessionsToPost().empty(); }));
     EXPECT_EQ(OnWorker([&] { return Corvane()->implementation()->currentSession()->countOfEvents(); }), 0u);
+}
+
+// Every upload leaves what it carries with the operational telemetry: the tracking server, the
+// path and the very data the server received, one event an upload.
+TEST_F(TorvinTrackingTest, EachUploadLeavesItsPayloadWithTheOperationalTelemetry)
+{
+    LaunchReady();
+    TorvinTracking::getComponent()->setEnable(true);
+    // The launch's session goes out as the application leaves the foreground.
+    mCore->applicationLifecycle()->notifyApplicationBackground();
+    ASSERT_TRUE(Settle([&] { return EventTypes().size() >= 2 && EventTypes().back() == "20003" && Idle(); }));
+    const auto telemetry = TorvinOperationalTelemetryDispatchImpl::getComponent();
+    ASSERT_TRUE(telemetry);
+    const auto payloads =
+        OnWorker([&] { return telemetry->getEvents(TorvinOperationalTelemetryDispatchImpl::kPayloadType); });
+    ASSERT_TRUE(payloads);
+    const std::vector<TavoServer::ServerRequest> posts =
+        mServer.Server().GetRequests(TorvinTrackingCorvaneImpl::kLogEventApi);
+    ASSERT_EQ(payloads->size(), posts.size());
+    ASSERT_FALSE(posts.empty());
+    for (std::size_t i = 0; i < posts.size(); ++i) {
+        const std::map<std::string, std::string>& event = (*payloads)[i].eventDictionary;
+        EXPECT_EQ(event.at("BASEURL"), Environment()->getServerUrlWithKey("corvane.tracking").value_or("none")) << i;
+        EXPECT_EQ(event.at("API"), TorvinTrackingCorvaneImpl::kLogEventApi) << i;
+        EXPECT_EQ(Parse(event.at("POSTDATA")), Parse(posts[i].body)) << i;
+    }
 }
 
 TEST_F(TorvinTrackingTest, IdentityNotificationsReachTheSessionsAndPurchases)
