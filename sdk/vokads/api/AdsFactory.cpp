@@ -96,8 +96,9 @@ std::int64_t installTimestamp()
 std::shared_ptr<AdvertisingBase> makeManager(const Json& config, const std::string& adType,
                                              const AdsEnvironment& env, vokeventbus_EventBus bus, bool debug)
 {
-    const std::string component = ConfigUtil::stringOr(
-        config, "csdk.vokAds.components." + adType, adType == AdType::kRewardedInterstitial ? "max" : "");
+    // No component, no manager: a rewarded type the configuration does not name stays unserved
+    // (the mediation that starts is chosen from the named components alone).
+    const std::string component = ConfigUtil::stringOr(config, "csdk.vokAds.components." + adType, "");
     const bool maxDisabled = flag(config, "csdk.vokAds.disabled.max");
     const bool interstitial = adType == AdType::kInterstitial;
     std::string service;

@@ -36,6 +36,12 @@ double numberOf(const Json& object, const char* key, double fallback = 0)
     return found != object.end() && found->is_number() ? found->get<double>() : fallback;
 }
 
+// The name a mediation's wrapper logs for a network ("[vokads][MAX][Ironsource disabled]").
+std::string loggedNetworkName(const std::string& mediation, const std::string& name)
+{
+    return mediation == "MAX" && sameName(name, "ironSource") ? "Ironsource" : name;
+}
+
 } // namespace
 
 namespace standin {
@@ -170,6 +176,37 @@ void StandInMediationClient::setNetworkSwitches(std::function<NetworkSwitches()>
     mNetworkSwitches = std::move(source);
 }
 
+std::optional<MediationError> StandInMediationClient::switchedOff(const std::string& network,
+                                                                  const char* operation) const
+{
+    std::function<NetworkSwitches()> switches;
+    {
+        std::lock_guard lock(mMutex);
+        switches = mNetworkSwitches;
+    }
+    if (!switches)
+        return std::nullopt;
+    // Read afresh on every call: a network switched off after its ad loaded fails that ad's show.
+    const NetworkSwitches now = switches();
+    for (const auto& [name, enabled] : now.enabled) {
+        if (enabled || !sameName(name, network))
+            continue;
+        // The suppressed operation by its qualified name: the adapter, the wrappers' extension, the call.
+        const std::string extension = now.mediation == "MAX"                                  ? "VokAdapterMAX"
+                                      : sameName(name, "AppLovin") || sameName(name, "AdMob") ? "VokAdapterIronSource"
+                                                                                              : "VokAdapterIronsource";
+        const std::string qualified = name + "Adapter(" + extension + ") Extended" + operation;
+        const AdError suppressed = networkDisabledError(qualified.c_str());
+        adsLog(true, "[vokads][" + now.mediation + "][" + loggedNetworkName(now.mediation, name) +
+                         " disabled] Error: " + suppressed.domain + " " + std::to_string(suppressed.code) + " " +
+                         suppressed.message);
+        if (now.mediation == "MAX")
+            return MediationError{-5001, "Adapter not initialized", ""};
+        return MediationError{-1, "[vokads][IS]" + name + " disabled", ""};
+    }
+    return std::nullopt;
+}
+
 void StandInMediationClient::failLoad(const std::weak_ptr<IMediationListener>& listener, const std::string& adUnit,
                                       MediationError error)
 {
@@ -213,26 +250,14 @@ void StandInMediationClient::onAdReply(const std::string& adUnit, const std::str
         return;
     }
     const std::string network = textOf(ad, "network", "STANDIN_NETWORK");
-    std::function<NetworkSwitches()> switches;
-    {
-        std::lock_guard lock(mMutex);
-        switches = mNetworkSwitches;
-    }
-    if (switches) {
-        const NetworkSwitches now = switches();
-        for (const auto& [name, enabled] : now.enabled) {
-            if (enabled || !sameName(name, network))
-                continue;
-            const MediationError error = now.mediation == "MAX"
-                                             ? MediationError{-5001, "Adapter not initialized", textOf(ad, "waterfall")}
-                                             : MediationError{-1, "[vokads][IS]" + name + " disabled", textOf(ad, "waterfall")};
-            std::weak_ptr<StandInMediationClient> weakSelf = weak_from_this();
-            delayed([weakSelf, listener, adUnit, error]() {
-                if (auto self = weakSelf.lock())
-                    self->failLoad(listener, adUnit, error);
-            });
-            return;
-        }
+    if (std::optional<MediationError> refused = switchedOff(network, "Load")) {
+        refused->waterfall = textOf(ad, "waterfall");
+        std::weak_ptr<StandInMediationClient> weakSelf = weak_from_this();
+        delayed([weakSelf, listener, adUnit, error = *refused]() {
+            if (auto self = weakSelf.lock())
+                self->failLoad(listener, adUnit, error);
+        });
+        return;
     }
     LoadedAd loaded;
     loaded.ad.adUnit = adUnit;
@@ -296,6 +321,10 @@ void StandInMediationClient::show(const std::string& adUnit, const std::string& 
     std::shared_ptr<IMediationListener> target = loaded.listener.lock();
     if (!target)
         return;
+    if (std::optional<MediationError> refused = switchedOff(loaded.ad.networkName, "Show")) {
+        target->onAdDisplayFailed(loaded.ad, *refused);
+        return;
+    }
     const Json& outcome = loaded.outcome;
     if (textOf(outcome, "result") == "showFailed") {
         target->onAdDisplayFailed(loaded.ad, {static_cast<std::int64_t>(std::clamp(numberOf(outcome, "errorCode", -23), -1e15, 1e15)),

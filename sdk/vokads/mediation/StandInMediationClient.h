@@ -9,6 +9,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace vokads {
 
@@ -53,9 +54,10 @@ public:
     void setAdaptersDebug(bool enabled) override;
     // This client keeps no additional-consent answers: always none.
     std::optional<bool> additionalConsentStatus(int providerId) const override;
-    // An ad the server says came from a switched-off network fails to load as the client's
-    // wrappers fail it: ironSource with -1 "[vokads][IS]<network> disabled", MAX with the
-    // adapter's "not initialised" error.
+    // An ad the server says came from a switched-off network fails to load, and a loaded one of a
+    // network switched off since fails to show, as the client's wrappers fail them: ironSource
+    // with -1 "[vokads][IS]<network> disabled", MAX with the adapter's "not initialised" error.
+    // Each refusal logs the suppressed operation's code-7 error.
     void setNetworkSwitches(std::function<NetworkSwitches()> source) override;
     // Shows an ad's picture (its address on the ad server, a PNG) over the game for its length in
     // milliseconds and then calls `done`, from any thread. An ad whose show outcome gives a
@@ -86,6 +88,8 @@ private:
     // Logs a step of a load or show while the adapters' debug output is on.
     void trace(const std::string& text) const;
     void failLoad(const std::weak_ptr<IMediationListener>& listener, const std::string& adUnit, MediationError error);
+    // The refusal of an operation on a network the switches turn off, logged; none when it may run.
+    std::optional<MediationError> switchedOff(const std::string& network, const char* operation) const;
 
     std::shared_ptr<vokcentralservices::IPlatform> mPlatform;
     std::string mServerBase;

@@ -81,6 +81,10 @@ TEST_F(FactoryTest, ComponentsSwitchesAndDeviceMappingsChooseTheManagers)
               "no load; interstitial loadFinished No handler; rewardedInterstitial loadFinished No handler");
     EXPECT_EQ(loadInterstitial(maxConfig("moPub", R"(, "max": true)"), true),
               "loads tab; rewardedInterstitial loadFinished No handler");
+    EXPECT_EQ(loadInterstitial(R"({"csdk": {"vokAds": {"components": {"interstitial": "max"},
+                  "disabled": {"suppressionRules": true}, "max": {"rewardedInterstitialPlacementMapping": {"*": "rv"}}}}})"),
+              "no load; interstitial loadFinished No handler; rewardedInterstitial loadFinished No handler")
+        << "a rewarded mapping without a rewarded component makes no manager";
     EXPECT_EQ(loadInterstitial(R"({"csdk": {"disabled": {"vokAds": true}, "vokAds": {}}})"),
               "no load; interstitial loadFinished No handler; rewardedInterstitial loadFinished No handler");
     EXPECT_EQ(loadInterstitial("{ not json"),

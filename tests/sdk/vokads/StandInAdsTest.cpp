@@ -14,10 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -429,6 +432,101 @@ TEST_F(StandInAdsTest, AnAdOfASwitchedOffNetworkFailsToLoadAndTheOthersStillLoad
     listener->clear();
     ads->load("interstitial", "menu", {});
     EXPECT_FALSE(listener->waitFor("loadFinished", "menu").error);
+}
+
+// The switches are read on every call: an ad that loaded while its network was on fails to show
+// once the network is off, with the show's failure and the mediation's own error, and the refusal
+// logs the suppressed operation's code-7 error.
+TEST_F(StandInAdsTest, ALoadedAdOfANetworkSwitchedOffSinceFailsToShow)
+{
+    struct Listener : IMediationListener {
+        std::mutex m;
+        std::condition_variable changed;
+        bool loaded = false;
+        bool loadFailed = false;
+        std::optional<MediationError> displayFailed;
+        bool displayed = false;
+        void onAdLoaded(const MediatedAd&) override
+        {
+            std::lock_guard lock(m);
+            loaded = true;
+            changed.notify_all();
+        }
+        void onAdLoadFailed(const std::string&, const MediationError&) override
+        {
+            std::lock_guard lock(m);
+            loadFailed = true;
+            changed.notify_all();
+        }
+        void onAdDisplayed(const MediatedAd&) override
+        {
+            std::lock_guard lock(m);
+            displayed = true;
+        }
+        void onAdClicked(const MediatedAd&) override {}
+        void onAdHidden(const MediatedAd&) override {}
+        void onAdDisplayFailed(const MediatedAd&, const MediationError& error) override
+        {
+            std::lock_guard lock(m);
+            displayFailed = error;
+            changed.notify_all();
+        }
+        void onRevenuePaid(const MediatedAd&) override {}
+        void onUserRewarded(const MediatedAd&, std::int64_t, const std::string&) override {}
+    };
+    struct Case {
+        const char* mediation;
+        std::int64_t code;
+        const char* message;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"IS", -1, "[vokads][IS]UnityAds disabled", "[vokads][IS][UnityAds disabled] Error: [vokads] 7 "},
+        {"MAX", -5001, "Adapter not initialized", "[vokads][MAX][UnityAds disabled] Error: [vokads] 7 "},
+    };
+    std::vector<std::string> lines;
+    std::mutex linesMutex;
+    setLogSink([&](const std::string& line) {
+        std::lock_guard lock(linesMutex);
+        lines.push_back(line);
+    });
+    client->start("local-app-key");
+    for (const Case& c : cases) {
+        auto on = std::make_shared<std::atomic<bool>>(true);
+        const std::string mediation = c.mediation;
+        client->setNetworkSwitches([on, mediation] {
+            return IMediationClient::NetworkSwitches{mediation, {{"UnityAds", on->load()}, {"Vungle", true}}};
+        });
+        script(R"([{"network": "UnityAds"}])");
+        auto heard = std::make_shared<Listener>();
+        client->load("is-unit", MediatedFormat::kInterstitial, heard);
+        {
+            std::unique_lock lock(heard->m);
+            ASSERT_TRUE(heard->changed.wait_for(lock, std::chrono::seconds(30), [&] {
+                return heard->loaded || heard->loadFailed;
+            })) << c.mediation;
+            ASSERT_TRUE(heard->loaded) << c.mediation << ": loads while its network is on";
+        }
+        on->store(false);
+        client->show("is-unit", "menu", "");
+        {
+            std::unique_lock lock(heard->m);
+            ASSERT_TRUE(heard->changed.wait_for(lock, std::chrono::seconds(30), [&] {
+                return heard->displayFailed.has_value();
+            })) << c.mediation;
+            EXPECT_FALSE(heard->displayed) << c.mediation;
+            EXPECT_EQ(heard->displayFailed->code, c.code) << c.mediation;
+            EXPECT_EQ(heard->displayFailed->message, c.message) << c.mediation;
+        }
+        std::lock_guard lock(linesMutex);
+        const bool logged = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(c.logged) != std::string::npos &&
+                   line.find("Adnetwork disabled! Method UnityAdsAdapter(") != std::string::npos &&
+                   line.find(") ExtendedShow has not been invoked") != std::string::npos;
+        });
+        EXPECT_TRUE(logged) << c.mediation;
+    }
+    setLogSink(nullptr);
 }
 
 // The integration check looks at what the client's ads depend on and logs what it found; the
