@@ -193,11 +193,11 @@ TEST_F(TextPlacesFlowTest, TheRareGemLessonShowsItsInvitationAndLeavesItsCardInS
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     ProgramRun run;
-    run.script = "wait TutorialView\nframes 30\ntap 320 620\nwait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
-                 TavoProgramTest::kClosePromotion + TavoProgramTest::LessonRound() + TavoProgramTest::LessonRound() +
-                 "tap 320 660\nwait BoostLoadOutView\nframes 30\ntap 320 498\nframes 60\nshot " + At("invite.png") +
-                 "\n" + Texts("invite") + "tap 60 80\nwait Inventory\nframes 60\nshot " + At("card.png") + "\n" +
-                 Texts("card");
+    run.script =
+        TavoProgramTest::kSkipToTheSecondTutorialRound + "wait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
+        TavoProgramTest::kClosePromotion + TavoProgramTest::LessonRound() + TavoProgramTest::LessonRound() +
+        "tap 320 660\nwait BoostLoadOutView\nframes 30\ntap 320 498\nframes 60\nshot " + At("invite.png") + "\n" +
+        Texts("invite") + "tap 60 80\nwait Inventory\nframes 60\nshot " + At("card.png") + "\n" + Texts("card");
     run.tutorial = true;
     ASSERT_EQ(Run(run), "");
     ExpectEveryTextInPlace();
