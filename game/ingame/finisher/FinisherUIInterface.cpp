@@ -265,6 +265,20 @@ void FinisherUIInterface::PlaceProp(FinisherFlyingProp& prop) const
     prop.widget->SetRotation(prop.angle);
 }
 
+namespace {
+
+// A moving prop covers at least a whole pixel a tick unless its step is under one, so twice its
+// distance in such steps is more than its flight needs, even while its gem falls further away.
+int32_t FlightTickLimit(float distance, float step)
+{
+    if (!(step > 0.0f))
+        return FinisherFlyingProp::kSpareFlightTicks;
+    const double steps = std::ceil(static_cast<double>(distance) / std::max(step, 1.0f));
+    return static_cast<int32_t>(std::min(2.0 * steps + FinisherFlyingProp::kSpareFlightTicks, 1.0e9));
+}
+
+}  // namespace
+
 void FinisherUIInterface::MoveProp(KruspCore::FinisherProp* prop, KruspCore::Gem* gem, float value, float seconds,
                                    float x, float y) {
     auto it = std::find_if(mProps.begin(), mProps.end(), [prop](const auto& owned) { return owned.get() == prop; });
@@ -277,7 +291,9 @@ void FinisherUIInterface::MoveProp(KruspCore::FinisherProp* prop, KruspCore::Gem
     const float dy = targetY - flying.y;
     // The squared vertical part counts in whole pixels.
     const float distance = std::sqrt(dx * dx + std::floor(dy * dy));
-    bool arrived = gem == nullptr || distance == 0.0f || flying.ticks >= FinisherFlyingProp::kMaxFlightTicks;
+    if (flying.ticks == 1)
+        flying.tickLimit = FlightTickLimit(distance, value * seconds);
+    bool arrived = gem == nullptr || distance == 0.0f || flying.ticks >= flying.tickLimit;
     if (!arrived) {
         const float part = value / distance * seconds;
         flying.x = std::trunc(flying.x + dx * part);

@@ -42,9 +42,11 @@ public:
     // Where the character throws from, in design pixels of the board.
     static constexpr float kOriginX = 4.0f * kFlightCell;
     static constexpr float kOriginY = -1.0f * kFlightCell;
-    // A prop that has not reached its gem after this many ticks (a speed of 0 never would) lands
-    // wherever its gem is, so that no finisher holds the round open.
-    static constexpr int32_t kMaxFlightTicks = 300;
+    // A prop that cannot move (a speed of 0) would never reach its gem, and one whose step is under
+    // a pixel may stall on the truncation: each lands wherever its gem is once its flight has run
+    // this many ticks past twice what its first distance needs at a pixel or more a tick, so that
+    // no finisher holds the round open while a slow prop still flies all of its way.
+    static constexpr int32_t kSpareFlightTicks = 300;
 
     // The centre of the cell at (column, row), fractional while the gem moves.
     static float CellCentre(float cell) { return (cell + 0.5f) * kFlightCell; }
@@ -54,6 +56,8 @@ public:
     // Its heading, in radians (0 straight down the board, growing towards its right).
     float angle = 0.0f;
     int32_t ticks = 0;
+    // The tick at which it lands even short of its gem, worked out on its first move.
+    int32_t tickLimit = 0;
     bool landed = false;
     bool visible = true;
     // Its picture, when the interface draws.

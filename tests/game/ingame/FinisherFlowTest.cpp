@@ -253,7 +253,7 @@ TEST(FinisherFlowTest, APropCoversItsSpeedsShareOfTheWayEachTickAndArrivesWhenTh
     EXPECT_EQ(standing->y, -80.0f);
     // Speed 0 and not on its gem: it stays where it is until the flight's time limit lands it.
     Tavo::FinisherFlyingProp* still = fly(below, true, 0.0f);
-    for (int tick = 1; tick < Tavo::FinisherFlyingProp::kMaxFlightTicks - 1; ++tick)
+    for (int tick = 1; tick < Tavo::FinisherFlyingProp::kSpareFlightTicks - 1; ++tick)
         still->Update(1.0f);
     EXPECT_FALSE(still->landed);
     EXPECT_EQ(still->y, -80.0f);
@@ -263,6 +263,44 @@ TEST(FinisherFlowTest, APropCoversItsSpeedsShareOfTheWayEachTickAndArrivesWhenTh
     ui.RemoveProp(sideways);
     ui.RemoveProp(still);
     EXPECT_EQ(ui.GetProps().size(), 4u);
+}
+
+TEST(FinisherFlowTest, ASlowPropFliesAllOfItsWayAndOnlyAStalledOneLandsShort)
+{
+    Tavo::FinisherConfig config;
+    ASSERT_TRUE(config.ParseText(R"({"finishers":{"configs":[{"id":"a","assetId":"a_art"}]}})", 0));
+    Tavo::FinisherUIInterface ui(config.GetDescriptors().front(), nullptr, nullptr);
+    KruspCore::Gem far;  // straight below the character, 640 pixels away: its centre is (320, 560)
+    far.SetId(5);
+    far.SetX(3.5f);
+    far.SetY(6.5f);
+    const auto flyUntilLanded = [&](float speed, int& ticks, float& lastY) {
+        auto* prop = static_cast<Tavo::FinisherFlyingProp*>(ui.MakeProp(nullptr, &far, true, speed));
+        ticks = 0;
+        lastY = prop->y;
+        while (!prop->landed && ticks < 5000) {
+            lastY = prop->y;
+            prop->Update(1.0f);
+            ++ticks;
+        }
+        return prop;
+    };
+    // A step and a half a tick, truncated to a pixel below the character: far longer than a
+    // fixed limit, and it lands only on the tick that covers the rest of its way.
+    int ticks = 0;
+    float lastY = 0.0f;
+    Tavo::FinisherFlyingProp* slow = flyUntilLanded(150.0f, ticks, lastY);
+    EXPECT_TRUE(slow->landed);
+    EXPECT_GT(ticks, 500);
+    EXPECT_LE(560.0f - lastY, 1.5f) << "its share of the way reached the whole of it";
+    EXPECT_GE(slow->y, 560.0f);
+    // Half a pixel a tick stalls on the truncation once it is over the board: it never gets
+    // there and lands short, after the time a whole pixel a tick would have needed.
+    Tavo::FinisherFlyingProp* stalled = flyUntilLanded(50.0f, ticks, lastY);
+    EXPECT_TRUE(stalled->landed);
+    EXPECT_GT(ticks, 640);
+    EXPECT_EQ(stalled->y, 0.0f);
+    EXPECT_EQ(ui.GetLandedGemIds(), (std::vector<int>{5, 5}));
 }
 
 struct FinisherRound {
