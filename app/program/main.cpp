@@ -967,6 +967,9 @@ bool GameProgram::StartFeatures()
     });
     // Every finished round goes into the player's records and the user report, which is sent.
     Tavo::ProgramRoundReports::Hooks roundHooks = Tavo::MakeRoundReportHooks(connected);
+    roundHooks.finishRareGemRound = [&rareGems](const std::string& gem, bool completed) {
+        rareGems.FinishRound(gem, completed);
+    };
     s.roundReports.emplace(*connected.GetPlayerData(), connected.GetCommonData(), std::move(roundHooks));
     auto& roundReports = *s.roundReports;
     screens.SetRoundReports(&roundReports);

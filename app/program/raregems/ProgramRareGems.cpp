@@ -273,12 +273,15 @@ void ProgramRareGems::SetNextOfferRareGem(const std::string& gem)
 
 void ProgramRareGems::OnRoundEnded(const std::string& gem, bool counted)
 {
+    (void)counted;
     mLastRoundGem = gem;
     mShareFlag = !gem.empty();
+}
+
+void ProgramRareGems::FinishRound(const std::string& gem, bool completed)
+{
     LoadStoredFields();
-    if (counted)
-        ++mState.offerTiming.mNumGamesSinceOffer;
-    Tracker().UpdateStreakAfterRound(gem, counted);
+    Tracker().UpdateStreakAfterRound(gem, completed);
     StoreStoredFields();
 }
 

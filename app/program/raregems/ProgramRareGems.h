@@ -104,9 +104,11 @@ public:
     const IRareGemInfo& GetRareGemInfo() const { return mInfo; }
     // The screen of the offer state; the application owns it.
     IFrameworkScreen* CreateOfferScreen(bool launchFlagA, bool launchFlagB);
-    // After a round with the gem it played: the streak moves on, and a round with a gem may be
-    // shared.
+    // After a round with the gem it played: a round with a gem may be shared.
     void OnRoundEnded(const std::string& gem, bool counted);
+    // A round is booked, run to its end (`completed`) or quit: its gem's streak moves on, or ends
+    // with a quit round. The rounds towards the next offer are counted with the booking.
+    void FinishRound(const std::string& gem, bool completed);
     const std::string& GetLastRoundGem() const { return mLastRoundGem; }
     // The share flag: set after a round with a rare gem, cleared once its share is queued.
     bool IsShareFlagSet() const { return mShareFlag; }

@@ -34,6 +34,9 @@ public:
         // The connected-data manager's offline level: a player without a social login who has
         // passed every record's unlock score moves up a level once.
         Seam<void()> updateOfflineLevel{"ProgramRoundReports::Hooks::updateOfflineLevel"};
+        // The booked round's rare gem and whether it ran to its end: the gem's streak moves on.
+        Seam<void(const std::string& rareGem, bool completed)> finishRareGemRound{
+            "ProgramRoundReports::Hooks::finishRareGemRound"};
     };
 
     ProgramRoundReports(PlayerDataCache& player, CommonDataCache* common, Hooks hooks);
@@ -88,6 +91,10 @@ public:
     bool IsContentComplete() const override;
     std::string GetCurrentTournamentId() const override;
     void UpdateOfflineLevel() override { mHooks.updateOfflineLevel(); }
+    void FinishRareGemRound(const std::string& rareGem, bool completed) override
+    {
+        mHooks.finishRareGemRound(rareGem, completed);
+    }
     // The game-play report's sources: the application's environment, the metrics' device id,
     // the network as the application sees it, the round's finisher and the device's names.
     std::string GetEnvironmentLabel() const override;

@@ -34,8 +34,9 @@ protected:
         std::string error;
         ASSERT_TRUE(mLocal.Start(error)) << error;
     }
-    // The catalogue offers this gem alone.
-    void OfferAlone(const std::string& id, int cost, bool configured)
+    // The catalogue offers this gem alone; with `waitRounds`, its group waits that many counted
+    // rounds between two drawn offers.
+    void OfferAlone(const std::string& id, int cost, bool configured, int waitRounds = -1)
     {
         const fs::path config = mDir / "server" / "data" / "config.json";
         std::ifstream in(config);
@@ -50,6 +51,10 @@ protected:
             gem["is_dynamic_gem"] = true;
         value["rare_gem_menu"][0]["rare_dudu"] = Json::arrayValue;
         value["rare_gem_menu"][0]["rare_dudu"].append(gem);
+        if (waitRounds >= 0) {
+            value["rare_gem_menu"][0]["rare_gem_delays"]["min"] = waitRounds;
+            value["rare_gem_menu"][0]["rare_gem_delays"]["max"] = waitRounds;
+        }
         std::ofstream(config) << TavoServer::WriteJson(value);
     }
     // The rare gems' and the item box's tutorials have run (with `more` flags of the profile): a
@@ -280,6 +285,29 @@ TEST_F(RareGemOfferFlowTest, TheOfferAppearsBeforeTheRoundAndTheAcceptedGemIsPai
     const int64_t earned = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency"));
     ASSERT_GE(earned, 0);
     EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Coin")), 1000 - 300 + earned);
+}
+
+// A group that waits two rounds between offers: each round played to its end counts once, so the
+// first two rounds go straight to the loadout and the third Play brings the offer.
+TEST_F(RareGemOfferFlowTest, EachRoundPlayedCountsOnceTowardsTheNextOffer)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
+    OfferAlone("zuvevadod", 300, false, 2);
+    UnlockOffers();
+    const std::string round = "wait BoostLoadOutView\nframes 20\ntap 470 885\n"       // no offer: the loadout's Play
+                              "wait GameUI\nwait GameEnd\nframes 300\ntap 450 840\n"  // the results' home
+                              "wait MainMenu\nidle\nframes 30\ntap 320 660\n";        // Play again
+    Run(TavoProgramTest::kClosePromotion + "idle\nframes 20\ntap 320 660\n" + round + round +
+        "wait HarvestView\nframes 20\ntexts " + File("offer.txt") + "\n");
+
+    const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(File("offer.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(offer, "Text_GemName"), "ZUVEVADOD") << "offered after two rounds";
+    const std::string log = Log();
+    size_t booked = 0;
+    for (size_t at = log.find("round booked: completed"); at != std::string::npos;
+         at = log.find("round booked: completed", at + 1))
+        ++booked;
+    EXPECT_EQ(booked, 2u) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
 }
 
 }  // namespace
