@@ -34,6 +34,11 @@ void GameStatsCompiler::CompileGameStats(GameRoundStats& s) const
     s.mLastHurrahPoints = b.GetLastHurrahPoints();
     s.mCoinsEarned = b.GetCoinCounter(0);
     s.mCoinsCollected = b.GetCoinCounter(1);
+    // The record is reused from round to round: a round without a rare gem's widget collected no
+    // shards and has no rare-gem figures, rather than the previous round's, which its report would
+    // otherwise claim again.
+    s.mShardsCollected = 0;
+    s.mRareGemVar1 = s.mRareGemVar2 = s.mRareGemVar3 = 0;
     if (b.HasRareGemWidget()) {
         s.mCoinsEarned += b.GetWidgetBonusCoins();
         s.mShardsCollected = b.GetWidgetShards();

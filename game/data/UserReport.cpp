@@ -393,8 +393,13 @@ bool UserReport::NeedsFlush()
         return true;
     if (!mGameReports.empty() || !mTournamentReports.empty())
         return true;
-    if (mHost != nullptr && mHost->TakeAccountDeletedFlag())
+    if (mHost != nullptr && mHost->TakeAccountDeletedFlag()) {
+        // This report tells the server of the deletion: the files found from now on are the new
+        // player's, written after the wipe, and are read again.
+        if (mOwner != nullptr)
+            mOwner->SetAccountDeleted(false);
         return true;
+    }
     if (mHost == nullptr || !mHost->IsSpinReportFlagSet())
         return false;
     return mHost->GetSpinCount() != 0 || (mOwner != nullptr && mOwner->mCounters.mGamesPlayed > 0);

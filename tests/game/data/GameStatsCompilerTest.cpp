@@ -74,7 +74,9 @@ TEST(GameStatsCompilerTest, FinishedRoundWithARareGemWidget)
     EXPECT_EQ(stats.mRareGemVar3, 3);
 }
 
-TEST(GameStatsCompilerTest, QuitRoundWithoutWidgetKeepsEarlierShardsAndLongerLists)
+// A round after a rare-gem round, without a widget: it collected no shards and has no rare-gem
+// figures of its own, so the previous round's are not reported again.
+TEST(GameStatsCompilerTest, QuitRoundWithoutWidgetHasNoShardsOfItsOwnAndKeepsLongerLists)
 {
     StatsBoardDouble board;
     board.completed = false;
@@ -83,13 +85,17 @@ TEST(GameStatsCompilerTest, QuitRoundWithoutWidgetKeepsEarlierShardsAndLongerLis
     board.moves.clear();
     Tavo::GameRoundStats stats;
     stats.mShardsCollected = 4;
+    stats.mRareGemVar1 = stats.mRareGemVar2 = stats.mRareGemVar3 = 5;
     stats.mColorBursts.assign(10, 9);
     Tavo::GameStatsCompiler(board, nullptr).CompileGameStats(stats);
     EXPECT_FALSE(stats.mGameCompleted);
     EXPECT_FALSE(stats.mTutorialGame);
     EXPECT_EQ(stats.mMoves, 0);
     EXPECT_EQ(stats.mGoodMoves, 0);
-    EXPECT_EQ(stats.mShardsCollected, 4);
+    EXPECT_EQ(stats.mShardsCollected, 0);
+    EXPECT_EQ(stats.mRareGemVar1, 0);
+    EXPECT_EQ(stats.mRareGemVar2, 0);
+    EXPECT_EQ(stats.mRareGemVar3, 0);
     EXPECT_EQ(stats.mRareGemPayout, 250);
     EXPECT_EQ(stats.mRareGem, "moonstone");
     EXPECT_EQ(stats.mColorBursts, (std::vector<int32_t>{10, 20, 30, 40, 50, 60, 70, 9, 9, 9}));

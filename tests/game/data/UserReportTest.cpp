@@ -527,6 +527,30 @@ TEST_F(UserReportFileTest, ReportSurvivesTheUserDataFileExceptTemporaryAnticipat
     EXPECT_EQ(report.GetTransactionId(), savedTransaction);
 }
 
+// After an account's deletion the files found are not used until the report that tells the server
+// of it is due; from then on the player's files (all written after the wipe) are read again.
+TEST_F(UserReportFileTest, FilesAreReadAgainOnceTheReportTellsOfTheDeletion)
+{
+    DataTest::UserReportHostDouble host;
+    Tavo::PlayerDataCache cache(mDriver.get(), Reporter());
+    cache.GetUserReport().SetHost(&host);
+    cache.Load("p");
+    cache.mCounters.mGamesPlayed = 3;
+    ASSERT_TRUE(cache.Save());
+    cache.DeleteAccountData();
+    host.accountDeleted = true;
+    EXPECT_FALSE(cache.Load("p"));
+    cache.mCounters.mGamesPlayed = 2;
+    ASSERT_TRUE(cache.Save());
+    EXPECT_FALSE(cache.Load("p")) << "not before the report is due";
+    EXPECT_EQ(cache.mCounters.mGamesPlayed, 0);
+
+    EXPECT_TRUE(cache.GetUserReport().NeedsFlush());
+    EXPECT_FALSE(host.accountDeleted);
+    ASSERT_TRUE(cache.Load("p"));
+    EXPECT_EQ(cache.mCounters.mGamesPlayed, 2) << "the file written after the wipe";
+}
+
 // A saved transaction id of another form (an edited or damaged file) is not sent: the report keeps
 // the fresh id it was made with.
 TEST(UserReportTransactionTest, OnlyAnIdOfTheMadeFormIsTaken)
