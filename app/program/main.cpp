@@ -919,7 +919,6 @@ bool GameProgram::StartFeatures()
     auto& torvin = s.torvin;
     auto& application = s.application;
     auto& connected = *s.connected;
-    Tavo::ProgramOptions& options = mOptions;
     const std::string& documents = mDocuments;
     const std::string& keychain = mKeychain;
     const std::string& caches = mCaches;
@@ -1070,8 +1069,6 @@ bool GameProgram::StartFeatures()
     if (ads)
         liveOpsParts.attachBillboard = [&ads](cocos2d::Node* menu) { ads->AttachBillboard(menu); };
     s.liveOps.emplace(liveOpsParts);
-    if (!options.openUrl.empty())
-        app.OnOpenURL(TavoURL(options.openUrl));
     rareGems.SetApp(&app);
     rareGems.SetDailyChallenge([&dailyChallenge] { return dailyChallenge.IsRunning(); },
                                [&dailyChallenge] { return dailyChallenge.GetChallengeRareGem(); });
@@ -1268,6 +1265,7 @@ void GameProgram::Run()
             std::fflush(stdout);
             return true;
         };
+    options.run.openUrl = options.openUrl;
     s.loop.emplace(*s.delegate, *s.driver, *mView, *mShell, options.run);
     auto& loop = *s.loop;
     auto& ran = s.ran;

@@ -76,6 +76,8 @@ double SdlRunLoop::ScriptClock() const
 bool SdlRunLoop::Run()
 {
     mDelegate.Launch();
+    if (!mOptions.openUrl.empty())
+        mDelegate.OpenUrl(mOptions.openUrl);
     mDelegate.DidBecomeActive();
     if (mOptions.launched && mOptions.launched())
         mQuit = true;

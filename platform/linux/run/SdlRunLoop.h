@@ -77,6 +77,10 @@ struct RunOptions {
     std::function<void()> developerKey;
     // A "cutinstall" step: the next content install ends the process after that step.
     std::function<void(const std::string& step)> cutInstall;
+    // The link the program was opened with (empty: none): handed to the delegate once the
+    // application has launched and before it becomes active, as the window system hands an app
+    // the link that started it, so every open-URL listener sees it.
+    std::string openUrl;
     // Told once the application has launched (its start-up done), before the first frame; true
     // ends the run there (the quit as after the last frame).
     std::function<bool()> launched;

@@ -116,6 +116,19 @@ TEST_F(MetricsStateFlowTest, ReportsTheServerRefusedGoAtTheNextStartAheadOfItsOw
     EXPECT_EQ(logged.front()["LaunchType"].asString(), "Install");
 }
 
+// The link the program was opened with reaches every open-URL listener of the app driver, the
+// metrics among them (which take their launch source from a link of the app's own scheme), not
+// only the gift links' handler.
+TEST_F(MetricsStateFlowTest, TheLinkThatOpenedTheProgramReachesTheMetrics)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\n",
+                         "--open-url 'com.vexlin.vantrellekrusp://open?st=mail&sst1=winter'"),
+              "");
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    EXPECT_NE(log.find("MetricsManager handling URL"), std::string::npos) << log.substr(0, 2000);
+}
+
 TEST_F(MetricsStateFlowTest, TheSharedItemIsKeptUnderTheRequestsDeviceIdWithTheBatchesAddress)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
