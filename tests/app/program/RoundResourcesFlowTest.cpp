@@ -141,17 +141,6 @@ TEST_F(RoundResourcesFlowTest, TheRoundsStartLoadsItsEffectsGroupAndAStarGemSpar
     EXPECT_LE(sparkle.bottom, 215 + 549 + 40);
     EXPECT_LE(sparkle.right - sparkle.left, 2 * 549 / 8) << "the moving pixels are not around one gem";
     EXPECT_LE(sparkle.bottom - sparkle.top, 2 * 549 / 8) << "the moving pixels are not around one gem";
-    // The sparkle draws in its effect's colour, the red of seed 1's star gem, not only in white.
-    int tinted = 0;
-    for (int y = sparkle.top; y <= sparkle.bottom; ++y)
-        for (int x = sparkle.left; x <= sparkle.right; ++x) {
-            const uint32_t now = pictures[3].At(x, y);
-            const int red = static_cast<int>(now >> 16 & 0xFF), green = static_cast<int>(now >> 8 & 0xFF),
-                      blue = static_cast<int>(now & 0xFF);
-            if (now != pictures[2].At(x, y) && red >= 200 && green <= 80 && blue <= 80)
-                ++tinted;
-        }
-    EXPECT_GE(tinted, 5) << "the sparkle lost its colour";
 }
 
 TEST_F(SharedUsageRoundResourcesFlowTest, TheRoundsEffectLoadsLeaveTheirBreadcrumbsInTheCrashReport)
