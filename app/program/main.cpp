@@ -998,7 +998,7 @@ bool GameProgram::StartFeatures()
     appParts.resources = &resources;
     Tavo::WinJXAppServices game = Tavo::MakeApplicationServices(appParts);
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
-    game.chooseServerFirst = options.chooseServer;
+    game.chooseServerFirst = mOptions.chooseServer;
     // The server-select rows switch the connected data's addresses. Its "Local Server" is the
     // game server this run talks to when it has one on this machine; without one, the
     // developers' local deployment.
