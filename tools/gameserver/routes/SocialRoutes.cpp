@@ -20,9 +20,6 @@
 // Everything else travels in POST bodies, never in the address. An open session's request dialogs
 // (invites, score posts) are recorded with the account.
 
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -38,7 +35,7 @@ namespace TavoServer {
 
 namespace {
 
-constexpr int kTokenBytes = 24;
+constexpr std::size_t kTokenBytes = 24;
 // Refused sign-ins and sessions: the client tells a lost session from a failed sign-in by it.
 constexpr int kSessionRefused = 401;
 
@@ -80,7 +77,7 @@ bool TokenMatches(const Json::Value& player, const std::string& token)
     const Json::Value& account = player["socialAccount"];
     const std::string kept = account.isObject() ? account.get("tokenDigest", "").asString() : std::string();
     const std::string given = TokenDigest(token);
-    return !token.empty() && kept.size() == given.size() && CRYPTO_memcmp(kept.data(), given.data(), kept.size()) == 0;
+    return !token.empty() && ServerSameSecret(kept, given);
 }
 
 // The read permissions the network grants when a sign-in asks for them.
@@ -240,10 +237,9 @@ ServerReply LoginPage(LocalRequest& r)
         return refused();
     std::string location = redirect + "?state=" + state;
     if (answer->second == "allow") {
-        unsigned char bytes[kTokenBytes];
-        if (RAND_bytes(bytes, sizeof bytes) != 1)
+        const std::string code = ServerRandomHex(kTokenBytes);
+        if (code.empty())
             return ServerReply::Status(500);
-        const std::string code = ServerHex(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
         std::lock_guard<std::mutex> hold(PageCodesLock());
         auto& codes = PageCodes();
         const auto now = std::chrono::steady_clock::now();
@@ -275,9 +271,7 @@ bool SpendPageCode(const std::string& code, const std::string& verifier, const s
     codes.erase(found);
     const std::string digest = ServerSha256Hex(verifier);
     return given.expires >= std::chrono::steady_clock::now() && given.redirect == redirect &&
-           digest.size() == given.challenge.size() &&
-           CRYPTO_memcmp(digest.data(), given.challenge.data(), digest.size()) == 0 &&
-           (permissions = given.permissions, true);
+           ServerSameSecret(given.challenge, digest) && (permissions = given.permissions, true);
 }
 
 // A device signs in: its account (made now the first time), with a new token that replaces the
@@ -293,10 +287,9 @@ ServerReply SignIn(LocalRequest& r)
     if (throughPage && !SpendPageCode(r.request.BodyParam("code"), r.request.BodyParam("code_verifier"),
                                       r.request.BodyParam("redirect_uri"), permissions))
         return ServerReply::Error(kSessionRefused);
-    unsigned char bytes[kTokenBytes];
-    if (RAND_bytes(bytes, sizeof bytes) != 1)
+    const std::string token = ServerRandomHex(kTokenBytes);
+    if (token.empty())
         return ServerReply::Error(kSessionRefused);
-    const std::string token = ServerHex(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
     const std::string userId = SocialIdForDevice(device);
     const std::string secret = r.request.BodyParam("account_secret");
     const std::string key = r.request.BodyParam("account_key");
