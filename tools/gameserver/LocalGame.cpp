@@ -64,6 +64,26 @@ std::string WriteJson(const Json::Value& value)
     return Json::writeString(builder, value);
 }
 
+bool AmongKeptDigests(const Json::Value& kept, const std::string& digest)
+{
+    bool found = false;
+    if (kept.isObject() || kept.isArray())
+        for (const Json::Value& entry : kept)
+            found = ServerSameSecret(entry.isString() ? entry.asString() : std::string(), digest) || found;
+    return found;
+}
+
+Json::Value PendingDigests(const Json::Value& kept, Json::ArrayIndex most, const std::string& added)
+{
+    Json::Value given(Json::arrayValue);
+    if (kept.isArray())
+        for (const Json::Value& entry : kept)
+            if (entry.isString() && given.size() + 1 < most)
+                given.append(entry);
+    given.append(added);
+    return given;
+}
+
 bool ReplaceFile(const fs::path& path, const std::string& text)
 {
     const fs::path temporary = path.string() + ".tmp";
@@ -511,16 +531,11 @@ std::string LocalGame::IssueServicesProof(const std::string& playerId, const std
     const std::string secret = ServerRandomHex(32);
     if (secret.empty())
         return std::string();
-    Json::Value given(Json::arrayValue);
-    if (pending.isObject() && pending["proofs"].isArray())
-        for (const Json::Value& kept : pending["proofs"])
-            if (kept.isString() && given.size() + 1 < kMostPendingProofs)
-                given.append(kept);
-    given.append(ServicesProofDigest(secret));
     Json::Value next(Json::objectValue);
     next["device"] = digest;
     next["key"] = deviceKey.empty() ? std::string() : ServicesKeyDigest(deviceKey);
-    next["proofs"] = given;
+    next["proofs"] = PendingDigests(pending.isObject() ? pending["proofs"] : Json::Value(), kMostPendingProofs,
+                                    ServicesProofDigest(secret));
     holders["pending"] = next;
     return ReplaceFile(path, PlayerText(holders)) ? secret : std::string();
 }
@@ -535,22 +550,14 @@ bool LocalGame::ServicesProofHolds(const std::string& playerId, const std::strin
     const std::string path = HoldersPath(playerId);
     if (ReadPlayerFile(path, holders, false) != PlayerFile::Sound)
         return false;
-    // Every kept digest is weighed whole, so the time taken tells nothing of how near a guess was.
-    const auto anyMatches = [&given](const Json::Value& kept) {
-        bool matches = false;
-        if (kept.isObject() || kept.isArray())
-            for (const Json::Value& entry : kept)
-                matches = ServerSameSecret(entry.isString() ? entry.asString() : std::string(), given) || matches;
-        return matches;
-    };
     bool shown = false;
     if (holders["proofs"].isObject())
         for (const Json::Value& kept : holders["proofs"])
             shown = shown || kept.isString();
     if (shown)
-        return anyMatches(holders["proofs"]);
+        return AmongKeptDigests(holders["proofs"], given);
     const Json::Value& pending = holders["pending"];
-    if (!pending.isObject() || !anyMatches(pending["proofs"]) || !pending["device"].isString())
+    if (!pending.isObject() || !AmongKeptDigests(pending["proofs"], given) || !pending["device"].isString())
         return false;
     // The device has its secret: it is the player's from now on, the others given are void, and
     // the asking key gets no other.

@@ -55,16 +55,6 @@ std::string KeyDigest(const std::string& key) { return ServerSha256Hex("social-k
 // The secrets given while none was shown yet, at most this many.
 constexpr Json::ArrayIndex kMostPendingSecrets = 4;
 
-// Whether the text is one of the digests the list (an array) keeps.
-bool AmongDigests(const Json::Value& kept, const std::string& digest)
-{
-    bool found = false;
-    if (kept.isArray())
-        for (const Json::Value& entry : kept)
-            found = ServerSameSecret(entry.isString() ? entry.asString() : std::string(), digest) || found;
-    return found;
-}
-
 // The account's secret `digest` (one of those given) is the account's from now on.
 void KeepShownSecret(Json::Value& account, const std::string& digest)
 {
@@ -545,7 +535,8 @@ bool SocialSignInShowsAccount(Json::Value& account, const std::string& secret, c
                ServerSameSecret(account["secretDigest"].asString(), SecretDigest(secret));
     const Json::Value pending = account.get("pendingSecret", Json::Value());
     if (pending.isObject()) {
-        if (!secret.empty() && AmongDigests(pending["secrets"], SecretDigest(secret))) {
+        if (!secret.empty() && pending["secrets"].isArray() &&
+            AmongKeptDigests(pending["secrets"], SecretDigest(secret))) {
             KeepShownSecret(account, SecretDigest(secret));
             return true;
         }
@@ -555,15 +546,10 @@ bool SocialSignInShowsAccount(Json::Value& account, const std::string& secret, c
     issued = ServerRandomHex(32);
     if (issued.empty())
         return false;
-    Json::Value given(Json::arrayValue);
-    if (pending.isObject())
-        for (const Json::Value& kept : pending["secrets"])
-            if (kept.isString() && given.size() + 1 < kMostPendingSecrets)
-                given.append(kept);
-    given.append(SecretDigest(issued));
     Json::Value next(Json::objectValue);
     next["key"] = key.empty() ? std::string() : KeyDigest(key);
-    next["secrets"] = given;
+    next["secrets"] = PendingDigests(pending.isObject() ? pending["secrets"] : Json::Value(), kMostPendingSecrets,
+                                     SecretDigest(issued));
     account["pendingSecret"] = next;
     return true;
 }
