@@ -421,6 +421,33 @@ Json::Value LocalGame::GetPlayer(const std::string& playerId)
     return LoadPlayer(playerId, damaged);
 }
 
+namespace {
+
+// What a holder file keeps of the player's services secrets for whoever holds the id next: the
+// digest of the one shown ("proofs"), or of those given while none was ("pending"). An empty
+// object when it keeps neither.
+Json::Value SecretsOfHolders(const Json::Value& holders)
+{
+    Json::Value kept(Json::objectValue);
+    if (holders["proofs"].isObject() && !holders["proofs"].empty())
+        kept["proofs"] = holders["proofs"];
+    if (holders["pending"].isObject())
+        kept["pending"] = holders["pending"];
+    return kept;
+}
+
+// Whether a device has shown the player's secret: then no request is given another.
+bool ServicesProofShown(const Json::Value& holders)
+{
+    bool shown = false;
+    if (holders["proofs"].isObject())
+        for (const Json::Value& kept : holders["proofs"])
+            shown = shown || kept.isString();
+    return shown;
+}
+
+}  // namespace
+
 bool LocalGame::DeletePlayer(const std::string& playerId)
 {
     std::lock_guard<std::mutex> lock(mPlayersMutex);
@@ -432,13 +459,11 @@ bool LocalGame::DeletePlayer(const std::string& playerId)
     // the id to the central services and nobody is given another.
     const std::string holdersPath = HoldersPath(playerId);
     Json::Value holders;
-    if (ReadPlayerFile(holdersPath, holders, false) == PlayerFile::Sound &&
-        ((holders["proofs"].isObject() && !holders["proofs"].empty()) || holders["pending"].isObject())) {
-        Json::Value kept(Json::objectValue);
+    Json::Value kept = ReadPlayerFile(holdersPath, holders, false) == PlayerFile::Sound
+                           ? SecretsOfHolders(holders)
+                           : Json::Value(Json::objectValue);
+    if (!kept.empty()) {
         kept["devices"] = Json::Value(Json::arrayValue);
-        for (const char* member : {"proofs", "pending"})
-            if (holders.isMember(member))
-                kept[member] = holders[member];
         ReplaceFile(holdersPath, PlayerText(kept));
     } else {
         fs::remove(holdersPath, error);
@@ -475,12 +500,8 @@ bool LocalGame::DeviceHoldsPlayer(const std::string& playerId, const std::string
     if (!ClaimProvesHold(playerId, deviceId, heldCoins))
         return false;
     // A deleted player's services secret stays with the id (DeletePlayer).
-    Json::Value bound(Json::objectValue);
+    Json::Value bound = SecretsOfHolders(holders);
     bound["devices"].append(digest);
-    if (holders["proofs"].isObject() && !holders["proofs"].empty())
-        bound["proofs"] = holders["proofs"];
-    if (holders["pending"].isObject())
-        bound["pending"] = holders["pending"];
     return ReplaceFile(path, PlayerText(bound));
 }
 
@@ -515,10 +536,8 @@ std::string LocalGame::IssueServicesProof(const std::string& playerId, const std
     // Once a device has shown its secret no request gets another: the device's id, which is all a
     // request shows, is made from the player's id, so a device saying it lost its secret is no
     // different from anyone else saying so, and a new one would shut the real device out.
-    if (holders["proofs"].isObject())
-        for (const Json::Value& kept : holders["proofs"])
-            if (kept.isString())
-                return std::string();
+    if (ServicesProofShown(holders))
+        return std::string();
     // A secret given but never shown may have been lost on its way: the install that asked for it
     // (with the random key it made and keeps, which nothing else knows) is given another, anyone
     // else none. The first to be shown is the player's (ServicesProofHolds).
@@ -550,11 +569,7 @@ bool LocalGame::ServicesProofHolds(const std::string& playerId, const std::strin
     const std::string path = HoldersPath(playerId);
     if (ReadPlayerFile(path, holders, false) != PlayerFile::Sound)
         return false;
-    bool shown = false;
-    if (holders["proofs"].isObject())
-        for (const Json::Value& kept : holders["proofs"])
-            shown = shown || kept.isString();
-    if (shown)
+    if (ServicesProofShown(holders))
         return AmongKeptDigests(holders["proofs"], given);
     const Json::Value& pending = holders["pending"];
     if (!pending.isObject() || !AmongKeptDigests(pending["proofs"], given) || !pending["device"].isString())
