@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <ctime>
 #include <random>
-#include <json/writer.h>
 
 #include "TavoAppFramework/app/MachineDriver.h"
 #include "sdk/torvin/base/TorvinBaseCore.h"
@@ -554,11 +553,10 @@ void TorvinTrackingCorvaneImpl::postPendingEvents(bool inBackground)
     // a consumer of the SDK's own traffic.
     if (std::shared_ptr<TorvinOperationalTelemetryDispatchImpl> telemetry =
             TorvinOperationalTelemetryDispatchImpl::getComponent()) {
-        Json::StreamWriterBuilder writer;
-        writer["indentation"] = "";
-        telemetry->logEvent(
-            TorvinOperationalTelemetryDispatchImpl::kPayloadType,
-            {{"BASEURL", baseUrl}, {"API", kLogEventApi}, {"POSTDATA", Json::writeString(writer, *body)}});
+        telemetry->logEvent(TorvinOperationalTelemetryDispatchImpl::kPayloadType,
+                            {{"BASEURL", baseUrl},
+                             {"API", kLogEventApi},
+                             {"POSTDATA", TorvinUtility::convertObjectToJSONString(*body).value_or(std::string())}});
     }
     // The post at a session end must outlive the application's suspension.
     request->httpRequest().setRunInBackground(inBackground);
