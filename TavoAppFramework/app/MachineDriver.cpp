@@ -1,6 +1,10 @@
 #include "TavoAppFramework/app/MachineDriver.h"
 
 #include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "TavoAppFramework/core/HexFormat.h"
 
 namespace Tavo {
 
@@ -39,6 +43,14 @@ bool FillSecureRandom(void* bytes, std::size_t count)
 {
     IMachineDriver* driver = GetMachineDriver();
     return driver && driver->FillSecureRandom(bytes, count);
+}
+
+std::string SecureRandomHex(std::size_t count)
+{
+    std::vector<std::uint8_t> bytes(count);
+    if (!FillSecureRandom(bytes.data(), count))
+        return std::string();
+    return HexOfBytes(bytes.data(), bytes.size());
 }
 
 }  // namespace Tavo

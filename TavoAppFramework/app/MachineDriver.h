@@ -44,5 +44,8 @@ std::uint64_t GetPhysicalMemoryBytes();
 std::uint64_t GetMemoryPageSize();
 void NameCurrentThread(const std::string& name);
 bool FillSecureRandom(void* bytes, std::size_t count);
+// `count` bytes from the secure random source as lower-case hexadecimal text; empty when it gave
+// fewer.
+std::string SecureRandomHex(std::size_t count);
 
 }  // namespace Tavo

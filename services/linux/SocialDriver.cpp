@@ -73,16 +73,6 @@ const StructuredData::Node* SuccessRoot(const std::string& body, StructuredData&
     return result != nullptr && std::string(result) == "success" ? root : nullptr;
 }
 
-// `count` bytes from the system's secure random source as lower-case hexadecimal text; empty when
-// the source gives none.
-std::string RandomHex(std::size_t count)
-{
-    std::vector<std::uint8_t> bytes(count);
-    if (!FillSecureRandom(bytes.data(), count))
-        return std::string();
-    return HexOfBytes(bytes.data(), bytes.size());
-}
-
 std::string Sha256Hex(const std::string& text)
 {
     Sha256Context context;
@@ -257,7 +247,7 @@ SocialAccountProof LinuxSocialDriver::KeptAccountProof() const
     }
     // The key is kept before any request shows it: a reply lost on its way is asked for again
     // with the same key. One that cannot be kept is not sent.
-    key = RandomHex(kPageSecretBytes);
+    key = SecureRandomHex(kPageSecretBytes);
     if (!key.empty() && WritePrivateFileAtomically(mServer.accountFile, key + "\n"))
         proof.key = key;
     return proof;
@@ -292,8 +282,8 @@ bool LinuxSocialDriver::StartSignInPage(const std::string& permissions, Permissi
 {
     if (!mServer.signInPage || mPageOpen)
         return false;
-    const std::string state = RandomHex(kPageSecretBytes);
-    const std::string verifier = RandomHex(kPageSecretBytes);
+    const std::string state = SecureRandomHex(kPageSecretBytes);
+    const std::string verifier = SecureRandomHex(kPageSecretBytes);
     if (state.empty() || verifier.empty())
         return false;
     const std::string redirect = RedirectAddress();

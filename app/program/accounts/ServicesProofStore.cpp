@@ -1,9 +1,6 @@
 #include "app/program/accounts/ServicesProofStore.h"
 
-#include <cstdint>
-
 #include "TavoAppFramework/app/MachineDriver.h"
-#include "TavoAppFramework/core/HexFormat.h"
 #include "platform/linux/files/KeychainItem.h"
 
 namespace Tavo {
@@ -34,10 +31,9 @@ std::string ServicesProofStore::InstallKey() const
         return std::string();
     if (const std::string kept = item.GetValue("install"); IsWellFormed(kept))
         return kept;
-    std::uint8_t bytes[32];
-    if (!FillSecureRandom(bytes, sizeof bytes))
+    const std::string made = SecureRandomHex(32);
+    if (made.empty())
         return std::string();
-    const std::string made = HexOfBytes(bytes, sizeof bytes);
     // A key that is not kept would be asked with once and never again: none is better.
     return item.SetValue("install", made) && item.GetValue("install") == made ? made : std::string();
 }
