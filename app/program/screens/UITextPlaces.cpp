@@ -72,26 +72,19 @@ void Walk(const Widget& widget, const std::string& path, int windowHeight, std::
         return;
     const auto* element = dynamic_cast<const UIBase*>(&widget);
     const std::string here = element ? path + "." + element->name : path;
-    if (const auto* text = dynamic_cast<const UIText*>(&widget)) {
-        std::string line = text->label.text;
-        std::replace(line.begin(), line.end(), '\n', ' ');
-        out << here << ' ' << line << '\n';
-        if (!line.empty())
-            WriteUITextPlace(*text, here, windowHeight, out);
-    }
+    if (const auto* text = dynamic_cast<const UIText*>(&widget))
+        WriteUIText(*text, here, windowHeight, out);
     for (const Widget* child : widget.GetChildren())
         if (child)
             Walk(*child, here, windowHeight, out);
 }
 
-}  // namespace
-
-void WriteUITextPlace(const Widget& widget, const std::string& name, int windowHeight, std::ostream& out)
+// The place line of a text element that shows a text.
+void WritePlace(const UIText& widget, const std::string& name, int windowHeight, std::ostream& out)
 {
-    const auto* text = dynamic_cast<const UIText*>(&widget);
-    if (!text || !text->label.font)
+    if (!widget.label.font)
         return;
-    const UITextLabel& label = text->label;
+    const UITextLabel& label = widget.label;
     const float k = label.scale * label.scaleFactor;
     if (k <= 0.0f)
         return;
@@ -127,6 +120,17 @@ void WriteUITextPlace(const Widget& widget, const std::string& name, int windowH
         << (holderElement && !holderElement->name.empty() ? holderElement->name : std::string(holder ? "page" : "-"));
     WriteBox("box", holder ? AbsoluteBox(*holder) : own, windowHeight, out);
     out << '\n';
+}
+
+}  // namespace
+
+void WriteUIText(const UIText& text, const std::string& name, int windowHeight, std::ostream& out)
+{
+    std::string line = text.label.text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    out << name << ' ' << line << '\n';
+    if (!line.empty())
+        WritePlace(text, name, windowHeight, out);
 }
 
 void WriteUITextPlaces(const Widget& root, int windowHeight, std::ostream& out)
