@@ -90,10 +90,7 @@ void ReadUIColor(const UINode* node, const char* path, Color& value) {
     const Reflection::ColorRecord held{value.mRed, value.mGreen, value.mBlue, value.mAlpha};
     Reflection::ColorRecord read;
     ReadColorProperty(node, read, path, held);
-    value.mRed = read.mRed;
-    value.mGreen = read.mGreen;
-    value.mBlue = read.mBlue;
-    value.mAlpha = read.mAlpha;
+    value = Color(read.mRed, read.mGreen, read.mBlue, read.mAlpha);
 }
 
 Rect ClampRectInto(const Rect& r, int w, int h) {

@@ -1,8 +1,6 @@
 #include "app/program/screens/ProgramDailyChallengeScreen.h"
 
 #include <cctype>
-#include <sstream>
-#include <string>
 #include <utility>
 
 #include "TavoAppFramework/widgets/KruspImageCache.h"
@@ -147,10 +145,7 @@ void ProgramDailyChallengeScreen::WriteTexts(std::ostream& out) const
     // Every shown text with its place, then the page's own lines about what moves on it (the coins
     // on their way to the counter).
     WriteUITextPlaces(*mPage, mPage->mHeight, out);
-    std::istringstream described(mPage->DescribeTexts());
-    for (std::string line; std::getline(described, line);)
-        if (!line.empty() && line[0] == '@')
-            out << line << '\n';
+    out << mPage->DescribeCoinFlights();
 }
 
 } // namespace Tavo

@@ -25,13 +25,8 @@ void WriteDialogTexts(const Widget& widget, int windowHeight, std::ostream& out)
 {
     if (!widget.mVisible)
         return;
-    if (const auto* text = dynamic_cast<const UIText*>(&widget); text && !text->IsNullObject()) {
-        std::string line = text->label.text;
-        std::replace(line.begin(), line.end(), '\n', ' ');
-        out << text->name << ' ' << line << '\n';
-        if (!line.empty())
-            WriteUITextPlace(*text, text->name, windowHeight, out);
-    }
+    if (const auto* text = dynamic_cast<const UIText*>(&widget); text && !text->IsNullObject())
+        WriteUIText(*text, text->name, windowHeight, out);
     // The message list draws its rows from one template: each row's text, as "MessageRow <text>".
     if (const auto* table = dynamic_cast<const MessageCenterTableWidget*>(&widget); table && table->services) {
         for (int row = 0; row < table->rowCount; ++row) {

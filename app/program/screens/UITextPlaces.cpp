@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 #include "TavoAppFramework/graphics/Font.h"
+#include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/widgets/UIText.h"
 
 namespace Tavo {
@@ -29,79 +29,36 @@ void WriteBox(const char* what, const Box& box, int windowHeight, std::ostream& 
     out << numbers;
 }
 
-// The lines the label breaks its text into (at its newlines, and at spaces past its width), as
-// wide as each is in the font's own units.
-std::vector<int> LineWidths(Font& font, const std::wstring& text, int width)
-{
-    std::vector<int> lines;
-    size_t start = 0;
-    while (true) {
-        size_t end = text.find(L'\n', start);
-        if (end == std::wstring::npos)
-            end = text.size();
-        const std::wstring paragraph = text.substr(start, end - start);
-        std::wstring line;
-        size_t word = 0;
-        bool first = true;
-        while (word <= paragraph.size()) {
-            size_t space = paragraph.find(L' ', word);
-            if (space == std::wstring::npos)
-                space = paragraph.size();
-            const std::wstring piece = paragraph.substr(word, space - word);
-            const std::wstring joined = first ? piece : line + L' ' + piece;
-            if (!first && font.StringWidth(joined) > width) {
-                lines.push_back(font.StringWidth(line));
-                line = piece;
-            } else {
-                line = joined;
-            }
-            first = false;
-            word = space + 1;
-        }
-        lines.push_back(font.StringWidth(line));
-        if (end >= text.size())
-            break;
-        start = end + 1;
-    }
-    return lines;
-}
-
 void Walk(const Widget& widget, const std::string& path, int windowHeight, std::ostream& out)
 {
     if (!widget.mVisible || widget.IsNullObject())
         return;
     const auto* element = dynamic_cast<const UIBase*>(&widget);
     const std::string here = element ? path + "." + element->name : path;
-    if (const auto* text = dynamic_cast<const UIText*>(&widget)) {
-        std::string line = text->label.text;
-        std::replace(line.begin(), line.end(), '\n', ' ');
-        out << here << ' ' << line << '\n';
-        if (!line.empty())
-            WriteUITextPlace(*text, here, windowHeight, out);
-    }
+    if (const auto* text = dynamic_cast<const UIText*>(&widget))
+        WriteUIText(*text, here, windowHeight, out);
     for (const Widget* child : widget.GetChildren())
         if (child)
             Walk(*child, here, windowHeight, out);
 }
 
-}  // namespace
-
-void WriteUITextPlace(const Widget& widget, const std::string& name, int windowHeight, std::ostream& out)
+// The place line of a text element that shows a text.
+void WritePlace(const UIText& widget, const std::string& name, int windowHeight, std::ostream& out)
 {
-    const auto* text = dynamic_cast<const UIText*>(&widget);
-    if (!text || !text->label.font)
+    if (!widget.label.font)
         return;
-    const UITextLabel& label = text->label;
+    const UITextLabel& label = widget.label;
     const float k = label.scale * label.scaleFactor;
     if (k <= 0.0f)
         return;
+    // The label's own wrap, in the font's units at the width it draws at (as UITextLabel::Draw).
     const int width = static_cast<int>(static_cast<float>(label.bounds.mWidth) / k);
-    const std::vector<int> lines = LineWidths(*label.font, WidenUIText(label.text), width);
-    const int widest = *std::max_element(lines.begin(), lines.end());
+    Graphics measure;
+    measure.SetFont(label.font);
+    int widest = 0, breaks = 0;
+    measure.GetWordWrappedHeight(width, WidenUIText(label.text), -1, &widest, &breaks);
     const float neededWidth = static_cast<float>(widest) * k;
-    const float neededHeight = static_cast<float>(label.font->GetLineSpacing() * (static_cast<int>(lines.size()) - 1) +
-                                                  label.font->GetHeight()) *
-                               k;
+    const float neededHeight = static_cast<float>(label.font->GetLineSpacing() * breaks + label.font->GetHeight()) * k;
     const Box own = AbsoluteBox(widget);
     const float boundsLeft = static_cast<float>(own.left + label.bounds.mX);
     const float boundsTop = static_cast<float>(own.top + label.bounds.mY);
@@ -127,6 +84,17 @@ void WriteUITextPlace(const Widget& widget, const std::string& name, int windowH
         << (holderElement && !holderElement->name.empty() ? holderElement->name : std::string(holder ? "page" : "-"));
     WriteBox("box", holder ? AbsoluteBox(*holder) : own, windowHeight, out);
     out << '\n';
+}
+
+}  // namespace
+
+void WriteUIText(const UIText& text, const std::string& name, int windowHeight, std::ostream& out)
+{
+    std::string line = text.label.text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    out << name << ' ' << line << '\n';
+    if (!line.empty())
+        WritePlace(text, name, windowHeight, out);
 }
 
 void WriteUITextPlaces(const Widget& root, int windowHeight, std::ostream& out)

@@ -10,6 +10,7 @@
 
 namespace Tavo {
 
+class UIText;
 class Widget;
 
 // For each shown text element under `root`: its line "<path> <text>" (the path of its element's
@@ -18,7 +19,8 @@ class Widget;
 // the box its wrapped lines need, its element's box and the nearest sized element above it.
 void WriteUITextPlaces(const Widget& root, int windowHeight, std::ostream& out);
 
-// The place line of one text element, after its own line.
-void WriteUITextPlace(const Widget& text, const std::string& name, int windowHeight, std::ostream& out);
+// One text element's line "<name> <text>" (its newlines as spaces) and, when it shows a text, its
+// place line.
+void WriteUIText(const UIText& text, const std::string& name, int windowHeight, std::ostream& out);
 
 }  // namespace Tavo

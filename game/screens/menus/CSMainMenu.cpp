@@ -35,6 +35,14 @@ bool gFirstActivationDone = false;
 const char* const kAuthorized = "ATTrackingManagerAuthorizationStatusAuthorized";
 // The grey a locked feature's button is drawn in.
 constexpr cocos2d::Color3B kLockedFeatureTint{110, 110, 120};
+// The messages the menu handles while it is in the scene (HandleMessage).
+constexpr int kMenuMessages[] = {CSMainMenu::kMsgUpdatePackage,
+                                 58,
+                                 60,
+                                 CSMainMenu::kMsgDownloadState,
+                                 CSMainMenu::kMsgTutorialFlowDone,
+                                 CSMainMenu::kMsgTournamentsUnlocked,
+                                 CSMainMenu::kMsgCurrencyPanelState};
 
 const MainMenuServices& MenuHooks()
 {
@@ -291,8 +299,7 @@ void CSMainMenu::AttachToScene()
     ShowMenuNode(m_freePanel, false);
     ShowMenuNode(m_glow, false);
     UpdateItemBoxAndSpinButtons();
-    for (int id : {kMsgUpdatePackage, 58, 60, kMsgDownloadState, kMsgTutorialFlowDone, kMsgTournamentsUnlocked,
-                   kMsgCurrencyPanelState})
+    for (int id : kMenuMessages)
         MenuSupport::SubscribeOnce(this, id);
     MenuHooks().setInterstitialPlacement("MainMenu");
     MenuHooks().awardPendingAdReward();
@@ -340,8 +347,7 @@ void CSMainMenu::DetachFromScene()
     MenuHooks().attachBillboard(nullptr);
     MenuSupport::SendMessage(kMsgHubLeft);
     unschedule(kPeriodicKey);
-    for (int id : {kMsgUpdatePackage, 58, 60, kMsgDownloadState, kMsgTutorialFlowDone, kMsgTournamentsUnlocked,
-                   kMsgCurrencyPanelState})
+    for (int id : kMenuMessages)
         MenuSupport::UnsubscribeIfAny(this, id);
     if (m_pages) m_pages->addEventListener(nullptr);
     if (m_playMode) MenuHooks().attachModeChooser(m_playMode, nullptr, nullptr);

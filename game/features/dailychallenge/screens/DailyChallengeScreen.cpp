@@ -23,20 +23,6 @@ namespace {
 
 // Updates a coin flight takes to reach the coin counter.
 
-// The texts of the page, in the order a player reads them.
-const char* const kDcTextPaths[] = {
-    ".DC_Header.playercoins.coins",      ".DC_Header.timer.nextin_time",        ".DC_Header.timer.new_available",
-    ".DC_Body.Clever_Title",             ".DC_Body.Description.Description_Text", ".DC_Prizes.your_score.go_score",
-    ".DC_Prizes.your_score.no_score",    ".DC_Prizes.your_score.high_score",    ".DC_Prizes.SC_Banner_Bronze.threshold_1",
-    ".DC_Prizes.SC_Banner_Bronze.Reward.Text_Coin", ".DC_Prizes.SC_Banner_Bronze.Reward.Text_RG",
-    ".DC_Prizes.SC_Banner_Silver.threshold_2", ".DC_Prizes.SC_Banner_Silver.Reward.Text_Coin",
-    ".DC_Prizes.SC_Banner_Silver.Reward.Text_RG", ".DC_Prizes.SC_Banner_Gold.threshold_3",
-    ".DC_Prizes.SC_Banner_Gold.Reward.Text_Coin", ".DC_Prizes.SC_Banner_Gold.Reward.Text_RG",
-    ".DC_Footer.DC_Play_BTN.label",      ".DC_Footer.DC_Back_BTN.label",
-    ".DC_Footer.DC_Retry_BTN.COIN_Text", ".DC_Footer.DC_WatchAD.DC_Retry_BTN.COIN_Text",
-    ".DC_Interstitial.score.go_score",   ".DC_Interstitial.rank_subheadline",
-};
-
 std::string DcGrouped(int64_t value)
 {
     return WideToUtf8String(FormatGroupedInt64(value));
@@ -619,21 +605,9 @@ void DailyChallengeScreen::FinishInterstitial()
     SetCoins(mCounter.balance, mCounter.newCoins);
 }
 
-std::string DailyChallengeScreen::DescribeTexts() const
+std::string DailyChallengeScreen::DescribeCoinFlights() const
 {
     std::string out;
-    for (const char* path : kDcTextPaths) {
-        const UIText* element = mLayout.Text(path);
-        if (!DailyChallengeLayout::Present(element) || !element->mVisible)
-            continue;
-        // A text inside a hidden group is not on screen either.
-        bool shown = true;
-        for (const Widget* parent = dynamic_cast<const Widget*>(element->GetParent()); parent;
-             parent = dynamic_cast<const Widget*>(parent->GetParent()))
-            shown = shown && parent->mVisible;
-        if (shown)
-            out += std::string(path) + " " + element->label.text + "\n";
-    }
     // Where each coin on its way to the counter is now, in the page's points.
     const WidgetPoint origin = GetAbsPos();
     for (const CoinFlight& flight : mCoinFlights)

@@ -116,8 +116,8 @@ public:
     int32_t GetFlights() const { return mFlights; }
     // The coins still on their way from a category's prize to the coin counter.
     size_t GetCoinsInFlight() const { return mCoinFlights.size(); }
-    // Every text element shown now, "<path> <text>" a line.
-    std::string DescribeTexts() const;
+    // Where each coin on its way to the counter is now, "@coinflight <x> <y>" a line.
+    std::string DescribeCoinFlights() const;
 
     // IDailyChallengeScreenView
     void ShowNoChallengePopup() override;

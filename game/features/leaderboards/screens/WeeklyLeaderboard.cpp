@@ -22,7 +22,6 @@
 #include "game/features/leaderboards/screens/LeaderboardScreens.h"
 #include "game/features/tournaments/PokeController.h"
 #include "game/features/tournaments/TourController.h"
-#include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/TourInfo.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/features/tournaments/TourEpoch.h"
@@ -590,17 +589,8 @@ void CLLeaderboardSlider::UpdatePokeButton()
 
 void CLLeaderboardSlider::UpdateReplayButton()
 {
-    // Watchable while the server's "replay" switch is on and the round's header is one this
-    // device can play: a weekly row brings the header alone, so a round whose moves are still to
-    // be fetched counts too (WATCH fetches them first).
-    bool watchable = false;
-    TourFeature* feature = TourScreensFeature();
-    if (feature && feature->IsReplayEnabled() && m_player && !m_player->GetReplayData().IsEmpty()) {
-        ReplayHeader header;
-        TourReplay::ParseHeader(m_player->GetReplayData().GetRoot(), header);
-        const int state = TourReplay::GetReplayState(header, feature->GetReplayAssets());
-        watchable = state == TourReplay::kPlayable || state == TourReplay::kNoMoves;
-    }
+    // A weekly row brings the round's header alone, as a tournament's row does.
+    const bool watchable = m_player && !m_player->GetReplayData().IsEmpty() && TourScreensReplayWatchable(*m_player);
     if (m_replay) {
         m_replay->setBright(watchable);
         m_replay->setEnabled(watchable);

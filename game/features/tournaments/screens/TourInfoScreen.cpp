@@ -359,14 +359,7 @@ bool CLTourLeaderboardSlider::IsWatchEnabled() const
 
 void CLTourLeaderboardSlider::RefreshWatchButton()
 {
-    TourFeature* feature = TourScreensFeature();
-    bool usable = false;
-    if (feature && feature->IsReplayEnabled() && m_row && m_row->player) {
-        ReplayHeader header;
-        TourReplay::ParseHeader(m_row->player->GetReplayData().GetRoot(), header);
-        const int state = TourReplay::GetReplayState(header, feature->GetReplayAssets());
-        usable = state == TourReplay::kPlayable || state == TourReplay::kNoMoves;
-    }
+    const bool usable = m_row && m_row->player && TourScreensReplayWatchable(*m_row->player);
     if (m_watch) {
         m_watch->setBright(usable);
         m_watch->setEnabled(usable);

@@ -279,8 +279,9 @@ std::string CLGameplayMode::LockedTipText()
     if (!controller || !controller->IsTournamentsEnabled())
         return "Krusp Champions is currently not available, please check back soon";
     // The tutorial's count of rounds still to play, where it keeps one.
-    if (GetFeatureServices().tutorialRoundsToUnlock("tournamentsunlocked") > 0)
-        return FeatureCalls::LockedFeatureText(FeatureCalls::kTournamentsFeature);
+    const FeatureCalls::LockedFeature& feature = FeatureCalls::kTournamentsFeature;
+    if (const int32_t rounds = GetFeatureServices().tutorialRoundsToUnlock(feature.unlockFlag); rounds > 0)
+        return FeatureCalls::LockedFeatureSentence(rounds, feature.name);
     return "Keep playing to unlock Krusp Champions!";
 }
 

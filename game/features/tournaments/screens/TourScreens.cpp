@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "game/data/PlayerRecord.h"
 #include "game/features/tournaments/TourCriteria.h"
 #include "game/features/tournaments/TourFeature.h"
+#include "game/features/tournaments/TourReplay.h"
 #include "game/features/tournaments/screens/TourCostWidgets.h"
 #include "game/features/tournaments/screens/TourCriteriaPopup.h"
 #include "game/features/tournaments/screens/TourHistory.h"
@@ -67,6 +69,17 @@ bool TourScreensNetworkAvailable()
 {
     const auto& network = GetTourScreenServices().networkAvailable;
     return network.CallOr(true);
+}
+
+bool TourScreensReplayWatchable(const PlayerRecord& player)
+{
+    TourFeature* feature = TourFeature::GetInstance();
+    if (!feature || !feature->IsReplayEnabled())
+        return false;
+    ReplayHeader header;
+    TourReplay::ParseHeader(player.GetReplayData().GetRoot(), header);
+    const int state = TourReplay::GetReplayState(header, feature->GetReplayAssets());
+    return state == TourReplay::kPlayable || state == TourReplay::kNoMoves;
 }
 
 std::map<std::string, std::string> TourBoostDisplayNames(const TourCriteria& criteria)

@@ -28,6 +28,7 @@ namespace Tavo {
 class TourController;
 class TourCriteria;
 class TourFeature;
+class PlayerRecord;
 class TourInfo;
 class TourProgress;
 
@@ -101,6 +102,10 @@ TourController* TourScreensController();
 // The tournament user's progress record (null without the feature or a record).
 std::shared_ptr<TourProgress> TourScreensProgress();
 bool TourScreensNetworkAvailable();
+// Whether a row's WATCH may offer the player's round: the server's "replay" switch is on and the
+// round's header is one this device can play. A row brings the header alone, so a round whose
+// moves are still to be fetched counts too (WATCH fetches them first).
+bool TourScreensReplayWatchable(const PlayerRecord& player);
 // The names the rules show a contest's named boosts by, by boost id.
 std::map<std::string, std::string> TourBoostDisplayNames(const TourCriteria& criteria);
 // The generic popup with one "OK" button and no action.
