@@ -73,6 +73,7 @@
 #include "platform/linux/video/EglViewHost.h"
 #include "platform/linux/files/LinuxUserFolders.h"
 #include "platform/linux/files/PrivateValueStore.h"
+#include "tests/app/program/NewPlayerScripts.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
 
@@ -80,14 +81,9 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 960;
-// A new player's SKIP on the welcome screen (at 320, 620) and the tutorial round it leads into:
-// each lesson message's button (320, 355) once the flow shows it, then the results' home, which
-// leads to the main menu.
-const std::string kSkipThroughTheTutorialRound =
-    "tap 320 620\nwait GameUI\nwaitlog flow BlazingSpeedGame shows step 1\nframes 60\ntap 320 355\n"
-    "waitlog flow BlazingSpeedGame shows step 2\nframes 30\ntap 320 355\n"
-    "waitlog flow BlazingSpeedGame shows step 3\nframes 30\ntap 320 355\n"
-    "wait GameEnd\nwaitlog flow BlazingSpeedGame shows step 4\nframes 60\ntap 450 840\n";
+// A new player's SKIP on the welcome screen and the tutorial round it leads into, as the program
+// flow tests take them.
+using TavoProgramTest::kSkipThroughTheTutorialRound;
 
 // The first processor this process may run on, and only that one, for it and its children.
 void PinToOneCore()

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "fuzz/support/FuzzDiskFiles.h"
 #include "fuzz/support/FuzzLocalGame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -34,10 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     if (!game->DeviceHoldsPlayer(id, device))
         return 0;
-    const auto fileText = [&holders] {
-        std::ifstream in(holders, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
+    const auto fileText = [&holders] { return FuzzReadWholeFile(holders.string()); };
     const std::string before = fileText();
     const std::string key = "key-a";
     const std::string first = game->IssueServicesProof(id, device, key);
@@ -54,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (first.size() != 64 || !game->IssueServicesProof(id, device, "key-b").empty() ||
         !game->IssueServicesProof(id, device, "").empty())
         std::abort();
+    // Shown twice: the first showing takes it as the player's, the second finds it kept.
     const std::string second = game->IssueServicesProof(id, device, key);
     if (second.size() != 64 || second == first || !game->ServicesProofHolds(id, second) ||
         !game->ServicesProofHolds(id, second) || game->ServicesProofHolds(id, first) ||

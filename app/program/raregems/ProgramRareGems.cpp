@@ -271,9 +271,8 @@ void ProgramRareGems::SetNextOfferRareGem(const std::string& gem)
     StoreStoredFields();
 }
 
-void ProgramRareGems::OnRoundEnded(const std::string& gem, bool counted)
+void ProgramRareGems::OnRoundEnded(const std::string& gem)
 {
-    (void)counted;
     mLastRoundGem = gem;
     mShareFlag = !gem.empty();
 }

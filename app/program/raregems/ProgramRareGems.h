@@ -105,7 +105,7 @@ public:
     // The screen of the offer state; the application owns it.
     IFrameworkScreen* CreateOfferScreen(bool launchFlagA, bool launchFlagB);
     // After a round with the gem it played: a round with a gem may be shared.
-    void OnRoundEnded(const std::string& gem, bool counted);
+    void OnRoundEnded(const std::string& gem);
     // A round is booked, run to its end (`completed`) or quit: its gem's streak moves on, or ends
     // with a quit round. The rounds towards the next offer are counted with the booking.
     void FinishRound(const std::string& gem, bool completed);

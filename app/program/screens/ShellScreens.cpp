@@ -169,7 +169,7 @@ void ShellScreens::RecordRound(const RoundResults& results)
 {
     mLastRound = results;
     if (mRareGems)
-        mRareGems->OnRoundEnded(GetRareGem(), true);
+        mRareGems->OnRoundEnded(GetRareGem());
 }
 
 void ShellScreens::ReportRound(GameBoard& board, bool completed,

@@ -273,11 +273,8 @@ TEST_F(BoostLoadoutFlowTest, AnUpgradeThePlayerCanPayForMarksTheCardsUntilTheBoo
     constexpr Card kGrid[] = {
         {"Scrambler", 104, 457}, {"ExtraTime", 248, 457}, {"Mystery", 392, 457}, {"Detonator", 536, 457}};
     const auto plate = [](const TavoProgramTest::Screenshot& picture, const Card& card) {
-        int green = 0;
-        for (int y = card.y - 25; y < card.y + 25; ++y)
-            for (int x = card.x - 60; x < card.x + 60; ++x)
-                green += TavoProgramTest::NearColour(picture.At(x, y), 0x28A046, 10) ? 1 : 0;
-        return green;
+        return TavoProgramTest::CountPixels(picture, card.x - 60, card.y - 25, card.x + 60, card.y + 25,
+                                            [](uint32_t p) { return TavoProgramTest::NearColour(p, 0x28A046, 10); });
     };
     const auto shot = [this](const std::string& name) {
         TavoProgramTest::Screenshot picture;

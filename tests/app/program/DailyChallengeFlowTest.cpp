@@ -649,23 +649,16 @@ TEST_F(DailyChallengeFlowTest, ThePageShowsItsTimerScoresAndFooterAndATapSkipsTh
 // The pixels of a box of a shot near a colour (every channel within 40).
 int PixelsNear(const TavoProgramTest::Screenshot& shot, int left, int top, int right, int bottom, uint32_t colour)
 {
-    int count = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            count += TavoProgramTest::NearColour(shot.At(x, y), colour, 40) ? 1 : 0;
-    return count;
+    return TavoProgramTest::CountPixels(shot, left, top, right, bottom,
+                                        [colour](uint32_t p) { return TavoProgramTest::NearColour(p, colour, 40); });
 }
 
 // The light pixels of a box (every channel well above a plate's): a label's letters.
 int LightPixels(const TavoProgramTest::Screenshot& shot, int left, int top, int right, int bottom)
 {
-    int count = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const uint32_t p = shot.At(x, y);
-            count += (p >> 16 & 0xFF) > 170 && (p >> 8 & 0xFF) > 190 && (p & 0xFF) > 170 ? 1 : 0;
-        }
-    return count;
+    return TavoProgramTest::CountPixels(shot, left, top, right, bottom, [](uint32_t p) {
+        return (p >> 16 & 0xFF) > 170 && (p >> 8 & 0xFF) > 190 && (p & 0xFF) > 170;
+    });
 }
 
 // The page as a new player first sees it: PLAY and BACK are labelled plates, as the other screens'

@@ -23,6 +23,7 @@
 #include <system_error>
 #include <vector>
 
+#include "NewPlayerScripts.h"
 #include "ProgramTestSupport.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/hashing/SHA1.h"
@@ -147,16 +148,9 @@ inline int ThisYear()
 // meets it where it first waits for the menu. It surfaces once a player (its history in the data
 // folder keeps the showing), so later starts on the same data folder go without it.
 inline const std::string kClosePromotion = "wait FeaturePromoPopup\nframes 10\ntap 560 160\nwait MainMenu\n";
-// A new player's SKIP on the welcome screen (320, 620): the first, scripted tutorial round is
-// skipped and the second, the blazing-speed lesson, is played: each of its three messages' button
-// (320, 355) once the flow shows it, the round to its end, then the results' highlighted home
-// (450, 840), which leads to the main menu.
+// A new player's welcome screen, once it shows, left by its SKIP through the tutorial round.
 inline const std::string kSkipToTheSecondTutorialRound =
-    "wait TutorialView\nframes 30\ntap 320 620\nwait GameUI\n"
-    "waitlog flow BlazingSpeedGame shows step 1\nframes 60\ntap 320 355\n"
-    "waitlog flow BlazingSpeedGame shows step 2\nframes 30\ntap 320 355\n"
-    "waitlog flow BlazingSpeedGame shows step 3\nframes 30\ntap 320 355\n"
-    "wait GameEnd\nwaitlog flow BlazingSpeedGame shows step 4\nframes 60\ntap 450 840\n";
+    "wait TutorialView\nframes 30\n" + kSkipThroughTheTutorialRound;
 // From the main menu to the spin board's ad offer: SPIN, the board's free spin, CLAIM once the reward
 // says it can be claimed (tapped until the board is in front again: it takes a tap only once the server
 // has answered the claim), then until the spin packs, with no spin left, offer an ad for one.

@@ -42,7 +42,7 @@ TEST(ProgramRareGemShareTest, ThePlayerDataGivesTheFriendsAndAShareGoesOutOnceWi
     host.StartRareGemShare({"sn-2002"});
     EXPECT_TRUE(sent.empty());
 
-    gems.OnRoundEnded("zuvevadod", true);
+    gems.OnRoundEnded("zuvevadod");
     EXPECT_TRUE(gems.IsShareFlagSet());
     EXPECT_EQ(host.GetLastRoundGem(), "zuvevadod");
     host.StartRareGemShare({});
@@ -54,7 +54,7 @@ TEST(ProgramRareGemShareTest, ThePlayerDataGivesTheFriendsAndAShareGoesOutOnceWi
     EXPECT_FALSE(gems.IsShareFlagSet());
 
     // A round without a gem has nothing to share.
-    gems.OnRoundEnded("", true);
+    gems.OnRoundEnded("");
     EXPECT_FALSE(gems.IsShareFlagSet());
 }
 
