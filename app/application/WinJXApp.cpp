@@ -84,6 +84,7 @@ WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
 {
     gWinJXApp = this;
     SetWidgetLayer(&mGameWidgets);
+    SetPropertiesParser(&mPropertiesReader);
     if (IFileDriver* files = GetFileDriver()) {
         mProfileDriver = std::make_unique<FilesystemProfileDriver>(*files, nullptr);
         mSaveGameDriver = std::make_unique<FilesystemSaveGameDriver>(*files);

@@ -17,6 +17,7 @@
 #include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/files/ProfileDriver.h"
 #include "TavoAppFramework/files/SaveGameDriver.h"
+#include "TavoAppFramework/files/parsers/PropertiesParser.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "app/application/AppFeatureSlot.h"
 #include "app/application/AppRareGemOffers.h"
@@ -751,6 +752,10 @@ private:
     // stays empty and no save game is written by it.
     std::unique_ptr<FilesystemProfileDriver> mProfileDriver;
     std::unique_ptr<FilesystemSaveGameDriver> mSaveGameDriver;
+    // Reads the partner properties file (and any other properties file the framework loads) into
+    // the application's property tables; without it a properties file that is present could only
+    // be refused.
+    PropertiesParser mPropertiesReader{this};
     bool mProfilesReady = false;
     bool mContentReady = false;
     bool mFlameLoopPlaying = false, mFlameLoopStopped = false;

@@ -157,6 +157,62 @@ TEST_F(ImageFontFixture, ScaledLayersBuildGlyphImages) {
     EXPECT_TRUE(NearPixel(scaled->GetPixels()[5 * scaled->GetWidth() + 20], 0xFF00FF00u));
 }
 
+// Glyphs that do not share one band on their sheet (B starts two rows lower than A) cannot be
+// scaled cell by cell: the layer is first redrawn into one row of cells as tall as the band,
+// each cell two pixels wider, and the shared descriptor keeps the new sheet, so a second
+// scaled build finds one band and draws from the same sheet.
+TEST_F(ImageFontFixture, GlyphsOutsideOneBandAreRepackedBeforeScaling)
+{
+    WriteDescriptor("SetDefaultPointSize 20;\n"
+                    "CreateLayer Main;\n"
+                    "LayerSetImage Main 'sheet.png';\n"
+                    "LayerSetImageMap Main ('A' 'B') ((0 0 8 10) (8 0 9 10));\n"
+                    "LayerSetCharWidths Main ('A' 'B') (8 9);\n"
+                    "LayerSetCharOffsets Main ('A' 'B') ((0 0) (0 2));\n"
+                    "LayerSetAscent Main 10;\n"
+                    "LayerSetPointSize Main 20;\n");
+    ImageFont font(descriptor);
+    font.SetPointSize(40);
+    EXPECT_GT(font.StringWidth(L"AB"), 0);
+    ASSERT_EQ(font.GetActiveLayers().size(), 1u);
+    Tavo::FontLayer* layer = font.GetActiveLayers()[0].mBaseFontLayer;
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->mImage.get(), sheet.get());  // a sheet of its own
+    struct Cell {
+        int x, width, offsetX;
+    };
+    const Cell cells[] = {{0, 10, -1}, {10, 11, -1}};
+    const std::vector<Tavo::FontCharInfo>& records = layer->mCharData.Records();
+    ASSERT_EQ(records.size(), 2u);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].mRectX, cells[i].x) << i;
+        EXPECT_EQ(records[i].mRectY, 0) << i;
+        EXPECT_EQ(records[i].mRectWidth, cells[i].width) << i;
+        EXPECT_EQ(records[i].mRectHeight, 12) << i;
+        EXPECT_EQ(records[i].mOffsetX, cells[i].offsetX) << i;
+        EXPECT_EQ(records[i].mOffsetY, 0) << i;
+    }
+    auto* packed = layer->mImage->ToMemoryImage();
+    ASSERT_NE(packed, nullptr);
+    ASSERT_EQ(packed->GetWidth(), 21);
+    ASSERT_EQ(packed->GetHeight(), 12);
+    const std::uint32_t* px = packed->GetPixels();
+    EXPECT_TRUE(NearPixel(px[0], 0xFFFF0000u));            // A from the band's top
+    EXPECT_EQ(px[11 * 21 + 0], 0u);                        // A is 10 rows high
+    EXPECT_EQ(px[1 * 21 + 10], 0u);                        // B starts two rows lower...
+    EXPECT_TRUE(NearPixel(px[2 * 21 + 10], 0xFF00FF00u));  // ...with its own colours
+
+    // The descriptor is shared: a duplicate at another size finds one band and keeps the sheet.
+    const std::shared_ptr<Tavo::Image> repacked = layer->mImage;
+    std::unique_ptr<Tavo::Font> copy = font.Duplicate();
+    ImageFont& again = *copy->ToImageFont();
+    again.SetPointSize(60);
+    EXPECT_GT(again.StringWidth(L"AB"), 0);
+    ASSERT_EQ(again.GetActiveLayers().size(), 1u);
+    EXPECT_EQ(again.GetActiveLayers()[0].mBaseFontLayer->mImage.get(), repacked.get());
+    EXPECT_EQ(again.GetActiveLayers()[0].mBaseFontLayer->mCharData.Records()[1].mRectWidth, 11);
+}
+
 TEST_F(ImageFontFixture, DrawsLayersInOrderIntoMemoryImages) {
     ImageFont font(descriptor);
     font.AddTag("shadow");

@@ -83,6 +83,23 @@ protected:
     std::filesystem::path mRoot;
 };
 
+// A partner properties file beside the program is read into the property tables at start-up,
+// and its title and product name reach the application.
+TEST_F(WinJXAppTest, ThePartnerPropertiesFileFillsThePropertyTablesAtStart)
+{
+    std::filesystem::create_directories(mRoot / "properties");
+    std::ofstream(mRoot / "properties" / "partner.xml")
+        << "<Properties><String id=\"Title\">Partner Krusp</String>"
+           "<String id=\"ProdName\">PartnerProduct</String><Integer id=\"Seats\">12</Integer></Properties>";
+    AppRig rig(mRoot.string());
+    // The test build has no data-file signing key; what is shown here is the reading.
+    rig.app->SetSkipDataFileSignatures(true);
+    ASSERT_TRUE(rig.app->Run());
+    EXPECT_EQ(rig.app->GetStringProperty("Title", L""), L"Partner Krusp");
+    EXPECT_EQ(rig.app->GetIntProperty("Seats", 0), 12);
+    EXPECT_EQ(rig.app->GetProductName(), "PartnerProduct");
+}
+
 // The application reports the device's pixel size and the design size it picked for it.
 TEST_F(WinJXAppTest, TheDeviceResolutionAndItsDesignSizeAreTraced)
 {
