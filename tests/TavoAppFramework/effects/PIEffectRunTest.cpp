@@ -288,18 +288,26 @@ TEST(PIEffectRun, ADeflectorReflectsAParticleThatCrossesIt)
     }
 }
 
+// The resting particle of CollisionEffect inside a force area of strength 10 that covers the
+// whole effect and pushes it right.
+WEffect PushedEffect()
+{
+    WEffect fx = CollisionEffect();
+    TavoTest::WForce force;
+    force.strength = WCurve::Constant(10.0f);
+    force.width = WCurve::Constant(1000.0f);
+    force.height = WCurve::Constant(1000.0f);
+    fx.layers[0].forces.push_back(force);
+    return fx;
+}
+
 // A force area pushes the resting particle right, against a wall at x = 60 when there is one:
 // the wall sends it back every time, and it never gets through.
 TEST(PIEffectRun, ADeflectorHoldsAParticleAForceAreaPushesAtIt)
 {
     for (bool walled : {true, false}) {
         SCOPED_TRACE(walled ? "walled" : "open");
-        WEffect fx = CollisionEffect();
-        TavoTest::WForce force;
-        force.strength = WCurve::Constant(10.0f);
-        force.width = WCurve::Constant(1000.0f);
-        force.height = WCurve::Constant(1000.0f);
-        fx.layers[0].forces.push_back(force);
+        WEffect fx = PushedEffect();
         if (walled)
             fx.layers[0].deflectors.push_back(Wall(60.0f, 1.0f, 1.0f, 1.0f));
         TableImageEffect effect;
@@ -323,6 +331,36 @@ TEST(PIEffectRun, ADeflectorHoldsAParticleAForceAreaPushesAtIt)
             EXPECT_GT(farthest, 100.0f);
             EXPECT_EQ(returns, 0);
         }
+    }
+}
+
+// A deflector's jitter width moves the wall along its normal by the particle's own jitter: the
+// wall from (60, 0) down to (60, 100), 20 wide in jitter, stands at 60 - 20 x jitter for the
+// particle a force area pushes at it from x = 50.
+TEST(PIEffectRun, ADeflectorStandsWhereTheParticlesJitterMovesIt)
+{
+    struct Case {
+        float jitter, wall;
+    };
+    for (const Case c : {Case{0.0f, 60.0f}, Case{-0.25f, 65.0f}, Case{0.25f, 55.0f}}) {
+        SCOPED_TRACE(c.jitter);
+        WEffect fx = PushedEffect();
+        TavoTest::WDeflector wall = Wall(60.0f, 1.0f, 1.0f, 1.0f);
+        wall.jitterWidth = 20.0f;
+        fx.layers[0].deflectors.push_back(wall);
+        TableImageEffect effect;
+        ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+        effect.Update();
+        ASSERT_EQ(effect.CountParticles(), 1);
+        Tavo::Particle* p = FirstParticle(effect);
+        p->jitter = c.jitter;
+        float farthest = p->transform.tx;
+        for (int tick = 0; tick < 100; ++tick) {
+            effect.Update();
+            farthest = std::max(farthest, p->transform.tx);
+        }
+        EXPECT_LE(farthest, c.wall);
+        EXPECT_GT(farthest, c.wall - 5.0f);  // it did reach the wall
     }
 }
 
