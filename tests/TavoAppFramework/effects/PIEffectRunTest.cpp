@@ -155,6 +155,56 @@ TEST(PIEffectRun, ForceAreaPushesByItsStrengthPerTick)
     EXPECT_NEAR(FirstParticle(effect)->velocity.y, 0.0f, 1e-4f);
 }
 
+// A force area pushes only a particle inside its placed outline, and in its own direction: the
+// resting particle at (50, 50) lies 10 left of and above an area's centre at (60, 60), inside
+// the square of 24 but outside the same square turned by 45 degrees (a diamond whose corners
+// are 17 from its centre), though inside that diamond's bounding box.
+TEST(PIEffectRun, AForceAreaPushesOnlyWhatLiesInsideItsPlacedOutline)
+{
+    struct Case {
+        const char* what;
+        float x, y, size, angle, direction, activity;
+        float pushX, pushY;  // this tick's velocity change, in units of the strength's push
+    };
+    const float half = std::sqrt(0.5f);
+    const Case cases[] = {
+        {"around it", 60.0f, 60.0f, 24.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f},
+        {"around it, pushing up", 60.0f, 60.0f, 24.0f, 0.0f, 90.0f, 1.0f, 0.0f, -1.0f},
+        {"turned so it leaves it out", 60.0f, 60.0f, 24.0f, 45.0f, 0.0f, 1.0f, 0.0f, 0.0f},
+        {"turned and large enough to hold it", 60.0f, 60.0f, 40.0f, 45.0f, 0.0f, 1.0f, half, -half},
+        {"beside it", 90.0f, 50.0f, 24.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f},
+        {"around it but not yet active", 60.0f, 60.0f, 24.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WEffect fx = TavoTest::SimpleEffect(200.0f, 5.0f);
+        fx.emitterTypes[0].types[0].curves.erase(Tavo::PTC_Velocity);
+        fx.layers[0].emitters[0].curves[Tavo::EC_Activity] = WCurve{{0.0f, 1.0f}, {0.0002f, 0.0f}};
+        fx.fps = 30;
+        TavoTest::WForce force;
+        force.position = {{0, c.x, c.y}};
+        force.strength = WCurve::Constant(10.0f);
+        force.width = WCurve::Constant(c.size);
+        force.height = WCurve::Constant(c.size);
+        force.angle = WCurve::Constant(c.angle);
+        force.direction = WCurve::Constant(c.direction);
+        force.activity = WCurve::Constant(c.activity);
+        fx.layers[0].forces.push_back(force);
+        TableImageEffect effect;
+        ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+        effect.Update();
+        ASSERT_EQ(effect.CountParticles(), 1);
+        Tavo::Particle* p = FirstParticle(effect);
+        ASSERT_NEAR(p->transform.tx, 50.0f, 0.5f);
+        ASSERT_NEAR(p->transform.ty, 50.0f, 0.5f);
+        const Tavo::EffectPoint before = p->velocity;
+        effect.Update();
+        // 30 x 0.085 / 100 x (1 - 0.28) x 10 x 100 per tick at 30 frames a second.
+        EXPECT_NEAR(p->velocity.x - before.x, c.pushX * 18.36f, 1e-3f);
+        EXPECT_NEAR(p->velocity.y - before.y, c.pushY * 18.36f, 1e-3f);
+    }
+}
+
 // One particle born at rest at the emitter (50, 50), living 5 s, whose emitter, type and
 // over-life bounce are all 1, so a deflector's own strength is the bounce strength.
 WEffect CollisionEffect()
@@ -238,18 +288,26 @@ TEST(PIEffectRun, ADeflectorReflectsAParticleThatCrossesIt)
     }
 }
 
+// The resting particle of CollisionEffect inside a force area of strength 10 that covers the
+// whole effect and pushes it right.
+WEffect PushedEffect()
+{
+    WEffect fx = CollisionEffect();
+    TavoTest::WForce force;
+    force.strength = WCurve::Constant(10.0f);
+    force.width = WCurve::Constant(1000.0f);
+    force.height = WCurve::Constant(1000.0f);
+    fx.layers[0].forces.push_back(force);
+    return fx;
+}
+
 // A force area pushes the resting particle right, against a wall at x = 60 when there is one:
 // the wall sends it back every time, and it never gets through.
 TEST(PIEffectRun, ADeflectorHoldsAParticleAForceAreaPushesAtIt)
 {
     for (bool walled : {true, false}) {
         SCOPED_TRACE(walled ? "walled" : "open");
-        WEffect fx = CollisionEffect();
-        TavoTest::WForce force;
-        force.strength = WCurve::Constant(10.0f);
-        force.width = WCurve::Constant(1000.0f);
-        force.height = WCurve::Constant(1000.0f);
-        fx.layers[0].forces.push_back(force);
+        WEffect fx = PushedEffect();
         if (walled)
             fx.layers[0].deflectors.push_back(Wall(60.0f, 1.0f, 1.0f, 1.0f));
         TableImageEffect effect;
@@ -273,6 +331,36 @@ TEST(PIEffectRun, ADeflectorHoldsAParticleAForceAreaPushesAtIt)
             EXPECT_GT(farthest, 100.0f);
             EXPECT_EQ(returns, 0);
         }
+    }
+}
+
+// A deflector's jitter width moves the wall along its normal by the particle's own jitter: the
+// wall from (60, 0) down to (60, 100), 20 wide in jitter, stands at 60 - 20 x jitter for the
+// particle a force area pushes at it from x = 50.
+TEST(PIEffectRun, ADeflectorStandsWhereTheParticlesJitterMovesIt)
+{
+    struct Case {
+        float jitter, wall;
+    };
+    for (const Case c : {Case{0.0f, 60.0f}, Case{-0.25f, 65.0f}, Case{0.25f, 55.0f}}) {
+        SCOPED_TRACE(c.jitter);
+        WEffect fx = PushedEffect();
+        TavoTest::WDeflector wall = Wall(60.0f, 1.0f, 1.0f, 1.0f);
+        wall.jitterWidth = 20.0f;
+        fx.layers[0].deflectors.push_back(wall);
+        TableImageEffect effect;
+        ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+        effect.Update();
+        ASSERT_EQ(effect.CountParticles(), 1);
+        Tavo::Particle* p = FirstParticle(effect);
+        p->jitter = c.jitter;
+        float farthest = p->transform.tx;
+        for (int tick = 0; tick < 100; ++tick) {
+            effect.Update();
+            farthest = std::max(farthest, p->transform.tx);
+        }
+        EXPECT_LE(farthest, c.wall);
+        EXPECT_GT(farthest, c.wall - 5.0f);  // it did reach the wall
     }
 }
 

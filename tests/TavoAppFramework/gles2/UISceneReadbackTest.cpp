@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../resources/ResourceTestSupport.h"
 #include "GLDeviceFixture.h"
 #include "TavoAppFramework/app/AppSeams.h"
 #include "TavoAppFramework/gles2/DeviceImage.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/SysFont.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/resources/ResourceGroup.h"
+#include "TavoAppFramework/resources/ResourceManager.h"
 #include "TavoAppFramework/widgets/MultilineEditWidget.h"
 #include "TavoAppFramework/widgets/UIData.h"
 #include "TavoAppFramework/widgets/UIImage.h"
@@ -22,7 +27,25 @@ namespace UISceneReadbackTesting {
 
 using GLDeviceTesting::ColorNear;
 
-class UISceneReadbackTest : public GLDeviceTesting::GLDeviceTest {};
+class UISceneReadbackTest : public GLDeviceTesting::GLDeviceTest {
+protected:
+    // One frame of the built scene as the widget manager draws it, over a black screen.
+    void DrawOnBlack(Tavo::UIBase& root)
+    {
+        Tavo::WidgetManager manager;
+        manager.SetScreenRects(Tavo::TRect<int>(0, 0, kWidth, kHeight), Tavo::TRect<int>(0, 0, kWidth, kHeight));
+        manager.AddWidget(&root);
+        mDriver->BeginFrame();
+        {
+            Tavo::Graphics g(mDriver->GetScreenImage());
+            g.SetColor(Tavo::Color(0, 0, 0));
+            g.FillRect(0, 0, kWidth, kHeight);
+            manager.DrawScreen(&g);
+        }
+        mDriver->Present();
+        manager.RemoveWidget(&root);
+    }
+};
 
 // A scene of a picture stretched over 40 x 30 pixels at (20, 20) and a yellow label whose
 // text box starts at (100, 10) inside an element placed at (200, 40).
@@ -56,18 +79,7 @@ TEST_F(UISceneReadbackTest, BuiltSceneDrawsItsPictureAndLabel)
     ASSERT_EQ(title->name, "Title");
     title->label.font = &font;
 
-    Tavo::WidgetManager manager;
-    manager.SetScreenRects(Tavo::TRect<int>(0, 0, kWidth, kHeight), Tavo::TRect<int>(0, 0, kWidth, kHeight));
-    manager.AddWidget(&root);
-    mDriver->BeginFrame();
-    {
-        Tavo::Graphics g(mDriver->GetScreenImage());
-        g.SetColor(Tavo::Color(0, 0, 0));
-        g.FillRect(0, 0, kWidth, kHeight);
-        manager.DrawScreen(&g);
-    }
-    mDriver->Present();
-    manager.RemoveWidget(&root);
+    DrawOnBlack(root);
 
     // The picture fills its element's rectangle and nothing beyond it.
     EXPECT_TRUE(ColorNear(Pixel(21, 21), 255, 0, 0));
@@ -174,18 +186,7 @@ TEST_F(UISceneReadbackTest, EachSliceModeDrawsItsPiecesOfThePicture)
         element->mImageComponent.SwitchImage(picture.get());
     }
 
-    Tavo::WidgetManager manager;
-    manager.SetScreenRects(Tavo::TRect<int>(0, 0, kWidth, kHeight), Tavo::TRect<int>(0, 0, kWidth, kHeight));
-    manager.AddWidget(&root);
-    mDriver->BeginFrame();
-    {
-        Tavo::Graphics g(mDriver->GetScreenImage());
-        g.SetColor(Tavo::Color(0, 0, 0));
-        g.FillRect(0, 0, kWidth, kHeight);
-        manager.DrawScreen(&g);
-    }
-    mDriver->Present();
-    manager.RemoveWidget(&root);
+    DrawOnBlack(root);
 
     for (const Case& c : cases)
         for (const Probe& p : c.probes)
@@ -195,6 +196,106 @@ TEST_F(UISceneReadbackTest, EachSliceModeDrawsItsPiecesOfThePicture)
 
     root.RemoveAllWidgets(true, true);
     Tavo::UnloadUIData();
+}
+
+// Image services whose every decoded file is an 8 x 8 device picture, red on its left half and
+// blue on its right, as the manifest's image entries load in the program.
+class UISceneHalvesImages : public Tavo::IResourceImageServices {
+public:
+    Tavo::RtClass* GetImageClass() override { return Tavo::Image::StaticRtClass(); }
+    bool IsDeviceImage(Tavo::BaseResource* image) override { return image != nullptr; }
+    Tavo::BaseResource* CreateDeviceImage(const std::string&, int32_t width, int32_t height) override
+    {
+        auto* image = new Tavo::DeviceImage();
+        image->Create(width, height);
+        return image;
+    }
+    Tavo::BaseResource* LoadOptimizedImage(const std::string&) override { return nullptr; }
+    Tavo::BaseResource* DecodeImageFile(const std::string&, int32_t, bool) override
+    {
+        auto* image = new Tavo::DeviceImage();
+        image->Create(8, 8);
+        for (int i = 0; i < 64; ++i)
+            image->GetPixels()[i] = i % 8 < 4 ? 0xFFFF0000u : 0xFF0000FFu;
+        image->PixelsChanged();
+        return image;
+    }
+    void MarkUngroupedShared(Tavo::BaseResource*) override {}
+    std::string GetImageName(Tavo::BaseResource*) override { return std::string(); }
+    void ApplyEntrySettings(Tavo::BaseResource*, const Tavo::ImageEntrySettings&) override {}
+};
+
+// Elements that name their picture by resource id, as the program's scenes do: the id finds
+// the loaded picture, which each element draws its own way (here plainly and mirrored); "NONE"
+// keeps the picture an element already has, and an id that names nothing leaves the element
+// without one, drawing nothing.
+const char* const kNamedPictureScene = R"({"res_640_960": {"Named": {
+    "CHILDREN": {"0": "Plain", "1": "Mirrored", "2": "Kept", "3": "Missing"},
+    "Plain": {"TYPE": "Image", "BOUNDS": {"x": 0, "y": 8, "w": 32, "h": 32},
+              "IMAGE": {"ID": "IMAGE_HALVES", "BOUNDS": {"x": 0, "y": 0, "w": 32, "h": 32}}},
+    "Mirrored": {"TYPE": "Image", "BOUNDS": {"x": 40, "y": 8, "w": 32, "h": 32},
+                 "IMAGE": {"ID": "IMAGE_HALVES", "BOUNDS": {"x": 0, "y": 0, "w": 32, "h": 32}, "FLIP_HORIZ": true}},
+    "Kept": {"TYPE": "Image", "BOUNDS": {"x": 80, "y": 8, "w": 32, "h": 32},
+             "IMAGE": {"ID": "IMAGE_HALVES", "BOUNDS": {"x": 0, "y": 0, "w": 32, "h": 32}}},
+    "Missing": {"TYPE": "Image", "BOUNDS": {"x": 120, "y": 8, "w": 32, "h": 32},
+                "IMAGE": {"ID": "IMAGE_NOT_IN_THE_MANIFEST", "BOUNDS": {"x": 0, "y": 0, "w": 32, "h": 32}}}
+}}})";
+
+TEST_F(UISceneReadbackTest, ElementsDrawThePicturesTheirResourceIdsName)
+{
+    std::map<std::string, std::vector<uint8_t>> files;
+    files["res.rton"] = TavoResourceTest::WriteRton(TavoResourceTest::Manifest({TavoResourceTest::Simple(
+        "UI", {TavoResourceTest::Res("Image", TavoResourceTest::PathOf({"ui", "halves.png"}), "IMAGE_HALVES", 1)})}));
+    UISceneHalvesImages images;
+    Tavo::ResourceManagerServices services;
+    services.mReadDataFile = [&files](const std::string& path, std::vector<uint8_t>& bytes) {
+        bytes = files[path];
+        return !bytes.empty();
+    };
+    services.mImages = &images;
+    services.mPopup = [](const std::string&) {};
+    Tavo::ResourceManager resources(services);
+    Tavo::SetAppResourceManager(&resources);
+    ASSERT_TRUE(resources.Init(640, 640, {}, "", "res.rton", 0)) << resources.GetError();
+    ASSERT_TRUE(resources.FindGroup("UI")->Load()) << resources.GetError();
+
+    Tavo::LoadUIDataText(kNamedPictureScene, 640, 960);
+    Tavo::UILibSceneBuilder builder(2);
+    Tavo::UIBase root;
+    root.Resize(0, 0, kWidth, kHeight);
+    ASSERT_TRUE(builder.CreateScene("Named", nullptr, &root));
+    Tavo::UIImage* plain = builder.GetImage("Plain", &root);
+    ASSERT_NE(plain->mImageComponent.mImage, nullptr);
+    EXPECT_EQ(plain->mDefaultImage, plain->mImageComponent.mImage);
+    Tavo::UIImage* missing = builder.GetImage("Missing", &root);
+    EXPECT_EQ(missing->mImageComponent.mImage, nullptr);
+    EXPECT_EQ(missing->mDefaultImage, nullptr);
+    // The same element read again with "NONE" keeps its picture and takes the new flag.
+    Tavo::UIImage* kept = builder.GetImage("Kept", &root);
+    Tavo::JsonReader reader;
+    Tavo::StructuredData again;
+    std::string none = R"({"IMAGE": {"ID": "NONE", "FLIP_HORIZ": true}})";
+    ASSERT_TRUE(reader.Parse(none.data(), none.data() + none.size(), again, nullptr));
+    kept->mImageComponent.LoadProperties(Tavo::FindUIObject(again.GetRoot(), ".IMAGE"));
+    EXPECT_EQ(kept->mImageComponent.mImage, plain->mImageComponent.mImage);
+
+    DrawOnBlack(root);
+
+    struct Probe {
+        int x, y, r, g, b;
+    };
+    const Probe probes[] = {
+        {4, 24, 255, 0, 0},  {28, 24, 0, 0, 255},   // Plain: red, then blue
+        {44, 24, 0, 0, 255}, {68, 24, 255, 0, 0},   // Mirrored
+        {84, 24, 0, 0, 255}, {108, 24, 255, 0, 0},  // Kept, mirrored by its second reading
+        {124, 24, 0, 0, 0},  {148, 24, 0, 0, 0},    // Missing: nothing drawn
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(ColorNear(Pixel(p.x, p.y), p.r, p.g, p.b)) << "at " << p.x << ", " << p.y;
+
+    root.RemoveAllWidgets(true, true);
+    Tavo::UnloadUIData();
+    Tavo::SetAppResourceManager(nullptr);
 }
 
 // The window as the desktop shell sees it: text input switched on and off, clipboard text.
