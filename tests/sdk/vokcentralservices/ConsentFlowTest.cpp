@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vokcentralservices::test {
 
 namespace {
@@ -497,6 +499,92 @@ TEST_F(ConsentFlow, ATeenAskingForTheTrackingPromptDoesNotGetIt)
     EXPECT_TRUE(host->results[0].status.teen);
     EXPECT_FALSE(host->results[0].status.adsAccepted);
     EXPECT_EQ(platform->storeValue("Teen"), "true");
+}
+
+TEST_F(ConsentFlow, TheTrackingAnswerDecidesTheFollowUpAndHowTheConsentFormSeesThePlayer)
+{
+    // An adult where no age is asked, in a consent-management region: the tracking prompt comes
+    // first, then the form, which is told to treat a player who refused tracking as under age.
+    struct Case {
+        std::int32_t answer;
+        const char* event;
+        const char* advertisingId;
+        const char* profileText;
+        bool formSeesAMinor;
+        bool settingInteractable;
+        bool adsAccepted;
+    };
+    for (const Case& c :
+         {Case{kTrackingAuthorized, "APPLE_ATT_AUTHORIZED", "ad-id-1", "Authorized", false, false, true},
+          Case{kTrackingDenied, "APPLE_ATT_DENIED", nullptr, "Denied", true, true, false}}) {
+        SCOPED_TRACE(c.event);
+        config.forceAgeGate = false;
+        tags->answer = R"({"gdprApplies": true,
+            "meta": {"noticeVersion": 1, "ageGateVersion": 1, "behavioralAdsConsentVersion": 1}})";
+        platform->advertisingId = "ad-id-1";
+        page->attSupported = true;
+        page->trackingStatus = kTrackingNotDetermined;
+        page->trackingAnswer = c.answer;
+        page->cmpRegion = true;
+        page->cmpAnswer = CmpAnswer{false, "1111111111", "0100001111", "", "", ""};
+        page->cmpForms.clear();
+        makeService();
+        service->show("appTrackingTransparency");
+        EXPECT_EQ(profile->value("att_status", true), c.profileText);
+        const auto events = published("consentEvent");
+        // This case's answer is the last one published.
+        const auto result = std::find_if(events.rbegin(), events.rend(), [](const RecordedEvent& e) {
+            return e.json()["type"] == "APPLE_ATT_RESULTS";
+        });
+        ASSERT_NE(result, events.rend());
+        EXPECT_EQ(result->json()["event"], c.event);
+        if (c.advertisingId)
+            EXPECT_EQ(result->json()["data"]["idfa"], c.advertisingId);
+        else
+            EXPECT_FALSE(result->json().contains("data") && result->json()["data"].contains("idfa"));
+        EXPECT_TRUE(page->cmpForms.empty());  // the form waits for the prompt's follow-up
+
+        platform->runTimers();
+        ASSERT_EQ(page->cmpForms.size(), 1u);
+        EXPECT_EQ(page->cmpForms.back(), std::make_pair(false, c.formSeesAMinor));
+        ASSERT_FALSE(host->results.empty());
+        EXPECT_EQ(host->results.back().placement,
+                  c.answer == kTrackingAuthorized ? "targetedAds" : "QZTargetedMarketing");
+        EXPECT_EQ(host->results.back().status.attAccepted, c.answer == kTrackingAuthorized);
+        EXPECT_EQ(host->results.back().status.adsAccepted, c.adsAccepted);
+        EXPECT_EQ(service->isTargetedAdsSettingAvailable(), c.settingInteractable);
+        EXPECT_TRUE(page->payloads.empty());
+        service.reset();
+        host->results.clear();
+        profile->writes.clear();
+    }
+}
+
+TEST_F(ConsentFlow, TheHostsOverridesReplaceThePagesMembers)
+{
+    for (const bool disabled : {false, true}) {
+        SCOPED_TRACE(disabled ? "overrides switched off" : "overrides on");
+        config.consentFormOverridesDisabled = disabled;
+        tags->answer = kFullConfig;
+        page->payloads.clear();
+        makeService();
+        service->setConsentFormOverrides({{"show_privacy_settings", true}, {"app_name", "Other"}});
+        service->show("launch");
+        ASSERT_EQ(page->payloads.size(), 1u);
+        Json payload = Json::parse(page->payloads.back());
+        EXPECT_EQ(payload["show_privacy_settings"], !disabled);
+        EXPECT_EQ(payload["app_name"], disabled ? "Game" : "Other");
+        EXPECT_EQ(payload["show_terms_update"], true);  // members without an override stay computed
+
+        // A later map replaces the whole earlier one.
+        service->setConsentFormOverrides({{"app_name", "Third"}});
+        service->show("TOS");
+        ASSERT_EQ(page->payloads.size(), 2u);
+        payload = Json::parse(page->payloads.back());
+        EXPECT_EQ(payload["show_privacy_settings"], false);
+        EXPECT_EQ(payload["app_name"], disabled ? "Game" : "Third");
+        service.reset();
+    }
 }
 
 TEST_F(ConsentFlow, TheConsentManagementFormRecordsTheAdsAnswer)
