@@ -560,6 +560,113 @@ TEST_F(ConsentFlow, TheTrackingAnswerDecidesTheFollowUpAndHowTheConsentFormSeesT
     }
 }
 
+TEST_F(ConsentFlow, WhereCcpaAppliesForAdsTheAdsAnswerIsKeptAsTheOptOut)
+{
+    // Under the global opt-out mode CCPA applies for ads wherever GDPR does not; without it the
+    // device's CCPA answer decides.
+    struct Case {
+        const char* name;
+        bool globalOptOut;
+        bool gdpr;
+        bool ccpaDevice;
+        std::vector<std::string> answers;
+        bool appliesForAds;
+        const char* storedOptOut;  // "ccpa"/"opt", or nullptr when nothing is stored
+        const char* profileOptOut;
+    };
+    const Case cases[] = {
+        {"opt-out mode outside GDPR, no ads answer", true, false, false, {"NOTICE_ACCEPTED"}, true, "true", "true"},
+        {"device CCPA, ads accepted",
+         false,
+         true,
+         true,
+         {"NOTICE_ACCEPTED", "ADS_CONSENT_ACCEPTED"},
+         true,
+         "false",
+         "false"},
+        {"opt-out mode under GDPR",
+         true,
+         true,
+         true,
+         {"NOTICE_ACCEPTED", "ADS_CONSENT_ACCEPTED"},
+         false,
+         nullptr,
+         "<none>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform = std::make_shared<ManualClockPlatform>();
+        platform->now = localTime(2023, 6, 1);
+        profile = std::make_shared<ProfileRecorder>();
+        config.globalOptModeEnabled = c.globalOptOut;
+        tags->answer = std::string(R"({"ageGateApplies": true, "gdprApplies": )") + (c.gdpr ? "true" : "false") +
+                       R"(, "ccpaAppliesDevice": )" + (c.ccpaDevice ? "true" : "false") +
+                       R"(, "meta": {"noticeVersion": 1, "ageGateVersion": 1, "behavioralAdsConsentVersion": 1}})";
+        page->pageEvents = c.answers;
+        page->pageResult = R"({"date_of_birth": "1990-05"})";
+        makeService();
+        service->show("launch");
+        ASSERT_FALSE(host->results.empty());
+        EXPECT_EQ(host->results.back().ccpaApplies, c.appliesForAds);
+        const Json status = published("consentStatusUpdated").back().json();
+        EXPECT_EQ(status["ccpaAppliesForAds"], c.appliesForAds);
+        EXPECT_EQ(status["ccpaAppliesOutsideOfAds"], c.ccpaDevice);
+        const auto stored = platform->settings();
+        if (c.storedOptOut) {
+            EXPECT_EQ(stored.count("ccpa_apply") ? stored.at("ccpa_apply") : "<none>", "true");
+            EXPECT_EQ(stored.count("ccpa_opt") ? stored.at("ccpa_opt") : "<none>", c.storedOptOut);
+        } else {
+            EXPECT_EQ(stored.count("ccpa_apply") + stored.count("ccpa_opt"), 0u);
+        }
+        EXPECT_EQ(profile->value("CCPA_OPT_OUT", false), c.profileOptOut);
+        service.reset();
+    }
+}
+
+TEST_F(ConsentFlow, APlayerFromBeforeConsentWasKeptIsGrandfatheredAsAPreExistingMinor)
+{
+    // With grandfathering on, a configuration load that timed out records whether the install is
+    // older than the consent records; a child's age given afterwards is pre-existing only then.
+    struct Case {
+        const char* name;
+        bool timesOut;
+        bool freshInstall;
+        const char* storedTimeout;  // "agegate"/"timeoutpreexisting"
+        bool preExisting;
+    };
+    const Case cases[] = {
+        {"timed out, an older install", true, false, "true", true},
+        {"timed out, a fresh install", true, true, "false", false},
+        {"loaded, an older install", false, false, "<none>", true},
+        {"loaded, a fresh install", false, true, "<none>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform = std::make_shared<ManualClockPlatform>();
+        platform->now = localTime(2023, 6, 1);
+        config.grandfathering = true;
+        tags->answer = c.timesOut ? std::optional<std::string>() : std::optional<std::string>(kFullConfig);
+        // The app's own consent page stands in when the configuration does not come.
+        page->localUrl = "file:///consentform.html";
+        page->localDescription = R"({"noticeVersion": 1, "ageGateVersion": 1, "behavioralAdsConsentVersion": 1})";
+        page->pageEvents = {"NOTICE_ACCEPTED"};
+        page->pageResult = R"({"date_of_birth": "2015-01"})";
+        host->results.clear();
+        makeService();
+        service->setFreshInstall(c.freshInstall);
+        service->show("launch");
+        platform->runTimers();
+        ASSERT_EQ(host->results.size(), 1u);
+        EXPECT_TRUE(host->results[0].status.underAge);
+        EXPECT_EQ(host->results[0].status.preExistingUnderAge, c.preExisting);
+        const auto stored = platform->settings();
+        EXPECT_EQ(stored.count("agegate_timeoutpreexisting") ? stored.at("agegate_timeoutpreexisting") : "<none>",
+                  c.storedTimeout);
+        EXPECT_EQ(stored.at("agegate_preexistingunderage"), c.preExisting ? "true" : "false");
+        service.reset();
+    }
+}
+
 TEST_F(ConsentFlow, TheHostsOverridesReplaceThePagesMembers)
 {
     for (const bool disabled : {false, true}) {
