@@ -37,6 +37,9 @@ public:
     bool supportsAppTrackingTransparency() override { return mTracking->isAppTrackingAvailable(); }
     std::int32_t requestTrackingStatus() override { return mTracking->getAppTrackingStatus(); }
     void requestTrackingAuthorization(std::function<void(std::int32_t)> callback) override;
+    // The desktop has no settings page of the app's own to open. The consent page asks for it only
+    // beside the privacy-settings question, which is put only where the tracking prompt exists and
+    // was not answered yes; this platform has no tracking prompt (its proxy reports it missing).
     void openAppSettings() override {}
     void localConsentForm(std::string& url, std::string& description) override;
     void showConsent(const std::string& payload, TextCallback onEvent, TextCallback onResult) override;

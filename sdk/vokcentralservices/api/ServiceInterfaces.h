@@ -88,6 +88,10 @@ public:
         virtual void onConsentUpdated(const ConsentResult& result) = 0;
     };
     virtual ~IConsent() = default;
+    // Members the host sets into every consent page's payload, each replacing the computed member
+    // of its key; a later call replaces the whole map. Ignored where the configuration switches
+    // the overrides off ("disabled.consentFormOverrides").
+    virtual void setConsentFormOverrides(const std::map<std::string, Json>& overrides) { (void)overrides; }
     virtual void setCallback(std::shared_ptr<Callback> callback) = 0;
     // "launch" or "settings".
     virtual void show(const std::string& placement) = 0;

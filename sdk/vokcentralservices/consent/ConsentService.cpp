@@ -154,12 +154,21 @@ ConsentService::ConsentService(std::shared_ptr<IPlatform> platform_, std::shared
       attAppliesForCMPShow(config.attAppliesForCMPShow), timeToWaitAfterAttMs(config.timeToWaitAfterATTMS),
       cmpPurposeConsentAcceptMask(config.cmpPurposeConsentAcceptMask),
       cmpPurposeLegitimateInterestAcceptMask(config.cmpPurposeLegitimateInterestAcceptMask),
-      grandFatheringSupported(config.grandfathering), forceGDPR(config.forceGDPR), gdprApplies(true),
-      forceAgeGate(config.forceAgeGate), ageGateApplies(true), forceAgeOut(config.forceAgeOut),
-      forceAgeValue(static_cast<std::int32_t>(config.forceAgeValue)), globalOptOutMode(config.globalOptModeEnabled)
+      consentFormOverridesDisabled(config.consentFormOverridesDisabled), grandFatheringSupported(config.grandfathering),
+      forceGDPR(config.forceGDPR), gdprApplies(true), forceAgeGate(config.forceAgeGate), ageGateApplies(true),
+      forceAgeOut(config.forceAgeOut), forceAgeValue(static_cast<std::int32_t>(config.forceAgeValue)),
+      globalOptOutMode(config.globalOptModeEnabled)
 {
     if (forceAgeOut)
         logger.info("ForceAgeOut");
+}
+
+void ConsentService::setConsentFormOverrides(const std::map<std::string, Json>& overrides)
+{
+    if (consentFormOverridesDisabled)
+        return;
+    std::lock_guard lock(overridesLock);
+    consentFormOverrides = overrides;
 }
 
 void ConsentService::setCallback(std::shared_ptr<Callback> cb)
@@ -622,8 +631,11 @@ void ConsentService::tryShow(const std::string& placement)
         payload["aged_up"] = agedUp;
         payload["show_age_up_msg"] = !hasInternalTargetedAds;
         payload["show_qz_targeted_marketing"] = f.targetedMarketing;
-        for (const auto& [key, value] : consentFormOverrides)
-            payload[key] = value;
+        {
+            std::lock_guard lock(overridesLock);
+            for (const auto& [key, value] : consentFormOverrides)
+                payload[key] = value;
+        }
         std::shared_ptr<Callback> host;
         {
             std::lock_guard lock(callbackLock);

@@ -74,6 +74,7 @@ public:
                                                   std::weak_ptr<IProfileService> profile,
                                                   const CentralServicesConfig& config, std::string appName);
 
+    void setConsentFormOverrides(const std::map<std::string, Json>& overrides) override;
     void setCallback(std::shared_ptr<Callback> callback) override;
     void show(const std::string& placement) override;
     bool isTargetedAdsSettingAvailable() override;
@@ -174,7 +175,10 @@ private:
     std::string cmpPurposeLegitimateInterestAcceptMask;
     std::string consentFormUrl;
     std::shared_ptr<DocumentDescription> documentDescription;
+    // Set by the host's thread, read by the run's: guarded by overridesLock.
+    std::mutex overridesLock;
     std::map<std::string, Json> consentFormOverrides;
+    bool consentFormOverridesDisabled;
     bool grandFatheringSupported;
     bool forceGDPR;
     bool gdprApplies;

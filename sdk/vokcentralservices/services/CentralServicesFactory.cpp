@@ -246,6 +246,10 @@ std::shared_ptr<ICentralServices> createVokCentralServices(std::shared_ptr<IPlat
         }
         tags = std::make_shared<Tags>(platform, *parts.logger, parts.network, std::move(settings));
         parts.tags = tags;
+        // The preloads go to the name-based client itself, also where the router below takes its
+        // place: every start with an analytics id from an earlier run refreshes the two modules'
+        // configuration tags and registers them as bases, not only the start that stores the
+        // first id (a router that took the calls would drop them on every later start).
         tags->preloadConfigTag("SDK_CONFIG_VOKAPPTRACKING", "VokAppTracking");
         tags->preloadConfigTag("SDK_CONFIG_VOKADS", "VokAds");
         if (!c.tags2Disabled) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vokcentralservices::test {
 
 namespace {
@@ -497,6 +499,199 @@ TEST_F(ConsentFlow, ATeenAskingForTheTrackingPromptDoesNotGetIt)
     EXPECT_TRUE(host->results[0].status.teen);
     EXPECT_FALSE(host->results[0].status.adsAccepted);
     EXPECT_EQ(platform->storeValue("Teen"), "true");
+}
+
+TEST_F(ConsentFlow, TheTrackingAnswerDecidesTheFollowUpAndHowTheConsentFormSeesThePlayer)
+{
+    // An adult where no age is asked, in a consent-management region: the tracking prompt comes
+    // first, then the form, which is told to treat a player who refused tracking as under age.
+    struct Case {
+        std::int32_t answer;
+        const char* event;
+        const char* advertisingId;
+        const char* profileText;
+        bool formSeesAMinor;
+        bool settingInteractable;
+        bool adsAccepted;
+    };
+    for (const Case& c :
+         {Case{kTrackingAuthorized, "APPLE_ATT_AUTHORIZED", "ad-id-1", "Authorized", false, false, true},
+          Case{kTrackingDenied, "APPLE_ATT_DENIED", nullptr, "Denied", true, true, false}}) {
+        SCOPED_TRACE(c.event);
+        config.forceAgeGate = false;
+        tags->answer = R"({"gdprApplies": true,
+            "meta": {"noticeVersion": 1, "ageGateVersion": 1, "behavioralAdsConsentVersion": 1}})";
+        platform->advertisingId = "ad-id-1";
+        page->attSupported = true;
+        page->trackingStatus = kTrackingNotDetermined;
+        page->trackingAnswer = c.answer;
+        page->cmpRegion = true;
+        page->cmpAnswer = CmpAnswer{false, "1111111111", "0100001111", "", "", ""};
+        page->cmpForms.clear();
+        makeService();
+        service->show("appTrackingTransparency");
+        EXPECT_EQ(profile->value("att_status", true), c.profileText);
+        const auto events = published("consentEvent");
+        // This case's answer is the last one published.
+        const auto result = std::find_if(events.rbegin(), events.rend(), [](const RecordedEvent& e) {
+            return e.json()["type"] == "APPLE_ATT_RESULTS";
+        });
+        ASSERT_NE(result, events.rend());
+        EXPECT_EQ(result->json()["event"], c.event);
+        if (c.advertisingId)
+            EXPECT_EQ(result->json()["data"]["idfa"], c.advertisingId);
+        else
+            EXPECT_FALSE(result->json().contains("data") && result->json()["data"].contains("idfa"));
+        EXPECT_TRUE(page->cmpForms.empty());  // the form waits for the prompt's follow-up
+
+        platform->runTimers();
+        ASSERT_EQ(page->cmpForms.size(), 1u);
+        EXPECT_EQ(page->cmpForms.back(), std::make_pair(false, c.formSeesAMinor));
+        ASSERT_FALSE(host->results.empty());
+        EXPECT_EQ(host->results.back().placement,
+                  c.answer == kTrackingAuthorized ? "targetedAds" : "QZTargetedMarketing");
+        EXPECT_EQ(host->results.back().status.attAccepted, c.answer == kTrackingAuthorized);
+        EXPECT_EQ(host->results.back().status.adsAccepted, c.adsAccepted);
+        EXPECT_EQ(service->isTargetedAdsSettingAvailable(), c.settingInteractable);
+        EXPECT_TRUE(page->payloads.empty());
+        service.reset();
+        host->results.clear();
+        profile->writes.clear();
+    }
+}
+
+TEST_F(ConsentFlow, WhereCcpaAppliesForAdsTheAdsAnswerIsKeptAsTheOptOut)
+{
+    // Under the global opt-out mode CCPA applies for ads wherever GDPR does not; without it the
+    // device's CCPA answer decides.
+    struct Case {
+        const char* name;
+        bool globalOptOut;
+        bool gdpr;
+        bool ccpaDevice;
+        std::vector<std::string> answers;
+        bool appliesForAds;
+        const char* storedOptOut;  // "ccpa"/"opt", or nullptr when nothing is stored
+        const char* profileOptOut;
+    };
+    const Case cases[] = {
+        {"opt-out mode outside GDPR, no ads answer", true, false, false, {"NOTICE_ACCEPTED"}, true, "true", "true"},
+        {"device CCPA, ads accepted",
+         false,
+         true,
+         true,
+         {"NOTICE_ACCEPTED", "ADS_CONSENT_ACCEPTED"},
+         true,
+         "false",
+         "false"},
+        {"opt-out mode under GDPR",
+         true,
+         true,
+         true,
+         {"NOTICE_ACCEPTED", "ADS_CONSENT_ACCEPTED"},
+         false,
+         nullptr,
+         "<none>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform = std::make_shared<ManualClockPlatform>();
+        platform->now = localTime(2023, 6, 1);
+        profile = std::make_shared<ProfileRecorder>();
+        config.globalOptModeEnabled = c.globalOptOut;
+        tags->answer = std::string(R"({"ageGateApplies": true, "gdprApplies": )") + (c.gdpr ? "true" : "false") +
+                       R"(, "ccpaAppliesDevice": )" + (c.ccpaDevice ? "true" : "false") +
+                       R"(, "meta": {"noticeVersion": 1, "ageGateVersion": 1, "behavioralAdsConsentVersion": 1}})";
+        page->pageEvents = c.answers;
+        page->pageResult = R"({"date_of_birth": "1990-05"})";
+        makeService();
+        service->show("launch");
+        ASSERT_FALSE(host->results.empty());
+        EXPECT_EQ(host->results.back().ccpaApplies, c.appliesForAds);
+        const Json status = published("consentStatusUpdated").back().json();
+        EXPECT_EQ(status["ccpaAppliesForAds"], c.appliesForAds);
+        EXPECT_EQ(status["ccpaAppliesOutsideOfAds"], c.ccpaDevice);
+        const auto stored = platform->settings();
+        if (c.storedOptOut) {
+            EXPECT_EQ(stored.count("ccpa_apply") ? stored.at("ccpa_apply") : "<none>", "true");
+            EXPECT_EQ(stored.count("ccpa_opt") ? stored.at("ccpa_opt") : "<none>", c.storedOptOut);
+        } else {
+            EXPECT_EQ(stored.count("ccpa_apply") + stored.count("ccpa_opt"), 0u);
+        }
+        EXPECT_EQ(profile->value("CCPA_OPT_OUT", false), c.profileOptOut);
+        service.reset();
+    }
+}
+
+TEST_F(ConsentFlow, APlayerFromBeforeConsentWasKeptIsGrandfatheredAsAPreExistingMinor)
+{
+    // With grandfathering on, a configuration load that timed out records whether the install is
+    // older than the consent records; a child's age given afterwards is pre-existing only then.
+    struct Case {
+        const char* name;
+        bool timesOut;
+        bool freshInstall;
+        const char* storedTimeout;  // "agegate"/"timeoutpreexisting"
+        bool preExisting;
+    };
+    const Case cases[] = {
+        {"timed out, an older install", true, false, "true", true},
+        {"timed out, a fresh install", true, true, "false", false},
+        {"loaded, an older install", false, false, "<none>", true},
+        {"loaded, a fresh install", false, true, "<none>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform = std::make_shared<ManualClockPlatform>();
+        platform->now = localTime(2023, 6, 1);
+        config.grandfathering = true;
+        tags->answer = c.timesOut ? std::optional<std::string>() : std::optional<std::string>(kFullConfig);
+        // The app's own consent page stands in when the configuration does not come.
+        page->localUrl = "file:///consentform.html";
+        page->localDescription = R"({"noticeVersion": 1, "ageGateVersion": 1, "behavioralAdsConsentVersion": 1})";
+        page->pageEvents = {"NOTICE_ACCEPTED"};
+        page->pageResult = R"({"date_of_birth": "2015-01"})";
+        host->results.clear();
+        makeService();
+        service->setFreshInstall(c.freshInstall);
+        service->show("launch");
+        platform->runTimers();
+        ASSERT_EQ(host->results.size(), 1u);
+        EXPECT_TRUE(host->results[0].status.underAge);
+        EXPECT_EQ(host->results[0].status.preExistingUnderAge, c.preExisting);
+        const auto stored = platform->settings();
+        EXPECT_EQ(stored.count("agegate_timeoutpreexisting") ? stored.at("agegate_timeoutpreexisting") : "<none>",
+                  c.storedTimeout);
+        EXPECT_EQ(stored.at("agegate_preexistingunderage"), c.preExisting ? "true" : "false");
+        service.reset();
+    }
+}
+
+TEST_F(ConsentFlow, TheHostsOverridesReplaceThePagesMembers)
+{
+    for (const bool disabled : {false, true}) {
+        SCOPED_TRACE(disabled ? "overrides switched off" : "overrides on");
+        config.consentFormOverridesDisabled = disabled;
+        tags->answer = kFullConfig;
+        page->payloads.clear();
+        makeService();
+        service->setConsentFormOverrides({{"show_privacy_settings", true}, {"app_name", "Other"}});
+        service->show("launch");
+        ASSERT_EQ(page->payloads.size(), 1u);
+        Json payload = Json::parse(page->payloads.back());
+        EXPECT_EQ(payload["show_privacy_settings"], !disabled);
+        EXPECT_EQ(payload["app_name"], disabled ? "Game" : "Other");
+        EXPECT_EQ(payload["show_terms_update"], true);  // members without an override stay computed
+
+        // A later map replaces the whole earlier one.
+        service->setConsentFormOverrides({{"app_name", "Third"}});
+        service->show("TOS");
+        ASSERT_EQ(page->payloads.size(), 2u);
+        payload = Json::parse(page->payloads.back());
+        EXPECT_EQ(payload["show_privacy_settings"], false);
+        EXPECT_EQ(payload["app_name"], disabled ? "Game" : "Third");
+        service.reset();
+    }
 }
 
 TEST_F(ConsentFlow, TheConsentManagementFormRecordsTheAdsAnswer)

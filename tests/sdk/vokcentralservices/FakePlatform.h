@@ -48,6 +48,7 @@ public:
     std::string platformName = "ios";
     DeviceInfo deviceInfo;
     int attMinOS[3] = {0, 0, 0};
+    std::string advertisingId;
 
     std::vector<SentRequest> requests() const
     {
@@ -173,7 +174,7 @@ public:
     void showToast(const std::string&) override {}
     DeviceInfo getDeviceInfo() override { return deviceInfo; }
     std::string getPreferredLanguage() override { return "en-US"; }
-    std::string getAdvertisingId() override { return ""; }
+    std::string getAdvertisingId() override { return advertisingId; }
     void setAppTrackingMinOS(std::int32_t major, std::int32_t minor, std::int32_t micro) override
     {
         attMinOS[0] = major;
