@@ -2642,14 +2642,20 @@ std::string MakeStatsScene()
     auto group = [&bounds](const std::string& type, int x, int y, int w, int h, const std::string& children) {
         return "{\"TYPE\": \"" + type + "\", " + bounds(x, y, w, h) + ", " + children + "}";
     };
-    const std::string you = group("Image", 0, 0, 280, 80,
-                                  "\"CHILDREN\": {\"0\": \"name1\", \"1\": \"alhs\"}, \"name1\": " + text(20, 20, 260, 30) +
-                                      ", \"alhs\": " + text(20, 55, 260, 30, "\"CHILDREN\": {\"0\": \"score1\"}, \"score1\": " +
-                                                                             text(0, 35, 260, 30)));
-    const std::string them = group("Image", 320, 0, 280, 80,
-                                   "\"CHILDREN\": {\"0\": \"name1b\"}, \"name1b\": " +
-                                       text(20, 20, 260, 30, "\"CHILDREN\": {\"0\": \"score1b\"}, \"score1b\": " +
-                                                                 text(0, 35, 260, 30)));
+    // Each plate's profile picture sits at its right end, beside the name; it shows nothing until
+    // the player's picture has been downloaded.
+    const std::string picture = "{\"TYPE\": \"Image\", " + bounds(216, 4, 48, 48) + "}";
+    const std::string you = group(
+        "Image", 0, 0, 280, 80,
+        "\"CHILDREN\": {\"0\": \"name1\", \"1\": \"alhs\", \"2\": \"pic_you\"}, \"name1\": " + text(20, 20, 190, 30) +
+            ", \"alhs\": " +
+            text(20, 55, 260, 30, "\"CHILDREN\": {\"0\": \"score1\"}, \"score1\": " + text(0, 35, 260, 30)) +
+            ", \"pic_you\": " + picture);
+    const std::string them =
+        group("Image", 320, 0, 280, 80,
+              "\"CHILDREN\": {\"0\": \"name1b\", \"1\": \"pic_them\"}, \"name1b\": " +
+                  text(20, 20, 190, 30, "\"CHILDREN\": {\"0\": \"score1b\"}, \"score1b\": " + text(0, 35, 260, 30)) +
+                  ", \"pic_them\": " + picture);
     const std::string graph =
         group("Image", 40, 90, 560, 220,
               "\"CHILDREN\": {\"0\": \"graph1\", \"1\": \"graph5\"}, \"graph1\": " + text(0, 190, 100, 30) +

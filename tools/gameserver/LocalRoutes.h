@@ -332,6 +332,9 @@ constexpr uint32_t ChestLidColour(uint32_t colour)
 }
 // The address of this server's routes as the client reached it ("http://<host>/vtr/mobile/").
 std::string LocalServerAddress(const LocalRequest& request);
+// The address of another player's profile picture on this server (a disc drawn from an opaque
+// key of the player's id), as the client reached it.
+std::string RivalPictureUrl(const LocalRequest& request, const std::string& userId);
 // The colour of the store products' pictures this server draws (a catalogue entry with
 // "picture": true gets one as its "image"): one no picture of the program has.
 constexpr uint32_t kProductPictureColour = 0x1FB8E8;

@@ -3,8 +3,10 @@
 #include <cctype>
 #include <utility>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "TavoAppFramework/widgets/WebImage.h"
+#include "app/application/parts/CrashReport.h"
 #include "app/application/parts/IVtrKruspApplication.h"
 #include "app/application/WinJXApp.h"
 #include "game/features/ftue/manager/FTUEManager.h"
@@ -15,6 +17,8 @@
 #include "game/features/liveops/inhouseads/VexlinInterstitial.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
 #include "app/program/round/ProgramDailyChallenge.h"
 #include "app/program/screens/UITextPlaces.h"
 
@@ -27,6 +31,9 @@ constexpr int kDailyChallengeRewardType = 1;
 constexpr int kRareGemPictureGroup = 0;
 // The toaster manager's blocker of the page's result reveal.
 constexpr int kResultRevealToasterHold = 0;
+// The application's modal scrim, and the depth it takes under the popups over the page.
+constexpr const char* kScrimView = "DoveravoziScrim";
+constexpr const char* kScrimDepthUnderPopups = "Default";
 
 } // namespace
 
@@ -116,6 +123,28 @@ ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& a
     mHost.tutorialRunning = [] {
         const FTUEManager* tutorial = FTUEManager::GetInstance();
         return tutorial && tutorial->IsFlowRunning();
+    };
+    // The page holds the application's modal scrim as its dialogs do: their open and close sounds,
+    // and the scrim view over the menus while it is open. The page's popups are engine views drawn
+    // over the page, so the scrim lies under them as it lies under the page: they take their own
+    // taps, which the scrim at its usual depth would swallow.
+    mHost.pushModalScrim = [] {
+        if (WinJXApp* application = WinJXApp::GetInstance())
+            application->OnDialogOpened(true, false);
+        if (CocosView* scrim = CocosSceneManager::GetInstance()->GetView(kScrimView); scrim && scrim->root)
+            scrim->root->setLocalZOrder(CocosSceneManager::GetDepthValue(kScrimDepthUnderPopups));
+    };
+    mHost.popModalScrim = [] {
+        if (CocosView* scrim = CocosSceneManager::GetInstance()->GetView(kScrimView); scrim && scrim->root)
+            scrim->root->setLocalZOrder(CocosSceneManager::GetDepthValue(scrim->zDepth));
+        if (WinJXApp* application = WinJXApp::GetInstance())
+            application->OnDialogClosed();
+    };
+    // The crash report names the page while it is open; the support log tells which screen it named.
+    mHost.setCrashValue = [](const std::string& key, const std::string& value) {
+        SetCrashReportValue(key, value, false);
+        ConnectionLog::LogInfo(__LINE__, "DailyChallenge",
+                               "screen for crash reports: " + (value.empty() ? std::string("none") : value));
     };
     mPage = std::make_unique<DailyChallengeScreen>(mHost, challenge, MakeSceneBuilderHolder(app.GetSceneBuilder()));
     mWidgets.AddWidget(mPage.get());

@@ -516,6 +516,47 @@ TEST_F(DailyChallengeFlowTest, APopupOverThePageLeavesThePageInView)
     EXPECT_NE(page.At(page.width / 2, page.height / 2), popup.At(popup.width / 2, popup.height / 2));
 }
 
+// The open page is modal over the menus: it holds the application's scrim, with the dialogs' open
+// sound after its own and their close sound when the back key has slid it away, and names itself
+// in a crash's report until it goes. The menu it returns to is drawn as bright as before, with no
+// scrim left over it.
+TEST_F(DailyChallengeFlowTest, TheOpenPageHoldsTheScrimAndNamesItselfForACrashUntilItGoes)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string failure =
+        RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\nshot " + At("before.png") +
+                       "\ntap 400 830\nwait DailyChallenge\nframes 30\nkey escape\nwait MainMenu\nframes 30\nshot " +
+                       At("after.png") + "\n",
+                   "--sound-log '" + At("sound.txt") + "'");
+    ASSERT_EQ(failure, "");
+    const std::vector<std::string> sounds = SoundLog();
+    const auto opened = std::find(sounds.begin(), sounds.end(), "Play_DC_PlayButton");
+    ASSERT_NE(opened, sounds.end()) << "the page never opened";
+    const auto slid = std::find(opened, sounds.end(), "Play_DC_Buttonslide");
+    ASSERT_NE(slid, sounds.end()) << "the back key made no sound";
+    EXPECT_NE(std::find(opened, slid, "Play_generic_open"), slid) << "the page held no scrim";
+    EXPECT_NE(std::find(slid, sounds.end(), "Play_generic_close"), sounds.end()) << "the page kept its scrim";
+    // The crash report named the page while it was open, and nothing once it had gone.
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    const size_t named = log.find("screen for crash reports: DailyChallenge");
+    ASSERT_NE(named, std::string::npos);
+    EXPECT_NE(log.find("screen for crash reports: none", named), std::string::npos);
+    // The menu after the page is as bright as the menu before it.
+    TavoProgramTest::Screenshot before, after;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("before.png"), before));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("after.png"), after));
+    const auto brightness = [](const TavoProgramTest::Screenshot& picture) {
+        int64_t sum = 0;
+        for (int y = 0; y < picture.height; y += 4)
+            for (int x = 0; x < picture.width; x += 4) {
+                const uint32_t c = picture.At(x, y);
+                sum += (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF);
+            }
+        return sum;
+    };
+    EXPECT_GT(brightness(after) * 10, brightness(before) * 9) << "the menu is dimmed after the page";
+}
+
 // The game's clock is the server's: with the server's clock three days ahead of the device's, the
 // server's challenge of its own day (which on the device's clock has not begun) is today's.
 TEST_F(DailyChallengeFlowTest, TheServersClockDecidesTodaysChallenge)

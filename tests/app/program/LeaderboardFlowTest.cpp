@@ -324,6 +324,40 @@ TEST_F(WeeklyRivalFetchFlowTest, ALoggedInPlayerOpensARivalsStatisticsAndWeeklyR
     EXPECT_NE(over.find("(the recorded score): score " + std::to_string(recorded) + ","), std::string::npos) << over;
 }
 
+// A rival's statistics compare the rival with the player: the rival's name plate shows the
+// profile picture the server names for the rival (a disc on a pale ground), downloaded and drawn
+// at the plate's right end; the player's own plate, without a picture, shows none.
+TEST_F(WeeklyRivalFetchFlowTest, ARivalsStatisticsShowTheRivalsProfilePictureOnTheRivalsPlate)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The promotion over the first main menu closed, then logged in, the first row's arrow (the
+    // best rival's) and STATS in its info element.
+    const std::string script = TavoProgramTest::kClosePromotion + kLogInWeekly +
+                               "tap 555 338\nframes 40\ntap 415 385\nwait Stats\nidle\nframes 30\nshot " +
+                               At("stats.png") + "\ntexts " + At("stats.txt") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    const auto stats = ReadScreenTexts(At("stats.txt"));
+    ASSERT_EQ(FirstText(stats, ".5week_vs.stats_them.name1b"), "Rival 1") << "not the versus graph";
+    // The rival's picture was fetched from the server.
+    const auto requests = mLocal.Server().GetRequests();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const auto& request) {
+        return request.path.find("kruspV2/profilePicture/") != std::string::npos;
+    }));
+    // The plates lie at the top of the graph's area (y 390); each picture's box is 48 pixels square
+    // 216 pixels into its plate: the rival's plate starts at x 320, the player's at 0.
+    TavoProgramTest::Screenshot picture;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("stats.png"), picture));
+    const auto pale = [&picture](int x0, int y0) {
+        int count = 0;
+        for (int y = y0; y < y0 + 48; ++y)
+            for (int x = x0; x < x0 + 48; ++x)
+                count += TavoProgramTest::NearColour(picture.At(x, y), 0xEBEBEB, 6) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(pale(320 + 216, 390 + 4), 20) << "no picture on the rival's plate";
+    EXPECT_EQ(pale(216, 390 + 4), 0) << "a picture on the player's plate, who has none";
+}
+
 // A new player plays a round, the week's best, which the server keeps. After a restart, logged in,
 // the first rival's WATCH plays that rival's round, not the player's: the round the server's data
 // recorded for it, whose end shows the rival's score on the leaderboard, under the popup that asks

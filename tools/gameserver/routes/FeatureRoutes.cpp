@@ -202,6 +202,7 @@ ServerReply Leaderboard(LocalRequest& r)
         const std::string id = "weekly-" + std::to_string(i);
         rival["user_id"] = id;
         rival["name"] = "Rival " + std::to_string(i);
+        rival["pic"] = RivalPictureUrl(r, id);
         rival["player_score"] = 0;
         rival["pokeCount"] = 0;
         rival["isFlaggedAsRival"] = flags.isObject() && flags.get(id, false).asBool() ? "true" : "false";

@@ -428,6 +428,11 @@ ServerReply RegisterPoke(LocalRequest& r)
 
 }  // namespace
 
+std::string RivalPictureUrl(const LocalRequest& request, const std::string& userId)
+{
+    return ProfilePictureUrl(request, userId);
+}
+
 void RecordTournamentReports(const LocalGame& game, const std::string& reportsJson, Json::Value& player,
                              Json::Int64 provenRounds)
 {

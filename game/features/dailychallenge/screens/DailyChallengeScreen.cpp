@@ -21,6 +21,9 @@ namespace Tavo {
 
 namespace {
 
+// The crash report's key naming the screen in front.
+constexpr const char* kCrashSceneKey = "DoveravoziSceneName";
+
 // Updates a coin flight takes to reach the coin counter.
 
 std::string DcGrouped(int64_t value)
@@ -125,6 +128,10 @@ DailyChallengeScreen::~DailyChallengeScreen()
     // The page's elements go before the controller lets go of the challenge's pictures: a picture
     // several elements draw (a gem's icon on each banner) tells only one of them when it goes.
     RemoveAllWidgets(true, true);
+    if (mHoldsScrim) {
+        mHost.popModalScrim();
+        mHost.setCrashValue(kCrashSceneKey, "");
+    }
     mController->OnScreenClosed(mStartingRound);
     mController.reset();
     HoldToasters(false);
@@ -137,6 +144,13 @@ void DailyChallengeScreen::Open()
     mControllerHost.PlaySound("Play_DC_PlayButton");
     mController->StartIntro();
     mController->RefreshScreen();
+    // The open page is modal over the menus: it holds the application's scrim and names itself
+    // in a crash's report.
+    if (!mHoldsScrim) {
+        mHoldsScrim = true;
+        mHost.pushModalScrim();
+    }
+    mHost.setCrashValue(kCrashSceneKey, "DailyChallenge");
 }
 
 void DailyChallengeScreen::SetShownText(UIText* element, const std::string& text)

@@ -81,6 +81,13 @@ struct DailyChallengeScreenHost {
     Tavo::Seam<int32_t()> inHouseAdState{"DailyChallengeScreenHost::inHouseAdState"};
     Tavo::Seam<bool()> updateInHouseAd{"DailyChallengeScreenHost::updateInHouseAd"};
     Tavo::Seam<bool()> tutorialRunning{"DailyChallengeScreenHost::tutorialRunning"};
+    // The application's modal scrim, which the open page holds (its open and close sounds, the
+    // scrim view while any holder is left), and the crash report's keys, which name the page
+    // while it is open.
+    Tavo::Seam<void()> pushModalScrim{"DailyChallengeScreenHost::pushModalScrim"};
+    Tavo::Seam<void()> popModalScrim{"DailyChallengeScreenHost::popModalScrim"};
+    Tavo::Seam<void(const std::string& key, const std::string& value)> setCrashValue{
+        "DailyChallengeScreenHost::setCrashValue"};
 };
 
 class DailyChallengeScreen : public UIController,
@@ -186,6 +193,8 @@ private:
     std::unique_ptr<DailyChallengeController> mController;
     bool mStartPending = false;
     bool mStartingRound = false;
+    // Open holds the application's modal scrim once; the page's end lets it go.
+    bool mHoldsScrim = false;
     // Owned while present; in the widget tree as the last child.
     std::unique_ptr<ClickOverlay> mClickOverlay;
     // Taken out of the tree, perhaps from inside its own press; the next update deletes it.

@@ -10,10 +10,12 @@
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/TavoMatrix.h"
 #include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "TavoAppFramework/widgets/ScrollWidget.h"
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "TavoAppFramework/widgets/UIText.h"
+#include "TavoAppFramework/widgets/WebImage.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/PlayerRecord.h"
 #include "game/data/UserTracker.h"
@@ -47,6 +49,9 @@ std::string StatsCurrentUserId()
     PlayerDataCache* data = LeaderboardPlayerData();
     return data ? data->GetCurrentUserId() : std::string();
 }
+
+// The web image cache's group of the players' profile pictures, which are named by their address.
+constexpr int kProfilePictureGroup = 3;
 
 // The rank meters that counted up to their experience in this run: the log names each by its
 // number, so the support log tells which statistics page had settled on the player's experience.
@@ -165,6 +170,15 @@ CNamePlateWidget::CNamePlateWidget(UIBase* plate, const std::string& userId, con
                                                  [&](const std::string& text) { return StatsTextWidth(host, name, text); });
         name->SetText(shown, 0, false);
     }
+    // The picture is the player's downloaded profile picture; until it has come the element shows
+    // what the scene gave it.
+    m_picture = builder->GetImage(local ? ".pic_you" : ".pic_them", plate);
+    if (record)
+        m_picturePath = record->mProfilePicPath;
+    if (m_picturePath.empty() || !Present(m_picture))
+        return;
+    if (std::shared_ptr<WebImage> picture = KruspImageCache::GetImage(kProfilePictureGroup, m_picturePath))
+        m_picture->SetSharedImage(picture);
 }
 
 // ---- the graph ------------------------------------------------------------------------------

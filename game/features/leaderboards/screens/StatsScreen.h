@@ -72,6 +72,13 @@ private:
 class CNamePlateWidget : public Widget {
 public:
     CNamePlateWidget(UIBase* plate, const std::string& userId, const StatsScreenHost& host);
+    // The player's profile picture, drawn by the plate's picture element once it has come (empty:
+    // the player has none).
+    const std::string& GetPicturePath() const { return m_picturePath; }
+
+private:
+    UIImage* m_picture = nullptr;
+    std::string m_picturePath;
 };
 
 class CWeeklyTournamentWidget : public Widget {

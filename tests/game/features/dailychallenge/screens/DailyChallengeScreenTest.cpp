@@ -198,6 +198,27 @@ TEST_F(DailyChallengeScreenTest, EveryOpeningPlaysThePagesSoundAndTheMenuMusic)
     EXPECT_EQ(menuMusicStarts, 2);
 }
 
+// The open page holds the application's modal scrim once, however often it is filled again, and
+// names itself in the crash report; its end lets the scrim go and clears the name.
+TEST_F(DailyChallengeScreenTest, TheOpenPageHoldsTheScrimOnceAndNamesItselfForACrash)
+{
+    int held = 0;
+    std::vector<std::string> names;
+    screenHost.pushModalScrim = [&held] { ++held; };
+    screenHost.popModalScrim = [&held] { --held; };
+    screenHost.setCrashValue = [&names](const std::string& key, const std::string& value) {
+        names.push_back(key + "=" + value);
+    };
+    Open();
+    screen->Open();
+    EXPECT_EQ(held, 1);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), "DoveravoziSceneName=DailyChallenge");
+    screen.reset();
+    EXPECT_EQ(held, 0);
+    EXPECT_EQ(names.back(), "DoveravoziSceneName=");
+}
+
 // The page's in-house ad waits while the result reveal plays, while a tutorial runs, until the
 // page has stayed in front and until an earlier screen's cycle lets the page name its placement;
 // then it goes through one cycle: loaded once, shown, done, and not loaded again.
