@@ -83,6 +83,17 @@ ProgramFinishers::ProgramFinishers() : mStore(std::make_unique<ProgramFinisherSt
         const ContentRecord* record = mContentRecords ? mContentRecords->Find(asset) : nullptr;
         return record != nullptr && record->HasPreprestigeAnimation();
     });
+    // A gem character's act plays an animation set its content has; the content records the set.
+    FinisherTracker::ContentAnimations animations;
+    animations.has = [this](const std::string& asset, int32_t index) {
+        const ContentRecord* record = mContentRecords ? mContentRecords->Find(asset) : nullptr;
+        return record != nullptr && record->HasAnimation(index);
+    };
+    animations.select = [this](const std::string& asset, int32_t index, bool prePrestige) {
+        if (ContentRecord* record = mContentRecords ? mContentRecords->Find(asset) : nullptr)
+            record->SetSelectedAnimation(index, prePrestige);
+    };
+    tracker.SetContentAnimations(std::move(animations));
     // The server's "finisher" switch decides whether the configuration is fetched at all and
     // whether a round offers a finisher.
     tracker.SetThrottle([this] { return IsFinisherSwitchOn(); });
@@ -234,7 +245,8 @@ void ProgramFinishers::OnBoardCreated(GameBoard& board) {
             // entry sounds); the art keeps its own copy, as the content may be read again.
             if (const ContentRecord* record = records != nullptr ? records->Find(asset) : nullptr) {
                 auto names = std::make_shared<ContentRecord>(*record);
-                names->SetSelectedAnimation(0, descriptor.prePrestige);
+                // The animation set the act plays (a gem character's turn chose it).
+                names->SetSelectedAnimation(descriptor.selectedAnimation, descriptor.prePrestige);
                 art->eventName = [names](const std::string& base) { return names->GetEventName(base); };
                 // The frame the board wears while the finisher's indicator is on: the animation
                 // its selected state names, looked up when the indicator comes on.
