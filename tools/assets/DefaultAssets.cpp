@@ -1931,8 +1931,10 @@ const std::vector<std::pair<std::string, uint32_t>>& RareGemIconColours()
 
 namespace {
 
-// The finishers' animation content: the popup's frames and sounds and one animation state (the program's
-// own shapes draw the act), with a pre-prestige state for the gem character's last act.
+// The finishers' animation content: the popup's frames and sounds and two animation states (the
+// program's own shapes draw the act where their names find no animation; the first plays the
+// preview's square while the clock runs out, the second's action is the board frame's band), with
+// a pre-prestige state for the gem character's last act.
 std::string DefaultFinisherContentText()
 {
     return R"({"popup": {"introEnd": 10, "idleEnd": 20, "timerOverlapAnimFrameTrigger": 5,
@@ -1940,6 +1942,8 @@ std::string DefaultFinisherContentText()
   "resources": {"State0": {"width": 640, "prop": "prop", "actorActiveBoardFrame": "VEXANIM_FINISHER_BOARD_FRAME",
       "preview": "VEXANIM_FINISHER_PREVIEW",
       "ActorIntro": ["intro"], "ActorAction": ["action"], "ActorExit": ["exit"]},
+    "State1": {"width": 640, "prop": "prop", "ActorIntro": ["intro"], "ActorAction": ["VEXANIM_FINISHER_BOARD_FRAME"],
+      "ActorExit": ["exit"]},
     "PrePrestige": {"width": 640, "prop": "prop", "ActorIntro": ["intro"], "ActorAction": ["action"],
       "ActorExit": ["exit"]}}})";
 }
