@@ -89,8 +89,8 @@ public:
         mLogic->RecordRozazi(mChoiceName, true);
         mAccepted = true;
         KruspCore::FinisherIndicatorLogic* indicator = mLogic->GetFinisherIndicatorLogic();
-        // The rule set's base (the blazing steed's opening length) times three: the indicator lasts
-        // as long as the rules of the round say, a served rule set included.
+        // Three times the round's rule-set base (the one the blazing steed opens with): the
+        // indicator follows the rule set the round plays by.
         indicator->SetDuration(3.0f * static_cast<float>(mLogic->GetConfig()->rodudezIziruValue1));
         indicator->Start();
     }

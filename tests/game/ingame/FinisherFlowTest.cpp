@@ -428,7 +428,7 @@ TEST(FinisherFlowTest, AnAcceptedFinisherRunsEveryStateAddsItsTimeAndIsRecorded)
 }
 
 // Taking the finisher starts its indicator for three times the round's rule-set base: the built-in
-// one and one a served rule set changed.
+// one and a changed one.
 TEST(FinisherFlowTest, TheIndicatorOfATakenFinisherLastsThreeTimesTheRuleSetsBase)
 {
     for (const int base : {1100, 700}) {
