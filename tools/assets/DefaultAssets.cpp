@@ -471,8 +471,9 @@ std::vector<uint8_t> DefaultAssetsAreaSparkles(int width, int height, const std:
 // A one-image animation: the image grows from the middle for `frames` frames, as the flame gem's
 // creation and explosion bursts. Its last frame is a stop: the animation ends there and tells its
 // listener, so the board effect playing it ends too. A burst that started over would stay on the
-// board, over the gems, for the rest of the round.
-std::vector<uint8_t> DefaultAssetsBurst(const std::string& image, int size, int frames)
+// board, over the gems, for the rest of the round. With `grow` 0 the image stands still, centred
+// on the animation's place (the finishers' preview).
+std::vector<uint8_t> DefaultAssetsBurst(const std::string& image, int size, int frames, int grow = 1)
 {
     Tavo::AnimFileWriter w;
     w.Header(6, size, size).I16(1).Image(image, -size / 2, -size / 2).I16(0).U8(1).Sprite("main", 30, frames, 0, frames);
@@ -482,7 +483,7 @@ std::vector<uint8_t> DefaultAssetsBurst(const std::string& image, int size, int 
         w.U8(static_cast<uint8_t>((first ? (0x02 | 0x04 | 0x08) : 0x04) | stop));
         if (first)
             w.U8(1).AddImageObject(1, 0);
-        w.U8(1).MoveTo(1, size / 2 - frame, size / 2 - frame);
+        w.U8(1).MoveTo(1, (size / 2 - frame) * grow, (size / 2 - frame) * grow);
         if (first)
             w.Str("burst");
     }
@@ -705,19 +706,23 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
              "VexAnim", DefaultAssetsBurst("flame_ring", 64, 12));
     out.File(kEffectsGroup, "anims/flame_gem_explosion.vam", AssetKind::Animation, "VEXANIM_FLAME_GEM_EXPLOSION",
              "VexAnim", DefaultAssetsBurst("flame_ring", 64, 20));
-    // The finishers' board frame: its band and the glint that runs along it.
-    out.Picture(kEffectsGroup, "anims/finisher_frame_band.png", AssetKind::Texture, "", [] {
-        Canvas band(kFinisherBoardFrameWidth, kFinisherBoardFrameHeight);
-        band.Fill(kFinisherBoardFrameColour);
-        return band;
-    }());
-    out.Picture(kEffectsGroup, "anims/finisher_frame_glint.png", AssetKind::Texture, "", [] {
-        Canvas glint(kFinisherBoardFrameGlintWidth, kFinisherBoardFrameHeight);
-        glint.Fill(kFinisherBoardFrameGlintColour);
-        return glint;
-    }());
+    // The finishers' board frame (its band and the glint that runs along it) and their preview: still
+    // pictures of one colour each.
+    const auto solid = [](int width, int height, unsigned colour) {
+        Canvas picture(width, height);
+        picture.Fill(colour);
+        return picture;
+    };
+    out.Picture(kEffectsGroup, "anims/finisher_frame_band.png", AssetKind::Texture, "",
+                solid(kFinisherBoardFrameWidth, kFinisherBoardFrameHeight, kFinisherBoardFrameColour));
+    out.Picture(kEffectsGroup, "anims/finisher_frame_glint.png", AssetKind::Texture, "",
+                solid(kFinisherBoardFrameGlintWidth, kFinisherBoardFrameHeight, kFinisherBoardFrameGlintColour));
     out.File(kEffectsGroup, "anims/finisher_board_frame.vam", AssetKind::Animation, kFinisherBoardFrameAnim, "VexAnim",
              MakeFinisherBoardFrameAnimation());
+    out.Picture(kEffectsGroup, "anims/finisher_preview.png", AssetKind::Texture, "",
+                solid(kFinisherPreviewSize, kFinisherPreviewSize, kFinisherPreviewColour));
+    out.File(kEffectsGroup, "anims/finisher_preview.vam", AssetKind::Animation, kFinisherPreviewAnim, "VexAnim",
+             DefaultAssetsBurst("finisher_preview", kFinisherPreviewSize, kFinisherPreviewFrames, 0));
     // The token gems' burst: a solid ring of its own colour, growing for half a second.
     out.Picture(kEffectsGroup, "anims/token_ring.png", AssetKind::Texture, "", [] {
         Canvas ring(64, 64);
@@ -1926,14 +1931,19 @@ const std::vector<std::pair<std::string, uint32_t>>& RareGemIconColours()
 
 namespace {
 
-// The finishers' animation content: the popup's frames and sounds and one animation state (the program's
-// own shapes draw the act), with a pre-prestige state for the gem character's last act.
+// The finishers' animation content: the popup's frames and sounds and two animation states (the
+// program's own shapes draw the act where their names find no animation; the first plays the
+// preview's square while the clock runs out, the second's action is the board frame's band), with
+// a pre-prestige state for the gem character's last act.
 std::string DefaultFinisherContentText()
 {
     return R"({"popup": {"introEnd": 10, "idleEnd": 20, "timerOverlapAnimFrameTrigger": 5,
     "sounds": [{"soundID": "open", "atFrame": 3}, {"soundID": "settle", "atFrame": 10}]},
   "resources": {"State0": {"width": 640, "prop": "prop", "actorActiveBoardFrame": "VEXANIM_FINISHER_BOARD_FRAME",
+      "preview": "VEXANIM_FINISHER_PREVIEW",
       "ActorIntro": ["intro"], "ActorAction": ["action"], "ActorExit": ["exit"]},
+    "State1": {"width": 640, "prop": "prop", "ActorIntro": ["intro"], "ActorAction": ["VEXANIM_FINISHER_BOARD_FRAME"],
+      "ActorExit": ["exit"]},
     "PrePrestige": {"width": 640, "prop": "prop", "ActorIntro": ["intro"], "ActorAction": ["action"],
       "ActorExit": ["exit"]}}})";
 }

@@ -44,6 +44,13 @@ constexpr int kFinisherBoardFrameWidth = 640;
 constexpr int kFinisherBoardFrameHeight = 12;
 constexpr int kFinisherBoardFrameGlintWidth = 80;
 constexpr int kFinisherBoardFrameFrames = 30;
+// The preview these finishers' content plays while the clock runs out: a square of a colour
+// (0xAARRGGBB) no other shipped picture has, kFinisherPreviewSize pixels wide at the design
+// width, centred on the preview's place, for kFinisherPreviewFrames frames.
+constexpr const char* kFinisherPreviewAnim = "VEXANIM_FINISHER_PREVIEW";
+constexpr unsigned kFinisherPreviewColour = 0xFFA0F0C8u;
+constexpr int kFinisherPreviewSize = 160;
+constexpr int kFinisherPreviewFrames = 60;
 
 // The shipped token gems, one of each token type: their configurations put tokens on dudu instead
 // of dropping special dudu (a coin token pays coins at the round's end, a time token adds seconds

@@ -1,7 +1,9 @@
 #include "app/program/round/ProgramFinishers.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
@@ -67,6 +69,59 @@ public:
     }
 };
 
+// The animations a finisher's downloaded content names for its selected set, played over the
+// program's own shapes: each clip the content names and the resources hold replaces its shape (a
+// content without an animation for a phase keeps the shape, so that the act still shows). The
+// content's clips are drawn for its own design width. Answers the names of the clips it played.
+std::vector<std::string> PlayContentAnimations(const ContentRecord& record, const ContentRecordEntry& entry,
+                                               FinisherAnimArt& art)
+{
+    FinisherArtNames names;
+    names.recordName = record.GetName();
+    names.designWidth = entry.mWidth > 0.0f ? entry.mWidth : art.designWidth;
+    names.preview = entry.mPreviewName;
+    names.startNotification = entry.mStartNotificationName;
+    names.actorGlobalIntro = entry.mActorGlobalIntro;
+    names.actorGlobalExit = entry.mActorGlobalExit;
+    const auto byStep = [](const std::vector<std::string>& from, std::map<int32_t, std::string>& to) {
+        for (size_t step = 0; step < from.size(); ++step)
+            to[static_cast<int32_t>(step)] = from[step];
+    };
+    byStep(entry.mActorIntro, names.actorIntro);
+    byStep(entry.mActorAction, names.actorAction);
+    byStep(entry.mActorExit, names.actorExit);
+    names.prop = entry.mPropName;
+    const std::shared_ptr<FinisherAnimArt> content = MakeFinisherAnimArt(names);
+    std::vector<std::string> played;
+    const auto take = [&played](std::shared_ptr<IFinisherAnimClip>& to, std::shared_ptr<IFinisherAnimClip> from,
+                                const std::string& name) {
+        if (!from)
+            return;
+        to = std::move(from);
+        played.push_back(name);
+    };
+    take(art.preview, content->preview, names.preview);
+    take(art.startNotification, content->startNotification, names.startNotification);
+    take(art.actorGlobalIntro, content->actorGlobalIntro, names.actorGlobalIntro);
+    take(art.actorGlobalExit, content->actorGlobalExit, names.actorGlobalExit);
+    const auto takeSteps = [&](std::map<int32_t, std::shared_ptr<IFinisherAnimClip>>& to,
+                               std::map<int32_t, std::shared_ptr<IFinisherAnimClip>>& from,
+                               const std::map<int32_t, std::string>& stepNames) {
+        for (auto& [step, clip] : from)
+            take(to[step], std::move(clip), stepNames.at(step));
+    };
+    takeSteps(art.actorIntro, content->actorIntro, names.actorIntro);
+    takeSteps(art.actorAction, content->actorAction, names.actorAction);
+    takeSteps(art.actorExit, content->actorExit, names.actorExit);
+    if (!names.prop.empty() && VexAnimClip::FindShared(names.prop)) {
+        art.makeProp = content->makeProp;
+        played.push_back(names.prop);
+    }
+    if (!played.empty())
+        art.designWidth = names.designWidth;
+    return played;
+}
+
 }  // namespace
 
 ProgramFinishers& ProgramFinishers::Get() {
@@ -83,6 +138,17 @@ ProgramFinishers::ProgramFinishers() : mStore(std::make_unique<ProgramFinisherSt
         const ContentRecord* record = mContentRecords ? mContentRecords->Find(asset) : nullptr;
         return record != nullptr && record->HasPreprestigeAnimation();
     });
+    // A gem character's act plays an animation set its content has; the content records the set.
+    FinisherTracker::ContentAnimations animations;
+    animations.has = [this](const std::string& asset, int32_t index) {
+        const ContentRecord* record = mContentRecords ? mContentRecords->Find(asset) : nullptr;
+        return record != nullptr && record->HasAnimation(index);
+    };
+    animations.select = [this](const std::string& asset, int32_t index, bool prePrestige) {
+        if (ContentRecord* record = mContentRecords ? mContentRecords->Find(asset) : nullptr)
+            record->SetSelectedAnimation(index, prePrestige);
+    };
+    tracker.SetContentAnimations(std::move(animations));
     // The server's "finisher" switch decides whether the configuration is fetched at all and
     // whether a round offers a finisher.
     tracker.SetThrottle([this] { return IsFinisherSwitchOn(); });
@@ -234,11 +300,19 @@ void ProgramFinishers::OnBoardCreated(GameBoard& board) {
             // entry sounds); the art keeps its own copy, as the content may be read again.
             if (const ContentRecord* record = records != nullptr ? records->Find(asset) : nullptr) {
                 auto names = std::make_shared<ContentRecord>(*record);
-                names->SetSelectedAnimation(0, descriptor.prePrestige);
+                // The animation set the act plays (a gem character's turn chose it).
+                names->SetSelectedAnimation(descriptor.selectedAnimation, descriptor.prePrestige);
                 art->eventName = [names](const std::string& base) { return names->GetEventName(base); };
                 // The frame the board wears while the finisher's indicator is on: the animation
                 // its selected state names, looked up when the indicator comes on.
                 if (const ContentRecordEntry* entry = names->GetSelectedEntry()) {
+                    const std::vector<std::string> played = PlayContentAnimations(*names, *entry, *art);
+                    std::string list;
+                    for (const std::string& name : played)
+                        list += (list.empty() ? "" : ", ") + name;
+                    ConnectionLog::LogInfo(__LINE__, "Round",
+                                           "finisher " + descriptor.id + " plays " +
+                                               (list.empty() ? std::string("the program's own shapes") : list));
                     art->boardFrameWidth = entry->mWidth;
                     art->findBoardFrame = [frame = entry->mActorActiveBoardFrameAnimName] {
                         return VexAnimClip::FindShared(frame);

@@ -6,6 +6,7 @@
 #include "game/core/board/Board.h"
 #include "game/core/clock/BlazingSpeedLogic.h"
 #include "game/core/clock/TimerLogic.h"
+#include "game/core/config/Config.h"
 #include "game/core/finisher/FinisherActor.h"
 #include "game/core/finisher/FinisherStateController.h"
 #include "game/core/finisher/FinisherIndicatorLogic.h"
@@ -88,7 +89,9 @@ public:
         mLogic->RecordRozazi(mChoiceName, true);
         mAccepted = true;
         KruspCore::FinisherIndicatorLogic* indicator = mLogic->GetFinisherIndicatorLogic();
-        indicator->SetDuration(3.0f * FinisherEvent::kIndicatorBaseTicks);
+        // Three times the round's rule-set base (the one the blazing steed opens with): the
+        // indicator follows the rule set the round plays by.
+        indicator->SetDuration(3.0f * static_cast<float>(mLogic->GetConfig()->rodudezIziruValue1));
         indicator->Start();
     }
     void OnPopupDeclined() override {

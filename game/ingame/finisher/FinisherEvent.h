@@ -116,8 +116,6 @@ public:
     // Indexes of the states; startIndex drops those before it (4 runs a gem character's Play and
     // End only; above 5 the run has no state and finishes as soon as it starts).
     enum StateIndex : int32_t { kIntro = 0, kConfirmation, kWait, kShow, kPlay, kEnd };
-    // The finisher indicator runs for three times this base while the accepted finisher waits.
-    static constexpr int32_t kIndicatorBaseTicks = 1100;
 
     FinisherEvent(IFinisherEventUI* ui, KruspCore::KruspLogic* engine, KruspCore::IFinisherConfig* descriptor,
                   const std::string& choiceName, int32_t extraTime, int32_t withIntro, int32_t startIndex);

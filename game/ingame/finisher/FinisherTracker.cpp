@@ -159,6 +159,7 @@ bool FinisherTracker::StartCharacterRun(const std::string& characterId, bool pre
     }
     descriptor->prePrestige = prePrestige;
     descriptor->SelectNextAnimation(&mEngine);
+    MatchSelectionToContent(*descriptor);
     mCharacterUI = std::make_unique<FinisherUIInterface>(shared, mDispatcher, mBoard);
     PrepareUI(*mCharacterUI, *descriptor);
     mCharacterUI->SetFinishedCallback(std::move(finished));
@@ -166,6 +167,22 @@ bool FinisherTracker::StartCharacterRun(const std::string& characterId, bool pre
                                                     FinisherEvent::kPlay);
     mEngine.AddEvent(mCharacterRun.get());
     return true;
+}
+
+void FinisherTracker::MatchSelectionToContent(FinisherDescriptor& descriptor) const
+{
+    const std::string& asset = descriptor.ArtAsset();
+    if (!mDownloaded || !mDownloaded(asset))
+        return;
+    // A set the content has no animations for would play unseen: the first set plays instead,
+    // when the content has that one.
+    const auto has = [this, &asset](int32_t index) {
+        return mContentAnimations.has && mContentAnimations.has(asset, index);
+    };
+    if (!has(descriptor.selectedAnimation) && !descriptor.GetActiveAnimStates().empty() && has(0))
+        descriptor.selectedAnimation = 0;
+    if (mContentAnimations.select)
+        mContentAnimations.select(asset, descriptor.selectedAnimation, descriptor.prePrestige);
 }
 
 bool FinisherTracker::ShouldShowCharacterFinisher(const std::string& characterId) const {

@@ -110,6 +110,14 @@ public:
     // Whether a character's downloaded art holds a pre-prestige animation (by asset id); none set:
     // it holds none.
     void SetPreprestigeArtCheck(std::function<bool(const std::string&)> check) { mPreprestigeArt = std::move(check); }
+    // A character's downloaded content, as its act's choice of animation set reads it: whether the
+    // content lists the animation of an index (by asset id), and where the content records the set
+    // the act plays (index, pre-prestige). None set: no content is there, the choice stands.
+    struct ContentAnimations {
+        std::function<bool(const std::string& asset, int32_t index)> has;
+        std::function<void(const std::string& asset, int32_t index, bool prePrestige)> select;
+    };
+    void SetContentAnimations(ContentAnimations animations) { mContentAnimations = std::move(animations); }
     bool IsCharacterRunActive() const;
     // A character act the rules started goes into the round's replay as a marker; the replay
     // starts the act again when it reaches the marker (the board's replay handler).
@@ -145,6 +153,8 @@ private:
         std::unique_ptr<FinisherEvent> run;
     };
     void PrepareUI(FinisherUIInterface& ui, const FinisherDescriptor& descriptor);
+    // The set the configuration chose, checked against the character's downloaded content.
+    void MatchSelectionToContent(FinisherDescriptor& descriptor) const;
     void AddFinisher(const std::string& id);
     void CreateRuns(int32_t introValue, bool replay);
 
@@ -155,6 +165,7 @@ private:
     GemBoard* mBoard = nullptr;
     std::function<bool(const std::string&)> mDownloaded;
     std::function<bool(const std::string&)> mPreprestigeArt;
+    ContentAnimations mContentAnimations;
     Seam<void()> mUnloadContent{"FinisherTracker::unloadContent"};
     std::function<bool(const std::string&)> mDecide;
     std::function<void(FinisherUIInterface&)> mPresenter;

@@ -199,6 +199,29 @@ TEST_F(FinisherRoundTest, ARoundEndsWithTheOfferedFinisherDrawnOverTheBoard)
     EXPECT_GT(figure, 1000) << "the finisher's picture on the results card";
 }
 
+// The finisher's downloaded content names the animation its preview plays while the clock runs
+// out: the program plays that animation (a square of its own colour, at the preview's place four
+// cells into the board), not its own shape.
+TEST_F(FinisherRoundTest, TheFinishersPreviewPlaysTheAnimationItsContentNames)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    namespace art = Tavo::DefaultAssets;
+    const std::string script = TavoProgramTest::kClosePromotion + kToRound + "waitlog finisher " +
+                               art::kDefaultFinisherId + " plays\nframes 20\nshot " + At("preview.png") +
+                               "\nwait FinisherPopup\nframes 30\n" + kNoThanks + "wait GameEnd\n";
+    ASSERT_EQ(RunProgram(script), "");
+
+    EXPECT_NE(Log().find(std::string("finisher ") + art::kDefaultFinisherId + " plays " + art::kFinisherPreviewAnim),
+              std::string::npos);
+    // The board lies at (45, 215), 549 wide: the square, scaled by 549 / 640, centred on (319, 489).
+    const int side = art::kFinisherPreviewSize * 549 / 640;
+    const int square =
+        TavoProgramTest::CountPixels(At("preview.png"), 319 - side, 489 - side, 319 + side, 489 + side, [](uint32_t c) {
+            return TavoProgramTest::NearColour(c, art::kFinisherPreviewColour & 0xFFFFFF, 12);
+        });
+    EXPECT_GT(square, side * side * 3 / 4) << "the content's preview over the board";
+}
+
 // The server's client configuration switches the finishers off ("finisher" among its switches):
 // the program fetches no finisher or gem-character configuration, and the round runs to its
 // results without an offer.

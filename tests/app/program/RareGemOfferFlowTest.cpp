@@ -103,6 +103,51 @@ protected:
         std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
         return std::string((std::istreambuf_iterator<char>(logFile)), {});
     }
+    // The configured gem's character takes its act's animation set in turn from `sequence` (three
+    // sets alike but for their place in the list; the content has animations for the first two):
+    // the round's first act, while the clock runs, plays `played`, the animation of the set taken.
+    void ActWithSequence(const char* sequence, const std::string& played)
+    {
+        ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
+        namespace art = Tavo::DefaultAssets;
+        OfferAlone(art::kConfiguredRareGem, 350, true);
+        UnlockOffers();
+        const fs::path characters = mDir / "server" / "data" / "characters.json";
+        Json::Value value;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(characters), value));
+        for (Json::Value& config : value["configs"]) {
+            if (config["id"].asString() != art::kConfiguredRareGemCharacter)
+                continue;
+            Json::Value& actor = config["actor"];
+            actor["sequence"] = sequence;
+            ASSERT_EQ(actor["animStates"].size(), 1u);
+            actor["animStates"].append(actor["animStates"][0]);
+            actor["animStates"].append(actor["animStates"][0]);
+        }
+        std::ofstream(characters) << TavoServer::WriteJson(value);
+        // Strokes across the board once it has settled, each cell to its right-hand neighbour: the
+        // score grows and fills the character's meter.
+        std::string strokes = "frames 300\n";
+        const auto centre = [](int origin, int cell) {
+            return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5)));
+        };
+        for (int row = 0; row < 8; ++row)
+            for (int column = 0; column < 7; ++column)
+                strokes += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
+                           centre(215, row) + "\nframes 8\n";
+        const std::string character = art::kConfiguredRareGemCharacter;
+        strokes += "waitlog gem character acts: " + character + " (while the clock runs)\ntapuntil GameEnd 320 490\n";
+        PlayWithTheOffer(strokes);
+
+        const std::string log = Log();
+        const size_t acts = log.find("gem character acts: " + character + " (while the clock runs)");
+        ASSERT_NE(acts, std::string::npos) << log;
+        const std::string plays = "finisher " + character + " plays ";
+        const size_t first = log.find(plays);
+        ASSERT_NE(first, std::string::npos) << log;
+        EXPECT_LT(first, acts);
+        EXPECT_EQ(log.substr(first + plays.size(), log.find('\n', first) - first - plays.size()), played);
+    }
 
     fs::path mDir = fs::temp_directory_path() / ("raregemoffer_" + std::to_string(::getpid()));
     TavoServer::LocalGameServer mLocal{(mDir / "server").string()};
@@ -561,4 +606,16 @@ TEST_F(RareGemOfferFlowTest, TheScratchPrizeShowsTheTilesTitleAndAmountsOfItsSce
     EXPECT_NE(cleared, std::string::npos) << log;
     const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(File("results.txt"));
     EXPECT_GE(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency")), 1000);
+}
+
+TEST_F(RareGemOfferFlowTest, TheGemCharactersActPlaysTheSetItsSequenceNamesWhenItsContentHasIt)
+{
+    // The second set's action is the board frame's band.
+    ActWithSequence("1", Tavo::DefaultAssets::kFinisherBoardFrameAnim);
+}
+
+TEST_F(RareGemOfferFlowTest, TheGemCharactersActPlaysTheFirstSetWhenItsContentLacksTheNamedOne)
+{
+    // The first set's content plays its preview's square.
+    ActWithSequence("2", Tavo::DefaultAssets::kFinisherPreviewAnim);
 }

@@ -13,6 +13,7 @@
 
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/config/Config.h"
+#include "game/core/finisher/FinisherIndicatorLogic.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/replay/ReplayDocument.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
@@ -424,6 +425,24 @@ TEST(FinisherFlowTest, AnAcceptedFinisherRunsEveryStateAddsItsTimeAndIsRecorded)
     ASSERT_TRUE(replayed.handedOver);
     EXPECT_EQ(replayed.score, round.score);
     EXPECT_EQ(replayed.extraTime, 500);
+}
+
+// Taking the finisher starts its indicator for three times the round's rule-set base: the built-in
+// one and a changed one.
+TEST(FinisherFlowTest, TheIndicatorOfATakenFinisherLastsThreeTimesTheRuleSetsBase)
+{
+    for (const int base : {1100, 700}) {
+        SCOPED_TRACE(base);
+        auto engine = MakeBoardEngine(1000);
+        engine->GetDefaultConfig()->rodudezIziruValue1 = base;
+        float duration = -1.0f;
+        KruspCore::FinisherIndicatorLogic* indicator = engine->GetFinisherIndicatorLogic();
+        const FinisherRound round =
+            PlayFinisherRound(*engine, true, false, "", kFinishersDocument,
+                              [&](Tavo::FinisherTracker&) { duration = indicator->GetDuration(); });
+        ASSERT_TRUE(round.handedOver);
+        EXPECT_EQ(duration, 3.0f * static_cast<float>(base));
+    }
 }
 
 // A finisher whose one step throws a prop every 10 ticks at a random gem through two action

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/finisher/FinisherConfig.h"
@@ -136,6 +138,44 @@ TEST(FinisherTrackerTest, AFinishersWaitHearsTheCharactersActAndItsShowEndsTheCh
     EXPECT_TRUE(characters.HasNoPlaysLeft());
     EXPECT_TRUE(characters.IsMeterSuppressed());
     EXPECT_FALSE(characters.CanPlayCharacter());
+}
+
+// The character's act plays the set its sequence names when its downloaded content has that set's
+// animations; otherwise the first set, which the content has; the content records the set played.
+TEST(FinisherTrackerTest, ACharactersActPlaysASetItsContentHasAndTheContentRecordsIt)
+{
+    struct Case {
+        const char* what;
+        bool downloaded;
+        std::vector<int32_t> contentSets;
+        int32_t played;
+    };
+    const Case cases[] = {{"the content has the named set", true, {0, 1}, 1},
+                          {"the content has only the first set", true, {0}, 0},
+                          {"the content has neither", true, {2}, 1},
+                          {"no content", false, {0}, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrackerRig rig(true);
+        ASSERT_TRUE(rig.tracker.LoadConfig(R"({"gemCharacters":{"configs":[{"id":"owl","assetId":"owl_art",
+            "actor":{"sequence":"1","animStates":[{"states":[{"introFrame":"1-2"}]},{"states":[{"introFrame":"1-2"}]}]}}]}})",
+                                           1));
+        rig.tracker.SetContentCheck([&c](const std::string& asset) { return c.downloaded && asset == "owl_art"; });
+        std::vector<std::string> recorded;
+        Tavo::FinisherTracker::ContentAnimations animations;
+        animations.has = [&c](const std::string&, int32_t index) {
+            return std::find(c.contentSets.begin(), c.contentSets.end(), index) != c.contentSets.end();
+        };
+        animations.select = [&recorded](const std::string& asset, int32_t index, bool prePrestige) {
+            recorded.push_back(asset + ":" + std::to_string(index) + (prePrestige ? ":pre" : ""));
+        };
+        rig.tracker.SetContentAnimations(animations);
+        ASSERT_TRUE(rig.tracker.StartCharacterRun("owl", false, [] {}));
+        EXPECT_EQ(rig.tracker.GetConfig(1).FindDescriptor("owl")->selectedAnimation, c.played);
+        EXPECT_EQ(recorded, c.downloaded ? std::vector<std::string>{"owl_art:" + std::to_string(c.played)}
+                                         : std::vector<std::string>{});
+        rig.tracker.GetCharacterRun()->Stop();
+    }
 }
 
 // The finisher UI's host widget makes each of the finisher's widgets anew from the UI's art, stage
