@@ -148,9 +148,9 @@ TEST_F(BoostLoadoutFlowTest, EveryConfiguredBoostEquippedFromTheLoadoutFiresInAR
 // bonus coins the multiplier's levels are worth: they come at once, and they come even for a
 // score below the threshold that the count itself asks of them. The Multiplier alone is taken
 // into the round and fired (x2); no gem is swapped (score 0, so the count would give nothing), and
-// from the clock's last seconds on the board is touched every 3 frames until the results, at a
-// place (590, 450) where the results screen has nothing to tap. The results earn the one bonus
-// coin's 100.
+// from the clock's last seconds on the board is touched every 3 frames for 30 s of the game's
+// clock, at a place (590, 450) where the results screen has nothing to tap. The results earn the
+// one bonus coin's 100, and they are in front before the touches stop.
 TEST_F(BoostLoadoutFlowTest, ATouchAtTheRoundsEndTakesTheMultipliersBonusCoinsAtOnce)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -161,7 +161,7 @@ TEST_F(BoostLoadoutFlowTest, ATouchAtTheRoundsEndTakesTheMultipliersBonusCoinsAt
               "frames 30\nwaitlog round clock: the last seconds\n";
     for (int touch = 0; touch < 300; ++touch)
         script += "tap 590 450\nframes 3\n";
-    script += "wait GameEnd\nframes 60\ntexts " + At("end.txt") + "\n";
+    script += "texts " + At("touched.txt") + "\nwait GameEnd\nframes 60\ntexts " + At("end.txt") + "\n";
     ASSERT_EQ(RunProgram(script), "");
 
     const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
@@ -172,6 +172,37 @@ TEST_F(BoostLoadoutFlowTest, ATouchAtTheRoundsEndTakesTheMultipliersBonusCoinsAt
     const auto end = TavoProgramTest::ReadScreenTexts(At("end.txt"));
     EXPECT_EQ(TavoProgramTest::FirstText(end, "Text_Score"), "0");
     EXPECT_EQ(TavoProgramTest::FirstText(end, "Text_Currency"), "100") << TavoProgramTest::FileText(At("end.txt"));
+    // The touches after the skip skip nothing more: the results were in front before they stopped.
+    EXPECT_TRUE(
+        TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("touched.txt")), "Text_PlayAgain", "PLAY AGAIN"))
+        << "the round's end held open by the touches";
+}
+
+// A player who taps on at the round's end does not hold it open: with no multiplier level above 1
+// there are no bonus coins to skip to, so the touches skip nothing and the count runs out as
+// it would untouched. The loadout is emptied (no Multiplier), no gem is swapped, and from the
+// clock's last seconds on the board is touched every 3 frames for 60 s of the game's clock, far
+// longer than a round's end lasts; the results are in front as the touches stop.
+TEST_F(BoostLoadoutFlowTest, TouchesGoingOnAtTheRoundsEndWithoutBonusCoinsDoNotHoldItOpen)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    std::string script = TavoProgramTest::kClosePromotion + kToLoadout;
+    for (const char* slot : {"150 260", "320 260", "490 260"})
+        script += std::string("tap ") + slot + "\nframes 30\ntap 430 540\nframes 30\n";
+    script += "tap 470 885\nwait GameUI\nwaitlog round clock: the last seconds\n";
+    for (int touch = 0; touch < 600; ++touch)
+        script += "tap 590 450\nframes 3\n";
+    script += "texts " + At("touched.txt") + "\nwait GameEnd\n";
+    ASSERT_EQ(RunProgram(script), "");
+
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    EXPECT_NE(log.find("round boosts: none"), std::string::npos) << "the round's loadout";
+    EXPECT_NE(log.find("score 0, moves 0,"), std::string::npos) << "no gem was swapped";
+    EXPECT_NE(log.find("best multiplier 1,"), std::string::npos);
+    const auto touched = TavoProgramTest::ReadScreenTexts(At("touched.txt"));
+    EXPECT_FALSE(TavoProgramTest::ShowsText(touched, "Text_GameTime", "Game Over")) << "the round's end held open";
+    EXPECT_TRUE(TavoProgramTest::ShowsText(touched, "Text_PlayAgain", "PLAY AGAIN"))
+        << TavoProgramTest::FileText(At("touched.txt"));
 }
 
 // The round's slots draw each equipped boost from its own game package: the package's active look

@@ -75,9 +75,10 @@ protected:
         mProfileFlags.push_back("vkqUnlocked");
     }
     // The default quest with its first task's link `link`; the board the main menu opens by
-    // itself, that task (its panel at (170, 305)) tapped once the page has unlocked, then `then`,
-    // and the texts of what is shown `after` frames later.
-    void TapTheFirstTaskLinkedTo(const std::string& link, const std::string& then, int after)
+    // itself, `beforeTap`, that task (its panel at (170, 305)) tapped once the page has unlocked,
+    // then `then`, and the texts of what is shown `after` frames later.
+    void TapTheFirstTaskLinkedTo(const std::string& link, const std::string& then, int after,
+                                 const std::string& beforeTap = "")
     {
         Json::Value data;
         std::istringstream text(TavoServer::LocalGame::DefaultDataFile("quests.json"));
@@ -85,8 +86,9 @@ protected:
         data["quests"][0]["pages"][0]["tasks"][0]["deeplink"] = link;
         fs::create_directories(mDir / "server" / "data");
         std::ofstream(At("server/data/quests.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
-        ASSERT_EQ(RunProgram("wait MainMenu\nwait VKQScene\nframes 300\ntexts " + At("board.txt") + "\ntap 170 305\n" +
-                             then + "frames " + std::to_string(after) + "\ntexts " + At("after.txt") + "\n"),
+        ASSERT_EQ(RunProgram("wait MainMenu\nwait VKQScene\nframes 300\ntexts " + At("board.txt") + "\n" + beforeTap +
+                             "tap 170 305\n" + then + "frames " + std::to_string(after) + "\ntexts " + At("after.txt") +
+                             "\n"),
                   "");
         ASSERT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("board.txt")), "TaskProgressText", "0/1"));
     }
@@ -112,6 +114,51 @@ TEST_F(QuestRoundFlowTest, ATasksLinkTheGameDoesNotKnowClosesTheBoardAndRunsNoth
     const auto after = TavoProgramTest::ReadScreenTexts(At("after.txt"));
     EXPECT_FALSE(ShowsText(after, "TaskProgressText", "0/1")) << "the board stayed open";
     EXPECT_NE(LastLogLine("the task's link is not one the game can run: nosuchlink=1"), "");
+}
+
+// The board and every popup close at a task's tap, before its link runs. Here the game's own
+// interstitial, which the main menu asked for before the board opened by itself: the server's
+// ad service answers once the board is shown, and the ad's popup waits behind the board. The
+// task's link runs nothing, so only the tap can close that popup: it does not come up once the
+// board has gone.
+TEST_F(QuestRoundFlowTest, ATasksTapClosesThePopupWaitingBehindTheBoardWithIt)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    fs::create_directories(mDir / "server" / "data");
+    std::ofstream(At("server/data/mossel.json"))
+        << R"({"placements": {}, "default": {"ads": [{"provider": "mossel", "id": "house-1", "payload": {)"
+           R"("asset": "{server}/vtr/mobile/vokads/v1/creative?w=320&h=480&seed=3&format=png",)"
+           R"( "action": "opensettings"}}]}})";
+    // The quest comes once the menu has asked for its ad, and the ad once the board is shown
+    // (each wait bounded, so that a run that never gets there still ends).
+    const std::string placements = "/ads/3/vtrkrusp/";
+    const TavoServer::RouteHandler ad = mLocal.Server().GetRoute(placements + "*/*/*");
+    const TavoServer::RouteHandler quests = mLocal.Server().GetRoute("kruspV2/getQuests.php");
+    ASSERT_TRUE(ad && quests);
+    const fs::path board = At("board.txt");
+    mLocal.Server().AddRoute(placements + "*/*/*",
+                             [ad, board](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+                                 TavoProgramTest::WaitFor([&] { return fs::exists(board); }, 120.0);
+                                 return ad(request, server);
+                             });
+    mLocal.Server().AddRoute("kruspV2/getQuests.php", [quests, placements](const TavoServer::ServerRequest& request,
+                                                                           TavoServer::GameServer& server) {
+        TavoProgramTest::WaitFor(
+            [&] {
+                const auto asked = server.GetRequests();
+                return std::any_of(asked.begin(), asked.end(),
+                                   [&](const auto& r) { return r.path.rfind(placements, 0) == 0; });
+            },
+            120.0);
+        return quests(request, server);
+    });
+    TapTheFirstTaskLinkedTo("nosuchlink=1", "", 90, "idle\nframes 30\ntexts " + At("queued.txt") + "\n");
+    const std::string queued = TavoProgramTest::FileText(At("queued.txt"));
+    ASSERT_NE(queued.find("@popup VKQScene shown"), std::string::npos) << queued;
+    ASSERT_NE(queued.find("@popup InterstitialPopup waiting"), std::string::npos) << queued;
+    const std::string after = TavoProgramTest::FileText(At("after.txt"));
+    EXPECT_EQ(after.find("@popup VKQScene"), std::string::npos) << after;
+    EXPECT_EQ(after.find("@popup InterstitialPopup"), std::string::npos) << after;
 }
 
 // A task leads only to where it is played: a link the game could run but that buys, grants or

@@ -1,8 +1,9 @@
 // A round's start as the program does it, under Xvfb against the local game server: the round's
 // resource groups load from the packed bundle through the process's file driver and pak layer,
 // their particle effects and animations included, with no loading error in the support log. The
-// board's effects come from them: a star gem made by a swipe sparkles with its particles. For a
-// player who shares usage data, every effect's load leaves its breadcrumbs in the crash report.
+// board's effects come from them: a star gem made by a swipe sparkles with its particles, in its
+// colour. For a player who shares usage data, every effect's load leaves its breadcrumbs in the
+// crash report.
 
 #include <gtest/gtest.h>
 
@@ -75,16 +76,44 @@ Changes ChangesBetween(const TavoProgramTest::Screenshot& a, const TavoProgramTe
     return changes;
 }
 
+// The pictures of the sparkle after the first four: "<shot>s<i>.png", 3 frames apart.
+constexpr int kSparkleShots = 30;
+std::string SparkleShots(const std::string& shot)
+{
+    std::string steps;
+    for (int i = 0; i < kSparkleShots; ++i)
+        steps += "frames 3\nshot " + shot + "s" + std::to_string(i) + ".png\n";
+    return steps;
+}
+
+// The pixels on the board and above it that differ between two pictures and are red in the
+// second: a red clearly stronger than green and blue, whatever its shade.
+int RedMovingPixels(const TavoProgramTest::Screenshot& a, const TavoProgramTest::Screenshot& b)
+{
+    constexpr int kTimerBarTop = 768;
+    int count = 0;
+    for (int y = 0; y < std::min({a.height, b.height, kTimerBarTop}); ++y)
+        for (int x = 0; x < std::min(a.width, b.width); ++x) {
+            const uint32_t now = b.At(x, y);
+            const int red = static_cast<int>(now >> 16 & 0xFF), green = static_cast<int>(now >> 8 & 0xFF),
+                      blue = static_cast<int>(now & 0xFF);
+            count += now != a.At(x, y) && red >= 120 && red >= 2 * green && red >= 2 * blue;
+        }
+    return count;
+}
+
 TEST_F(RoundResourcesFlowTest, TheRoundsStartLoadsItsEffectsGroupAndAStarGemSparkles)
 {
     // Seed 1 deals a board (its 549-pixel square at 45, 215) whose swap of row 3's fifth and sixth
     // gems crosses two lines of three: a star gem. A scripted frame is a fixed step of game time,
     // so each picture shows the same moment on any machine.
     const std::string shot = At("shot");
-    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
-                               "tap 470 885\nwait GameUI\nframes 200\nshot " + shot + "1.png\nframes 3\nshot " + shot +
+    const std::string script = TavoProgramTest::kClosePromotion +
+                               "idle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
+                               "tap 470 885\nwait GameUI\nframes 200\nshot " +
+                               shot + "1.png\nframes 3\nshot " + shot +
                                "2.png\nswipe 354 455 422 455\nframes 90\nshot " + shot + "3.png\nframes 3\nshot " +
-                               shot + "4.png\n";
+                               shot + "4.png\n" + SparkleShots(shot);
     ASSERT_EQ(RunProgram(script, "--seed 1"), "");
     const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
     const std::string out = Output();
@@ -141,6 +170,19 @@ TEST_F(RoundResourcesFlowTest, TheRoundsStartLoadsItsEffectsGroupAndAStarGemSpar
     EXPECT_LE(sparkle.bottom, 215 + 549 + 40);
     EXPECT_LE(sparkle.right - sparkle.left, 2 * 549 / 8) << "the moving pixels are not around one gem";
     EXPECT_LE(sparkle.bottom - sparkle.top, 2 * 549 / 8) << "the moving pixels are not around one gem";
+    // The sparkle draws in its effect's colour, the red of seed 1's star gem, not only in white:
+    // its red layer's particles come and go among the white ones, so of the pictures 3 frames
+    // apart that follow, in some the moving pixels hold red ones (told by their hue: the board
+    // is at rest, and nothing else there that moves is red).
+    int withRed = 0;
+    TavoProgramTest::Screenshot previous = pictures[3];
+    for (int i = 0; i < kSparkleShots; ++i) {
+        TavoProgramTest::Screenshot next;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(shot + "s" + std::to_string(i) + ".png", next)) << i;
+        withRed += RedMovingPixels(previous, next) >= 4;
+        previous = next;
+    }
+    EXPECT_GE(withRed, 3) << "the sparkle lost its colour";
 }
 
 TEST_F(SharedUsageRoundResourcesFlowTest, TheRoundsEffectLoadsLeaveTheirBreadcrumbsInTheCrashReport)

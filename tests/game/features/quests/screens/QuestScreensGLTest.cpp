@@ -96,6 +96,7 @@ protected:
         Tavo::UIFormat::SetClock(nullptr);
         world.Cleanup();
     }
+    static constexpr const char* kMenuPopup = "MenuPopup";
     CocosSceneManager* Start()
     {
         CocosSceneManager* manager = StartManager(RegistryJson({
@@ -103,6 +104,8 @@ protected:
             ViewJson(Tavo::VKQViews::kScene, "Scene_VKQ/Scene_VKQ.csb", "SplashState", R"("isPopup":true)"),
             ViewJson(Tavo::VKQViews::kChest, "Scene_ChestReward/Scene_ChestOpen.csb", "SplashState",
                      R"("isPopup":true,"isPriorityPopup":true)"),
+            // A popup of the menus, queued behind the board while it is shown.
+            ViewJson(kMenuPopup, "Common/Scene_Blank.csb", "SplashState", R"("isPopup":true)"),
         }));
         manager->GoToScene("Home", false);
         return manager;
@@ -480,7 +483,16 @@ TEST_F(QuestScreensGLTest, ADrawnClaimedChestAndTimerTexts)
     EXPECT_TRUE(commands.empty()) << "the quest is over";
     EXPECT_EQ(Tavo::CLToolTip::GetCurrent(), nullptr);
     world.now -= 2000.0;
+    // The board and every popup close before the link runs: a popup waiting behind the board
+    // does not come up over where the link leads.
+    manager->ShowPopup(kMenuPopup);
+    ASSERT_EQ(manager->GetPopupQueueNames(), (std::vector<std::string>{Tavo::VKQViews::kScene, kMenuPopup}));
+    Tavo::GetVKQScreenServices().runCommand = [&commands, manager](const std::string& command) {
+        EXPECT_FALSE(manager->HasPopup()) << "a popup still queued as the link runs";
+        commands.push_back(command);
+    };
     scene->GetTasks().at(1)[0]->OnTap();  // the board closes and the task's link runs
+    EXPECT_FALSE(manager->HasPopup());
     EXPECT_EQ(commands, std::vector<std::string>{"openspinboard"});
     EXPECT_EQ(asked, std::vector<std::string>{"openspinboard"}) << "the registry is asked once the board is left";
 
