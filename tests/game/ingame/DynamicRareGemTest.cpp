@@ -279,10 +279,12 @@ TEST(DynamicRareGemPrestigeTest, TheShowWaitsPlaysHoldsAtItsEndAndThenShowsThePr
     EXPECT_EQ(widget.GetEarnedCoins(), 2400);
 }
 
-TEST(DynamicRareGemPrestigeTest, TheGachaWaitsForItsTapAndHandsItsRewardOverOnce) {
-    Tavo::RareGemConfig config;
-    config.prestige = "gift_prestige";
-    config.tokenType = "gift";
+// A gacha show for a 120-frame animation: the intro to frame 20, the idle loop to 40, the reveal at
+// 60 and one loop of 60 to 80 after it.
+void SetGachaShow(Tavo::RareGemConfig& config, const std::string& prestige, const std::string& tokenType)
+{
+    config.prestige = prestige;
+    config.tokenType = tokenType;
     config.isGacha = true;
     config.introEnd = 20;
     config.idleEnd = 40;
@@ -290,6 +292,12 @@ TEST(DynamicRareGemPrestigeTest, TheGachaWaitsForItsTapAndHandsItsRewardOverOnce
     config.revealLoopStart = 60;
     config.revealLoopEnd = 80;
     config.numPostRevealLoops = 1;
+}
+
+TEST(DynamicRareGemPrestigeTest, TheGachaWaitsForItsTapAndHandsItsRewardOverOnce)
+{
+    Tavo::RareGemConfig config;
+    SetGachaShow(config, "gift_prestige", "gift");
     QueuedDraws draws{{17}};
     Tavo::TokenDynamicRareGemWidget widget(nullptr, &config, nullptr, draws.Random());
     widget.SetUp();
@@ -306,6 +314,65 @@ TEST(DynamicRareGemPrestigeTest, TheGachaWaitsForItsTapAndHandsItsRewardOverOnce
     EXPECT_EQ(widget.GetLoopsLeft(), 0);
     EXPECT_EQ(widget.GetEarnedCoins(), 1400);
     EXPECT_EQ(widget.GetEarnedShards(), 14);
+}
+
+// The shipped catalogue gives no gem a payout table, so the gacha's prize always came from the
+// built-in rows. With a table, the tap draws a row by weight (weights 1, 2, 1 here: a draw of 0
+// takes the first row, 1 and 2 the second, 3 the third); the reward is that row, paid once, and
+// its sound is the grand one exactly when no row pays more coins. A table without weight falls
+// back to the built-in rows.
+TEST(DynamicRareGemPrestigeTest, TheGachasTapDrawsItsPrizeFromTheCataloguesPayoutTable)
+{
+    struct Case {
+        std::vector<int32_t> weights;
+        int32_t draw;
+        Tavo::RareGemReward reward;
+        const char* sound;
+    };
+    const Case cases[] = {
+        {{1, 2, 1}, 0, {1000, 10}, "Play_DynamicGem_Prize_Reward_Normal_jade"},
+        {{1, 2, 1}, 2, {5000, 50}, "Play_DynamicGem_Prize_Reward_Normal_jade"},
+        {{1, 2, 1}, 3, {30000, 300}, "Play_DynamicGem_Prize_Reward_Grand_jade"},
+        {{0, 0, 0}, 19, {1400, 14}, "Play_DynamicGem_Prize_Reward_Normal_jade"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.draw);
+        Tavo::RareGemDescriptor descriptor;
+        const int64_t coins[] = {1000, 5000, 30000};
+        for (size_t i = 0; i < 3; ++i)
+            descriptor.mPayoutTable.push_back({"", coins[i], coins[i] / 100, c.weights[i]});
+        Tavo::RareGemConfig config;
+        SetGachaShow(config, "jade_prestige", "time");
+        config.gemId = "jade";
+        auto engine = MakeBoardEngine(3000);
+        RecordingServices services;
+        Tavo::GameBoard board(*engine, {0, 0, 640, 640}, services.Services(), {});
+        std::vector<std::string> asked;
+        QueuedDraws draws{{c.draw}};
+        Tavo::TokenDynamicRareGemWidget widget(
+            &board, &config,
+            [&](const std::string& id) -> const Tavo::RareGemDescriptor* {
+                asked.push_back(id);
+                return &descriptor;
+            },
+            draws.Random());
+        widget.SetUp();
+        widget.SetPrestigeAnimationSource(FakeAnimations(120));
+        widget.StartPrestige();
+        for (int tick = 0; tick < 300; ++tick)
+            widget.Update();
+        ASSERT_EQ(widget.GetPrestigeState(), 2);
+        services.sound.log.clear();
+        widget.OnBoardMouseDown(0, 0, 1);
+        EXPECT_EQ(asked, std::vector<std::string>{"jade"});
+        EXPECT_EQ(widget.GetGachaReward(), c.reward);
+        EXPECT_EQ(services.sound.log, (std::vector<std::string>{"Stop_DynamicGem_Prestige_jade", c.sound}));
+        for (int tick = 0; tick < 1000 && widget.IsBusy(); ++tick)
+            widget.Update();
+        EXPECT_FALSE(widget.IsBusy());
+        EXPECT_EQ(widget.GetEarnedCoins(), c.reward.coins);
+        EXPECT_EQ(widget.GetEarnedShards(), c.reward.shards);
+    }
 }
 
 // The show plays its prestige animation; a tap on the board during it skips to the frame before the
