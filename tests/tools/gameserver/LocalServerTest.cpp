@@ -1361,8 +1361,9 @@ TEST_F(LocalServerTest, WhoKnowsOnlyThePlayersIdGetsNoServicesSecret)
     // A social sign-in of the device, as the program's social login makes it: its services id
     // ("FB_" and the account) is proven by the session, without a secret of the game server's.
     httplib::Client client("127.0.0.1", server->GetPort());
-    auto signedIn = client.Post(TavoServer::GameServer::FullPath(Tavo::LinuxSocialDriver::kSignInPath),
-                                Tavo::LinuxSocialDriver::SignInBody(device), "application/json");
+    auto signedIn =
+        client.Post(TavoServer::GameServer::FullPath(Tavo::LinuxSocialDriver::kSignInPath),
+                    Tavo::LinuxSocialDriver::SignInBody(device, "", {"", std::string(64, 'a')}), "application/json");
     Json::Value account;
     ASSERT_TRUE(signedIn && TavoServer::ParseJson(signedIn->body, account)) << (signedIn ? signedIn->body : "");
     const std::string social = "FB_" + account["user_id"].asString();
@@ -1418,6 +1419,57 @@ TEST_F(LocalServerTest, ASecretWhoseReplyWasLostIsGivenAgainOnlyToTheInstallThat
     const std::string holders = ReadText(folder / "players-held" / (Me() + ".json"));
     for (const std::string& secret : {installKey, lost, again, last})
         EXPECT_EQ(holders.find(secret), std::string::npos) << secret;
+}
+
+// The install's key travels in the body, where the client sends it: the same key in the address
+// (a request the program never makes, and one any log on its way keeps) is refused without being
+// used, gets no secret and shows in no log line; the client's own request then still gets one.
+TEST_F(LocalServerTest, AnInstallKeyInTheAddressIsRefusedUnusedAndTheBodysIsTaken)
+{
+    const std::string installKey = environment.servicesProofKey;
+    ASSERT_FALSE(installKey.empty());
+    UpgradeIdentity(Me());
+    ASSERT_EQ(environment.servicesProofs[Me()].size(), 64u);
+    environment.servicesProofs.clear();
+    int status = 0;
+    const Json::Value refused =
+        HandMade("iosUniversal/getConfigV2.php", "&servicesProofKey=" + installKey, "{}", &status);
+    EXPECT_EQ(refused["result"].asString(), "error") << refused;
+    EXPECT_EQ(refused["reason"].asString(), "a secret never travels in the address");
+    EXPECT_FALSE(refused.isMember("servicesProof"));
+    {
+        std::lock_guard<std::mutex> lock(logMutex);
+        for (const std::string& line : log)
+            EXPECT_EQ(line.find(installKey), std::string::npos) << line;
+    }
+    EXPECT_EQ(Config()["servicesProof"].asString().size(), 64u);
+}
+
+// A refused request says why: a social sign-in as the program's social driver builds it, without
+// the install's key or with one that is not the account's, is answered with its own reason.
+TEST_F(LocalServerTest, ARefusedSocialSignInSaysWhy)
+{
+    httplib::Client client("127.0.0.1", server->GetPort());
+    const auto signIn = [&](const Tavo::SocialAccountProof& proof) {
+        const auto result = client.Post(TavoServer::GameServer::FullPath(Tavo::LinuxSocialDriver::kSignInPath),
+                                        Tavo::LinuxSocialDriver::SignInBody(device, "", proof), "application/json");
+        Json::Value reply;
+        EXPECT_TRUE(result && TavoServer::ParseJson(result->body, reply));
+        return reply;
+    };
+    const struct {
+        Tavo::SocialAccountProof proof;
+        const char* reason;
+    } cases[] = {{{"", ""}, "a sign-in shows the install's account key"},
+                 {{"", "not-a-key"}, "a sign-in shows the install's account key"},
+                 {{std::string(64, 'b'), ""}, "the account's secret is not the one its device was given"}};
+    for (const auto& c : cases) {
+        const Json::Value reply = signIn(c.proof);
+        EXPECT_EQ(reply["error_code"].asInt(), 401) << reply;
+        EXPECT_EQ(reply["reason"].asString(), c.reason) << reply;
+    }
+    const Json::Value opened = signIn({"", std::string(64, 'a')});
+    EXPECT_EQ(opened["result"].asString(), "success") << opened;
 }
 
 TEST_F(LocalServerTest, InAppNotificationsForAPlayerNeedThatPlayersToken)
