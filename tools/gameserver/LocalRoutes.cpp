@@ -236,6 +236,35 @@ bool SessionHoldsPlayer(LocalRequest& r)
     return true;
 }
 
+// The routes that change a player's record with what the device says it holds: its reports, its
+// purchases and claims, its deletion.
+constexpr const char* kRoutesOfTheRecord[] = {"iosUniversal/updateUserV2.php",     "iosStandAlone/updateUser.php",
+                                              "iosUniversal/validateReciptV2.php", "iosStandAlone/validateRecipt.php",
+                                              "kruspV2/purchaseCurrency.php",      "kruspV2/claimQuestReward.php",
+                                              "kruspV2/appleAccountDelete.php"};
+
+bool ChangesTheRecord(const std::string& path)
+{
+    for (const char* route : kRoutesOfTheRecord)
+        if (path == GameServer::FullPath(route))
+            return true;
+    return false;
+}
+
+// Whether a request that changes the player's record shows what proves the player: the device's
+// id is made from the player's id, so once the player's services secret was shown (the device
+// has it) only that secret ("servicesProof") does; before, the device's hold is all there is (a
+// new player, a reply that lost the secret, a record of an older server). A social account's
+// record is proven by its session.
+bool ShowsThePlayersProof(LocalRequest& r)
+{
+    if (r.playerId.empty() || r.playerId == "anonymous" || r.playerId.rfind("sn-", 0) == 0)
+        return true;
+    const std::string proof = r.request.BodyParam("servicesProof");
+    return (!proof.empty() && r.game.ServicesProofHolds(r.playerId, proof)) ||
+           !r.game.ServicesProofWasShown(r.playerId);
+}
+
 } // namespace
 
 const std::string& ReportSalt()
@@ -328,6 +357,12 @@ void AddLocalRoutes(GameServer& server, LocalGame& game)
                     std::fprintf(stderr, "gameserver: %s names a player its device does not hold\n", request.path.c_str());
                     return ServerReply::Error(kNotThePlayersSession,
                                               "the request names a player its device does not hold");
+                }
+                if (gameValues && ChangesTheRecord(request.path) && !ShowsThePlayersProof(local)) {
+                    std::fprintf(stderr, "gameserver: %s does not show the services secret of the player it names\n",
+                                 request.path.c_str());
+                    return ServerReply::Error(kNotThePlayersSession,
+                                              "the request does not show the player's services secret");
                 }
                 if (gameValues && game.PlayerIsDamaged(local.playerId)) {
                     // Neither copy of the record reads: its changes are refused (the device keeps

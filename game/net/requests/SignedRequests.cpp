@@ -20,6 +20,7 @@ RequestSpec BuildInternalPurchaseRequest(const RequestIdentity& id, const Intern
     AddUserAuthParams(spec, id, LoginForm::UserOneWhenGuest);
     AddAppleIdParam(spec, id);
     AddSecondaryIdParams(spec, id);
+    AddServicesProofParam(spec, id.secondaryId);
     AddClientParams(spec, id);
     AddHardwareParams(spec, id);
     spec.Add("sku", args.sku);

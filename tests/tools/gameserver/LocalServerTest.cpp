@@ -1349,9 +1349,15 @@ TEST_F(LocalServerTest, WhoKnowsOnlyThePlayersIdGetsNoServicesSecret)
     // The player's device, with the secret it keeps, is still the player's.
     EXPECT_EQ(Services("S_" + player, proof).Account(Request::Status).status, "ACTIVE");
     EXPECT_EQ(Services("S_" + player, proof).SendRevenueId("own-2"), "own-2");
-    // Nor does deleting the account through the game's route, which the device id can ask, free a
-    // secret for whoever binds the id next.
+    // Nor can it delete the account through the game's route: the player's secret was shown, so
+    // the device id alone proves nothing there, and the record stays.
+    const std::string held = ReadText(folder / "players-held" / (player + ".json"));
+    EXPECT_FALSE(DeleteAccount());
+    EXPECT_EQ(ReadText(folder / "players-held" / (player + ".json")), held);
+    // The player's device deletes it, and that frees no secret for whoever binds the id next.
+    environment.servicesProofs[player] = proof;
     ASSERT_TRUE(DeleteAccount());
+    environment.servicesProofs.clear();
     UpgradeIdentity(player);
     EXPECT_TRUE(environment.servicesProofs.empty());
     EXPECT_FALSE(Config().isMember("servicesProof"));
@@ -2471,6 +2477,48 @@ TEST_F(LocalServerTest, AnotherPlayersIdIsRefusedOnEveryPlayerRoute)
     EXPECT_EQ(game->GetPlayer(victim)["high_score"].asInt(), 0);
     EXPECT_TRUE(DeleteAccount());
     EXPECT_FALSE(fs::exists(folder / "players" / (victim + ".json")));
+}
+
+// The device's id is made from the player's id, so once the player's services secret was shown,
+// the requests that change the player's record take only that secret as the player's proof: a
+// purchase, a report and the deletion as the client's own tasks build them, from whoever knows
+// the player's id and keeps no secret, change nothing and say why; the player's device, whose
+// tasks show the secret it keeps, is served. Before the secret was shown (its reply may have been
+// lost) the device's hold is all that proves the player.
+TEST_F(LocalServerTest, OnceThePlayersSecretWasShownOnlyItProvesReportsPurchasesAndTheDeletion)
+{
+    const std::string me = Me();
+    environment.corvaneId = me;
+    UpgradeIdentity(me);
+    const std::string proof = environment.servicesProofs[me];
+    ASSERT_EQ(proof.size(), 64u);
+    environment.servicesProofs.clear();
+    EXPECT_EQ(Buy(Tavo::InternalPurchaseArgs::Currency, "com.krusp.match3.chest.treasure", "t1")["status"].asString(),
+              "successfull");
+    ASSERT_EQ(Services("S_" + me, proof).Account(vokcentralservices::IAccountService::Request::Status).status,
+              "ACTIVE");
+
+    const Json::Value before = game->GetPlayer(me);
+    const Json::Value bought = Buy(Tavo::InternalPurchaseArgs::Currency, "com.krusp.match3.chest.treasure", "t2");
+    EXPECT_EQ(bought["error_code"].asInt(), 102) << bought;
+    EXPECT_EQ(bought["reason"].asString(), "the request does not show the player's services secret");
+    Tavo::PlayerDataCache player(nullptr);
+    Tavo::UserReport& report = player.GetUserReport();
+    DataTest::CurrencyDeltasDouble deltas;
+    report.SetCurrencyDeltas(&deltas);
+    deltas.deltas[0] = 700;
+    report.RecordGameSession(PlayedRound(1200, 700), true);
+    EXPECT_EQ(ReportOf(report)["error_code"].asInt(), 102);
+    EXPECT_FALSE(DeleteAccount());
+    EXPECT_EQ(game->GetPlayer(me), before);
+
+    environment.servicesProofs[me] = proof;
+    EXPECT_EQ(Buy(Tavo::InternalPurchaseArgs::Currency, "com.krusp.match3.chest.treasure", "t2")["status"].asString(),
+              "successfull");
+    const Json::Int64 coins = game->GetPlayer(me)["coins"].asInt64();
+    EXPECT_EQ(ReportOf(report)["coins"].asInt64(), coins + 700);
+    EXPECT_TRUE(DeleteAccount());
+    EXPECT_FALSE(fs::exists(folder / "players" / (me + ".json")));
 }
 
 // A report adds to the wallet only what the rounds it carries (their coins, and a rare gem's prize
