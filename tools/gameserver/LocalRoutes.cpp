@@ -237,10 +237,18 @@ bool SessionHoldsPlayer(LocalRequest& r)
 }
 
 // The routes that change a player's record with what the device says it holds: its reports, its
-// purchases and claims, its deletion.
-constexpr const char* kRoutesOfTheRecord[] = {"iosUniversal/updateUserV2.php",     "iosStandAlone/updateUser.php",
-                                              "iosUniversal/validateReciptV2.php", "iosStandAlone/validateRecipt.php",
-                                              "kruspV2/purchaseCurrency.php",      "kruspV2/claimQuestReward.php",
+// purchases, claims and grants, its boosts, its deletion.
+constexpr const char* kRoutesOfTheRecord[] = {"iosUniversal/updateUserV2.php",
+                                              "iosStandAlone/updateUser.php",
+                                              "iosUniversal/validateReciptV2.php",
+                                              "iosStandAlone/validateRecipt.php",
+                                              "kruspV2/purchaseCurrency.php",
+                                              "kruspV2/claimQuestReward.php",
+                                              "kruspV2/claimSpin.php",
+                                              "kruspV2/claimLiveOpsGrant.php",
+                                              "kruspV2/getOfferwallReward.php",
+                                              "kruspV2/trackAd.php",
+                                              "kruspV2/manageBoost.php",
                                               "kruspV2/appleAccountDelete.php"};
 
 bool ChangesTheRecord(const std::string& path)

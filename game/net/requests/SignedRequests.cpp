@@ -41,6 +41,7 @@ RequestSpec BuildSpinClaimRequest(const RequestIdentity& id, const SpinClaimArgs
     AddUserAuthParams(spec, id);
     AddAppleIdParam(spec, id);
     AddSecondaryIdParams(spec, id);
+    AddServicesProofParam(spec, id.secondaryId);
     AddClientParams(spec, id);
     const std::string cellId = DecimalText(args.cellIndex) + "," + DecimalText(args.boardIteration);
     const char* type = args.claimType == SpinClaimArgs::Paid ? "paid" : args.claimType == SpinClaimArgs::Free ? "free" : "ad";

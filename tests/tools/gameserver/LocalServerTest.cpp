@@ -2509,6 +2509,14 @@ TEST_F(LocalServerTest, OnceThePlayersSecretWasShownOnlyItProvesReportsPurchases
     deltas.deltas[0] = 700;
     report.RecordGameSession(PlayedRound(1200, 700), true);
     EXPECT_EQ(ReportOf(report)["error_code"].asInt(), 102);
+    EXPECT_EQ(ClaimGrant(0, 500)["error_code"].asInt(), 102);
+    SilentSpinHosts hosts;
+    const auto watched = [&](const std::string& txn) {
+        return Send(
+            Tavo::VXTrackAdRewardTask(manager.get(), urls, hosts, "", Tavo::VXTrackAdRewardTask::kFreeCoins, txn)
+                .BuildRequest());
+    };
+    EXPECT_EQ(watched("0123456789abcdef0123456789abcdef")["error_code"].asInt(), 102);
     EXPECT_FALSE(DeleteAccount());
     EXPECT_EQ(game->GetPlayer(me), before);
 
@@ -2517,6 +2525,7 @@ TEST_F(LocalServerTest, OnceThePlayersSecretWasShownOnlyItProvesReportsPurchases
               "successfull");
     const Json::Int64 coins = game->GetPlayer(me)["coins"].asInt64();
     EXPECT_EQ(ReportOf(report)["coins"].asInt64(), coins + 700);
+    EXPECT_EQ(watched("0123456789abcdef0123456789abcdef")["usage"]["freeCoins"]["count"].asString(), "1");
     EXPECT_TRUE(DeleteAccount());
     EXPECT_FALSE(fs::exists(folder / "players" / (me + ".json")));
 }
