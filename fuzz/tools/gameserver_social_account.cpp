@@ -1,9 +1,8 @@
 // fuzz-deps: tavo_gameserver_core
 // The stand-in social network's account, as a player file keeps it, over any bytes, and the
-// sign-ins of one install (its key) and of another: a sign-in refused leaves the account as it
-// was; one taken without the account's secret gives the asking install a new secret, which
-// another install's key cannot get again; the secret shown is taken and is the account's from then
-// on, after which no key gets another and no other secret is taken.
+// sign-ins that may show it: one refused leaves the account as it was; a key opens only an account
+// that keeps that key's digest, and then no secret does; a secret shown is the account's from then
+// on, after which no other secret and no key opens it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,25 +17,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!TavoServer::ParseJson(text, account))
         return 0;
     const Json::Value before = account;
-    std::string issued;
-    if (!TavoServer::SocialSignInShowsAccount(account, "", "key-a", issued)) {
-        if (account != before || !issued.empty())
+    const std::string key(64, 'a');
+    const std::string secret(64, 'b');
+    // Keys are hexadecimal of at least 16 bytes: nothing else opens an account, whatever it keeps.
+    for (const std::string& notAKey : {std::string(), std::string(31, 'a'), std::string(64, 'z')})
+        if (TavoServer::SocialSignInShowsAccount(account, "", notAKey) || account != before)
+            std::abort();
+    const bool byKey = TavoServer::SocialSignInShowsAccount(account, "", key);
+    if (account != before || (byKey && TavoServer::SocialSignInShowsAccount(account, secret, key)) || account != before)
+        std::abort();
+    if (!TavoServer::SocialSignInShowsAccount(account, secret, "")) {
+        if (account != before)
             std::abort();
         return 0;
     }
-    // Nothing the bytes hold is the digest of an empty secret: a sign-in taken gave one.
-    if (issued.size() != 64)
-        std::abort();
-    const Json::Value given = account;
-    std::string none;
-    if (TavoServer::SocialSignInShowsAccount(account, "", "key-b", none) || account != given || !none.empty())
-        std::abort();
-    if (!TavoServer::SocialSignInShowsAccount(account, issued, "", none) || !none.empty())
-        std::abort();
+    // Taken: the secret is the account's now, and only it opens it.
     const Json::Value shown = account;
-    if (TavoServer::SocialSignInShowsAccount(account, "", "key-a", none) ||
-        TavoServer::SocialSignInShowsAccount(account, std::string(64, '0'), "key-a", none) || account != shown ||
-        !TavoServer::SocialSignInShowsAccount(account, issued, "", none) || !none.empty())
+    if (!TavoServer::SocialSignInShowsAccount(account, secret, "") ||
+        TavoServer::SocialSignInShowsAccount(account, std::string(64, 'c'), "") ||
+        TavoServer::SocialSignInShowsAccount(account, "", key) || account != shown)
         std::abort();
     return 0;
 }

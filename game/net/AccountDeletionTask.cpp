@@ -30,6 +30,7 @@ void VXDeleteMyAccount::Send()
     RequestSpec spec(kChannel, kPath);
     AddUserAuthParams(spec, id, LoginForm::UserOneWhenGuest);
     AddIdentityAndDeviceParams(spec, id);
+    AddServicesProofParam(spec, id.secondaryId);
     AddRequestChecksumParam(spec, id, CurrentRequestSalts());
     SendDescription(spec.ToDescription(GetServerUrl()));
     GetNetAppServices().ShowFullScreenLoader("Account Deletion");

@@ -49,6 +49,14 @@ public:
         ReportUnwired("IRequestEnvironment::ServicesProofKey");
         return std::string();
     }
+    // The secret the device keeps for the player `playerId` (empty: none), which the requests that
+    // change the player's record (reports, purchases, the deletion) show with the device's id:
+    // once the player's secret was shown the server takes no other proof there. Never logged.
+    virtual std::string ServicesProof(const std::string& /*playerId*/) const
+    {
+        ReportUnwired("IRequestEnvironment::ServicesProof");
+        return std::string();
+    }
     // Keeps the secret a reply gave the device for the player, where the device keeps secrets;
     // never logged.
     virtual void KeepServicesProof(const std::string& /*playerId*/, const std::string& /*proof*/)

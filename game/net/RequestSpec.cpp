@@ -175,6 +175,14 @@ void AddRequestChecksumParam(RequestSpec& spec, const RequestIdentity& id, const
     spec.Add("checksum", ComputeRequestChecksumWith(salts.salt18, id.secondaryId));
 }
 
+void AddServicesProofParam(RequestSpec& spec, const std::string& playerId)
+{
+    const IRequestEnvironment* env = GetRequestEnvironment();
+    if (const std::string proof = env == nullptr || playerId.empty() ? std::string() : env->ServicesProof(playerId);
+        !proof.empty())
+        spec.Add("servicesProof", proof);
+}
+
 void AddIdentityAndDeviceParams(RequestSpec& spec, const RequestIdentity& id)
 {
     AddAppleIdParam(spec, id);

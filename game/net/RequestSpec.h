@@ -117,6 +117,9 @@ void AddClientParams(RequestSpec& spec, const RequestIdentity& id);
 void AddHardwareParams(RequestSpec& spec, const RequestIdentity& id);
 void AddPlatformParam(RequestSpec& spec);
 void AddRequestChecksumParam(RequestSpec& spec, const RequestIdentity& id, const RequestSalts& salts);
+// The secret the device keeps for the player `playerId` ("servicesProof", in the body), when it
+// keeps one: the requests that change the player's record show it (IRequestEnvironment::ServicesProof).
+void AddServicesProofParam(RequestSpec& spec, const std::string& playerId);
 // The block most requests send after the login: Apple id, secondary ids,
 // client, hardware and platform, in that order.
 void AddIdentityAndDeviceParams(RequestSpec& spec, const RequestIdentity& id);

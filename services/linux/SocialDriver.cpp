@@ -704,8 +704,12 @@ void LinuxSocialDriver::Finished(bool ok, long status, const std::string& body, 
         ChangeState(kSocialSessionExpired);
         return;
     }
-    ConnectionLog::LogInfo(__LINE__, "Social", std::string(keptSession ? "the kept session" : "the sign-in") +
-                                                   " failed (status " + std::to_string(status) + ")");
+    // The network's reason says what the request lacked; it names no secret.
+    std::string reason;
+    if (!refused || !tree.GetRoot() || !ReadField(*tree.GetRoot(), "reason", reason))
+        reason = "status " + std::to_string(status);
+    ConnectionLog::LogInfo(__LINE__, "Social",
+                           std::string(keptSession ? "the kept session" : "the sign-in") + " failed (" + reason + ")");
     mAccount = SocialAccountReply();
     ChangeState(kSocialSessionLoginFailed);
 }

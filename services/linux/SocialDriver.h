@@ -26,11 +26,12 @@
 // The code is worth nothing without the verifier, which never leaves the process but in that
 // body. Without a page the sign-in goes to the server directly, as the stand-in always did.
 //
-// The account's id is made from the device's id, which others can make too: a sign-in also shows
-// the account's secret, which the network gave this device at its first sign-in, or, until it
-// holds one, the random key it asked for one with (a reply lost on its way is asked again with the
-// same key). Both are kept in a private file of the keychain, sent only in sign-in bodies and
-// never logged.
+// The account is the install's: a sign-in shows the random key the install made once and kept
+// before any request showed it, and the network makes the account's id from that key, so no
+// other device can name the account first (a reply lost on its way is asked again with the same
+// key). An install that holds a secret an older network gave it for an account made from its
+// device's id shows that secret instead. Both are kept in a private file of the keychain, sent only
+// in sign-in bodies and never logged. A refused sign-in logs the network's reason.
 //
 // A social network's request dialog (an invite, a score post) is the stand-in's too: the request
 // goes to the game server with the session, which records it and names its recipients.
@@ -57,10 +58,10 @@ struct SocialAccountReply {
     std::string friendsJson = "[]";  // [{"id": ..., "name": ...}, ...]
     int32_t friendCount = 0;
     std::vector<std::string> grantedPermissions;  // a sign-in's or a session's reply
-    std::string accountSecret;                    // only the reply of a sign-in the network gave a secret to
+    std::string accountSecret;                    // only the reply of an older network that gave a secret
 };
 
-// What a sign-in shows of the device's account: its secret, or else the key that asked for one.
+// What a sign-in shows of the install's account: its key, or an older network's secret.
 struct SocialAccountProof {
     std::string secret;
     std::string key;
@@ -75,7 +76,8 @@ public:
         Tavo::Seam<std::string()> serverUrl{"LinuxSocialDriver::Server::serverUrl"};
         Tavo::Seam<std::string()> deviceId{"LinuxSocialDriver::Server::deviceId"};
         std::string sessionFile;  // private file holding the session across runs
-        // Private file holding the account's key and secret; empty: a sign-in shows neither.
+        // Private file holding the account's key (and an older network's secret); empty: a sign-in
+        // shows neither, and the network refuses it.
         std::string accountFile;
         // Shows the login page at `url` until it goes to an address containing `redirect`;
         // `done` then hears that address once, or none when the player closed the page. False
@@ -120,8 +122,8 @@ public:
     static std::string CodeSignInBody(const std::string& deviceId, const std::string& code, const std::string& verifier,
                                       const std::string& redirect,
                                       const SocialAccountProof& proof = SocialAccountProof());
-    // What the next sign-in shows from the account file: the secret kept, or else the key (made
-    // and kept now the first time). Nothing without a file.
+    // What the next sign-in shows from the account file: a secret an older network gave, or else
+    // the key (made and kept now the first time). Nothing without a file.
     SocialAccountProof KeptAccountProof() const;
     // The login page's address: the redirect address, the state, the verifier's digest
     // (lower-case hexadecimal SHA-256) and the permissions asked for. Nothing in it is secret.

@@ -153,9 +153,18 @@ ServerReply ServerReply::Json(const std::string& json, int status)
     return reply;
 }
 
-ServerReply ServerReply::Error(int code)
+ServerReply ServerReply::Error(int code, const std::string& reason)
 {
-    return Json("{\"result\":\"error\",\"reason\":\"scripted\",\"error_code\":" + std::to_string(code) + "}");
+    std::string quoted;
+    for (const unsigned char c : reason) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += static_cast<char>(c);
+        } else if (c >= 0x20 && c != 0x7F) {
+            quoted += static_cast<char>(c);
+        }
+    }
+    return Json("{\"result\":\"error\",\"reason\":\"" + quoted + "\",\"error_code\":" + std::to_string(code) + "}");
 }
 
 ServerReply ServerReply::Status(int status)
@@ -1252,7 +1261,7 @@ ServerReply GameServer::Dispatch(ServerRequest& request, int peerPort)
     if (scripted && failure.kind == ScriptedFailure::Kind::Status) {
         reply = ServerReply::Status(failure.value);
     } else if (scripted && failure.kind == ScriptedFailure::Kind::ErrorCode) {
-        reply = ServerReply::Error(failure.value);
+        reply = ServerReply::Error(failure.value, "the reply scripted for this path");
     } else if (handler) {
         // Data of a shape a route did not expect (an edited data file, a player file from an
         // older server) ends that request with a server error, never the server.

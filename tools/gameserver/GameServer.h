@@ -17,7 +17,7 @@
 //     void AddSomethingRoutes(GameServer& server)
 //     {
 //         server.AddRoute("kruspV2/doSomething.php", [](const ServerRequest& request, GameServer& server) {
-//             if (!server.CheckCommonParams(request)) return ServerReply::Error(101);
+//             if (!server.CheckCommonParams(request)) return ServerReply::Error(101, "the request's common values are malformed");
 //             return ServerReply::Json(R"({"result":"success","value":3})");
 //         });
 //     }
@@ -91,8 +91,9 @@ struct ServerReply {
     long cutAfter = -1;
 
     static ServerReply Json(const std::string& json, int status = 200);
-    // {"result":"error","error_code":code}
-    static ServerReply Error(int code);
+    // {"result":"error","reason":reason,"error_code":code}: the reason says what the request
+    // lacked, for the client's log and whoever reads it (never a secret the request carried).
+    static ServerReply Error(int code, const std::string& reason);
     static ServerReply Status(int status);
     static ServerReply Bytes(const std::string& bytes, const std::string& contentType);
 };

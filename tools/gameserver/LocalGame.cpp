@@ -583,6 +583,13 @@ bool LocalGame::ServicesProofHolds(const std::string& playerId, const std::strin
     return ReplaceFile(path, PlayerText(holders));
 }
 
+bool LocalGame::ServicesProofWasShown(const std::string& playerId)
+{
+    std::lock_guard<std::mutex> lock(mPlayersMutex);
+    Json::Value holders;
+    return ReadPlayerFile(HoldersPath(playerId), holders, false) == PlayerFile::Sound && ServicesProofShown(holders);
+}
+
 bool LocalGame::ClaimProvesHold(const std::string& playerId, const std::string& deviceId,
                                 std::optional<Json::Int64> heldCoins) const
 {

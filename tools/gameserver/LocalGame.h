@@ -114,6 +114,9 @@ public:
     // Whether `proof` is the secret given to a device bound to the player. The first secret shown
     // of those given becomes the player's one: the others, and the asking key, are void from then.
     bool ServicesProofHolds(const std::string& playerId, const std::string& proof);
+    // Whether a device has shown the player's services secret: from then on the requests that
+    // change the player's record prove it with that secret, not with the device's id alone.
+    bool ServicesProofWasShown(const std::string& playerId);
     // Removes the player's file and its good copy, and the devices bound to it; false when there
     // was none. The digest of the player's services secret stays with the id (IssueServicesProof).
     bool DeletePlayer(const std::string& playerId);

@@ -173,6 +173,9 @@ namespace {
 
 // The client reads this error as its session no longer holding the player.
 constexpr int kNotThePlayersSession = 102;
+// The secrets a request may carry, which the client sends in its body only: the install's keys
+// and the secrets given to it.
+constexpr const char* kSecretParams[] = {"servicesProofKey", "servicesProof", "account_key", "account_secret"};
 
 // The bytes of a build setting the build wrote as hexadecimal text.
 std::string BytesOfHex(const std::string& hex)
@@ -233,6 +236,43 @@ bool SessionHoldsPlayer(LocalRequest& r)
     return true;
 }
 
+// The routes that change a player's record with what the device says it holds: its reports, its
+// purchases, claims and grants, its boosts, its deletion.
+constexpr const char* kRoutesOfTheRecord[] = {"iosUniversal/updateUserV2.php",
+                                              "iosStandAlone/updateUser.php",
+                                              "iosUniversal/validateReciptV2.php",
+                                              "iosStandAlone/validateRecipt.php",
+                                              "kruspV2/purchaseCurrency.php",
+                                              "kruspV2/claimQuestReward.php",
+                                              "kruspV2/claimSpin.php",
+                                              "kruspV2/claimLiveOpsGrant.php",
+                                              "kruspV2/getOfferwallReward.php",
+                                              "kruspV2/trackAd.php",
+                                              "kruspV2/manageBoost.php",
+                                              "kruspV2/appleAccountDelete.php"};
+
+bool ChangesTheRecord(const std::string& path)
+{
+    for (const char* route : kRoutesOfTheRecord)
+        if (path == GameServer::FullPath(route))
+            return true;
+    return false;
+}
+
+// Whether a request that changes the player's record shows what proves the player: the device's
+// id is made from the player's id, so once the player's services secret was shown (the device
+// has it) only that secret ("servicesProof") does; before, the device's hold is all there is (a
+// new player, a reply that lost the secret, a record of an older server). A social account's
+// record is proven by its session.
+bool ShowsThePlayersProof(LocalRequest& r)
+{
+    if (r.playerId.empty() || r.playerId == "anonymous" || r.playerId.rfind("sn-", 0) == 0)
+        return true;
+    const std::string proof = r.request.BodyParam("servicesProof");
+    return (!proof.empty() && r.game.ServicesProofHolds(r.playerId, proof)) ||
+           !r.game.ServicesProofWasShown(r.playerId);
+}
+
 } // namespace
 
 const std::string& ReportSalt()
@@ -277,7 +317,9 @@ void AddServicesProof(LocalRequest& r, const std::string& playerId, Json::Value&
     const std::string device = r.request.BodyParam("device_id");
     if (playerId.empty() || playerId.rfind("sn-", 0) == 0 || !r.game.DeviceHoldsPlayer(playerId, device))
         return;
-    if (const std::string proof = r.game.IssueServicesProof(playerId, device, r.Value("servicesProofKey"));
+    // The key is read from the body, where the client sends it: one in an address is refused before
+    // any route runs (AddLocalRoutes).
+    if (const std::string proof = r.game.IssueServicesProof(playerId, device, r.request.BodyParam("servicesProofKey"));
         !proof.empty())
         reply["servicesProof"] = proof;
     else if (r.Value("servicesProofHeld") == "false")
@@ -295,14 +337,7 @@ ServerReply CentralServicesIdRefused(const LocalRequest& r)
                              401);
 }
 
-ServerReply Refusal(int code, const std::string& reason)
-{
-    Json::Value reply(Json::objectValue);
-    reply["result"] = "error";
-    reply["reason"] = reason;
-    reply["error_code"] = code;
-    return LocalRequest::Reply(reply);
-}
+ServerReply Refusal(int code, const std::string& reason) { return ServerReply::Error(code, reason); }
 
 void AddLocalRoutes(GameServer& server, LocalGame& game)
 {
@@ -315,12 +350,27 @@ void AddLocalRoutes(GameServer& server, LocalGame& game)
         for (const LocalRoute& route : *table) {
             LocalHandler handler = route.handler;
             server.AddRoute(route.path, [handler, gameValues, &game](const ServerRequest& request, GameServer& s) {
+                // An address is logged and kept by whatever it passes through: a secret sent in one
+                // is spent, and the request is refused without using it.
+                for (const char* secret : kSecretParams)
+                    if (request.InQuery(secret)) {
+                        std::fprintf(stderr, "gameserver: %s carries a secret in its address; refused\n",
+                                     request.path.c_str());
+                        return ServerReply::Error(101, "a secret never travels in the address");
+                    }
                 if (gameValues && !s.CheckCommonParams(request))
-                    return ServerReply::Error(101);
+                    return ServerReply::Error(101, "the request's platform or client version is malformed");
                 LocalRequest local{request, game, LocalGame::PlayerIdOf(request)};
                 if (gameValues && !SessionHoldsPlayer(local)) {
                     std::fprintf(stderr, "gameserver: %s names a player its device does not hold\n", request.path.c_str());
-                    return ServerReply::Error(kNotThePlayersSession);
+                    return ServerReply::Error(kNotThePlayersSession,
+                                              "the request names a player its device does not hold");
+                }
+                if (gameValues && ChangesTheRecord(request.path) && !ShowsThePlayersProof(local)) {
+                    std::fprintf(stderr, "gameserver: %s does not show the services secret of the player it names\n",
+                                 request.path.c_str());
+                    return ServerReply::Error(kNotThePlayersSession,
+                                              "the request does not show the player's services secret");
                 }
                 if (gameValues && game.PlayerIsDamaged(local.playerId)) {
                     // Neither copy of the record reads: its changes are refused (the device keeps

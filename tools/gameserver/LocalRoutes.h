@@ -249,13 +249,12 @@ void AppendKept(Json::Value& list, Json::Value entry, Json::ArrayIndex keep);
 // The social account a request names ("user_id") when its access token ("oauth_token") is the
 // one the account was last given; empty otherwise.
 std::string VerifiedSocialUser(LocalRequest& request);
-// What a sign-in shows of its social account (the player file's "socialAccount", any shape): the
-// secret shown, `secret`, when the account has one; else, while secrets were given but none shown,
-// one of them (which becomes the account's), or the key that asked for them, `key`, which gets a
-// new one in `issued`; an account with neither (a new one, or made before secrets) is given one.
-// False: refused, and the account is left as it was.
-bool SocialSignInShowsAccount(Json::Value& account, const std::string& secret, const std::string& key,
-                              std::string& issued);
+// Whether a sign-in shows its social account (the player file's "socialAccount", any shape): an
+// account of an install's key only with that key (`key`, and no `secret`); one an older server
+// made for a device only with the secret it gave (`secret`), the one shown or, while none was, one
+// of those given, which is the account's from then on. An account with neither (made before
+// secrets) opens with no sign-in. False: refused, and the account is left as it was.
+bool SocialSignInShowsAccount(Json::Value& account, const std::string& secret, const std::string& key);
 // Whether `token` is the access token the social account `socialId` was last given.
 bool IsSocialSession(LocalRequest& request, const std::string& socialId, const std::string& token);
 // The social network ends the account's open session, as a changed password or an app removed

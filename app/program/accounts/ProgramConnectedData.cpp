@@ -157,6 +157,7 @@ public:
     void SetSecondaryId(const std::string& id) override { mIdentity.Set(id); }
     bool HoldsServicesProof(const std::string& playerId) const override { return !mProofs.Get(playerId).empty(); }
     std::string ServicesProofKey() const override { return mProofs.InstallKey(); }
+    std::string ServicesProof(const std::string& playerId) const override { return mProofs.Get(playerId); }
     void KeepServicesProof(const std::string& playerId, const std::string& proof) override
     {
         mProofs.Keep(playerId, proof);

@@ -58,6 +58,10 @@ bool ManagerRequestEnvironment::HoldsServicesProof(const std::string& playerId) 
     return mInner->HoldsServicesProof(playerId);
 }
 std::string ManagerRequestEnvironment::ServicesProofKey() const { return mInner->ServicesProofKey(); }
+std::string ManagerRequestEnvironment::ServicesProof(const std::string& playerId) const
+{
+    return mInner->ServicesProof(playerId);
+}
 void ManagerRequestEnvironment::KeepServicesProof(const std::string& playerId, const std::string& proof)
 {
     mInner->KeepServicesProof(playerId, proof);

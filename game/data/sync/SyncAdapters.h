@@ -29,6 +29,7 @@ public:
     void SetSecondaryId(const std::string& id) override;
     bool HoldsServicesProof(const std::string& playerId) const override;
     std::string ServicesProofKey() const override;
+    std::string ServicesProof(const std::string& playerId) const override;
     void KeepServicesProof(const std::string& playerId, const std::string& proof) override;
     std::string GetClientVersionString() const override;
     int GetClientBuild() const override;

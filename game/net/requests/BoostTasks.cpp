@@ -124,6 +124,7 @@ RequestSpec VXManageBoostTask::BuildRequest() const
     AddUserAuthParams(spec, id, LoginForm::AlwaysWithoutExpiry);
     AddAppleIdParam(spec, id);
     AddSecondaryIdParams(spec, id);
+    AddServicesProofParam(spec, id.secondaryId);
     AddClientParams(spec, id);
     spec.Add("boost_id", mBoostId);
     AddPlatformParam(spec);

@@ -63,6 +63,7 @@ RequestSpec VXClaimLiveOpsGrantTask::BuildRequest() const
     AddUserAuthParams(spec, id);
     AddAppleIdParam(spec, id);
     AddSecondaryIdParams(spec, id);
+    AddServicesProofParam(spec, id.secondaryId);
     AddClientParams(spec, id);
     if (mGrant.currency < 0) {
         spec.Add("rareGem", mGrant.rareGem);

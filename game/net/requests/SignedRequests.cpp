@@ -20,6 +20,7 @@ RequestSpec BuildInternalPurchaseRequest(const RequestIdentity& id, const Intern
     AddUserAuthParams(spec, id, LoginForm::UserOneWhenGuest);
     AddAppleIdParam(spec, id);
     AddSecondaryIdParams(spec, id);
+    AddServicesProofParam(spec, id.secondaryId);
     AddClientParams(spec, id);
     AddHardwareParams(spec, id);
     spec.Add("sku", args.sku);
@@ -40,6 +41,7 @@ RequestSpec BuildSpinClaimRequest(const RequestIdentity& id, const SpinClaimArgs
     AddUserAuthParams(spec, id);
     AddAppleIdParam(spec, id);
     AddSecondaryIdParams(spec, id);
+    AddServicesProofParam(spec, id.secondaryId);
     AddClientParams(spec, id);
     const std::string cellId = DecimalText(args.cellIndex) + "," + DecimalText(args.boardIteration);
     const char* type = args.claimType == SpinClaimArgs::Paid ? "paid" : args.claimType == SpinClaimArgs::Free ? "free" : "ad";

@@ -24,6 +24,7 @@ RequestSpec VXGetOfferwallReward::BuildRequest() const
                 spec.Add(key == "user_id" ? "userId" : key, value);
     }
     AddIdentityAndDeviceParams(spec, id);
+    AddServicesProofParam(spec, id.secondaryId);
     AddRequestChecksumParam(spec, id, CurrentRequestSalts());
     return spec;
 }

@@ -47,6 +47,9 @@ RequestSpec VXSendUserReportTask::BuildRequest() const
         const std::string cached = mHost.CachedIdentityId();
         spec.Add("secondary_id", cached.empty() ? id.oldSecondaryId : cached);
         spec.Add("old_secondary_id", id.oldSecondaryId);
+        AddServicesProofParam(spec, cached.empty() ? id.oldSecondaryId : cached);
+    } else {
+        AddServicesProofParam(spec, id.secondaryId);
     }
     spec.SetBodyObject(mHost.ReportPostData());
     return spec;

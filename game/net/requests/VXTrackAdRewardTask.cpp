@@ -39,6 +39,7 @@ RequestSpec VXTrackAdRewardTask::BuildRequest() const
     AddUserAuthParams(spec, id);
     AddAppleIdParam(spec, id);
     AddSecondaryIdParams(spec, id);
+    AddServicesProofParam(spec, id.secondaryId);
     AddClientParams(spec, id);
     if (mPlacement == kDailySpin || mPlacement == kFreeCoins)
         spec.Add("placement", mPlacement);

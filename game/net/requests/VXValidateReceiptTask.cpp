@@ -27,6 +27,7 @@ RequestSpec VXValidateReceiptTask::BuildRequest() const
     AddUserAuthParams(spec, id, LoginForm::UserOneWhenGuest);
     AddAppleIdParam(spec, id);
     AddSecondaryIdParams(spec, id);
+    AddServicesProofParam(spec, id.secondaryId);
     AddClientParams(spec, id);
     AddHardwareParams(spec, id);
     // Receipts can be large: in the body they neither leak into logs nor hit URL limits.

@@ -59,7 +59,7 @@ protected:
             const std::string body = request.body;
             const size_t start = body.find("standin-receipt:");
             if (start == std::string::npos)
-                return TavoTest::ServerReply::Error(100);
+                return TavoTest::ServerReply::Error(100, "the test's route refuses it");
             const size_t id = start + std::string("standin-receipt:").size();
             const std::string transaction = body.substr(id, body.find(':', id) - id);
             return TavoTest::ServerReply::Json(R"({"result":"success","wallet":{"coins":600},"transactions":[)"

@@ -106,7 +106,7 @@ TEST_F(AccountFlowTest, ADeletionTheServerRefusesSaysSoAndKeepsThePlayer)
     mLocal.Server().AddRoute(kDeletePath, [arrived, released](const TavoServer::ServerRequest&, TavoServer::GameServer&) {
         std::ofstream(arrived) << "arrived\n";
         TavoProgramTest::WaitFor([&] { return std::filesystem::exists(released); }, 60);
-        return TavoServer::ServerReply::Error(100);
+        return TavoServer::ServerReply::Error(100, "the deletion is refused for this test");
     });
     const std::vector<std::filesystem::path> services = WritePlayerServicesFiles();
     std::string result;

@@ -112,6 +112,33 @@ TEST_F(ServicesProofFlowTest, TheSecretTheServerGaveProvesThePlayerAcrossARestar
     EXPECT_FALSE(AnyFileHolds(mDir / "data" / "Caches", proof));
 }
 
+// Once the secret proved the player to the central services, the device's id no longer proves the
+// player where its record changes: the deletion the player asks for on the Legal page (its
+// DELETE MY ACCOUNT, the question's DELETE) shows the secret the device kept, the server takes it,
+// and the player is told the account is gone.
+TEST_F(ServicesProofFlowTest, OnceTheSecretProvedThePlayerTheDeletionShowsItAndIsDone)
+{
+    ASSERT_NO_FATAL_FAILURE(FirstStart());
+    const std::string player = Player();
+    ASSERT_TRUE(mLocal.Game().ServicesProofWasShown(player)) << player;
+    const std::string proof = KeptProof(player);
+    ASSERT_EQ(proof.size(), 64u);
+
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\ntap 50 45\nwait SettingsMenu\nframes 20\ntap 480 140\nframes 30\n"
+                         "tap 320 500\nwait DeleteMyAccountPopup\nframes 20\ntap 210 520\nwait PostDeletionPopup\n"
+                         "frames 30\ntexts " +
+                         At("deleted.txt") + "\nframes 60\n"),
+              "");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("deleted.txt")), "TitleText",
+                                           "We will miss you!"));
+    const auto deletions = mLocal.Server().GetRequests("kruspV2/appleAccountDelete.php");
+    ASSERT_EQ(deletions.size(), 1u);
+    EXPECT_EQ(deletions.front().BodyParam("secondary_id"), player);
+    EXPECT_EQ(deletions.front().BodyParam("servicesProof"), proof);
+    EXPECT_EQ(deletions.front().rawQuery.find(proof), std::string::npos);
+    EXPECT_FALSE(fs::exists(mDir / "server" / "players" / (TavoServer::LocalGame::PlayerFileName(player) + ".json")));
+}
+
 // The first start's login replies (the identity upgrade's and the configuration's, each of which
 // gives a new player's secret) are cut on their way: the device never read a secret. It asks again
 // with the key it made and kept before its first request, which no other install has, and by its

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "ProgramFlowFixture.h"
+#include "platform/linux/files/PrivateFile.h"
 #include "platform/linux/net/CurlHttpDriver.h"
 #include "services/linux/SocialDriver.h"
 
@@ -45,8 +46,8 @@ protected:
     const std::string kLogIn =
         "tap 510 531\n" + TavoProgramTest::kLoginPage + "wait GenericPopup\nframes 20\ntap 320 570\n";
     // A sign-in from another install that names the device id `device`: the social driver as the
-    // program makes it, with a keychain of its own. The session's state once it settled.
-    int32_t OutsiderSignsIn(const std::string& device)
+    // program makes it, with a keychain of its own. The account it opened (empty: none).
+    std::string OutsiderSignsIn(const std::string& device)
     {
         Tavo::CurlHttpDriver http(nullptr);
         Tavo::LinuxSocialDriver driver;
@@ -68,7 +69,7 @@ protected:
             http.Update();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return driver.GetSessionState();
+        return driver.GetUserId();
     }
     // Every player file of the server in which `test` holds.
     Json::Value PlayerWhere(const std::function<bool(const Json::Value&)>& test)
@@ -209,8 +210,8 @@ TEST_F(SocialFlowTest, TheLoginPageClosedWithTheBackKeyLeavesTheGuestLoggedOut) 
 // A kept session the social network has ended since (the local server's EndSocialSession) is
 // refused at the next start: the main menu asks "SESSION EXPIRED", the guest's leaderboard is back,
 // and YES opens the login page again, whose sign-in gives the account a new session. That sign-in
-// shows the account's secret, which the first gave and the program's keychain keeps; another
-// install naming the program's device id, which is all the account's id is made from, is refused.
+// shows the install's account key again, which the program's keychain keeps; another install
+// naming the program's device id gets an account of its own.
 TEST_F(SocialFlowTest, AKeptSessionTheNetworkEndedAsksToLogInAgainAndYesSignsInOnceMore)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -248,14 +249,55 @@ TEST_F(SocialFlowTest, AKeptSessionTheNetworkEndedAsksToLogInAgainAndYesSignsInO
     const auto signIns = mLocal.Server().GetRequests("social/signIn.php");
     ASSERT_EQ(signIns.size(), 2u);
     EXPECT_EQ(signIns[0].BodyParam("account_key").size(), 64u);
-    EXPECT_EQ(signIns[1].BodyParam("account_secret").size(), 64u);
-    EXPECT_FALSE(signIns[1].HasParam("account_key"));
-    EXPECT_TRUE(after["secretDigest"].isString()) << after;
+    EXPECT_EQ(signIns[1].BodyParam("account_key"), signIns[0].BodyParam("account_key"));
     EXPECT_TRUE(fs::exists(SessionFile().parent_path() / "social-account"));
-    EXPECT_EQ(OutsiderSignsIn(signIns[0].BodyParam("device_id")), Tavo::kSocialSessionLoginFailed);
+    const std::string outsider = OutsiderSignsIn(signIns[0].BodyParam("device_id"));
+    EXPECT_EQ(outsider.rfind("sn-", 0), 0u) << outsider;
+    EXPECT_NE(outsider, userId);
     const Json::Value kept = mLocal.Game().GetPlayer(userId)["socialAccount"];
     EXPECT_EQ(kept["tokenDigest"], after["tokenDigest"]) << "the program's session stays the account's";
-    EXPECT_EQ(kept["refusedSignIns"].asInt(), 1);
+    EXPECT_EQ(kept["signIns"].asInt(), 2);
+}
+
+// Another install that learnt the program's device id (every request of the program carries it)
+// signs in with it before the player ever logged in: the player's LOG IN still signs in, the
+// welcome and the friends' leaderboard show, and the account is the program's own, not the one the
+// outsider opened.
+TEST_F(SocialFlowTest, AnOutsiderWhoSignsInFirstWithTheDevicesIdLeavesThePlayersLoginItsOwn)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string menu = At("menu.txt"), go = At("go");
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\ntexts " + menu + "\nwaitfile " + go +
+                               "\nframes 30\n" + kLogIn + "idle\nframes 30\ntexts " + At("loggedin.txt") + "\n";
+    std::string result;
+    std::thread run([&] { result = RunProgram(script); });
+    const bool shown = TavoProgramTest::WaitFor([&] { return fs::exists(menu); }, 600);
+    std::string device;
+    for (const auto& request : mLocal.Server().GetRequests())
+        if (device.empty())
+            device = request.BodyParam("device_id");
+    const std::string outsider = device.empty() ? std::string() : OutsiderSignsIn(device);
+    std::ofstream(go) << "go\n";
+    run.join();
+    ASSERT_TRUE(shown) << result;
+    ASSERT_EQ(result, "");
+    ASSERT_FALSE(device.empty());
+    ASSERT_EQ(outsider.rfind("sn-", 0), 0u) << outsider;
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(menu), "Text_FBLogin", "LOG IN")) << "a guest before the outsider came";
+
+    const auto loggedIn = ReadScreenTexts(At("loggedin.txt"));
+    EXPECT_TRUE(ShowsText(loggedIn, "Text_PlayerName", "Rival 1")) << TavoProgramTest::FileText(At("loggedin.txt"));
+    EXPECT_FALSE(ShowsText(loggedIn, "Text_FBLogin", "LOG IN"));
+    const auto signIns = mLocal.Server().GetRequests("social/signIn.php");
+    ASSERT_EQ(signIns.size(), 2u);
+    EXPECT_EQ(signIns[1].BodyParam("device_id"), device);
+    std::string session;
+    ASSERT_TRUE(Tavo::ReadPrivateFile(SessionFile().string(), session));
+    const std::string sessionUser = session.substr(0, session.find('\n'));
+    EXPECT_EQ(sessionUser.rfind("sn-", 0), 0u) << sessionUser;
+    EXPECT_NE(sessionUser, outsider);
+    EXPECT_EQ(mLocal.Game().GetPlayer(outsider)["socialAccount"]["signIns"].asInt(), 1);
+    EXPECT_EQ(mLocal.Game().GetPlayer(sessionUser)["socialAccount"]["signIns"].asInt(), 1);
 }
 
 // A session the network ends while the player is logged in: the next request naming the account

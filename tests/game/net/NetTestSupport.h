@@ -65,6 +65,11 @@ public:
     }
     bool HoldsServicesProof(const std::string& playerId) const override { return servicesProofs.count(playerId) != 0; }
     std::string ServicesProofKey() const override { return servicesProofKey; }
+    std::string ServicesProof(const std::string& playerId) const override
+    {
+        const auto kept = servicesProofs.find(playerId);
+        return kept == servicesProofs.end() ? std::string() : kept->second;
+    }
     void KeepServicesProof(const std::string& playerId, const std::string& proof) override
     {
         servicesProofs[playerId] = proof;

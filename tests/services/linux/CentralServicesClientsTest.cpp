@@ -108,7 +108,8 @@ protected:
         std::promise<std::pair<std::string, std::string>> login;
         network->makeSimpleRequest(
             "POST", base + TavoServer::GameServer::FullPath(Tavo::LinuxSocialDriver::kSignInPath),
-            {{"Content-Type", "application/json"}}, Tavo::LinuxSocialDriver::SignInBody(kDevice), 5000,
+            {{"Content-Type", "application/json"}},
+            Tavo::LinuxSocialDriver::SignInBody(kDevice, "", {"", std::string(64, 'a')}), 5000,
             [&login](const vcs::Json& data, const vcs::NetworkError&, const vcs::HeaderMap&) {
                 login.set_value({vcs::jsonString(data, "user_id"), vcs::jsonString(data, "access_token")});
             });

@@ -285,70 +285,66 @@ TEST_F(SocialDriverServerTest, ASignOutTheRunDidNotSeeAnsweredIsSentByTheNextRun
     EXPECT_TRUE(server->Game().GetPlayer(userId)["socialAccount"].isMember("tokenDigest"));
 }
 
-// The account's id is made from the device's id, which anyone who knows the player's id can make:
-// a sign-in shows the secret the network gave the device, so another install with the same device
-// id is refused, before and after the player's log-out. A first reply lost on its way is asked for
-// again with the key the device kept before it, which no other install has; once the secret came
-// (its session was used) the key alone gets nothing, nor does a device that lost its secret.
-TEST_F(SocialDriverServerTest, ASignInMustShowTheAccountsSecretWhichTheDeviceIdCannotMake)
+// An account is its install's key's: another install that names the player's device id, even the
+// first to sign in, gets an account of its own, and the rightful device still signs in to its own
+// account, then and after its log-out. A first reply lost on its way is asked for again with the
+// key the install kept before it: the same account. The key stays in a private file, the server
+// keeps only its digest, and neither the key nor the account's id is made from the device id.
+TEST_F(SocialDriverServerTest, AnOutsiderWhoNamesTheDeviceFirstGetsAnAccountOfItsOwnAndNeverTheDevices)
 {
+    const auto outsiderSignsIn = [this](const std::string& install) {
+        SessionStates states;
+        auto outsider = Driver("device-s", "outsider-session-" + install, states, install);
+        EXPECT_EQ(OpenAndWait(*outsider), Tavo::kSocialSessionOpen) << install;
+        return outsider->GetUserId();
+    };
+    const std::string outsiderId = outsiderSignsIn("outsider");
+    ASSERT_EQ(outsiderId.rfind("sn-", 0), 0u) << outsiderId;
     const std::string signInPath = "/vtr/mobile/" + std::string(Tavo::LinuxSocialDriver::kSignInPath);
     server->Server().ScriptFailure(signInPath,
                                    TavoServer::ScriptedFailure{TavoServer::ScriptedFailure::Kind::CutBody, 20, 1});
     SessionStates cut;
     auto first = Driver("device-s", "session", cut);
     EXPECT_EQ(OpenAndWait(*first), Tavo::kSocialSessionLoginFailed);
-    const auto outsiderSignsIn = [this](const std::string& install) {
-        SessionStates states;
-        auto outsider = Driver("device-s", "outsider-session", states, install);
-        return OpenAndWait(*outsider);
-    };
-    EXPECT_EQ(outsiderSignsIn("outsider"), Tavo::kSocialSessionLoginFailed);
     SessionStates second;
     auto again = Driver("device-s", "session", second);
     ASSERT_EQ(OpenAndWait(*again), Tavo::kSocialSessionOpen);
     const std::string userId = again->GetUserId();
-    Json::Value account = server->Game().GetPlayer(userId)["socialAccount"];
-    EXPECT_TRUE(account["secretDigest"].isString()) << account;
-    EXPECT_FALSE(account.isMember("pendingSecret")) << account;
-    EXPECT_EQ(account["refusedSignIns"].asInt(), 1);
-    // The install keeps its key and the secret in a private file; only their digests are on the
-    // server, and neither was ever in an address.
+    EXPECT_NE(userId, outsiderId);
+    // The lost reply's sign-in and the one asked again.
+    EXPECT_EQ(server->Game().GetPlayer(userId)["socialAccount"]["signIns"].asInt(), 2);
+    EXPECT_EQ(server->Game().GetPlayer(outsiderId)["socialAccount"]["signIns"].asInt(), 1);
+    // The install keeps its key in a private file; only its digest is on the server, and it was
+    // never in an address.
     std::string kept;
     ASSERT_TRUE(Tavo::ReadPrivateFile((folder / "account-device-s").string(), kept));
     const std::string key = kept.substr(0, kept.find('\n'));
-    const std::string secret = kept.substr(kept.find('\n') + 1);
     ASSERT_EQ(key.size(), 64u);
-    ASSERT_EQ(secret.size(), 64u);
     struct stat info {};
     ASSERT_EQ(::stat((folder / "account-device-s").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 077, 0u);
-    const std::string record = TavoServer::WriteJson(server->Game().GetPlayer(userId));
-    EXPECT_EQ(record.find(key), std::string::npos);
-    EXPECT_EQ(record.find(secret), std::string::npos);
+    EXPECT_EQ(TavoServer::WriteJson(server->Game().GetPlayer(userId)).find(key), std::string::npos);
     const auto signIns = server->Server().GetRequests("social/signIn.php");
     ASSERT_EQ(signIns.size(), 3u);
     for (const auto& request : signIns)
         EXPECT_EQ(request.rawQuery, "");
-    EXPECT_EQ(signIns[0].BodyParam("account_key"), key);
-    EXPECT_NE(signIns[1].BodyParam("account_key"), key);
+    EXPECT_NE(signIns[0].BodyParam("account_key"), key);
+    EXPECT_EQ(signIns[1].BodyParam("account_key"), key);
     EXPECT_EQ(signIns[2].BodyParam("account_key"), key);
 
-    // After the log-out the device signs in with its secret; the outsider still cannot, nor can the
-    // device's key without the secret.
+    // After the log-out the device signs in to its account again; the outsider, and another
+    // install, to theirs.
     again->CloseSession();
     ASSERT_TRUE(WaitForSignOut(*again));
-    EXPECT_EQ(outsiderSignsIn("outsider"), Tavo::kSocialSessionLoginFailed);
-    ASSERT_TRUE(Tavo::WritePrivateFileAtomically((folder / "account-lost").string(), key + "\n"));
-    EXPECT_EQ(outsiderSignsIn("lost"), Tavo::kSocialSessionLoginFailed);
+    EXPECT_EQ(outsiderSignsIn("outsider"), outsiderId);
+    const std::string anotherId = outsiderSignsIn("another");
+    EXPECT_NE(anotherId, userId);
+    EXPECT_NE(anotherId, outsiderId);
     SessionStates back;
     auto returning = Driver("device-s", "session", back);
     ASSERT_EQ(OpenAndWait(*returning), Tavo::kSocialSessionOpen);
     EXPECT_EQ(returning->GetUserId(), userId);
-    EXPECT_EQ(server->Server().GetRequests("social/signIn.php").back().BodyParam("account_secret"), secret);
-    account = server->Game().GetPlayer(userId)["socialAccount"];
-    EXPECT_EQ(account["refusedSignIns"].asInt(), 3);
-    EXPECT_EQ(account["signIns"].asInt(), 3);
+    EXPECT_EQ(server->Game().GetPlayer(userId)["socialAccount"]["signIns"].asInt(), 3);
 }
 
 // A request dialog of the open session: the server records each request and names its
@@ -505,6 +501,7 @@ TEST_F(SocialDriverServerTest, ASignInThroughTheLoginPageTradesItsCodeOnceAndAsk
     connection.serverUrl = [root] { return root; };
     connection.deviceId = [] { return std::string("device-w"); };
     connection.sessionFile = (folder / "session-w").string();
+    connection.accountFile = (folder / "account-w").string();
     std::vector<std::string> activeUser;
     connection.keepActiveUser = [&activeUser](const std::string& me) { activeUser.push_back(me); };
     connection.signInPage = [&](const std::string& url, const std::string& redirect,

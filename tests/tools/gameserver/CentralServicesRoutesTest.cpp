@@ -54,17 +54,17 @@ protected:
         *status = result ? result->status : -1;
         return result ? VokJson::parse(result->body, nullptr, false) : VokJson();
     }
-    // A social sign-in of the device, as the program's social login makes it (showing the account's
-    // secret once the network gave one): the central-services id of its player ("FB_" and the
+    // A social sign-in of the device, as the program's social login makes it (showing the install's
+    // account key, one for each device here): the central-services id of its player ("FB_" and the
     // social account) and the session's token.
     std::pair<std::string, std::string> signIn(const std::string& deviceId)
     {
+        std::string& key = accountKeys[deviceId];
+        if (key.empty())
+            key = TavoServer::ServerSha256Hex("account-key:" + deviceId);
         auto result = client->Post(TavoServer::GameServer::FullPath(Tavo::LinuxSocialDriver::kSignInPath),
-                                   Tavo::LinuxSocialDriver::SignInBody(deviceId, "", {accountSecrets[deviceId], ""}),
-                                   "application/json");
+                                   Tavo::LinuxSocialDriver::SignInBody(deviceId, "", {"", key}), "application/json");
         const VokJson reply = result ? VokJson::parse(result->body, nullptr, false) : VokJson();
-        if (const std::string secret = vokcentralservices::jsonString(reply, "account_secret"); !secret.empty())
-            accountSecrets[deviceId] = secret;
         return {"FB_" + vokcentralservices::jsonString(reply, "user_id"), vokcentralservices::jsonString(reply, "access_token")};
     }
 
@@ -80,7 +80,7 @@ protected:
     }
 
     std::map<std::string, std::string> proofs;
-    std::map<std::string, std::string> accountSecrets;
+    std::map<std::string, std::string> accountKeys;
     fs::path folder;
     std::unique_ptr<TavoServer::LocalGameServer> server;
     std::unique_ptr<httplib::Client> client;

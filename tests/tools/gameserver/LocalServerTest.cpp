@@ -1349,9 +1349,15 @@ TEST_F(LocalServerTest, WhoKnowsOnlyThePlayersIdGetsNoServicesSecret)
     // The player's device, with the secret it keeps, is still the player's.
     EXPECT_EQ(Services("S_" + player, proof).Account(Request::Status).status, "ACTIVE");
     EXPECT_EQ(Services("S_" + player, proof).SendRevenueId("own-2"), "own-2");
-    // Nor does deleting the account through the game's route, which the device id can ask, free a
-    // secret for whoever binds the id next.
+    // Nor can it delete the account through the game's route: the player's secret was shown, so
+    // the device id alone proves nothing there, and the record stays.
+    const std::string held = ReadText(folder / "players-held" / (player + ".json"));
+    EXPECT_FALSE(DeleteAccount());
+    EXPECT_EQ(ReadText(folder / "players-held" / (player + ".json")), held);
+    // The player's device deletes it, and that frees no secret for whoever binds the id next.
+    environment.servicesProofs[player] = proof;
     ASSERT_TRUE(DeleteAccount());
+    environment.servicesProofs.clear();
     UpgradeIdentity(player);
     EXPECT_TRUE(environment.servicesProofs.empty());
     EXPECT_FALSE(Config().isMember("servicesProof"));
@@ -1361,8 +1367,9 @@ TEST_F(LocalServerTest, WhoKnowsOnlyThePlayersIdGetsNoServicesSecret)
     // A social sign-in of the device, as the program's social login makes it: its services id
     // ("FB_" and the account) is proven by the session, without a secret of the game server's.
     httplib::Client client("127.0.0.1", server->GetPort());
-    auto signedIn = client.Post(TavoServer::GameServer::FullPath(Tavo::LinuxSocialDriver::kSignInPath),
-                                Tavo::LinuxSocialDriver::SignInBody(device), "application/json");
+    auto signedIn =
+        client.Post(TavoServer::GameServer::FullPath(Tavo::LinuxSocialDriver::kSignInPath),
+                    Tavo::LinuxSocialDriver::SignInBody(device, "", {"", std::string(64, 'a')}), "application/json");
     Json::Value account;
     ASSERT_TRUE(signedIn && TavoServer::ParseJson(signedIn->body, account)) << (signedIn ? signedIn->body : "");
     const std::string social = "FB_" + account["user_id"].asString();
@@ -1418,6 +1425,57 @@ TEST_F(LocalServerTest, ASecretWhoseReplyWasLostIsGivenAgainOnlyToTheInstallThat
     const std::string holders = ReadText(folder / "players-held" / (Me() + ".json"));
     for (const std::string& secret : {installKey, lost, again, last})
         EXPECT_EQ(holders.find(secret), std::string::npos) << secret;
+}
+
+// The install's key travels in the body, where the client sends it: the same key in the address
+// (a request the program never makes, and one any log on its way keeps) is refused without being
+// used, gets no secret and shows in no log line; the client's own request then still gets one.
+TEST_F(LocalServerTest, AnInstallKeyInTheAddressIsRefusedUnusedAndTheBodysIsTaken)
+{
+    const std::string installKey = environment.servicesProofKey;
+    ASSERT_FALSE(installKey.empty());
+    UpgradeIdentity(Me());
+    ASSERT_EQ(environment.servicesProofs[Me()].size(), 64u);
+    environment.servicesProofs.clear();
+    int status = 0;
+    const Json::Value refused =
+        HandMade("iosUniversal/getConfigV2.php", "&servicesProofKey=" + installKey, "{}", &status);
+    EXPECT_EQ(refused["result"].asString(), "error") << refused;
+    EXPECT_EQ(refused["reason"].asString(), "a secret never travels in the address");
+    EXPECT_FALSE(refused.isMember("servicesProof"));
+    {
+        std::lock_guard<std::mutex> lock(logMutex);
+        for (const std::string& line : log)
+            EXPECT_EQ(line.find(installKey), std::string::npos) << line;
+    }
+    EXPECT_EQ(Config()["servicesProof"].asString().size(), 64u);
+}
+
+// A refused request says why: a social sign-in as the program's social driver builds it, without
+// the install's key or with one that is not the account's, is answered with its own reason.
+TEST_F(LocalServerTest, ARefusedSocialSignInSaysWhy)
+{
+    httplib::Client client("127.0.0.1", server->GetPort());
+    const auto signIn = [&](const Tavo::SocialAccountProof& proof) {
+        const auto result = client.Post(TavoServer::GameServer::FullPath(Tavo::LinuxSocialDriver::kSignInPath),
+                                        Tavo::LinuxSocialDriver::SignInBody(device, "", proof), "application/json");
+        Json::Value reply;
+        EXPECT_TRUE(result && TavoServer::ParseJson(result->body, reply));
+        return reply;
+    };
+    const struct {
+        Tavo::SocialAccountProof proof;
+        const char* reason;
+    } cases[] = {{{"", ""}, "a sign-in shows the install's account key"},
+                 {{"", "not-a-key"}, "a sign-in shows the install's account key"},
+                 {{std::string(64, 'b'), ""}, "the account's secret is not the one its device was given"}};
+    for (const auto& c : cases) {
+        const Json::Value reply = signIn(c.proof);
+        EXPECT_EQ(reply["error_code"].asInt(), 401) << reply;
+        EXPECT_EQ(reply["reason"].asString(), c.reason) << reply;
+    }
+    const Json::Value opened = signIn({"", std::string(64, 'a')});
+    EXPECT_EQ(opened["result"].asString(), "success") << opened;
 }
 
 TEST_F(LocalServerTest, InAppNotificationsForAPlayerNeedThatPlayersToken)
@@ -2419,6 +2477,57 @@ TEST_F(LocalServerTest, AnotherPlayersIdIsRefusedOnEveryPlayerRoute)
     EXPECT_EQ(game->GetPlayer(victim)["high_score"].asInt(), 0);
     EXPECT_TRUE(DeleteAccount());
     EXPECT_FALSE(fs::exists(folder / "players" / (victim + ".json")));
+}
+
+// The device's id is made from the player's id, so once the player's services secret was shown,
+// the requests that change the player's record take only that secret as the player's proof: a
+// purchase, a report and the deletion as the client's own tasks build them, from whoever knows
+// the player's id and keeps no secret, change nothing and say why; the player's device, whose
+// tasks show the secret it keeps, is served. Before the secret was shown (its reply may have been
+// lost) the device's hold is all that proves the player.
+TEST_F(LocalServerTest, OnceThePlayersSecretWasShownOnlyItProvesReportsPurchasesAndTheDeletion)
+{
+    const std::string me = Me();
+    environment.corvaneId = me;
+    UpgradeIdentity(me);
+    const std::string proof = environment.servicesProofs[me];
+    ASSERT_EQ(proof.size(), 64u);
+    environment.servicesProofs.clear();
+    EXPECT_EQ(Buy(Tavo::InternalPurchaseArgs::Currency, "com.krusp.match3.chest.treasure", "t1")["status"].asString(),
+              "successfull");
+    ASSERT_EQ(Services("S_" + me, proof).Account(vokcentralservices::IAccountService::Request::Status).status,
+              "ACTIVE");
+
+    const Json::Value before = game->GetPlayer(me);
+    const Json::Value bought = Buy(Tavo::InternalPurchaseArgs::Currency, "com.krusp.match3.chest.treasure", "t2");
+    EXPECT_EQ(bought["error_code"].asInt(), 102) << bought;
+    EXPECT_EQ(bought["reason"].asString(), "the request does not show the player's services secret");
+    Tavo::PlayerDataCache player(nullptr);
+    Tavo::UserReport& report = player.GetUserReport();
+    DataTest::CurrencyDeltasDouble deltas;
+    report.SetCurrencyDeltas(&deltas);
+    deltas.deltas[0] = 700;
+    report.RecordGameSession(PlayedRound(1200, 700), true);
+    EXPECT_EQ(ReportOf(report)["error_code"].asInt(), 102);
+    EXPECT_EQ(ClaimGrant(0, 500)["error_code"].asInt(), 102);
+    SilentSpinHosts hosts;
+    const auto watched = [&](const std::string& txn) {
+        return Send(
+            Tavo::VXTrackAdRewardTask(manager.get(), urls, hosts, "", Tavo::VXTrackAdRewardTask::kFreeCoins, txn)
+                .BuildRequest());
+    };
+    EXPECT_EQ(watched("0123456789abcdef0123456789abcdef")["error_code"].asInt(), 102);
+    EXPECT_FALSE(DeleteAccount());
+    EXPECT_EQ(game->GetPlayer(me), before);
+
+    environment.servicesProofs[me] = proof;
+    EXPECT_EQ(Buy(Tavo::InternalPurchaseArgs::Currency, "com.krusp.match3.chest.treasure", "t2")["status"].asString(),
+              "successfull");
+    const Json::Int64 coins = game->GetPlayer(me)["coins"].asInt64();
+    EXPECT_EQ(ReportOf(report)["coins"].asInt64(), coins + 700);
+    EXPECT_EQ(watched("0123456789abcdef0123456789abcdef")["usage"]["freeCoins"]["count"].asString(), "1");
+    EXPECT_TRUE(DeleteAccount());
+    EXPECT_FALSE(fs::exists(folder / "players" / (me + ".json")));
 }
 
 // A report adds to the wallet only what the rounds it carries (their coins, and a rare gem's prize

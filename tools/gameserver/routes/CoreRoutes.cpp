@@ -23,7 +23,7 @@ ServerReply UpgradeIdentity(LocalRequest& r)
     const std::string secondary = r.request.BodyParam("secondary_id");
     reply["corvaneId"] = !secondary.empty() ? secondary : device.empty() ? std::string() : LocalGame::IdForDevice(device);
     if (reply["corvaneId"].asString().empty())
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "the request names neither a player nor a device");
     r.game.WithPlayer(reply["corvaneId"].asString(), [](Json::Value&) {});
     // The first bind of a new player: its central-services requests may come before its first
     // configuration.
@@ -77,7 +77,7 @@ bool AnswersForcedUpdate(LocalRequest& r, Json::Value& reply)
 ServerReply ClientConfig(LocalRequest& r)
 {
     if (!r.request.HasParam("device_id"))
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "the request names no device");
     if (Json::Value upgrade; AnswersForcedUpdate(r, upgrade))
         return r.Reply(upgrade);
     Json::Value reply = r.game.ReadData("config.json");

@@ -54,7 +54,7 @@ ServerReply ManageBoost(LocalRequest& r)
 {
     const std::string boost = r.request.Param("boost_id");
     if (!r.request.HasParam("action") || boost.empty())
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "a boost request names its boost and action");
     const bool upgrade = r.request.Param("action") == "upgrade";
     const Json::Value root = BoostRoot(r.game.ReadData("boosts.json"), boost);
     int code = 200;
@@ -188,7 +188,7 @@ constexpr int kWeeklyRivals = kLocalWeeklyRivals;
 ServerReply Leaderboard(LocalRequest& r)
 {
     if (r.request.method != "POST")
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "the leaderboard is asked with a POST");
     const Json::Value player = r.game.GetPlayer(r.playerId);
     const Json::Int64 best = player.get("high_score", 0).asInt64();
     // Rivals are flagged between social accounts: a logged-in player's flags are the account's.
@@ -251,7 +251,7 @@ ServerReply Scrapbook(LocalRequest& r)
         const std::string player = played.isString() && !played.asString().empty() ? played.asString() : r.playerId;
         reply["scrapbook"]["xp"] = r.game.GetPlayer(player).get("xp", 0);
     } else {
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "no statistics of that player are known here");
     }
     reply["scrapbook"]["scores"] = Json::arrayValue;
     return r.Reply(reply);
@@ -271,7 +271,7 @@ ServerReply FlagRival(LocalRequest& r)
     const bool flagged = r.request.Param("isFlagged") == "true";
     const std::string social = r.request.method == "POST" ? VerifiedSocialUser(r) : std::string();
     if (social.empty())
-        return ServerReply::Error(401);
+        return ServerReply::Error(401, "the request shows no open social session");
     if (!rival.empty())
         r.game.WithPlayer(social, [&](Json::Value& p) { p["rivals"][rival] = flagged; });
     Json::Value reply = r.Success();

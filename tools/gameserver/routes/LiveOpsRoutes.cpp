@@ -49,12 +49,12 @@ bool ConsumeGrant(LocalRequest& r, Match matches, Pay pay, Json::Value& player)
 ServerReply ClaimRareGemGrant(LocalRequest& r, const std::string& gem)
 {
     if (gem.size() > 64)
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "no rare gem has that name");
     Json::Value player;
     if (!ConsumeGrant(
             r, [&](const Json::Value& grant) { return grant["rareGem"].isString() && grant["rareGem"].asString() == gem; },
             [&](Json::Value& p) { p["rareGemGrants"].append(gem); }, player))
-        return ServerReply::Error(100);
+        return ServerReply::Error(100, "no grant of that rare gem waits for the player");
     Json::Value reply = r.Success();
     reply["rareGem"] = gem;
     return r.Reply(reply);
@@ -77,7 +77,7 @@ ServerReply ClaimNotificationGrant(LocalRequest& r, const std::string& notificat
 {
     const std::string transaction = r.Value("transaction");
     if (notification.size() > 64 || currency != 0 || !IsTransactionText(transaction))
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "the claim's notification, currency or transaction is malformed");
     const Json::Value config = r.game.ReadData("notifications.json");
     const Json::Value* configured = nullptr;
     for (const Json::Value& entry : config["LocalNotifications"])
@@ -85,7 +85,7 @@ ServerReply ClaimNotificationGrant(LocalRequest& r, const std::string& notificat
             entry["hasGrant"].isBool() && entry["hasGrant"].asBool())
             configured = &entry;
     if (!configured || !(*configured)["grantAmount"].isIntegral() || (*configured)["grantAmount"].asInt64() != amount)
-        return ServerReply::Error(100);
+        return ServerReply::Error(100, "no notification grants that amount");
     const Json::Int64 most = (*configured)["maxGrant"].isIntegral() ? (*configured)["maxGrant"].asInt64() : 0;
     bool granted = false;
     const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
@@ -114,7 +114,7 @@ ServerReply ClaimNotificationGrant(LocalRequest& r, const std::string& notificat
         }
     });
     if (!granted)
-        return ServerReply::Error(100);
+        return ServerReply::Error(100, "the notification was granted as often as it may be");
     Json::Value reply = r.Success();
     CopyWallet(player, reply["wallet"]);
     reply["wallet"]["currency2"] = player.get("currency2", 0);
@@ -133,11 +133,11 @@ ServerReply ClaimLiveOpsGrant(LocalRequest& r)
     const std::string amountText = r.Value("amount");
     if (currencyText.size() != 1 || amountText.empty() || amountText.size() > 12 ||
         amountText.find_first_not_of("0123456789") != std::string::npos)
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "the claim's currency or amount is malformed");
     const char* key = WalletKeyOfCurrency(currencyText[0] - '0');
     const Json::Int64 amount = std::stoll(amountText);
     if (key == nullptr || amount < 1)
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "no currency has that number, or the amount is under one");
     if (const std::string notification = r.Value("notification"); !notification.empty())
         return ClaimNotificationGrant(r, notification, currencyText[0] - '0', amount);
     Json::Value player;
@@ -146,7 +146,7 @@ ServerReply ClaimLiveOpsGrant(LocalRequest& r)
                grant["amount"].isInt64() && grant["amount"].asInt64() == amount;
     };
     if (!ConsumeGrant(r, matches, [&](Json::Value& p) { p[key] = p.get(key, 0).asInt64() + amount; }, player))
-        return ServerReply::Error(100);
+        return ServerReply::Error(100, "no grant of that currency and amount waits for the player");
     Json::Value reply = r.Success();
     CopyWallet(player, reply["wallet"]);
     reply["wallet"]["currency2"] = player.get("currency2", 0);
@@ -219,7 +219,7 @@ Json::Value FindPromotion(const Json::Value& config, const std::string& id)
 ServerReply DrawnPromoPicture(const Json::Value& picture)
 {
     if (!picture.isObject() || !picture["title"].isString())
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "the promotion has no picture");
     PromoPictureText text;
     text.title = picture["title"].asString();
     for (const Json::Value& line : picture["lines"])
@@ -245,7 +245,7 @@ ServerReply GamePromoPicture(LocalRequest& r)
     const Json::Value games = r.game.ReadData("gamepromos.json");
     const std::string id = r.Value("featureId");
     if (!games.isObject() || id.empty() || !games.isMember(id))
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "no game promotion has that id");
     return DrawnPromoPicture(games[id]);
 }
 

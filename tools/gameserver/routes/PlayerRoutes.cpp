@@ -468,7 +468,7 @@ namespace {
 ServerReply Wallet(LocalRequest& r)
 {
     if (!r.request.HasParam("updateQuestProgress"))
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "a wallet request says whether it updates the quest's progress");
     Json::Value player = r.game.GetPlayer(r.playerId);
     Json::Value reply = r.Success();
     CopyWallet(player, reply);
@@ -725,11 +725,11 @@ ServerReply LegalTrackers(LocalRequest& r)
             continue;
         const std::string value = r.Value(name);
         if (value != "0" && value != "1")
-            return ServerReply::Error(101);
+            return ServerReply::Error(101, "a consent is reported as 0 or 1");
         reported[name] = value == "1" ? 1 : 0;
     }
     if (reported.empty())
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "the report names no consent");
     r.game.WithPlayer(r.playerId, [&reported](Json::Value& p) {
         for (const auto& [name, value] : reported)
             p["legalTrackers"][name] = value;
@@ -740,7 +740,7 @@ ServerReply LegalTrackers(LocalRequest& r)
 ServerReply AppleSignIn(LocalRequest& r)
 {
     if (r.request.bodyParams.count("apple_id") == 0)
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "the sign-in names no platform account");
     r.game.WithPlayer(r.playerId, [&r](Json::Value& p) { p["appleId"] = r.request.BodyParam("apple_id"); });
     Json::Value reply = r.Success();
     reply["status"] = "success";
@@ -759,7 +759,8 @@ ServerReply DeleteAccount(LocalRequest& r)
 {
     // The account is the one the checksum names, and (as on every route) the device holds it.
     if (!r.checksumMatches || r.request.BodyParam("secondary_id") != r.playerId)
-        return ServerReply::Error(101);
+        return ServerReply::Error(101,
+                                  "the deletion's checksum is not the one the client makes for the account it names");
     r.game.DeletePlayer(r.playerId);
     Json::Value reply = r.Success();
     reply["deletionTimestamp"] = reply["currentServerTime"];

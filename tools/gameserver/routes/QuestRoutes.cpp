@@ -220,7 +220,7 @@ ServerReply ClaimQuestReward(LocalRequest& r)
     const Json::Value quest = RunningQuest(r.game);
     if (!QuestClaimTarget(r, questId, page) || quest.isNull() || quest["questId"].asString() != questId ||
         page >= quest["pages"].size())
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "the claim is not of a page of the running quest");
     const std::string transaction = r.Value("transactionId");
     Json::Int64 granted = 0;
     bool claimed = false;

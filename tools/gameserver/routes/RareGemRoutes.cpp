@@ -33,11 +33,11 @@ ServerReply ShareRareGem(LocalRequest& r)
     Json::Value sets;
     if (!IsPlainName(gem, 64) || !ParseJson(r.Value("messageParamSets"), sets) || !sets.isArray() || sets.empty() ||
         sets.size() > kMaxReceivers)
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "the rare gem's name or its message sets are malformed");
     Json::Value receivers = Json::arrayValue;
     for (const Json::Value& set : sets) {
         if (!set.isObject() || !set["receiverId"].isString() || !IsPlainName(set["receiverId"].asString(), 128))
-            return ServerReply::Error(101);
+            return ServerReply::Error(101, "a message set's receiver is malformed");
         receivers.append(set["receiverId"].asString());
     }
     r.game.WithPlayer(r.playerId, [&](Json::Value& p) {

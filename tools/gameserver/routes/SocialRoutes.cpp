@@ -10,13 +10,15 @@
 // redirects to that address with a one-time code (or "error=access_denied") and the state; the
 // sign-in then gives the code with the verifier, which must hash to the digest, and the code is
 // spent. Codes live in this server's memory for a few minutes.
-// The account's id is made from the device's id, which anyone who knows the player's id can make
-// too, so a sign-in must show more: the account's secret, which the network gave the device at its
-// first sign-in ("account_secret" in the reply; only a digest is kept). A secret given and not yet
-// shown (a reply may be lost on its way) is given again only to the install that asked for it with
-// its random key ("account_key"); the first shown, at a sign-in or by using the session it came
-// with, is the account's, and from then on a sign-in without it is refused. An account made before
-// secrets gets one at its next sign-in.
+// An account is its install's: the install makes a random key once and keeps it before any
+// sign-in shows it ("account_key"), and the account's id is made from that key, so nobody without
+// the key can name an account nobody signed in to yet, let alone make it first; a reply lost on
+// its way is asked for again with the same key. The server keeps only the key's digest. An account
+// of an older server, whose id was made from the device's id (which anyone who knows the player's
+// id can make), opens only with the secret the network gave the device then ("account_secret";
+// only a digest is kept, and a secret given and not yet shown is the account's once it is shown,
+// at a sign-in or by using the session it came with); one made before those secrets opens with
+// its kept session only.
 // Everything else travels in POST bodies, never in the address. An open session's request dialogs
 // (invites, score posts) are recorded with the account.
 
@@ -44,16 +46,24 @@ std::string TokenDigest(const std::string& token)
     return ServerSha256Hex(token);
 }
 
+// The id of an account of an older server: made from the device's id.
 std::string SocialIdForDevice(const std::string& deviceId)
 {
     return "sn-" + ServerMd5Hex("social:" + deviceId).substr(0, 16);
 }
 
-// What the account keeps of its secret and of the key an install asked for one with.
-std::string SecretDigest(const std::string& secret) { return ServerSha256Hex("social-secret:" + secret); }
+// The id of the account of the install whose key this is. The digest is salted apart from the
+// one the account keeps, so the id, which friends and leaderboards show, tells nothing of it.
+std::string SocialIdForKey(const std::string& key)
+{
+    return "sn-" + ServerSha256Hex("social-account:" + key).substr(0, 16);
+}
+
+// What the account keeps of its install's key, and of the secret an older server gave.
 std::string KeyDigest(const std::string& key) { return ServerSha256Hex("social-key:" + key); }
-// The secrets given while none was shown yet, at most this many.
-constexpr Json::ArrayIndex kMostPendingSecrets = 4;
+std::string SecretDigest(const std::string& secret) { return ServerSha256Hex("social-secret:" + secret); }
+// A key as an install makes it: random bytes in hexadecimal, at least 16 of them.
+bool IsAccountKey(const std::string& key);
 
 // The account's secret `digest` (one of those given) is the account's from now on.
 void KeepShownSecret(Json::Value& account, const std::string& digest)
@@ -264,59 +274,62 @@ bool SpendPageCode(const std::string& code, const std::string& verifier, const s
            ServerSameSecret(given.challenge, digest) && (permissions = given.permissions, true);
 }
 
-// A device signs in: its account (made now the first time), with a new token that replaces the
-// one handed out before. A sign-in through the login page gives its code and verifier, and is
-// granted what the page was asked for; a code that is not good refuses it.
+// An install signs in: the account of its key (made now the first time), or the older server's
+// account of its device that its secret shows, with a new token that replaces the one handed out
+// before. A sign-in through the login page gives its code and verifier, and is granted what the
+// page was asked for; a code that is not good refuses it.
 ServerReply SignIn(LocalRequest& r)
 {
     const std::string device = r.request.BodyParam("device_id");
-    if (r.request.method != "POST" || device.empty())
-        return ServerReply::Error(kSessionRefused);
+    const std::string secret = r.request.BodyParam("account_secret");
+    const std::string key = r.request.BodyParam("account_key");
+    if (r.request.method != "POST")
+        return ServerReply::Error(kSessionRefused, "a sign-in is a POST");
+    if (secret.empty() && !IsAccountKey(key))
+        return ServerReply::Error(kSessionRefused, "a sign-in shows the install's account key");
+    if (!secret.empty() && device.empty())
+        return ServerReply::Error(kSessionRefused, "a sign-in with an account's secret names its device");
     std::string permissions = r.request.BodyParam("permissions");
     const bool throughPage = r.request.bodyParams.count("code") > 0;
     if (throughPage && !SpendPageCode(r.request.BodyParam("code"), r.request.BodyParam("code_verifier"),
                                       r.request.BodyParam("redirect_uri"), permissions))
-        return ServerReply::Error(kSessionRefused);
+        return ServerReply::Error(kSessionRefused, "the login page's code is spent, expired or not this sign-in's");
     const std::string token = ServerRandomHex(kTokenBytes);
     if (token.empty())
-        return ServerReply::Error(kSessionRefused);
-    const std::string userId = SocialIdForDevice(device);
-    const std::string secret = r.request.BodyParam("account_secret");
-    const std::string key = r.request.BodyParam("account_key");
+        return ServerReply::Error(kSessionRefused, "the network could not make a token");
+    const std::string userId = secret.empty() ? SocialIdForKey(key) : SocialIdForDevice(device);
     bool shown = false;
-    std::string issued;
     const Json::Value player = r.game.WithPlayer(userId, [&](Json::Value& p) {
         Json::Value& account = p["socialAccount"];
+        // Only a key makes an account: a secret is of one an older server made.
+        if (!account.isObject() && !secret.empty())
+            return;
         if (!account.isObject()) {
             account = Json::objectValue;
             account["name"] = "Player " + userId.substr(3, 4);
+            account["keyDigest"] = KeyDigest(key);
         }
-        shown = SocialSignInShowsAccount(account, secret, key, issued);
+        shown = SocialSignInShowsAccount(account, secret, key);
         if (!shown) {
             const Json::Value& refused = account["refusedSignIns"];
             account["refusedSignIns"] = (refused.isInt() ? refused.asInt() : 0) + 1;
             return;
         }
         account["tokenDigest"] = TokenDigest(token);
-        // The token comes in the same reply as a secret given now: its use shows the secret came.
-        if (!issued.empty())
-            account["pendingSecret"]["withToken"] = TokenDigest(token);
         account["signIns"] = account.get("signIns", 0).asInt() + 1;
         if (throughPage)
             account["pageSignIns"] = account.get("pageSignIns", 0).asInt() + 1;
         account["permissions"] = GrantedPermissions(permissions);
     });
     if (!shown) {
-        std::fprintf(stderr,
-                     "gameserver: a sign-in of %s shows neither its secret nor the key that asked for one; "
-                     "refused\n",
+        std::fprintf(stderr, "gameserver: a sign-in of %s does not show what opens it; refused\n",
                      LocalGame::PlayerFileName(userId).c_str());
-        return ServerReply::Error(kSessionRefused);
+        return ServerReply::Error(kSessionRefused, secret.empty()
+                                                       ? "the account key is not the account's"
+                                                       : "the account's secret is not the one its device was given");
     }
     Json::Value reply = AccountReply(r, userId, player);
     reply["access_token"] = token;
-    if (!issued.empty())
-        reply["account_secret"] = issued;
     return r.Reply(reply);
 }
 
@@ -360,7 +373,8 @@ ServerReply AddPermissions(LocalRequest& r)
     std::string permissions;
     if (player.isNull() || !SpendPageCode(r.request.BodyParam("code"), r.request.BodyParam("code_verifier"),
                                           r.request.BodyParam("redirect_uri"), permissions))
-        return ServerReply::Error(kSessionRefused);
+        return ServerReply::Error(kSessionRefused,
+                                  "the session is not open, or the login page's code is not this request's");
     const Json::Value changed = r.game.WithPlayer(userId, [&](Json::Value& p) {
         Json::Value& kept = p["socialAccount"]["permissions"];
         for (const Json::Value& permission : GrantedPermissions(permissions)) {
@@ -381,10 +395,10 @@ ServerReply OpenSession(LocalRequest& r)
     const std::string userId = r.request.BodyParam("user_id");
     const std::string token = r.request.BodyParam("access_token");
     if (r.request.method != "POST" || userId.rfind("sn-", 0) != 0 || token.empty())
-        return ServerReply::Error(kSessionRefused);
+        return ServerReply::Error(kSessionRefused, "a kept session is a POST naming the account and its token");
     const Json::Value player = r.game.GetPlayer(userId);
     if (!TokenMatches(player, token))
-        return ServerReply::Error(kSessionRefused);
+        return ServerReply::Error(kSessionRefused, "the token is not the account's open session");
     KeepSecretOfSession(r, userId, player);
     r.game.WithPlayer(userId, [](Json::Value& p) {
         p["socialAccount"]["sessions"] = p["socialAccount"].get("sessions", 0).asInt() + 1;
@@ -406,7 +420,7 @@ ServerReply Profile(LocalRequest& r)
     const std::string userId = r.request.BodyParam("user_id");
     const Json::Value player = SessionPlayer(r, userId);
     if (player.isNull())
-        return ServerReply::Error(kSessionRefused);
+        return ServerReply::Error(kSessionRefused, "the token is not the account's open session");
     const std::string fields = r.request.BodyParam("fields");
     const std::string name = player["socialAccount"].get("name", "").asString();
     Json::Value me(Json::objectValue);
@@ -434,7 +448,7 @@ ServerReply Friends(LocalRequest& r)
     const std::string userId = r.request.BodyParam("user_id");
     const Json::Value player = SessionPlayer(r, userId);
     if (player.isNull())
-        return ServerReply::Error(kSessionRefused);
+        return ServerReply::Error(kSessionRefused, "the token is not the account's open session");
     const std::string fields = r.request.BodyParam("fields");
     Json::Value reply = r.Success();
     reply["data"] = Json::arrayValue;
@@ -467,7 +481,7 @@ ServerReply SignOut(LocalRequest& r)
     const std::string userId = r.request.BodyParam("user_id");
     const std::string token = r.request.BodyParam("access_token");
     if (r.request.method != "POST" || userId.rfind("sn-", 0) != 0 || token.empty())
-        return ServerReply::Error(kSessionRefused);
+        return ServerReply::Error(kSessionRefused, "a sign-out is a POST naming the account and its token");
     // The token is checked under the store's lock: two copies of one sign-out arriving together
     // (a run's and the next run's) must not both see the token still there.
     r.game.WithPlayer(userId, [&token](Json::Value& p) {
@@ -494,10 +508,11 @@ ServerReply GameRequest(LocalRequest& r)
     const std::string message = r.request.BodyParam("message");
     const Json::Value player = userId.rfind("sn-", 0) == 0 ? r.game.GetPlayer(userId) : Json::Value();
     if (r.request.method != "POST" || !TokenMatches(player, r.request.BodyParam("access_token")))
-        return ServerReply::Error(kSessionRefused);
+        return ServerReply::Error(kSessionRefused, "the token is not the account's open session");
     if ((kind != "invite" && kind != "PostScore" && kind != "DadeVevIreze") || title.size() > kMaxRequestText ||
         message.size() > kMaxRequestText)
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "a request dialog is an invite, a score post or a request naming its "
+                                       "recipients, with a short title and message");
     const Json::Value friends = AccountReply(r, userId, player)["friends"];
     const std::string asked = "," + r.request.BodyParam("recipients") + ",";
     Json::Value to(Json::arrayValue);
@@ -525,32 +540,31 @@ ServerReply GameRequest(LocalRequest& r)
 
 } // namespace
 
-bool SocialSignInShowsAccount(Json::Value& account, const std::string& secret, const std::string& key,
-                              std::string& issued)
+namespace {
+
+bool IsAccountKey(const std::string& key) { return IsHex(key, 32, 128); }
+
+}  // namespace
+
+bool SocialSignInShowsAccount(Json::Value& account, const std::string& secret, const std::string& key)
 {
     if (!account.isObject())
         return false;
-    if (account.isMember("secretDigest"))
-        return account["secretDigest"].isString() &&
-               ServerSameSecret(account["secretDigest"].asString(), SecretDigest(secret));
-    const Json::Value pending = account.get("pendingSecret", Json::Value());
-    if (pending.isObject()) {
-        if (!secret.empty() && pending["secrets"].isArray() &&
-            AmongKeptDigests(pending["secrets"], SecretDigest(secret))) {
-            KeepShownSecret(account, SecretDigest(secret));
-            return true;
-        }
-        if (key.empty() || !pending["key"].isString() || !ServerSameSecret(pending["key"].asString(), KeyDigest(key)))
-            return false;
-    }
-    issued = ServerRandomHex(32);
-    if (issued.empty())
+    // Read through a constant view: a member looked at must not be made.
+    const Json::Value& view = account;
+    if (view.isMember("keyDigest"))
+        return secret.empty() && IsAccountKey(key) && view["keyDigest"].isString() &&
+               ServerSameSecret(view["keyDigest"].asString(), KeyDigest(key));
+    if (secret.empty())
         return false;
-    Json::Value next(Json::objectValue);
-    next["key"] = key.empty() ? std::string() : KeyDigest(key);
-    next["secrets"] = PendingDigests(pending.isObject() ? pending["secrets"] : Json::Value(), kMostPendingSecrets,
-                                     SecretDigest(issued));
-    account["pendingSecret"] = next;
+    if (view.isMember("secretDigest"))
+        return view["secretDigest"].isString() &&
+               ServerSameSecret(view["secretDigest"].asString(), SecretDigest(secret));
+    const Json::Value& pending = view["pendingSecret"];
+    if (!pending.isObject() || !pending["secrets"].isArray() ||
+        !AmongKeptDigests(pending["secrets"], SecretDigest(secret)))
+        return false;
+    KeepShownSecret(account, SecretDigest(secret));
     return true;
 }
 

@@ -151,7 +151,7 @@ ServerReply ClaimSpin(LocalRequest& r)
     Json::Int64 iteration = 0;
     if (boardId.empty() || r.Value("validator") != "2" || csm.size() != 32 ||
         (type != "paid" && type != "free" && type != "ad") || !ParseCellId(r.Value("cellId"), cell, iteration))
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "the spin's board, cell, kind or validator is malformed");
     // The client's checksum of the board, the cell and the spin's kind, made with the request salt.
     if (csm != ServerMd5Hex(boardId + r.Value("cellId") + type + ReportSalt()))
         return Refusal(101, "the spin's checksum is not the one the client makes of its board, cell and kind");
@@ -365,7 +365,8 @@ ServerReply PurchaseSpinBoardProduct(LocalRequest& r, const Json::Value& product
         record["upgradeBits"] = 0;
         record["boardIteration"] = 1;
     });
-    if (!paid) return ServerReply::Error(100);
+    if (!paid)
+        return ServerReply::Error(100, "the wallet does not pay for the spins");
     Json::Value reply = r.Success();
     CopyWallet(player, reply);
     reply["spins"] = player.get("spins", 0);

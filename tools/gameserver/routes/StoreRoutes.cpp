@@ -164,7 +164,7 @@ ServerReply ProductPicture(LocalRequest& r)
             for (const Json::Value& page : quest["pages"])
                 if (page["reward"]["sku"].isString() && page["reward"]["sku"].asString() == r.Value("sku"))
                     return ServerReply::Bytes(ChestPicturePng(64, kQuestChestPictureColour), "image/png");
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "no product of that name has a picture");
     }
     // A chest is drawn as one; any other product as a disc.
     return ServerReply::Bytes(entry.get("type", "").asString() == "chest" ? ChestPicturePng(64, kProductPictureColour)
@@ -175,7 +175,7 @@ ServerReply ProductPicture(LocalRequest& r)
 ServerReply Products(LocalRequest& r)
 {
     if (!r.request.HasParam("countryCode"))
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "the products are asked for a country");
     Json::Value reply = r.game.ReadData("products.json");
     PlaceRelativeWindows(r.game, reply);
     AddFreeClaimTimes(r.game.GetPlayer(r.playerId), reply);
@@ -194,12 +194,12 @@ ServerReply Products(LocalRequest& r)
 ServerReply ValidateReceipt(LocalRequest& r)
 {
     if (r.request.InQuery("receipt"))
-        return ServerReply::Error(101);  // a receipt never travels in the query
+        return ServerReply::Error(101, "a receipt never travels in the address");
     const std::string receipt = r.Value("receipt");
     const std::string prefix = "standin-receipt:";
     const size_t split = receipt.find(':', prefix.size());
     if (receipt.rfind(prefix, 0) != 0 || split == std::string::npos)
-        return ServerReply::Error(100);
+        return ServerReply::Error(100, "the receipt is not one the store made");
     const std::string transaction = receipt.substr(prefix.size(), split - prefix.size());
     const Json::Value sku = FindSku(r.game.ReadData("products.json"), receipt.substr(split + 1));
     // Coin packs grant coins, gold-bar packs gold bars; anything else is granted by its own road.
@@ -252,7 +252,7 @@ ServerReply PurchaseFreeProduct(LocalRequest& r, const Json::Value& entry)
     const std::string kind = r.Value("requestType");
     const std::string transaction = r.Value("transactionId");
     if ((kind != "claim" && kind != "adSource") || transaction.empty())
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "a store request is a claim or an ad source's, with a transaction");
     const std::string sku = entry.get("sku", "").asString();
     const Json::Int64 amount = entry.get("amount", 0).asInt64();
     const Json::Int64 now = ServerClockNow();
@@ -449,7 +449,7 @@ ServerReply PurchaseCatalogueProduct(LocalRequest& r, const Json::Value& entry)
 {
     const std::string transaction = r.Value("transactionId");
     if (transaction.empty() || transaction.size() > 128)
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "the purchase's transaction is missing or too long");
     std::string currency;
     Json::Int64 price = 0;
     if (!CurrencyPrice(entry, currency, price))
@@ -497,7 +497,7 @@ ServerReply ClaimEasterEgg(LocalRequest& r)
 {
     const std::string transaction = r.Value("transactionId");
     if (transaction.empty() || transaction.size() > 128)
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "the claim's transaction is missing or too long");
     const Json::Value catalogue = r.game.ReadData("products.json");
     const std::string treasure = r.game.ReadData("config.json")["easterEgg"].get("easterSku", "").asString();
     const Json::Value entry = FindSku(catalogue, r.Value("sku"));

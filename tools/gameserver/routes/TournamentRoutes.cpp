@@ -271,7 +271,7 @@ ServerReply ProfilePicture(LocalRequest& r)
                      std::all_of(name.begin(), name.begin() + 8,
                                  [](unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
     if (!key)
-        return ServerReply::Error(101);
+        return ServerReply::Error(101, "no profile picture has that name");
     return ServerReply::Bytes(ProfilePicturePng(static_cast<unsigned>(std::stoul(name.substr(0, 8), nullptr, 16))),
                               "image/png");
 }
@@ -359,7 +359,8 @@ Json::Value ReadReports(const std::string& reportsJson)
 ServerReply TournamentLeaderboard(LocalRequest& r)
 {
     const std::string tourId = r.Value("tour_id");
-    if (FindTour(GeneratedTours(r.game), tourId) == nullptr) return ServerReply::Error(101);
+    if (FindTour(GeneratedTours(r.game), tourId) == nullptr)
+        return ServerReply::Error(101, "no tournament has that id");
     Json::Value reply = r.Success();
     reply["leaderboard"] = LeaderboardEntries(r, tourId, r.game.GetPlayer(r.playerId));
     return r.Reply(reply);
@@ -382,7 +383,7 @@ ServerReply ReplayData(LocalRequest& r)
             round = player["weeklyReplay"];
         }
         if (!round.isObject())
-            return ServerReply::Error(101);
+            return ServerReply::Error(101, "that player has no round to watch");
         Json::Value reply = r.Success();
         reply["replay_data"] = round;
         return r.Reply(reply);
@@ -393,12 +394,12 @@ ServerReply ReplayData(LocalRequest& r)
         if (standing.userId != asked || asked == r.playerId)
             continue;
         if (!standing.round.isObject())
-            return ServerReply::Error(101);
+            return ServerReply::Error(101, "that rival played no round");
         Json::Value reply = r.Success();
         reply["replay_data"] = standing.round;
         return r.Reply(reply);
     }
-    return ServerReply::Error(101);
+    return ServerReply::Error(101, "nobody of that name stands in the tournament");
 }
 
 ServerReply RegisterPoke(LocalRequest& r)
@@ -492,7 +493,8 @@ ServerReply ClaimTournamentReward(LocalRequest& r)
     const std::string tourId = r.Value("featureId");
     const std::string sku = r.Value("sku");
     const std::string transaction = r.Value("transactionId");
-    if (tourId.empty() || sku.empty() || transaction.empty()) return ServerReply::Error(101);
+    if (tourId.empty() || sku.empty() || transaction.empty())
+        return ServerReply::Error(101, "a tournament purchase names its tournament, product and transaction");
     const Json::Value tours = GeneratedTours(r.game);
     const Json::Value* tour = FindTour(tours, tourId);
     std::string refusal;

@@ -92,7 +92,7 @@ protected:
             const auto body = StoreJson(request.body);
             const auto [transaction, product] = ReceiptParts(body.GetString("$.receipt", ""));
             if (refuseReceipts || transaction.empty())
-                return TavoTest::ServerReply::Error(100);
+                return TavoTest::ServerReply::Error(100, "the test's route refuses it");
             serverCoins += 500;
             std::string entry = "{\"order_id\":\"" + transaction + "\"";
             if (product.find("premiumboard") == std::string::npos)

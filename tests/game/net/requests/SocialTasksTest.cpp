@@ -281,6 +281,7 @@ TEST_F(SocialTasksTest, PokesAndARivalFlagOfTheProgramReachTheLocalServer)
     connection.http = driver.get();
     connection.serverUrl = [this] { return urls->GetServerUrl(); };
     connection.deviceId = [] { return std::string("rival-device"); };
+    connection.accountFile = (documents / "social-account").string();
     social.UseServer(std::move(connection));
     social.OpenSession();
     NetTest::RunUntil(*driver, [&] { return social.GetSessionState() == Tavo::kSocialSessionOpen; }, 10.0);

@@ -60,8 +60,10 @@ protected:
             return TavoTest::ServerReply::Json(R"({"result":"success","user_id":"u1","tournaments":[)"
                                                R"({"id":"tour-1","standing":21,"score":100,"claimed":false,"status":"active"}]})");
         });
-        server.AddRoute("kruspV2/getTournamentLeaderboard.php", [this](const TavoTest::ServerRequest&, TavoTest::GameServer&) {
-            if (leaderboardFails) return TavoTest::ServerReply::Error(101);
+        server.AddRoute("kruspV2/getTournamentLeaderboard.php", [this](const TavoTest::ServerRequest&,
+                                                                       TavoTest::GameServer&) {
+            if (leaderboardFails)
+                return TavoTest::ServerReply::Error(101, "the test's route takes no request of these values");
             std::string list;
             if (tiedBoard) {
                 list = R"({"user_id":"p1","name":"Player 1","player_score":9000,"secondary_score":1},)"

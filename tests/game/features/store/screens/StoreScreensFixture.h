@@ -173,7 +173,7 @@ protected:
             const size_t first = receipt.find(':');
             const size_t second = receipt.find(':', first + 1);
             if (first == std::string::npos || second == std::string::npos)
-                return TavoTest::ServerReply::Error(100);
+                return TavoTest::ServerReply::Error(100, "the test's route refuses it");
             serverCoins += 500;
             return TavoTest::ServerReply::Json("{\"result\":\"success\",\"wallet\":{\"coins\":" +
                                                std::to_string(serverCoins) + "},\"transactions\":[{\"order_id\":\"" +
