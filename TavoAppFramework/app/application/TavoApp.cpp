@@ -1,9 +1,10 @@
 #include "TavoAppFramework/app/application/TavoApp.h"
 #include "TavoDataSignatureKey.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/app/application/BuildInfoMarker.h"
@@ -25,6 +26,8 @@ const volatile char kBuildInfoMarker[kBuildInfoMarkerSize + 1] = TAVO_UNSTAMPED_
 
 constexpr int kSignatureDigestBits = 94;
 constexpr std::size_t kSignatureTextBytes = 24;
+// A companion file is a few dozen bytes; a larger one is refused unread.
+constexpr std::size_t kSignatureFileLimit = 4096;
 
 BigInt SignatureDigest(const uint8_t* bytes, std::size_t length, uint32_t buildStamp)
 {
@@ -231,17 +234,15 @@ bool TavoApp::VerifyDataFileSignature(Buffer& buffer, const std::string& path)
         return true;
     if (mSignatureModulus.empty())
         return false;
-    std::string sigPath = path + ".sig";
-    for (char& c : sigPath)
-        if (c == '\\')
-            c = '/';
-    FILE* file = std::fopen(sigPath.c_str(), "rb");
-    if (!file)
+    // The companion lies beside the data file: it is read from the folder the file store read
+    // the data file from (never through the resource packs, never from the working directory).
+    IFileStore* files = GetFileStore();
+    std::vector<uint8_t> companion;
+    if (!files || !files->ReadFileUpTo(path + ".sig", companion, kSignatureFileLimit))
         return false;
-    char text[kSignatureTextBytes + 1] = {};
-    const std::size_t got = std::fread(text, 1, kSignatureTextBytes, file);
-    std::fclose(file);
-    std::string signature(text, got);
+    // Only the first bytes hold the signature; anything after them is ignored.
+    companion.resize(std::min(companion.size(), kSignatureTextBytes));
+    std::string signature(companion.begin(), companion.end());
     signature = signature.substr(0, signature.find('\0'));
     // Only hexadecimal digits form the number; a text with anything else
     // cannot match.

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "AppTestDoubles.h"
-#include "TavoAppFramework/core/hashing/BigInt.h"
+#include "tests/support/DataFileSigning.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/StringUtils.h"
 
@@ -258,35 +258,30 @@ TEST_F(AppBaseOperationsTest, ProductIdentityAndStatistics)
 
 TEST_F(AppBaseOperationsTest, DataFileSignatures)
 {
-    // A key of the test's own, never the program's: the built-in public key is a build setting.
-    const std::string modulusHex = "BFAEDEE4EE69212511678B1D";
-    const Tavo::BigInt modulus{std::string_view(modulusHex)};
-    const Tavo::BigInt privateExponent(std::string_view("A921D3BAF0795814EB46B595"));
-    mApp->SetSignatureKey(modulusHex, "11", 0);
+    const std::string modulusHex(Tavo::test::kTestSignatureModulus);
+    mApp->SetSignatureKey(modulusHex, std::string(Tavo::test::kTestSignatureExponent), 0);
     const std::string path = mRoot + "/partner.xml";
     const std::string body = "<props>\n  <a>1</a>\n</props>\n";
     auto sign = [&](const std::string& text) {
-        const std::string digest = Tavo::TavoApp::SignatureDigestHex(
-            reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0);
-        const Tavo::BigInt s = Tavo::BigInt::ModPow(Tavo::BigInt(std::string_view(digest)), privateExponent, modulus);
-        // Signature text: hexadecimal, most significant digit first.
-        std::string hex;
-        for (int bit = ((s.BitLength() + 3) / 4) * 4 - 4; bit >= 0; bit -= 4) {
-            int nibble = 0;
-            for (int k = 3; k >= 0; --k)
-                nibble = nibble * 2 + (s.TestBit(bit + k) ? 1 : 0);
-            hex += "0123456789ABCDEF"[nibble];
-        }
-        std::ofstream(path + ".sig", std::ios::binary) << hex << "trailing bytes ignored";
+        std::ofstream(path + ".sig", std::ios::binary)
+            << Tavo::test::TestDataFileSignature(text) << "trailing bytes ignored";
     };
-    auto verify = [&](const std::string& text) {
+    auto verifyAt = [&](const std::string& at, const std::string& text) {
         Tavo::Buffer buffer;
         buffer.SetDataBytes(text.data(), text.size());
-        return mApp->VerifyDataFileSignature(buffer, path);
+        return mApp->VerifyDataFileSignature(buffer, at);
     };
+    auto verify = [&](const std::string& text) { return verifyAt(path, text); };
     EXPECT_FALSE(verify(body));  // no companion file
     sign(body);
     EXPECT_TRUE(verify(body));
+    // A data file named as the application reads it, relative to its file store's folder, finds
+    // its companion beside it there, wherever the process runs from.
+    ASSERT_NE(std::filesystem::current_path(), std::filesystem::path(mRoot));
+    EXPECT_TRUE(verifyAt("partner.xml", body));
+    std::ofstream(path + ".sig", std::ios::binary) << Tavo::test::TestDataFileSignature(body) << std::string(5000, ' ');
+    EXPECT_FALSE(verify(body));  // a companion far larger than any signature is refused unread
+    sign(body);
     mApp->SetSignatureKey("", "11", 0);  // a build without a key: no signature verifies
     EXPECT_FALSE(verify(body));
     mApp->SetSignatureKey(modulusHex, "11", 0);

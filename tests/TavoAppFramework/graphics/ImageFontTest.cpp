@@ -157,20 +157,23 @@ TEST_F(ImageFontFixture, ScaledLayersBuildGlyphImages) {
     EXPECT_TRUE(NearPixel(scaled->GetPixels()[5 * scaled->GetWidth() + 20], 0xFF00FF00u));
 }
 
+// A layer drawn at point size 20 whose glyphs do not share one band: B starts two rows lower
+// than A.
+const char* const kTwoBandLayer = "CreateLayer Main;\n"
+                                  "LayerSetImage Main 'sheet.png';\n"
+                                  "LayerSetImageMap Main ('A' 'B') ((0 0 8 10) (8 0 9 10));\n"
+                                  "LayerSetCharWidths Main ('A' 'B') (8 9);\n"
+                                  "LayerSetCharOffsets Main ('A' 'B') ((0 0) (0 2));\n"
+                                  "LayerSetAscent Main 10;\n"
+                                  "LayerSetPointSize Main 20;\n";
+
 // Glyphs that do not share one band on their sheet (B starts two rows lower than A) cannot be
 // scaled cell by cell: the layer is first redrawn into one row of cells as tall as the band,
 // each cell two pixels wider, and the shared descriptor keeps the new sheet, so a second
 // scaled build finds one band and draws from the same sheet.
 TEST_F(ImageFontFixture, GlyphsOutsideOneBandAreRepackedBeforeScaling)
 {
-    WriteDescriptor("SetDefaultPointSize 20;\n"
-                    "CreateLayer Main;\n"
-                    "LayerSetImage Main 'sheet.png';\n"
-                    "LayerSetImageMap Main ('A' 'B') ((0 0 8 10) (8 0 9 10));\n"
-                    "LayerSetCharWidths Main ('A' 'B') (8 9);\n"
-                    "LayerSetCharOffsets Main ('A' 'B') ((0 0) (0 2));\n"
-                    "LayerSetAscent Main 10;\n"
-                    "LayerSetPointSize Main 20;\n");
+    WriteDescriptor(std::string("SetDefaultPointSize 20;\n") + kTwoBandLayer);
     ImageFont font(descriptor);
     font.SetPointSize(40);
     EXPECT_GT(font.StringWidth(L"AB"), 0);
@@ -211,6 +214,36 @@ TEST_F(ImageFontFixture, GlyphsOutsideOneBandAreRepackedBeforeScaling)
     ASSERT_EQ(again.GetActiveLayers().size(), 1u);
     EXPECT_EQ(again.GetActiveLayers()[0].mBaseFontLayer->mImage.get(), repacked.get());
     EXPECT_EQ(again.GetActiveLayers()[0].mBaseFontLayer->mCharData.Records()[1].mRectWidth, 11);
+}
+
+// A font drawn at another size than its layer is repacked as it is built; the cache record it
+// writes keeps the rectangles of the sheet it names, so the font read back from that record
+// draws the same glyphs (with the repacked rectangles and the sheet they were not cut from, a
+// cell of A would take B's first columns).
+TEST_F(ImageFontFixture, AFontReadFromItsCacheDrawsTheGlyphsARepackedBuildDrew)
+{
+    WriteDescriptor(std::string("SetDefaultPointSize 40;\n") + kTwoBandLayer);
+    ImageFont::SetWriteFontCache(true);
+    ImageFont built(descriptor);
+    ASSERT_FALSE(built.WasReadFromCache());
+    ASSERT_EQ(built.GetActiveLayers().size(), 1u);
+    ASSERT_NE(built.GetActiveLayers()[0].mBaseFontLayer->mImage.get(), sheet.get());  // repacked
+    ImageFont restored(descriptor);
+    ASSERT_TRUE(restored.WasReadFromCache());
+    EXPECT_EQ(restored.StringWidth(L"AB"), built.StringWidth(L"AB"));
+    ASSERT_EQ(restored.GetActiveLayers().size(), 1u);
+    const Tavo::ActiveFontLayer& a = built.GetActiveLayers()[0];
+    const Tavo::ActiveFontLayer& b = restored.GetActiveLayers()[0];
+    EXPECT_EQ(b.mScaledCharImageRects, a.mScaledCharImageRects);
+    ASSERT_NE(a.mScaledImage, nullptr);
+    ASSERT_NE(b.mScaledImage, nullptr);
+    auto* drawn = a.mScaledImage->ToMemoryImage();
+    auto* read = b.mScaledImage->ToMemoryImage();
+    ASSERT_EQ(read->GetWidth(), drawn->GetWidth());
+    ASSERT_EQ(read->GetHeight(), drawn->GetHeight());
+    const std::size_t count = static_cast<std::size_t>(drawn->GetWidth()) * drawn->GetHeight();
+    const std::vector<std::uint32_t> expected(drawn->GetPixels(), drawn->GetPixels() + count);
+    EXPECT_EQ(std::vector<std::uint32_t>(read->GetPixels(), read->GetPixels() + count), expected);
 }
 
 TEST_F(ImageFontFixture, DrawsLayersInOrderIntoMemoryImages) {

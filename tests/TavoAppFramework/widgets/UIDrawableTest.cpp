@@ -152,6 +152,36 @@ TEST_F(UIDrawableTest, PropertiesRoundTripThroughStructuredData) {
     EXPECT_FALSE(b.mFlipVert);
 }
 
+// An image component read again keeps its picture for "NONE" or no id at all, and an id that
+// names no loaded picture leaves it without one (and the old picture without its listener).
+TEST_F(UIDrawableTest, ReadingAnIdThatNamesNothingClearsThePicture)
+{
+    struct Case {
+        const char* what;
+        std::string json;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"NONE", R"({"ID": "NONE", "FLIP_HORIZ": true})", true},
+        {"no id", R"({"FLIP_HORIZ": true})", true},
+        {"a missing id", R"({"ID": "IMAGE_NOT_LOADED", "FLIP_HORIZ": true})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto picture = Picture(4, 4);
+        Tavo::ImageComponent component;
+        component.SwitchImage(picture.get());
+        Tavo::JsonReader reader;
+        Tavo::StructuredData tree;
+        std::string text = c.json;  // the reader works in place
+        ASSERT_TRUE(reader.Parse(text.data(), text.data() + text.size(), tree, nullptr));
+        component.LoadProperties(tree.GetRoot());
+        EXPECT_TRUE(component.mFlipHoriz);  // the rest of the node is read either way
+        EXPECT_EQ(component.mImage, c.kept ? picture.get() : nullptr);
+        EXPECT_EQ(picture->mLifeCycleListener, c.kept ? &component : nullptr);
+    }
+}
+
 TEST_F(UIDrawableTest, ImageElementStrokeAndResize) {
     Tavo::UIImage element;
     element.mImageComponent.mBounds = Tavo::Rect(3, 4, 0, 0);

@@ -52,6 +52,7 @@
 #include "game/screens/menus/MainMenuServices.h"
 #include "tests/game/ads/AdsFakes.h"
 #include "tests/app/application/AppGameFakes.h"
+#include "tests/support/DataFileSigning.h"
 #include "tests/support/UsageAnswerScope.h"
 #include "tools/assets/DefaultOfflineLeaderboard.h"
 
@@ -98,6 +99,25 @@ TEST_F(WinJXAppTest, ThePartnerPropertiesFileFillsThePropertyTablesAtStart)
     EXPECT_EQ(rig.app->GetStringProperty("Title", L""), L"Partner Krusp");
     EXPECT_EQ(rig.app->GetIntProperty("Seats", 0), 12);
     EXPECT_EQ(rig.app->GetProductName(), "PartnerProduct");
+}
+
+// With a signature key built in, a partner file is read only when its companion beside it, in
+// the program's data folder, holds its signature: an edited file keeps the defaults.
+TEST_F(WinJXAppTest, APartnerPropertiesFileIsReadWhenItsCompanionBesideItSignsIt)
+{
+    const std::string partner = "<Properties><String id=\"Title\">Signed Krusp</String></Properties>";
+    std::filesystem::create_directories(mRoot / "properties");
+    std::ofstream(mRoot / "properties" / "partner.xml.sig") << Tavo::test::TestDataFileSignature(partner);
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited" : "as signed");
+        std::ofstream(mRoot / "properties" / "partner.xml")
+            << (edited ? "<Properties><String id=\"Title\">Other Krusp</String></Properties>" : partner);
+        AppRig rig(mRoot.string());
+        rig.app->SetSignatureKey(std::string(Tavo::test::kTestSignatureModulus),
+                                 std::string(Tavo::test::kTestSignatureExponent), 0);
+        ASSERT_TRUE(rig.app->Run());
+        EXPECT_EQ(rig.app->GetStringProperty("Title", L""), edited ? L"" : L"Signed Krusp");
+    }
 }
 
 // The application reports the device's pixel size and the design size it picked for it.
