@@ -95,13 +95,14 @@ LayoutNode AlertNode(const std::string& name, double x, double y)
 }
 
 // The padlock a feature button wears at its top right corner while its feature is locked (the
-// default assets draw it in the menu pictures).
+// default assets draw it in the menu pictures), above its label: the widest, ITEM BOX, reaches
+// the corner.
 const char* const kFeatureLockFrame = "Common/Icon_FeatureLock.png";
 
 LayoutNode FeatureButton(const std::string& name, const std::string& label, double x, double y)
 {
     LayoutNode button = ButtonNode(name, "Label", label, x, y, 130, 90, kMenuPlate, 24);
-    button.Add(FrameImage("Image_Lock", 112, 70, 30, 40, kFeatureLockFrame));
+    button.Add(FrameImage("Image_Lock", 116, 76, 21, 28, kFeatureLockFrame));
     return button;
 }
 
