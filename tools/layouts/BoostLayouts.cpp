@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/layouts/LayoutModel.h"
+#include "game/screens/common/ScreenTexts.h"
 
 namespace ScreenLayouts {
 
@@ -353,10 +354,8 @@ Layout BoostLoadOut()
     // wider than the screen on one line.
     LayoutNode hint = Label("Text_Contextual", "", 372, 850, 22);
     hint.Set("areaSize", Numbers{500, 0}).Set("hAlign", std::string("center"));
-    layout.root.Add(std::move(
-        hint.Shows({"Equip up to three free boosts for better scores.",
-                    "Equip a Rare Gem and up to three boosts for better scores.", "Equip a Rare Gem for better scores.",
-                    "All three slots are full: tap a slot to swap its boost for this one."})));
+    layout.root.Add(std::move(hint.Shows({ScreenTexts::kEquipFreeBoostsHint, ScreenTexts::kEquipGemAndBoostsHint,
+                                          ScreenTexts::kEquipGemHint, ScreenTexts::kSlotChoiceHint})));
     for (int i = 0; i < 3; ++i)
         layout.root.Add(BoostCardNode("FileNode_Card" + std::to_string(i + 1), 150 + 170 * i, 700));
     LayoutNode scrim = Panel("Panel_ScrimOpenCard", 0, 150, 640, 650, Numbers{0, 0, 0}, 150);

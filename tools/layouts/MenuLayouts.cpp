@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/layouts/LayoutModel.h"
+#include "game/screens/common/ScreenTexts.h"
 
 namespace ScreenLayouts {
 
@@ -376,8 +377,9 @@ Layout GameEnd()
         // White: the boost picture it loads shows in its own colours.
         LayoutNode icon = Image("Boost_Icon_0" + std::to_string(i), 120 + 90 * i, 35, 60, 60, Numbers{255, 255, 255})
                               .FilledAtRunTime("the boost's picture the results load");
-        // The boost's level, on the picture's foot.
-        icon.Add(Label("Text_Level_0" + std::to_string(i), "", 30, 10, 16).Shows({"LVL 10"}));
+        // The boost's level, on the picture's foot: small enough for "Max LVL" across it.
+        icon.Add(Label("Text_Level_0" + std::to_string(i), "", 30, 10, 14)
+                     .Shows({ScreenTexts::BoostLevel(10, false), ScreenTexts::BoostLevel(10, true)}));
         rareGem.Add(std::move(icon));
     }
     small.Add(std::move(rareGem));

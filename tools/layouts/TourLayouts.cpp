@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/layouts/LayoutModel.h"
+#include "game/screens/common/ScreenTexts.h"
 
 namespace ScreenLayouts {
 
@@ -582,9 +583,8 @@ Layout TourHistoryPopup()
     // seven with the default data), wrapped inside the list's place.
     LayoutNode none = Label("NoHistory_Text", "", 320, 450, 24);
     none.Set("areaSize", Numbers{520, 0}).Set("overflow", std::string("resizeHeight")).Set("hAlign", std::string("center"));
-    layout.root.Add(std::move(none.Shows({"You haven't participated in any Contests in last 7 Days.",
-                                          "You haven't participated in any Contests in last 30 Days.",
-                                          "Your Contests show here once they have ended."})));
+    layout.root.Add(std::move(none.Shows(
+        {ScreenTexts::NoContestInDays(7), ScreenTexts::NoContestInDays(30), ScreenTexts::kContestsShowOnceEnded})));
     layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 110, 200, 60, kTourRed));
     return layout;
 }
