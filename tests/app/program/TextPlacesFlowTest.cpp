@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -155,9 +157,18 @@ std::vector<std::string> TextOverlapFindings(const std::string& file)
     };
     std::vector<std::string> findings;
     for (size_t i = 0; i < drawn.size(); ++i) {
-        if (drawn[i].cover || CoveredAfter(drawn, i, drawn[i].box))
+        if (drawn[i].cover)
             continue;
         const TextBox& a = drawn[i].box;
+        // The currency panel stands over every screen it is shown on: nothing of the screen lies
+        // under it, in sight or not.
+        for (size_t k = i + 1; k < drawn.size(); ++k)
+            if (drawn[k].cover && drawn[k].node == "CurrencyPanel" &&
+                std::min(a.right, drawn[k].box.right) - std::max(a.left, drawn[k].box.left) > kShared &&
+                std::min(a.top, drawn[k].box.top) - std::max(a.bottom, drawn[k].box.bottom) > kShared)
+                findings.push_back(describe(drawn[i]) + " under " + describe(drawn[k]));
+        if (CoveredAfter(drawn, i, a))
+            continue;
         for (size_t j = i + 1; j < drawn.size(); ++j) {
             const TextBox& b = drawn[j].box;
             const TextBox shared{std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right),
@@ -251,6 +262,45 @@ std::string RoundPauseAndResults(const std::string& toTheLoadout,
     return toTheLoadout + texts("loadout") + "tap 470 885\nwait GameUI\nframes 150\n" + texts("round") +
            "tapuntil PauseMenu 590 120\nframes 10\n" + texts("pause") + "tap 320 490\nwait GameUI\nwait GameEnd\n" +
            "frames 200\n" + texts("results");
+}
+
+// The drawn-over check on small screens of each kind: what it finds, and what a screen lays over
+// another on purpose (a popup's scrim or a full-screen page, a panel hiding what is under it, a
+// drop shadow), which it lets be. Each screen: its lines after the window's, and the findings.
+TEST(TextOverlapCheckTest, FindsEachKindOfTextDrawnOverAndLetsWhatIsMeantBe)
+{
+    const std::string window = "@window 640 960\n";
+    const std::string title =
+        "Title HELLO\n@place Title text 100 100 300 140 own 100 100 300 140 in - box 0 0 640 960\n";
+    const std::string word = "Word BYE\n@place Word text 250 110 350 130 own 250 110 350 130 in - box 0 0 640 960\n";
+    const std::string shadow =
+        "Shadow HELLO\n@place Shadow text 101 99 301 139 own 101 99 301 139 in - box 0 0 640 960\n";
+    const struct {
+        const char* what;
+        std::string lines;
+        size_t findings;
+    } kCases[] = {
+        {"apart", title + "Far BYE\n@place Far text 400 400 500 420 own 400 400 500 420 in - box 0 0 640 960\n", 0},
+        {"a text over a text", title + word, 1},
+        {"a drop shadow", shadow + title, 0},
+        {"a tag over a text's end", title + "@cover Tag box 280 120 320 150\n", 1},
+        {"a popup's panel over the text, a text on the panel", title + "@cover Panel box 50 50 600 600\n" + word, 0},
+        {"a popup's scrim between", title + "@scrim Scrim\n" + word, 0},
+        {"a full-screen page between", title + "@cover Backdrop box 0 0 640 960\n" + word, 0},
+        {"the currency panel over a text", title + "@cover CurrencyPanel box 0 90 640 960\n", 1},
+        {"the currency panel under a full-screen page",
+         title + "@cover CurrencyPanel box 0 90 640 960\n" + "@cover Backdrop box 0 0 640 960\n", 0},
+    };
+    const fs::path file = fs::temp_directory_path() / ("textoverlap_" + std::to_string(::getpid()) + ".txt");
+    for (const auto& test : kCases) {
+        std::ofstream(file) << test.lines << window;
+        const std::vector<std::string> findings = TextOverlapFindings(file.string());
+        std::string all;
+        for (const std::string& finding : findings)
+            all += "  " + finding + "\n";
+        EXPECT_EQ(findings.size(), test.findings) << test.what << ":\n" << all;
+    }
+    fs::remove(file);
 }
 
 TEST_F(TextPlacesFlowTest, ANewPlayersScreensShowEveryTextWholeInItsPlace)
