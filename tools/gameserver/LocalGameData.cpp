@@ -4,6 +4,7 @@
 #include <map>
 
 #include "tools/assets/DefaultBoostConfig.h"
+#include "tools/assets/DefaultServedTexts.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/rivals/RecordedRivalRounds.h"
 #include "tools/gameserver/rivals/RivalTournaments.h"
@@ -139,11 +140,13 @@ const std::map<std::string, std::string>& DefaultDataFiles()
     {"sku": "small", "type": "coin", "price_usd": "0.99", "amount": 1000, "title": "Pile of coins", "description": "1,000 coins"},
     {"sku": "large", "type": "coin", "price_usd": "4.99", "amount": 6000, "title": "Chest of coins", "description": "6,000 coins"},
     {"sku": "freecoins", "type": "coin", "label": "special", "amount": 250, "title": "Free coins",
-     "description": "250 coins, once a day or for an ad", "offerText": "More free coins in [TIMER]",
+     "description": ")" + std::string(TavoDefaults::kFreeCoinsDescription) +
+                              R"(", "offerText": "More free coins in [TIMER]",
      "activationPeriod": 86400, "adLimit": 3, "cost": [{"currencyType": "currency1", "price": "0"}]}]},
       {"name": "COINS_LTO", "title": "Limited time!", "description": "Ends in [TIMER]", "startsIn": -60, "endsIn": 5400, "skus": [
         {"sku": "lto", "type": "coin", "price_usd": "2.99", "amount": 9000, "title": "Vault of coins",
-         "description": "9,000 coins, for a limited time"}]}]},
+         "description": ")" + TavoDefaults::kLimitedCoinsDescription +
+                              R"("}]}]},
     {"sku": "goldbars.bag", "price": "1.99", "type": "currency1", "groups": [
       {"name": "BARS_HAPPYHOUR", "startsIn": -600, "endsIn": 2700, "skus": [
         {"sku": "bag", "type": "currency1", "price_usd": "1.99", "amount": 50, "title": "Bag of gold bars",
@@ -153,7 +156,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
          "description": "50 gold bars"}]}]},
     {"sku": "chests.treasure", "type": "chest", "groups": [{"name": "CHESTS", "skus": [
       {"sku": "freemystery", "type": "chest", "assetType": "Chest", "tier": "1",
-       "title": "Mystery chest", "description": "Coins and a rare gem, free for a new player",
+       "title": "Mystery chest", "description": ")" +
+                              TavoDefaults::kFreeMysteryChestDescription + R"(",
        "cost": [{"currencyType": "coins", "price": "0"}],
        "rewards": {"guaranteed": [{"type": "coins", "amount": 300}, {"type": "gem", "name": "zuvevadod", "amount": 1}]}},
       {"sku": "treasure", "type": "chest", "picture": true, "showInfoIcon": "1", "assetType": "Chest", "tier": "2",
@@ -232,8 +236,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
         {"rivalrounds.json", RecordedRivalRounds()},
         // Tournament times are offsets in seconds from the start of the current week.
         {"tournaments.json", kDefaultTournaments},
-        {"quests.json",
-         R"({"quests": [{"questId": "weekly-quest", "description": "Play rounds this week to open the chests.",
+        {"quests.json", R"({"quests": [{"questId": "weekly-quest", "description": ")" +
+                            std::string(TavoDefaults::kWeeklyQuestDescription) + R"(",
    "startOffset": 0, "endOffset": 604800, "pages": [
     {"reward": {"sku": "quest.chest.1", "title": "Quest Chest", "tier": "1", "type": "chest", "rewards": {"guaranteed": [{"type": "coins", "amount": 100}]}}, "tasks": [
       {"taskId": 0, "target": 1, "deeplink": "KruspChampions", "description": "Play 1 round", "iconPicture": "tournament", "category": {"type": "play", "value": ""}},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/layouts/LayoutModel.h"
+#include "game/screens/common/ScreenTexts.h"
 
 namespace ScreenLayouts {
 
@@ -111,12 +112,16 @@ Layout InventoryScene()
     return layout;
 }
 
-// The ready-to-upgrade element the boost cards hold: a pulsing plate in coins or diamonds.
+// The ready-to-upgrade element the boost cards hold: a pulsing plate in coins or diamonds. The
+// plate grows about its middle, at its largest (1.3 times) 143 by 47: inside the 150-wide card.
+constexpr double kReadyToUpgradeWidth = 110, kReadyToUpgradeHeight = 36;
+
 LayoutNode ReadyToUpgradeNode(const std::string& name, double x, double y)
 {
     LayoutNode node = Screen("Layout", name, "CLLevelUpgradeAnim");
     node.Set("size", Numbers{120, 40}).Set("position", Numbers{x, y}).Set("anchor", Numbers{0.5, 0.5});
-    node.Add(Panel("Panel_ReadyToUpgrade", 0, 0, 120, 40, kInventoryGreen));
+    node.Add(Panel("Panel_ReadyToUpgrade", 60, 20, kReadyToUpgradeWidth, kReadyToUpgradeHeight, kInventoryGreen)
+                 .Set("anchor", Numbers{0.5, 0.5}));
     node.Add(Label("Text_ReadyToUpgrade", "UPGRADE!", 60, 20, 22));
     return node;
 }
@@ -135,7 +140,8 @@ LayoutNode BoostCardNode(const std::string& name, double x, double y)
     card.Add(Label("Text_Level_Number", "", 75, 25, 24));
     card.Add(Bar("ProgressBar", 75, 50, 120, 14, kInventoryGreen));
     card.Add(Label("Text_UnlockProgress", "", 75, 50, 18));
-    card.Add(ReadyToUpgradeNode("FileNode_ReadyToUpgrade", 75, 180).Set("visible", false));
+    // Low enough that the pulse's largest plate stays under the card's top edge.
+    card.Add(ReadyToUpgradeNode("FileNode_ReadyToUpgrade", 75, 176).Set("visible", false));
     card.Add(FrameImage("Image_Equip", 130, 180, 30, 30, "Scene_Boost/ContestMarker.png"));
     return card;
 }
@@ -348,10 +354,8 @@ Layout BoostLoadOut()
     // wider than the screen on one line.
     LayoutNode hint = Label("Text_Contextual", "", 372, 850, 22);
     hint.Set("areaSize", Numbers{500, 0}).Set("hAlign", std::string("center"));
-    layout.root.Add(std::move(
-        hint.Shows({"Equip up to three free boosts for better scores.",
-                    "Equip a Rare Gem and up to three boosts for better scores.", "Equip a Rare Gem for better scores.",
-                    "All three slots are full: tap a slot to swap its boost for this one."})));
+    layout.root.Add(std::move(hint.Shows({ScreenTexts::kEquipFreeBoostsHint, ScreenTexts::kEquipGemAndBoostsHint,
+                                          ScreenTexts::kEquipGemHint, ScreenTexts::kSlotChoiceHint})));
     for (int i = 0; i < 3; ++i)
         layout.root.Add(BoostCardNode("FileNode_Card" + std::to_string(i + 1), 150 + 170 * i, 700));
     LayoutNode scrim = Panel("Panel_ScrimOpenCard", 0, 150, 640, 650, Numbers{0, 0, 0}, 150);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/layouts/LayoutModel.h"
+#include "game/screens/common/ScreenTexts.h"
 
 namespace ScreenLayouts {
 
@@ -104,7 +105,9 @@ Layout GameUI()
                  .Set("anchor", Numbers{0.5, 1}));
     // The clock stands far enough from the header's right edge for its longest text, "BLAZING
     // SPEED!", to show whole; the time tokens fly to its centre.
-    root.Add(Label("Text_GameTime", "1:00", 490, 910, 34).Shows({"BLAZING SPEED!", "Last Hurrah", "Game Over", "10:00"}));
+    root.Add(Label("Text_GameTime", "1:00", 490, 910, 34)
+                 .Shows({ScreenTexts::kClockBlazingSpeed, ScreenTexts::kClockLastHurrah, ScreenTexts::kClockGameOver,
+                         ScreenTexts::ClockTime(600)}));
     root.Add(FrameImage("Image_CoinIcon", 60, 910, 36, 36, kCoinIconFrame));
     root.Add(Label("Text_Coins", "0", 110, 910, 28));
     const auto framed = [](LayoutNode node, const char* picture) {
@@ -406,7 +409,9 @@ Layout Conditions()
     Layout layout{"Scene_Game/Layer_Conditions.csb", Make("Node", "Layer_Conditions"), 107, {}, {}};
     layout.root.Set("size", Numbers{140, 24}).Set("anchor", Numbers{0.5, 0.5});
     layout.root.Add(TintedImage("Image_ConditionPlate", 70, 12, 132, 22, Numbers{255, 255, 255}).Set("opacity", 0.0));
-    layout.root.Add(Label("Text_Condition", "", 70, 12, 18).Set("opacity", 0.0).Shows({"0", "10", "\xE2\x88\x9E"}));
+    layout.root.Add(Label("Text_Condition", "", 70, 12, 18)
+                        .Set("opacity", 0.0)
+                        .Shows({ScreenTexts::UsesLeft(0), ScreenTexts::UsesLeft(10), ScreenTexts::kUnlimitedUses}));
     layout.animations = {{"animation_HideCondition", 0, 11},
                          {"animation_TimerTicking", 12, 35},
                          {"animation_Moves", 36, 59},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/layouts/LayoutModel.h"
+#include "game/screens/common/ScreenTexts.h"
 
 namespace ScreenLayouts {
 
@@ -226,7 +227,7 @@ Layout WeeklyRow()
                  .Set("overflow", std::string("shrink"))
                  .Set("hAlign", std::string("center"))
                  .Set("vAlign", std::string("center"))
-                 .Shows({"Log in to play with friends!"}));
+                 .Shows({ScreenTexts::kLogInToPlayWithFriends}));
     data.Add(Label("Text_HighScore", "", 370, 28, 20));
     LayoutNode boosts = Area("Panel_LBElement_RG", 440, 28, 80, 40);
     boosts.Add(Image("LB_RG", 10, 28, 18, 18, kBoardGrey).FilledAtRunTime("the player's rare gem picture"));

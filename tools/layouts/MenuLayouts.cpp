@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/layouts/LayoutModel.h"
+#include "game/screens/common/ScreenTexts.h"
 
 namespace ScreenLayouts {
 
@@ -95,13 +96,14 @@ LayoutNode AlertNode(const std::string& name, double x, double y)
 }
 
 // The padlock a feature button wears at its top right corner while its feature is locked (the
-// default assets draw it in the menu pictures).
+// default assets draw it in the menu pictures), above its label: the widest, ITEM BOX, reaches
+// the corner.
 const char* const kFeatureLockFrame = "Common/Icon_FeatureLock.png";
 
 LayoutNode FeatureButton(const std::string& name, const std::string& label, double x, double y)
 {
     LayoutNode button = ButtonNode(name, "Label", label, x, y, 130, 90, kMenuPlate, 24);
-    button.Add(FrameImage("Image_Lock", 112, 70, 30, 40, kFeatureLockFrame));
+    button.Add(FrameImage("Image_Lock", 116, 76, 21, 28, kFeatureLockFrame));
     return button;
 }
 
@@ -375,8 +377,9 @@ Layout GameEnd()
         // White: the boost picture it loads shows in its own colours.
         LayoutNode icon = Image("Boost_Icon_0" + std::to_string(i), 120 + 90 * i, 35, 60, 60, Numbers{255, 255, 255})
                               .FilledAtRunTime("the boost's picture the results load");
-        // The boost's level, on the picture's foot.
-        icon.Add(Label("Text_Level_0" + std::to_string(i), "", 30, 10, 16).Shows({"LVL 10"}));
+        // The boost's level, on the picture's foot: small enough for "Max LVL" across it.
+        icon.Add(Label("Text_Level_0" + std::to_string(i), "", 30, 10, 14)
+                     .Shows({ScreenTexts::BoostLevel(10, false), ScreenTexts::BoostLevel(10, true)}));
         rareGem.Add(std::move(icon));
     }
     small.Add(std::move(rareGem));

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "tools/layouts/LayoutModel.h"
+#include "game/screens/common/ScreenTexts.h"
+#include "tools/assets/DefaultServedTexts.h"
 
 namespace ScreenLayouts {
 
@@ -46,7 +48,7 @@ Layout QuestScene()
                    .Set("overflow", std::string("shrink"))
                    .Set("hAlign", std::string("center"))
                    .Set("vAlign", std::string("center"))
-                   .Shows({"Play rounds this week to open the chests."}));
+                   .Shows({TavoDefaults::kWeeklyQuestDescription}));
     header.Add(Label("TimerText", "", 320, 28, 20));
     header.Add(Label("DebugText", "", 320, 10, 12).Set("visible", false));
     header.Add(Label("DebugText1", "", 320, 10, 12).Set("visible", false));
@@ -192,8 +194,7 @@ Layout QuestRewardToolTip()
     layout.root.Add(Area("Panel_RGSize", -1000, 47, 70, 80));
     LayoutNode tips = Label("Text_Tips", "", 150, 25, 15);
     tips.Set("areaSize", Numbers{280, 40}).Set("hAlign", std::string("center"));
-    tips.Shows(
-        {"You've earned", "Complete all the tasks in this area to earn", "Complete all the tasks above to earn"});
+    tips.Shows({ScreenTexts::kQuestEarned, ScreenTexts::kQuestCompleteThisArea, ScreenTexts::kQuestCompleteAbove});
     layout.root.Add(std::move(tips));
     // The tip pops up from the chest, overshooting a little, and shrinks back into it.
     layout.animations = {{"animation_Intro", 0, 14}, {"animation_Outro", 15, 29}};

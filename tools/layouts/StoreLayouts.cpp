@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/layouts/LayoutModel.h"
+#include "tools/assets/DefaultServedTexts.h"
 
 namespace ScreenLayouts {
 
@@ -194,8 +195,8 @@ Layout StoreItem(const std::string& file = "Scene_Store/Layer_Item.csb",
                  .Set("overflow", std::string("shrink"))
                  .Set("hAlign", std::string("center"))
                  .Set("vAlign", std::string("center"))
-                 .Shows({"250 coins, once a day or for an ad", "9,000 coins, for a limited time",
-                         "Coins and a rare gem, free for a new player"}));
+                 .Shows({TavoDefaults::kFreeCoinsDescription, TavoDefaults::kLimitedCoinsDescription,
+                         TavoDefaults::kFreeMysteryChestDescription}));
     LayoutNode offer = Area("OfferTextContainer", 280, 30, 300, 30);
     offer.Add(Label("OfferText", "", 150, 15, 18));
     item.Add(std::move(offer));

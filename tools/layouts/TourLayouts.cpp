@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/layouts/LayoutModel.h"
+#include "game/screens/common/ScreenTexts.h"
 
 namespace ScreenLayouts {
 
@@ -212,8 +213,9 @@ Layout TourCard()
     root.Add(FrameImage("BGImage", 270, 55, 540, 110, "Scene_Tournament/N_TournamentBacker03.png"));
     root.Add(Panel("Panel_Glow", 0, 0, 540, 110, kTourGold, 60));
     root.Add(FrameImage("IconImage", 50, 60, 70, 70, "Tournament_Common/T_TournamentIcon01.png"));
-    root.Add(Label("TitleText", "", 260, 88, 26));
-    root.Add(Label("EndTimeText", "", 260, 62, 18));
+    // The name, its end and the middle line stacked with no overlap of their lines.
+    root.Add(Label("TitleText", "", 260, 90, 26));
+    root.Add(Label("EndTimeText", "", 260, 61, 18));
     root.Add(Label("Middle_Text", "", 260, 38, 18));
     root.Add(TintedImage("Bottom_Text_Image", 260, 14, 300, 22, kTourGrey));
     root.Add(Label("Bottom_Text", "", 260, 14, 16));
@@ -581,9 +583,8 @@ Layout TourHistoryPopup()
     // seven with the default data), wrapped inside the list's place.
     LayoutNode none = Label("NoHistory_Text", "", 320, 450, 24);
     none.Set("areaSize", Numbers{520, 0}).Set("overflow", std::string("resizeHeight")).Set("hAlign", std::string("center"));
-    layout.root.Add(std::move(none.Shows({"You haven't participated in any Contests in last 7 Days.",
-                                          "You haven't participated in any Contests in last 30 Days.",
-                                          "Your Contests show here once they have ended."})));
+    layout.root.Add(std::move(none.Shows(
+        {ScreenTexts::NoContestInDays(7), ScreenTexts::NoContestInDays(30), ScreenTexts::kContestsShowOnceEnded})));
     layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 110, 200, 60, kTourRed));
     return layout;
 }
@@ -674,8 +675,9 @@ Layout GameplayModeChooser()
                   .Set("visible", false)
                   .CoversOnPurpose("while tournaments are locked it takes the champions' button's taps to say "
                                    "what unlocks them"));
-    // In the button's upper right corner, below the currency panel's second row.
-    panel.Add(NewTag(185, 48, kTourRed));
+    // At the button's upper right corner, below the currency panel's second row and right of
+    // the word, which the chosen look grows to the button's edge.
+    panel.Add(NewTag(210, 48, kTourRed));
     panel.Add(ChooserSheenNode("Layer_KC_Sheen", 100, 30));
     layout.root.Add(std::move(panel));
     LayoutNode alert = Screen("Layout", "Alert_Tournament", "CLNotificationAlert");

@@ -439,6 +439,34 @@ bool DrawsNothing(const cocos2d::Node* node)
     return false;
 }
 
+// Whether a shown node paints over its whole box what was drawn before it: a panel of a nearly
+// solid colour or with a picture, or a picture. A text drawn before it inside its box is hidden.
+bool PaintsItsBox(const cocos2d::Node* node)
+{
+    if (node->getDisplayedOpacity() < 200)
+        return false;
+    if (const auto* panel = dynamic_cast<const cocos2d::ui::Layout*>(node))
+        return !panel->getBackGroundImageFile().empty() ||
+               (panel->getBackGroundColorType() != cocos2d::ui::Layout::BackGroundColorType::NONE &&
+                panel->getBackGroundColorOpacity() >= 200);
+    if (const auto* image = dynamic_cast<const cocos2d::ui::ImageView*>(node))
+        return !image->getTextureFile().empty();
+    return false;
+}
+
+// Whether a shown node dims the whole window under a popup: a panel of a see-through colour over
+// all of it. What was drawn before it is the screen the popup stands over.
+bool DimsTheWindow(const cocos2d::Node* node)
+{
+    const auto* panel = dynamic_cast<const cocos2d::ui::Layout*>(node);
+    if (!panel || panel->getBackGroundColorType() == cocos2d::ui::Layout::BackGroundColorType::NONE ||
+        panel->getBackGroundColorOpacity() == 0 || node->getDisplayedOpacity() == 0)
+        return false;
+    const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
+    return Holds(WorldBox(node, cocos2d::Rect(0, 0, node->getContentSize().width, node->getContentSize().height)),
+                 cocos2d::Rect(0, 0, window.width, window.height));
+}
+
 void WriteVisibleTexts(const cocos2d::Node* node, std::ostream& out, TextPlace place = {})
 {
     if (!node || !node->isVisible())
@@ -456,9 +484,21 @@ void WriteVisibleTexts(const cocos2d::Node* node, std::ostream& out, TextPlace p
         const bool cut = place.clipped && !Holds(place.clip, ownBox);
         if (place.seen && !cut && !line.empty())
             WriteTextPlace(*text, place, out);
+    } else if (place.seen && !PaintsItsBox(node) && DimsTheWindow(node)) {
+        out << "@scrim " << node->getName() << '\n';
+    } else if (place.seen && PaintsItsBox(node) && node->getContentSize().width > 0 &&
+               node->getContentSize().height > 0) {
+        // In drawing order, as the children are visited: what a later text or cover is drawn over.
+        // What a clipping area above lets show of it (the currency panel's row slid out of sight).
+        const cocos2d::Rect box =
+            WorldBox(node, cocos2d::Rect(0, 0, node->getContentSize().width, node->getContentSize().height));
+        out << "@cover " << node->getName();
+        WritePlace("box", place.clipped ? Intersection(place.clip, box) : box, out);
+        out << '\n';
     } else if (place.seen && DrawsNothing(node) &&
-               (!place.clipped || place.clip.intersectsRect(WorldBox(node, cocos2d::Rect(0, 0, node->getContentSize().width,
-                                                                                          node->getContentSize().height))))) {
+               (!place.clipped ||
+                place.clip.intersectsRect(WorldBox(
+                    node, cocos2d::Rect(0, 0, node->getContentSize().width, node->getContentSize().height))))) {
         out << "@empty " << node->getName() << '\n';
     }
     // Each timeline playing on a shown node: which animation and how far it has come, so that a

@@ -5,6 +5,7 @@
 
 #include "game/core/actions/BoostV2.h"
 #include "game/core/actions/ParameterNodes.h"
+#include "game/screens/common/ScreenTexts.h"
 
 namespace Tavo {
 
@@ -37,17 +38,17 @@ float Percent(float counter, float limit)
 void EvaluateNoLimit(IBoostLimitSlot& slot)
 {
     if (slot.GetState() == S::kInvalid) {
-        slot.SetLimitText("\xE2\x88\x9E");
+        slot.SetLimitText(ScreenTexts::kUnlimitedUses);
         slot.SetState(S::kPassiveActive);
     } else if (slot.GetState() == S::kPassiveProc) {
-        slot.SetLimitText("\xE2\x88\x9E");
+        slot.SetLimitText(ScreenTexts::kUnlimitedUses);
     }
 }
 
 void EvaluateUsageCount(IBoostLimitSlot& slot, const BoostLimitBoost& boost, const BoostLimitRound& round)
 {
     const auto left = WholePart(boost.Get("usageCount") - boost.Get("currentUsageCount"));
-    slot.SetLimitText(std::to_string(left));
+    slot.SetLimitText(ScreenTexts::UsesLeft(left));
     // A press look plays out whatever is left: its end sets the follow-up state and evaluates
     // again. Taken back to the ready look at the next tick, a boost with uses left would never
     // show its press.
@@ -123,7 +124,7 @@ void EvaluateTime(IBoostLimitSlot& slot, const BoostLimitBoost& boost, const Boo
             const float percent = Percent(counter, limit);
             slot.SetProgressPercent(percent);
             if (percent >= 100.0f) {
-                slot.SetLimitText("\xE2\x88\x9E");
+                slot.SetLimitText(ScreenTexts::kUnlimitedUses);
                 slot.SetState(S::kConditionTimerActive);
             }
         }

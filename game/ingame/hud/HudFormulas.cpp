@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "TavoAppFramework/core/FormatString.h"
+#include "game/screens/common/ScreenTexts.h"
 
 namespace Tavo {
 
@@ -48,14 +48,18 @@ void WorldToBoardPoint(float worldX, float worldY, float visibleHeight, int32_t 
 
 std::string HudTimerText(const HudClock& clock)
 {
-    if (clock.roundOver) return "Game Over";
-    if (clock.lastHurrahRunning && clock.lastHurrahExhausted && clock.canLastHurrahFinish) return "Game Over";
-    if (clock.lastHurrahRunning) return "Last Hurrah";
-    if (clock.blazingSpeed) return "BLAZING SPEED!";
+    if (clock.roundOver)
+        return ScreenTexts::kClockGameOver;
+    if (clock.lastHurrahRunning && clock.lastHurrahExhausted && clock.canLastHurrahFinish)
+        return ScreenTexts::kClockGameOver;
+    if (clock.lastHurrahRunning)
+        return ScreenTexts::kClockLastHurrah;
+    if (clock.blazingSpeed)
+        return ScreenTexts::kClockBlazingSpeed;
     const double left = std::isfinite(clock.timeLeft) ? std::max(0.0, std::trunc(clock.timeLeft / 100.0)) : 0.0;
     const int32_t cap = std::max<int32_t>(0, clock.roundLength / 100);
     const int32_t seconds = static_cast<int32_t>(std::min<double>(cap, left));
-    return FormatString("%d:%02d", seconds / 60, seconds % 60);
+    return ScreenTexts::ClockTime(seconds);
 }
 
 int32_t LowTimeGlowOpacity(int32_t timeLeft)

@@ -21,6 +21,7 @@
 #include "TavoAppFramework/app/NetworkReachability.h"
 #include "game/screens/menus/MenuFrame.h"
 #include "game/screens/menus/MenuSupport.h"
+#include "game/screens/common/ScreenTexts.h"
 
 GameEndServices& GetGameEndServices()
 {
@@ -330,7 +331,7 @@ void CSGameEnd::FillResultPanel()
         ShowResultNode(m_levelBackers[static_cast<size_t>(slot)], true);
         if (level) {
             level->setVisible(true);
-            level->setString(value < max ? "LVL " + std::to_string(value) : "Max LVL");
+            level->setString(ScreenTexts::BoostLevel(value, value >= max));
         }
     }
     ShowResultNode(m_tournamentName, false);

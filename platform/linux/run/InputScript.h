@@ -47,7 +47,9 @@ namespace Tavo {
 //   shot <file.png>   write the next drawn frame as PNG
 //   texts <file>      write the texts on screen, one "<node name> <text>" a line, each with
 //                     where it stands ("@place ..."), the shown images that draw nothing
-//                     ("@empty <node>") and the window's size ("@window <w> <h>")
+//                     ("@empty <node>"), in drawing order the panels and pictures that
+//                     paint their box ("@cover <node> box ...") and the popups' dimming
+//                     ("@scrim <node>"), and the window's size ("@window <w> <h>")
 //   effect <id> <file>
 //                     ask the render device for the effect of the loaded render-effect
 //                     definition with that manifest id (made on first request) and write what it

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -327,8 +328,12 @@ TEST_F(BoostLoadoutFlowTest, AnUpgradeThePlayerCanPayForMarksTheCardsUntilTheBoo
     mLocal.Game().WithPlayer(TavoServer::LocalGame::PlayerIdOf(configs.front()),
                              [](Json::Value& p) { p["coins"] = 10000; });
     // The Detonator's slot card, its UPGRADE to its top level, the celebration, then CLOSE.
+    // Through a whole pulse of the plates (20 frames), where each plate stands against its card.
+    std::string pulse;
+    for (int i = 0; i < 11; ++i)
+        pulse += "frames 2\ntexts " + At("pulse" + std::to_string(i) + ".txt") + "\n";
     ASSERT_EQ(RunProgram(std::string(kToLoadout) + "idle\nframes 30\nshot " + At("rich1.png") + "\nframes 2\nshot " +
-                         At("rich2.png") + "\nframes 5\nshot " + At("rich3.png") +
+                         At("rich2.png") + "\nframes 5\nshot " + At("rich3.png") + "\n" + pulse +
                          "\ntap 320 260\nframes 40\ntap 210 630\nframes 120\nidle\nframes 60\ntap 320 100\nframes 60\n"
                          "tap 320 705\nframes 40\nshot " +
                          At("topped.png") + "\n"),
@@ -346,6 +351,30 @@ TEST_F(BoostLoadoutFlowTest, AnUpgradeThePlayerCanPayForMarksTheCardsUntilTheBoo
     }
     for (const Card& card : kGrid)
         EXPECT_GT(plate(rich1, card), 1000) << card.boost << "'s grid card with 10,000 coins";
+    // At every step of the pulse each plate stays inside the card it marks (the card's plate, the
+    // last one drawn before it).
+    int plates = 0;
+    for (int i = 0; i < 11; ++i) {
+        std::ifstream in(At("pulse" + std::to_string(i) + ".txt"));
+        std::string cardBox;
+        double card[4] = {0, 0, 0, 0};
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::string tag, name, box;
+            double at[4] = {0, 0, 0, 0};
+            if (!(words >> tag >> name >> box >> at[0] >> at[1] >> at[2] >> at[3]) || tag != "@cover")
+                continue;
+            if (name == "Panel_CardRoot") {
+                std::copy(at, at + 4, card);
+                cardBox = line;
+            } else if (name == "Panel_ReadyToUpgrade") {
+                ++plates;
+                EXPECT_TRUE(at[0] >= card[0] && at[1] >= card[1] && at[2] <= card[2] && at[3] <= card[3])
+                    << line << " out of " << cardBox << " in pulse" << i;
+            }
+        }
+    }
+    EXPECT_GE(plates, 11 * 7) << "the plates of the three slots and four grid cards";
     for (const Card& card : kSlots)
         EXPECT_EQ(plate(topped, card) > 1000, std::string(card.boost) != "Detonator")
             << card.boost << "'s slot at the end";

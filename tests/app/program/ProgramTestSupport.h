@@ -375,9 +375,11 @@ inline ScreenTexts ReadScreenTexts(const std::string& file)
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
-        // Where each text stands, the images that draw nothing and the window's size are read by
-        // the text-place checks from the file itself; a reading of what is shown leaves them out.
-        if (line.rfind("@place ", 0) == 0 || line.rfind("@empty ", 0) == 0 || line.rfind("@window ", 0) == 0)
+        // Where each text stands, the images that draw nothing, what paints over what and the
+        // window's size are read by the text-place checks from the file itself; a reading of what
+        // is shown leaves them out.
+        if (line.rfind("@place ", 0) == 0 || line.rfind("@empty ", 0) == 0 || line.rfind("@window ", 0) == 0 ||
+            line.rfind("@cover ", 0) == 0 || line.rfind("@scrim ", 0) == 0)
             continue;
         const std::size_t space = line.find(' ');
         texts.emplace(line.substr(0, space), space == std::string::npos ? std::string() : line.substr(space + 1));

@@ -1,10 +1,15 @@
 // Every screen a player reaches by taps, under Xvfb against the local game server with the default
 // data: on each, every shown text lies inside its widget's box (a wrapped or fixed text area),
-// the widget inside its place (the nearest sized node above it) and inside the window, and no
-// shown node meant to be seen draws nothing. The "texts" step writes where each text stands.
+// the widget inside its place (the nearest sized node above it) and inside the window, no other
+// text, tag, icon or plate is drawn over it, and no shown node meant to be seen draws nothing.
+// The "texts" step writes where each text stands and what paints over it, in drawing order.
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -84,6 +89,107 @@ std::vector<std::string> TextPlaceFindings(const std::string& file)
     return findings;
 }
 
+// A placed text of a "texts" file (what it says and the box it needs) or a cover (a node that
+// paints its whole box), in the order they are drawn.
+struct DrawnBox {
+    std::string node, text;
+    TextBox box;
+    bool cover = false;
+};
+
+// What is drawn on the screen's top layer: a popup's scrim dims the screen under it, and a cover
+// over the whole window (a full-screen page's backdrop) hides it, so what the popup or the page
+// draws over that screen is laid over it on purpose and is compared with itself alone.
+std::vector<DrawnBox> TopLayer(const std::string& file)
+{
+    std::vector<std::string> lines;
+    TextBox window{0, 0, 0, 0};
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("@window ", 0) == 0)
+            std::istringstream(line.substr(8)) >> window.right >> window.top;
+        lines.push_back(line);
+    }
+    std::vector<DrawnBox> drawn;
+    std::string lastText;
+    for (const std::string& line : lines) {
+        if (line.rfind("@scrim ", 0) == 0)
+            drawn.clear();
+        const bool place = line.rfind("@place ", 0) == 0, cover = line.rfind("@cover ", 0) == 0;
+        if (!place && !cover) {
+            if (!line.empty() && line[0] != '@')
+                lastText = line.substr(line.find(' ') + 1);
+            continue;
+        }
+        std::istringstream words(line.substr(7));
+        DrawnBox box;
+        words >> box.node >> box.box;
+        box.text = lastText;
+        box.cover = cover;
+        if (cover && box.box.Holds(window, 0.0))
+            drawn.clear();
+        drawn.push_back(box);
+    }
+    return drawn;
+}
+
+// Whether a cover drawn after the i-th box holds `box` (the text is out of sight there).
+bool CoveredAfter(const std::vector<DrawnBox>& drawn, size_t i, const TextBox& box)
+{
+    for (size_t k = i + 1; k < drawn.size(); ++k)
+        if (drawn[k].cover && drawn[k].box.Holds(box, 0.0))
+            return true;
+    return false;
+}
+
+// The texts on a screen's top layer that another text or a small cover is drawn over. Two texts
+// whose needed boxes share more than two points both ways (a label's measure carries a point of
+// slack on each side), unless a cover drawn after the first holds what they share (the second
+// stands on a panel over the first) or they are a label and its drop shadow (the same words, two
+// points off at most). A tag, an icon or a plate over part of a text in sight; a panel as wide and
+// high as the text or more is a popup's or a page's, laid over what it stands on.
+std::vector<std::string> TextOverlapFindings(const std::string& file)
+{
+    constexpr double kShared = 2.0;
+    const std::vector<DrawnBox> drawn = TopLayer(file);
+    const auto describe = [](const DrawnBox& box) {
+        return box.node + (box.cover ? std::string() : " \"" + box.text + "\"") + " at " + DescribeTextBox(box.box);
+    };
+    std::vector<std::string> findings;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn[i].cover)
+            continue;
+        const TextBox& a = drawn[i].box;
+        // The currency panel stands over every screen it is shown on: nothing of the screen lies
+        // under it, in sight or not.
+        for (size_t k = i + 1; k < drawn.size(); ++k)
+            if (drawn[k].cover && drawn[k].node == "CurrencyPanel" &&
+                std::min(a.right, drawn[k].box.right) - std::max(a.left, drawn[k].box.left) > kShared &&
+                std::min(a.top, drawn[k].box.top) - std::max(a.bottom, drawn[k].box.bottom) > kShared)
+                findings.push_back(describe(drawn[i]) + " under " + describe(drawn[k]));
+        if (CoveredAfter(drawn, i, a))
+            continue;
+        for (size_t j = i + 1; j < drawn.size(); ++j) {
+            const TextBox& b = drawn[j].box;
+            const TextBox shared{std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right),
+                                 std::min(a.top, b.top)};
+            if (shared.right - shared.left <= kShared || shared.top - shared.bottom <= kShared)
+                continue;
+            if (drawn[j].cover) {
+                if (b.right - b.left < a.right - a.left || b.top - b.bottom < a.top - a.bottom)
+                    findings.push_back(describe(drawn[i]) + " under " + describe(drawn[j]));
+                continue;
+            }
+            const bool shadow = drawn[i].text == drawn[j].text && std::abs(a.left - b.left) <= 2 &&
+                                std::abs(a.bottom - b.bottom) <= 2 && std::abs(a.right - b.right) <= 2 &&
+                                std::abs(a.top - b.top) <= 2;
+            if (!shadow && !CoveredAfter(drawn, i, shared))
+                findings.push_back(describe(drawn[i]) + " under " + describe(drawn[j]));
+        }
+    }
+    return findings;
+}
+
 // The box a text needs (or the box of its place) on a screen, from its "@place" line.
 TextBox PlacedBox(const std::string& file, const std::string& node, bool place)
 {
@@ -116,6 +222,10 @@ protected:
             std::string all;
             for (const std::string& finding : TextPlaceFindings(At(screen + ".txt"))) all += "  " + finding + "\n";
             EXPECT_EQ(all, "") << "on " << screen;
+            std::string over;
+            for (const std::string& finding : TextOverlapFindings(At(screen + ".txt")))
+                over += "  " + finding + "\n";
+            EXPECT_EQ(over, "") << "drawn over texts on " << screen;
         }
     }
     std::vector<std::string> mScreens;
@@ -152,6 +262,45 @@ std::string RoundPauseAndResults(const std::string& toTheLoadout,
     return toTheLoadout + texts("loadout") + "tap 470 885\nwait GameUI\nframes 150\n" + texts("round") +
            "tapuntil PauseMenu 590 120\nframes 10\n" + texts("pause") + "tap 320 490\nwait GameUI\nwait GameEnd\n" +
            "frames 200\n" + texts("results");
+}
+
+// The drawn-over check on small screens of each kind: what it finds, and what a screen lays over
+// another on purpose (a popup's scrim or a full-screen page, a panel hiding what is under it, a
+// drop shadow), which it lets be. Each screen: its lines after the window's, and the findings.
+TEST(TextOverlapCheckTest, FindsEachKindOfTextDrawnOverAndLetsWhatIsMeantBe)
+{
+    const std::string window = "@window 640 960\n";
+    const std::string title =
+        "Title HELLO\n@place Title text 100 100 300 140 own 100 100 300 140 in - box 0 0 640 960\n";
+    const std::string word = "Word BYE\n@place Word text 250 110 350 130 own 250 110 350 130 in - box 0 0 640 960\n";
+    const std::string shadow =
+        "Shadow HELLO\n@place Shadow text 101 99 301 139 own 101 99 301 139 in - box 0 0 640 960\n";
+    const struct {
+        const char* what;
+        std::string lines;
+        size_t findings;
+    } kCases[] = {
+        {"apart", title + "Far BYE\n@place Far text 400 400 500 420 own 400 400 500 420 in - box 0 0 640 960\n", 0},
+        {"a text over a text", title + word, 1},
+        {"a drop shadow", shadow + title, 0},
+        {"a tag over a text's end", title + "@cover Tag box 280 120 320 150\n", 1},
+        {"a popup's panel over the text, a text on the panel", title + "@cover Panel box 50 50 600 600\n" + word, 0},
+        {"a popup's scrim between", title + "@scrim Scrim\n" + word, 0},
+        {"a full-screen page between", title + "@cover Backdrop box 0 0 640 960\n" + word, 0},
+        {"the currency panel over a text", title + "@cover CurrencyPanel box 0 90 640 960\n", 1},
+        {"the currency panel under a full-screen page",
+         title + "@cover CurrencyPanel box 0 90 640 960\n" + "@cover Backdrop box 0 0 640 960\n", 0},
+    };
+    const fs::path file = fs::temp_directory_path() / ("textoverlap_" + std::to_string(::getpid()) + ".txt");
+    for (const auto& test : kCases) {
+        std::ofstream(file) << test.lines << window;
+        const std::vector<std::string> findings = TextOverlapFindings(file.string());
+        std::string all;
+        for (const std::string& finding : findings)
+            all += "  " + finding + "\n";
+        EXPECT_EQ(findings.size(), test.findings) << test.what << ":\n" << all;
+    }
+    fs::remove(file);
 }
 
 TEST_F(TextPlacesFlowTest, ANewPlayersScreensShowEveryTextWholeInItsPlace)
@@ -256,11 +405,11 @@ TEST_F(OpenFeaturesTextPlacesFlowTest, EveryFeaturesScreenShowsEveryTextWholeInI
     ASSERT_NE(tournaments.find("@place Text_Chips "), std::string::npos) << "the panel's second row is not open";
     EXPECT_EQ(tournaments.find("@place Text_Title "), std::string::npos) << tournaments;
     // The tournaments' button, new to this player, wears its NEW tag: the word in light letters on
-    // the red tag in the button's corner (420 to 460 by 182 to 202).
+    // the red tag at the button's corner (445 to 485 by 182 to 202).
     TavoProgramTest::Screenshot menu;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("menu.png"), menu));
     EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("menu.txt")), "Text_NewTag", "NEW"));
-    const int letters = TavoProgramTest::CountPixels(menu, 420, 182, 460, 202, [](uint32_t c) {
+    const int letters = TavoProgramTest::CountPixels(menu, 445, 182, 485, 202, [](uint32_t c) {
         return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200;
     });
     EXPECT_GT(letters, 25) << "the NEW tag has no word";

@@ -15,6 +15,7 @@
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/KruspImageView.h"
+#include "game/screens/common/ScreenTexts.h"
 
 namespace {
 
@@ -161,10 +162,8 @@ void CLBoostCard::RefreshCard()
             mIconView->SetImage(Tavo::KruspImageCache::GetImageEntry(kBoostPictureGroup, mElement.id, false, false));
     }
     if (mLevel && mState != Tavo::kCardLocked) {
-        if (mElement.maxed) {
-            mLevel->setString("Max LVL");
-        } else {
-            mLevel->setString("LVL " + std::to_string(mElement.level));
+        mLevel->setString(ScreenTexts::BoostLevel(mElement.level, mElement.maxed));
+        if (!mElement.maxed) {
             mLevel->setTextColor(mElement.level < mRequirement.GetLevel() ? cocos2d::Color4B(255, 0, 0, 255)
                                                                           : cocos2d::Color4B(255, 255, 255, 255));
         }

@@ -17,6 +17,7 @@
 #include "game/ingame/hud/HudSupport.h"
 #include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/framework/ScreenServices.h"
+#include "game/screens/common/ScreenTexts.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ void CLBoostOpenCard::RefreshOwned(int32_t required)
     Tavo::LoadBoostFrame(mIcon, mElement.normalImagePath);
     if (mUse)
         mUse->setEnabled(mElement.level >= required);
-    SetOpenCardText(mLevel, mElement.maxed ? std::string("Max LVL") : "LVL " + std::to_string(mElement.level));
+    SetOpenCardText(mLevel, ScreenTexts::BoostLevel(mElement.level, mElement.maxed));
     SetOpenCardText(mLevelProgress, mElement.levelText);
     if (mDots) {
         int32_t number = 0;

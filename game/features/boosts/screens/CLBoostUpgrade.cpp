@@ -9,6 +9,7 @@
 #include "game/ingame/hud/HudSupport.h"
 #include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/framework/ScreenServices.h"
+#include "game/screens/common/ScreenTexts.h"
 
 namespace {
 
@@ -81,9 +82,8 @@ void CLBoostUpgrade::StartSequence()
         return;
     SetPanelText(mName, mElement.displayName);
     SetPanelText(mTitle, mElement.displayName);
-    SetPanelText(mLevelCurrent, "LVL " + std::to_string(mElement.level));
-    SetPanelText(mLevelNext, mElement.nextLevel == mElement.maxLevel ? std::string("Max LVL")
-                                                                     : "LVL " + std::to_string(mElement.nextLevel));
+    SetPanelText(mLevelCurrent, ScreenTexts::BoostLevel(mElement.level, false));
+    SetPanelText(mLevelNext, ScreenTexts::BoostLevel(mElement.nextLevel, mElement.nextLevel == mElement.maxLevel));
     Tavo::LoadBoostFrame(mIcon, mElement.iconPath);
 
     const bool unlock = mElement.locked || mElement.tutorialLocked;

@@ -36,6 +36,7 @@
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
 #include "game/screens/menus/CurrencyTrail.h"
+#include "game/screens/common/ScreenTexts.h"
 
 namespace {
 
@@ -71,7 +72,6 @@ constexpr const char* kPlayPositive = "BTN_PLAY_POSITIVE";
 constexpr const char* kPlayNegative = "BTN_PLAY_NEGATIVE";
 constexpr const char* kProceedReplay = "PROCEED_REPLAY";
 // The hint while the opened boost waits for the slot it replaces.
-constexpr const char* kSlotChoiceHint = "All three slots are full: tap a slot to swap its boost for this one.";
 // The contest error of a loadout that breaks the contest's rules ("TOUR_CRITERIA_NOT_MET").
 constexpr int32_t kTourCriteriaNotMet = 2;
 
@@ -651,15 +651,14 @@ void CSBoostLoadOut::UpdateContextualText()
     // While the slots shake the hint says what they wait for.
     if (mState == kChoosingSlot) {
         mHint->setVisible(true);
-        mHint->setString(kSlotChoiceHint);
+        mHint->setString(ScreenTexts::kSlotChoiceHint);
         return;
     }
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
     const bool boosts = Tavo::BoostManager::GetInstance().HasEquippedBoost(false);
     const bool gem = !services.activeRareGem().empty();
-    const char* text = !boosts ? (gem ? "Equip up to three free boosts for better scores."
-                                      : "Equip a Rare Gem and up to three boosts for better scores.")
-                               : (gem ? "" : "Equip a Rare Gem for better scores.");
+    const char* text = !boosts ? (gem ? ScreenTexts::kEquipFreeBoostsHint : ScreenTexts::kEquipGemAndBoostsHint)
+                               : (gem ? "" : ScreenTexts::kEquipGemHint);
     mHint->setVisible(*text != '\0');
     if (*text)
         mHint->setString(text);

@@ -34,6 +34,7 @@
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/ScreenServices.h"
+#include "game/screens/common/ScreenTexts.h"
 
 namespace Tavo {
 
@@ -285,7 +286,7 @@ void CLLeaderboardElement::SetupAnimationStates(bool showBoostPanel)
         if (m_rank)
             m_rank->setString(std::string());
         if (m_name)
-            m_name->setString("Log in to play with friends!");
+            m_name->setString(ScreenTexts::kLogInToPlayWithFriends);
         if (m_score)
             m_score->setString(std::string());
         if (m_arrow)

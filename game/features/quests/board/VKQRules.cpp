@@ -1,4 +1,5 @@
 #include "game/features/quests/board/VKQRules.h"
+#include "game/screens/common/ScreenTexts.h"
 
 #include <algorithm>
 #include <iterator>
@@ -144,10 +145,10 @@ std::string VKQRewardTipText(const VKQProgress& progress, const VKQInfo& quest, 
     const std::shared_ptr<VKQPageProgress> done = progress.GetPageProgress(page);
     const std::shared_ptr<VKQPageInfo> info = quest.GetPage(page);
     if (done && info && done->GetTotalProgress() == info->GetTotalTarget() && page < active)
-        return "You've earned";
+        return ScreenTexts::kQuestEarned;
     if (page == active)
-        return "Complete all the tasks in this area to earn";
-    return "Complete all the tasks above to earn";
+        return ScreenTexts::kQuestCompleteThisArea;
+    return ScreenTexts::kQuestCompleteAbove;
 }
 
 float VKQRewardTipWidthFactor(size_t items)

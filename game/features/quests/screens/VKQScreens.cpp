@@ -35,6 +35,7 @@
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenMessages.h"
 #include "game/screens/framework/ScreenServices.h"
+#include "game/screens/common/ScreenTexts.h"
 
 namespace Tavo {
 
@@ -505,7 +506,7 @@ void VKQRewardToolTip::FitWidth(size_t items)
 void VKQRewardToolTip::SetEarnedText()
 {
     if (m_text)
-        m_text->setString("You've earned");
+        m_text->setString(ScreenTexts::kQuestEarned);
 }
 
 std::string VKQRewardToolTip::GetText() const

@@ -19,6 +19,7 @@
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
+#include "game/screens/common/ScreenTexts.h"
 
 namespace Tavo {
 
@@ -180,12 +181,8 @@ void CSTourHistory::AttachToScene()
     if (m_empty) {
         m_empty->setVisible(empty);
         const int64_t days = (controller ? controller->GetTourExpiry() : 604800) / 86400;
-        char text[96];
-        if (inRunning)
-            std::snprintf(text, sizeof text, "Your Contests show here once they have ended.");
-        else
-            std::snprintf(text, sizeof text, "You haven't participated in any Contests in last %lld Days.",
-                          static_cast<long long>(days));
+        const std::string text = inRunning ? ScreenTexts::kContestsShowOnceEnded
+                                           : ScreenTexts::NoContestInDays(static_cast<long long>(days));
         m_empty->setString(empty ? text : "");
     }
     ClearRows();
