@@ -176,13 +176,10 @@ void FinisherTracker::MatchSelectionToContent(FinisherDescriptor& descriptor) co
         return;
     // A set the content has no animations for would play unseen: the first set plays instead,
     // when the content has that one.
-    const auto has = [this, &asset](int32_t index) {
-        return mContentAnimations.has && mContentAnimations.has(asset, index);
-    };
+    const auto has = [this, &asset](int32_t index) { return mContentAnimations.has(asset, index); };
     if (!has(descriptor.selectedAnimation) && !descriptor.GetActiveAnimStates().empty() && has(0))
         descriptor.selectedAnimation = 0;
-    if (mContentAnimations.select)
-        mContentAnimations.select(asset, descriptor.selectedAnimation, descriptor.prePrestige);
+    mContentAnimations.select(asset, descriptor.selectedAnimation, descriptor.prePrestige);
 }
 
 bool FinisherTracker::ShouldShowCharacterFinisher(const std::string& characterId) const {

@@ -112,10 +112,12 @@ public:
     void SetPreprestigeArtCheck(std::function<bool(const std::string&)> check) { mPreprestigeArt = std::move(check); }
     // A character's downloaded content, as its act's choice of animation set reads it: whether the
     // content lists the animation of an index (by asset id), and where the content records the set
-    // the act plays (index, pre-prestige). None set: no content is there, the choice stands.
+    // the act plays (index, pre-prestige). Left unset they report themselves; the choice then stands
+    // unchecked and unrecorded.
     struct ContentAnimations {
-        std::function<bool(const std::string& asset, int32_t index)> has;
-        std::function<void(const std::string& asset, int32_t index, bool prePrestige)> select;
+        Seam<bool(const std::string& asset, int32_t index)> has{"FinisherTracker::ContentAnimations::has"};
+        Seam<void(const std::string& asset, int32_t index, bool prePrestige)> select{
+            "FinisherTracker::ContentAnimations::select"};
     };
     void SetContentAnimations(ContentAnimations animations) { mContentAnimations = std::move(animations); }
     bool IsCharacterRunActive() const;
