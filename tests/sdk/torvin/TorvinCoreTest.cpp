@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -305,9 +308,18 @@ TEST(TorvinLogTest, TheLogFileIsPrivateWrittenAtOnceAndEmptiedOverItsLimit)
     TorvinTest::ScratchFolder scratch;
     const std::string folder = scratch.Path() + "/documents";
     const std::string path = folder + "/torvin.log";
+    // The file's lines, each without the time stamp it must begin with (a line without one is
+    // marked, so that it cannot match).
     const auto contents = [&] {
+        static const std::regex kStamp(R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}\] )");
         std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::string text;
+        for (std::string line; std::getline(in, line);) {
+            std::smatch stamp;
+            text += std::regex_search(line, stamp, kStamp) ? stamp.suffix().str() : "(no stamp) " + line;
+            text += "\n";
+        }
+        return text;
     };
     TorvinLogSettings settings;
     settings.hasLevel = true;
@@ -345,6 +357,31 @@ TEST(TorvinLogTest, TheLogFileIsPrivateWrittenAtOnceAndEmptiedOverItsLimit)
     std::ifstream in(outside);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "not the log's");
     log.resetForTesting();
+}
+
+// The file's time stamps follow the date format's fields in the device's time zone; other
+// characters stay as they are.
+TEST(TorvinLogTest, FileStampsFollowTheDateFormat)
+{
+    std::tm local{};
+    local.tm_year = 2000 - 1900;
+    local.tm_mon = 0;
+    local.tm_mday = 2;
+    local.tm_hour = 13;
+    local.tm_min = 4;
+    local.tm_sec = 5;
+    local.tm_isdst = -1;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local)) + std::chrono::milliseconds(7);
+    const struct {
+        const char* format;
+        const char* stamp;
+    } cases[] = {
+        {TorvinLogImpl::kDefaultDateFormat, "[2000-01-02 13:04:05.007]"},
+        {"yyyyMMdd_HHmmss", "20000102_130405"},
+        {"at HH:mm (SSS)", "at 13:04 (007)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TorvinLogImpl::formatDate(c.format, when), c.stamp) << c.format;
 }
 
 TEST(TorvinLogTest, CredentialsAreBlankedWhateverTheLevel)
