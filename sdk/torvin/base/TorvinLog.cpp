@@ -180,6 +180,7 @@ void TorvinLogImpl::connectToCore(const TorvinLogSettings& settings, int configu
     mMessageLengthLimit = mThreshold > kTorvinLogVerbose ? settings.messageLengthLimit : 0;
     mMaxFileSizeBytes = (settings.maxFileSizeKiB < 1 ? 1024 : settings.maxFileSizeKiB) * 1024;
     mDateFormat = settings.dateFormat.empty() ? kDefaultDateFormat : settings.dateFormat;
+    mFileCheckInterval = settings.fileCheckIntervalSeconds > 0 ? settings.fileCheckIntervalSeconds : 3600;
     if (mFile) {
         mFile.reset();
         mFilePath.clear();
@@ -224,6 +225,18 @@ void TorvinLogImpl::checkFileSize()
         std::fprintf(stderr, "TVN LOG> Failed to empty the log file\n");
 }
 
+bool TorvinLogImpl::hasFile() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mFile != nullptr;
+}
+
+double TorvinLogImpl::fileCheckIntervalSeconds() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mFileCheckInterval;
+}
+
 void TorvinLogImpl::resetForTesting()
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
@@ -232,6 +245,7 @@ void TorvinLogImpl::resetForTesting()
     mThreshold = kTorvinLogAll;
     mMessageLengthLimit = 0;
     mDateFormat = kDefaultDateFormat;
+    mFileCheckInterval = 3600;
     mCaching = true;
     mCache.clear();
     mCacheDropped = 0;

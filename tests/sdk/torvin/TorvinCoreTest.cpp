@@ -53,16 +53,7 @@ protected:
     {
         TorvinLogImpl::getComponent().resetForTesting();
         TorvinLogImpl::getComponent().setSystemSink([this](const std::string& line) { mLines.Add(line); });
-        TorvinCoreSettings settings;
-        settings.network.driverFactory = TavoTest::LinuxHttpDriverFactory();
-        settings.configurationName = "stage";
-        settings.application = TorvinTest::TestApplication(mScratch.Path());
-        settings.keychainFolder = mScratch.Path() + "/Keychain";
-        settings.network.reachabilityFactory = [this] {
-            return std::make_unique<TorvinTest::FakeReachabilityMonitor>(mRoute);
-        };
-        TorvinBase::injectCore(std::make_unique<TorvinBaseCore>(settings));
-        mCore = TorvinBase::getInstance();
+        UseCore(Settings());
         mCore->componentManager().registerComponent(std::make_shared<JournalComponent>("com.qz.torvin.a", &mJournal),
                                                     "com.qz.torvin.a");
         mCore->componentManager().registerComponent(std::make_shared<JournalComponent>("com.qz.torvin.b", &mJournal),
@@ -72,6 +63,24 @@ protected:
     {
         TorvinBase::destroyCurrent();
         TorvinLogImpl::getComponent().resetForTesting();
+    }
+    TorvinCoreSettings Settings()
+    {
+        TorvinCoreSettings settings;
+        settings.network.driverFactory = TavoTest::LinuxHttpDriverFactory();
+        settings.configurationName = "stage";
+        settings.application = TorvinTest::TestApplication(mScratch.Path());
+        settings.keychainFolder = mScratch.Path() + "/Keychain";
+        settings.network.reachabilityFactory = [this] {
+            return std::make_unique<TorvinTest::FakeReachabilityMonitor>(mRoute);
+        };
+        return settings;
+    }
+    // Makes a core of these settings the current one.
+    void UseCore(const TorvinCoreSettings& settings)
+    {
+        TorvinBase::injectCore(std::make_unique<TorvinBaseCore>(settings));
+        mCore = TorvinBase::getInstance();
     }
     bool Logged(const std::string& text) const { return mLines.Contains(text); }
 
@@ -241,6 +250,37 @@ TEST_F(TorvinCoreTest, ConfigurationNamesAndTheirFallback)
     EXPECT_NE(TorvinBase::configurationToName(built.configuration()), "unknown");
     EXPECT_NE(built.configuration(), 4);
     EXPECT_FALSE(Logged("Cannot find valid TorvinConfiguration"));
+}
+
+// While the SDK runs, a log file that has grown beyond its limit is emptied at the next check of
+// its size, one check interval later at the most, and at once when the application returns to
+// the foreground.
+TEST_F(TorvinCoreTest, TheLogFileIsKeptBelowItsLimitWhileTheSdkRuns)
+{
+    TorvinCoreSettings settings = Settings();
+    settings.log.hasLevel = true;
+    settings.log.level = kTorvinLogInfo;
+    settings.log.fileName = "torvin.log";
+    settings.log.documentsFolder = mScratch.Path() + "/documents";
+    settings.log.maxFileSizeKiB = 1;
+    settings.log.fileCheckIntervalSeconds = 0.05;
+    UseCore(settings);
+    const std::string path = settings.log.documentsFolder + "/torvin.log";
+    const auto grow = [] {
+        for (int i = 0; i < 3; ++i)
+            TorvinWrite(kTorvinLogInfo, "T", std::string(500, 'x'));
+    };
+    TorvinBase::setupTorvin();
+    grow();
+    ASSERT_GT(std::filesystem::file_size(path), 1024u);
+    // Emptied, the file holds at most the lines written since (the SDK's own).
+    const auto emptied = [&] { return std::filesystem::file_size(path) < 1024u; };
+    EXPECT_TRUE(TorvinTest::PumpUntil(mCore->mainRunLoop(), emptied));
+    mCore->onApplicationBackground();
+    grow();
+    mCore->onApplicationForeground();
+    EXPECT_TRUE(emptied());
+    TorvinBase::teardownTorvin();
 }
 
 TEST(TorvinErrorTest, DescriptionsFollowReasonAndCause)
