@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <ctime>
+#include <functional>
+#include <utility>
 
 #include "TavoAppFramework/app/PrivateFileDriver.h"
 #include "TavoAppFramework/core/LogScrub.h"
@@ -98,10 +101,46 @@ void TorvinLogImpl::writeLineLocked(int64_t level, const std::string& message)
     else
         std::fprintf(stderr, "%s\n", line.c_str());
     if (mFile) {
-        const std::string fileLine = line + "\n";
+        const std::string fileLine = formatDate(mDateFormat, std::chrono::system_clock::now()) + " " + line + "\n";
         if (!mFile->Write(fileLine.data(), fileLine.size()))
             std::fprintf(stderr, "TVN LOG> Failed to write to log file: %s\n", mFilePath.c_str());
     }
+}
+
+std::string TorvinLogImpl::formatDate(const std::string& format, std::chrono::system_clock::time_point when)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000;
+    const auto digits = [](long value, int width) {
+        std::string text = std::to_string(value < 0 ? 0 : value);
+        return text.size() < static_cast<std::size_t>(width) ? std::string(width - text.size(), '0') + text : text;
+    };
+    const std::pair<const char*, std::function<std::string()>> fields[] = {
+        {"yyyy", [&] { return digits(local.tm_year + 1900L, 4); }},
+        {"SSS", [&] { return digits(static_cast<long>(millis), 3); }},
+        {"MM", [&] { return digits(local.tm_mon + 1L, 2); }},
+        {"dd", [&] { return digits(local.tm_mday, 2); }},
+        {"HH", [&] { return digits(local.tm_hour, 2); }},
+        {"mm", [&] { return digits(local.tm_min, 2); }},
+        {"ss", [&] { return digits(local.tm_sec, 2); }},
+    };
+    std::string text;
+    for (std::size_t at = 0; at < format.size();) {
+        bool matched = false;
+        for (const auto& [token, value] : fields) {
+            if (format.compare(at, std::char_traits<char>::length(token), token) == 0) {
+                text += value();
+                at += std::char_traits<char>::length(token);
+                matched = true;
+                break;
+            }
+        }
+        if (!matched)
+            text += format[at++];
+    }
+    return text;
 }
 
 int64_t TorvinLogImpl::thresholdLevel() const
@@ -140,6 +179,8 @@ void TorvinLogImpl::connectToCore(const TorvinLogSettings& settings, int configu
     mThreshold = settings.hasLevel ? settings.level : DefaultLogLevel(configuration);
     mMessageLengthLimit = mThreshold > kTorvinLogVerbose ? settings.messageLengthLimit : 0;
     mMaxFileSizeBytes = (settings.maxFileSizeKiB < 1 ? 1024 : settings.maxFileSizeKiB) * 1024;
+    mDateFormat = settings.dateFormat.empty() ? kDefaultDateFormat : settings.dateFormat;
+    mFileCheckInterval = settings.fileCheckIntervalSeconds > 0 ? settings.fileCheckIntervalSeconds : 3600;
     if (mFile) {
         mFile.reset();
         mFilePath.clear();
@@ -184,6 +225,18 @@ void TorvinLogImpl::checkFileSize()
         std::fprintf(stderr, "TVN LOG> Failed to empty the log file\n");
 }
 
+bool TorvinLogImpl::hasFile() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mFile != nullptr;
+}
+
+double TorvinLogImpl::fileCheckIntervalSeconds() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mFileCheckInterval;
+}
+
 void TorvinLogImpl::resetForTesting()
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
@@ -191,6 +244,8 @@ void TorvinLogImpl::resetForTesting()
     mFilePath.clear();
     mThreshold = kTorvinLogAll;
     mMessageLengthLimit = 0;
+    mDateFormat = kDefaultDateFormat;
+    mFileCheckInterval = 3600;
     mCaching = true;
     mCache.clear();
     mCacheDropped = 0;

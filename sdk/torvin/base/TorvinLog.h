@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -42,6 +43,12 @@ struct TorvinLogSettings {
     std::string fileName;
     std::string documentsFolder;
     int64_t maxFileSizeKiB = 1024;
+    // Seconds between the checks of the file's size while the SDK runs; not above 0: 3600.
+    double fileCheckIntervalSeconds = 3600;
+    // The stamp before each line of the file, in the device's time zone: "yyyy", "MM", "dd",
+    // "HH", "mm", "ss" and "SSS" stand for the year, month, day, hour, minute, second and
+    // millisecond; anything else is written as it is. Empty: the default.
+    std::string dateFormat;
 };
 
 // The one logger of the SDK. Lines are "<level text>>title> content". Anything a caller writes
@@ -76,8 +83,14 @@ public:
     void resetForTesting();
     // Empties the log file when it has grown beyond its limit.
     void checkFileSize();
+    // Whether lines go to a file, and how often its size is checked.
+    bool hasFile() const;
+    double fileCheckIntervalSeconds() const;
 
     static std::string convertLevelToString(int64_t level);
+    static constexpr const char* kDefaultDateFormat = "[yyyy-MM-dd HH:mm:ss.SSS]";
+    // `when` written in the date format (the fields above).
+    static std::string formatDate(const std::string& format, std::chrono::system_clock::time_point when);
     static std::string redactSecrets(const std::string& text);
 
 private:
@@ -93,8 +106,10 @@ private:
     Callback mCallback;
     Sink mSink;
     std::string mFilePath;
+    std::string mDateFormat = kDefaultDateFormat;
     std::unique_ptr<Tavo::IPrivateFileStream> mFile;
     int64_t mMaxFileSizeBytes = 1024 * 1024;
+    double mFileCheckInterval = 3600;
 };
 
 // Shorthands for the SDK's own classes.

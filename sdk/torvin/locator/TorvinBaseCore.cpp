@@ -94,16 +94,43 @@ TorvinBaseCore::TorvinBaseCore(TorvinCoreSettings settings)
     mEnvironment->setNetwork(mNetwork.get());
 
     // The log is a process-wide object; the registry holds a stand-in with its id so that the
-    // order of the built-in components stays whole.
+    // order of the built-in components stays whole. While the SDK runs, it keeps a log file
+    // below its size limit: checked at once, then every check interval on the main loop; the
+    // checks stop while the application is in the background.
     class LogComponent : public TorvinComponent {
     public:
+        explicit LogComponent(TorvinRunLoop& loop) : mLoop(loop) {}
+        ~LogComponent() override { stopGuardTimer(); }
         std::string getComponentId() const override { return "com.qz.torvin.log"; }
-        void suspend() override { TorvinLogImpl::getComponent().checkFileSize(); }
-        void resume() override { TorvinLogImpl::getComponent().checkFileSize(); }
+        void setup() override { startGuardTimer(); }
+        void suspend() override { stopGuardTimer(); }
+        void resume() override { startGuardTimer(); }
+        void teardown() override { stopGuardTimer(); }
+
+    private:
+        void startGuardTimer()
+        {
+            stopGuardTimer();
+            TorvinLogImpl& log = TorvinLogImpl::getComponent();
+            if (!log.hasFile())
+                return;
+            log.checkFileSize();
+            const auto interval = std::chrono::duration_cast<TorvinRunLoop::Clock::duration>(
+                std::chrono::duration<double>(log.fileCheckIntervalSeconds()));
+            mTimer = mLoop.schedule(interval, [this] { startGuardTimer(); });
+        }
+        void stopGuardTimer()
+        {
+            if (mTimer)
+                mLoop.cancel(*mTimer);
+            mTimer.reset();
+        }
+        TorvinRunLoop& mLoop;
+        std::optional<TorvinRunLoop::TimerId> mTimer;
     };
     // The Corvane components follow the network in their order.
     mManager.registerComponent(mEnvironment, TorvinApplicationEnvironment::kComponentId);
-    mManager.registerComponent(std::make_shared<LogComponent>(), "com.qz.torvin.log");
+    mManager.registerComponent(std::make_shared<LogComponent>(mMainLoop), "com.qz.torvin.log");
     mManager.registerComponent(mLifeCycle, TorvinApplicationLifeCycleImpl::kComponentId);
     mManager.registerComponent(mPersistence, TorvinPersistenceServiceImpl::kComponentId);
     mManager.registerComponent(mNetwork, TorvinNetworkImpl::kComponentId);

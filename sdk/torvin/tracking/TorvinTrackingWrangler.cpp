@@ -89,7 +89,17 @@ void TorvinTrackingWrangler::setEnable(bool flag)
         }
         component->setEnable(flag);
     }
-    if (flag && !alreadySet)
+    // A start or resume event the event wrangler holds back opens the session once its waiting
+    // period ends: a session started here as well would be a second one, left without its end
+    // (the program launches the SDK and switches its tracking on in one go).
+    bool preparing = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        preparing = m_isPreparingSession;
+    }
+    if (flag && preparing && !alreadySet)
+        TorvinWrite(kTorvinLogDebug, this, "TRACK: the pending start event opens the session");
+    else if (flag && !alreadySet)
         if (auto events = std::dynamic_pointer_cast<TorvinTrackingEventWrangler>(TorvinBase::getComponent(kEventWranglerId)))
             events->logAndCheckEventWithType("TORVINSTANDARD::SESSION_START");
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,33 @@ TEST_F(SessionStartFlowTest, TheNextStartsReportTellsWhatThePlayersDataHolds)
         EXPECT_EQ(inventory[slots[i]].asString(), Decimal(gems[i])) << slots[i] << " " << inventory;
     EXPECT_EQ(start["eventValue10"].asString(), report["SessionID"].asString())
         << "the events name the report's session";
+}
+
+// The first start with the player's consent launches the player-services SDK and switches its
+// tracking on in one go: the launch's own start (an install) opens the one session, whose
+// events follow it; no session starts before it and stays without its end.
+TEST_F(SessionStartFlowTest, TheFirstConsentedStartTracksOneSessionFromItsInstall)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The run goes on once the server has the first post of tracked events.
+    const fs::path tracking = mDir / "server" / "tracking.log";
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n" +
+                             std::string(TavoProgramTest::kTapNotNow) + TavoProgramTest::kClosePromotion + "waitfile " +
+                             tracking.string() + "\nidle\nframes 30\n",
+                         "--ask-consent --no-web-engine"),
+              "");
+    const std::string tracked = TavoProgramTest::FileText(tracking);
+    std::istringstream lines(tracked);
+    std::string first;
+    ASSERT_TRUE(std::getline(lines, first)) << "the first post";
+    Json::Value post;
+    ASSERT_TRUE(TavoServer::ParseJson(first, post)) << first;
+    ASSERT_GE(post["events"].size(), 1u) << first;
+    EXPECT_EQ(post["events"][0]["eventType"].asString(), "10002") << first.substr(0, 2000);
+    const std::vector<Json::Value> normalStarts = TavoProgramTest::LoggedEntries(
+        tracked, "events", [](const Json::Value& e) { return e["eventType"].asString() == "10000"; });
+    EXPECT_TRUE(normalStarts.empty()) << tracked.substr(0, 3000);
+    EXPECT_EQ(LinesWith(Output(), "Pre-existing session start"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,16 +53,7 @@ protected:
     {
         TorvinLogImpl::getComponent().resetForTesting();
         TorvinLogImpl::getComponent().setSystemSink([this](const std::string& line) { mLines.Add(line); });
-        TorvinCoreSettings settings;
-        settings.network.driverFactory = TavoTest::LinuxHttpDriverFactory();
-        settings.configurationName = "stage";
-        settings.application = TorvinTest::TestApplication(mScratch.Path());
-        settings.keychainFolder = mScratch.Path() + "/Keychain";
-        settings.network.reachabilityFactory = [this] {
-            return std::make_unique<TorvinTest::FakeReachabilityMonitor>(mRoute);
-        };
-        TorvinBase::injectCore(std::make_unique<TorvinBaseCore>(settings));
-        mCore = TorvinBase::getInstance();
+        UseCore(Settings());
         mCore->componentManager().registerComponent(std::make_shared<JournalComponent>("com.qz.torvin.a", &mJournal),
                                                     "com.qz.torvin.a");
         mCore->componentManager().registerComponent(std::make_shared<JournalComponent>("com.qz.torvin.b", &mJournal),
@@ -69,6 +63,24 @@ protected:
     {
         TorvinBase::destroyCurrent();
         TorvinLogImpl::getComponent().resetForTesting();
+    }
+    TorvinCoreSettings Settings()
+    {
+        TorvinCoreSettings settings;
+        settings.network.driverFactory = TavoTest::LinuxHttpDriverFactory();
+        settings.configurationName = "stage";
+        settings.application = TorvinTest::TestApplication(mScratch.Path());
+        settings.keychainFolder = mScratch.Path() + "/Keychain";
+        settings.network.reachabilityFactory = [this] {
+            return std::make_unique<TorvinTest::FakeReachabilityMonitor>(mRoute);
+        };
+        return settings;
+    }
+    // Makes a core of these settings the current one.
+    void UseCore(const TorvinCoreSettings& settings)
+    {
+        TorvinBase::injectCore(std::make_unique<TorvinBaseCore>(settings));
+        mCore = TorvinBase::getInstance();
     }
     bool Logged(const std::string& text) const { return mLines.Contains(text); }
 
@@ -240,6 +252,37 @@ TEST_F(TorvinCoreTest, ConfigurationNamesAndTheirFallback)
     EXPECT_FALSE(Logged("Cannot find valid TorvinConfiguration"));
 }
 
+// While the SDK runs, a log file that has grown beyond its limit is emptied at the next check of
+// its size, one check interval later at the most, and at once when the application returns to
+// the foreground.
+TEST_F(TorvinCoreTest, TheLogFileIsKeptBelowItsLimitWhileTheSdkRuns)
+{
+    TorvinCoreSettings settings = Settings();
+    settings.log.hasLevel = true;
+    settings.log.level = kTorvinLogInfo;
+    settings.log.fileName = "torvin.log";
+    settings.log.documentsFolder = mScratch.Path() + "/documents";
+    settings.log.maxFileSizeKiB = 1;
+    settings.log.fileCheckIntervalSeconds = 0.05;
+    UseCore(settings);
+    const std::string path = settings.log.documentsFolder + "/torvin.log";
+    const auto grow = [] {
+        for (int i = 0; i < 3; ++i)
+            TorvinWrite(kTorvinLogInfo, "T", std::string(500, 'x'));
+    };
+    TorvinBase::setupTorvin();
+    grow();
+    ASSERT_GT(std::filesystem::file_size(path), 1024u);
+    // Emptied, the file holds at most the lines written since (the SDK's own).
+    const auto emptied = [&] { return std::filesystem::file_size(path) < 1024u; };
+    EXPECT_TRUE(TorvinTest::PumpUntil(mCore->mainRunLoop(), emptied));
+    mCore->onApplicationBackground();
+    grow();
+    mCore->onApplicationForeground();
+    EXPECT_TRUE(emptied());
+    TorvinBase::teardownTorvin();
+}
+
 TEST(TorvinErrorTest, DescriptionsFollowReasonAndCause)
 {
     const TorvinError plain = TorvinError::errorWithErrorCode(1005);
@@ -305,9 +348,18 @@ TEST(TorvinLogTest, TheLogFileIsPrivateWrittenAtOnceAndEmptiedOverItsLimit)
     TorvinTest::ScratchFolder scratch;
     const std::string folder = scratch.Path() + "/documents";
     const std::string path = folder + "/torvin.log";
+    // The file's lines, each without the time stamp it must begin with (a line without one is
+    // marked, so that it cannot match).
     const auto contents = [&] {
+        static const std::regex kStamp(R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}\] )");
         std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::string text;
+        for (std::string line; std::getline(in, line);) {
+            std::smatch stamp;
+            text += std::regex_search(line, stamp, kStamp) ? stamp.suffix().str() : "(no stamp) " + line;
+            text += "\n";
+        }
+        return text;
     };
     TorvinLogSettings settings;
     settings.hasLevel = true;
@@ -345,6 +397,31 @@ TEST(TorvinLogTest, TheLogFileIsPrivateWrittenAtOnceAndEmptiedOverItsLimit)
     std::ifstream in(outside);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "not the log's");
     log.resetForTesting();
+}
+
+// The file's time stamps follow the date format's fields in the device's time zone; other
+// characters stay as they are.
+TEST(TorvinLogTest, FileStampsFollowTheDateFormat)
+{
+    std::tm local{};
+    local.tm_year = 2000 - 1900;
+    local.tm_mon = 0;
+    local.tm_mday = 2;
+    local.tm_hour = 13;
+    local.tm_min = 4;
+    local.tm_sec = 5;
+    local.tm_isdst = -1;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local)) + std::chrono::milliseconds(7);
+    const struct {
+        const char* format;
+        const char* stamp;
+    } cases[] = {
+        {TorvinLogImpl::kDefaultDateFormat, "[2000-01-02 13:04:05.007]"},
+        {"yyyyMMdd_HHmmss", "20000102_130405"},
+        {"at HH:mm (SSS)", "at 13:04 (007)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TorvinLogImpl::formatDate(c.format, when), c.stamp) << c.format;
 }
 
 TEST(TorvinLogTest, CredentialsAreBlankedWhateverTheLevel)

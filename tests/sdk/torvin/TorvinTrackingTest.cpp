@@ -5,6 +5,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "TorvinLocalServer.h"
@@ -92,6 +93,15 @@ protected:
     std::shared_ptr<TorvinTrackingEventWrangler> Events()
     {
         return std::dynamic_pointer_cast<TorvinTrackingEventWrangler>(TorvinBase::getComponent(TorvinTracking::kEventWranglerId));
+    }
+    // The application goes to the background, and the session's end reaches the server.
+    bool BackgroundUntilTheSessionEndIsPosted()
+    {
+        mCore->applicationLifecycle()->notifyApplicationBackground();
+        return Settle([&] {
+            const std::vector<std::string> types = EventTypes();
+            return !types.empty() && types.back() == "20003" && Idle();
+        });
     }
     // A launch with the environment's data at hand and the launch's own start event logged.
     void LaunchReady(bool firstLaunch = true)
@@ -234,11 +244,7 @@ TEST_F(TorvinTrackingTest, LaunchAndBackgroundPostSessionsToTheServer)
     front->logEvent("TORVINSTANDARD::LEVEL_UP", Parse(R"({"TORVINSTANDARD::KEY_DURATION": "5",
         "TORVINSTANDARD::KEY_GAMEPLAY_DURATION": "4", "TORVINSTANDARD::KEY_USER_LEVEL": "2"})"));
     ASSERT_TRUE(Settle([&] { return EventTypes().size() >= 2 && Idle(); }));
-    mCore->applicationLifecycle()->notifyApplicationBackground();
-    ASSERT_TRUE(Settle([&] {
-        const std::vector<std::string> types = EventTypes();
-        return !types.empty() && types.back() == "20003" && Idle();
-    }));
+    ASSERT_TRUE(BackgroundUntilTheSessionEndIsPosted());
     const std::vector<std::string> types = EventTypes();
     ASSERT_GE(types.size(), 4u);
     EXPECT_EQ(types[types.size() - 2], "10005");
@@ -297,11 +303,7 @@ TEST_F(TorvinTrackingTest, IdentityNotificationsReachTheSessionsAndPurchases)
     ASSERT_TRUE(Settle([&] { return impl->pidMap().isObject() && impl->mainAuthenticator().isObject(); }));
     front->logEvent("TORVINSTANDARD::MTX_ITEM_PURCHASED",
                     Parse(R"({"TORVINSTANDARD::KEY_MTX_SELLID": "pack1", "TORVINSTANDARD::KEY_MTX_PRICE": "0.99"})"));
-    mCore->applicationLifecycle()->notifyApplicationBackground();
-    ASSERT_TRUE(Settle([&] {
-        const std::vector<std::string> types = EventTypes();
-        return !types.empty() && types.back() == "20003" && Idle();
-    }));
+    ASSERT_TRUE(BackgroundUntilTheSessionEndIsPosted());
     EXPECT_EQ(OnWorker([&] { return impl->pidMap()["anonymous"].asString(); }), "a1");
     bool purchaseSeen = false, pidMapSeen = false;
     for (const Json::Value& session : TrackedSessions()) {
@@ -440,6 +442,39 @@ TEST_F(TorvinTrackingTest, EventsWaitingForTheSessionStartFollowIt)
     auto resume = std::find(types.begin(), types.end(), "10010");
     ASSERT_NE(resume, types.end());
     EXPECT_EQ(*(resume + 1), "30034");
+}
+
+// Tracking switched on while the launch's start event waits (the program launches the SDK and
+// enables its tracking in one go): the launch's start opens the one session, and what was logged
+// meanwhile follows it there; no second session starts before it and stays without its end.
+TEST_F(TorvinTrackingTest, TrackingSwitchedOnAsTheLaunchStartsOpensOneSession)
+{
+    Launch();
+    auto front = TorvinTracking::getComponent();
+    ASSERT_TRUE(front);
+    ASSERT_TRUE(Events());
+    ASSERT_EQ(Events()->pendingEventType(), std::optional<std::string>("TORVINSTANDARD::APPSTART_AFTERINSTALL"));
+    front->setEnable(true);
+    front->logEvent("TORVINSTANDARD::TUTORIAL_COMPLETE", Json::Value(Json::objectValue));
+    ASSERT_TRUE(PumpUntilFinished());
+    // The session's first post lands before the background sends its end.
+    ASSERT_TRUE(Settle([&] {
+        const std::vector<std::string> types = EventTypes();
+        return std::find(types.begin(), types.end(), "30034") != types.end() && Idle();
+    }));
+    ASSERT_TRUE(BackgroundUntilTheSessionEndIsPosted());
+    const std::vector<std::string> types = EventTypes();
+    ASSERT_GE(types.size(), 4u);
+    EXPECT_EQ(types.front(), "10002");
+    EXPECT_EQ(types[1], "30034");
+    EXPECT_EQ(std::count(types.begin(), types.end(), "10000"), 0);
+    EXPECT_EQ(std::count(types.begin(), types.end(), "20003"), 1);
+    std::set<std::string> sessions;
+    for (const Json::Value& session : TrackedSessions())
+        for (const Json::Value& record : session["events"])
+            sessions.insert(record["session"].asString());
+    EXPECT_EQ(sessions.size(), 1u);
+    EXPECT_FALSE(Logged("Pre-existing session start timestamp found"));
 }
 
 } // namespace QZ::Torvin
