@@ -2045,6 +2045,21 @@ TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
     ftue = startTutorial();
     EXPECT_EQ(ftue["status"].asString(), "FTUE_BOARD_ALREADY_EXISTS");
     EXPECT_EQ(ftue["spins"].asInt(), 14);
+    // Nor does another tutorial board start it again, nor the same one once the player's board
+    // moved on (a hand-made start, which the program never sends twice): each would grant its spins
+    // again and take the player's board back to the tutorial.
+    EXPECT_EQ(
+        Send(Tavo::VXStartSpinBoardFTUETask(manager.get(), urls, hosts, "tutorial-premium").BuildRequest())["status"]
+            .asString(),
+        "INVALID_BOARD");
+    const Json::Value weekly = Send(Tavo::BuildSpinClaimRequest(
+        Tavo::CurrentRequestIdentity(), {"regular-weekly", 0, 1, Tavo::SpinClaimArgs::Free, "weekly"},
+        Tavo::CurrentRequestSalts()));
+    ASSERT_EQ(weekly["status"].asString(), "CLAIMED_SUCCESSFULLY") << weekly;
+    ftue = startTutorial();
+    EXPECT_EQ(ftue["status"].asString(), "FTUE_BOARD_ALREADY_EXISTS");
+    EXPECT_EQ(ftue["spins"].asInt(), 14);
+    EXPECT_EQ(ftue["dailySpin"]["progress"]["regular"]["boardId"].asString(), "regular-weekly") << ftue;
     // The premium board the tutorial shows is sold like any other.
     game->WithPlayer(player, [](Json::Value& p) { p["currency1"] = 50; });
     EXPECT_EQ(Buy(Kind::Currency, "premium.tutorial", "p4")["spinBoard"]["premium"]["boardId"].asString(), "tutorial-premium");

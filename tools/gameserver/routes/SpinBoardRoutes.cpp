@@ -290,14 +290,16 @@ ServerReply ClaimSpin(LocalRequest& r)
     return r.Reply(reply);
 }
 
-// The tutorial board: started once per player, with its spins granted.
+// The tutorial board: started once per player, with its spins granted. The tutorial starts a
+// regular board (a premium one is bought); once one was started, a start of another tutorial board,
+// or of the same one after the player's board moved on, grants nothing and leaves the board as it is.
 ServerReply StartSpinFtue(LocalRequest& r)
 {
     const std::string boardId = r.Value("boardId");
     const Json::Value catalogue = Catalogue(r.game);
     const Json::Value* board = FindBoard(catalogue, boardId);
     Json::Value reply = r.Success();
-    if (board == nullptr || (*board)["ftue"].asString() != "true") {
+    if (board == nullptr || (*board)["ftue"].asString() != "true" || (*board)["type"].asString() == "premium") {
         reply["status"] = "INVALID_BOARD";
         return r.Reply(reply);
     }
@@ -305,7 +307,10 @@ ServerReply StartSpinFtue(LocalRequest& r)
     bool started = false;
     const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
         Json::Value& record = p["spinBoard"]["progress"]["regular"];
-        if (record.get("boardId", "").asString() == boardId) return;
+        const Json::Value once = p["spinBoard"].get("tutorialStarted", false);
+        if (record.get("boardId", "").asString() == boardId || (once.isBool() && once.asBool()))
+            return;
+        p["spinBoard"]["tutorialStarted"] = true;
         record = Json::Value(Json::objectValue);
         record["boardId"] = boardId;
         record["boardResetTime"] = (*board)["endTime"].asInt64();
