@@ -62,8 +62,9 @@ std::vector<Track> OneOf(const std::vector<std::string>& panels, const std::vect
 }
 
 // A panel per mode: Off shows none, Loading the blue one with its turning spinner, NoWifi the
-// orange one with the refresh button, Error and Info the red one with the button, HackerBan the
-// grey one. Loading loops, so its range is long enough for the spinner's whole turn.
+// orange one with the refresh button, Error the red one with the button, Info the red one without
+// it, HackerBan the grey one. Loading loops, so its range is long enough for the spinner's whole
+// turn.
 Layout TourErrorLayer()
 {
     Layout layout = BoardLayout("Tournament_Common/Layer_TournamentError.csb", "TournamentError", "CLTourNetworkLoader",
@@ -90,8 +91,10 @@ Layout TourErrorLayer()
     for (size_t r = 0; r < ranges.size(); ++r)
         layout.animations.push_back({names[r], ranges[r].first, ranges[r].second});
     layout.tracks = OneOf({"Panel_Loading", "Panel_NoWifi", "Panel_Error", "Panel_Ban"}, ranges, {-1, 0, 1, 2, 2, 3});
-    // The refresh button shows with the no-network, error and information panels.
-    layout.tracks.push_back(OneOf({"Btn_Refresh"}, ranges, {-1, -1, 0, 0, 0, -1}).front());
+    // The refresh button shows with the no-network and error panels. An information text (the
+    // contests switched off, none running, a contest ended) has nothing a refresh would bring, and
+    // no screen gives the button anything to do there.
+    layout.tracks.push_back(OneOf({"Btn_Refresh"}, ranges, {-1, -1, 0, 0, -1, -1}).front());
     layout.tracks.push_back(
         RangeTrack(layout, "Image_LoadingSpinner", "rotation", 0.0, {{"animation_Loading", {{0, 0.0}, {39, 351.0}}}}));
     return layout;

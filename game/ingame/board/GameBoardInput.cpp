@@ -65,8 +65,8 @@ void GameBoard::MouseDown(int x, int y, int clickCount) {
     }
     // Once the round's end has taken in every coin of the board, a touch skips the count of the
     // multiplier's bonus coins: the coin logic then gives them all at once. Only while there are
-    // bonus coins to give: a skip with none left would start the count's last steps over, and a
-    // player tapping on would hold the round's end open for as long as the taps went on.
+    // bonus coins to give: a skip with none left takes the place of one of the count's last steps,
+    // and a player tapping on would hold the round's end open for as long as the taps went on.
     if (KruspCore::CoinTokenLogic* coins = mLogic.GetCoinTokenLogic();
         coins->IsAllCollected() && coins->GetMultiplierLevel() > 1 && !coins->IsSkipRequested() &&
         !coins->IsCoinsDone()) {

@@ -136,9 +136,13 @@ TEST_F(ClientConfigFlowTest, TheReplysWalletClientIdAndSwitchReachTheirOwners)
     EXPECT_NE(TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt").find("the client id is 4242"),
               std::string::npos);
     bool closed = false;
-    for (const auto& [name, text] : ReadScreenTexts(At("lobby.txt")))
+    const TavoProgramTest::ScreenTexts lobby = ReadScreenTexts(At("lobby.txt"));
+    for (const auto& [name, text] : lobby)
         closed = closed || text == "Krusp Champions is currently not available, please check back soon";
     EXPECT_TRUE(closed) << "the lobby of the switched-off tournaments";
+    // Nothing a refresh could bring: the lobby offers none.
+    EXPECT_FALSE(TavoProgramTest::ShowsText(lobby, "Text_Refresh", "REFRESH"))
+        << TavoProgramTest::FileText(At("lobby.txt"));
     const Json::Value kept = mLocal.Game().GetPlayer(player);
     EXPECT_EQ(kept["coins"].asInt64(), 4321);
     EXPECT_EQ(kept["currency1"].asInt64(), 77);

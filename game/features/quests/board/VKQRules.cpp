@@ -126,10 +126,10 @@ std::string ChooseVKQIconMessage(const VKQIconFacts& facts, bool& startFetch)
 
 bool IsVKQTaskLinkAllowed(const std::string& command)
 {
-    // The words of the link registry that only take the player somewhere: a contest, the weekly
-    // leaderboard and the rare-gem offer a gem task adds after it, the events page, the daily
-    // challenge, the spin board, the store, the item box and the boosts. A task's link comes from
-    // the quest data on the server; the registry also knows words that buy, grant currency or
+    // The words of the link registry that take the player to where a task is played: a contest,
+    // the weekly leaderboard and the rare-gem offer a gem task adds after it, the events page, the
+    // daily challenge, the spin board, the store, the item box and the boosts. A task's link comes
+    // from the quest data on the server; the registry also knows words that buy, grant currency or
     // items, play an ad or open an outside page, and a task's tap must never do any of that on
     // the data's say, so a word not listed here runs nothing, whatever the registry can run.
     static const char* const kTaskWords[] = {"opentournament", "openweeklylb",  "openeventspage",
