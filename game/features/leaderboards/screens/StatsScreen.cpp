@@ -188,6 +188,9 @@ CWeeklyTournamentWidget::CWeeklyTournamentWidget(UIBase* graphElement, int32_t x
                                                  const StatsScreenHost& host)
     : m_graphElement(graphElement), m_host(host)
 {
+    // The widget stays at the origin with no area of its own and draws its series at the screen's
+    // coordinates: clipped to its own area it would draw nothing.
+    mClips = false;
     if (!first || !Present(graphElement)) return;
     GraphArea area;
     area.x = graphElement->mX;
@@ -249,6 +252,9 @@ void CWeeklyTournamentWidget::DrawSeries(Graphics* g, const std::vector<GraphPoi
 CVersusWidget::CVersusWidget(UIBase* container, const std::string& firstUserId, const std::string& secondUserId,
                              const StatsScreenHost& host)
 {
+    // Like the graph it holds, the composition has no area of its own: its children draw where
+    // their elements lie, which a clip to its empty area would hide.
+    mClips = false;
     UILibSceneBuilder* builder = host.builder;
     if (!builder || !Present(container)) return;
     const bool compared = firstUserId != secondUserId;
