@@ -23,6 +23,7 @@
 #include "game/features/leaderboards/NicknameRules.h"
 #include "game/features/leaderboards/PlayerRanks.h"
 #include "game/features/leaderboards/screens/MedalList.h"
+#include "game/screens/common/KruspImageView.h"
 
 namespace Tavo {
 
@@ -49,9 +50,6 @@ std::string StatsCurrentUserId()
     PlayerDataCache* data = LeaderboardPlayerData();
     return data ? data->GetCurrentUserId() : std::string();
 }
-
-// The web image cache's group of the players' profile pictures, which are named by their address.
-constexpr int kProfilePictureGroup = 3;
 
 // The rank meters that counted up to their experience in this run: the log names each by its
 // number, so the support log tells which statistics page had settled on the player's experience.
@@ -177,7 +175,7 @@ CNamePlateWidget::CNamePlateWidget(UIBase* plate, const std::string& userId, con
         m_picturePath = record->mProfilePicPath;
     if (m_picturePath.empty() || !Present(m_picture))
         return;
-    if (std::shared_ptr<WebImage> picture = KruspImageCache::GetImage(kProfilePictureGroup, m_picturePath))
+    if (std::shared_ptr<WebImage> picture = KruspImageCache::GetImage(kPlayerPictureGroup, m_picturePath))
         m_picture->SetSharedImage(picture);
 }
 
