@@ -631,6 +631,28 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
         GemArt::DrawShape(dot, 0, 0, 12, 12, GemArt::Circle(0.95f), [](float, float) { return 0xE0FFFFFFu; });
         return dot;
     }());
+    // The statistics graph's dots and lines, in each player's colour: kept loaded with the scroll
+    // indicator, as the statistics screen is a page outside rounds.
+    struct GraphArt {
+        const char* id;
+        const char* file;
+        int size;
+        uint32_t colour;
+        bool round;
+    };
+    for (const GraphArt& art :
+         {GraphArt{kStatsGraphDotYou, "graph_dot_you", kStatsGraphDotSize, kStatsGraphYouColour, true},
+          GraphArt{kStatsGraphDotThem, "graph_dot_them", kStatsGraphDotSize, kStatsGraphThemColour, true},
+          GraphArt{kStatsGraphLineYou, "graph_line_you", kStatsGraphLineSize, kStatsGraphYouColour, false},
+          GraphArt{kStatsGraphLineThem, "graph_line_them", kStatsGraphLineSize, kStatsGraphThemColour, false}}) {
+        Canvas picture(art.size, art.size);
+        if (art.round)
+            GemArt::DrawShape(picture, 0, 0, art.size, art.size, GemArt::Circle(0.95f),
+                              [colour = art.colour](float, float) { return colour; });
+        else
+            picture.Fill(art.colour);
+        out.Picture(kFontsGroup, std::string("images/ui/") + art.file + ".png", AssetKind::Texture, art.id, picture);
+    }
     // The board's announcements, drawn over its centre as ".game_text.<name>" of the UI data.
     for (const DefaultAssetsAnnouncement& banner : kDefaultAssetsAnnouncements)
         out.Picture(kEffectsGroup, std::string("images/fx/game_text_") + banner.name + ".png", AssetKind::Texture,
@@ -2666,10 +2688,32 @@ std::string MakeStatsScene()
               "\"CHILDREN\": {\"0\": \"name1b\", \"1\": \"pic_them\"}, \"name1b\": " +
                   text(20, 20, 190, 30, "\"CHILDREN\": {\"0\": \"score1b\"}, \"score1b\": " + text(0, 35, 260, 30)) +
                   ", \"pic_them\": " + picture);
+    // The graph: its five value labels stand at its right edge, the top value at its top and the
+    // bottom one at its base line, right of the last column. Under them the templates the graph
+    // draws its series from: each player's dot and the line whose one column is stretched between
+    // two dots, in the player's colour (the player's gold, the other player's cyan). The screen
+    // hides the templates, so they show only where the graph draws them.
+    auto label = [&bounds](int y) {
+        return "{\"TYPE\": \"Text\", " + bounds(516, y, 84, 24) + ", \"TEXT\": {\"ID\": \"FONT_EXPORT_TXT_SMALL\", " +
+               bounds(0, 0, 84, 24) + ", \"TINT\": {\"r\": 240, \"g\": 240, \"b\": 250, \"a\": 255}, \"SCALE\": 1.0}}";
+    };
+    auto art = [&bounds](const std::string& id, int w, int h) {
+        return "{\"TYPE\": \"Image\", " + bounds(0, 0, w, h) + ", \"IMAGE\": {\"ID\": \"" + id + "\"}}";
+    };
+    const std::string bits =
+        group("Image", 0, 0, 560, 220,
+              "\"CHILDREN\": {\"0\": \"line_you\", \"1\": \"line_them\", \"2\": \"dot_you\", \"3\": \"dot_them\"}, "
+              "\"line_you\": " +
+                  art(kStatsGraphLineYou, kStatsGraphLineSize, kStatsGraphLineSize) +
+                  ", \"line_them\": " + art(kStatsGraphLineThem, kStatsGraphLineSize, kStatsGraphLineSize) +
+                  ", \"dot_you\": " + art(kStatsGraphDotYou, kStatsGraphDotSize, kStatsGraphDotSize) +
+                  ", \"dot_them\": " + art(kStatsGraphDotThem, kStatsGraphDotSize, kStatsGraphDotSize));
     const std::string graph =
         group("Image", 40, 90, 560, 220,
-              "\"CHILDREN\": {\"0\": \"graph1\", \"1\": \"graph5\"}, \"graph1\": " + text(0, 190, 100, 30) +
-                  ", \"graph5\": " + text(460, 190, 100, 30));
+              "\"CHILDREN\": {\"0\": \"graph_bits\", \"1\": \"graph1\", \"2\": \"graph2\", \"3\": \"graph3\", "
+              "\"4\": \"graph4\", \"5\": \"graph5\"}, \"graph_bits\": " +
+                  bits + ", \"graph1\": " + label(0) + ", \"graph2\": " + label(44) + ", \"graph3\": " + label(87) +
+                  ", \"graph4\": " + label(131) + ", \"graph5\": " + label(174));
     const std::string badge = group("Image", 20, 30, 120, 120,
                                     "\"CHILDREN\": {\"0\": \"rb_0\"}, \"rb_0\": {\"TYPE\": \"Image\"}");
     const std::string rank =

@@ -85,6 +85,18 @@ constexpr int kMeshTextureWidth = 32;
 constexpr int kMeshTextureHeight = 16;
 std::vector<uint8_t> MakeDefaultMesh();
 
+// The statistics graph's series art: each player's dot (a disc) and line (a square of one colour,
+// whose one column the graph stretches between two dots), the local player's gold, the other
+// player's cyan. Sizes in pixels, before the graph draws its dots half as large again.
+constexpr const char* kStatsGraphDotYou = "IMAGE_EXPORT_GRAPH_DOT_YOU";
+constexpr const char* kStatsGraphDotThem = "IMAGE_EXPORT_GRAPH_DOT_THEM";
+constexpr const char* kStatsGraphLineYou = "IMAGE_EXPORT_GRAPH_LINE_YOU";
+constexpr const char* kStatsGraphLineThem = "IMAGE_EXPORT_GRAPH_LINE_THEM";
+constexpr int kStatsGraphDotSize = 12;
+constexpr int kStatsGraphLineSize = 4;
+constexpr uint32_t kStatsGraphYouColour = 0xFFF0C040u;
+constexpr uint32_t kStatsGraphThemColour = 0xFF40D0F0u;
+
 // The size of a gem cell in the generated art, in pixels.
 constexpr int kGemCellSize = 64;
 

@@ -17,9 +17,28 @@ namespace {
 
 // The texts of the scene, in the order a player reads them.
 const char* const kStatsTexts[] = {
-    ".l_stats_name", ".rank.rank_title", ".rank.rank_title.rank_num", ".rank.meter.meter_num",
-    ".5week_solo.stats_you.name1", ".5week_solo.stats_you.alhs", ".5week_solo.stats_you.alhs.score1",
-    ".5week_vs.stats_you.name1", ".5week_vs.stats_them.name1b", ".5week_vs.stats_them.name1b.score1b",
+    ".l_stats_name",
+    ".rank.rank_title",
+    ".rank.rank_title.rank_num",
+    ".rank.meter.meter_num",
+    ".5week_solo.stats_you.name1",
+    ".5week_solo.stats_you.alhs",
+    ".5week_solo.stats_you.alhs.score1",
+    ".5week_solo.graph.graph1",
+    ".5week_solo.graph.graph2",
+    ".5week_solo.graph.graph3",
+    ".5week_solo.graph.graph4",
+    ".5week_solo.graph.graph5",
+    ".5week_vs.stats_you.name1",
+    ".5week_vs.stats_you.alhs",
+    ".5week_vs.stats_you.alhs.score1",
+    ".5week_vs.stats_them.name1b",
+    ".5week_vs.stats_them.name1b.score1b",
+    ".5week_vs.graph.graph1",
+    ".5week_vs.graph.graph2",
+    ".5week_vs.graph.graph3",
+    ".5week_vs.graph.graph4",
+    ".5week_vs.graph.graph5",
 };
 
 } // namespace

@@ -358,6 +358,74 @@ TEST_F(WeeklyRivalFetchFlowTest, ARivalsStatisticsShowTheRivalsProfilePictureOnT
     EXPECT_EQ(pale(216, 390 + 4), 0) << "a picture on the player's plate, who has none";
 }
 
+// A rival's statistics draw both players' weekly series over the graph, the player's in gold and the
+// rival's in cyan, each a dot in each of the five columns joined by lines, with the graph's five
+// value labels beside them. The player has played one round, the best so far: its score is the
+// player's point in the last column and the top of the scale. The rival's weekly list from the
+// server is empty, so the rival's five points and the scale's bottom are 0, the base line, where
+// the rival's series lies over the player's first four points.
+TEST_F(WeeklyRivalFetchFlowTest, ARivalsStatisticsDrawBothPlayersWeeklySeriesUnderTheGraphsValueLabels)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\ntap 320 660\n" +
+                         TavoProgramTest::RoundByStrokes(1) + "tap 450 840\nwait MainMenu\nframes 30\n"),
+              "");
+    ASSERT_TRUE(TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& p) {
+                    return p["weeklyReplay"].isObject();
+                }).isObject());
+    // Logged in, the first row's arrow (the best rival's) and STATS in its info element.
+    const std::string script = kLogInWeekly +
+                               "tap 555 338\nframes 40\ntap 415 385\nwait Stats\nidle\nframes 30\nshot " +
+                               At("stats.png") + "\ntexts " + At("stats.txt") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    const auto stats = ReadScreenTexts(At("stats.txt"));
+    ASSERT_EQ(FirstText(stats, ".5week_vs.stats_them.name1b"), "Rival 1") << TavoProgramTest::FileText(At("stats.txt"));
+    const int64_t best = TavoProgramTest::AmountIn(FirstText(stats, ".5week_vs.stats_you.alhs.score1"));
+    ASSERT_GT(best, 9) << TavoProgramTest::FileText(At("stats.txt"));
+
+    // The labels run from the bottom (0, as the rival has fewer than five weeks) to a fifth above
+    // the best, in four even steps; each is cut to three figures, "K" from five digits on.
+    const auto shown = [](int64_t v) {
+        const int digits = v == 0 ? 0 : static_cast<int>(std::to_string(v).size());
+        const int64_t s = v / (digits >= 5 ? 1000 : 10) * (digits >= 5 ? 1000 : 10);
+        if (digits <= 4)
+            return std::to_string(s);
+        if (digits <= 6)
+            return std::to_string(s / 1000) + "K";
+        return std::to_string(s / 1000000) + "." + std::to_string(s % 1000000 / 100000) + "M";
+    };
+    const int64_t top = static_cast<int64_t>(static_cast<float>(best) * 1.2f);
+    const int64_t step = top / 4;
+    const std::string labels[] = {shown(top), shown(3 * step), shown(2 * step), shown(step), shown(0)};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(FirstText(stats, ".5week_vs.graph.graph" + std::to_string(i + 1)), labels[i])
+            << TavoProgramTest::FileText(At("stats.txt"));
+
+    // The graph lies 40, 90 into its area (at y 390), 560 by 220: columns 112 wide, their middles at
+    // x 96 + 112 c; the base line a tenth of its height above its bottom, at y 678.
+    TavoProgramTest::Screenshot picture;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("stats.png"), picture));
+    const auto gold = [&picture](int x, int y) { return TavoProgramTest::NearColour(picture.At(x, y), 0xF0C040, 24); };
+    const auto cyan = [&picture](int x, int y) { return TavoProgramTest::NearColour(picture.At(x, y), 0x40D0F0, 24); };
+    constexpr int kBase = 678;
+    for (int c = 0; c < 5; ++c) {
+        const int x = 96 + 112 * c;
+        // The rival's dot, some 16 pixels across, and the line to the next one, on the base line.
+        EXPECT_TRUE(cyan(x, kBase) && cyan(x, kBase - 4) && cyan(x, kBase + 4)) << "no rival's dot in column " << c;
+        if (c < 4)
+            EXPECT_TRUE(cyan(x + 56, kBase))
+                << "no rival's line after column " << c << std::hex << " " << picture.At(x + 56, kBase);
+    }
+    // The player's best: a gold dot in the last column, the scale's top a fifth above it.
+    const int bestY = kBase - static_cast<int>(198.0 * static_cast<double>(best) / static_cast<double>(top));
+    EXPECT_TRUE(gold(544, bestY) && gold(540, bestY) && gold(548, bestY) && gold(544, bestY - 4))
+        << "no player's dot at y " << bestY;
+    // The line that climbs to it from the fourth column's point on the base line, at its middle.
+    EXPECT_TRUE(gold(488, (kBase + bestY) / 2)) << std::hex << picture.At(488, (kBase + bestY) / 2);
+    // Between the two series' lines, the screen's own ground.
+    EXPECT_FALSE(gold(488, kBase) || cyan(488, bestY));
+}
+
 // A new player plays a round, the week's best, which the server keeps. After a restart, logged in,
 // the first rival's WATCH plays that rival's round, not the player's: the round the server's data
 // recorded for it, whose end shows the rival's score on the leaderboard, under the popup that asks

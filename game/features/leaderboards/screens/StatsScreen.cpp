@@ -23,6 +23,7 @@
 #include "game/features/leaderboards/NicknameRules.h"
 #include "game/features/leaderboards/PlayerRanks.h"
 #include "game/features/leaderboards/screens/MedalList.h"
+#include "game/screens/common/KruspImageView.h"
 
 namespace Tavo {
 
@@ -49,9 +50,6 @@ std::string StatsCurrentUserId()
     PlayerDataCache* data = LeaderboardPlayerData();
     return data ? data->GetCurrentUserId() : std::string();
 }
-
-// The web image cache's group of the players' profile pictures, which are named by their address.
-constexpr int kProfilePictureGroup = 3;
 
 // The rank meters that counted up to their experience in this run: the log names each by its
 // number, so the support log tells which statistics page had settled on the player's experience.
@@ -177,7 +175,7 @@ CNamePlateWidget::CNamePlateWidget(UIBase* plate, const std::string& userId, con
         m_picturePath = record->mProfilePicPath;
     if (m_picturePath.empty() || !Present(m_picture))
         return;
-    if (std::shared_ptr<WebImage> picture = KruspImageCache::GetImage(kProfilePictureGroup, m_picturePath))
+    if (std::shared_ptr<WebImage> picture = KruspImageCache::GetImage(kPlayerPictureGroup, m_picturePath))
         m_picture->SetSharedImage(picture);
 }
 
@@ -188,6 +186,9 @@ CWeeklyTournamentWidget::CWeeklyTournamentWidget(UIBase* graphElement, int32_t x
                                                  const StatsScreenHost& host)
     : m_graphElement(graphElement), m_host(host)
 {
+    // The widget stays at the origin with no area of its own and draws its series at the screen's
+    // coordinates: clipped to its own area it would draw nothing.
+    mClips = false;
     if (!first || !Present(graphElement)) return;
     GraphArea area;
     area.x = graphElement->mX;
@@ -249,6 +250,9 @@ void CWeeklyTournamentWidget::DrawSeries(Graphics* g, const std::vector<GraphPoi
 CVersusWidget::CVersusWidget(UIBase* container, const std::string& firstUserId, const std::string& secondUserId,
                              const StatsScreenHost& host)
 {
+    // Like the graph it holds, the composition has no area of its own: its children draw where
+    // their elements lie, which a clip to its empty area would hide.
+    mClips = false;
     UILibSceneBuilder* builder = host.builder;
     if (!builder || !Present(container)) return;
     const bool compared = firstUserId != secondUserId;
