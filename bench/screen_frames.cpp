@@ -31,6 +31,12 @@
 // is its 99th percentile in milliseconds, "cpu_ms" its CPU a frame summed over the program's
 // threads (the figure a loaded machine does not disturb); "blended_screens" and "opaque_screens" are the screens
 // of large quads a frame drew blended and opaque, "draws" its GL draws. 60 Hz leaves 16.7 ms a frame.
+// "first_ms" and "first_cpu_ms" are the first measured frame alone: the frames before a "measure"
+// step are not drawn, so that frame draws for the first time what the screen shows.
+//
+// The opening of a few screens from the main menu (its PLAY, the top bar's store, the settings),
+// with every frame drawn as a player's run draws them: the 40 frames from the tap on, whose p99
+// is their longest, the frame that builds the screen and draws it first.
 //
 // The same way, the program's live heap over a session of 60 rounds (its input script's "heap"
 // step): whatever a round leaves behind shows as growth from round 10 to round 60.
@@ -46,6 +52,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +118,10 @@ struct ScreenTimes {
     double opaque = -1.0;
     double draws = -1.0;  // GL draws a frame
     double cpu = -1.0;    // CPU a frame, over all the program's threads
+    // The first measured frame alone: the one that makes ready what the screen shows for the
+    // first time, wall time and CPU.
+    double first = -1.0;
+    double firstCpu = -1.0;
 };
 
 // Runs the local server and the program once with a script that visits each screen and
@@ -460,6 +471,12 @@ void MeasureScreens()
             g_times[label].median = median;
             g_times[label].p99 = p99;
             g_times[label].cpu = cpu;
+            double firstWall = 0.0, firstCpu = 0.0;
+            if (const char* first = std::strstr(line, ", the first ");
+                first != nullptr && std::sscanf(first, ", the first %lf ms (cpu %lf)", &firstWall, &firstCpu) == 2) {
+                g_times[label].first = firstWall;
+                g_times[label].firstCpu = firstCpu;
+            }
         } else if (std::sscanf(
                        line,
                        "drawing %63[^:]: a frame %*f quads left out, %lf screens of large quads blended, %lf opaque, "
@@ -688,6 +705,16 @@ void MeasureScreens()
     run("screen-frames-gift", gift, giftOfSpins);
     run("screen-frames-gamepromo", {gamePromo}, RunStyle());
     run("screen-frames-gemshare", {gemShare}, sharer);
+    // Screens opened with every frame drawn: the frame of the tap builds the screen and the next
+    // draws it, as a player's run does (a scripted run's frames nobody looks at are not drawn).
+    const std::string menu = "wait MainMenu\nidle\nframes 30\n";
+    RunStyle everyFrame;
+    everyFrame.arguments = " --draw-every-frame";
+    run("screen-frames-opening",
+        {"wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\n" + menu +
+             "tap 320 660\nmeasure 40 openloadout\n",
+         menu + "tap 297 40\nmeasure 40 openstore\n", menu + "tap 50 45\nmeasure 40 opensettings\n"},
+        everyFrame);
     for (const std::string& error : errors)
         if (g_error.empty())
             g_error = error;
@@ -706,6 +733,8 @@ void BM_Screen(benchmark::State& state, const char* label)
         state.SetIterationTime(found->second.median / 1000.0);
     state.counters["p99_ms"] = found->second.p99;
     state.counters["cpu_ms"] = found->second.cpu;
+    state.counters["first_ms"] = found->second.first;
+    state.counters["first_cpu_ms"] = found->second.firstCpu;
     state.counters["blended_screens"] = found->second.blended;
     state.counters["opaque_screens"] = found->second.opaque;
     state.counters["draws"] = found->second.draws;
@@ -852,6 +881,15 @@ BENCHMARK_CAPTURE(BM_Screen, SpinBoardCelebration, "celebration")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Screen, OfferwallReward, "offerwallreward")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, OpeningLoadout, "openloadout")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, OpeningStore, "openstore")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, OpeningSettings, "opensettings")
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -82,6 +82,11 @@ void WinJXApp::EnterGameState(int32_t state)
     case kStateMainMenu:
         if (screens) screens->ChangeScene("MainMenu");
         if (mWeekly) mWeekly->RequestLeaderboard();
+        // The loadout's boost art streams in while the menu is in front, so that the menu's PLAY
+        // opens the loadout without reading the bundle in the frame of its tap.
+        if (mServices.resources)
+            mServices.resources->PrefetchGroups(
+                BoostAssets::GetInstance().GetMenuArtGroups(BoostManager::GetInstance()));
         break;
     case kStateGame:
     case kStateReplayGame:

@@ -313,14 +313,48 @@ Node* CSLoader::createNodeWithContent(const Data& content, const std::string& fi
     return getInstance()->load(content, filename, callback, 0);
 }
 
+uint64_t CSLoader::HashBytes(const Data& content)
+{
+    // FNV-1a: a few microseconds for a layout, against the milliseconds of parsing it again.
+    uint64_t hash = 14695981039346656037ull;
+    const uint8_t* bytes = content.getBytes();
+    for (size_t i = 0; i < content.getSize(); ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+std::shared_ptr<Tavo::StructuredData> CSLoader::parse(const Data& content, std::string& error)
+{
+    const uint64_t hash = HashBytes(content);
+    for (auto it = _kept.begin(); it != _kept.end(); ++it) {
+        if (it->size != content.getSize() || it->hash != hash)
+            continue;
+        KeptDocument used = std::move(*it);
+        _kept.erase(it);
+        _kept.push_back(std::move(used));
+        return _kept.back().tree;
+    }
+    auto tree = std::make_shared<Tavo::StructuredData>();
+    ++_documentsParsed;
+    if (!EngineJson::Parse(content, *tree, error))
+        return nullptr;
+    if (_kept.size() >= kKeptDocuments)
+        _kept.erase(_kept.begin());
+    _kept.push_back(KeptDocument{content.getSize(), hash, tree});
+    return tree;
+}
+
 Node* CSLoader::load(const Data& content, const std::string& filename, const ccNodeLoadCallback& callback, int depth)
 {
-    Tavo::StructuredData tree;
     std::string error;
-    if (!EngineJson::Parse(content, tree, error)) {
+    // Held while the tree is built: a reader that loads layouts of its own may push it out of
+    // the kept ones meanwhile.
+    const std::shared_ptr<Tavo::StructuredData> document = parse(content, error);
+    if (!document) {
         refuse(filename + ": " + error);
         return nullptr;
     }
+    const Tavo::StructuredData& tree = *document;
     if (!cocostudio::LayoutSchema::ValidateDocument(tree.GetRoot(), filename, error)) {
         refuse(error);
         return nullptr;
@@ -441,12 +475,14 @@ cocostudio::timeline::ActionTimeline* CSLoader::createTimeline(const Data& conte
         getInstance()->refuse(filename + ": not a layout file");
         return nullptr;
     }
-    Tavo::StructuredData tree;
     std::string error;
-    if (!EngineJson::Parse(content, tree, error)) {
-        getInstance()->refuse(filename + ": " + error);
+    CSLoader* loader = getInstance();
+    const std::shared_ptr<Tavo::StructuredData> document = loader->parse(content, error);
+    if (!document) {
+        loader->refuse(filename + ": " + error);
         return nullptr;
     }
+    const Tavo::StructuredData& tree = *document;
     if (!cocostudio::LayoutSchema::ValidateAnimation(tree.GetRoot(), filename, error)) {
         getInstance()->refuse(error);
         return nullptr;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/Data.h"
 #include "engine/base/Ref.h"
@@ -13,6 +17,10 @@ namespace timeline {
 class ActionTimeline;
 }
 } // namespace cocostudio
+
+namespace Tavo {
+class StructuredData;
+}
 
 namespace cocos2d {
 
@@ -43,6 +51,11 @@ public:
     static cocostudio::timeline::ActionTimeline* createTimeline(const Data& content, const std::string& filename);
 
     const std::string& getLastError() const { return _lastError; }
+    // Layout documents parsed since the loader was made. The last few documents are kept by
+    // their bytes: a view builds its tree and then its timeline from one file, and a screen
+    // builds the same card or row several times over, each from the tree parsed once.
+    size_t getDocumentsParsed() const { return _documentsParsed; }
+    static constexpr size_t kKeptDocuments = 4;
 
     // How deep layouts may include layouts ("ProjectNode").
     static constexpr int kMaxIncludeDepth = 16;
@@ -58,7 +71,19 @@ private:
     Node* build(const cocostudio::NodeData& data, const ccNodeLoadCallback& callback,
                 cocostudio::WidgetCallBackHandlerProtocol* handler, int depth);
     bool refuse(const std::string& error);
+    // A parsed layout, known by the size and hash of the bytes it was parsed from: a file that
+    // changed is parsed again, and one file read under two names is parsed once.
+    struct KeptDocument {
+        size_t size = 0;
+        uint64_t hash = 0;
+        std::shared_ptr<Tavo::StructuredData> tree;
+    };
+    static uint64_t HashBytes(const Data& content);
+    // The document of `content`, one kept or parsed now; null (error set) when it does not parse.
+    std::shared_ptr<Tavo::StructuredData> parse(const Data& content, std::string& error);
 
+    std::vector<KeptDocument> _kept;  // the latest used last
+    size_t _documentsParsed = 0;
     std::string _lastError;
     bool _failed = false;
     int _nodesBuilt = 0;

@@ -152,6 +152,13 @@ Tavo::MemoryImage* RenderDeviceBackend::imageFor(Texture2D* texture)
     return cached.image.get();
 }
 
+void RenderDeviceBackend::prepareTexture(Texture2D* texture)
+{
+    Tavo::MemoryImage* image = texture ? imageFor(texture) : nullptr;
+    if (auto* device3D = dynamic_cast<Tavo::RenderDevice3D*>(_device); image && device3D)
+        device3D->PrepareImage(image);
+}
+
 float RenderDeviceBackend::nearestDepth(const V3F_C4B_T2F_Quad& quad)
 {
     return std::min({quad.bl.vertices.z, quad.br.vertices.z, quad.tl.vertices.z, quad.tr.vertices.z});

@@ -46,6 +46,8 @@ public:
     void clear(const Color4F& color) override;
     void drawQuads(const QuadCommand* commands, size_t count) override;
     void endPass() override;
+    // The texture's framework image made, and uploaded when the device is a 3-D one.
+    void prepareTexture(Texture2D* texture) override;
 
     size_t getCachedImageCount() const { return _images.size(); }
     // Quads left out since the backend was made: those a later opaque quad covered, and those

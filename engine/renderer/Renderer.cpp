@@ -2,11 +2,26 @@
 
 #include <algorithm>
 
+#include "engine/renderer/Texture2D.h"
+
 namespace cocos2d {
+
+Renderer::~Renderer()
+{
+    for (Texture2D* texture : _toPrepare)
+        texture->release();
+}
 
 void Renderer::addQuad(Texture2D* texture, const V3F_C4B_T2F_Quad& quad, bool additive)
 {
-    if (_discarding) return;
+    if (_discarding) {
+        // A frame's quads draw from a few textures: a short list is the cheapest set.
+        if (texture && _backend && std::find(_toPrepare.begin(), _toPrepare.end(), texture) == _toPrepare.end()) {
+            texture->retain();
+            _toPrepare.push_back(texture);
+        }
+        return;
+    }
     QuadCommand command;
     command.texture = texture;
     command.quad = quad;
@@ -55,6 +70,12 @@ void Renderer::render(const Size& winSize)
         if (!_commands.empty()) _backend->drawQuads(_commands.data(), _commands.size());
         _backend->endPass();
     }
+    for (Texture2D* texture : _toPrepare) {
+        if (_backend)
+            _backend->prepareTexture(texture);
+        texture->release();
+    }
+    _toPrepare.clear();
     _commands.clear();
     _clips.clear();
 }

@@ -44,12 +44,16 @@ public:
     // Quads in drawing order; consecutive quads of one texture may be batched by the backend.
     virtual void drawQuads(const QuadCommand* commands, size_t count) = 0;
     virtual void endPass() = 0;
+    // Makes a texture ready to draw, its picture made and handed to the device, without drawing
+    // it: a frame nobody looks at leaves the next drawn frame no picture to make or upload.
+    virtual void prepareTexture(Texture2D* texture) { (void)texture; }
 };
 
 // Collects the quads of a visit, in order, and hands them to the backend.
 class Renderer : public Ref {
 public:
     Renderer() = default;
+    ~Renderer() override;
 
     void setBackend(RenderBackend* backend) { _backend = backend; }
     RenderBackend* getBackend() const { return _backend; }
@@ -62,7 +66,9 @@ public:
 
     // While on, what a visit would draw goes nowhere (a frame nobody looks at): quads are not
     // collected, nothing is sent to the backend, and a node may leave out the work that only
-    // makes quads (a label's glyph layout). The visit itself, with its layouts and orders, runs.
+    // makes quads (a label's glyph layout). The visit itself, with its layouts and orders, runs,
+    // and the textures its quads would draw with are made ready on the backend, so that the
+    // frame that is drawn next costs what it would have after drawn frames.
     void setDiscarding(bool discarding) { _discarding = discarding; }
     bool isDiscarding() const { return _discarding; }
 
@@ -87,6 +93,8 @@ private:
     bool _depthTest = false;
     bool _discarding = false;
     size_t _lastRendered = 0;
+    // The textures a discarded visit's quads would have drawn with, each once (retained).
+    std::vector<Texture2D*> _toPrepare;
 };
 
 // Builds the quad of a rectangle in node space, transformed to the window.

@@ -557,4 +557,54 @@ TEST_F(EngineGLDrawingTest, UnderAScrimTheLayersBeneathComeFromAKeptPictureAndLo
     }
 }
 
+TEST_F(EngineGLDrawingTest, AFrameNobodyLooksAtLeavesTheNextDrawnFrameNoPictureToUpload)
+{
+    cocos2d::Director::getInstance()->setClearColor(cocos2d::Color4F(0, 0, 0, 1));
+    Tavo::iPhoneOSRenderDeviceES20* device = driver->GetRenderDevice3DES();
+    cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+    struct Case {
+        const char* what;
+        int framesLeftOut;
+        bool uploadsWhenDrawn;
+    } const cases[] = {
+        {"drawn at once: the frame uploads its pictures", 0, true},
+        {"after a frame left out: nothing left to upload", 1, false},
+        {"after several left out", 3, false},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Pictures of their own each case, so none is on the device from an earlier one.
+        const std::string n = std::to_string(round++);
+        const std::string green = WritePicture("green" + n + ".png", 16, 0, 0xFF00FF00u, 0xFF00FF00u);
+        const std::string blue = WritePicture("blue" + n + ".png", 16, 4, 0xFF0000FFu, 0xFFFFFFFFu);
+        scene->removeAllChildren();
+        cocos2d::Node* root = cocos2d::CSLoader::createNodeWithContent(
+            cocos2d::Data(R"({"version":1,"root":{"type":"Node","name":"Root","children":[)"
+                          R"({"type":"ImageView","name":"Green","image":")" +
+                          green +
+                          R"(","position":[160,480],"scale":[4,4]},)"
+                          R"({"type":"ImageView","name":"Blue","image":")" +
+                          blue + R"(","position":[480,480],"scale":[4,4]}]}})"),
+            "prepared.csb");
+        ASSERT_NE(root, nullptr) << cocos2d::CSLoader::getInstance()->getLastError();
+        scene->addChild(root);
+        for (int frame = 0; frame < c.framesLeftOut; ++frame) {
+            device->SetScreenDrawsLeftOut(true);
+            renderer->setDiscarding(true);
+            DrawFrame();
+        }
+        device->SetScreenDrawsLeftOut(false);
+        renderer->setDiscarding(false);
+        driver->BeginFrame();
+        device->ResetDrawStats();
+        cocos2d::Director::getInstance()->drawScene();
+        device->Flush(Tavo::RenderDevice3D::kFlushEndScene);
+        EXPECT_EQ(device->GetDrawStats().mUploads > 0, c.uploadsWhenDrawn) << device->GetDrawStats().mUploads;
+        EXPECT_TRUE(Near(At(160, 480), 0, 255, 0));
+        EXPECT_TRUE(Near(At(480, 480), 255, 255, 255));
+        EXPECT_TRUE(Near(At(480 - 28, 480), 0, 0, 255));
+    }
+}
+
 } // namespace engine_gl_drawing_test

@@ -136,6 +136,47 @@ TEST_F(EngineLayoutTest, ALayoutWithARegisteredCustomClassLoadsIntoThatClass)
     EXPECT_NEAR(root->getChildByName("Panel")->getOpacity(), 128, 1);
 }
 
+TEST_F(EngineLayoutTest, ALayoutIsParsedOnceForItsNodesItsTimelineAndItsCopiesAndAgainWhenItChanged)
+{
+    const auto withDuration = [](int duration) {
+        return R"({"version":1,"root":{"type":"Node","name":"Root"},"animation":{"duration":)" +
+               std::to_string(duration) + R"(,"animations":[{"name":"in","start":0,"end":5}]}})";
+    };
+    enum class Make { Nodes, Timeline };
+    struct Step {
+        const char* what;
+        const char* file;
+        int duration;  // what the file holds when the step reads it
+        Make make;
+        size_t parses;
+    } const steps[] = {
+        {"a view's nodes", "RESFILE_CSB_TIMED", 30, Make::Nodes, 1},
+        {"then its timeline, from the same tree", "RESFILE_CSB_TIMED", 30, Make::Timeline, 0},
+        {"the same layout again, a card built twice", "RESFILE_CSB_TIMED", 30, Make::Nodes, 0},
+        {"the same bytes under another name", "RESFILE_CSB_ALIAS", 30, Make::Timeline, 0},
+        {"the file changed", "RESFILE_CSB_TIMED", 40, Make::Timeline, 1},
+        {"other layouts, more than are kept", "RESFILE_CSB_OTHER", 51, Make::Nodes, 1},
+        {"", "RESFILE_CSB_OTHER", 52, Make::Nodes, 1},
+        {"", "RESFILE_CSB_OTHER", 53, Make::Nodes, 1},
+        {"", "RESFILE_CSB_OTHER", 54, Make::Nodes, 1},
+        {"the first one was let go", "RESFILE_CSB_TIMED", 30, Make::Timeline, 1},
+    };
+    static_assert(CSLoader::kKeptDocuments == 4, "the steps push out the first layout with four others");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.what) + " " + std::to_string(step.duration));
+        files[step.file] = withDuration(step.duration);
+        const size_t before = CSLoader::getInstance()->getDocumentsParsed();
+        if (step.make == Make::Nodes) {
+            ASSERT_NE(CSLoader::createNode(step.file), nullptr) << CSLoader::getInstance()->getLastError();
+        } else {
+            ActionTimeline* timeline = CSLoader::createTimeline(step.file);
+            ASSERT_NE(timeline, nullptr) << CSLoader::getInstance()->getLastError();
+            EXPECT_EQ(timeline->getDuration(), step.duration) << "the file as it is now";
+        }
+        EXPECT_EQ(CSLoader::getInstance()->getDocumentsParsed() - before, step.parses);
+    }
+}
+
 TEST_F(EngineLayoutTest, ACustomClassWithoutAReaderIsBuiltAsItsDeclaredType)
 {
     Node* node = CSLoader::createNodeWithContent(

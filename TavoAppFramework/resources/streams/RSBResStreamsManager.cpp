@@ -615,6 +615,14 @@ void RSBResStreamsManager::Update()
     mIdle = mQueue.empty();
 }
 
+void RSBResStreamsManager::UpdateWaiting(uint32_t milliseconds)
+{
+    if (std::this_thread::get_id() == mMainThread && mPipeline != nullptr &&
+        (mServices.mStopFlag == nullptr || !mServices.mStopFlag->load()))
+        mPipeline->WaitForWork(milliseconds);
+    Update();
+}
+
 void RSBResStreamsManager::StartNextLoad()
 {
     std::lock_guard<std::recursive_mutex> lock(mLock);

@@ -106,6 +106,11 @@ public:
     void ReleaseGpuResources() {}
     void SetTextureReloadEnabled(bool enabled) { mTextureReload = enabled; }
     void Update();
+    // Update, after the main thread has waited up to `milliseconds` for the next block of the
+    // load in progress: on a single processor the reading and inflating threads run only while
+    // it waits, so a group queued to stream in over the frames would otherwise come in only
+    // when a forced load waits for it.
+    void UpdateWaiting(uint32_t milliseconds);
 
     // For the debug view and tests.
     uint32_t GetGroupCount() const { return static_cast<uint32_t>(mGroups.size()); }

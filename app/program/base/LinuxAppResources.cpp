@@ -1,6 +1,7 @@
 #include "app/program/base/LinuxAppResources.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -248,7 +249,13 @@ void LinuxAppResources::Update()
 {
     if (!mStarted || !mStreams || !mStreams->IsOpen())
         return;
+    // While a group streams in, each frame gives it a few milliseconds: a pump moves one block
+    // through, so one a frame took two seconds of frames for the round's groups, and a forced
+    // load in the frame of a tap (a screen's own group behind them in the queue) waited for all of it.
     mStreams->Update();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStreamMillisecondsAFrame);
+    while (!mStreaming.empty() && !mStreams->IsIdle() && std::chrono::steady_clock::now() < until)
+        mStreams->UpdateWaiting(1);
     for (auto it = mStreaming.begin(); it != mStreaming.end();) {
         ++it->frames;
         const uint32_t id = mStreams->GetGroupId(it->name);

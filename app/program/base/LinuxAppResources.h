@@ -74,6 +74,8 @@ private:
     // A prefetched group not resident after this many frames is reported and no longer watched
     // (its data still arrives; a LoadGroups waits for it).
     static constexpr int kMaxStreamingFrames = 600;
+    // What a frame gives at most to the groups streaming in (a 60 Hz frame lasts 16.7).
+    static constexpr int kStreamMillisecondsAFrame = 1;
     // A group waited for (StepGroupLoad) whose bundle data is not resident after this many steps
     // is loaded by the resource manager itself, which reads what is missing at once.
     static constexpr int kMaxWaitSteps = 100000;

@@ -84,12 +84,26 @@ bool BoostAssets::IsGameArtAvailable(const std::string& id) const
     return IsArtFilePresent(GetGameArtGroupName(id));
 }
 
+bool BoostAssets::HasBothPackages(const std::string& id) const
+{
+    return IsArtFilePresent(GetMenuArtGroupName(id)) && IsArtFilePresent(GetGameArtGroupName(id));
+}
+
+std::vector<std::string> BoostAssets::GetMenuArtGroups(const BoostManager& boosts) const
+{
+    std::vector<std::string> groups;
+    for (const auto& entry : boosts.GetConfigs())
+        if (HasBothPackages(entry.first))
+            groups.push_back(GetMenuArtGroupName(entry.first));
+    return groups;
+}
+
 void BoostAssets::LoadMenuArt(const BoostManager& boosts)
 {
     for (const auto& entry : boosts.GetConfigs()) {
         const std::string& id = entry.first;
         const std::string menu = GetMenuArtGroupName(id);
-        if (IsArtFilePresent(menu) && IsArtFilePresent(GetGameArtGroupName(id))) {
+        if (HasBothPackages(id)) {
             mResources->LoadGroup(menu);
             mResources->AddSpriteSheet(GetMenuSpriteSheetPath(id));
             if (!IsMenuArtLoaded(id))

@@ -58,6 +58,8 @@ public:
     // For every configured boost: both packages present loads the menu art and lists the boost;
     // otherwise the boost leaves the list.
     void LoadMenuArt(const BoostManager& boosts);
+    // The menu art groups LoadMenuArt loads, so that they can stream in before the loadout asks.
+    std::vector<std::string> GetMenuArtGroups(const BoostManager& boosts) const;
     // Unloads the menu art of the ids whose menu group is present; the list stays as it is.
     void UnloadMenuArt(const std::vector<std::string>& ids);
     // Loads one boost's game art (its group and sprite sheet) when its package is present; false
@@ -69,6 +71,8 @@ public:
 
 private:
     std::string Resolution() const;
+    // Both of the boost's packages are present.
+    bool HasBothPackages(const std::string& id) const;
 
     IBoostArtResources* mResources = nullptr;
     std::vector<std::string> mLoaded;

@@ -70,8 +70,9 @@ namespace Tavo {
 //   measure <n> <label>
 //                     let n frames pass, each finished on the GPU before the next, and print
 //                     "frame times <label>: median <ms> p99 <ms> over <n> frames, cpu <ms> a
-//                     frame", over every frame measured under that label so far (the CPU summed
-//                     over the program's threads)
+//                     frame, the first <ms> (cpu <ms>)", over every frame measured under that
+//                     label so far (the CPU summed over the program's threads), with the label's
+//                     first measured frame alone
 //   cutinstall <step> the process ends as a crash would after that step of the next content
 //                     install (journal, aside, movedin, synced); the script goes on at once
 //   lowmemory         the system's low-memory warning, delivered as the system's event is

@@ -526,9 +526,13 @@ void SdlRunLoop::StepScript()
         // of one label pool their frames: the figures printed are over all of them so far.
         const auto end = std::chrono::steady_clock::now();
         std::vector<double>& samples = mFrameMilliseconds[step.text];
-        if (mStepFrames > 0)
+        if (mStepFrames > 0) {
             samples.push_back(std::chrono::duration<double, std::milli>(end - mFrameEnd).count());
-        else if (mOptions.drawCounts)
+            // The first frame a screen is measured in is the one that makes ready what it shows
+            // for the first time (what the frames left out did not): told apart from the others.
+            if (samples.size() == 1)
+                mFirstFrames[step.text] = {samples.front(), ProcessCpuMilliseconds() - mStepCpuStart};
+        } else if (mOptions.drawCounts)
             mStepDrawCounts = mOptions.drawCounts();
         if (mStepFrames == 0)
             mStepCpuStart = ProcessCpuMilliseconds();
@@ -545,8 +549,11 @@ void SdlRunLoop::StepScript()
             auto& [cpu, cpuFrames] = mCpuMilliseconds[step.text];
             cpu += ProcessCpuMilliseconds() - mStepCpuStart;
             cpuFrames += step.count;
-            std::printf("frame times %s: median %.2f p99 %.2f ms over %zu frames, cpu %.2f ms a frame\n",
-                        step.text.c_str(), at(0.5), at(0.99), sorted.size(), cpuFrames > 0 ? cpu / cpuFrames : 0.0);
+            const auto& [firstWall, firstCpu] = mFirstFrames[step.text];
+            std::printf("frame times %s: median %.2f p99 %.2f ms over %zu frames, cpu %.2f ms a frame, the first "
+                        "%.2f ms (cpu %.2f)\n",
+                        step.text.c_str(), at(0.5), at(0.99), sorted.size(), cpuFrames > 0 ? cpu / cpuFrames : 0.0,
+                        firstWall, firstCpu);
             if (mOptions.drawCounts && step.count > 0) {
                 // This step's frames alone.
                 const RunOptions::DrawCounts now = mOptions.drawCounts();

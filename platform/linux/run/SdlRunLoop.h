@@ -194,6 +194,8 @@ private:
     // frame began, and the CPU milliseconds and frames of every step by label.
     double mStepCpuStart = 0.0;
     std::map<std::string, std::pair<double, int>> mCpuMilliseconds;
+    // A label's first measured frame: its wall time and its CPU (all threads), milliseconds.
+    std::map<std::string, std::pair<double, double>> mFirstFrames;
     // The drawing counts when the measured step began.
     RunOptions::DrawCounts mStepDrawCounts;
 };

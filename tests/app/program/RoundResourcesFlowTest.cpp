@@ -223,4 +223,42 @@ TEST_F(SharedUsageRoundResourcesFlowTest, TheRoundsEffectLoadsLeaveTheirBreadcru
     EXPECT_LT(at("ReadString Glow"), at("1 - ReadValue from " + path));
 }
 
+// The frame a log line names (the number after its category), for the first line holding `part`;
+// -1 without one.
+int FrameOfLine(const std::string& log, const std::string& part)
+{
+    const size_t at = log.find(part);
+    if (at == std::string::npos)
+        return -1;
+    const size_t start = log.rfind('\n', at) == std::string::npos ? 0 : log.rfind('\n', at) + 1;
+    std::istringstream line(log.substr(start, at - start));
+    std::string category;
+    int frame = -1;
+    line >> category >> frame;
+    return frame;
+}
+
+TEST_F(RoundResourcesFlowTest, TheLoadoutsBoostArtStreamsInWhileTheMainMenuIsInFront)
+{
+    // The menu's PLAY opens the loadout, whose cards show each boost's menu art. Read from the
+    // bundle in the frame of the tap, that art made the loadout's first frame three times as long
+    // as the next; it comes in over the menu's frames instead, and the tap finds it resident.
+    const std::string script =
+        TavoProgramTest::kClosePromotion + "idle\nframes 60\ntap 320 660\nwait BoostLoadOutView\nframes 30\n";
+    ASSERT_EQ(RunProgram(script), "");
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    const int loadoutShown = FrameOfLine(log, "group COCOS_SCRAMBLER_MENU_2X loaded, ");
+    ASSERT_GT(loadoutShown, 0) << "the loadout loaded no boost art";
+    for (const char* boost : {"DETONATOR", "EXTRATIME", "MULTIPLIER", "MYSTERY", "SCRAMBLER"}) {
+        SCOPED_TRACE(boost);
+        const std::string group = std::string("group COCOS_") + boost + "_MENU_2X";
+        const int streamed = FrameOfLine(log, group + " streamed in over ");
+        const int loaded = FrameOfLine(log, group + " loaded, ");
+        ASSERT_GT(streamed, 0) << "not streamed in ahead of the loadout";
+        EXPECT_LT(streamed, loaded) << "resident only once the loadout asked for it";
+        EXPECT_NE(log.find(group + " loaded, 2 of its 2 entries resident"), std::string::npos);
+    }
+    EXPECT_EQ(log.find("did not load"), std::string::npos);
+}
+
 } // namespace

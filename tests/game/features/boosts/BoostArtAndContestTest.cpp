@@ -56,6 +56,10 @@ TEST(BoostArtTest, MenuArtNeedsBothPackagesAndIsListedOnce)
                      "COCOS_DETONATOR_GAME_1X", "COCOS_SCRAMBLER_MENU_1X"};
     BoostAssets art;
     art.SetResources(&files);
+    // The groups to stream in ahead are those the load then loads.
+    EXPECT_EQ(art.GetMenuArtGroups(boosts),
+              (std::vector<std::string>{"COCOS_DETONATOR_MENU_1X", "COCOS_EXTRATIME_MENU_1X"}));
+    EXPECT_TRUE(files.calls.empty()) << "naming the groups loads nothing";
     art.LoadMenuArt(boosts);
     art.LoadMenuArt(boosts);
     EXPECT_EQ(art.GetLoadedBoosts(), (std::vector<std::string>{"Detonator", "ExtraTime"}));
