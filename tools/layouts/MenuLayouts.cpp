@@ -369,7 +369,8 @@ Layout GameEnd()
     objective.Add(Label("Text_Score", "0", 170, 30, 36));
     small.Add(std::move(objective));
     small.Add(Particles("Particle_HighScore", 260, 200, kHighScoreSparklesEffect));
-    LayoutNode rareGem = Area("Panel_RG", 260, 150, 480, 70);
+    // Its pictures' tops stand under the score's letters, clear of the box the score needs.
+    LayoutNode rareGem = Area("Panel_RG", 260, 145, 480, 70);
     // White, as the boosts': the gem's picture shows in its own colours.
     rareGem.Add(Image("RG", 40, 35, 60, 60, Numbers{255, 255, 255})
                     .FilledAtRunTime("the round's rare gem picture the results load"));

@@ -25,10 +25,12 @@ const Numbers kStorePink{220, 90, 150};
 const Numbers kStoreShine{255, 255, 220};
 const char* const kShineGlintFrame = "Common/Glint.png";
 
-// The glint the price button's timeline sweeps along its top edge.
+// The glint the price button's timeline sweeps along its top edge: the band between the plate's
+// top (60 points up) and the top of the price's letters (17 points over the plate's middle).
+constexpr double kGlintY = 54, kGlintSize = 12;
 LayoutNode ShineGlint(const std::string& name)
 {
-    return FrameImage(name, 0, 48, 18, 18, kShineGlintFrame);
+    return FrameImage(name, 0, kGlintY, kGlintSize, kGlintSize, kShineGlintFrame);
 }
 
 // The price button as cells and product popups embed it.
@@ -84,7 +86,8 @@ Layout PurchaseButtonLayer()
 {
     Layout layout{"Scene_Store/Layer_PurchaseButton.csb", PurchaseButton(90, 45, "PurchaseButton"), 121, {}, {}};
     layout.animations = {{"animation_PurchaseDefault", 0, 60}, {"animation_WatchAD", 61, 121}};
-    layout.tracks = {Sweep("Image_BuyShine", 0, 60, 166, 48), Sweep("Image_WatchShine", 61, 121, 166, 48),
+    layout.tracks = {Sweep("Image_BuyShine", 0, 60, 180 - kGlintSize, kGlintY),
+                     Sweep("Image_WatchShine", 61, 121, 180 - kGlintSize, kGlintY),
                      Shown("BuyButton", {{0, true}, {61, false}}), Shown("WatchAdButton", {{0, false}, {61, true}})};
     return layout;
 }

@@ -156,7 +156,8 @@ LayoutNode TourCostPanel(const std::string& name, bool visible)
     panel.Add(Image("Image_Currency", 210, 75, 24, 24, kTourGold).FilledAtRunTime("the entry cost currency's icon"));
     panel.Add(Label("Text_Cost", "", 255, 75, 20));
     panel.Add(Label("Text_Free", "FREE", 235, 75, 20).Set("visible", false));
-    panel.Add(ButtonNode("Btn_Cost", "Text_Id_02", "JOIN", 200, 35, 220, 60, kTourGreen));
+    // The plate stands under the cost line, clear of its letters.
+    panel.Add(ButtonNode("Btn_Cost", "Text_Id_02", "JOIN", 200, 30, 220, 60, kTourGreen));
     return panel;
 }
 

@@ -45,7 +45,10 @@ bool CLToolTip::Show(cocos2d::Node* anchor, const std::string& text, bool flip, 
         g_currentToolTip = nullptr;
         return true;
     }
-    tip->setAnchorPoint(cocos2d::Vec2(0.5f, 1.0f));
+    // A flipped bubble opens upwards from the point it is placed at, the other hangs down from it:
+    // one shown above its control stands over it, its lower edge kAboveOverlap into the control's
+    // top, and leaves the control's label and its neighbours' in sight.
+    tip->setAnchorPoint(cocos2d::Vec2(0.5f, flip ? 0.0f : 1.0f));
     tip->setPosition(cocos2d::Vec2(0, 0));
     tip->retain();
     anchor->addChild(tip);

@@ -33,7 +33,8 @@ public:
 
     static CLToolTip* create() { return CreateScreenNode<CLToolTip>(); }
 
-    // flip and above are passed alike: true puts the bubble above the anchor, false below.
+    // flip and above are passed alike: true puts the bubble above the anchor (opening upwards
+    // from its top edge), false below (hanging down from its bottom edge).
     // xFactor places the tooltip's centre along the anchor's width (0.5 centres it).
     static bool Show(cocos2d::Node* anchor, const std::string& text, bool flip, bool above, float xFactor);
     // position: fractions of the scene root's size.

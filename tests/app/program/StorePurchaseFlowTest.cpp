@@ -278,8 +278,9 @@ TEST_F(StorePurchaseFlowTest, ThePagesShowTheirProductsAndASpinPackIsBoughtWithG
     // The spins page shows the server's spin pack priced in gold bars.
     const auto spins = ReadScreenTexts(At("spins.txt"));
     EXPECT_TRUE(ShowsText(spins, "ProductTitle", "5 Spins"));
+    // The buy button's plate, under the price and its currency's icon on the plate's middle.
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("spins.png"), picture));
-    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(470, 360), 0x28A046)) << std::hex << picture.At(470, 360);
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(470, 385), 0x28A046)) << std::hex << picture.At(470, 385);
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(90, 345), 0xF4F4F4)) << std::hex << picture.At(90, 345);
     EXPECT_EQ(FirstText(ReadScreenTexts(At("spinsbought.txt")), "Text_Notify_Header"), "Success!");
 

@@ -100,10 +100,10 @@ struct DrawnBox {
 // What is drawn on the screen's top layer: a popup's scrim dims the screen under it, and a cover
 // over the whole window (a full-screen page's backdrop) hides it, so what the popup or the page
 // draws over that screen is laid over it on purpose and is compared with itself alone.
-std::vector<DrawnBox> TopLayer(const std::string& file)
+std::vector<DrawnBox> TopLayer(const std::string& file, TextBox& window)
 {
     std::vector<std::string> lines;
-    TextBox window{0, 0, 0, 0};
+    window = TextBox{0, 0, 0, 0};
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("@window ", 0) == 0)
@@ -121,9 +121,14 @@ std::vector<DrawnBox> TopLayer(const std::string& file)
                 lastText = line.substr(line.find(' ') + 1);
             continue;
         }
+        // A node without a name is written with none: "@cover  box ...".
         std::istringstream words(line.substr(7));
         DrawnBox box;
-        words >> box.node >> box.box;
+        if (line.size() > 7 && line[7] == ' ')
+            box.node = "(unnamed)";
+        else
+            words >> box.node;
+        words >> box.box;
         box.text = lastText;
         box.cover = cover;
         if (cover && box.box.Holds(window, 0.0))
@@ -146,12 +151,23 @@ bool CoveredAfter(const std::vector<DrawnBox>& drawn, size_t i, const TextBox& b
 // whose needed boxes share more than two points both ways (a label's measure carries a point of
 // slack on each side), unless a cover drawn after the first holds what they share (the second
 // stands on a panel over the first) or they are a label and its drop shadow (the same words, two
-// points off at most). A tag, an icon or a plate over part of a text in sight; a panel as wide and
-// high as the text or more is a popup's or a page's, laid over what it stands on.
+// points off at most). A tag, an icon, a bubble or a plate over part of a text in sight, however
+// large against the text: only a panel of a quarter of the window or more is a popup's or a
+// page's, laid over what it stands on (a popup without a scrim, a page sliding in), and the
+// tutorial's message box, laid over the round.
 std::vector<std::string> TextOverlapFindings(const std::string& file)
 {
     constexpr double kShared = 2.0;
-    const std::vector<DrawnBox> drawn = TopLayer(file);
+    TextBox window;
+    const std::vector<DrawnBox> drawn = TopLayer(file, window);
+    // The tutorial's message box stands over the round's top bar while the round goes on under
+    // it, without a scrim: the player reads it, not the score it stands on.
+    const auto pagePanel = [&window](const DrawnBox& cover) {
+        const TextBox& box = cover.box;
+        return (box.right - box.left) * (box.top - box.bottom) * 4 >=
+                   (window.right - window.left) * (window.top - window.bottom) ||
+               cover.node == "Panel_MessageBox" || cover.node == "Image_MessageBoxBG";
+    };
     const auto describe = [](const DrawnBox& box) {
         return box.node + (box.cover ? std::string() : " \"" + box.text + "\"") + " at " + DescribeTextBox(box.box);
     };
@@ -176,7 +192,7 @@ std::vector<std::string> TextOverlapFindings(const std::string& file)
             if (shared.right - shared.left <= kShared || shared.top - shared.bottom <= kShared)
                 continue;
             if (drawn[j].cover) {
-                if (b.right - b.left < a.right - a.left || b.top - b.bottom < a.top - a.bottom)
+                if (!pagePanel(drawn[j]))
                     findings.push_back(describe(drawn[i]) + " under " + describe(drawn[j]));
                 continue;
             }
@@ -186,6 +202,41 @@ std::vector<std::string> TextOverlapFindings(const std::string& file)
             if (!shadow && !CoveredAfter(drawn, i, shared))
                 findings.push_back(describe(drawn[i]) + " under " + describe(drawn[j]));
         }
+    }
+    return findings;
+}
+
+// Each price of a buy button (its "PriceText") stands on the middle of the button's plate (the
+// last "BuyButton_Plate" drawn before it under its middle), all of it on the plate, and the
+// glint the button sweeps along the plate's top edge ("Image_BuyShine") passes above its letters.
+std::vector<std::string> PriceOffPlateFindings(const std::string& file)
+{
+    constexpr double kSlack = 1.0;
+    TextBox window;
+    const std::vector<DrawnBox> drawn = TopLayer(file, window);
+    std::vector<std::string> findings;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn[i].cover || drawn[i].node != "PriceText" || drawn[i].text.empty())
+            continue;
+        const TextBox& price = drawn[i].box;
+        const double middle = (price.left + price.right) / 2;
+        // The glint sweeps across the plate: wherever it stands now, its row is the same.
+        const DrawnBox *plate = nullptr, *glint = nullptr;
+        for (size_t k = i; k-- > 0 && !plate;) {
+            const TextBox& b = drawn[k].box;
+            if (drawn[k].node == "Image_BuyShine")
+                glint = &drawn[k];
+            else if (drawn[k].node == "BuyButton_Plate" && middle >= b.left && middle <= b.right)
+                plate = &drawn[k];
+        }
+        if (!plate)
+            continue;
+        const std::string what = "\"" + drawn[i].text + "\" at " + DescribeTextBox(price);
+        const TextBox& b = plate->box;
+        if (!b.Holds(price, kSlack) || std::abs((price.bottom + price.top) / 2 - (b.bottom + b.top) / 2) > kSlack)
+            findings.push_back(what + " is not in the middle of its plate " + DescribeTextBox(b));
+        if (glint && std::min(price.top, glint->box.top) - std::max(price.bottom, glint->box.bottom) > kSlack)
+            findings.push_back(what + " is crossed by the glint at " + DescribeTextBox(glint->box));
     }
     return findings;
 }
@@ -226,6 +277,10 @@ protected:
             for (const std::string& finding : TextOverlapFindings(At(screen + ".txt")))
                 over += "  " + finding + "\n";
             EXPECT_EQ(over, "") << "drawn over texts on " << screen;
+            std::string prices;
+            for (const std::string& finding : PriceOffPlateFindings(At(screen + ".txt")))
+                prices += "  " + finding + "\n";
+            EXPECT_EQ(prices, "") << "buy buttons' prices on " << screen;
         }
     }
     std::vector<std::string> mScreens;
@@ -285,6 +340,9 @@ TEST(TextOverlapCheckTest, FindsEachKindOfTextDrawnOverAndLetsWhatIsMeantBe)
         {"a drop shadow", shadow + title, 0},
         {"a tag over a text's end", title + "@cover Tag box 280 120 320 150\n", 1},
         {"a popup's panel over the text, a text on the panel", title + "@cover Panel box 50 50 600 600\n" + word, 0},
+        {"a bubble larger than the text over its end", title + "@cover Bubble box 250 60 490 160\n", 1},
+        {"a plate as wide as the text over its lower edge", title + "@cover Plate box 90 40 310 104\n", 1},
+        {"a cover without a name over a text", title + "@cover  box 280 120 320 150\n", 1},
         {"a popup's scrim between", title + "@scrim Scrim\n" + word, 0},
         {"a full-screen page between", title + "@cover Backdrop box 0 0 640 960\n" + word, 0},
         {"the currency panel over a text", title + "@cover CurrencyPanel box 0 90 640 960\n", 1},

@@ -44,6 +44,14 @@ cocos2d::Size BuyButtonScaledSize(const cocos2d::Node* node)
     return cocos2d::Size(size.width * node->getScaleX(), size.height * node->getScaleY());
 }
 
+// The height of the middle of the plate the player taps, in the button's own points: the price
+// stands there, under the struck-out price's row when there is one, and the glint runs along the
+// plate's top edge above it. Without a plate, the button's middle.
+float PlateMiddle(const cocos2d::Node* button, const cocos2d::Node* plate)
+{
+    return plate ? plate->getBoundingBox().getMidY() : BuyButtonScaledSize(button).height / 2;
+}
+
 }  // namespace
 
 std::string PriceTextPrefix(const std::string& text)
@@ -185,13 +193,13 @@ void ProductBuyButton::PlayLooping(const std::string& animation)
 void ProductBuyButton::LayOutPrice()
 {
     PlayLooping("animation_PurchaseDefault");
-    const cocos2d::Size button = BuyButtonScaledSize(this);
     const cocos2d::Size strike = BuyButtonScaledSize(m_strikePanel);
     const cocos2d::Size buyPanel = BuyButtonScaledSize(m_buyPanel);
     if (!m_product) return;
     const bool discounted = m_product->GetDiscount() > 0.0f;
     if (m_strikePanel) m_strikePanel->setVisible(discounted);
-    if (m_buyPanel) m_buyPanel->setPositionY(discounted ? buyPanel.height / 2 : button.height / 2);
+    if (m_buyPanel)
+        m_buyPanel->setPositionY(PlateMiddle(this, m_buy));
     const auto placeSideBySide = [](cocos2d::Node* icon, cocos2d::Node* text, float width) {
         if (!icon || !text) return;
         const float w = BuyButtonScaledSize(icon).width, p = BuyButtonScaledSize(text).width;
@@ -226,7 +234,8 @@ void ProductBuyButton::ApplyFreeLook()
     }
     PlayLooping("animation_PurchaseDefault");
     if (m_strikePanel) m_strikePanel->setVisible(false);
-    if (m_buyPanel) m_buyPanel->setPositionY(BuyButtonScaledSize(this).height / 2);
+    if (m_buyPanel)
+        m_buyPanel->setPositionY(PlateMiddle(this, m_buy));
     if (m_currencyImage) m_currencyImage->setVisible(false);
     if (m_priceText) {
         m_priceText->setPositionX(BuyButtonScaledSize(m_buyPanel).width / 2);
