@@ -159,9 +159,13 @@ TEST_F(FailedSavesFlowTest, ALoginGivenUpWhileSavesFailKeepsTheGuestsProgress)
     const std::string failedSave = "tap 50 45\nwait SettingsMenu\nframes 30\ntap 460 340\nwait GenericPopup\n"
                                    "frames 30\ntap 320 570\nwait SettingsMenu\nframes 30\ntap 320 810\n"
                                    "wait MainMenu\nframes 30\n";
-    // The weekly leaderboard's LOG IN, its page left with the back key, the failure's OK.
+    // The weekly leaderboard's LOG IN, its page left with the back key, the failure's OK. The
+    // login given up fetches the configuration anew under the full-screen network loader, which
+    // comes up with the failure's popup and takes every tap until the server has answered: the OK
+    // waits for that (on a loaded machine the answer comes after a tap 20 frames on, which would
+    // be lost and leave the popup in front of the statistics' taps).
     const std::string givenUp = "tap 510 531\nwaitpage social/login.html\nkey escape\nwaitlog Login was cancelled\n"
-                                "wait GenericPopup\nframes 20\ntexts " +
+                                "wait GenericPopup\nidle\nframes 20\ntexts " +
                                 At("failed.txt") +
                                 "\ntap 320 570\nidle\n"
                                 "frames 60\n";
