@@ -80,6 +80,8 @@ public:
     // The debug monkey that plays the round, or null.
     virtual RandomMonkeyTester* GetMonkey() const = 0;
 #endif
+    // The debug monkey is playing the round (never in a player's build).
+    virtual bool IsMonkeyRunning() const = 0;
 
     // ---- The board's pictures and effects ------------------------------------------------------
     virtual EffectsManager& GetEffects() = 0;

@@ -595,8 +595,7 @@ private:
     void PostPanned(const KruspCore::Gem* gem, const std::string& name);
     bool IsRoundOver() const;
     bool IsLastHurrahRunning() const override;
-    // The debug monkey is playing (never in a player's build).
-    bool IsMonkeyRunning() const;
+    bool IsMonkeyRunning() const override;
     bool IsEngineHolding() const;
     // Announces the end of the clock once it has run out and nothing holds the engine.
     bool StartTimeUpIfDue();

@@ -429,11 +429,9 @@ void DynamicBaseWidget::SetCrashReportValue(const std::string& key, const std::s
 
 bool DynamicBaseWidget::IsRandomTesterRunning()
 {
-#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
-    return mBoard && mBoard->GetMonkey() != nullptr;
-#else
-    return false;
-#endif
+    // Every board of a build with the debug tools has a monkey; only a running one plays the gem's
+    // taps and picks, or the developer's own tap on the gacha or the scratch card never comes.
+    return mBoard && mBoard->IsMonkeyRunning();
 }
 
 void DynamicBaseWidget::EndFinale()
