@@ -337,8 +337,6 @@ ServerReply CentralServicesIdRefused(const LocalRequest& r)
                              401);
 }
 
-ServerReply Refusal(int code, const std::string& reason) { return ServerReply::Error(code, reason); }
-
 void AddLocalRoutes(GameServer& server, LocalGame& game)
 {
     if (server.GetChecksumSalt().empty())
