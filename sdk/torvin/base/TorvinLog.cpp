@@ -182,7 +182,8 @@ void TorvinLogImpl::connectToCore(const TorvinLogSettings& settings, int configu
     mMessageLengthLimit = mThreshold > kTorvinLogVerbose ? settings.messageLengthLimit : 0;
     mMaxFileSizeBytes = (settings.maxFileSizeKiB < 1 ? 1024 : settings.maxFileSizeKiB) * 1024;
     mDateFormat = settings.dateFormat.empty() ? kDefaultDateFormat : settings.dateFormat;
-    mFileCheckInterval = settings.fileCheckIntervalSeconds > 0 ? settings.fileCheckIntervalSeconds : 3600;
+    mFileCheckInterval =
+        settings.fileCheckIntervalSeconds > 0 ? settings.fileCheckIntervalSeconds : kDefaultLogFileCheckIntervalSeconds;
     if (mFile) {
         mFile.reset();
         mFilePath.clear();
@@ -247,7 +248,7 @@ void TorvinLogImpl::resetForTesting()
     mThreshold = kTorvinLogAll;
     mMessageLengthLimit = 0;
     mDateFormat = kDefaultDateFormat;
-    mFileCheckInterval = 3600;
+    mFileCheckInterval = kDefaultLogFileCheckIntervalSeconds;
     mCaching = true;
     mCache.clear();
     mCacheDropped = 0;
