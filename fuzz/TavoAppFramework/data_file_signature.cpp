@@ -13,6 +13,7 @@
 #include "TavoAppFramework/app/application/TavoApp.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "fuzz/support/FuzzBytesFileStore.h"
+#include "tests/support/DataFileSigning.h"
 
 namespace {
 
@@ -36,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         store = files.get();
         platform.files = std::move(files);
         auto* made = new Tavo::TavoApp(std::move(platform));
-        // A key of the fuzzer's own: a build without one refuses every file unread.
-        made->SetSignatureKey("BFAEDEE4EE69212511678B1D", "11", 0);
+        // The tests' key, which signed the seeds: a build without one refuses every file unread.
+        made->SetSignatureKey(std::string(Tavo::test::kTestSignatureModulus),
+                              std::string(Tavo::test::kTestSignatureExponent), 0);
         return made;
     }();
     if (size == 0)
