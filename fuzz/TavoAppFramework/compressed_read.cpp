@@ -15,31 +15,12 @@
 #include "TavoAppFramework/core/storage/AppFileIO.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/storage/CompressedData.h"
-#include "TavoAppFramework/core/storage/FileStore.h"
-
-namespace {
-
-// Serves the fuzz input as the one file there is.
-class InputFileStore : public Tavo::IFileStore {
-public:
-    InputFileStore(const std::uint8_t* data, std::size_t size) : mBytes(data, data + size) {}
-    bool ReadWholeFile(const std::string&, std::vector<std::uint8_t>& bytes) override {
-        bytes = mBytes;
-        return true;
-    }
-    bool WriteFile(const std::string&, const void*, std::size_t) override { return false; }
-    bool WriteBytesAt(const std::string&, const void*, std::size_t, std::uint64_t) override { return false; }
-    bool CreateFileOfSize(const std::string&, std::uint64_t) override { return false; }
-    bool RenameFile(const std::string&, const std::string&) override { return false; }
-
-private:
-    std::vector<std::uint8_t> mBytes;
-};
-
-} // namespace
+#include "fuzz/support/FuzzBytesFileStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    InputFileStore store(data, size);
+    // The input is the one file there is.
+    FuzzBytesFileStore store;
+    store.bytes.assign(data, data + size);
     Tavo::AppFileIO io(store);
     Tavo::Buffer buffer;
     const bool ok = io.ReadCompressedFile("input.Z", buffer);

@@ -12,26 +12,10 @@
 
 #include "TavoAppFramework/app/application/TavoApp.h"
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/core/storage/FileStore.h"
+#include "fuzz/support/FuzzBytesFileStore.h"
+#include "tests/support/DataFileSigning.h"
 
 namespace {
-
-// Serves the companion the run gives it, and no other file.
-class CompanionStore : public Tavo::IFileStore {
-public:
-    std::vector<std::uint8_t> companion;
-    bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) override
-    {
-        if (path != "properties\\partner.xml.sig")
-            return false;
-        bytes = companion;
-        return true;
-    }
-    bool WriteFile(const std::string&, const void*, std::size_t) override { return false; }
-    bool WriteBytesAt(const std::string&, const void*, std::size_t, std::uint64_t) override { return false; }
-    bool CreateFileOfSize(const std::string&, std::uint64_t) override { return false; }
-    bool RenameFile(const std::string&, const std::string&) override { return false; }
-};
 
 bool Verify(Tavo::TavoApp& app, const std::string& text)
 {
@@ -44,27 +28,29 @@ bool Verify(Tavo::TavoApp& app, const std::string& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static CompanionStore* store = nullptr;
+    // Serves the companion the run gives it, and no other file.
+    static FuzzBytesFileStore* store = nullptr;
     static Tavo::TavoApp* app = [] {
         Tavo::AppPlatform platform;
-        auto files = std::make_unique<CompanionStore>();
+        auto files = std::make_unique<FuzzBytesFileStore>();
+        files->path = "properties\\partner.xml.sig";
         store = files.get();
         platform.files = std::move(files);
         auto* made = new Tavo::TavoApp(std::move(platform));
-        // A key of the fuzzer's own: a build without one refuses every file unread.
-        made->SetSignatureKey("BFAEDEE4EE69212511678B1D", "11", 0);
+        // The tests' key, which signed the seeds: a build without one refuses every file unread.
+        made->SetSignatureKey(std::string(Tavo::test::kTestSignatureModulus),
+                              std::string(Tavo::test::kTestSignatureExponent), 0);
         return made;
     }();
     if (size == 0)
         return 0;
     // The first byte is the companion's length, then the companion, then the data file.
     const std::size_t companionSize = std::min<std::size_t>(data[0], size - 1);
-    store->companion.assign(data + 1, data + 1 + companionSize);
+    store->bytes.assign(data + 1, data + 1 + companionSize);
     const std::string text(reinterpret_cast<const char*>(data + 1 + companionSize), size - 1 - companionSize);
 
     const bool passed = Verify(*app, text);
-    std::string signature(store->companion.begin(),
-                          store->companion.begin() + std::min<std::size_t>(store->companion.size(), 24));
+    std::string signature(store->bytes.begin(), store->bytes.begin() + std::min<std::size_t>(store->bytes.size(), 24));
     signature = signature.substr(0, signature.find('\0'));
     bool hex = !signature.empty();
     for (char c : signature)

@@ -73,17 +73,6 @@ bool AmongKeptDigests(const Json::Value& kept, const std::string& digest)
     return found;
 }
 
-Json::Value PendingDigests(const Json::Value& kept, Json::ArrayIndex most, const std::string& added)
-{
-    Json::Value given(Json::arrayValue);
-    if (kept.isArray())
-        for (const Json::Value& entry : kept)
-            if (entry.isString() && given.size() + 1 < most)
-                given.append(entry);
-    given.append(added);
-    return given;
-}
-
 bool ReplaceFile(const fs::path& path, const std::string& text)
 {
     const fs::path temporary = path.string() + ".tmp";
@@ -434,6 +423,20 @@ Json::Value SecretsOfHolders(const Json::Value& holders)
     if (holders["pending"].isObject())
         kept["pending"] = holders["pending"];
     return kept;
+}
+
+// The digests of the secrets given while none was shown: the first texts of the kept list (an
+// array; anything else keeps none), as many as leave room for `added`, then `added`, at most
+// `most` in all.
+Json::Value PendingDigests(const Json::Value& kept, Json::ArrayIndex most, const std::string& added)
+{
+    Json::Value given(Json::arrayValue);
+    if (kept.isArray())
+        for (const Json::Value& entry : kept)
+            if (entry.isString() && given.size() + 1 < most)
+                given.append(entry);
+    given.append(added);
+    return given;
 }
 
 // Whether a device has shown the player's secret: then no request is given another.

@@ -169,9 +169,5 @@ bool ReplaceFile(const std::filesystem::path& path, const std::string& text);
 // Whether `digest` is one of the texts a kept list (an array or an object) holds. Every entry is
 // weighed whole (ServerSameSecret), so the time taken tells nothing of how near a guess came.
 bool AmongKeptDigests(const Json::Value& kept, const std::string& digest);
-// The digests of the secrets given while none was shown: the first texts of the kept list (an
-// array; anything else keeps none), as many as leave room for `added`, then `added`, at most
-// `most` in all.
-Json::Value PendingDigests(const Json::Value& kept, Json::ArrayIndex most, const std::string& added);
 
 } // namespace TavoServer

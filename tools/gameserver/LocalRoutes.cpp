@@ -251,10 +251,11 @@ constexpr const char* kRoutesOfTheRecord[] = {"iosUniversal/updateUserV2.php",
                                               "kruspV2/manageBoost.php",
                                               "kruspV2/appleAccountDelete.php"};
 
+// Whether the route at `path` is one of those; asked once for each route, as it is added.
 bool ChangesTheRecord(const std::string& path)
 {
     for (const char* route : kRoutesOfTheRecord)
-        if (path == GameServer::FullPath(route))
+        if (GameServer::FullPath(path) == GameServer::FullPath(route))
             return true;
     return false;
 }
@@ -337,8 +338,6 @@ ServerReply CentralServicesIdRefused(const LocalRequest& r)
                              401);
 }
 
-ServerReply Refusal(int code, const std::string& reason) { return ServerReply::Error(code, reason); }
-
 void AddLocalRoutes(GameServer& server, LocalGame& game)
 {
     if (server.GetChecksumSalt().empty())
@@ -349,7 +348,9 @@ void AddLocalRoutes(GameServer& server, LocalGame& game)
         const bool gameValues = table != &ConsentRoutes() && table != &WebPageRoutes();
         for (const LocalRoute& route : *table) {
             LocalHandler handler = route.handler;
-            server.AddRoute(route.path, [handler, gameValues, &game](const ServerRequest& request, GameServer& s) {
+            const bool ofTheRecord = gameValues && ChangesTheRecord(route.path);
+            server.AddRoute(route.path, [handler, gameValues, ofTheRecord, &game](const ServerRequest& request,
+                                                                                  GameServer& s) {
                 // An address is logged and kept by whatever it passes through: a secret sent in one
                 // is spent, and the request is refused without using it.
                 for (const char* secret : kSecretParams)
@@ -366,7 +367,7 @@ void AddLocalRoutes(GameServer& server, LocalGame& game)
                     return ServerReply::Error(kNotThePlayersSession,
                                               "the request names a player its device does not hold");
                 }
-                if (gameValues && ChangesTheRecord(request.path) && !ShowsThePlayersProof(local)) {
+                if (ofTheRecord && !ShowsThePlayersProof(local)) {
                     std::fprintf(stderr, "gameserver: %s does not show the services secret of the player it names\n",
                                  request.path.c_str());
                     return ServerReply::Error(kNotThePlayersSession,

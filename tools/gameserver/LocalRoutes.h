@@ -270,9 +270,6 @@ const std::string& ReportSalt();
 // builds it) carries the client's checksum of its transaction and its product ("featureId",
 // else "sku"), made with the request salt.
 bool InternalPurchaseSigned(const LocalRequest& request);
-// A refusal in the form the client reads ("result" "error" and its "error_code"), with the reason
-// a developer reads in the reply ("reason").
-ServerReply Refusal(int code, const std::string& reason);
 // The record the central services keep for their player `playerId` (the id their requests name):
 // one of their own, never a player's record of the game, whichever id a request names.
 std::string CentralServicesRecord(const std::string& playerId);

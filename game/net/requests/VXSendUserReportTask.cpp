@@ -43,14 +43,15 @@ RequestSpec VXSendUserReportTask::BuildRequest() const
     mHost.WriteReportParams(spec, !id.loggedIn);
     spec.AddBool("SyncingOnLaunch", mHost.SyncingOnLaunch());
     spec.Add("txn", mHost.ReportTransactionId());
+    // The player the report names, whose kept secret it shows.
+    std::string player = id.secondaryId;
     if (mHost.IsThrottleEnabled(kThrottleSaveGuestData)) {
         const std::string cached = mHost.CachedIdentityId();
-        spec.Add("secondary_id", cached.empty() ? id.oldSecondaryId : cached);
+        player = cached.empty() ? id.oldSecondaryId : cached;
+        spec.Add("secondary_id", player);
         spec.Add("old_secondary_id", id.oldSecondaryId);
-        AddServicesProofParam(spec, cached.empty() ? id.oldSecondaryId : cached);
-    } else {
-        AddServicesProofParam(spec, id.secondaryId);
     }
+    AddServicesProofParam(spec, player);
     spec.SetBodyObject(mHost.ReportPostData());
     return spec;
 }

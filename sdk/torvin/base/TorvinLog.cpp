@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
-#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "TavoAppFramework/app/PrivateFileDriver.h"
@@ -113,26 +113,28 @@ std::string TorvinLogImpl::formatDate(const std::string& format, std::chrono::sy
     std::tm local{};
     localtime_r(&seconds, &local);
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000;
-    const auto digits = [](long value, int width) {
-        std::string text = std::to_string(value < 0 ? 0 : value);
-        return text.size() < static_cast<std::size_t>(width) ? std::string(width - text.size(), '0') + text : text;
-    };
-    const std::pair<const char*, std::function<std::string()>> fields[] = {
-        {"yyyy", [&] { return digits(local.tm_year + 1900L, 4); }},
-        {"SSS", [&] { return digits(static_cast<long>(millis), 3); }},
-        {"MM", [&] { return digits(local.tm_mon + 1L, 2); }},
-        {"dd", [&] { return digits(local.tm_mday, 2); }},
-        {"HH", [&] { return digits(local.tm_hour, 2); }},
-        {"mm", [&] { return digits(local.tm_min, 2); }},
-        {"ss", [&] { return digits(local.tm_sec, 2); }},
+    // Each field's token, its value and how many digits it is written with at least.
+    const struct {
+        std::string_view token;
+        long value;
+        std::size_t width;
+    } fields[] = {
+        {"yyyy", local.tm_year + 1900L, 4},
+        {"SSS", static_cast<long>(millis), 3},
+        {"MM", local.tm_mon + 1L, 2},
+        {"dd", local.tm_mday, 2},
+        {"HH", local.tm_hour, 2},
+        {"mm", local.tm_min, 2},
+        {"ss", local.tm_sec, 2},
     };
     std::string text;
     for (std::size_t at = 0; at < format.size();) {
         bool matched = false;
-        for (const auto& [token, value] : fields) {
-            if (format.compare(at, std::char_traits<char>::length(token), token) == 0) {
-                text += value();
-                at += std::char_traits<char>::length(token);
+        for (const auto& field : fields) {
+            if (format.compare(at, field.token.size(), field.token) == 0) {
+                const std::string digits = std::to_string(field.value < 0 ? 0 : field.value);
+                text.append(field.width > digits.size() ? field.width - digits.size() : 0, '0') += digits;
+                at += field.token.size();
                 matched = true;
                 break;
             }
@@ -180,7 +182,8 @@ void TorvinLogImpl::connectToCore(const TorvinLogSettings& settings, int configu
     mMessageLengthLimit = mThreshold > kTorvinLogVerbose ? settings.messageLengthLimit : 0;
     mMaxFileSizeBytes = (settings.maxFileSizeKiB < 1 ? 1024 : settings.maxFileSizeKiB) * 1024;
     mDateFormat = settings.dateFormat.empty() ? kDefaultDateFormat : settings.dateFormat;
-    mFileCheckInterval = settings.fileCheckIntervalSeconds > 0 ? settings.fileCheckIntervalSeconds : 3600;
+    mFileCheckInterval =
+        settings.fileCheckIntervalSeconds > 0 ? settings.fileCheckIntervalSeconds : kDefaultLogFileCheckIntervalSeconds;
     if (mFile) {
         mFile.reset();
         mFilePath.clear();
@@ -245,7 +248,7 @@ void TorvinLogImpl::resetForTesting()
     mThreshold = kTorvinLogAll;
     mMessageLengthLimit = 0;
     mDateFormat = kDefaultDateFormat;
-    mFileCheckInterval = 3600;
+    mFileCheckInterval = kDefaultLogFileCheckIntervalSeconds;
     mCaching = true;
     mCache.clear();
     mCacheDropped = 0;

@@ -33,6 +33,10 @@ public:
     virtual std::string getLogSourceTitle() const = 0;
 };
 
+// Seconds between the checks of the log file's size while the SDK runs, where the settings name
+// no other.
+inline constexpr double kDefaultLogFileCheckIntervalSeconds = 3600;
+
 // What the log reads when the core connects it (this platform has no bundled property list;
 // the core's owner fills these in).
 struct TorvinLogSettings {
@@ -43,8 +47,8 @@ struct TorvinLogSettings {
     std::string fileName;
     std::string documentsFolder;
     int64_t maxFileSizeKiB = 1024;
-    // Seconds between the checks of the file's size while the SDK runs; not above 0: 3600.
-    double fileCheckIntervalSeconds = 3600;
+    // Seconds between the checks of the file's size while the SDK runs; not above 0: the default.
+    double fileCheckIntervalSeconds = kDefaultLogFileCheckIntervalSeconds;
     // The stamp before each line of the file, in the device's time zone: "yyyy", "MM", "dd",
     // "HH", "mm", "ss" and "SSS" stand for the year, month, day, hour, minute, second and
     // millisecond; anything else is written as it is. Empty: the default.
@@ -109,7 +113,7 @@ private:
     std::string mDateFormat = kDefaultDateFormat;
     std::unique_ptr<Tavo::IPrivateFileStream> mFile;
     int64_t mMaxFileSizeBytes = 1024 * 1024;
-    double mFileCheckInterval = 3600;
+    double mFileCheckInterval = kDefaultLogFileCheckIntervalSeconds;
 };
 
 // Shorthands for the SDK's own classes.

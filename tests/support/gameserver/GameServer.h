@@ -15,4 +15,12 @@ using TavoServer::ServerMd5Hex;
 using TavoServer::ServerReply;
 using TavoServer::ServerRequest;
 
+// The fixture routes' refusals: of a request a route was not written for (error 101), and the
+// one a test scripts (error 100).
+inline ServerReply UnexpectedRequest()
+{
+    return ServerReply::Error(101, "the test's route takes no request of these values");
+}
+inline ServerReply RefusedByTheTest() { return ServerReply::Error(100, "the test's route refuses it"); }
+
 } // namespace TavoTest

@@ -13,7 +13,7 @@ void AddNetRoutes(GameServer& server, NetRouteState& state)
 {
     server.AddRoute(kNetRoutesServerTime, [&state](const ServerRequest& request, GameServer& s) {
         if (!s.CheckCommonParams(request)) {
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         }
         std::lock_guard<std::mutex> lock(state.mutex);
         return ServerReply::Json(R"({"result":"success","currentServerTime":)" + std::to_string(state.serverTime) +
@@ -23,7 +23,7 @@ void AddNetRoutes(GameServer& server, NetRouteState& state)
         // The checksum proves nothing (it is a per-player constant); a real
         // server would verify an identity token. Here it only has to be there.
         if (!s.CheckCommonParams(request) || !request.HasParam("checksum")) {
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         }
         return ServerReply::Json(R"({"result":"success","deletionTimestamp":1700000000})");
     });
@@ -33,7 +33,7 @@ void AddIdentityRoutes(GameServer& server, NetRouteState& state)
 {
     server.AddRoute("iosUniversal/upgradeCorvane.php", [&state](const ServerRequest& request, GameServer&) {
         if (request.Param("secondary_id").empty()) {
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         }
         std::lock_guard<std::mutex> lock(state.mutex);
         if (state.corvaneId.empty()) {

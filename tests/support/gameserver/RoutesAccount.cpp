@@ -10,7 +10,7 @@ void AddAccountRoutes(GameServer& server)
 {
     auto wallet = [](const ServerRequest& request, GameServer& s) {
         if (!s.CheckCommonParams(request) || !request.HasParam("updateQuestProgress"))
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         return ServerReply::Json(R"({"result":"success","coins":700,"currency3":5,
             "inventory":{"uberGemGrants":{"flame":4}},"questProgress":{"q1":2}})");
     };
@@ -19,7 +19,7 @@ void AddAccountRoutes(GameServer& server)
 
     server.AddRoute("/events/storeName.php", [](const ServerRequest& request, GameServer& s) {
         if (!s.CheckCommonParams(request))
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         const std::string name = request.Param("userName");
         if (name == "taken")
             return ServerReply::Json(R"({"result":"success","status":"error","code":"3"})");
@@ -32,7 +32,7 @@ void AddAccountRoutes(GameServer& server)
 
     server.AddRoute("kruspV2/updateLegalTrackers.php", [](const ServerRequest& request, GameServer& s) {
         if (!s.CheckCommonParams(request))
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         return ServerReply::Json(R"({"result":"success"})");
     });
 }

@@ -8,7 +8,7 @@ void AddAppleRoutes(GameServer& server, const std::string& requestSalt)
 {
     server.AddRoute("kruspV2/validateAppleSignIn.php", [](const ServerRequest& request, GameServer& s) {
         if (!s.CheckCommonParams(request) || !request.HasParam("apple_id"))
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         const std::string appleId = request.Param("apple_id");
         if (appleId == "ap-conflict")
             return ServerReply::Json(R"({"result":"success","status":"conflict",
@@ -25,13 +25,13 @@ void AddAppleRoutes(GameServer& server, const std::string& requestSalt)
         const std::string expected =
             ServerMd5Hex(request.BodyParam("selectedProfileId") + requestSalt + request.BodyParam("conflictedProfileId"));
         if (!s.CheckCommonParams(request) || request.Param("checksum") != expected)
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         return ServerReply::Json(R"({"result":"success","status":"success"})");
     });
 
     server.AddRoute("kruspV2/createAppleLink.php", [](const ServerRequest& request, GameServer& s) {
         if (!s.CheckCommonParams(request))
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         return ServerReply::Json(request.Param("apple_id") == "ap-Success" ? R"({"result":"success","status":"Success"})"
                                                                            : R"({"result":"success","status":"success"})");
     });

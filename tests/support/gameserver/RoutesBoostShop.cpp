@@ -63,18 +63,18 @@ void AddBoostShopRoutes(GameServer& server, std::shared_ptr<BoostShop> shop)
 {
     server.AddRoute("kruspV2/manageBoost.php", [shop](const ServerRequest& request, GameServer& s) {
         if (!s.CheckCommonParams(request) || !request.HasParam("boost_id") || !request.HasParam("action"))
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         return Manage(request, *shop);
     });
     server.AddRoute("iosStandAlone/getBoostV2Configs.php", [shop](const ServerRequest& request, GameServer& s) {
         if (!s.CheckCommonParams(request))
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         std::lock_guard<std::mutex> lock(shop->mutex);
         return ServerReply::Json(shop->configDocument);
     });
     server.AddRoute("kruspV2/getBoostProgress.php", [shop](const ServerRequest& request, GameServer& s) {
         if (!s.CheckCommonParams(request))
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         std::lock_guard<std::mutex> lock(shop->mutex);
         std::string progress;
         for (const auto& [id, count] : shop->progress)

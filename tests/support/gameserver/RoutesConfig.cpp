@@ -44,7 +44,7 @@ void AddConfigRoutes(GameServer& server)
     auto config = [](const ServerRequest& request, GameServer& s) {
         (void)s;
         if (!request.HasParam("device_id"))
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         return ServerReply::Json(ClientConfigFixtureReply());
     };
     server.AddRoute("iosUniversal/getConfigV2.php", config);

@@ -12,7 +12,7 @@ void AddCheckedJsonRoute(GameServer& server, const std::string& path, std::strin
 {
     server.AddRoute(path, [json](const ServerRequest& request, GameServer& s) {
         if (!s.CheckCommonParams(request))
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         return ServerReply::Json(json);
     });
 }
@@ -25,7 +25,7 @@ void AddFeatureRoutes(GameServer& server)
                         R"({"result":"success","configs":[{"id":"b1","levels":3}]})");
     server.AddRoute("kruspV2/manageBoost.php", [](const ServerRequest& request, GameServer& s) {
         if (!s.CheckCommonParams(request) || !request.HasParam("action"))
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         if (request.Param("boost_id") == "locked")
             return ServerReply::Json(R"({"result":"error","error_code":100,"reason":"funds","resultCode":7})");
         return ServerReply::Json(R"({"result":"success","level":")" + request.Param("toLevel") +

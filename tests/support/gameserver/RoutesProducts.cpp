@@ -8,7 +8,7 @@ void AddProductRoutes(GameServer& server)
 {
     server.AddRoute("kruspV2/getProducts.php", [](const ServerRequest& request, GameServer& s) {
         if (!s.CheckCommonParams(request) || !request.HasParam("countryCode"))
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         return ServerReply::Json(R"({"result":"success","freeChestDuration":3600,
             "products":[{"sku":"coins.small","price":"0.99","type":"coins","groups":[{"name":"REGULAR","skus":[
               {"sku":"small","type":"coins","price_usd":"0.99","amount":100},
@@ -18,7 +18,7 @@ void AddProductRoutes(GameServer& server)
 
     server.AddRoute("kruspV2/getOfferwallReward.php", [](const ServerRequest& request, GameServer& s) {
         if (!s.ChecksumMatches(request))
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         return ServerReply::Json(R"({"result":"success","currency3":"25"})");
     });
 }

@@ -27,7 +27,7 @@ void AddSocialRoutes(GameServer& server)
     server.AddRoute("iosStandAlone/getLeaderboardV2.php", [](const ServerRequest& request, GameServer& s) {
         if (request.method != "POST" || request.body.find("\"friendsFBData\"") == std::string::npos ||
             !s.CheckCommonParams(request))
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         return ServerReply::Json(R"({"result":"success","appFriends":4,"leaderboard":[
             {"user_id":"fb-me","name":"Me","player_score":900},
             {"user_id":1234,"name":"Numbered"},
@@ -57,7 +57,7 @@ void AddSocialRoutes(GameServer& server)
     });
     server.AddRoute("iosStandAlone/dadeVevIrezeCreate.php", [](const ServerRequest& request, GameServer& s) {
         if (!request.HasParam("messageParamSets") || !s.CheckCommonParams(request))
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         return ServerReply::Json(R"({"result":"success"})");
     });
 }

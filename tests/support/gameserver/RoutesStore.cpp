@@ -11,9 +11,9 @@ void AddStoreRoutes(GameServer& server)
     auto validate = [](const ServerRequest& request, GameServer&) {
         // The receipt travels in the JSON body, never in the query.
         if (request.InQuery("receipt") || request.body.find("\"receipt\"") == std::string::npos)
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         if (request.body.find("bad-receipt") != std::string::npos)
-            return ServerReply::Error(100, "the test's route refuses it");
+            return RefusedByTheTest();
         return ServerReply::Json(R"({"result":"success","corvaneId":"cv-9",
             "wallet":{"coins":1500,"spins":12},
             "inventory":{"uberGemGrants":{"flame":2}},

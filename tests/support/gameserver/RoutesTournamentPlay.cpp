@@ -66,7 +66,7 @@ void AddTournamentPlayRoutes(GameServer& server, const GeneratedTours& tours)
     server.AddRoute("kruspV2/getTournamentLeaderboard.php", [tours](const ServerRequest& request, GameServer&) {
         const std::string tourId = request.Param("tour_id");
         if (tourId.rfind("tour-", 0) != 0)
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         std::string list;
         for (int i = 1; i <= tours.playersPerBoard; ++i) {
             list += std::string(R"({"user_id":"p)") + std::to_string(i) + R"(","name":"Player )" + std::to_string(i) +
@@ -79,7 +79,7 @@ void AddTournamentPlayRoutes(GameServer& server, const GeneratedTours& tours)
     server.AddRoute("kruspV2/getReplayData.php", [tours](const ServerRequest& request, GameServer&) {
         const int player = PlayerIndex(request.Param("replay_user_id"));
         if (player < 1 || player > tours.playersPerBoard)
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         return ServerReply::Json(R"({"result":"success","replay_data":)" +
                                  ReplayTree(1000 * (tours.playersPerBoard + 1 - player)) + "}");
     });

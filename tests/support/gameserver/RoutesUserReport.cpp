@@ -30,9 +30,9 @@ void AddUserReportRoutes(GameServer& server)
 {
     auto update = [](const ServerRequest& request, GameServer& s) {
         if (request.method != "POST" || !request.HasParam("txn") || !s.CheckCommonParams(request))
-            return ServerReply::Error(101, "the test's route takes no request of these values");
+            return UnexpectedRequest();
         if (request.Param("txn") == "refused")
-            return ServerReply::Error(100, "the test's route refuses it");
+            return RefusedByTheTest();
         return ServerReply::Json(UserReportFixtureReply());
     };
     server.AddRoute("iosStandAlone/updateUser.php", update);

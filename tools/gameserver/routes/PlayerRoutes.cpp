@@ -549,9 +549,9 @@ namespace {
 ServerReply UserReport(LocalRequest& r)
 {
     if (r.request.method != "POST" || r.Value("txn").empty())
-        return Refusal(101, "a report is a POST with a transaction");
+        return ServerReply::Error(101, "a report is a POST with a transaction");
     if (!ReportChecksumMatches(r))
-        return Refusal(101, "the report's checksum is not the one the client makes of what it reports");
+        return ServerReply::Error(101, "the report's checksum is not the one the client makes of what it reports");
     const Json::Int64 prize = MostRoundPrize(r.game);
     Json::Value questProgress;
     std::string why;
@@ -629,7 +629,7 @@ ServerReply UserReport(LocalRequest& r)
     });
     if (!why.empty()) {
         std::fprintf(stderr, "gameserver: a report for %s is refused: %s\n", r.playerId.c_str(), why.c_str());
-        return Refusal(101, why);
+        return ServerReply::Error(101, why);
     }
     // A logged-in player's report names the social account and the player it plays: the
     // account's statistics are that player's (one player, not the account's empty record beside it).

@@ -214,7 +214,8 @@ bool QuestClaimTarget(const LocalRequest& r, std::string& questId, Json::ArrayIn
 ServerReply ClaimQuestReward(LocalRequest& r)
 {
     if (!InternalPurchaseSigned(r))
-        return Refusal(101, "the claim's checksum is not the one the client makes of its transaction and page");
+        return ServerReply::Error(101,
+                                  "the claim's checksum is not the one the client makes of its transaction and page");
     std::string questId;
     Json::ArrayIndex page = 0;
     const Json::Value quest = RunningQuest(r.game);

@@ -62,8 +62,6 @@ std::string SocialIdForKey(const std::string& key)
 // What the account keeps of its install's key, and of the secret an older server gave.
 std::string KeyDigest(const std::string& key) { return ServerSha256Hex("social-key:" + key); }
 std::string SecretDigest(const std::string& secret) { return ServerSha256Hex("social-secret:" + secret); }
-// A key as an install makes it: random bytes in hexadecimal, at least 16 of them.
-bool IsAccountKey(const std::string& key);
 
 // The account's secret `digest` (one of those given) is the account's from now on.
 void KeepShownSecret(Json::Value& account, const std::string& digest)
@@ -173,6 +171,9 @@ bool IsHex(const std::string& text, size_t minimum, size_t maximum)
     return text.size() >= minimum && text.size() <= maximum &&
            std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
+
+// A key as an install makes it: random bytes in hexadecimal, at least 16 of them.
+bool IsAccountKey(const std::string& key) { return IsHex(key, 32, 128); }
 
 bool IsPermissionList(const std::string& text)
 {
@@ -539,12 +540,6 @@ ServerReply GameRequest(LocalRequest& r)
 }
 
 } // namespace
-
-namespace {
-
-bool IsAccountKey(const std::string& key) { return IsHex(key, 32, 128); }
-
-}  // namespace
 
 bool SocialSignInShowsAccount(Json::Value& account, const std::string& secret, const std::string& key)
 {

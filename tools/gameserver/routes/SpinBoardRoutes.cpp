@@ -154,7 +154,8 @@ ServerReply ClaimSpin(LocalRequest& r)
         return ServerReply::Error(101, "the spin's board, cell, kind or validator is malformed");
     // The client's checksum of the board, the cell and the spin's kind, made with the request salt.
     if (csm != ServerMd5Hex(boardId + r.Value("cellId") + type + ReportSalt()))
-        return Refusal(101, "the spin's checksum is not the one the client makes of its board, cell and kind");
+        return ServerReply::Error(101,
+                                  "the spin's checksum is not the one the client makes of its board, cell and kind");
 
     const Json::Value catalogue = Catalogue(r.game);
     const Json::Value* board = FindBoard(catalogue, boardId);

@@ -525,7 +525,8 @@ ServerReply ClaimEasterEgg(LocalRequest& r)
 ServerReply PurchaseCurrency(LocalRequest& r)
 {
     if (!InternalPurchaseSigned(r))
-        return Refusal(101, "the purchase's checksum is not the one the client makes of its transaction and product");
+        return ServerReply::Error(
+            101, "the purchase's checksum is not the one the client makes of its transaction and product");
     if (r.Value("requestType") == "tournamentClaim")
         return ClaimTournamentReward(r);
     if (r.Value("requestType") == "easterEggClaim")
@@ -550,7 +551,7 @@ ServerReply OfferwallReward(LocalRequest& r)
 {
     // The shards are paid to the player the request's checksum names.
     if (!r.checksumMatches)
-        return Refusal(101, "the request's checksum is not the client's for the player it names");
+        return ServerReply::Error(101, "the request's checksum is not the client's for the player it names");
     Json::Value reply = r.Success();
     const int64_t shards = TakeOfferwallShards(r.game);
     if (shards > 0)

@@ -256,12 +256,6 @@ std::string ProfilePicturePng(unsigned hash)
     return DiscPicturePng(kProfilePictureSize, colour);
 }
 
-// The address of a rival's picture on this server, as the client reached it.
-std::string ProfilePictureUrl(const LocalRequest& r, const std::string& userId)
-{
-    return LocalServerAddress(r) + kProfilePicturePath + ProfilePictureKey(userId) + ".png";
-}
-
 ServerReply ProfilePicture(LocalRequest& r)
 {
     // The last segment is the key: eight lower-case hex digits and ".png".
@@ -310,7 +304,7 @@ Json::Value LeaderboardEntries(LocalRequest& r, const std::string& tourId, const
                 if (gem.isObject() && gem["name"].isString() && !gem["name"].asString().empty())
                     entry["rareGemUsed"] = gem["name"].asString();
             }
-            entry["pic"] = ProfilePictureUrl(r, standing.userId);
+            entry["pic"] = RivalPictureUrl(r, standing.userId);
         }
         list.append(entry);
     }
@@ -431,7 +425,7 @@ ServerReply RegisterPoke(LocalRequest& r)
 
 std::string RivalPictureUrl(const LocalRequest& request, const std::string& userId)
 {
-    return ProfilePictureUrl(request, userId);
+    return LocalServerAddress(request) + kProfilePicturePath + ProfilePictureKey(userId) + ".png";
 }
 
 void RecordTournamentReports(const LocalGame& game, const std::string& reportsJson, Json::Value& player,
