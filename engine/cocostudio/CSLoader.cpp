@@ -471,12 +471,12 @@ cocostudio::timeline::ActionTimeline* CSLoader::createTimeline(const std::string
 cocostudio::timeline::ActionTimeline* CSLoader::createTimeline(const Data& content, const std::string& filename)
 {
     using namespace cocostudio::timeline;
+    CSLoader* loader = getInstance();
     if (!CSLoaderReadsLayoutType(filename, false)) {
-        getInstance()->refuse(filename + ": not a layout file");
+        loader->refuse(filename + ": not a layout file");
         return nullptr;
     }
     std::string error;
-    CSLoader* loader = getInstance();
     const std::shared_ptr<Tavo::StructuredData> document = loader->parse(content, error);
     if (!document) {
         loader->refuse(filename + ": " + error);
@@ -484,7 +484,7 @@ cocostudio::timeline::ActionTimeline* CSLoader::createTimeline(const Data& conte
     }
     const Tavo::StructuredData& tree = *document;
     if (!cocostudio::LayoutSchema::ValidateAnimation(tree.GetRoot(), filename, error)) {
-        getInstance()->refuse(error);
+        loader->refuse(error);
         return nullptr;
     }
     ActionTimeline* timeline = ActionTimeline::create();

@@ -7,6 +7,7 @@
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/graphics/Color.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/widgets/UIDialog.h"
@@ -307,12 +308,10 @@ void ProgramFinishers::OnBoardCreated(GameBoard& board) {
                 // its selected state names, looked up when the indicator comes on.
                 if (const ContentRecordEntry* entry = names->GetSelectedEntry()) {
                     const std::vector<std::string> played = PlayContentAnimations(*names, *entry, *art);
-                    std::string list;
-                    for (const std::string& name : played)
-                        list += (list.empty() ? "" : ", ") + name;
-                    ConnectionLog::LogInfo(__LINE__, "Round",
-                                           "finisher " + descriptor.id + " plays " +
-                                               (list.empty() ? std::string("the program's own shapes") : list));
+                    ConnectionLog::LogInfo(
+                        __LINE__, "Round",
+                        "finisher " + descriptor.id + " plays " +
+                            (played.empty() ? std::string("the program's own shapes") : JoinStrings(played, ", ")));
                     art->boardFrameWidth = entry->mWidth;
                     art->findBoardFrame = [frame = entry->mActorActiveBoardFrameAnimName] {
                         return VexAnimClip::FindShared(frame);

@@ -400,6 +400,13 @@ cocos2d::Rect WorldBox(const cocos2d::Node* node, const cocos2d::Rect& local)
     return cocos2d::RectApplyAffineTransform(local, node->getNodeToWorldTransform());
 }
 
+// The node's own box (its content size from its origin) in the window.
+cocos2d::Rect OwnWorldBox(const cocos2d::Node* node)
+{
+    const cocos2d::Size size = node->getContentSize();
+    return WorldBox(node, cocos2d::Rect(0, 0, size.width, size.height));
+}
+
 void WritePlace(const char* what, const cocos2d::Rect& box, std::ostream& out)
 {
     char numbers[96];
@@ -418,7 +425,7 @@ void WriteTextPlace(const cocos2d::ui::Text& text, const TextPlace& place, std::
                                   needed.height);
     out << "@place " << text.getName();
     WritePlace("text", WorldBox(&text, neededBox), out);
-    WritePlace("own", WorldBox(&text, cocos2d::Rect(0, 0, own.width, own.height)), out);
+    WritePlace("own", OwnWorldBox(&text), out);
     out << " in " << (place.name.empty() ? std::string("-") : place.name);
     WritePlace("box", place.box, out);
     out << '\n';
@@ -463,8 +470,7 @@ bool DimsTheWindow(const cocos2d::Node* node)
         panel->getBackGroundColorOpacity() == 0 || node->getDisplayedOpacity() == 0)
         return false;
     const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
-    return Holds(WorldBox(node, cocos2d::Rect(0, 0, node->getContentSize().width, node->getContentSize().height)),
-                 cocos2d::Rect(0, 0, window.width, window.height));
+    return Holds(OwnWorldBox(node), cocos2d::Rect(0, 0, window.width, window.height));
 }
 
 void WriteVisibleTexts(const cocos2d::Node* node, std::ostream& out, TextPlace place = {})
@@ -477,29 +483,27 @@ void WriteVisibleTexts(const cocos2d::Node* node, std::ostream& out, TextPlace p
         std::string line = text->getString();
         std::replace(line.begin(), line.end(), '\n', ' ');
         out << node->getName() << ' ' << line << '\n';
-        const cocos2d::Size own = text->getContentSize();
         // A text a scroll view or a clipping area cuts (a row scrolled part out of sight) stands
         // where its list puts it: only whole texts are placed.
-        const cocos2d::Rect ownBox = WorldBox(text, cocos2d::Rect(0, 0, own.width, own.height));
-        const bool cut = place.clipped && !Holds(place.clip, ownBox);
+        const bool cut = place.clipped && !Holds(place.clip, OwnWorldBox(text));
         if (place.seen && !cut && !line.empty())
             WriteTextPlace(*text, place, out);
-    } else if (place.seen && !PaintsItsBox(node) && DimsTheWindow(node)) {
-        out << "@scrim " << node->getName() << '\n';
-    } else if (place.seen && PaintsItsBox(node) && node->getContentSize().width > 0 &&
-               node->getContentSize().height > 0) {
-        // In drawing order, as the children are visited: what a later text or cover is drawn over.
-        // What a clipping area above lets show of it (the currency panel's row slid out of sight).
-        const cocos2d::Rect box =
-            WorldBox(node, cocos2d::Rect(0, 0, node->getContentSize().width, node->getContentSize().height));
-        out << "@cover " << node->getName();
-        WritePlace("box", place.clipped ? Intersection(place.clip, box) : box, out);
-        out << '\n';
-    } else if (place.seen && DrawsNothing(node) &&
-               (!place.clipped ||
-                place.clip.intersectsRect(WorldBox(
-                    node, cocos2d::Rect(0, 0, node->getContentSize().width, node->getContentSize().height))))) {
-        out << "@empty " << node->getName() << '\n';
+    } else if (place.seen) {
+        const bool paints = PaintsItsBox(node);
+        const cocos2d::Size size = node->getContentSize();
+        if (!paints && DimsTheWindow(node)) {
+            out << "@scrim " << node->getName() << '\n';
+        } else if (paints && size.width > 0 && size.height > 0) {
+            // In drawing order, as the children are visited: what a later text or cover is drawn
+            // over. What a clipping area above lets show of it (the currency panel's row slid out
+            // of sight).
+            const cocos2d::Rect box = OwnWorldBox(node);
+            out << "@cover " << node->getName();
+            WritePlace("box", place.clipped ? Intersection(place.clip, box) : box, out);
+            out << '\n';
+        } else if (DrawsNothing(node) && (!place.clipped || place.clip.intersectsRect(OwnWorldBox(node)))) {
+            out << "@empty " << node->getName() << '\n';
+        }
     }
     // Each timeline playing on a shown node: which animation and how far it has come, so that a
     // run can see a layout's animation move between two looks.
@@ -511,7 +515,7 @@ void WriteVisibleTexts(const cocos2d::Node* node, std::ostream& out, TextPlace p
     const cocos2d::Size size = node->getContentSize();
     TextPlace inner = place;
     if (size.width > 0 && size.height > 0 && !dynamic_cast<const cocos2d::ui::Text*>(node)) {
-        const cocos2d::Rect box = WorldBox(node, cocos2d::Rect(0, 0, size.width, size.height));
+        const cocos2d::Rect box = OwnWorldBox(node);
         // A scroll view's inner container is larger than what shows; its place is the view's box.
         const bool inScroll = dynamic_cast<const cocos2d::ui::ScrollView*>(node->getParent()) != nullptr;
         if (!inScroll) {
@@ -524,7 +528,7 @@ void WriteVisibleTexts(const cocos2d::Node* node, std::ostream& out, TextPlace p
     const auto* clip = dynamic_cast<const cocos2d::ui::Layout*>(node);
     if (size.width > 0 && size.height > 0 &&
         ((clip && clip->isClippingEnabled()) || dynamic_cast<const cocos2d::ui::ScrollView*>(node))) {
-        const cocos2d::Rect box = WorldBox(node, cocos2d::Rect(0, 0, size.width, size.height));
+        const cocos2d::Rect box = OwnWorldBox(node);
         inner.clip = inner.clipped ? Intersection(inner.clip, box) : box;
         inner.clipped = true;
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
+#include "TavoAppFramework/graphics/Graphics.h"
 #include "platform/linux/video/EglContext.h"
 #include "platform/linux/video/EglViewHost.h"
 
@@ -54,6 +55,19 @@ protected:
         if (rgba.size() != 4)
             return {-1, -1, -1, -1};
         return {rgba[0], rgba[1], rgba[2], rgba[3]};
+    }
+    // One frame: the screen's width x height corner cleared to black, then what `draw` draws.
+    template <class Draw>
+    void DrawFrameOnBlack(int width, int height, Draw&& draw)
+    {
+        mDriver->BeginFrame();
+        {
+            Tavo::Graphics g(mDriver->GetScreenImage());
+            g.SetColor(Tavo::Color(0, 0, 0));
+            g.FillRect(0, 0, width, height);
+            draw(g);
+        }
+        mDriver->Present();
     }
     // Ends the frame's scene so everything batched reaches the framebuffer.
     void EndScene() { mDevice->Flush(Tavo::RenderDevice3D::kFlushEndScene); }

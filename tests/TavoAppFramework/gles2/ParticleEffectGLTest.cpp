@@ -36,14 +36,7 @@ protected:
     // One frame: the screen cleared to black, then the effect.
     void DrawOnBlack(Tavo::PIEffect& effect)
     {
-        mDriver->BeginFrame();
-        {
-            Tavo::Graphics g(mDriver->GetScreenImage());
-            g.SetColor(Tavo::Color(0, 0, 0));
-            g.FillRect(0, 0, kWidth, kHeight);
-            effect.Draw(&g);
-        }
-        mDriver->Present();
+        DrawFrameOnBlack(kWidth, kHeight, [&](Tavo::Graphics& g) { effect.Draw(&g); });
     }
 };
 

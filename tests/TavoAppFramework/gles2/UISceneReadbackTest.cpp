@@ -35,14 +35,7 @@ protected:
         Tavo::WidgetManager manager;
         manager.SetScreenRects(Tavo::TRect<int>(0, 0, kWidth, kHeight), Tavo::TRect<int>(0, 0, kWidth, kHeight));
         manager.AddWidget(&root);
-        mDriver->BeginFrame();
-        {
-            Tavo::Graphics g(mDriver->GetScreenImage());
-            g.SetColor(Tavo::Color(0, 0, 0));
-            g.FillRect(0, 0, kWidth, kHeight);
-            manager.DrawScreen(&g);
-        }
-        mDriver->Present();
+        DrawFrameOnBlack(kWidth, kHeight, [&](Tavo::Graphics& g) { manager.DrawScreen(&g); });
         manager.RemoveWidget(&root);
     }
 };

@@ -24,8 +24,6 @@ namespace {
 // The crash report's key naming the screen in front.
 constexpr const char* kCrashSceneKey = "DoveravoziSceneName";
 
-// Updates a coin flight takes to reach the coin counter.
-
 std::string DcGrouped(int64_t value)
 {
     return WideToUtf8String(FormatGroupedInt64(value));

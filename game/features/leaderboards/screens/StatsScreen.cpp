@@ -170,13 +170,12 @@ CNamePlateWidget::CNamePlateWidget(UIBase* plate, const std::string& userId, con
     }
     // The picture is the player's downloaded profile picture; until it has come the element shows
     // what the scene gave it.
-    m_picture = builder->GetImage(local ? ".pic_you" : ".pic_them", plate);
-    if (record)
-        m_picturePath = record->mProfilePicPath;
-    if (m_picturePath.empty() || !Present(m_picture))
+    // The element holds the cached picture itself: the plate keeps neither it nor its address.
+    UIImage* element = builder->GetImage(local ? ".pic_you" : ".pic_them", plate);
+    if (!record || record->mProfilePicPath.empty() || !Present(element))
         return;
-    if (std::shared_ptr<WebImage> picture = KruspImageCache::GetImage(kPlayerPictureGroup, m_picturePath))
-        m_picture->SetSharedImage(picture);
+    if (std::shared_ptr<WebImage> picture = KruspImageCache::GetImage(kPlayerPictureGroup, record->mProfilePicPath))
+        element->SetSharedImage(picture);
 }
 
 // ---- the graph ------------------------------------------------------------------------------

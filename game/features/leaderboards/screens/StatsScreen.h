@@ -72,12 +72,6 @@ private:
 class CNamePlateWidget : public Widget {
 public:
     CNamePlateWidget(UIBase* plate, const std::string& userId, const StatsScreenHost& host);
-
-private:
-    UIImage* m_picture = nullptr;
-    // The player's profile picture, drawn by the plate's picture element once it has come (empty:
-    // the player has none).
-    std::string m_picturePath;
 };
 
 class CWeeklyTournamentWidget : public Widget {

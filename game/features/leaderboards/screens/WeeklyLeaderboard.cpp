@@ -590,8 +590,9 @@ void CLLeaderboardSlider::UpdatePokeButton()
 
 void CLLeaderboardSlider::UpdateReplayButton()
 {
-    // A weekly row brings the round's header alone, as a tournament's row does.
-    const bool watchable = m_player && !m_player->GetReplayData().IsEmpty() && TourScreensReplayWatchable(*m_player);
+    // A weekly row brings the round's header alone, as a tournament's row does; a row without
+    // one has no header to play.
+    const bool watchable = m_player && TourScreensReplayWatchable(*m_player);
     if (m_replay) {
         m_replay->setBright(watchable);
         m_replay->setEnabled(watchable);

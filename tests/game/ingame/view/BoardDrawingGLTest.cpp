@@ -69,14 +69,7 @@ protected:
 
     // Draws one frame of the board over a black background; answers the first GL error (0: none).
     GLenum DrawFrame() {
-        mDriver->BeginFrame();
-        {
-            Tavo::Graphics g(mDriver->GetScreenImage());
-            g.SetColor(Tavo::Color(0, 0, 0));
-            g.FillRect(0, 0, kBoardSize, kBoardSize);
-            board->Draw(&g);
-        }
-        mDriver->Present();
+        DrawFrameOnBlack(kBoardSize, kBoardSize, [&](Tavo::Graphics& g) { board->Draw(&g); });
         return glGetError();
     }
     uint32_t BoardSum() {

@@ -65,14 +65,7 @@ private:
 class FinisherDrawingGLTest : public GLDeviceTesting::GLDeviceTest {
 protected:
     GLenum DrawFrame(Tavo::GameBoard& board) {
-        mDriver->BeginFrame();
-        {
-            Tavo::Graphics g(mDriver->GetScreenImage());
-            g.SetColor(Tavo::Color(0, 0, 0));
-            g.FillRect(0, 0, kFinisherBoard, kFinisherBoard);
-            board.Draw(&g);
-        }
-        mDriver->Present();
+        DrawFrameOnBlack(kFinisherBoard, kFinisherBoard, [&](Tavo::Graphics& g) { board.Draw(&g); });
         return glGetError();
     }
 };

@@ -134,14 +134,7 @@ protected:
         board->UpdateStep();
     }
     GLenum DrawFrame() {
-        mDriver->BeginFrame();
-        {
-            Tavo::Graphics g(mDriver->GetScreenImage());
-            g.SetColor(Tavo::Color(0, 0, 0));
-            g.FillRect(0, 0, kGemBoard, kGemBoard);
-            board->Draw(&g);
-        }
-        mDriver->Present();
+        DrawFrameOnBlack(kGemBoard, kGemBoard, [&](Tavo::Graphics& g) { board->Draw(&g); });
         return glGetError();
     }
 
@@ -389,15 +382,10 @@ TEST_F(RareGemDrawingGLTest, AConfiguredGemsShowIsDrawnByThePlayerAndEndsTheRoun
     board->SetRareGemConfigs(&configs);
     // The screen black, the board drawn at its place as its parent draws it.
     const auto drawScreen = [&] {
-        mDriver->BeginFrame();
-        {
-            Tavo::Graphics g(mDriver->GetScreenImage());
-            g.SetColor(Tavo::Color(0, 0, 0));
-            g.FillRect(0, 0, 320, kGemBoard);
+        DrawFrameOnBlack(320, kGemBoard, [&](Tavo::Graphics& g) {
             g.Translate(96, 32);
             board->Draw(&g);
-        }
-        mDriver->Present();
+        });
         return glGetError();
     };
     board->SetPrestigeAnimations([&](const std::string& name) -> std::unique_ptr<Tavo::IPrestigeAnimation> {
@@ -553,14 +541,7 @@ TEST_F(RareGemDrawingGLTest, TheScratchPrizeDrawsItsTilesTitleAmountsAndRainingC
     prize.Init(nullptr);
     prize.SetArt(art, {0.0f, 0.0f, 1024.0f, 128.0f});
     const auto draw = [&] {
-        mDriver->BeginFrame();
-        {
-            Tavo::Graphics g(mDriver->GetScreenImage());
-            g.SetColor(Tavo::Color(0, 0, 0));
-            g.FillRect(0, 0, 1024, kHeight);
-            prize.Draw(&g);
-        }
-        mDriver->Present();
+        DrawFrameOnBlack(1024, kHeight, [&](Tavo::Graphics& g) { prize.Draw(&g); });
         return glGetError();
     };
     // A point of a tile's face clear of its amounts (a fifth in from its left edge).
