@@ -164,6 +164,9 @@ inline const std::string kFreeSpinClaimedToAdOffer =
 inline const std::string kLoginPage = "waitpage social/login.html\ntap 320 427\n";
 // From the main menu to the settings' Legal page.
 inline constexpr const char* kLegalPage = "tap 50 45\nwait SettingsMenu\nframes 20\ntap 480 140\nframes 30\n";
+// The Legal page's DELETE MY ACCOUNT (the targeted-ads entries are hidden without the SDKs), the
+// question's DELETE.
+inline constexpr const char* kDeleteAccount = "tap 320 500\nwait DeleteMyAccountPopup\nframes 20\ntap 210 520\n";
 // A player the tutorial's flows have unlocked the main menu's features for (the item box, the rare
 // gems' offers, the spin board, the daily challenge, the tournaments): a new player finds them
 // locked.
