@@ -115,6 +115,9 @@ inline constexpr const char* kTapAccept = "tap 210 570\n";
 // The game's own terms question over the start-up, put (its popup's line in the program's log)
 // and its opening played: the loading screen under it names no front view to wait for.
 inline const std::string kTermsAsked = "waitlog Terms and privacy: Do you accept\nframes 20\n";
+// That question accepted, then the birth-month picker it leads to left with Not now (no age given).
+inline const std::string kTermsAcceptedNoAge =
+    kTermsAsked + kTapAccept + "wait BirthMonthPopup\nframes 10\n" + kTapNotNow;
 // The birth-month picker's two wheels turned from their placeholders to `year` and `month` (1 to
 // 12) by drags through them, at most eight rows a drag: the year wheel (window x 215, rows of 50
 // between y 330 and 580) has its placeholder between 2005 and 2006, the month wheel (x 425) its

@@ -56,8 +56,7 @@ TEST_F(PurchaseAnalyticsFlowTest, ABoughtPackReachesTheAnalyticsAsItsEventAndIts
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The terms accepted, no age given, the promotion closed; then the main menu's coin "+", the
     // store's first pack, the success popup's OK and the store's close.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n" +
-                             std::string(TavoProgramTest::kTapNotNow) + TavoProgramTest::kClosePromotion +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion +
                              "idle\nframes 20\ntap 297 40\nwait Store\nframes 30\ntap 515 515\n"
                              "wait GenericPopup\nframes 40\ntap 320 570\nwait Store\nframes 10\ntap 320 895\n"
                              "wait MainMenu\nidle\nframes 30\n",
