@@ -489,6 +489,23 @@ protected:
     }
     // A log the local server appends to ("tracking.log", "analytics.log"), as it is now.
     std::string ServerLog(const std::string& name) const { return FileText(mDir / "server" / name); }
+    // The analytics records the server kept ("analytics.log") that `keep` takes, in the order they
+    // came, each with the stream it came on as "stream".
+    std::vector<Json::Value> AnalyticsRecords(const std::function<bool(const Json::Value&)>& keep) const
+    {
+        std::vector<Json::Value> records;
+        std::istringstream log(ServerLog("analytics.log"));
+        for (std::string line; std::getline(log, line);) {
+            Json::Value entry;
+            if (!TavoServer::ParseJson(line, entry) || !entry["record"].isObject())
+                continue;
+            Json::Value record = entry["record"];
+            record["stream"] = entry["stream"];
+            if (keep(record))
+                records.push_back(record);
+        }
+        return records;
+    }
 
     // One start of the program: the player's own folder under the scratch folder ("" the scratch
     // folder itself) holds its script, its data folder and what it printed ("out.txt").

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,21 +19,6 @@ namespace fs = std::filesystem;
 class PurchaseAnalyticsFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     PurchaseAnalyticsFlowTest() : ProgramFlowTest("purchaseanalytics") {}
-    // The analytics records the server kept, each with the stream it came on as "stream".
-    std::vector<Json::Value> Records() const
-    {
-        std::vector<Json::Value> records;
-        std::istringstream log(ServerLog("analytics.log"));
-        for (std::string line; std::getline(log, line);) {
-            Json::Value entry;
-            if (!TavoServer::ParseJson(line, entry) || !entry["record"].isObject())
-                continue;
-            Json::Value record = entry["record"];
-            record["stream"] = entry["stream"];
-            records.push_back(record);
-        }
-        return records;
-    }
     // The price in US cents the server's store data gives the pack (the last part of its id).
     int64_t PriceInCents(const std::string& productId) const
     {
@@ -67,7 +51,7 @@ TEST_F(PurchaseAnalyticsFlowTest, ABoughtPackReachesTheAnalyticsAsItsEventAndIts
     TavoProgramTest::WaitFor([&] {
         purchase = Json::Value();
         revenues.clear();
-        for (const Json::Value& record : Records()) {
+        for (const Json::Value& record : AnalyticsRecords([](const Json::Value&) { return true; })) {
             if (record["st1"].asString() == "IAP" && record["st2"].asString() == "IAP_SUCCESS")
                 purchase = record;
             if (record["event_type"].asString() == "mtu")
