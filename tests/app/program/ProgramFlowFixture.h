@@ -291,12 +291,8 @@ inline std::string RoundByStrokes(int passes, bool gemOffered = true)
 {
     std::string script = std::string(gemOffered ? "wait HarvestView\nframes 20\ntap 440 690\n" : "") +
                          "wait BoostLoadOutView\nframes 30\ntap 470 885\nwait GameUI\nframes 300\n";
-    const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
     for (int pass = 0; pass < passes; ++pass)
-        for (int row = 0; row < 8; ++row)
-            for (int column = 0; column < 7; ++column)
-                script += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
-                          centre(215, row) + "\nframes 6\n";
+        script += BoardRowStrokes(0, 7);
     return script + "wait GameEnd\nframes 120\n";
 }
 
