@@ -739,160 +739,90 @@ void BM_Screen(benchmark::State& state, const char* label)
     state.counters["opaque_screens"] = found->second.opaque;
     state.counters["draws"] = found->second.draws;
 }
-BENCHMARK_CAPTURE(BM_Screen, PromoPopup, "promo")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, MainMenu, "mainmenu")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, Store, "store")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, Settings, "settings")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, QuestIntro, "questintro")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, QuestBoard, "questboard")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, StoreBars, "storebars")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, StoreChests, "storechests")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, StoreSpins, "storespins")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, ChestInfoPopup, "chestinfo")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, ProductInfoPopup, "productinfo")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, MessageCenter, "inbox")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, BoughtPopup, "boughtpopup")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, DailyChallenge, "daily")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, TourLobby, "tourlobby")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, TourInfo, "tourinfo")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, SpinBoard, "spinboard")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, Loadout, "loadout")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, BusyRound, "round")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, Results, "results")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, PauseScreen, "pause")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, GenericNotice, "notice")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, SpinBoardReward, "spinreward")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, TourHistory, "tourhistory")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, NameEntry, "nameentry")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, ItemBox, "itembox")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, WeeklyLeaderboard, "weekly")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, LeaderboardRow, "rowinfo")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, Stats, "stats")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, FreeCoins, "freecoins")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, FinisherOffer, "finisher")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, HowToPlay, "howtoplay")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, Brightness, "brightness")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, SettingsHelp, "settingshelp")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, Credits, "credits")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, SettingsLegal, "settingslegal")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, UsageSharing, "usagesharing")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, DeleteAccount, "deleteaccount")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, PostDeletion, "postdeletion")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, TermsQuestion, "terms")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, BirthMonth, "birthmonth")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, TutorialWelcome, "welcome")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, LimitedTimeStore, "ltostore")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, ChestClosed, "chestclosed")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, ChestOpen, "chestopen")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, OutOfCurrency, "outofcurrency")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, DropRates, "droprates")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, InHouseInterstitial, "interstitial")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, SpinBoardHowToPlay, "spinhowto")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, SocialConnect, "socialconnect")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, ContestRules, "contestrules")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, PremiumBoardPreview, "premiumpreview")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, TargetedAdsQuestion, "targetedads")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, TargetedAdsEntry, "targetedadsentry")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, GemShare, "gemshare")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, GamePromotion, "gamepromo")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, SpinBoardGiftOfSpins, "spingift")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, HarvestViewRareGemOffer, "harvest")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, PremiumBoardPurchase, "premiumpurchase")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, PremiumBoard, "premiumboard")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, TourHelp, "tourhelp")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, TieBreaker, "tiebreaker")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, WhatsNewWithItsLesson, "whatsnewlesson")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, WhatsNew, "whatsnew")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, SpinBoardWhatsNew, "spinwhatsnew")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, SpinBoardCelebration, "celebration")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, OfferwallReward, "offerwallreward")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, OpeningLoadout, "openloadout")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, OpeningStore, "openstore")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Screen, OpeningSettings, "opensettings")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+// Each screen's row: BM_Screen/<name> gives the figures of the "measure" step labelled <label>.
+constexpr struct {
+    const char* name;
+    const char* label;
+} kScreens[] = {
+    {"PromoPopup", "promo"},
+    {"MainMenu", "mainmenu"},
+    {"Store", "store"},
+    {"Settings", "settings"},
+    {"QuestIntro", "questintro"},
+    {"QuestBoard", "questboard"},
+    {"StoreBars", "storebars"},
+    {"StoreChests", "storechests"},
+    {"StoreSpins", "storespins"},
+    {"ChestInfoPopup", "chestinfo"},
+    {"ProductInfoPopup", "productinfo"},
+    {"MessageCenter", "inbox"},
+    {"BoughtPopup", "boughtpopup"},
+    {"DailyChallenge", "daily"},
+    {"TourLobby", "tourlobby"},
+    {"TourInfo", "tourinfo"},
+    {"SpinBoard", "spinboard"},
+    {"Loadout", "loadout"},
+    {"BusyRound", "round"},
+    {"Results", "results"},
+    {"PauseScreen", "pause"},
+    {"GenericNotice", "notice"},
+    {"SpinBoardReward", "spinreward"},
+    {"TourHistory", "tourhistory"},
+    {"NameEntry", "nameentry"},
+    {"ItemBox", "itembox"},
+    {"WeeklyLeaderboard", "weekly"},
+    {"LeaderboardRow", "rowinfo"},
+    {"Stats", "stats"},
+    {"FreeCoins", "freecoins"},
+    {"FinisherOffer", "finisher"},
+    {"HowToPlay", "howtoplay"},
+    {"Brightness", "brightness"},
+    {"SettingsHelp", "settingshelp"},
+    {"Credits", "credits"},
+    {"SettingsLegal", "settingslegal"},
+    {"UsageSharing", "usagesharing"},
+    {"DeleteAccount", "deleteaccount"},
+    {"PostDeletion", "postdeletion"},
+    {"TermsQuestion", "terms"},
+    {"BirthMonth", "birthmonth"},
+    {"TutorialWelcome", "welcome"},
+    {"LimitedTimeStore", "ltostore"},
+    {"ChestClosed", "chestclosed"},
+    {"ChestOpen", "chestopen"},
+    {"OutOfCurrency", "outofcurrency"},
+    {"DropRates", "droprates"},
+    {"InHouseInterstitial", "interstitial"},
+    {"SpinBoardHowToPlay", "spinhowto"},
+    {"SocialConnect", "socialconnect"},
+    {"ContestRules", "contestrules"},
+    {"PremiumBoardPreview", "premiumpreview"},
+    {"TargetedAdsQuestion", "targetedads"},
+    {"TargetedAdsEntry", "targetedadsentry"},
+    {"GemShare", "gemshare"},
+    {"GamePromotion", "gamepromo"},
+    {"SpinBoardGiftOfSpins", "spingift"},
+    {"HarvestViewRareGemOffer", "harvest"},
+    {"PremiumBoardPurchase", "premiumpurchase"},
+    {"PremiumBoard", "premiumboard"},
+    {"TourHelp", "tourhelp"},
+    {"TieBreaker", "tiebreaker"},
+    {"WhatsNewWithItsLesson", "whatsnewlesson"},
+    {"WhatsNew", "whatsnew"},
+    {"SpinBoardWhatsNew", "spinwhatsnew"},
+    {"SpinBoardCelebration", "celebration"},
+    {"OfferwallReward", "offerwallreward"},
+    {"OpeningLoadout", "openloadout"},
+    {"OpeningStore", "openstore"},
+    {"OpeningSettings", "opensettings"},
+};
+[[maybe_unused]] const bool kScreensRegistered = [] {
+    for (const auto& screen : kScreens)
+        benchmark::RegisterBenchmark((std::string("BM_Screen/") + screen.name).c_str(), BM_Screen, screen.label)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 // The live heap over a long session: 60 rounds one after another (the harvest view's No thanks,
 // the loadout's Play, the round to its end, Home), the heap read on the main menu after each.

@@ -18,12 +18,9 @@
 
 namespace {
 
-// Window points of the settings (the design's 640 x 960 turned upside down).
-constexpr const char* kOpenLegalPage = "wait MainMenu\nframes 60\ntap 50 45\nwait SettingsMenu\nframes 20\n"
-                                       "tap 480 140\nframes 30\n";
-// The Legal page's DELETE MY ACCOUNT (the targeted-ads entries are hidden without the SDKs), the
-// question's DELETE.
-constexpr const char* kDeleteAccount = "tap 320 500\nwait DeleteMyAccountPopup\nframes 20\ntap 210 520\n";
+// The Legal page once the main menu has settled.
+const std::string kOpenLegalPage = std::string("wait MainMenu\nframes 60\n") + TavoProgramTest::kLegalPage;
+using TavoProgramTest::kDeleteAccount;
 constexpr const char* kDeletePath = "kruspV2/appleAccountDelete.php";
 constexpr const char* kTrackersPath = "kruspV2/updateLegalTrackers.php";
 
@@ -165,8 +162,8 @@ TEST_F(AccountFlowTest, TheUsageSharingSwitchIsKeptAcrossARestartAndReportedToTh
 
     // Restarted: the page shows the kept choice; OFF is reported and kept in turn.
     mLocal.Server().ClearRequests();
-    ASSERT_EQ(RunProgram(std::string(kOpenLegalPage) + "texts " + At("kept.txt") + "\n" + openSwitch +
-                         "tap 430 480\n" + closeSwitch + "frames 60\n"),
+    ASSERT_EQ(RunProgram(kOpenLegalPage + "texts " + At("kept.txt") + "\n" + openSwitch + "tap 430 480\n" +
+                         closeSwitch + "frames 60\n"),
               "");
     const TavoProgramTest::ScreenTexts kept = TavoProgramTest::ReadScreenTexts(At("kept.txt"));
     EXPECT_TRUE(TavoProgramTest::ShowsText(kept, "LABEL_ON", "ON"));
@@ -174,7 +171,7 @@ TEST_F(AccountFlowTest, TheUsageSharingSwitchIsKeptAcrossARestartAndReportedToTh
     EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kTrackersPath));
     EXPECT_EQ(mLocal.Server().GetRequests(kTrackersPath).back().Param("usageShare"), "0");
     EXPECT_EQ(mLocal.Game().GetPlayer(player)["legalTrackers"]["usageShare"].asInt(), 0);
-    ASSERT_EQ(RunProgram(std::string(kOpenLegalPage) + "texts " + At("off.txt") + "\n"), "");
+    ASSERT_EQ(RunProgram(kOpenLegalPage + "texts " + At("off.txt") + "\n"), "");
     EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("off.txt")), "LABEL_OFF", "OFF"));
 }
 

@@ -54,11 +54,8 @@ TEST_F(AdSpinRewardFlowTest, ASpinWhoseAnswerWasLostIsGrantedOnceByTheNextStart)
     // Window points: the design (640 x 960, y up) turned upside down. SPIN, the board's free spin,
     // CLAIM (tapped until the board is in front again: it takes a tap only once the server has
     // answered the claim); then the packs' WATCH AD, once the packs offer it.
-    const std::string script = TavoProgramTest::kTermsAsked +
-                               "tap 210 570\n"                                     // Accept the terms
-                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +  // no age given
-                               TavoProgramTest::kClosePromotion +
-                               "idle\n" + TavoProgramTest::kFreeSpinClaimedToAdOffer + "texts " + At("packs.txt") +
+    const std::string script = TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion + "idle\n" +
+                               TavoProgramTest::kFreeSpinClaimedToAdOffer + "texts " + At("packs.txt") +
                                "\ntap 320 690\nwaitfile " + applied + "\nframes 30\n";
     ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "") << Output();
     ASSERT_EQ(FirstText(ReadScreenTexts(At("packs.txt")), "Text_WatchAD"), "WATCH AD");

@@ -141,9 +141,9 @@ TEST_F(AgeGateFlowTest, WithoutAnAgeTheAdsAreChildDirectedAndAnAdultsAgeChangesT
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The terms accepted once their question is up, the age not given.
-    std::string failure = RunProgram(TavoProgramTest::kTermsAsked + kTapAccept + "wait BirthMonthPopup\nframes 10\n" +
-                                         kTapNotNow + TavoProgramTest::kClosePromotion + "frames 300\nidle\n",
-                                     "--ask-consent --no-web-engine");
+    std::string failure =
+        RunProgram(TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion + "frames 300\nidle\n",
+                   "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;
     std::string log = SupportLog();
     EXPECT_NE(log.find("Terms and privacy"), std::string::npos) << log.substr(0, 4000);

@@ -38,19 +38,10 @@ protected:
     // order they came.
     std::vector<Json::Value> SessionRecords() const
     {
-        std::vector<Json::Value> records;
-        std::istringstream log(ServerLog("analytics.log"));
-        for (std::string line; std::getline(log, line);) {
-            Json::Value entry;
-            std::istringstream text(line);
-            if (!Json::parseFromStream(Json::CharReaderBuilder(), text, &entry, nullptr) || !entry["record"].isObject())
-                continue;
-            const Json::Value& record = entry["record"];
+        return AnalyticsRecords([](const Json::Value& record) {
             const std::string kind = record["st2"].asString();
-            if (record["st1"].asString() == "APP" && (kind == "SESSION_START" || kind == "SESSION_STOP"))
-                records.push_back(record);
-        }
-        return records;
+            return record["st1"].asString() == "APP" && (kind == "SESSION_START" || kind == "SESSION_STOP");
+        });
     }
     size_t Count(const std::string& kind) const
     {

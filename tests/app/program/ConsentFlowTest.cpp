@@ -49,10 +49,7 @@ TEST_F(ConsentFlowTest, NoAdIsRequestedBeforeThePlayersAnswerAndOneIsAfter)
     // DAILY (400, 830) then opens the day's challenge; the run goes on long enough for the
     // tracking's next post (each second of real time) on a heavily loaded machine too, where a
     // post can be slow to leave.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked +
-                             "tap 210 570\n"
-                             "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +
-                             TavoProgramTest::kClosePromotion +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion +
                              "frames 300\n"
                              "tap 400 830\nwait DailyChallenge\nframes 600\n",
                          "--ask-consent --no-web-engine"),
@@ -118,8 +115,7 @@ TEST_F(ConsentFlowTest, TheTutorialsFlowsReachTheTrackingWithTheirValues)
     const int64_t before = static_cast<int64_t>(std::time(nullptr));
     ASSERT_EQ(
         Run({std::string(),
-             TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n" +
-                 TavoProgramTest::kTapNotNow + TavoProgramTest::kSkipToTheSecondTutorialRound +
+             TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kSkipToTheSecondTutorialRound +
                  "wait MainMenu\nidle\nframes 60\ntap 320 642\n"
                  "frames 60\n" +
                  TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 60\n",

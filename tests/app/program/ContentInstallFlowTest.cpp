@@ -293,11 +293,7 @@ TEST_F(ContentInstallFlowTest, ARareGemTheBundleLacksIsDownloadedAndPlaysWithIts
     std::string script = "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait HarvestView\nframes 30\ntexts " +
                          At("offer.txt") + "\ntap 200 690\nwait BoostLoadOutView\nframes 20\ntap 470 885\n"
                          "wait GameUI\nframes 300\n";
-    const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
-    for (int row = 0; row < 8; ++row)
-        for (int column = 0; column < 7; ++column)
-            script += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
-                      centre(215, row) + "\nframes 8\n";
+    script += TavoProgramTest::BoardRowStrokes(0, 7, 8);
     script += "frames 60\nshot " + At("round.png") + "\n";
     ASSERT_EQ(RunProgram(script), "");
     EXPECT_EQ(Count(ContentPaths(), ".rsg.dat"), 0);

@@ -1053,8 +1053,7 @@ TEST_F(DailyChallengeFlowTest, ARetryWonByAnAdStartsTheRoundAndReportsItsCoinInf
     std::ofstream(At("server/data/config.json")) << TavoServer::WriteJson(config);
     // The consent questions answered (the ads run only then): the terms accepted, no age given.
     const std::string script =
-        TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\ntap 430 640\n" +
-        TavoProgramTest::kClosePromotion +
+        TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion +
         "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntap 320 850\nwait GameUI\nframes 30\n"
         "tapuntil PauseMenu 590 120\nframes 10\ntap 320 680\nwait GenericPopup\nframes 20\ntap 210 570\n"
         "wait MainMenu\nidle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 60\ntexts " +

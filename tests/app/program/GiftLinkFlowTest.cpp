@@ -211,8 +211,7 @@ TEST_F(GiftLinkFlowTest, AnInnerAddressIsFollowedOnlyOntoTheGamesOwnHosts)
 TEST_F(GiftLinkFlowTest, AStartOpenedByTheLinkIsTrackedAsAStartFromALink)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n" +
-                             TavoProgramTest::kTapNotNow + "wait MainMenu\nidle\nframes 60\n",
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + "wait MainMenu\nidle\nframes 60\n",
                          std::string("--ask-consent --no-web-engine ") + kGiftLink),
               "");
     const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"\"10009\""});

@@ -158,8 +158,8 @@ TEST_F(InHouseAdFlowTest, TheCreativesEventsCarryTheBuildTheWalletAndTheIds)
     throttles["Mossel"]["value"] = 1.0;
     std::ofstream(mDir / "server" / "data" / "throttles.json") << TavoServer::WriteJson(throttles);
     // The terms accepted, no age given, the promotion closed; the creative closed by its X.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\ntap 430 640\n" +
-                             kCloseThePromotion + "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\nidle\n",
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + kCloseThePromotion +
+                             "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\nidle\n",
                          "--ask-consent --no-web-engine"),
               "");
     const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"\"3724\""});
@@ -227,8 +227,8 @@ TEST_F(InHouseAdFlowTest, TheFunnelsAnswerAndLoadCarryTheServedCreativesId)
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
     // The terms accepted, no age given, the promotion closed; the creative closed by its X.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\ntap 430 640\n" +
-                             kCloseThePromotion + "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\nidle\n",
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + kCloseThePromotion +
+                             "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\nidle\n",
                          "--ask-consent --no-web-engine"),
               "");
     const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"Ad Loaded"});

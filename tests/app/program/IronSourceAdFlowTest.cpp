@@ -134,8 +134,7 @@ TEST_F(IronSourceAdFlowTest, TheTagsFrequencyRulesCapAPlacementTheAdServerWouldS
         << R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.02,)"
            R"( "show": {"result": "complete", "reward": {"amount": 250, "label": "coins"}}},)"
            R"( "placements": {"free_coins": {}, "DefaultInterstitial": {}}})";
-    const std::string script = TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n" +
-                               TavoProgramTest::kTapNotNow + TavoProgramTest::kClosePromotion +
+    const std::string script = TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion +
                                "idle\n"
                                "tapuntil OfferWallPopup 50 135\n"  // the top bar's FREE, once an ad is ready
                                "frames 30\ntap 200 630\n"          // WATCH

@@ -268,6 +268,24 @@ protected:
         if (replays.size() != 1 || !replays.front().BodyParam("tour_id").empty()) return std::string();
         return replays.front().BodyParam("replay_user_id");
     }
+    // A first round, the player's best, which the user report takes to the server; the promotion
+    // over the first main menu closed before.
+    void PlayTheWeeksBestRound()
+    {
+        ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\ntap 320 660\n" +
+                             TavoProgramTest::RoundByStrokes(1) + "tap 450 840\nwait MainMenu\nframes 30\n"),
+                  "");
+        ASSERT_TRUE(TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& p) {
+                        return p["weeklyReplay"].isObject();
+                    }).isObject());
+    }
+    // On the weekly leaderboard of a logged-in player: the first row's arrow (the best rival's) and
+    // STATS in its info element; the statistics' shot and texts ("stats.png", "stats.txt").
+    std::string OpenTheBestRivalsStats() const
+    {
+        return "tap 555 338\nframes 40\ntap 415 385\nwait Stats\nidle\nframes 30\nshot " + At("stats.png") +
+               "\ntexts " + At("stats.txt") + "\n";
+    }
 };
 
 // LOG IN and the welcome's OK; the leaderboard scrolled to its end and its last row's info element.
@@ -279,14 +297,7 @@ constexpr const char* kLastWeeklyRowInfo = "swipe 300 490 300 320\nframes 30\nsw
 TEST_F(WeeklyRivalFetchFlowTest, ALoggedInPlayerOpensARivalsStatisticsAndWeeklyReplayFromTheServer)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // A first round, the player's best, which the user report takes to the server; the promotion
-    // over the first main menu closed before.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\ntap 320 660\n" + TavoProgramTest::RoundByStrokes(1) +
-                         "tap 450 840\nwait MainMenu\nframes 30\n"),
-              "");
-    ASSERT_TRUE(TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& p) {
-                    return p["weeklyReplay"].isObject();
-                }).isObject());
+    ASSERT_NO_FATAL_FAILURE(PlayTheWeeksBestRound());
 
     // Logged in, the last rival's STATS (415, 529), the statistics screen and back; then the same
     // rival's WATCH (500, 529), whose replay plays to its end. The menu it comes back to asks for
@@ -330,12 +341,8 @@ TEST_F(WeeklyRivalFetchFlowTest, ALoggedInPlayerOpensARivalsStatisticsAndWeeklyR
 TEST_F(WeeklyRivalFetchFlowTest, ARivalsStatisticsShowTheRivalsProfilePictureOnTheRivalsPlate)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // The promotion over the first main menu closed, then logged in, the first row's arrow (the
-    // best rival's) and STATS in its info element.
-    const std::string script = TavoProgramTest::kClosePromotion + kLogInWeekly +
-                               "tap 555 338\nframes 40\ntap 415 385\nwait Stats\nidle\nframes 30\nshot " +
-                               At("stats.png") + "\ntexts " + At("stats.txt") + "\n";
-    ASSERT_EQ(RunProgram(script), "");
+    // The promotion over the first main menu closed, then logged in, the best rival's statistics.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kLogInWeekly + OpenTheBestRivalsStats()), "");
     const auto stats = ReadScreenTexts(At("stats.txt"));
     ASSERT_EQ(FirstText(stats, ".5week_vs.stats_them.name1b"), "Rival 1") << "not the versus graph";
     // The rival's picture was fetched from the server.
@@ -348,11 +355,8 @@ TEST_F(WeeklyRivalFetchFlowTest, ARivalsStatisticsShowTheRivalsProfilePictureOnT
     TavoProgramTest::Screenshot picture;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("stats.png"), picture));
     const auto pale = [&picture](int x0, int y0) {
-        int count = 0;
-        for (int y = y0; y < y0 + 48; ++y)
-            for (int x = x0; x < x0 + 48; ++x)
-                count += TavoProgramTest::NearColour(picture.At(x, y), 0xEBEBEB, 6) ? 1 : 0;
-        return count;
+        return TavoProgramTest::CountPixels(picture, x0, y0, x0 + 48, y0 + 48,
+                                            [](uint32_t c) { return TavoProgramTest::NearColour(c, 0xEBEBEB, 6); });
     };
     EXPECT_GT(pale(320 + 216, 390 + 4), 20) << "no picture on the rival's plate";
     EXPECT_EQ(pale(216, 390 + 4), 0) << "a picture on the player's plate, who has none";
@@ -367,17 +371,9 @@ TEST_F(WeeklyRivalFetchFlowTest, ARivalsStatisticsShowTheRivalsProfilePictureOnT
 TEST_F(WeeklyRivalFetchFlowTest, ARivalsStatisticsDrawBothPlayersWeeklySeriesUnderTheGraphsValueLabels)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\ntap 320 660\n" +
-                         TavoProgramTest::RoundByStrokes(1) + "tap 450 840\nwait MainMenu\nframes 30\n"),
-              "");
-    ASSERT_TRUE(TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& p) {
-                    return p["weeklyReplay"].isObject();
-                }).isObject());
-    // Logged in, the first row's arrow (the best rival's) and STATS in its info element.
-    const std::string script = kLogInWeekly +
-                               "tap 555 338\nframes 40\ntap 415 385\nwait Stats\nidle\nframes 30\nshot " +
-                               At("stats.png") + "\ntexts " + At("stats.txt") + "\n";
-    ASSERT_EQ(RunProgram(script), "");
+    ASSERT_NO_FATAL_FAILURE(PlayTheWeeksBestRound());
+    // Logged in, the best rival's statistics.
+    ASSERT_EQ(RunProgram(kLogInWeekly + OpenTheBestRivalsStats()), "");
     const auto stats = ReadScreenTexts(At("stats.txt"));
     ASSERT_EQ(FirstText(stats, ".5week_vs.stats_them.name1b"), "Rival 1") << TavoProgramTest::FileText(At("stats.txt"));
     const int64_t best = TavoProgramTest::AmountIn(FirstText(stats, ".5week_vs.stats_you.alhs.score1"));

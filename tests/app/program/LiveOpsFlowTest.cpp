@@ -218,8 +218,7 @@ TEST_F(MessageCenterFlowTest, ClearAllClearsTheTabOnTheServerAndThePage)
 TEST_F(MessageCenterFlowTest, ClearAllIsTrackedWithTheTabAndItsUnreadMessages)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n" +
-                             TavoProgramTest::kTapNotNow + TavoProgramTest::kClosePromotion +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion +
                              "idle\nframes 60\nidle\ntexts " + At("menu.txt") +
                              "\ntap 560 660\nwait Dialog\nidle\nframes 30\ntap 250 870\nidle\nframes 30\nidle\n",
                          "--ask-consent --no-web-engine"),

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -84,18 +83,9 @@ protected:
     // The analytics records the server kept whose "st2" is `kind`, in the order they came.
     std::vector<Json::Value> AppRecords(const std::string& kind) const
     {
-        std::vector<Json::Value> records;
-        std::istringstream log(ServerLog("analytics.log"));
-        for (std::string line; std::getline(log, line);) {
-            Json::Value entry;
-            std::istringstream text(line);
-            if (!Json::parseFromStream(Json::CharReaderBuilder(), text, &entry, nullptr) || !entry["record"].isObject())
-                continue;
-            const Json::Value& record = entry["record"];
-            if (record["st1"].asString() == "APP" && record["st2"].asString() == kind)
-                records.push_back(record);
-        }
-        return records;
+        return AnalyticsRecords([&kind](const Json::Value& record) {
+            return record["st1"].asString() == "APP" && record["st2"].asString() == kind;
+        });
     }
 };
 

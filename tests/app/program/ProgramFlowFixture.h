@@ -115,6 +115,9 @@ inline constexpr const char* kTapAccept = "tap 210 570\n";
 // The game's own terms question over the start-up, put (its popup's line in the program's log)
 // and its opening played: the loading screen under it names no front view to wait for.
 inline const std::string kTermsAsked = "waitlog Terms and privacy: Do you accept\nframes 20\n";
+// That question accepted, then the birth-month picker it leads to left with Not now (no age given).
+inline const std::string kTermsAcceptedNoAge =
+    kTermsAsked + kTapAccept + "wait BirthMonthPopup\nframes 10\n" + kTapNotNow;
 // The birth-month picker's two wheels turned from their placeholders to `year` and `month` (1 to
 // 12) by drags through them, at most eight rows a drag: the year wheel (window x 215, rows of 50
 // between y 330 and 580) has its placeholder between 2005 and 2006, the month wheel (x 425) its
@@ -164,6 +167,9 @@ inline const std::string kFreeSpinClaimedToAdOffer =
 inline const std::string kLoginPage = "waitpage social/login.html\ntap 320 427\n";
 // From the main menu to the settings' Legal page.
 inline constexpr const char* kLegalPage = "tap 50 45\nwait SettingsMenu\nframes 20\ntap 480 140\nframes 30\n";
+// The Legal page's DELETE MY ACCOUNT (the targeted-ads entries are hidden without the SDKs), the
+// question's DELETE.
+inline constexpr const char* kDeleteAccount = "tap 320 500\nwait DeleteMyAccountPopup\nframes 20\ntap 210 520\n";
 // A player the tutorial's flows have unlocked the main menu's features for (the item box, the rare
 // gems' offers, the spin board, the daily challenge, the tournaments): a new player finds them
 // locked.
@@ -285,12 +291,8 @@ inline std::string RoundByStrokes(int passes, bool gemOffered = true)
 {
     std::string script = std::string(gemOffered ? "wait HarvestView\nframes 20\ntap 440 690\n" : "") +
                          "wait BoostLoadOutView\nframes 30\ntap 470 885\nwait GameUI\nframes 300\n";
-    const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
     for (int pass = 0; pass < passes; ++pass)
-        for (int row = 0; row < 8; ++row)
-            for (int column = 0; column < 7; ++column)
-                script += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
-                          centre(215, row) + "\nframes 6\n";
+        script += BoardRowStrokes(0, 7);
     return script + "wait GameEnd\nframes 120\n";
 }
 
@@ -483,6 +485,23 @@ protected:
     }
     // A log the local server appends to ("tracking.log", "analytics.log"), as it is now.
     std::string ServerLog(const std::string& name) const { return FileText(mDir / "server" / name); }
+    // The analytics records the server kept ("analytics.log") that `keep` takes, in the order they
+    // came, each with the stream it came on as "stream".
+    std::vector<Json::Value> AnalyticsRecords(const std::function<bool(const Json::Value&)>& keep) const
+    {
+        std::vector<Json::Value> records;
+        std::istringstream log(ServerLog("analytics.log"));
+        for (std::string line; std::getline(log, line);) {
+            Json::Value entry;
+            if (!TavoServer::ParseJson(line, entry) || !entry["record"].isObject())
+                continue;
+            Json::Value record = entry["record"];
+            record["stream"] = entry["stream"];
+            if (keep(record))
+                records.push_back(record);
+        }
+        return records;
+    }
 
     // One start of the program: the player's own folder under the scratch folder ("" the scratch
     // folder itself) holds its script, its data folder and what it printed ("out.txt").

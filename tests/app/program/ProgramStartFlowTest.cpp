@@ -111,9 +111,7 @@ TEST_F(ProgramStartFlowTest, AConsentingPlayersLaterStartLaunchesTheSdkBeforeUsi
     WriteDirectorPostingEachSecond();
     // The first start puts the questions (the game's own popups): Accept once it is up, the
     // birth month's Not now; then the promotion over the main menu.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + TavoProgramTest::kTapAccept +
-                             "wait BirthMonthPopup\nframes 10\n" + TavoProgramTest::kTapNotNow +
-                             TavoProgramTest::kClosePromotion + "frames 60\n",
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion + "frames 60\n",
                          "--ask-consent --no-web-engine"),
               "");
     EXPECT_EQ(SdkLines(Output(), "TVN_FATAL"), std::vector<std::string>{});

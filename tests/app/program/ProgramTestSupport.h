@@ -422,15 +422,15 @@ inline std::string GuestStats(int meter)
 }
 
 // Input-script strokes across rows `firstRow` to `lastRow` of the round's board (its 549-pixel
-// square at 45, 215): each cell to its right-hand neighbour, six frames apart.
-inline std::string BoardRowStrokes(int firstRow, int lastRow)
+// square at 45, 215): each cell to its right-hand neighbour, `frames` frames apart.
+inline std::string BoardRowStrokes(int firstRow, int lastRow, int frames = 6)
 {
     std::string strokes;
     const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
     for (int row = firstRow; row <= lastRow; ++row)
         for (int column = 0; column < 7; ++column)
             strokes += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
-                       centre(215, row) + "\nframes 6\n";
+                       centre(215, row) + "\nframes " + std::to_string(frames) + "\n";
     return strokes;
 }
 

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,21 +19,6 @@ namespace fs = std::filesystem;
 class PurchaseAnalyticsFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     PurchaseAnalyticsFlowTest() : ProgramFlowTest("purchaseanalytics") {}
-    // The analytics records the server kept, each with the stream it came on as "stream".
-    std::vector<Json::Value> Records() const
-    {
-        std::vector<Json::Value> records;
-        std::istringstream log(ServerLog("analytics.log"));
-        for (std::string line; std::getline(log, line);) {
-            Json::Value entry;
-            if (!TavoServer::ParseJson(line, entry) || !entry["record"].isObject())
-                continue;
-            Json::Value record = entry["record"];
-            record["stream"] = entry["stream"];
-            records.push_back(record);
-        }
-        return records;
-    }
     // The price in US cents the server's store data gives the pack (the last part of its id).
     int64_t PriceInCents(const std::string& productId) const
     {
@@ -56,8 +40,7 @@ TEST_F(PurchaseAnalyticsFlowTest, ABoughtPackReachesTheAnalyticsAsItsEventAndIts
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The terms accepted, no age given, the promotion closed; then the main menu's coin "+", the
     // store's first pack, the success popup's OK and the store's close.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n" +
-                             std::string(TavoProgramTest::kTapNotNow) + TavoProgramTest::kClosePromotion +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion +
                              "idle\nframes 20\ntap 297 40\nwait Store\nframes 30\ntap 515 515\n"
                              "wait GenericPopup\nframes 40\ntap 320 570\nwait Store\nframes 10\ntap 320 895\n"
                              "wait MainMenu\nidle\nframes 30\n",
@@ -68,7 +51,7 @@ TEST_F(PurchaseAnalyticsFlowTest, ABoughtPackReachesTheAnalyticsAsItsEventAndIts
     TavoProgramTest::WaitFor([&] {
         purchase = Json::Value();
         revenues.clear();
-        for (const Json::Value& record : Records()) {
+        for (const Json::Value& record : AnalyticsRecords([](const Json::Value&) { return true; })) {
             if (record["st1"].asString() == "IAP" && record["st2"].asString() == "IAP_SUCCESS")
                 purchase = record;
             if (record["event_type"].asString() == "mtu")

@@ -114,9 +114,7 @@ TEST_F(PushRegistrationFlowTest, APlayerWhoSwitchesNotificationsOffIsRegisteredA
 TEST_F(PushRegistrationFlowTest, APlayerWithoutABirthMonthIsNotRegistered)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = TavoProgramTest::kTermsAsked + TavoProgramTest::kTapAccept +
-                               "wait BirthMonthPopup\nframes 10\n" + TavoProgramTest::kTapNotNow +
-                               TavoProgramTest::kClosePromotion +
+    const std::string script = TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion +
                                "waitlog push registration waits for the player's birth month\nframes 60\nidle\n";
     const std::string failure = RunProgram(script, "--ask-consent --no-web-engine");
     ASSERT_TRUE(failure.empty()) << failure;

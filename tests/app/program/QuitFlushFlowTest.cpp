@@ -56,10 +56,7 @@ TEST_F(QuitFlushFlowTest, AnEventLoggedJustBeforeTheQuitIsAnsweredInTheSameRun)
     });
     // Accept the terms, give no age (Not now), close the promotion over the first main menu, open
     // the top bar's FREE offer and tap WATCH; the script ends on the next frame.
-    const std::string script = TavoProgramTest::kTermsAsked +
-                               "tap 210 570\n"
-                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +
-                               TavoProgramTest::kClosePromotion +
+    const std::string script = TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion +
                                "idle\ntapuntil OfferWallPopup 50 135\n"
                                "idle\nframes 30\ntap 200 630\nframes 1\n";
     std::string failure = RunProgram(script, "--ask-consent --no-web-engine");

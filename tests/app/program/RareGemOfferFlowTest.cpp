@@ -127,14 +127,7 @@ protected:
         std::ofstream(characters) << TavoServer::WriteJson(value);
         // Strokes across the board once it has settled, each cell to its right-hand neighbour: the
         // score grows and fills the character's meter.
-        std::string strokes = "frames 300\n";
-        const auto centre = [](int origin, int cell) {
-            return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5)));
-        };
-        for (int row = 0; row < 8; ++row)
-            for (int column = 0; column < 7; ++column)
-                strokes += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
-                           centre(215, row) + "\nframes 8\n";
+        std::string strokes = "frames 300\n" + TavoProgramTest::BoardRowStrokes(0, 7, 8);
         const std::string character = art::kConfiguredRareGemCharacter;
         strokes += "waitlog gem character acts: " + character + " (while the clock runs)\ntapuntil GameEnd 320 490\n";
         PlayWithTheOffer(strokes);
@@ -372,11 +365,8 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithI
     // window), each cell to its right-hand neighbour: the swaps that match raise the score, which
     // fills the character's meter, drawn on the display.
     std::string strokes = "frames 300\nshot " + File("meter0.png") + "\n";
-    const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
     for (int row = 0; row < 8; ++row) {
-        for (int column = 0; column < 7; ++column)
-            strokes += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
-                       centre(215, row) + "\nframes 8\n";
+        strokes += TavoProgramTest::BoardRowStrokes(row, row, 8);
         strokes += "shot " + File("meter" + std::to_string(row + 1) + ".png") + "\n";
     }
     // After the round its show and the scratch-off prize: taps at the middle tile until the

@@ -324,9 +324,9 @@ TEST_F(RoundReportFlowTest, AFinishedRoundLevelsThePlayerAndItsReportNamesTheDev
 TEST_F(RoundReportFlowTest, TheRoundsEndReportNamesTheBoostsItPlayed)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\ntap 430 640\n" +
-                             TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 320 660\n" +
-                             TavoProgramTest::RoundByStrokes(1, false) + "tap 450 840\nwait MainMenu\nidle\n",
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion +
+                             "idle\nframes 30\ntap 320 660\n" + TavoProgramTest::RoundByStrokes(1, false) +
+                             "tap 450 840\nwait MainMenu\nidle\n",
                          "--ask-consent --no-web-engine"),
               "");
 

@@ -124,9 +124,8 @@ TEST_F(ServicesProofFlowTest, OnceTheSecretProvedThePlayerTheDeletionShowsItAndI
     const std::string proof = KeptProof(player);
     ASSERT_EQ(proof.size(), 64u);
 
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\ntap 50 45\nwait SettingsMenu\nframes 20\ntap 480 140\nframes 30\n"
-                         "tap 320 500\nwait DeleteMyAccountPopup\nframes 20\ntap 210 520\nwait PostDeletionPopup\n"
-                         "frames 30\ntexts " +
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\n" + std::string(TavoProgramTest::kLegalPage) +
+                         TavoProgramTest::kDeleteAccount + "wait PostDeletionPopup\nframes 30\ntexts " +
                          At("deleted.txt") + "\nframes 60\n"),
               "");
     EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("deleted.txt")), "TitleText",

@@ -49,8 +49,7 @@ TEST_F(SessionStartFlowTest, TheNextStartsReportTellsWhatThePlayersDataHolds)
     std::ofstream(defaultsFile) << TavoServer::WriteJson(defaults);
     // The first start: the terms accepted once their question is up, no age given,
     // the promotion closed, then one round to its results and back to the main menu.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n" +
-                             std::string(TavoProgramTest::kTapNotNow) + TavoProgramTest::kClosePromotion +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion +
                              "idle\nframes 30\ntap 320 660\n" + TavoProgramTest::RoundByStrokes(2, false) +
                              "tap 450 840\nwait MainMenu\nidle\nframes 60\n",
                          "--ask-consent --no-web-engine"),
@@ -124,8 +123,7 @@ TEST_F(SessionStartFlowTest, TheFirstConsentedStartTracksOneSessionFromItsInstal
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The run goes on once the server has the first post of tracked events.
     const fs::path tracking = mDir / "server" / "tracking.log";
-    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n" +
-                             std::string(TavoProgramTest::kTapNotNow) + TavoProgramTest::kClosePromotion + "waitfile " +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion + "waitfile " +
                              tracking.string() + "\nidle\nframes 30\n",
                          "--ask-consent --no-web-engine"),
               "");

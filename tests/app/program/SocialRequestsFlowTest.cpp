@@ -155,10 +155,7 @@ TEST_F(SocialRequestsFlowTest, AGuestsScorePostIsRefusedOnScreenAndNothingReache
 TEST_F(SocialRequestsFlowTest, AnInviteThatWentOutIsReportedAndTracked)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = TavoProgramTest::kTermsAsked +
-                               "tap 210 570\n"
-                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +
-                               TavoProgramTest::kClosePromotion +
+    const std::string script = TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion +
                                "idle\nframes 30\ntap 510 531\nwait GenericPopup\nframes 20\ntap 320 570\n"
                                "frames 60\ntap 510 531\nidle\nframes 300\nidle\n";
     ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "");

@@ -105,11 +105,8 @@ TEST_P(SpinBoardAdSpinFlowTest, TheAdsRewardIsToldInFrontOfTheBoardAndHeldOnlyWh
                                          "report\nwait GenericPopup\nframes 20\ntexts " +
                                              At("again.txt") + "\ntap 320 570\n"
                                        : "tap 320 570\n";
-    const std::string script = TavoProgramTest::kTermsAsked +
-                               "tap 210 570\n"                                     // Accept the terms
-                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +  // no age given
-                               TavoProgramTest::kClosePromotion +
-                               "idle\n" + TavoProgramTest::kFreeSpinClaimedToAdOffer + "texts " + At("packs.txt") +
+    const std::string script = TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion + "idle\n" +
+                               TavoProgramTest::kFreeSpinClaimedToAdOffer + "texts " + At("packs.txt") +
                                "\ntap 320 690\nwait GenericPopup\nframes 20\ntexts " + At("popup.txt") + "\nshot " +
                                At("popup.png") + "\n" + then + "wait SpinBoard\nframes 30\ntexts " + At("after.txt") +
                                "\n";
@@ -175,11 +172,8 @@ TEST_F(SpinBoardTrackingFlowTest, TheOpeningTheClaimAndTheAdsSpinAreTrackedWithT
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The free spin claimed, then the packs' WATCH AD at (320, 690) and the popup's OK.
-    const std::string script = TavoProgramTest::kTermsAsked +
-                               "tap 210 570\n"                                     // Accept the terms
-                               "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +  // no age given
-                               TavoProgramTest::kClosePromotion +
-                               "idle\n" + TavoProgramTest::kFreeSpinClaimedToAdOffer +
+    const std::string script = TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion + "idle\n" +
+                               TavoProgramTest::kFreeSpinClaimedToAdOffer +
                                "tap 320 690\nwait GenericPopup\nframes 20\ntap 320 570\nwait SpinBoard\nidle\n";
     ASSERT_EQ(RunProgram(script, "--ask-consent --no-web-engine"), "") << Output();
     const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& record) {

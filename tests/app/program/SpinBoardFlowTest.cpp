@@ -1113,15 +1113,14 @@ TEST_F(SpinBoardPremiumFlowTest, TheBoughtPremiumBoardIsChosenInTheOpenBoardWith
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     mProfileFlags.push_back("dailychallengeunlocked");
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", mProfileFlags);
-    const std::string failure = RunProgram(
-        TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n" +
-            TavoProgramTest::kTapNotNow + TavoProgramTest::kClosePromotion +
-            "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 585 901\n"
-            "waitlog spin board: the preview offers the premium board\nframes 40\n"
-            "tap 320 804\nwait PremiumBoardPurchasePopup\nframes 30\n"
-            "tap 320 560\nwaitlog spin board: the premium board's tiles are dealt\nframes 60\ntexts " +
-            At("board.txt") + "\nkey escape\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\n",
-        "--ask-consent --no-web-engine");
+    const std::string failure =
+        RunProgram(TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion +
+                       "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 585 901\n"
+                       "waitlog spin board: the preview offers the premium board\nframes 40\n"
+                       "tap 320 804\nwait PremiumBoardPurchasePopup\nframes 30\n"
+                       "tap 320 560\nwaitlog spin board: the premium board's tiles are dealt\nframes 60\ntexts " +
+                       At("board.txt") + "\nkey escape\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\n",
+                   "--ask-consent --no-web-engine");
     ASSERT_EQ(failure, "");
     const auto board = ReadScreenTexts(At("board.txt"));
     EXPECT_EQ(PopupLines(board), std::vector<std::string>{"SpinBoard shown"});

@@ -588,8 +588,7 @@ TEST_F(StorePurchaseFlowTest, EscapeClosesTheLimitedTimeStoreWithoutItsCloseRepo
     std::ofstream(mDir / "server" / "data" / "director.json") << TavoServer::WriteJson(director);
     // The terms accepted, no age given, the promotion closed; the limited-time offer's button,
     // Escape (the menu comes to the front again); the button again and the store's CLOSE.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\ntap 430 640\n" +
-                             TavoProgramTest::kClosePromotion +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion +
                              "idle\nframes 30\ntap 85 660\nwait LTOStore\nframes 40\nkey escape\nwait MainMenu\n"
                              "frames 30\ntap 85 660\nwait LTOStore\nframes 40\ntap 320 895\nwait MainMenu\nframes 60\n",
                          "--ask-consent --no-web-engine"),

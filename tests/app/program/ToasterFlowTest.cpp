@@ -42,10 +42,8 @@ TEST_F(ToasterFlowTest, AToasterFromTheServerShowsOnceAndATapFollowsItsLink)
     // The terms accepted (pressed twice in case they came late), no age given; the promotion over
     // the first main menu closed; then the toaster, tapped from the moment the menu is free, as it
     // may come with the menu.
-    ASSERT_EQ(RunProgram(std::string(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\n"
-                                                                    "tap 430 640\n") +
-                             TavoProgramTest::kClosePromotion + kTapTheToaster + "frames 60\ntexts " + At("board.txt") +
-                             "\nframes 300\n",
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion + kTapTheToaster +
+                             "frames 60\ntexts " + At("board.txt") + "\nframes 300\n",
                          "--ask-consent --no-web-engine"),
               "");
     EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/updateUserV2.php"), 1u);

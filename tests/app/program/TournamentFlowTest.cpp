@@ -428,10 +428,8 @@ TEST_F(TournamentFlowTest, TheRoundsReportTellsTheTrackingWhatItsEntryCost)
     std::ofstream(mDir / "server" / "data" / "director.json") << TavoServer::WriteJson(director);
     // The terms accepted, no age given, the promotion over the first main menu closed; Weekly
     // Blitz's round.
-    ASSERT_EQ(RunProgram(std::string(TavoProgramTest::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\n"
-                                                                    "frames 10\ntap 430 640\n") +
-                             TavoProgramTest::kClosePromotion + kLobby + "tap 320 475\n" + kPlayRoundFromInfo +
-                             "frames 300\n",
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion + kLobby +
+                             "tap 320 475\n" + kPlayRoundFromInfo + "frames 300\n",
                          "--ask-consent --no-web-engine"),
               "");
     const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"TOURNAMENTS"});
@@ -780,10 +778,8 @@ TEST_F(TournamentNicknameFlowTest, TheTournamentsTelemetryReachesTheTrackingWith
     WriteDirectorPostingEachSecond();
     // Accept the terms, give no age, close the promotion over the first main menu; then the first
     // entry, which asks for the nickname.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked +
-                             "tap 210 570\n"
-                             "wait BirthMonthPopup\nframes 10\ntap 430 640\n" +
-                             TavoProgramTest::kClosePromotion + kWeeklyBlitzPlay + "wait NameEntry\nframes 600\n",
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion + kWeeklyBlitzPlay +
+                             "wait NameEntry\nframes 600\n",
                          "--ask-consent --no-web-engine"),
               "");
     const std::string tracked =

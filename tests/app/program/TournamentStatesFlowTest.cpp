@@ -853,12 +853,12 @@ TEST_F(TournamentStatesFlowTest, TheLobbysFailedListAndItsHistoryAreTracked)
     });
     // Accept the terms, give no age, close the promotion; the lobby, its REFRESH (320, 470) and
     // its HISTORY (130, 275).
-    const std::string failure = RunProgram(
-        tp::kTermsAsked + "tap 210 570\nwait BirthMonthPopup\nframes 10\ntap 430 640\n" + tp::kClosePromotion + kLobby +
-            "texts " + At("failed.txt") + "\nwaitfile " + At("answering.flag") +
-            "\ntap 320 470\nframes 30\nidle\nframes 30\ntap 130 275\nwait CSTourHistory\nframes 30\ntexts " +
-            At("history.txt") + "\nwaitfile " + At("tracked.flag") + "\n",
-        "--ask-consent --no-web-engine");
+    const std::string failure =
+        RunProgram(tp::kTermsAcceptedNoAge + tp::kClosePromotion + kLobby + "texts " + At("failed.txt") +
+                       "\nwaitfile " + At("answering.flag") +
+                       "\ntap 320 470\nframes 30\nidle\nframes 30\ntap 130 275\nwait CSTourHistory\nframes 30\ntexts " +
+                       At("history.txt") + "\nwaitfile " + At("tracked.flag") + "\n",
+                   "--ask-consent --no-web-engine");
     server.join();
     ASSERT_EQ(failure, "");
     EXPECT_TRUE(tp::ShowsText(tp::ReadScreenTexts(At("failed.txt")), "GenericErrorText",
