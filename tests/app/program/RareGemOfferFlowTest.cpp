@@ -147,8 +147,9 @@ protected:
 };
 
 // A round with the accepted gem: the gem's own art group, asked for before the round, streams in
-// while the loadout shows, its data read over more than one frame; the gem's widget, made with
-// the board, then loads its every entry, once, as the round's own groups are, with no loading
+// while the loadout shows, its data read in the frames before the tap on PLAY (how many frames it
+// takes is the reading threads' pace, so only "at least one" is asserted); the gem's widget, made
+// with the board, then loads its every entry, once, as the round's own groups are, with no loading
 // error.
 TEST_F(RareGemOfferFlowTest, TheAcceptedGemsArtGroupStreamsInBeforeTheRoundAndLoadsEveryEntry)
 {
@@ -187,7 +188,11 @@ TEST_F(RareGemOfferFlowTest, TheAcceptedGemsArtGroupStreamsInBeforeTheRoundAndLo
     const std::string line = log.substr(at, log.find('\n', at) - at);
     const size_t reading = line.find(" frames, ");
     ASSERT_NE(reading, std::string::npos) << line;
-    EXPECT_GT(std::stoi(line.substr(reading + 9)), 1) << line;
+    const int frames = std::stoi(line.substr(streamed.size()));
+    const int readingFrames = std::stoi(line.substr(reading + 9));
+    EXPECT_EQ(line.find("waited for"), std::string::npos) << line << ": a forced load, not a stream";
+    EXPECT_GE(readingFrames, 1) << line;
+    EXPECT_LE(readingFrames, frames) << line;
     EXPECT_LT(at, log.find("group " + group + " loaded"));
 }
 

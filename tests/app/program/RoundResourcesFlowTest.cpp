@@ -140,8 +140,9 @@ TEST_F(RoundResourcesFlowTest, TheRoundsStartLoadsItsEffectsGroupAndAStarGemSpar
     }
     EXPECT_NE(log.find("round rules: "), std::string::npos) << "the round did not start";
     // They were queued while the loadout showed (not yet resident then) and streamed in over its
-    // frames, a step a frame, before the round's start asked for them: more than one frame each,
-    // some of them reading the group's data.
+    // frames, before the round's start asked for them: the report comes from a frame, not from a
+    // load that had to wait for the data (that one ends "then N steps waited for"). How many
+    // frames it took is the reading threads' pace, so only "at least one reading" is asserted.
     for (const char* group : {"EXP_GAMECORE", "EXP_GAMECOREGEMS"}) {
         const std::string mark = std::string("group ") + group + " streamed in over ";
         const size_t streamed = log.find(mark);
@@ -151,8 +152,10 @@ TEST_F(RoundResourcesFlowTest, TheRoundsStartLoadsItsEffectsGroupAndAStarGemSpar
         ASSERT_EQ(std::sscanf(log.c_str() + streamed + mark.size(), "%d frames, %d of them reading", &frames, &reading),
                   2)
             << log.substr(streamed, 120);
-        EXPECT_GE(frames, 2) << group << " came in one frame: a forced load, not a stream";
+        const std::string line = log.substr(streamed, log.find('\n', streamed) - streamed);
+        EXPECT_EQ(line.find("waited for"), std::string::npos) << line << ": a forced load, not a stream";
         EXPECT_GE(reading, 1) << group;
+        EXPECT_LE(reading, frames) << group;
     }
 
     // The board at rest draws the same picture frame after frame; once the swipe has made its
