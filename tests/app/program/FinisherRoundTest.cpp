@@ -461,6 +461,46 @@ TEST_F(FinisherRoundTest, WithTwoFinishersConfiguredTheOfferIsItsOwnPanelOpenedA
     EXPECT_EQ(last["isFinisherEnabled"].asString(), "1");
 }
 
+// The server's decisions may compare with "not equal" and "at most", which its default data never
+// does. A round offers the first finisher whose decision holds: ahead of the default one stands a
+// finisher of the same art whose decision holds only when the platform is not this one or the
+// score is at most -1, so it is never offered; the default one's holds when the platform is not
+// another one and the score is at most a billion, so it is.
+TEST_F(FinisherRoundTest, NotEqualAndAtMostDecisionsChooseTheFinisherTheRoundOffers)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    EditFinishers([](Json::Value& value) {
+        Json::Value& usual = value["configs"][0];
+        ASSERT_EQ(usual["decision"]["value"][0]["key"].asString(), "platform");
+        ASSERT_EQ(usual["decision"]["value"][0]["value"].asString(), "Ios");
+        ASSERT_EQ(usual["decision"]["value"][1]["key"].asString(), "thresholdScore");
+        Json::Value blocked = usual;
+        blocked["id"] = "finisher-blocked";
+        blocked["label"] = "Blocked Finisher";
+        Json::Value& either = blocked["decision"];
+        either["operation"] = "OR";
+        either["value"][0]["operation"] = "!=";
+        either["value"][1]["operation"] = "<=";
+        either["value"][1]["value"] = -1;
+        usual["decision"]["value"][0]["operation"] = "!=";
+        usual["decision"]["value"][0]["value"] = "Android";
+        usual["decision"]["value"][1]["operation"] = "<=";
+        usual["decision"]["value"][1]["value"] = 1000000000;
+        Json::Value configs(Json::arrayValue);
+        configs.append(blocked);
+        configs.append(usual);
+        value["configs"] = configs;
+    });
+    const std::string script =
+        TavoProgramTest::kClosePromotion + kToRound + "wait FinisherPopup\nframes 30\n" + kNoThanks + "wait GameEnd\n";
+    ASSERT_EQ(RunProgram(script), "");
+
+    const std::string log = Log();
+    EXPECT_NE(log.find("finisher configuration 0: 2 finishers"), std::string::npos) << log;
+    EXPECT_NE(log.find("finisher offered: finisher-default, passed on"), std::string::npos) << log;
+    EXPECT_EQ(log.find("finisher-blocked"), std::string::npos) << "its decision never holds";
+}
+
 // The + beside the offer's coin price opens the store on its coins.
 TEST_F(FinisherRoundTest, ThePlusBesideTheOffersCoinPriceOpensTheStoresCoins)
 {
