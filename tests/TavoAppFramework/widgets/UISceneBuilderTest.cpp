@@ -3,6 +3,7 @@
 #include <string>
 
 #include "TavoAppFramework/app/TouchRecord.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/widgets/UIButton.h"
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
@@ -169,6 +170,65 @@ TEST_F(UISceneBuilderTest, TouchesOnTheBuiltScene) {
     music->TouchBegan(&touch);
     music->TouchBegan(&touch);
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"check:music:1", "check:music:0"}));
+}
+
+// A description read into an element, parsed from its JSON text.
+struct Description {
+    Tavo::StructuredData tree;
+    explicit Description(std::string json)
+    {
+        Tavo::JsonReader reader;
+        EXPECT_TRUE(reader.Parse(json.data(), json.data() + json.size(), tree, nullptr)) << json;
+    }
+    const Tavo::UINode* Root() const { return tree.GetRoot(); }
+};
+
+// "BOUNDS" and "VISIBLE" keep what they do not name, and what is not of their type.
+TEST(UIElementDescriptionTest, BoundsAndVisibilityKeepWhatTheyDoNotNameOrCannotRead)
+{
+    struct Case {
+        const char* json;
+        Tavo::Rect bounds;
+        bool visible;
+    } const cases[] = {
+        {R"({"BOUNDS": {"x": 10, "w": 100}})", {10, 0, 100, 0}, true},
+        {R"({"BOUNDS": {"x": 10.5, "h": 7}})", {0, 0, 0, 7}, true},
+        {R"({"VISIBLE": 0})", {0, 0, 0, 0}, true},
+        {R"({"VISIBLE": false})", {0, 0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Tavo::UIButton button(nullptr);
+        ASSERT_TRUE(button.LoadProperties(Description(c.json).Root()));
+        EXPECT_EQ(Tavo::Rect(button.mX, button.mY, button.mWidth, button.mHeight), c.bounds);
+        EXPECT_EQ(button.mVisible, c.visible);
+    }
+}
+
+// A second description without "SOUND" silences the button, while its message stays; the look
+// follows the pointer off and back onto a held button, and one release over it sends one message.
+TEST(UIButtonTest, ASecondDescriptionDropsTheSoundKeepsTheMessageAndTheLookFollowsThePointer)
+{
+    Recorder recorder;
+    Tavo::UIButton button(&recorder);
+    ASSERT_TRUE(button.LoadProperties(Description(R"({"MSG": "go", "SOUND": "Play_tap"})").Root()));
+    EXPECT_EQ(button.sound, "Play_tap");
+    ASSERT_TRUE(button.LoadProperties(Description(R"({"BOUNDS": {"w": 50, "h": 20}})").Root()));
+    EXPECT_EQ(button.sound, "");
+    EXPECT_EQ(button.message, "go");
+    EXPECT_FALSE(button.LoadProperties(nullptr));
+
+    Tavo::TouchRecord touch;
+    button.TouchBegan(&touch);
+    EXPECT_EQ(button.currentImage, &button.downImage);
+    button.MouseLeave();
+    EXPECT_EQ(button.currentImage, &button.upImage);
+    button.MouseEnter();
+    EXPECT_EQ(button.currentImage, &button.downImage);
+    button.mHovered = true;
+    button.TouchEnded(&touch);
+    EXPECT_EQ(button.currentImage, &button.upImage);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"msg:go"}));
 }
 
 TEST(UISliderTest, VerticalSliderFillsFromTheBottom) {
