@@ -303,6 +303,91 @@ std::size_t AnimSlotsInTree(const Tavo::VASpriteInst* inst) {
     return n;
 }
 
+// Children's clocks: a sprite object at time scale 2 runs at half its parent's speed and its own
+// such child at a quarter; one that leaves its parent's stage and comes back starts again from
+// its frame 0. (The shipped animations nest sprites at time scale 1 and never take one off.)
+TEST_F(AnimFixture, ChildClocksRunByTheirTimeScaleAndRestartWhenTheyComeBackOnStage)
+{
+    AnimFileWriter w;
+    w.Header(6).I16(1).Image("ball.png").I16(2);
+    w.Sprite("inner", 100, 10, 0, 9).U8(0x02).U8(1).AddImageObject(1, 0);
+    for (int f = 1; f < 10; ++f)
+        w.U8(0);
+    w.Sprite("middle", 100, 10, 0, 9).U8(0x02).U8(1).AddSpriteObject(1, 0, 2.0);
+    for (int f = 1; f < 10; ++f)
+        w.U8(0);
+    // The main timeline: the middle sprite on stage from frame 0, off at 10, back at 20.
+    w.U8(1).Sprite("main", 100, 40, 0, 39);
+    for (int f = 0; f < 40; ++f) {
+        if (f == 0 || f == 20)
+            w.U8(0x02).U8(1).AddSpriteObject(1, 1, 2.0);
+        else if (f == 10)
+            w.U8(0x01).U8(1).I16(1);
+        else
+            w.U8(0);
+    }
+    ASSERT_TRUE(Load(w)) << anim.mError;
+    ASSERT_TRUE(anim.Play(0, true));
+    const Tavo::VASpriteInst* main = anim.mMainInst.get();
+    ASSERT_EQ(main->slots.size(), 2u);
+    const Tavo::VASpriteInst* middle = main->slots[1].child.get();
+    ASSERT_NE(middle, nullptr);
+    ASSERT_EQ(middle->slots.size(), 2u);
+    const Tavo::VASpriteInst* inner = middle->slots[1].child.get();
+    ASSERT_NE(inner, nullptr);
+    for (int i = 0; i < 2; ++i)
+        anim.Update();
+    const float mainAt = main->frameTime, middleAt = middle->frameTime, innerAt = inner->frameTime;
+    for (int i = 0; i < 6; ++i)
+        anim.Update();
+    EXPECT_FLOAT_EQ(main->frameTime - mainAt, 6.0f);
+    EXPECT_FLOAT_EQ(middle->frameTime - middleAt, 3.0f);
+    EXPECT_FLOAT_EQ(inner->frameTime - innerAt, 1.5f);
+    // Off the stage from frame 10 its clock stands; back at frame 20 it starts from 0.
+    while (main->Frame() < 12)
+        anim.Update();
+    const float standing = middle->frameTime;
+    EXPECT_GT(standing, 4.0f);
+    while (main->Frame() < 19)
+        anim.Update();
+    EXPECT_FLOAT_EQ(middle->frameTime, standing);
+    anim.Update();
+    ASSERT_EQ(main->Frame(), 20);
+    EXPECT_FLOAT_EQ(middle->frameTime, 0.0f);
+    anim.Update();
+    EXPECT_FLOAT_EQ(middle->frameTime, 0.5f);
+}
+
+// Without a main sprite a label names the sprite to play, ignoring case, from its work-area
+// start; a name no sprite has plays the first one.
+TEST_F(AnimFixture, ALabelOfAFileWithoutAMainSpritePlaysTheSpriteOfThatName)
+{
+    AnimFileWriter w;
+    w.Header(6).I16(1).Image("ball.png").I16(2);
+    for (const char* name : {"Walk", "Idle"}) {
+        w.Sprite(name, 100, 10, 3, 5).U8(0x02).U8(1).AddImageObject(1, 0);
+        for (int f = 1; f < 10; ++f)
+            w.U8(0);
+    }
+    w.U8(0);
+    ASSERT_TRUE(Load(w)) << anim.mError;
+    struct Case {
+        const char* label;
+        const char* sprite;
+    };
+    for (const Case& c : {Case{"idle", "Idle"}, Case{"IDLE", "Idle"}, Case{"run", "Walk"}, Case{"walk", "Walk"}}) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(anim.PlayLabel(c.label, true));
+        ASSERT_NE(anim.mMainInst->sprite, nullptr);
+        ASSERT_NE(anim.mMainInst->sprite->name, nullptr);
+        EXPECT_EQ(*anim.mMainInst->sprite->name, c.sprite);
+        EXPECT_EQ(anim.mMainInst->Frame(), 3);
+        EXPECT_TRUE(anim.IsActive());
+        anim.Update();
+        EXPECT_EQ(anim.mMainInst->Frame(), 4);
+    }
+}
+
 TEST_F(AnimFixture, FastNestedSpritesKeepTheirClocksInRange) {
     // Three levels at the smallest time scale taken: the innermost runs a million frames an update.
     ASSERT_TRUE(Load(AnimNestedFile(3, 1, 1.0 / 256))) << anim.mError;
