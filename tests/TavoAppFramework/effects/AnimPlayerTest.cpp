@@ -213,6 +213,65 @@ TEST_F(AnimFixture, DrawsImagesWithTheirMatrices) {
         "1 0 34 / 0 1 4 at 0,0 src 0,0,8,8 a255 m1"}));
 }
 
+// Interpolated drawing tells a move from a jump: an object at 0, 0, 100, 100 on four frames
+// stands at 0 until half-way through the second frame and at 100 from there, while one at 0,
+// 10, 20, 30 glides; an object whose slot's extra alpha is 0 is not drawn. (Nothing in the
+// program turns interpolation on.)
+TEST_F(AnimFixture, InterpolationJumpsWhereTheMotionJumpsAndAClearSlotDrawsNothing)
+{
+    const auto file = [](std::initializer_list<int> xs) {
+        AnimFileWriter w;
+        w.Header(6).I16(1).Image("ball.png").I16(0).U8(1).Sprite("main", 100, 4, 0, 3);
+        bool first = true;
+        for (int x : xs) {
+            w.U8(first ? 0x06 : 0x04);
+            if (first)
+                w.U8(1).AddImageObject(1, 0);
+            w.U8(1).MoveTo(1, x, 0);
+            first = false;
+        }
+        return w;
+    };
+    AnimMatrixHost host;
+    TavoTest::ScopedImageHost scoped(&host);
+    Tavo::MemoryImage dest;
+    dest.Create(64, 64);
+    Tavo::Graphics g(&dest);
+    struct Case {
+        const char* name;
+        std::initializer_list<int> xs;
+        const char* early;
+        const char* late;
+    };
+    const Case cases[] = {
+        {"a jump",
+         {0, 0, 100, 100},
+         "1 0 4 / 0 1 4 at 0,0 src 0,0,8,8 a255 m0",
+         "1 0 104 / 0 1 4 at 0,0 src 0,0,8,8 a255 m0"},
+        {"a glide",
+         {0, 10, 20, 30},
+         "1 0 18 / 0 1 4 at 0,0 src 0,0,8,8 a255 m0",
+         "1 0 20 / 0 1 4 at 0,0 src 0,0,8,8 a255 m0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Load(file(c.xs))) << anim.mError;
+        anim.mInterpolate = true;
+        ASSERT_TRUE(anim.Play(1, false));
+        host.device.Clear();
+        anim.UpdateF(0.4f);
+        anim.Draw(&g);
+        anim.UpdateF(0.2f);
+        anim.Draw(&g);
+        EXPECT_EQ(host.device.mCalls, (std::vector<std::string>{c.early, c.late}));
+        anim.mMainInst->slots[1].extraColor.mAlpha = 0;
+        host.device.Clear();
+        anim.Draw(&g);
+        EXPECT_TRUE(host.device.mCalls.empty());
+        anim.Clear();
+    }
+}
+
 TEST_F(AnimFixture, RefusesMalformedFiles) {
     struct Case { const char* name; AnimFileWriter file; const char* error; };
     auto withFrame = [](auto body) {
