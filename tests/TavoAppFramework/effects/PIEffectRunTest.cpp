@@ -767,14 +767,18 @@ TEST(PIEffectRun, AnAreaEmittersPictureMasksWhereItsParticlesStart)
             EXPECT_EQ(rejected, (index == 0) != inverted) << index;
         }
     }
-    // Spawning at random over the area: only the opaque half keeps its particles.
+    // Spawning at random over the area: only the opaque half keeps its particles, in the loaded
+    // effect and in a copy of it, as every user of a loaded effect plays one.
     TableImageEffect effect;
     ASSERT_TRUE(load(effect, 0, false)) << effect.GetError();
-    for (int i = 0; i < 20; ++i)
-        effect.Update();
-    ASSERT_GT(effect.CountParticles(), 10);
-    for (Tavo::Particle* p = FirstParticle(effect); p; p = p->next)
-        EXPECT_GE(p->origin.x, 50.0f - 1e-3f) << p->spawnIndex;
+    Tavo::PIEffect copy(effect);
+    for (Tavo::PIEffect* played : {static_cast<Tavo::PIEffect*>(&effect), &copy}) {
+        for (int i = 0; i < 20; ++i)
+            played->Update();
+        ASSERT_GT(played->CountParticles(), 10);
+        for (Tavo::Particle* p = FirstParticle(*played); p; p = p->next)
+            EXPECT_GE(p->origin.x, 50.0f - 1e-3f) << p->spawnIndex;
+    }
 }
 
 // The emission's amount: at 100 ticks a second, 50 a second at half density add a quarter a
