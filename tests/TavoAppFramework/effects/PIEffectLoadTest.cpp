@@ -580,6 +580,22 @@ TEST(PIEffectOverLife, GradientsAndSharedTables)
     EXPECT_EQ(Tavo::BuildOverLifeTable(w, h, v, wt, s, m, colours, alphas, 0, 0), t);
 }
 
+// A repeated gradient runs again over the life: with one repeat the colour reaches its end half
+// way (sample 16 at 1.0), starts over (sample 17 at 0.0625) and ends at its start (sample 32 at
+// 0.0); the alpha, not repeated, fades once. No shipped particle type repeats its gradients.
+TEST(PIEffectOverLife, ARepeatedGradientRunsAgainOverTheLife)
+{
+    Tavo::KeyedCurve w, h, v, wt, s, m;
+    const std::vector<Tavo::ColorPoint> colours = {{0xFF000000u, 0.0f}, {0xFFFFFFFFu, 1.0f}};
+    const std::vector<Tavo::AlphaPoint> alphas = {{255, 0.0f}, {0, 1.0f}};
+    const Tavo::OverLifeTable* t = Tavo::BuildOverLifeTable(w, h, v, wt, s, m, colours, alphas, 1, 0);
+    EXPECT_EQ(t->samples[16].color & 0x00FFFFFFu, 0x00FFFFFFu);
+    EXPECT_EQ(t->samples[17].color & 0x00FFFFFFu, 0x000F0F0Fu);  // a sixteenth of 255, kept in 8 bits
+    EXPECT_EQ(t->samples[32].color & 0x00FFFFFFu, 0u);
+    EXPECT_EQ(t->samples[16].color >> 24, 127u);
+    EXPECT_EQ(t->samples[32].color >> 24, 0u);
+}
+
 TEST(PIEffectOverLife, EffectsLoadOnSeveralThreads)
 {
     WEffect fx = TavoTest::SimpleEffect(20.0f, 2.0f);
