@@ -527,6 +527,57 @@ TEST(PIEffectCurves, CompactKeysLeaveOutWhatTheirFlagsSay)
     }
 }
 
+// A tagged file's keys under another class: a curve's key of an unknown class is skipped (its
+// slot keeps zeros), a point key under another tag is read on; only the first error is kept.
+TEST(PIEffectCurves, TaggedKeysOfAnotherClassAreSkippedOrReadOnWithTheFirstError)
+{
+    TavoTest::EffectFileWriter w(false);
+    w.I16(2);
+    w.Tag("CWrong");
+    w.Tag("CDataKey");
+    w.I32(5);
+    w.F32(7.0f);
+    for (int i = 0; i < 4; ++i)
+        w.F32(0.0f);
+    w.I32(0);
+    w.I32(1);  // linear
+    w.I16(1);
+    w.Tag("CKey");
+    w.I32(3);
+    w.F32(1.0f);
+    w.F32(2.0f);
+    Tavo::PIEffect effect;
+    BeginBytes(effect, w.bytes, false);
+    Tavo::KeyedCurve curve;
+    effect.ReadKeyedCurve(&curve);
+    EXPECT_EQ(effect.GetError(), "CDataKey or CDataOverLifeKey expected");
+    ASSERT_EQ(curve.keys.size(), 2u);
+    EXPECT_FLOAT_EQ(curve.keys[0].time, 0.0f);
+    EXPECT_FLOAT_EQ(curve.keys[0].value, 0.0f);
+    EXPECT_FLOAT_EQ(curve.keys[1].time, 5.0f);
+    EXPECT_FLOAT_EQ(curve.keys[1].value, 7.0f);
+    Tavo::PointCurve points;
+    effect.ReadPointKeys(points);
+    EXPECT_FALSE(effect.ReadFailed());
+    ASSERT_EQ(points.keys.size(), 1u);
+    EXPECT_FLOAT_EQ(points.keys[0].time, 3.0f);
+    EXPECT_FLOAT_EQ(points.keys[0].y, 2.0f);
+    EXPECT_EQ(effect.GetError(), "CDataKey or CDataOverLifeKey expected");
+    // Alone, the point key's tag gives the error.
+    TavoTest::EffectFileWriter alone(false);
+    alone.I16(1);
+    alone.Tag("CKey");
+    alone.I32(3);
+    alone.F32(1.0f);
+    alone.F32(2.0f);
+    Tavo::PIEffect second;
+    BeginBytes(second, alone.bytes, false);
+    Tavo::PointCurve read;
+    second.ReadPointKeys(read);
+    EXPECT_EQ(second.GetError(), "Expected 'CPointKey'");
+    EXPECT_EQ(read.keys.size(), 1u);
+}
+
 // A smooth position track follows its cubic by time (the track's parameter is its key times),
 // a linear one runs straight; the cursor's fingerprint sums the file's words.
 TEST(PIEffectCurves, ASmoothPositionTrackBendsAndTheFingerprintCoversTheBytes)
