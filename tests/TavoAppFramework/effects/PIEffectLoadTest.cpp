@@ -52,6 +52,27 @@ TEST(PIEffectLoad, CompactEffectLoadsItsRecords)
     EXPECT_EQ(effect.images["spark.png"]->mNumRows, 1);
 }
 
+// An inset texture shrinks each cell by a pixel on every side: frame 5 of 8 in 2 rows over
+// 256 x 128 is the rectangle (65, 65, 62, 62). No shipped texture is inset.
+TEST(PIEffectLoad, AnInsetTexturesFramesStayAPixelInsideTheirCells)
+{
+    WEffect fx = TavoTest::SimpleEffect(20.0f, 2.0f);
+    fx.textures[0].frameCount = 8;
+    fx.textures[0].rows = 2;
+    fx.textures[0].inset = true;
+    TableImageEffect effect;
+    effect.images["spark.png"] = TavoTest::SolidImage(256, 128, 0xFFFFFFFFu);
+    ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+    EXPECT_EQ(effect.definition->textures[0]->insetFrames, 1);
+    const Tavo::TextureFrame& f5 = effect.definition->textures[0]->frames.at(5);
+    EXPECT_FLOAT_EQ(f5.uMin, 65.0f / 256.0f);
+    EXPECT_FLOAT_EQ(f5.vMin, 65.0f / 128.0f);
+    EXPECT_FLOAT_EQ(f5.uMax, 127.0f / 256.0f);
+    EXPECT_FLOAT_EQ(f5.vMax, 127.0f / 128.0f);
+    EXPECT_FLOAT_EQ(f5.maxSide, 62.0f);
+    EXPECT_FLOAT_EQ(f5.sizeX, 1.0f);
+}
+
 TEST(PIEffectLoad, TheLoadsStagesLeaveBreadcrumbsWhenASinkIsSet)
 {
     std::vector<std::string> lines;
