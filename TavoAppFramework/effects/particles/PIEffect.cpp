@@ -133,12 +133,15 @@ PIEffect::PIEffect(const PIEffect& other)
     ++definition->refCount;
     BuildInstances();
     // Each emitter keeps the colour it was tinted with (the file's, or one a caller gave the
-    // source); the rest of its run-time state starts afresh.
+    // source) and its own picture, which masks an area emitter: every effect on screen is a
+    // copy of the loaded one. The rest of its run-time state starts afresh.
     for (std::size_t i = 0; i < layerInstances.size() && i < other.layerInstances.size(); ++i) {
         std::vector<EmitterInstance>& emitters = layerInstances[i].emitters;
         const std::vector<EmitterInstance>& source = other.layerInstances[i].emitters;
-        for (std::size_t j = 0; j < emitters.size() && j < source.size(); ++j)
+        for (std::size_t j = 0; j < emitters.size() && j < source.size(); ++j) {
             emitters[j].tint = source[j].tint;
+            emitters[j].image = source[j].image;
+        }
     }
     UpdateEmitterFlags();
 }

@@ -213,6 +213,65 @@ TEST_F(AnimFixture, DrawsImagesWithTheirMatrices) {
         "1 0 34 / 0 1 4 at 0,0 src 0,0,8,8 a255 m1"}));
 }
 
+// Interpolated drawing tells a move from a jump: an object at 0, 0, 100, 100 on four frames
+// stands at 0 until half-way through the second frame and at 100 from there, while one at 0,
+// 10, 20, 30 glides; an object whose slot's extra alpha is 0 is not drawn. (Nothing in the
+// program turns interpolation on.)
+TEST_F(AnimFixture, InterpolationJumpsWhereTheMotionJumpsAndAClearSlotDrawsNothing)
+{
+    const auto file = [](std::initializer_list<int> xs) {
+        AnimFileWriter w;
+        w.Header(6).I16(1).Image("ball.png").I16(0).U8(1).Sprite("main", 100, 4, 0, 3);
+        bool first = true;
+        for (int x : xs) {
+            w.U8(first ? 0x06 : 0x04);
+            if (first)
+                w.U8(1).AddImageObject(1, 0);
+            w.U8(1).MoveTo(1, x, 0);
+            first = false;
+        }
+        return w;
+    };
+    AnimMatrixHost host;
+    TavoTest::ScopedImageHost scoped(&host);
+    Tavo::MemoryImage dest;
+    dest.Create(64, 64);
+    Tavo::Graphics g(&dest);
+    struct Case {
+        const char* name;
+        std::initializer_list<int> xs;
+        const char* early;
+        const char* late;
+    };
+    const Case cases[] = {
+        {"a jump",
+         {0, 0, 100, 100},
+         "1 0 4 / 0 1 4 at 0,0 src 0,0,8,8 a255 m0",
+         "1 0 104 / 0 1 4 at 0,0 src 0,0,8,8 a255 m0"},
+        {"a glide",
+         {0, 10, 20, 30},
+         "1 0 18 / 0 1 4 at 0,0 src 0,0,8,8 a255 m0",
+         "1 0 20 / 0 1 4 at 0,0 src 0,0,8,8 a255 m0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Load(file(c.xs))) << anim.mError;
+        anim.mInterpolate = true;
+        ASSERT_TRUE(anim.Play(1, false));
+        host.device.Clear();
+        anim.UpdateF(0.4f);
+        anim.Draw(&g);
+        anim.UpdateF(0.2f);
+        anim.Draw(&g);
+        EXPECT_EQ(host.device.mCalls, (std::vector<std::string>{c.early, c.late}));
+        anim.mMainInst->slots[1].extraColor.mAlpha = 0;
+        host.device.Clear();
+        anim.Draw(&g);
+        EXPECT_TRUE(host.device.mCalls.empty());
+        anim.Clear();
+    }
+}
+
 TEST_F(AnimFixture, RefusesMalformedFiles) {
     struct Case { const char* name; AnimFileWriter file; const char* error; };
     auto withFrame = [](auto body) {
@@ -301,6 +360,91 @@ std::size_t AnimSlotsInTree(const Tavo::VASpriteInst* inst) {
         if (slot.child != nullptr)
             n += AnimSlotsInTree(slot.child.get());
     return n;
+}
+
+// Children's clocks: a sprite object at time scale 2 runs at half its parent's speed and its own
+// such child at a quarter; one that leaves its parent's stage and comes back starts again from
+// its frame 0. (The shipped animations nest sprites at time scale 1 and never take one off.)
+TEST_F(AnimFixture, ChildClocksRunByTheirTimeScaleAndRestartWhenTheyComeBackOnStage)
+{
+    AnimFileWriter w;
+    w.Header(6).I16(1).Image("ball.png").I16(2);
+    w.Sprite("inner", 100, 10, 0, 9).U8(0x02).U8(1).AddImageObject(1, 0);
+    for (int f = 1; f < 10; ++f)
+        w.U8(0);
+    w.Sprite("middle", 100, 10, 0, 9).U8(0x02).U8(1).AddSpriteObject(1, 0, 2.0);
+    for (int f = 1; f < 10; ++f)
+        w.U8(0);
+    // The main timeline: the middle sprite on stage from frame 0, off at 10, back at 20.
+    w.U8(1).Sprite("main", 100, 40, 0, 39);
+    for (int f = 0; f < 40; ++f) {
+        if (f == 0 || f == 20)
+            w.U8(0x02).U8(1).AddSpriteObject(1, 1, 2.0);
+        else if (f == 10)
+            w.U8(0x01).U8(1).I16(1);
+        else
+            w.U8(0);
+    }
+    ASSERT_TRUE(Load(w)) << anim.mError;
+    ASSERT_TRUE(anim.Play(0, true));
+    const Tavo::VASpriteInst* main = anim.mMainInst.get();
+    ASSERT_EQ(main->slots.size(), 2u);
+    const Tavo::VASpriteInst* middle = main->slots[1].child.get();
+    ASSERT_NE(middle, nullptr);
+    ASSERT_EQ(middle->slots.size(), 2u);
+    const Tavo::VASpriteInst* inner = middle->slots[1].child.get();
+    ASSERT_NE(inner, nullptr);
+    for (int i = 0; i < 2; ++i)
+        anim.Update();
+    const float mainAt = main->frameTime, middleAt = middle->frameTime, innerAt = inner->frameTime;
+    for (int i = 0; i < 6; ++i)
+        anim.Update();
+    EXPECT_FLOAT_EQ(main->frameTime - mainAt, 6.0f);
+    EXPECT_FLOAT_EQ(middle->frameTime - middleAt, 3.0f);
+    EXPECT_FLOAT_EQ(inner->frameTime - innerAt, 1.5f);
+    // Off the stage from frame 10 its clock stands; back at frame 20 it starts from 0.
+    while (main->Frame() < 12)
+        anim.Update();
+    const float standing = middle->frameTime;
+    EXPECT_GT(standing, 4.0f);
+    while (main->Frame() < 19)
+        anim.Update();
+    EXPECT_FLOAT_EQ(middle->frameTime, standing);
+    anim.Update();
+    ASSERT_EQ(main->Frame(), 20);
+    EXPECT_FLOAT_EQ(middle->frameTime, 0.0f);
+    anim.Update();
+    EXPECT_FLOAT_EQ(middle->frameTime, 0.5f);
+}
+
+// Without a main sprite a label names the sprite to play, ignoring case, from its work-area
+// start; a name no sprite has plays the first one.
+TEST_F(AnimFixture, ALabelOfAFileWithoutAMainSpritePlaysTheSpriteOfThatName)
+{
+    AnimFileWriter w;
+    w.Header(6).I16(1).Image("ball.png").I16(2);
+    for (const char* name : {"Walk", "Idle"}) {
+        w.Sprite(name, 100, 10, 3, 5).U8(0x02).U8(1).AddImageObject(1, 0);
+        for (int f = 1; f < 10; ++f)
+            w.U8(0);
+    }
+    w.U8(0);
+    ASSERT_TRUE(Load(w)) << anim.mError;
+    struct Case {
+        const char* label;
+        const char* sprite;
+    };
+    for (const Case& c : {Case{"idle", "Idle"}, Case{"IDLE", "Idle"}, Case{"run", "Walk"}, Case{"walk", "Walk"}}) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(anim.PlayLabel(c.label, true));
+        ASSERT_NE(anim.mMainInst->sprite, nullptr);
+        ASSERT_NE(anim.mMainInst->sprite->name, nullptr);
+        EXPECT_EQ(*anim.mMainInst->sprite->name, c.sprite);
+        EXPECT_EQ(anim.mMainInst->Frame(), 3);
+        EXPECT_TRUE(anim.IsActive());
+        anim.Update();
+        EXPECT_EQ(anim.mMainInst->Frame(), 4);
+    }
 }
 
 TEST_F(AnimFixture, FastNestedSpritesKeepTheirClocksInRange) {

@@ -44,6 +44,8 @@ protected:
         w.U8(0).U8(0x10);
         std::ofstream(dir / "Bundle" / "anims" / "a.vam", std::ios::binary)
             .write(reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
+        // A mod file beside it that names it, with a remap that runs before it is read.
+        std::ofstream(dir / "Bundle" / "anims" / "b.txt") << "Remap \"x*\" \"y*\"\nSetVamFile a.vam\n";
         Tavo::AppFolderLayout layout;
         layout.mRoot = dir.string() + "/";
         driver = std::make_unique<Tavo::DiskFileDriver>(layout);
@@ -52,9 +54,11 @@ protected:
         manager = std::make_unique<Tavo::ResourceManager>(ServicesFor(files, images));
         Tavo::SetAppResourceManager(manager.get());
         Tavo::VexAnim::InstallResourceLoader(*manager);
-        files["res.rton"] = WriteRton(Manifest(
-            {Simple("Anims", {Res("VexAnim", PathOf({"anims", "a.vam"}), "ANIM_A", 1)}),
-             Simple("Missing", {Res("VexAnim", PathOf({"anims", "gone.vam"}), "ANIM_GONE", 2)})}));
+        files["res.rton"] =
+            WriteRton(Manifest({Simple("Anims", {Res("VexAnim", PathOf({"anims", "a.vam"}), "ANIM_A", 1)}),
+                                Simple("Missing", {Res("VexAnim", PathOf({"anims", "gone.vam"}), "ANIM_GONE", 2)}),
+                                Simple("Mods", {Res("VexAnim", PathOf({"anims", "b.txt"}), "ANIM_B", 3),
+                                                Res("VexAnim", PathOf({"anims", "a"}), "ANIM_A_BARE", 4)})}));
         ASSERT_TRUE(manager->Init(640, 640, {}, "", "res.rton", 0)) << manager->GetError();
     }
     void TearDown() override {
@@ -84,6 +88,26 @@ TEST_F(AnimResourceEntries, EntriesLoadAnimationsThatClonesPlay) {
         copy->Update();
     EXPECT_EQ(copy->mMainInst->Frame(), 1);
     EXPECT_EQ(resource->mMainInst->sprite, nullptr);  // the resource itself never played
+}
+
+// An entry may name a mod file (".txt"), which names the binary file beside it, or a name
+// without an extension, which is the binary file of that name. The shipped entries all name
+// ".vam" files.
+TEST_F(AnimResourceEntries, AModFileEntryLoadsTheAnimationItNamesAndABareNameItsBinaryFile)
+{
+    ASSERT_TRUE(manager->FindGroup("Mods")->Load()) << manager->GetError();
+    for (std::int32_t id : {3, 4}) {
+        SCOPED_TRACE(id);
+        Tavo::RtObject* object = Tavo::RtDb::GetInstance().GetObject(Tavo::MakeResourceRtId(id));
+        ASSERT_NE(object, nullptr);
+        ASSERT_TRUE(object->IsA(Tavo::VexAnim::StaticRtClass()));
+        auto* resource = static_cast<Tavo::VexAnim*>(object);
+        EXPECT_TRUE(resource->mLoaded);
+        EXPECT_EQ(resource->mAnimRect.mWidth, 80);
+        EXPECT_EQ(resource->GetLabelFrame("intro"), 0);
+        EXPECT_EQ(resource->mVamFileName, id == 3 ? "a.vam" : "");
+        EXPECT_EQ(resource->mRemaps.size(), id == 3 ? 1u : 0u);
+    }
 }
 
 TEST_F(AnimResourceEntries, MissingFileFailsTheEntryWithItsPath) {

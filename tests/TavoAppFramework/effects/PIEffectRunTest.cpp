@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "EffectTestSupport.h"
@@ -429,10 +431,10 @@ TEST(PIEffectRun, ColourMapColoursTheParticleWhereItIs)
     }
 }
 
-// Startup state block: version 1, the frame, one emitter record with `particles` particles.
-std::vector<std::uint8_t> StartBlock(float frame, std::int32_t particles, std::int16_t typeIndex)
+// Startup state block: version 1, the frame, one emitter record announcing `particles`
+// particles (their records follow).
+void StartBlockEmitter(TavoTest::EffectFileWriter& w, float frame, std::int32_t particles)
 {
-    TavoTest::EffectFileWriter w(true);
     w.I16(1);
     w.F32(frame);
     w.U8(0);  // no transform
@@ -444,17 +446,41 @@ std::vector<std::uint8_t> StartBlock(float frame, std::int32_t particles, std::i
     w.I32(0);
     w.I32(0);  // emitter particles
     w.I32(particles);
+}
+
+// A point of a state record: two doubles.
+void StartBlockPoint(TavoTest::EffectFileWriter& w, double x, double y)
+{
+    for (double d : {x, y}) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, 8);
+        w.I32(static_cast<std::int32_t>(bits & 0xFFFFFFFFu));
+        w.I32(static_cast<std::int32_t>(bits >> 32));
+    }
+}
+
+// The block as the file holds it: its size, then its bytes.
+std::vector<std::uint8_t> SizedStartBlock(const std::vector<std::uint8_t>& body)
+{
+    TavoTest::EffectFileWriter sized(true);
+    sized.I32(static_cast<std::int32_t>(body.size()));
+    std::vector<std::uint8_t> block = sized.bytes;
+    block.insert(block.end(), body.begin(), body.end());
+    return block;
+}
+
+// Startup state block of one emitter with `particles` particles (one record at most).
+std::vector<std::uint8_t> StartBlock(float frame, std::int32_t particles, std::int16_t typeIndex)
+{
+    TavoTest::EffectFileWriter w(true);
+    StartBlockEmitter(w, frame, particles);
     if (particles == 1) {
         w.I16(typeIndex);
         for (float v : {0.25f, 2.0f, 0.5f, 1.0f})
             w.F32(v);
-        for (int i = 0; i < 6; ++i) {
-            double d = 7.0 + i;
-            std::uint64_t bits;
-            std::memcpy(&bits, &d, 8);
-            w.I32(static_cast<std::int32_t>(bits & 0xFFFFFFFFu));
-            w.I32(static_cast<std::int32_t>(bits >> 32));
-        }
+        StartBlockPoint(w, 7.0, 8.0);
+        StartBlockPoint(w, 9.0, 10.0);
+        StartBlockPoint(w, 11.0, 12.0);
         w.F32(0.0f);
         w.I16(0x0011);
         w.F32(3.0f);
@@ -462,12 +488,7 @@ std::vector<std::uint8_t> StartBlock(float frame, std::int32_t particles, std::i
         w.F32(5.0f);
         w.F32(6.0f);
     }
-    std::vector<std::uint8_t> block;
-    TavoTest::EffectFileWriter sized(true);
-    sized.I32(static_cast<std::int32_t>(w.bytes.size()));
-    block = sized.bytes;
-    block.insert(block.end(), w.bytes.begin(), w.bytes.end());
-    return block;
+    return SizedStartBlock(w.bytes);
 }
 
 TEST(PIEffectRun, StartStateRestoresItsParticles)
@@ -502,6 +523,79 @@ TEST(PIEffectRun, StartStateAtFrameZeroStartsNormally)
     effect.Update();
     EXPECT_GT(effect.frameNum, first);
     EXPECT_GT(effect.CountParticles(), 0);
+}
+
+// A particle record carries more when its type needs it: the offset and angle of an attached
+// type, the gradient position of a type coloured from its gradient, the frame of a type that
+// starts on a random one and, in a layer with a deflector, its jitter. No shipped effect has a
+// start state; this one has two such particles, whose colours the cycle of the type's points
+// gives by their places.
+TEST(PIEffectRun, StartStateParticlesReadWhatTheirTypesAndLayerAdd)
+{
+    TavoTest::EffectFileWriter w(true);
+    StartBlockEmitter(w, 12.5f, 2);
+    for (int particle = 0; particle < 2; ++particle) {
+        w.I16(0);
+        for (float v : {0.25f, 2.0f, 0.5f, 1.0f})
+            w.F32(v);
+        StartBlockPoint(w, 7.0, 8.0);    // position
+        StartBlockPoint(w, 9.0, 10.0);   // velocity
+        StartBlockPoint(w, 11.0, 12.0);  // origin
+        StartBlockPoint(w, 13.0, 14.0);  // the attached type's offset
+        w.F32(0.75f);                    // its emitter angle
+        w.F32(0.5f);                     // angle
+        w.I16(0x0105);                   // variations 0, 2 and 8
+        for (float v : {3.0f, 4.0f, 5.0f})
+            w.F32(v);
+        w.F32(6.0f);  // scale
+        w.F32(7.0f);
+        w.F32(0.625f);                                 // gradient position
+        w.I16(0x1234);                                 // a start frame, drawn again
+        w.F32(0.375f + static_cast<float>(particle));  // jitter
+    }
+    WEffect fx = TavoTest::SimpleEffect(0.0f, 1.0f);
+    fx.version = 1;
+    fx.startState = SizedStartBlock(w.bytes);
+    TavoTest::WParticleType& type = fx.emitterTypes[0].types[0];
+    type.attachedToEmitter = true;
+    type.attachAmount = 1.0f;
+    type.birthColorFromGradient = true;
+    type.randomStartFrame = true;
+    type.birthColorCycle = true;
+    type.birthColorCycleStep = 1;
+    type.colorPoints = {{0x102030, 0.0f}, {0x405060, 1.0f}};
+    fx.textures[0].frameCount = 4;
+    fx.textures[0].rows = 2;
+    TavoTest::WDeflector deflector;
+    deflector.points = {{{0, -500.0f, -500.0f}}, {{0, -400.0f, -500.0f}}};
+    fx.layers[0].deflectors.push_back(deflector);
+    TableImageEffect effect;
+    ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+    effect.Update();
+    EXPECT_FLOAT_EQ(effect.frameNum, 12.5f);
+    ASSERT_EQ(effect.CountParticles(), 2);
+    int place = 0;
+    for (Tavo::Particle* p = FirstParticle(effect); p; p = p->next, ++place) {
+        SCOPED_TRACE(place);
+        EXPECT_EQ(p->spawnIndex, place);
+        EXPECT_FLOAT_EQ(p->shapeOffset.x, 13.0f);
+        EXPECT_FLOAT_EQ(p->shapeOffset.y, 14.0f);
+        EXPECT_FLOAT_EQ(p->spawnEmitterAngle, 0.75f);
+        EXPECT_FLOAT_EQ(p->angle, 0.5f);
+        EXPECT_FLOAT_EQ(p->motionRandomVar, 3.0f);
+        EXPECT_FLOAT_EQ(p->velocityVar, 0.0f);
+        EXPECT_FLOAT_EQ(p->weightVar, 4.0f);
+        EXPECT_FLOAT_EQ(p->zoomVar, 5.0f);
+        EXPECT_FLOAT_EQ(p->size.x, 6.0f);
+        EXPECT_FLOAT_EQ(p->size.y, 7.0f);
+        EXPECT_FLOAT_EQ(p->colorRandom, 0.625f);
+        EXPECT_FLOAT_EQ(p->jitter, 0.375f + static_cast<float>(place));
+        EXPECT_EQ(p->colorMask, 0xFF000000u);
+        EXPECT_EQ(p->colorBits, place == 0 ? 0x102030u : 0x405060u);
+        EXPECT_GE(p->startFrame, 0);
+        EXPECT_LT(p->startFrame, 32768);
+        EXPECT_EQ(p->imageFrame, p->startFrame % 4);
+    }
 }
 
 TEST(PIEffectRun, StartStateThatDoesNotFitIsRefused)
@@ -557,6 +651,244 @@ TEST(PIEffectRun, CircleEmitterSpacesParticlesEvenly)
         EXPECT_NEAR(q.x, expected[i][0], 1e-3f) << i;
         EXPECT_NEAR(q.y, expected[i][1], 1e-3f) << i;
     }
+}
+
+// Every emitter shape of the editor, at its evenly spaced points (the shipped effects use only
+// the emitter's own point and random areas): where each particle starts relative to the emitter
+// at (50, 50), and the direction a line or an outline sends it.
+TEST(PIEffectRun, EachEmitterShapePlacesItsEvenlySpacedParticlesOnItsOutline)
+{
+    constexpr float kPi = 3.14159f;
+    struct Spawn {
+        std::int32_t index;
+        float x, y;
+    };
+    struct Case {
+        const char* name;
+        std::int32_t shape, countX, countY;
+        float width, height;
+        std::vector<std::vector<TavoTest::WTrackKey>> points;
+        std::vector<Spawn> spawns;
+    };
+    const float bent = kPi / 2.0f * std::pow(0.5f, 1.3f);  // pi/4 pushed towards the long axis
+    const Spawn bentSpawn{1, 20 * std::cos(bent), 10 * std::sin(bent)};
+    const Case cases[] = {
+        {"a round ellipse wraps past pi", 2, 4, 0, 10, 10, {}, {{1, 0, 10}, {3, 0, -10}}},
+        // 3 pi / 2 is taken as -pi / 2 before the bend, which stays there.
+        {"a wide ellipse bends its angles", 2, 8, 0, 20, 10, {}, {bentSpawn, {6, 0, -10}}},
+        {"a circle", 4, 4, 0, 10, 0, {}, {{2, -10, 0}, {3, 0, -10}}},
+        // Row by row.
+        {"an area's grid", 3, 3, 2, 40, 20, {}, {{0, -20, -10}, {1, 0, -10}, {2, 20, -10}, {3, -20, 10}, {5, 20, 10}}},
+        // Segments weighted by their squared lengths, 9 and 16: the middle target, 12.5, lies
+        // 3.5 into the second.
+        {"a line", 1, 3, 0, 0, 0, {{{0, 0, 0}}, {{0, 3, 0}}, {{0, 3, 4}}}, {{0, 0, 0}, {1, 3, 0.875f}, {2, 3, 4}}},
+        {"a line of one point", 1, 3, 0, 0, 0, {{{0, 7, 7}}}, {{1, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WEffect fx = TavoTest::SimpleEffect(0.0f, 1.0f);
+        TavoTest::WEmitter& em = fx.layers[0].emitters[0];
+        em.shape = c.shape;
+        em.countX = c.countX;
+        em.countY = c.countY;
+        em.curves[Tavo::EC_Width] = WCurve::Constant(c.width);
+        em.curves[Tavo::EC_Height] = WCurve::Constant(c.height);
+        em.points = c.points;
+        TableImageEffect effect;
+        ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+        Tavo::EmitterInstance& e = effect.layerInstances[0].emitters[0];
+        for (const Spawn& spawn : c.spawns) {
+            Tavo::Particle p{};
+            p.spawnIndex = spawn.index;
+            const Tavo::EffectPoint q = effect.GetSpawnPosition(e, p, nullptr, nullptr);
+            EXPECT_NEAR(q.x, 50.0f + spawn.x, 1e-3f) << spawn.index;
+            EXPECT_NEAR(q.y, 50.0f + spawn.y, 1e-3f) << spawn.index;
+        }
+    }
+
+    // Directions: a line leaves its segment square to it, on the other side when asked; an
+    // outline adds its angle.
+    WEffect fx = TavoTest::SimpleEffect(0.0f, 1.0f);
+    TavoTest::WEmitter& em = fx.layers[0].emitters[0];
+    em.shape = 1;
+    em.countX = 3;
+    em.points = {{{0, 0, 0}}, {{0, 3, 0}}, {{0, 3, 4}}};
+    for (bool otherSide : {false, true}) {
+        em.otherSide = otherSide;
+        TableImageEffect effect;
+        ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+        Tavo::EmitterInstance& e = effect.layerInstances[0].emitters[0];
+        const float side = otherSide ? -kPi / 2.0f : kPi / 2.0f;
+        for (const auto& [index, along] : {std::pair{0, 0.0f}, std::pair{1, kPi / 2.0f}}) {
+            Tavo::Particle p{};
+            p.spawnIndex = index;
+            float angle = 0.0f;
+            effect.GetSpawnPosition(e, p, &angle, nullptr);
+            EXPECT_NEAR(angle, side + along + kPi / 2.0f, 1e-4f) << otherSide << " " << index;
+        }
+    }
+}
+
+// An area emitter's own picture masks it: a point over a transparent pixel is refused (over an
+// opaque one with the inverting switch), and the spawner drops what was refused.
+TEST(PIEffectRun, AnAreaEmittersPictureMasksWhereItsParticlesStart)
+{
+    auto mask = TavoTest::SolidImage(2, 1, 0xFFFFFFFFu);
+    mask->GetPixels()[0] = 0x00FFFFFFu;  // the left half transparent
+    mask->PixelsChanged();
+    const auto load = [&mask](TableImageEffect& effect, std::int32_t countX, bool inverted) {
+        WEffect fx = TavoTest::SimpleEffect(countX == 0 ? 400.0f : 0.0f, 2.0f);
+        TavoTest::WEmitter& em = fx.layers[0].emitters[0];
+        em.shape = 3;
+        em.countX = countX;
+        em.countY = 1;
+        em.curves[Tavo::EC_Width] = WCurve::Constant(40.0f);
+        em.curves[Tavo::EC_Height] = WCurve::Constant(20.0f);
+        em.imageFiles = {"other.png", "mask.png"};  // the last one named is the emitter's
+        em.hasImage = true;
+        em.imageName = "mask";
+        em.flagC = inverted;
+        effect.images["spark.png"] = TavoTest::SolidImage(16, 16, 0xFFFFFFFFu);
+        effect.images["mask.png"] = mask;
+        return LoadWritten(effect, fx);
+    };
+    for (bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted ? "inverted" : "plain");
+        TableImageEffect effect;
+        ASSERT_TRUE(load(effect, 2, inverted)) << effect.GetError();
+        Tavo::EmitterInstance& e = effect.layerInstances[0].emitters[0];
+        ASSERT_EQ(e.image.get(), mask.get());
+        for (std::int32_t index : {0, 1}) {
+            Tavo::Particle p{};
+            p.spawnIndex = index;
+            bool rejected = false;
+            effect.GetSpawnPosition(e, p, nullptr, &rejected);
+            // Index 0 stands on the left edge, over the transparent pixel; index 1 on the right.
+            EXPECT_EQ(rejected, (index == 0) != inverted) << index;
+        }
+    }
+    // Spawning at random over the area: only the opaque half keeps its particles, in the loaded
+    // effect and in a copy of it, as every user of a loaded effect plays one.
+    TableImageEffect effect;
+    ASSERT_TRUE(load(effect, 0, false)) << effect.GetError();
+    Tavo::PIEffect copy(effect);
+    for (Tavo::PIEffect* played : {static_cast<Tavo::PIEffect*>(&effect), &copy}) {
+        for (int i = 0; i < 20; ++i)
+            played->Update();
+        ASSERT_GT(played->CountParticles(), 10);
+        for (Tavo::Particle* p = FirstParticle(*played); p; p = p->next)
+            EXPECT_GE(p->origin.x, 50.0f - 1e-3f) << p->spawnIndex;
+    }
+}
+
+// The emission's amount: at 100 ticks a second, 50 a second at half density add a quarter a
+// tick, so a particle comes every fourth tick. A type bound to its emitter instead keeps one
+// particle on each of a circle's points, however long it runs.
+TEST(PIEffectRun, EmittersSpendTheirAmountTickByTickAndBoundTypesKeepOneAPoint)
+{
+    ASSERT_FLOAT_EQ(Tavo::PIEffect::DensityScale, 0.5f);
+    TableImageEffect steady;
+    ASSERT_TRUE(LoadWritten(steady, TavoTest::SimpleEffect(50.0f, 10.0f))) << steady.GetError();
+    for (int tick = 1; tick <= 12; ++tick) {
+        steady.Update();
+        EXPECT_EQ(steady.CountParticles(), tick / 4) << tick;
+    }
+
+    WEffect fx = TavoTest::SimpleEffect(50.0f, 0.1f);
+    fx.emitterTypes[0].types[0].flag1 = true;
+    fx.layers[0].emitters[0].shape = 4;
+    fx.layers[0].emitters[0].countX = 6;
+    fx.layers[0].emitters[0].curves[Tavo::EC_Width] = WCurve::Constant(10.0f);
+    TableImageEffect bound;
+    ASSERT_TRUE(LoadWritten(bound, fx)) << bound.GetError();
+    for (int tick = 1; tick <= 30; ++tick) {
+        bound.Update();
+        ASSERT_EQ(bound.CountParticles(), 6) << tick;  // a life of 0.1 s ends none of them
+    }
+}
+
+// The placement of a particle: a type bound to its emitter stands where the emitter's track
+// puts the emitter now, and a layer's angle turns every particle's placement about the
+// effect's origin (90 degrees: -1.570795 radians, the editor's pi). The shipped effects have
+// neither.
+TEST(PIEffectRun, ABoundParticleMovesWithItsEmitterAndALayersAngleTurnsThePlacement)
+{
+    WEffect fx = TavoTest::SimpleEffect(50.0f, 1.0f);
+    fx.emitterTypes[0].types[0].flag1 = true;
+    TavoTest::WEmitter& em = fx.layers[0].emitters[0];
+    em.position = {{0, 50.0f, 50.0f}, {30, 80.0f, 20.0f}};  // frames: a second at 30 a second
+    em.curves[Tavo::EC_Velocity] = WCurve::Constant(0.0f);
+    TableImageEffect effect;
+    ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+    Tavo::LayerInstance& layer = effect.layerInstances[0];
+    Tavo::EmitterInstance& emitter = layer.emitters[0];
+    float firstX = 0.0f, firstY = 0.0f;
+    for (int tick = 1; tick <= 50; ++tick) {
+        effect.Update();
+        ASSERT_EQ(effect.CountParticles(), 1) << tick;
+        Tavo::Particle& p = *FirstParticle(effect);
+        effect.ComputeParticleTransform(layer, emitter, emitter.particles, p);
+        const Tavo::EffectPoint at = emitter.emitter->positionTrack.GetPoint(effect.frameNum);
+        if (tick == 1) {
+            firstX = p.transform.tx - at.x;
+            firstY = p.transform.ty - at.y;
+        }
+        EXPECT_NEAR(p.transform.tx - at.x, firstX, 1e-3f) << tick;
+        EXPECT_NEAR(p.transform.ty - at.y, firstY, 1e-3f) << tick;
+    }
+    EXPECT_GT(emitter.emitter->positionTrack.GetPoint(effect.frameNum).x, 60.0f);  // it did move
+
+    // The same particles with and without the layer's angle.
+    const auto placements = [](float degrees) {
+        WEffect turned = TavoTest::SimpleEffect(200.0f, 1.0f);
+        turned.layers[0].angle = WCurve::Constant(degrees);
+        AddIdleForce(turned);
+        auto effect = std::make_unique<TableImageEffect>();
+        EXPECT_TRUE(LoadWritten(*effect, turned)) << effect->GetError();
+        for (int i = 0; i < 10; ++i)
+            effect->Update();
+        std::vector<Tavo::ParticleTransform> out;
+        Tavo::LayerInstance& layer = effect->layerInstances[0];
+        Tavo::EmitterInstance& emitter = layer.emitters[0];
+        for (Tavo::Particle* p = emitter.particles.head; p; p = p->next) {
+            effect->ComputeParticleTransform(layer, emitter, emitter.particles, *p);
+            out.push_back(p->transform);
+        }
+        return std::pair{std::move(effect), out};
+    };
+    const auto [plainEffect, plain] = placements(0.0f);
+    const auto [turnedEffect, turned] = placements(90.0f);
+    EXPECT_FLOAT_EQ(turnedEffect->layerInstances[0].angle, 3.14159f / -180.0f * 90.0f);
+    ASSERT_GT(plain.size(), 3u);
+    ASSERT_EQ(turned.size(), plain.size());
+    const float h = turnedEffect->layerInstances[0].angle;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_NEAR(turned[i].tx, plain[i].tx * std::cos(h) - plain[i].ty * std::sin(h), 1e-2f) << i;
+        EXPECT_NEAR(turned[i].ty, plain[i].tx * std::sin(h) + plain[i].ty * std::cos(h), 1e-2f) << i;
+        EXPECT_NEAR(turned[i].a, plain[i].a * std::cos(h) - plain[i].b * std::sin(h), 1e-3f) << i;
+        EXPECT_NEAR(turned[i].b, plain[i].a * std::sin(h) + plain[i].b * std::cos(h), 1e-3f) << i;
+    }
+}
+
+// A pool's blocks: a block holds 32768 bytes of records, its numbers pushed in order, so the
+// first record taken is the block's last and each next one lies a record lower.
+TEST(PIEffectRun, APoolHandsOutANewBlocksRecordsFromItsLastDown)
+{
+    Tavo::RecordPool pool(64);
+    ASSERT_EQ(pool.GetPerBlock(), 512);
+    std::vector<unsigned char*> taken;
+    for (int i = 0; i < 512; ++i)
+        taken.push_back(static_cast<unsigned char*>(pool.Take()));
+    EXPECT_EQ(pool.GetBlockCount(), 1);
+    for (std::size_t i = 1; i < taken.size(); ++i)
+        ASSERT_EQ(taken[i - 1] - taken[i], 64) << i;
+    auto* next = static_cast<unsigned char*>(pool.Take());
+    EXPECT_EQ(pool.GetBlockCount(), 2);
+    EXPECT_TRUE(next < taken.back() || next > taken.front());
+    auto* after = static_cast<unsigned char*>(pool.Take());
+    EXPECT_EQ(next - after, 64);
+    pool.Give(taken[7]);
+    EXPECT_EQ(pool.Take(), taken[7]);
 }
 
 TEST(PIEffectRun, EmitterParticlesCarryTheirOwnParticles)
