@@ -1,5 +1,7 @@
 #include "engine/cocostudio/CSLoader.h"
 
+#include <cstring>
+
 #include "engine/platform/AssetPathResolver.h"
 
 #include "engine/2d/ParticleSystemQuad.h"
@@ -327,7 +329,8 @@ std::shared_ptr<Tavo::StructuredData> CSLoader::parse(const Data& content, std::
 {
     const uint64_t hash = HashBytes(content);
     for (auto it = _kept.begin(); it != _kept.end(); ++it) {
-        if (it->size != content.getSize() || it->hash != hash)
+        if (it->hash != hash || it->bytes.size() != content.getSize() ||
+            (content.getSize() > 0 && std::memcmp(it->bytes.data(), content.getBytes(), content.getSize()) != 0))
             continue;
         KeptDocument used = std::move(*it);
         _kept.erase(it);
@@ -340,7 +343,7 @@ std::shared_ptr<Tavo::StructuredData> CSLoader::parse(const Data& content, std::
         return nullptr;
     if (_kept.size() >= kKeptDocuments)
         _kept.erase(_kept.begin());
-    _kept.push_back(KeptDocument{content.getSize(), hash, tree});
+    _kept.push_back(KeptDocument{hash, std::vector<uint8_t>(content.getBytes(), content.getBytes() + content.getSize()), tree});
     return tree;
 }
 

@@ -73,9 +73,11 @@ private:
     bool refuse(const std::string& error);
     // A parsed layout, known by the size and hash of the bytes it was parsed from: a file that
     // changed is parsed again, and one file read under two names is parsed once.
+    // A parsed layout kept with its bytes: the hash finds a candidate fast, the bytes decide, so a
+    // downloaded layout made to collide with another's hash is never handed the other's tree.
     struct KeptDocument {
-        size_t size = 0;
         uint64_t hash = 0;
+        std::vector<uint8_t> bytes;
         std::shared_ptr<Tavo::StructuredData> tree;
     };
     static uint64_t HashBytes(const Data& content);
