@@ -80,6 +80,7 @@
 #include "platform/linux/video/EglViewHost.h"
 #include "platform/linux/files/LinuxUserFolders.h"
 #include "platform/linux/files/PrivateValueStore.h"
+#include "bench/ProgramBenchMain.h"
 #include "tests/app/program/NewPlayerScripts.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
@@ -92,23 +93,7 @@ constexpr int kHeight = 960;
 // flow tests take them.
 using TavoProgramTest::kSkipThroughTheTutorialRound;
 
-// The first processor this process may run on, and only that one, for it and its children.
-void PinToOneCore()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
-        return;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (CPU_ISSET(cpu, &allowed)) {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(cpu, &one);
-            sched_setaffinity(0, sizeof one, &one);
-            return;
-        }
-    }
-}
+using TavoBench::PinToOneCore;
 
 struct ScreenTimes {
     double median = 0.0;
@@ -959,18 +944,4 @@ const bool g_pinned = [] {
 
 }  // namespace
 
-// The library's own main, but for its exit status: a benchmark without figures fails the run.
-// (This main keeps the linker from taking the one in benchmark_main.)
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_withoutFigures > 0) {
-        std::fprintf(stderr, "%d benchmark(s) gave no figures\n", g_withoutFigures);
-        return 1;
-    }
-    return 0;
-}
+int main(int argc, char** argv) { return TavoBench::RunBenchmarks(argc, argv, g_withoutFigures); }
