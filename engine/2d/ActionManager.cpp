@@ -90,6 +90,11 @@ void ActionManager::resumeTarget(Node* target)
         if (entry->target == target) entry->paused = false;
 }
 
+void ActionManager::forgetTarget(Node* target)
+{
+    _pausedTargets.erase(std::remove(_pausedTargets.begin(), _pausedTargets.end(), target), _pausedTargets.end());
+}
+
 void ActionManager::sweep()
 {
     // Partition, not remove_if: the removed entries must survive at the tail to be released.

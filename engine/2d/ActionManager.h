@@ -28,6 +28,8 @@ public:
     std::vector<Action*> getActionsOfTarget(const Node* target) const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
+    // Drops a target that goes away from the paused ones.
+    void forgetTarget(Node* target);
     void update(float dt);
 
 private:

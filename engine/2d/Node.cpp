@@ -30,6 +30,11 @@ Node::~Node()
 {
     _actionManager->removeAllActionsFromTarget(this);
     _scheduler->unscheduleAllForTarget(this);
+    // A paused node's mark goes with it: kept, the paused lists grew by every paused node a
+    // screen dropped (hundreds a round, each looked through on every action started), and a
+    // node later made at the same address started paused.
+    _actionManager->forgetTarget(this);
+    _scheduler->forgetTarget(this);
     _eventDispatcher->removeEventListenersForTarget(this);
     for (Node* child : _children) child->setParent(nullptr);
     _children.clear();

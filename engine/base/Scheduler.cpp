@@ -106,6 +106,11 @@ void Scheduler::resumeTarget(void* target)
         if (entry->target == target) entry->paused = false;
 }
 
+void Scheduler::forgetTarget(void* target)
+{
+    _pausedTargets.erase(std::remove(_pausedTargets.begin(), _pausedTargets.end(), target), _pausedTargets.end());
+}
+
 bool Scheduler::isTargetPaused(void* target) const
 {
     return std::find(_pausedTargets.begin(), _pausedTargets.end(), target) != _pausedTargets.end();

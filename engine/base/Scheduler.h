@@ -58,6 +58,8 @@ public:
 
     void pauseTarget(void* target);
     void resumeTarget(void* target);
+    // Drops a target that goes away from the paused ones.
+    void forgetTarget(void* target);
     bool isTargetPaused(void* target) const;
 
     // Runs a function once at the start of the next update.

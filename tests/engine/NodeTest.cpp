@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/2d/Action.h"
+#include "engine/2d/ActionManager.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/renderer/Renderer.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -150,6 +151,30 @@ TEST_F(EngineNodeTest, AutoreleasedNodesLiveUntilTheFrameEndsUnlessRetained)
     EXPECT_EQ(destroyed, 1);
     kept->removeFromParent();
     EXPECT_EQ(destroyed, 2);
+}
+
+// A node that leaves the scene is paused; once it is destroyed, nothing counts its address as
+// paused any more: a node made later at that address has its actions and timers run.
+TEST_F(EngineNodeTest, ANodeDestroyedAfterLeavingTheSceneLeavesNoPausedMark)
+{
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    struct Placed : Node {};
+    alignas(Placed) unsigned char place[sizeof(Placed)];
+    Placed* left = new (place) Placed();
+    scene->addChild(left);
+    left->removeFromParent();
+    ASSERT_TRUE(director->getScheduler()->isTargetPaused(place)) << "leaving the scene pauses a node";
+    left->~Placed();
+    EXPECT_FALSE(director->getScheduler()->isTargetPaused(place));
+    Placed* node = new (place) Placed();
+    ASSERT_EQ(static_cast<void*>(node), static_cast<void*>(place));
+    int calls = 0, timers = 0;
+    director->getActionManager()->addAction(cocos2d::CallFunc::create([&] { ++calls; }), node, false);
+    director->getScheduler()->schedule([&](float) { ++timers; }, node, 0.0f, false, "timer");
+    tick();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(timers, 1);
+    node->~Placed();
 }
 
 } // namespace engine_node_test
