@@ -583,6 +583,13 @@ void SdlRunLoop::StepScript()
         }
         ++mStep;
         break;
+    case InputStep::kCrashKeys:
+        if (!mOptions.writeCrashKeys || !mOptions.writeCrashKeys(step.text)) {
+            mScriptError = "the input script could not write the crash reporter's keys to " + step.text;
+            mQuit = true;
+        }
+        ++mStep;
+        break;
     }
 }
 

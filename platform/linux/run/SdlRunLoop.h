@@ -47,6 +47,9 @@ struct RunOptions {
     std::function<std::string()> describeScreen;
     // Writes the texts on screen to a file for a "texts" step; false when it could not.
     std::function<bool(const std::string& file)> writeTexts;
+    // Writes the keys the crash reporter holds now to a file for a "crashkeys" step; false when
+    // it could not.
+    std::function<bool(const std::string& file)> writeCrashKeys;
     // Writes what the render device compiled for a loaded render-effect definition (by manifest
     // id) to a file for an "effect" step; false with a message when there is no such definition.
     std::function<bool(const std::string& id, const std::string& file, std::string& error)> writeEffect;
