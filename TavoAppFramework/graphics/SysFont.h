@@ -23,9 +23,9 @@ class ImageFont;
 // Why a TrueType face and not a fixed 12 x 16 bitmap sheet of the 256 Windows-1252 cells compiled
 // into the program: the texts these fonts draw are names players chose and texts of every
 // locale, and a Windows-1252 sheet would draw a hollow box for every letter beyond it; the face
-// covers them, and its glyphs are smoothed where a one-bit sheet's are not. The metrics, the
-// shared font with its generation and the ignored face name, size and styles stay as a sheet
-// would have them, so callers measure and lay out the same way.
+// covers them, and its glyphs are smoothed where a one-bit sheet's are not. Everything else (one
+// shared image font, rebound by generation; face name, size and styles ignored) is as it would
+// be over a sheet.
 class SysFont : public Font {
 public:
     static constexpr const char* kDefaultFontFile =

@@ -141,7 +141,8 @@ bool InputScript::Parse(const std::string& text, std::string* error)
                 return fail("seams needs a file name");
         } else if (word == "crashkeys") {
             step.kind = InputStep::kCrashKeys;
-            if (!ReadName(in, step.text)) return fail("crashkeys needs a file name");
+            if (!ReadName(in, step.text))
+                return fail("crashkeys needs a file name");
         } else if (word == "heap") {
             step.kind = InputStep::kHeap;
             if (!ReadName(in, step.text)) return fail("heap needs a label");

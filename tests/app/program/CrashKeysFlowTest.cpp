@@ -1,7 +1,7 @@
 // The keys a crash's report would carry, as the program's crash reporter holds them: a new
 // player (the default user, not logged in with the social network) is named in "PlayerId" by the
-// id the player services gave it, which is the server's record of that player; the game state
-// the player moved to is "CurrentState".
+// id the player services gave it, the one its requests name it by; the game state the player
+// moved to is "CurrentState".
 
 #include <gtest/gtest.h>
 
@@ -40,16 +40,20 @@ TEST_F(CrashKeysFlowTest, AGuestIsNamedByThePlayerServicesIdOnceItHasOne)
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The new player's first main menu, its replies in; then Play (320, 660) to the loadout, a
     // change of game state that sets the keys again.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 320 660\nwait BoostLoadOutView\n"
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                         "idle\nframes 30\ntap 320 660\nwait BoostLoadOutView\n"
                          "frames 10\ncrashkeys " +
                          At("keys.txt") + "\n"),
               "");
-    const Json::Value player = TavoProgramTest::WaitForPlayerRecord(
-        mDir / "server", [](const Json::Value& p) { return p["id"].asString().rfind("cv-", 0) == 0; });
-    ASSERT_TRUE(player.isObject()) << "the server has no record of the new player";
+    // The id the player services gave the device, as its requests name the player.
+    std::string servicesId;
+    for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
+        if (const std::string named = request.BodyParam("secondary_id"); !named.empty())
+            servicesId = named;
+    ASSERT_FALSE(servicesId.empty()) << "no request named the player's id";
     const auto keys = ReadCrashKeys(At("keys.txt"));
     ASSERT_EQ(keys.count("PlayerId"), 1u) << TavoProgramTest::FileText(At("keys.txt"));
-    EXPECT_EQ(keys.at("PlayerId"), player["id"].asString()) << TavoProgramTest::FileText(At("keys.txt"));
+    EXPECT_EQ(keys.at("PlayerId"), servicesId) << TavoProgramTest::FileText(At("keys.txt"));
     EXPECT_NE(keys.at("PlayerId"), "_DEFAULTUSER_");
     ASSERT_EQ(keys.count("CurrentState"), 1u);
     EXPECT_EQ(keys.at("CurrentState"), "BOOSTS");

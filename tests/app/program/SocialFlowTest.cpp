@@ -142,8 +142,8 @@ TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLogg
     EXPECT_EQ(reports.back().BodyParam("user_id"), userId);
     const std::string reportTxn = reports.back().Param("txn");
     ASSERT_FALSE(reportTxn.empty());
-    EXPECT_TRUE(PlayerWhere([&reportTxn](const Json::Value& p) { return p["lastReport"].asString() == reportTxn; })
-                    .isObject())
+    EXPECT_TRUE(
+        PlayerWhere([&reportTxn](const Json::Value& p) { return p["lastReport"].asString() == reportTxn; }).isObject())
         << "the logged-in player's report was refused";
 
     // The poke asked first, then reached the server once, from the social account that signed
