@@ -136,6 +136,10 @@ private:
     double NowSeconds();
     // The scripted run's time of the current frame (see kScriptFrameSeconds).
     double ScriptClock() const;
+    // The display refreshes a frame lasts: the display clock's frame interval.
+    int RefreshesPerFrame() const;
+    // A scripted frame's game time: kScriptFrameSeconds for each refresh it lasts.
+    double ScriptFrameSeconds() const;
     void StepScript();
     // The script's next step runs without a frame: it gives the window its focus back while none
     // is there, or the window is minimized (a wait for a file, the restore).
