@@ -242,6 +242,15 @@ bool SdlRunLoop::StepHookRan(const StepHook& hook, const InputStep& step, const 
     return false;
 }
 
+void SdlRunLoop::StepWroteFile(const std::function<bool(const std::string& file)>& write, const std::string& file,
+                               const std::string& what)
+{
+    if (write && write(file))
+        return;
+    mScriptError = "the input script could not write " + what + " to " + file;
+    mQuit = true;
+}
+
 std::string SdlRunLoop::ScreenDescription() const
 {
     return mOptions.describeScreen ? " [" + mOptions.describeScreen() + "]" : std::string();
@@ -586,17 +595,11 @@ void SdlRunLoop::StepScript()
         ++mStep;
         break;
     case InputStep::kTexts:
-        if (!mOptions.writeTexts || !mOptions.writeTexts(step.text)) {
-            mScriptError = "the input script could not write the texts on screen to " + step.text;
-            mQuit = true;
-        }
+        StepWroteFile(mOptions.writeTexts, step.text, "the texts on screen");
         ++mStep;
         break;
     case InputStep::kCrashKeys:
-        if (!mOptions.writeCrashKeys || !mOptions.writeCrashKeys(step.text)) {
-            mScriptError = "the input script could not write the crash reporter's keys to " + step.text;
-            mQuit = true;
-        }
+        StepWroteFile(mOptions.writeCrashKeys, step.text, "the crash reporter's keys");
         ++mStep;
         break;
     }

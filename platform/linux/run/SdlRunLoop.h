@@ -152,6 +152,9 @@ private:
     // Runs the hook of an "effect" or "mesh" step with the step's name and file; when it is unset
     // (`missing` says why) or fails, ends the run with its message and answers false.
     using StepHook = std::function<bool(const std::string& name, const std::string& file, std::string& error)>;
+    // Runs a step's hook that writes `what` to `file`; when it is unset or fails, ends the run.
+    void StepWroteFile(const std::function<bool(const std::string& file)>& write, const std::string& file,
+                       const std::string& what);
     bool StepHookRan(const StepHook& hook, const InputStep& step, const std::string& kind, const std::string& missing);
     // " [what holds the screen]" for a step's failure, when the program can say.
     std::string ScreenDescription() const;

@@ -133,7 +133,7 @@ TEST_F(GiftLinkFlowTest, ALinkNotActedOnBeforeTheProgramEndsIsRedeemedAtTheNextS
 
     HoldPromotionPictureUntil(At("kept.txt"));
     ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\n" + kLogInForTheGift + "frames 20\ntexts " +
-                         At("kept.txt") + "\ntap 320 570\n" + TavoProgramTest::kClosePromotion + "frames 30\n"),
+                         At("kept.txt") + "\ntap 320 570\nframes 30\n"),
               "");
     const auto shown = ReadScreenTexts(At("kept.txt"));
     EXPECT_TRUE(GiftDialogShows(shown, "Congratulations, you just got 250 coins!")) << GiftScreenTexts(shown);

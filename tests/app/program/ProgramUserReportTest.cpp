@@ -611,8 +611,6 @@ TEST_F(ProgramUserReportTest, ANewPlayersFirstReportNamesTheRunningQuest)
     EXPECT_EQ(reply["questProgress"]["pages"][0]["tasks"][0]["progress"].asInt(), 0);
 }
 
-} // namespace
-
 // The identity the report's checksum names: a player logged in with the social network by the
 // player data's current user id, a guest by the platform's id, else by the synthetic one.
 TEST_F(ProgramUserReportTest, TheChecksumNamesTheSocialIdOfALoggedInPlayerAndTheDevicesIdOfAGuest)
@@ -672,3 +670,5 @@ TEST_F(ProgramUserReportTest, ALoggedInPlayersReportSignedWithItsSocialIdIsAccep
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(ServerPlayer()["coins"].asInt64(), 1300);
 }
+
+} // namespace
