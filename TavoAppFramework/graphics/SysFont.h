@@ -19,6 +19,13 @@ class ImageFont;
 // has are added when text first asks for them (up to kMaxExtraGlyphs), which rebuilds the
 // shared font. When the font file is missing the shared font has no glyphs, measures every
 // string as 0 and GetLastError says which file was looked for.
+//
+// Why a TrueType face and not a fixed 12 x 16 bitmap sheet of the 256 Windows-1252 cells compiled
+// into the program: the texts these fonts draw are names players chose and texts of every
+// locale, and a Windows-1252 sheet would draw a hollow box for every letter beyond it; the face
+// covers them, and its glyphs are smoothed where a one-bit sheet's are not. Everything else (one
+// shared image font, rebound by generation; face name, size and styles ignored) is as it would
+// be over a sheet.
 class SysFont : public Font {
 public:
     static constexpr const char* kDefaultFontFile =

@@ -1,6 +1,7 @@
 #include "TavoAppFramework/widgets/MultilineEditWidget.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwctype>
 
 #include "TavoAppFramework/graphics/Font.h"
@@ -272,15 +273,17 @@ void MultilineEditWidget::Draw(Graphics* g) {
         return;
     ImageFont* tagged = layerTag.empty() ? nullptr : font->ToImageFont();
     const bool added = tagged != nullptr && !tagged->HasTag(layerTag) && tagged->AddTag(layerTag);
+    DrawBehindText(g);
     g->SetFont(font);
-    g->SetColor(textColor);
+    g->SetColor(text.empty() ? PlaceholderColor() : textColor);
     const Rect area(textBounds.mX, textBounds.mY, ScaledWidth(), ScaledHeight());
     g->SetScale(scale, scale, 1, 1);
     LineMap lines;
     if (!text.empty())
         g->WriteWordWrapped(area, text, -1, -1, nullptr, -1, nullptr, nullptr, true, &lines);
     else
-        g->WriteWordWrapped(area, WidenWidgetText(placeholder), -1, -1, nullptr, -1, nullptr, nullptr, true, nullptr);
+        g->WriteWordWrapped(PlaceholderArea(area), WidenWidgetText(placeholder), -1, -1, nullptr, -1, nullptr, nullptr,
+                            true, nullptr);
     if (mHasFocus)
         DrawCursor(g, lines);
     g->SetScale(1, 1, 0, 0);
@@ -320,6 +323,95 @@ void MultilineEditWidget::DrawCursor(Graphics* g, const LineMap& lines) {
 }
 
 // ---- tags ----
+
+namespace {
+
+// A box of a tag in drawing pixels, its ends rounded as asked: filled, then outlined one pixel
+// wide. A rounded end's corners are quarter circles of `radius`.
+void DrawTagBox(Graphics* g, int x, int y, int w, int h, bool roundLeft, bool roundRight, int radius)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    radius = std::min({radius, w / 2, h / 2});
+    // How far row `row` of a rounded end stands in from the box's side.
+    const auto inset = [&](int row) {
+        const int fromEdge = std::min(row, h - 1 - row);
+        if (fromEdge >= radius)
+            return 0;
+        const double dy = radius - fromEdge - 0.5;
+        return static_cast<int>(std::lround(radius - std::sqrt(std::max(0.0, radius * radius - dy * dy))));
+    };
+    for (int row = 0; row < h; ++row) {
+        const int left = roundLeft ? inset(row) : 0;
+        const int right = roundRight ? inset(row) : 0;
+        const int span = w - left - right;
+        if (span <= 0)
+            continue;
+        const bool edgeRow = row == 0 || row == h - 1;
+        g->SetColor(edgeRow ? TaggableMultilineEditWidget::kTagStroke : TaggableMultilineEditWidget::kTagFill);
+        g->FillRect(x + left, y + row, span, 1);
+        if (edgeRow)
+            continue;
+        // The outline's sides: the row's ends, and where a rounded corner steps in, the steps.
+        g->SetColor(TaggableMultilineEditWidget::kTagStroke);
+        const int leftAbove = roundLeft ? inset(row < h / 2 ? row - 1 : row + 1) : 0;
+        const int rightAbove = roundRight ? inset(row < h / 2 ? row - 1 : row + 1) : 0;
+        g->FillRect(x + left, y + row, std::max(1, leftAbove - left), 1);
+        const int rightWidth = std::max(1, rightAbove - right);
+        g->FillRect(x + w - right - rightWidth, y + row, rightWidth, 1);
+    }
+}
+
+}  // namespace
+
+void TaggableMultilineEditWidget::DrawBehindText(Graphics* g)
+{
+    if (text.empty() || font == nullptr || scale == 0.0f)
+        return;
+    LineMap lines;
+    LayOut(text, textBounds.mX, textBounds.mY, &lines);
+    const int length = static_cast<int>(text.size());
+    const int radius = std::max(1, static_cast<int>(std::lround(kTagCornerRadius * scale)));
+    for (const auto& tag : tags) {
+        const int start = std::clamp(tag->position, 0, length);
+        const int end = std::clamp(tag->position + tag->Length(), 0, length);
+        if (tag->position < 0 || start >= end)
+            continue;
+        // One box a line the tag covers, rounded at the tag's own two ends only.
+        struct Box {
+            int left, top, right, bottom;
+        };
+        std::vector<Box> boxes;
+        for (auto it = lines.begin(); it != lines.end(); ++it) {
+            const auto next = std::next(it);
+            const int lineStart = it->second;
+            const int lineEnd = next == lines.end() ? length : next->second;
+            const int from = std::max(start, lineStart), to = std::min(end, lineEnd);
+            if (from >= to)
+                continue;
+            const std::wstring line =
+                text.substr(static_cast<std::size_t>(lineStart), static_cast<std::size_t>(lineEnd - lineStart));
+            const int left = textBounds.mX + GetTextWidth(line, from - lineStart);
+            const int right = textBounds.mX + GetTextWidth(line, to - lineStart);
+            const int top = it->first - font->GetAscent();
+            if (right > left)
+                boxes.push_back({left, top, right, top + font->GetHeight()});
+        }
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const Box& b = boxes[i];
+            const int x = static_cast<int>(std::lround(b.left * scale));
+            const int y = static_cast<int>(std::lround(b.top * scale));
+            DrawTagBox(g, x, y, static_cast<int>(std::lround(b.right * scale)) - x,
+                       static_cast<int>(std::lround(b.bottom * scale)) - y, i == 0, i + 1 == boxes.size(), radius);
+        }
+    }
+}
+
+Rect TaggableMultilineEditWidget::PlaceholderArea(const Rect& area) const
+{
+    const int inset = std::min(kHintInset, area.mWidth / 2);
+    return Rect(area.mX + inset, area.mY, area.mWidth - 2 * inset, area.mHeight);
+}
 
 void TaggableMultilineEditWidget::AdvanceCursor() {
     for (auto& tag : tags)

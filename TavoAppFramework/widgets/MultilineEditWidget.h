@@ -76,6 +76,11 @@ public:
     bool cursorVisible = false;
 
 protected:
+    // Drawn over the widget's own pictures and under the text.
+    virtual void DrawBehindText(Graphics* g) { (void)g; }
+    // The colour and the rectangle (unscaled, like the text rectangle) of the placeholder.
+    virtual Color PlaceholderColor() const { return textColor; }
+    virtual Rect PlaceholderArea(const Rect& area) const { return area; }
     // Lays the text out at `origin` in the scaled text rectangle without drawing; the height.
     int LayOut(const std::wstring& candidate, int originX, int originY, LineMap* lines);
     int ScaledWidth() const;
@@ -98,8 +103,16 @@ struct EditTag {
     int Length() const { return static_cast<int>(Text().size()); }
 };
 
+// Each tag stands on a rounded box (one box a line it covers: the first rounded on the left, the
+// last on the right), and the placeholder is a grey hint set in from the sides.
 class TaggableMultilineEditWidget : public MultilineEditWidget {
 public:
+    static constexpr int kTagCornerRadius = 3;
+    static constexpr int kHintInset = 8;
+    static inline const Color kTagFill = Color(204, 218, 244, 255);
+    static inline const Color kTagStroke = Color(163, 188, 234, 255);
+    static inline const Color kHintColor = Color(181, 181, 181, 255);
+
     void DeleteBackward() override;
     void SetCursor(int index) override;
     void AdvanceCursor() override;
@@ -107,6 +120,11 @@ public:
     void RemoveTag(EditTag& tag);
 
     std::vector<std::unique_ptr<EditTag>> tags;
+
+protected:
+    void DrawBehindText(Graphics* g) override;
+    Color PlaceholderColor() const override { return kHintColor; }
+    Rect PlaceholderArea(const Rect& area) const override;
 };
 
 }  // namespace Tavo

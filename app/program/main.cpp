@@ -1175,6 +1175,13 @@ void GameProgram::Run()
         return screens.DescribeScreen() + (unpainted.empty() ? std::string() : "; " + unpainted);
     };
     options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };
+    // The keys the crash reporter's stand-in holds, as a crash's report would carry them.
+    options.run.writeCrashKeys = [&s](const std::string& file) {
+        std::ofstream out(file);
+        for (const auto& [key, value] : s.services->GetCrashKeys())
+            out << key << ' ' << value << '\n';
+        return static_cast<bool>(out.flush());
+    };
     options.run.writeEffect = [&s](const std::string& id, const std::string& file, std::string& error) {
         return Tavo::WriteRenderEffect(*s.resources, id, file, error);
     };

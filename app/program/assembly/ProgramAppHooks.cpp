@@ -14,6 +14,7 @@
 #include "app/application/parts/CrashReport.h"
 #include "app/application/parts/UpdateDialogManager.h"
 #include "app/application/WinJXApp.h"
+#include "app/program/base/FeatureRequests.h"
 
 namespace Tavo {
 
@@ -39,9 +40,11 @@ void MakeProgramCrashReports(WinJXApp& app, AppFeatureSlot<AppFeatureParts>& cra
         });
     SetCrashReportClient(app.GetServices().platform);
     PIEffect::SetLoadStageSink([](const std::string& line) { AddCrashReportLog(line.c_str()); });
+    // The player a crash happened to: the logged-in user, or for the default user the id the
+    // player services know it by (empty before they gave one).
     SetCrashReportPlayerIdSource([&app] {
         const std::string id = app.GetCurrentUserId();
-        return id == WinJXApp::kDefaultUserId ? std::string() : id;
+        return id == WinJXApp::kDefaultUserId ? FeaturePlatformId() : id;
     });
     crashReports.SetEnd([] {
         SetCrashReportPlayerIdSource(nullptr);

@@ -24,8 +24,9 @@ class URLManager;
 // The report's request fields, as name and text, for the player named by `identity`.
 void ForEachProgramReportField(PlayerDataCache& player, bool anonymous, const std::string& identity,
                                const std::function<void(const std::string& name, const std::string& value)>& add);
-// The identity the report's checksum names (not logged in on this program).
-std::string ProgramReportIdentity(PlayerDataCache& player, const std::string& platformId,
+// The identity the report's checksum names: a player logged in with the social network is named
+// by the player data's current user id, anyone else by the platform's id or the synthetic one.
+std::string ProgramReportIdentity(PlayerDataCache& player, bool loggedIn, const std::string& platformId,
                                   const std::string& syntheticId);
 StructuredData ProgramReportPostData(PlayerDataCache& player);
 std::string ProgramReportTransactionId(PlayerDataCache& player);

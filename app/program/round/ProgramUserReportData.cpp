@@ -29,10 +29,10 @@ void ForEachProgramReportField(PlayerDataCache& player, bool anonymous, const st
     }
 }
 
-std::string ProgramReportIdentity(PlayerDataCache& player, const std::string& platformId,
+std::string ProgramReportIdentity(PlayerDataCache& player, bool loggedIn, const std::string& platformId,
                                   const std::string& syntheticId)
 {
-    return UserReport::ChecksumIdentity(false, player.GetCurrentUserId(), platformId, syntheticId);
+    return UserReport::ChecksumIdentity(loggedIn, player.GetCurrentUserId(), platformId, syntheticId);
 }
 
 StructuredData ProgramReportPostData(PlayerDataCache& player)

@@ -49,8 +49,9 @@ public:
     bool ReportNeedsFlush() const override { return mPlayer.GetUserReport().NeedsFlush(); }
     void WriteReportParams(RequestSpec& spec, bool notConnected) const override
     {
-        ForEachProgramReportField(mPlayer, notConnected, ProgramReportIdentity(mPlayer, mPlatformId(), mSyntheticId()),
-                                  [&spec](const std::string& name, const std::string& value) { spec.Add(name, value); });
+        ForEachProgramReportField(
+            mPlayer, notConnected, ProgramReportIdentity(mPlayer, !notConnected, mPlatformId(), mSyntheticId()),
+            [&spec](const std::string& name, const std::string& value) { spec.Add(name, value); });
     }
     StructuredData ReportPostData() const override { return ProgramReportPostData(mPlayer); }
     std::string ReportTransactionId() const override { return ProgramReportTransactionId(mPlayer); }

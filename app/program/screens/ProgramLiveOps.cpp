@@ -107,17 +107,15 @@ void ProgramLiveOps::InstallMenuHooks()
 {
     MainMenuServices& menu = GetMainMenuServices();
     // A link the program was opened with waits in the connected data's slot until the main menu
-    // is free. This program has no social network: the gift goes to the player the game server
-    // knows by the program's own ids. The link's inner address is followed only onto the gift
-    // hosts the application was given.
+    // is free, and a gift is redeemed only for a player logged in with the social network. The
+    // link's inner address is followed only onto the gift hosts the application was given.
     menu.handlePendingDeepLink = [this] {
         if (!mParts.connected)
             return;
         OpenUrlContext context{*mParts.connected};
         context.giftHosts = mParts.app ? mParts.app->GetServices().giftHosts : std::vector<std::string>{};
-        context.socialLoginRequired = false;
-        // Where a gift does wait for the login, the dialog's LOGIN starts the social login and
-        // its CANCEL forgets the link.
+        // A guest is asked to log in first: the dialog's LOGIN starts the social login (the link
+        // stays, to be redeemed once the login is done) and its CANCEL forgets the link.
         IConnectedData* connected = mParts.connected;
         context.showGiftLoginDialog = [connected] {
             std::make_shared<GiftLoginDialog>([] { GetFeatureServices().startSocialLogin(); },

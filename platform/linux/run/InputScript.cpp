@@ -139,6 +139,10 @@ bool InputScript::Parse(const std::string& text, std::string* error)
             step.kind = InputStep::kSeams;
             if (!ReadName(in, step.text))
                 return fail("seams needs a file name");
+        } else if (word == "crashkeys") {
+            step.kind = InputStep::kCrashKeys;
+            if (!ReadName(in, step.text))
+                return fail("crashkeys needs a file name");
         } else if (word == "heap") {
             step.kind = InputStep::kHeap;
             if (!ReadName(in, step.text)) return fail("heap needs a label");

@@ -100,6 +100,7 @@ struct InputStep {
         kWaitPage,
         kWaitLog,
         kSeams,
+        kCrashKeys,
         kLowMemory,
         kPress,
         kRelease,

@@ -68,10 +68,17 @@ double SdlRunLoop::NowSeconds()
     return static_cast<double>(mShell.GetMillisecondClock()) / 1000.0;
 }
 
-double SdlRunLoop::ScriptClock() const
+double SdlRunLoop::ScriptClock() const { return static_cast<double>(mFrames) * ScriptFrameSeconds(); }
+
+// A display clock that fires every n-th refresh of the display makes every frame n refreshes
+// long: in a scripted run n script frames of time, on a headless display n of its beats, and in
+// a window the swap waits for n refreshes.
+int SdlRunLoop::RefreshesPerFrame() const
 {
-    return static_cast<double>(mFrames) * kScriptFrameSeconds;
+    return mDelegate.HasDisplayLink() ? std::max(1, mDelegate.GetFrameInterval()) : 1;
 }
+
+double SdlRunLoop::ScriptFrameSeconds() const { return kScriptFrameSeconds * RefreshesPerFrame(); }
 
 bool SdlRunLoop::Run()
 {
@@ -86,6 +93,8 @@ bool SdlRunLoop::Run()
     if (scripted) {
         mView.SetWaitForRefresh(false);
         mView.SetDrawOnlyLookedAtFrames(!mOptions.drawEveryFrame);
+    } else if (RefreshesPerFrame() > 1) {
+        mView.SetRefreshesPerFrame(RefreshesPerFrame());
     }
     while (!mQuit) {
         // The web pages' engine answers between frames.
@@ -150,11 +159,11 @@ bool SdlRunLoop::Tick(bool scripted, double scriptClock, double& nextTick)
             // display's step, they would run its next frame far into the future, and a page put in
             // front then would get none until the wall clock caught up.
             if (pagePaced)
-                nextTick = std::max(nextTick + kScriptFrameSeconds, now);
+                nextTick = std::max(nextTick + ScriptFrameSeconds(), now);
             else if (scripted || !mView.IsHeadless())
                 nextTick = now;
             else
-                nextTick = std::max(nextTick + kHeadlessFrameSeconds, now);
+                nextTick = std::max(nextTick + kHeadlessFrameSeconds * RefreshesPerFrame(), now);
             EndFrame();
             return true;
         }
@@ -192,7 +201,7 @@ void SdlRunLoop::FlushAtQuit(bool scripted, double& nextTick, double until)
         while (SDL_PollEvent(&event)) {
             // The player is leaving: input and a second close change nothing now.
         }
-        if (Tick(scripted, ScriptClock() + extraFrames * kScriptFrameSeconds, nextTick))
+        if (Tick(scripted, ScriptClock() + extraFrames * ScriptFrameSeconds(), nextTick))
             ++extraFrames;
         SDL_Delay(scripted ? 5 : 2);
     }
@@ -231,6 +240,15 @@ bool SdlRunLoop::StepHookRan(const StepHook& hook, const InputStep& step, const 
     mScriptError = "the " + kind + " step for " + step.name + " failed: " + error;
     mQuit = true;
     return false;
+}
+
+void SdlRunLoop::StepWroteFile(const std::function<bool(const std::string& file)>& write, const std::string& file,
+                               const std::string& what)
+{
+    if (write && write(file))
+        return;
+    mScriptError = "the input script could not write " + what + " to " + file;
+    mQuit = true;
 }
 
 std::string SdlRunLoop::ScreenDescription() const
@@ -577,10 +595,11 @@ void SdlRunLoop::StepScript()
         ++mStep;
         break;
     case InputStep::kTexts:
-        if (!mOptions.writeTexts || !mOptions.writeTexts(step.text)) {
-            mScriptError = "the input script could not write the texts on screen to " + step.text;
-            mQuit = true;
-        }
+        StepWroteFile(mOptions.writeTexts, step.text, "the texts on screen");
+        ++mStep;
+        break;
+    case InputStep::kCrashKeys:
+        StepWroteFile(mOptions.writeCrashKeys, step.text, "the crash reporter's keys");
         ++mStep;
         break;
     }

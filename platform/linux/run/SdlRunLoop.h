@@ -47,6 +47,9 @@ struct RunOptions {
     std::function<std::string()> describeScreen;
     // Writes the texts on screen to a file for a "texts" step; false when it could not.
     std::function<bool(const std::string& file)> writeTexts;
+    // Writes the keys the crash reporter holds now to a file for a "crashkeys" step; false when
+    // it could not.
+    std::function<bool(const std::string& file)> writeCrashKeys;
     // Writes what the render device compiled for a loaded render-effect definition (by manifest
     // id) to a file for an "effect" step; false with a message when there is no such definition.
     std::function<bool(const std::string& id, const std::string& file, std::string& error)> writeEffect;
@@ -133,6 +136,10 @@ private:
     double NowSeconds();
     // The scripted run's time of the current frame (see kScriptFrameSeconds).
     double ScriptClock() const;
+    // The display refreshes a frame lasts: the display clock's frame interval.
+    int RefreshesPerFrame() const;
+    // A scripted frame's game time: kScriptFrameSeconds for each refresh it lasts.
+    double ScriptFrameSeconds() const;
     void StepScript();
     // The script's next step runs without a frame: it gives the window its focus back while none
     // is there, or the window is minimized (a wait for a file, the restore).
@@ -145,6 +152,9 @@ private:
     // Runs the hook of an "effect" or "mesh" step with the step's name and file; when it is unset
     // (`missing` says why) or fails, ends the run with its message and answers false.
     using StepHook = std::function<bool(const std::string& name, const std::string& file, std::string& error)>;
+    // Runs a step's hook that writes `what` to `file`; when it is unset or fails, ends the run.
+    void StepWroteFile(const std::function<bool(const std::string& file)>& write, const std::string& file,
+                       const std::string& what);
     bool StepHookRan(const StepHook& hook, const InputStep& step, const std::string& kind, const std::string& missing);
     // " [what holds the screen]" for a step's failure, when the program can say.
     std::string ScreenDescription() const;

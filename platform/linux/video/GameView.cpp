@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <algorithm>
 #include <cstdio>
 #include <png.h>
 
@@ -118,6 +119,12 @@ void GameView::SetWaitForRefresh(bool wait)
 {
     if (mWindow && mContext)
         mContext->SetSwapInterval(wait ? 1 : 0);
+}
+
+void GameView::SetRefreshesPerFrame(int refreshes)
+{
+    if (mWindow && mContext)
+        mContext->SetSwapInterval(std::max(1, refreshes));
 }
 
 std::unique_ptr<GameView> GameView::CreateHeadless(int width, int height, std::string* error)

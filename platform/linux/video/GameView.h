@@ -51,6 +51,8 @@ public:
     bool IsHeadless() const { return mWindow == nullptr; }
     // Whether a window's swap waits for the display's refresh (it does unless told otherwise).
     void SetWaitForRefresh(bool wait);
+    // A frame is shown once every `refreshes` refreshes of the display (1 or more).
+    void SetRefreshesPerFrame(int refreshes);
     SDL_Window* GetWindow() const { return mWindow; }
     EglContext* GetContext() const { return mContext.get(); }
     // The OpenGL ES 2 render device, made with the graphics driver; null

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -289,6 +291,174 @@ TEST_F(UISceneReadbackTest, ElementsDrawThePicturesTheirResourceIdsName)
     root.RemoveAllWidgets(true, true);
     Tavo::UnloadUIData();
     Tavo::SetAppResourceManager(nullptr);
+}
+
+// The pixels of a tag field's rectangle read back at once, top row first.
+class TagFieldPixels {
+public:
+    TagFieldPixels(std::vector<std::uint8_t> rgba, int x, int y, int width)
+        : mRgba(std::move(rgba)), mX(x), mY(y), mWidth(width)
+    {
+    }
+    bool Read() const { return !mRgba.empty(); }
+    std::array<int, 4> At(int x, int y) const
+    {
+        const std::size_t i =
+            (static_cast<std::size_t>(y - mY) * static_cast<std::size_t>(mWidth) + static_cast<std::size_t>(x - mX)) *
+            4;
+        return {mRgba[i], mRgba[i + 1], mRgba[i + 2], mRgba[i + 3]};
+    }
+    // Whether the pixel is a tag box's fill or outline.
+    bool OnBox(int x, int y) const
+    {
+        const auto c = At(x, y);
+        return ColorNear(c, 204, 218, 244) || ColorNear(c, 163, 188, 234);
+    }
+    bool Outline(int x, int y) const { return static_cast<bool>(ColorNear(At(x, y), 163, 188, 234)); }
+    int Height() const { return static_cast<int>(mRgba.size() / 4 / static_cast<std::size_t>(mWidth)); }
+    // The leftmost and rightmost box pixel of row `y` (-1, -1 without any).
+    std::pair<int, int> BoxSpan(int y) const
+    {
+        int left = -1, right = -1;
+        for (int x = mX; x < mX + mWidth; ++x)
+            if (OnBox(x, y)) {
+                left = left < 0 ? x : left;
+                right = x;
+            }
+        return {left, right};
+    }
+
+private:
+    std::vector<std::uint8_t> mRgba;
+    int mX, mY, mWidth;
+};
+
+// A tag field's tags stand on boxes behind their text: a tag on one line on one box rounded at
+// both ends; a tag wrapped over two lines on two boxes, the first rounded on the left only, the
+// second on the right only. An empty field shows its hint in grey, set in 8 pixels from its side;
+// typed text hides it.
+TEST_F(UISceneReadbackTest, TagsStandOnRoundedBoxesAndAnEmptyFieldShowsAGreyHint)
+{
+    Tavo::SysFont font("Sans", 16);
+    // The shared glyph sheet is made on this test's driver: it goes while the driver lives, also
+    // when an assertion ends the test early.
+    struct ReleaseFont {
+        ~ReleaseFont() { Tavo::SysFont::ReleaseSharedFont(); }
+    } releaseFont;
+    ASSERT_TRUE(Tavo::SysFont::GetLastError().empty()) << Tavo::SysFont::GetLastError();
+    constexpr int kFieldX = 20, kFieldY = 20, kFieldW = 400, kFieldH = 100;
+    const auto drawField = [&](const std::wstring& text, int tagAt, const std::wstring& label, int textWidth) {
+        Tavo::UIBase root;
+        root.Resize(0, 0, kWidth, kHeight);
+        auto* field = new Tavo::TaggableMultilineEditWidget();
+        field->Resize(kFieldX, kFieldY, kFieldW, kFieldH);
+        field->font = &font;
+        field->textBounds = Tavo::Rect(0, 0, textWidth, kFieldH);
+        field->placeholder = "Say something";
+        field->text = text;
+        if (tagAt >= 0) {
+            auto tag = std::make_unique<Tavo::EditTag>();
+            tag->label = label;
+            tag->position = tagAt;
+            field->tags.push_back(std::move(tag));
+        }
+        root.AddWidget(field);
+        DrawOnBlack(root);
+        root.RemoveAllWidgets(true, true);
+        return TagFieldPixels(sContext->ReadPixelsRGBA(kFieldX, kFieldY, kFieldW, kFieldH), kFieldX, kFieldY, kFieldW);
+    };
+    // The leftmost and rightmost box pixels of `rows` (glyphs drawn over a box cover some of a
+    // row's own).
+    const auto extent = [](const std::vector<std::pair<int, std::pair<int, int>>>& rows) {
+        std::pair<int, int> most{1 << 20, -1};
+        for (const auto& row : rows)
+            most = {std::min(most.first, row.second.first), std::max(most.second, row.second.second)};
+        return most;
+    };
+    // The rows holding box pixels, each with its span.
+    const auto boxRows = [](const TagFieldPixels& pixels) {
+        std::vector<std::pair<int, std::pair<int, int>>> rows;
+        for (int y = kFieldY; y < kFieldY + pixels.Height(); ++y)
+            if (const auto span = pixels.BoxSpan(y); span.first >= 0)
+                rows.push_back({y, span});
+        return rows;
+    };
+
+    // One line: "hi " then the tag "Rival" then " here".
+    {
+        const TagFieldPixels pixels = drawField(L"hi Rival here", 3, L"Rival", kFieldW);
+        ASSERT_TRUE(pixels.Read());
+        const auto rows = boxRows(pixels);
+        ASSERT_GE(rows.size(), 8u) << "no box behind the tag";
+        const int top = rows.front().first, bottom = rows.back().first;
+        EXPECT_EQ(bottom - top + 1, static_cast<int>(rows.size())) << "one box, no gap";
+        const auto [left, right] = extent(rows);
+        EXPECT_GT(left, kFieldX + 5) << "the box starts at the tag, after \"hi \"";
+        EXPECT_LT(right, kFieldX + 5 + font.StringWidth(L"hi Rival")) << "and ends with it";
+        // Its outline runs along its top and its sides; its four corners are cut round.
+        EXPECT_TRUE(pixels.Outline((left + right) / 2, top));
+        EXPECT_TRUE(pixels.Outline(left, bottom - 1));
+        EXPECT_TRUE(pixels.Outline(right, bottom - 1));
+        for (const auto& [x, y] : {std::pair{left, top}, {right, top}, {left, bottom}, {right, bottom}})
+            EXPECT_FALSE(pixels.OnBox(x, y)) << "the corner at " << x << ", " << y << " is square";
+        // Nothing of a box stands behind the untagged words.
+        for (const auto& [y, span] : rows)
+            EXPECT_GE(span.first, left) << y;
+    }
+
+    // Two lines: the text box just wide enough for "see Rival", so the tag "Rival Twelve" wraps.
+    {
+        const int width = font.StringWidth(L"see Rival") + 4;
+        const TagFieldPixels pixels = drawField(L"see Rival Twelve", 4, L"Rival Twelve", width);
+        const auto rows = boxRows(pixels);
+        ASSERT_FALSE(rows.empty()) << "no box behind the tag";
+        std::vector<std::pair<int, std::pair<int, int>>> first, second;
+        for (const auto& row : rows)
+            (row.second.first > kFieldX + 2 ? first : second).push_back(row);
+        ASSERT_GE(first.size(), 8u) << "no box on the first line";
+        ASSERT_GE(second.size(), 8u) << "no box on the second line";
+        EXPECT_LT(first.back().first, second.back().first) << "the second box stands below the first";
+        // The first box: rounded on the left, square on the right.
+        const int top1 = first.front().first;
+        const auto [left1, right1] = extent(first);
+        EXPECT_FALSE(pixels.OnBox(left1, top1));
+        EXPECT_TRUE(pixels.Outline(right1, top1));
+        // The second box: square on the left, rounded on the right.
+        const int bottom2 = second.back().first;
+        const auto [left2, right2] = extent(second);
+        EXPECT_EQ(left2, kFieldX);
+        EXPECT_TRUE(pixels.Outline(left2, bottom2));
+        EXPECT_FALSE(pixels.OnBox(right2, bottom2));
+    }
+
+    // Empty: the hint in grey, nothing in the 8 pixels before it, no box.
+    {
+        const TagFieldPixels pixels = drawField(L"", -1, L"", kFieldW);
+        int lit = 0, brightest = 0, before = 0;
+        for (int y = kFieldY; y < kFieldY + 30; ++y)
+            for (int x = kFieldX; x < kFieldX + 200; ++x) {
+                const auto c = pixels.At(x, y);
+                if (c[0] < 40)
+                    continue;
+                ++lit;
+                brightest = std::max(brightest, c[0]);
+                EXPECT_LE(std::abs(c[0] - c[2]), 2) << "the hint is grey";
+                before += x < kFieldX + 8;
+            }
+        EXPECT_GT(lit, 40) << "no hint";
+        EXPECT_NEAR(brightest, 181, 3) << "the hint is grey, not the text's white";
+        EXPECT_EQ(before, 0) << "the hint is set in from the side";
+        EXPECT_TRUE(boxRows(pixels).empty());
+    }
+    // Typed text hides the hint: what shows is the text, in its own white.
+    {
+        const TagFieldPixels pixels = drawField(L"ok", -1, L"", kFieldW);
+        int brightest = 0;
+        for (int y = kFieldY; y < kFieldY + 30; ++y)
+            for (int x = kFieldX; x < kFieldX + 200; ++x)
+                brightest = std::max(brightest, pixels.At(x, y)[0]);
+        EXPECT_GT(brightest, 240);
+    }
 }
 
 // The window as the desktop shell sees it: text input switched on and off, clipboard text.

@@ -133,7 +133,8 @@ TEST(MultilineEditTest, PlaceholderAndCursorWhenEmpty) {
     TavoTest::RecordingGraphics gfx{320, 240};
     s.edit.Draw(gfx.g.get());
     ASSERT_EQ(s.font.mDrawn.size(), 1u);
-    EXPECT_EQ(s.font.mDrawn[0].substr(s.font.mDrawn[0].find(' ')), " Say hi 10,20,30,255");
+    // The tag field's placeholder is its grey hint, whatever the text's colour.
+    EXPECT_EQ(s.font.mDrawn[0].substr(s.font.mDrawn[0].find(' ')), " Say hi 181,181,181,255");
     // The cursor: x 0 on a line one font height tall, one pixel wide whatever cursorWidth says.
     bool found = false;
     for (const std::string& call : gfx.host.mDevice.mCalls)

@@ -1,5 +1,6 @@
 // A gift link as a player meets it: the program opened with the link against the local game
-// server. The main menu redeems it with the server, which credits its coins to the player's record
+// server. A guest is asked to log in with the social network first (CANCEL forgets the link). The
+// main menu of the logged-in player redeems it with the server, which credits its coins to the player's record
 // once; the coin gift's dialog tells of them and taking it shows the server's balance. The same
 // link at the next start is used up: the gift error dialog says so and nothing more is credited.
 // A rare-gem gift is told to the server in the next user report, and its dialog leads on to the
@@ -44,6 +45,13 @@ bool GiftDialogShows(const ScreenTexts& texts, const std::string& wanted)
     return false;
 }
 
+// The gift login dialog over a guest's menu (a popup already waited for): its LOGIN (210, 570),
+// the login page's Log in, the new account's welcome closed with its OK (320, 570); then the
+// gift's own dialog, once the main menu has redeemed the link.
+const std::string kLogInForTheGift = "frames 20\ntap 210 570\n" + TavoProgramTest::kLoginPage +
+                                     "wait GenericPopup\nframes 20\ntap 320 570\nframes 30\nidle\nwait GenericPopup\n";
+constexpr const char* kGiftLoginMessage = "You must be logged in to claim Gifts and Shares.";
+
 class GiftLinkFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     GiftLinkFlowTest() : ProgramFlowTest("giftlinkflow") {}
@@ -72,18 +80,24 @@ protected:
 TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsTheErrorDialog)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // The coin gift's dialog over the main menu; its OK applies the balance the server answered.
+    // A guest: the gift login dialog first, its LOGIN, the login page and the new account's
+    // welcome. Then the coin gift's dialog over the main menu; its OK applies the balance the
+    // server answered.
     // A new player starts with the server's default coins; whether the start's own replies or the
     // gift's come first is the network's affair, so the balance before the gift is that default.
-    // The promotion, which also stands over a new player's first main menu, follows the dialog's
-    // OK: its picture is held until the dialog has been read.
+    // The promotion, which also stands over a new player's first main menu, stands over neither
+    // dialog: its picture is held until the gift's dialog has been read.
     HoldPromotionPictureUntil(At("gift.txt"));
-    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("gift.txt") + "\nshot " +
-                             At("gift.png") + "\ntap 320 570\n" + TavoProgramTest::kClosePromotion + "frames 60\ntexts " +
-                             At("after.txt") + "\n",
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("login.txt") + "\n" +
+                             kLogInForTheGift + "frames 20\ntexts " + At("gift.txt") + "\nshot " + At("gift.png") +
+                             "\ntap 320 570\nframes 60\nidle\nframes 30\ntexts " + At("after.txt") + "\n",
                          kGiftLink),
               "");
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kGiftPath, 1));
+    const auto login = ReadScreenTexts(At("login.txt"));
+    EXPECT_TRUE(GiftDialogShows(login, kGiftLoginMessage)) << GiftScreenTexts(login);
+    EXPECT_TRUE(GiftDialogShows(login, "LOGIN")) << GiftScreenTexts(login);
+    EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 1u);
     const auto gift = ReadScreenTexts(At("gift.txt"));
     EXPECT_TRUE(GiftDialogShows(gift, "Congratulations, you just got 250 coins!")) << GiftScreenTexts(gift);
     const Json::Value player = GiftedPlayer(1);
@@ -118,8 +132,8 @@ TEST_F(GiftLinkFlowTest, ALinkNotActedOnBeforeTheProgramEndsIsRedeemedAtTheNextS
     EXPECT_EQ(kept, "vantrellekrusp://open?zgift=local-coins");
 
     HoldPromotionPictureUntil(At("kept.txt"));
-    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("kept.txt") + "\ntap 320 570\n" +
-                         TavoProgramTest::kClosePromotion + "frames 30\n"),
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\n" + kLogInForTheGift + "frames 20\ntexts " +
+                         At("kept.txt") + "\ntap 320 570\nframes 30\n"),
               "");
     const auto shown = ReadScreenTexts(At("kept.txt"));
     EXPECT_TRUE(GiftDialogShows(shown, "Congratulations, you just got 250 coins!")) << GiftScreenTexts(shown);
@@ -140,7 +154,8 @@ TEST_F(GiftLinkFlowTest, ARareGemGiftOffersTheGemFreeAndAUsedLinkShowsTheErrorDi
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + WaitForStartContent() + "idle\n"), "");
-    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\n" + WaitForStartContent() + "idle\nframes 20\ntexts " + At("gift.txt") +
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\n" + kLogInForTheGift + WaitForStartContent() +
+                             "idle\nframes 20\ntexts " + At("gift.txt") +
                              "\ntap 320 570\nwait HarvestView\nframes 20\ntexts " + At("offer.txt") +
                              "\ntap 200 690\nwait BoostLoadOutView\nframes 30\n",
                          kGemGiftLink),
@@ -195,7 +210,7 @@ TEST_F(GiftLinkFlowTest, AnInnerAddressIsFollowedOnlyOntoTheGamesOwnHosts)
                                  c.innerHost + "%2Fshare%3Fzgift%3Dlocal-gem'";
         // The gift's dialog stands over the new player's menu to the run's end, before the
         // promotion can come.
-        ProgramRun run{folder, "wait MainMenu\nwait GenericPopup\nidle\nframes 20\n", link};
+        ProgramRun run{folder, "wait MainMenu\nwait GenericPopup\n" + kLogInForTheGift + "idle\nframes 20\n", link};
         ASSERT_EQ(Run(run), "");
         const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [&c](const Json::Value& record) {
             const Json::Value& gifts = record["redeemedGifts"];
@@ -222,6 +237,33 @@ TEST_F(GiftLinkFlowTest, AStartOpenedByTheLinkIsTrackedAsAStartFromALink)
     };
     EXPECT_EQ(events("10009"), 1u) << tracked.substr(0, 3000);
     EXPECT_EQ(events("10002"), 0u) << "no first-install start beside it";
+}
+
+// A guest's gift link asks for the social login before anything is redeemed; the dialog's CANCEL
+// forgets the link: no gift reaches the server, the player's data keeps no link, and the menu
+// does not ask again.
+TEST_F(GiftLinkFlowTest, AGuestIsAskedToLogInAndCancelForgetsTheLink)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    HoldPromotionPictureUntil(At("login.txt"));
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("login.txt") + "\nshot " +
+                             At("login.png") + "\ntap 430 570\n" + TavoProgramTest::kClosePromotion +
+                             "frames 60\nidle\nframes 30\ntexts " + At("after.txt") + "\n",
+                         kGiftLink),
+              "");
+    const auto login = ReadScreenTexts(At("login.txt"));
+    EXPECT_TRUE(GiftDialogShows(login, kGiftLoginMessage)) << GiftScreenTexts(login);
+    EXPECT_TRUE(GiftDialogShows(login, "LOGIN")) << GiftScreenTexts(login);
+    EXPECT_TRUE(GiftDialogShows(login, "CANCEL")) << GiftScreenTexts(login);
+    EXPECT_EQ(mLocal.Server().CountRequests(kGiftPath), 0u) << "a guest's gift was redeemed";
+    EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 0u);
+    const auto after = ReadScreenTexts(At("after.txt"));
+    EXPECT_FALSE(GiftDialogShows(after, kGiftLoginMessage)) << GiftScreenTexts(after);
+    std::string kept = "unread";
+    TavoProgramTest::VisitPlayerProfile(
+        mDir / "data", [](Tavo::GameProfileSetting&) {}, false,
+        [&kept](Tavo::PlayerDataCache& player) { kept = player.mCounters.mPendingUrl; });
+    EXPECT_EQ(kept, "") << "the cancelled link is still kept";
 }
 
 } // namespace

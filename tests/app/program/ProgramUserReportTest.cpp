@@ -611,4 +611,64 @@ TEST_F(ProgramUserReportTest, ANewPlayersFirstReportNamesTheRunningQuest)
     EXPECT_EQ(reply["questProgress"]["pages"][0]["tasks"][0]["progress"].asInt(), 0);
 }
 
+// The identity the report's checksum names: a player logged in with the social network by the
+// player data's current user id, a guest by the platform's id, else by the synthetic one.
+TEST_F(ProgramUserReportTest, TheChecksumNamesTheSocialIdOfALoggedInPlayerAndTheDevicesIdOfAGuest)
+{
+    struct Case {
+        const char* what;
+        bool loggedIn;
+        const char* currentUser;
+        const char* platformId;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"logged in", true, "sn-7", "cv-1", "sn-7"},
+        {"logged in without a platform id", true, "sn-7", "", "sn-7"},
+        {"a guest", false, "_DEFAULTUSER_", "cv-1", "cv-1"},
+        {"a guest without a platform id", false, "_DEFAULTUSER_", "", "syn-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mPlayer.SetCurrentUserId(c.currentUser);
+        EXPECT_EQ(Tavo::ProgramReportIdentity(mPlayer, c.loggedIn, c.platformId, "syn-1"), c.expected);
+    }
+}
+
+// A player logged in with the social network reports in its logged-in form, signed with its
+// social id: the server checks the checksum against that id and applies the report; the same
+// report signed with the device's id is refused.
+TEST_F(ProgramUserReportTest, ALoggedInPlayersReportSignedWithItsSocialIdIsAcceptedByTheServer)
+{
+    constexpr const char* kSocialId = "sn-reportplayer01";
+    mLocal.Game().WithPlayer(kSocialId, [this](Json::Value& p) {
+        p["socialAccount"]["tokenDigest"] = TavoServer::ServerSha256Hex(mEnvironment.accessToken);
+    });
+    mEnvironment.loggedIn = true;
+    mEnvironment.userId = kSocialId;
+    mPlayer.SetCurrentUserId(kSocialId);
+    Tavo::CurrencyManager& accounts = Tavo::CurrencyManager::GetInstance();
+    ASSERT_TRUE(accounts.Earn(0, 300, "InGameCoins", "", "", "", false));
+    Tavo::GameRoundStats round;
+    round.mScore = 900;
+    round.mCoinsCollected = 300;
+    mPlayer.GetUserReport().RecordGameSession(round, true);
+
+    ASSERT_EQ(SendReport(), Tavo::TASK_DONE);
+    const auto sent = mLocal.Server().GetRequests("iosStandAlone/updateUser.php");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].BodyParam("user_id"), kSocialId);
+    EXPECT_EQ(ServerPlayer()["coins"].asInt64(), 1300);
+
+    // Signed with the device's id (a player data whose current user is not the logged-in
+    // account), the logged-in form is refused and nothing of it applied.
+    mPlayer.SetCurrentUserId(kReportPlayer);
+    ASSERT_TRUE(accounts.Earn(0, 300, "InGameCoins", "", "", "", false));
+    mPlayer.GetUserReport().RecordGameSession(round, true);
+    EXPECT_EQ(SendReport(), Tavo::TASK_ERROR);
+    const auto both = mLocal.Server().GetRequests("iosStandAlone/updateUser.php");
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(ServerPlayer()["coins"].asInt64(), 1300);
+}
+
 } // namespace

@@ -135,6 +135,17 @@ TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLogg
     for (const Json::Value& receiver : share["receivers"])
         EXPECT_EQ(receiver.asString().rfind("weekly-", 0), 0u) << receiver.asString();
 
+    // The round's report went in the logged-in form, signed with the account's id, and the server
+    // took it: the transaction of its last one is the one a player's record holds as its last.
+    const auto reports = mLocal.Server().GetRequests("iosStandAlone/updateUser.php");
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().BodyParam("user_id"), userId);
+    const std::string reportTxn = reports.back().Param("txn");
+    ASSERT_FALSE(reportTxn.empty());
+    EXPECT_TRUE(
+        PlayerWhere([&reportTxn](const Json::Value& p) { return p["lastReport"].asString() == reportTxn; }).isObject())
+        << "the logged-in player's report was refused";
+
     // The poke asked first, then reached the server once, from the social account that signed
     // in (not the device's own player): the day's count follows the account.
     const auto poke = ReadScreenTexts(At("poke.txt"));

@@ -130,18 +130,28 @@ std::string InventoryChecksumText(const std::string& inventoryJson)
     return text;
 }
 
+// The identity a report's checksum names: a player logged in with the social network (the
+// report's logged-in form, "iosStandAlone/updateUser.php") is named by its social user id
+// ("user_id"), any other by the id the server confirmed ("secondary_id"), else the device's
+// synthetic one ("old_secondary_id").
+std::string ReportChecksumIdentity(const LocalRequest& r)
+{
+    if (r.request.path.ends_with("iosStandAlone/updateUser.php"))
+        return r.request.BodyParam("user_id");
+    const std::string secondary = r.request.BodyParam("secondary_id");
+    return secondary.empty() ? r.request.BodyParam("old_secondary_id") : secondary;
+}
+
 // Whether the report's checksum is the one the client makes of what it reports: the inventory
-// change, the identity it names ("secondary_id"), its best score, its four currency changes, its
-// tournament rounds (when it has any), its experience, medals, rare-gem payouts and call number,
-// and the build's request salt. A report without one is not the client's.
+// change, the identity it names, its best score, its four currency changes, its tournament
+// rounds (when it has any), its experience, medals, rare-gem payouts and call number, and the
+// build's request salt. A report without one is not the client's.
 bool ReportChecksumMatches(const LocalRequest& r)
 {
     const std::string sent = r.Value("checksum");
     if (sent.size() != 32)
         return false;
-    std::string identity = r.request.BodyParam("secondary_id");
-    if (identity.empty())
-        identity = r.request.BodyParam("old_secondary_id");
+    const std::string identity = ReportChecksumIdentity(r);
     const std::string head = InventoryChecksumText(r.Value("inventory")) + identity;
     std::string tail;
     for (const char* name : {"coins", "currency1", "currency2", "currency3"})

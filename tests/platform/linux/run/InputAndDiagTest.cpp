@@ -214,6 +214,37 @@ TEST_F(InputEventTest, AScriptedRunKeepsItsOwnClockOfAThirtiethOfASecondAFrame)
     EXPECT_EQ(mApp->GetUpdateCount(), (loop.GetFramesRun() - 1) * 33 / 10);
 }
 
+// A display clock that fires every second refresh makes each scripted frame two script frames of
+// game time: the same frames are drawn, and the application gets twice the update steps for them.
+TEST_F(InputEventTest, TheDisplayClocksFrameIntervalMakesEachFrameThatManyRefreshesLong)
+{
+    std::vector<std::pair<int, int>> framesAndUpdates;
+    for (const int interval : {1, 2, 3}) {
+        SCOPED_TRACE(interval);
+        TearDown();
+        SetUp();
+        mApp->SetBoolProperty("drivers.ios.use_displaylink", true);
+        mApp->SetIntProperty("drivers.ios.displaylink_interval", interval);
+        Tavo::RunOptions options;
+        std::string error;
+        ASSERT_TRUE(options.script.Parse("frames 90\n", &error)) << error;
+        Tavo::SdlRunLoop loop(*mDelegate, *mApp->GetAppDriver(), *mView, *mLinuxShell, options);
+        ASSERT_TRUE(loop.Run());
+        EXPECT_EQ(mDelegate->GetFrameInterval(), interval);
+        const int frames = loop.GetFramesRun();
+        EXPECT_EQ(std::count(mApp->calls.begin(), mApp->calls.end(), "Draw"), frames);
+        // The driver counts whole milliseconds a frame (33, 66 or 67, 100) in 10 ms steps.
+        const int updates = mApp->GetUpdateCount();
+        const double milliseconds = (frames - 1) * 1000.0 * interval / 30.0;
+        EXPECT_GE(updates, static_cast<int>(milliseconds / 10.0) - (frames - 1) / 10 - 1) << frames;
+        EXPECT_LE(updates, static_cast<int>(milliseconds / 10.0) + 1) << frames;
+        framesAndUpdates.push_back({frames, updates});
+    }
+    EXPECT_EQ(framesAndUpdates[0].first, framesAndUpdates[1].first) << "the same frames are drawn";
+    EXPECT_GE(framesAndUpdates[1].second, 2 * framesAndUpdates[0].second - 1);
+    EXPECT_GE(framesAndUpdates[2].second, 3 * framesAndUpdates[0].second - 1);
+}
+
 TEST_F(InputEventTest, AHeadlessScriptGoesOnOverAWebPageShownAfterItsFastFrames)
 {
     // Headless, a script's frames run back to back, far faster than a display would show them.
