@@ -361,6 +361,48 @@ TEST(TextOverlapCheckTest, FindsEachKindOfTextDrawnOverAndLetsWhatIsMeantBe)
     fs::remove(file);
 }
 
+// The price check on small buy buttons: a plate 100 to 300 by 100 to 160 (its middle at 130), the
+// glint's row along its top edge; what it finds and what it lets be. Each button: its lines after
+// the window's, and the findings.
+TEST(PriceOffPlateCheckTest, FindsAPriceOffItsPlatesMiddleOrCrossedByTheGlint)
+{
+    const std::string window = "@window 640 960\n";
+    const std::string plate = "@cover BuyButton_Plate box 100 100 300 160\n";
+    const std::string glint = "@cover Image_BuyShine box 150 150 180 160\n";
+    const auto price = [](int bottom, int top) {
+        return "PriceText $0.99\n@place PriceText text 160 " + std::to_string(bottom) + " 240 " + std::to_string(top) +
+               " own 160 " + std::to_string(bottom) + " 240 " + std::to_string(top) +
+               " in BuyButton box 100 100 300 160\n";
+    };
+    const struct {
+        const char* what;
+        std::string lines;
+        size_t findings;
+    } kCases[] = {
+        {"centred, the glint above it", plate + glint + price(115, 145), 0},
+        {"a point off the middle (a label's rounding)", plate + glint + price(116, 146), 0},
+        {"above the middle", plate + price(125, 155), 1},
+        {"centred, under a glint that runs through its letters",
+         plate + "@cover Image_BuyShine box 150 120 180 140\n" + price(115, 145), 1},
+        {"above the middle and crossed by the glint", plate + glint + price(125, 155), 2},
+        {"running out of its plate",
+         plate + "PriceText $0.99\n@place PriceText text 60 115 340 145 own 60 115 "
+                 "340 145 in BuyButton box 100 100 300 160\n",
+         1},
+        {"a price beside no plate", price(115, 145), 0},
+    };
+    const fs::path file = fs::temp_directory_path() / ("priceplate_" + std::to_string(::getpid()) + ".txt");
+    for (const auto& test : kCases) {
+        std::ofstream(file) << test.lines << window;
+        const std::vector<std::string> findings = PriceOffPlateFindings(file.string());
+        std::string all;
+        for (const std::string& finding : findings)
+            all += "  " + finding + "\n";
+        EXPECT_EQ(findings.size(), test.findings) << test.what << ":\n" << all;
+    }
+    fs::remove(file);
+}
+
 TEST_F(TextPlacesFlowTest, ANewPlayersScreensShowEveryTextWholeInItsPlace)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
