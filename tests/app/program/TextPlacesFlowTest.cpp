@@ -319,6 +319,20 @@ std::string RoundPauseAndResults(const std::string& toTheLoadout,
            "frames 200\n" + texts("results");
 }
 
+// Runs a check on a small "texts" file of these lines and expects that many findings.
+void ExpectFindings(std::vector<std::string> (*check)(const std::string&), const std::string& lines, size_t expected,
+                    const char* what)
+{
+    const fs::path file = fs::temp_directory_path() / ("textcheck_" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(file) << lines;
+    const std::vector<std::string> findings = check(file.string());
+    fs::remove(file);
+    std::string all;
+    for (const std::string& finding : findings)
+        all += "  " + finding + "\n";
+    EXPECT_EQ(findings.size(), expected) << what << ":\n" << all;
+}
+
 // The drawn-over check on small screens of each kind: what it finds, and what a screen lays over
 // another on purpose (a popup's scrim or a full-screen page, a panel hiding what is under it, a
 // drop shadow), which it lets be. Each screen: its lines after the window's, and the findings.
@@ -349,16 +363,8 @@ TEST(TextOverlapCheckTest, FindsEachKindOfTextDrawnOverAndLetsWhatIsMeantBe)
         {"the currency panel under a full-screen page",
          title + "@cover CurrencyPanel box 0 90 640 960\n" + "@cover Backdrop box 0 0 640 960\n", 0},
     };
-    const fs::path file = fs::temp_directory_path() / ("textoverlap_" + std::to_string(::getpid()) + ".txt");
-    for (const auto& test : kCases) {
-        std::ofstream(file) << test.lines << window;
-        const std::vector<std::string> findings = TextOverlapFindings(file.string());
-        std::string all;
-        for (const std::string& finding : findings)
-            all += "  " + finding + "\n";
-        EXPECT_EQ(findings.size(), test.findings) << test.what << ":\n" << all;
-    }
-    fs::remove(file);
+    for (const auto& test : kCases)
+        ExpectFindings(TextOverlapFindings, test.lines + window, test.findings, test.what);
 }
 
 // The price check on small buy buttons: a plate 100 to 300 by 100 to 160 (its middle at 130), the
@@ -391,16 +397,8 @@ TEST(PriceOffPlateCheckTest, FindsAPriceOffItsPlatesMiddleOrCrossedByTheGlint)
          1},
         {"a price beside no plate", price(115, 145), 0},
     };
-    const fs::path file = fs::temp_directory_path() / ("priceplate_" + std::to_string(::getpid()) + ".txt");
-    for (const auto& test : kCases) {
-        std::ofstream(file) << test.lines << window;
-        const std::vector<std::string> findings = PriceOffPlateFindings(file.string());
-        std::string all;
-        for (const std::string& finding : findings)
-            all += "  " + finding + "\n";
-        EXPECT_EQ(findings.size(), test.findings) << test.what << ":\n" << all;
-    }
-    fs::remove(file);
+    for (const auto& test : kCases)
+        ExpectFindings(PriceOffPlateFindings, test.lines + window, test.findings, test.what);
 }
 
 TEST_F(TextPlacesFlowTest, ANewPlayersScreensShowEveryTextWholeInItsPlace)
@@ -421,6 +419,28 @@ TEST_F(TextPlacesFlowTest, ANewPlayersScreensShowEveryTextWholeInItsPlace)
     // The inbox, the program's own page, places its texts too.
     EXPECT_NE(TavoProgramTest::FileText(At("inbox.txt")).find("@place Text_ClearAll "), std::string::npos)
         << TavoProgramTest::FileText(At("inbox.txt"));
+}
+
+// The two locked buttons at the main menu's top, each tapped as a new player taps it: CHAMPIONS
+// (355, 210), locked until the tournaments open, and the quest icon (575, 205), dimmed while the
+// server has quests switched off. Opened above them, their bubbles would stand over the menu's
+// title, the sale banner and STORE: each stands where it covers no text and no other button.
+TEST_F(TextPlacesFlowTest, TheMenusTopLockedButtonsShowTheirBubblesOverNoText)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    TavoProgramTest::SwitchQuestsOff(mDir / "server");
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 60\ntap 355 210\nframes 20\n" +
+                               Texts("championslock") + "shot " + At("championslock.png") +
+                               "\nframes 120\ntap 575 205\nframes 20\n" + Texts("questlock") + "shot " +
+                               At("questlock.png") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    ExpectEveryTextInPlace();
+    const auto champions = TavoProgramTest::ReadScreenTexts(At("championslock.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(champions, "Text_Tips", "Keep playing to unlock Krusp Champions!"))
+        << TavoProgramTest::FileText(At("championslock.txt"));
+    const auto quest = TavoProgramTest::ReadScreenTexts(At("questlock.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(quest, "Text_Tips", "Krusp Quest will be back soon!"))
+        << TavoProgramTest::FileText(At("questlock.txt"));
 }
 
 // A new player's first round, the tutorial's: its empty boost slots show their plates alone.
