@@ -153,20 +153,16 @@ bool CoveredAfter(const std::vector<DrawnBox>& drawn, size_t i, const TextBox& b
 // stands on a panel over the first) or they are a label and its drop shadow (the same words, two
 // points off at most). A tag, an icon, a bubble or a plate over part of a text in sight, however
 // large against the text: only a panel of a quarter of the window or more is a popup's or a
-// page's, laid over what it stands on (a popup without a scrim, a page sliding in), and the
-// tutorial's message box, laid over the round.
+// page's, laid over what it stands on (a popup without a scrim, a page sliding in).
 std::vector<std::string> TextOverlapFindings(const std::string& file)
 {
     constexpr double kShared = 2.0;
     TextBox window;
     const std::vector<DrawnBox> drawn = TopLayer(file, window);
-    // The tutorial's message box stands over the round's top bar while the round goes on under
-    // it, without a scrim: the player reads it, not the score it stands on.
     const auto pagePanel = [&window](const DrawnBox& cover) {
         const TextBox& box = cover.box;
         return (box.right - box.left) * (box.top - box.bottom) * 4 >=
-                   (window.right - window.left) * (window.top - window.bottom) ||
-               cover.node == "Panel_MessageBox" || cover.node == "Image_MessageBoxBG";
+               (window.right - window.left) * (window.top - window.bottom);
     };
     const auto describe = [](const DrawnBox& box) {
         return box.node + (box.cover ? std::string() : " \"" + box.text + "\"") + " at " + DescribeTextBox(box.box);
