@@ -1,8 +1,14 @@
 #include "game/screens/common/CLToolTip.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/cocostudio/CSLoader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/screens/framework/CocosAssetPaths.h"
@@ -15,6 +21,92 @@ namespace {
 CLToolTip* g_currentToolTip = nullptr;
 bool g_hideOnTouch = true;
 const char* const kAutoHideKey = "CLToolTip.autoHide";
+
+cocos2d::Rect WorldBox(const cocos2d::Node* node, const cocos2d::Rect& local)
+{
+    return cocos2d::RectApplyAffineTransform(local, node->getNodeToWorldTransform());
+}
+
+cocos2d::Rect OwnWorldBox(const cocos2d::Node* node)
+{
+    const cocos2d::Size& size = node->getContentSize();
+    return WorldBox(node, cocos2d::Rect(0, 0, size.width, size.height));
+}
+
+bool HoldsTheWindow(const cocos2d::Rect& box, const cocos2d::Size& window)
+{
+    return box.getMinX() <= 0 && box.getMinY() <= 0 && box.getMaxX() >= window.width && box.getMaxY() >= window.height;
+}
+
+// Whether a node paints or dims the whole window: what was drawn before it is a screen under a
+// page or a popup's scrim, out of the player's reach while it stands.
+bool HidesWhatIsUnder(const cocos2d::Node* node, const cocos2d::Size& window)
+{
+    bool paints = false;
+    if (const auto* panel = dynamic_cast<const cocos2d::ui::Layout*>(node))
+        paints = !panel->getBackGroundImageFile().empty() ||
+                 (panel->getBackGroundColorType() != cocos2d::ui::Layout::BackGroundColorType::NONE &&
+                  panel->getBackGroundColorOpacity() > 0);
+    else if (const auto* image = dynamic_cast<const cocos2d::ui::ImageView*>(node))
+        paints = !image->getTextureFile().empty();
+    return paints && HoldsTheWindow(OwnWorldBox(node), window);
+}
+
+// The boxes a bubble must leave in sight, in the window: every shown text (the box its words
+// need) and every shown button the player may tap, of what is drawn on top (what a full-window
+// page or scrim stands over is left out). `anchor`'s own box counts, less the depth a bubble
+// shown at its edge may overlap it; the bubble itself does not.
+void CollectWhatMustShow(const cocos2d::Node* node, const cocos2d::Node* tip, const cocos2d::Node* anchor,
+                         const cocos2d::Size& window, std::vector<cocos2d::Rect>& boxes)
+{
+    if (!node || node == tip || !node->isVisible() || node->getOpacity() == 0)
+        return;
+    const cocos2d::Size& size = node->getContentSize();
+    if (const auto* text = dynamic_cast<const cocos2d::ui::Text*>(node)) {
+        if (!text->getString().empty()) {
+            const cocos2d::Size needed = text->getAutoRenderSize();
+            boxes.push_back(
+                WorldBox(text, cocos2d::Rect((size.width - needed.width) / 2, (size.height - needed.height) / 2,
+                                             needed.width, needed.height)));
+        }
+        return;
+    }
+    if (size.width > 0 && size.height > 0) {
+        if (HidesWhatIsUnder(node, window))
+            boxes.clear();
+        else if (node == anchor) {
+            cocos2d::Rect box = OwnWorldBox(node);
+            const float inset = std::min(CLToolTip::kAboveOverlap, box.size.height / 2);
+            boxes.push_back(
+                cocos2d::Rect(box.origin.x, box.origin.y + inset, box.size.width, box.size.height - 2 * inset));
+        } else if (dynamic_cast<const cocos2d::ui::Button*>(node))
+            boxes.push_back(OwnWorldBox(node));
+    }
+    // In drawing order: by z order, then as added.
+    std::vector<const cocos2d::Node*> children(node->getChildren().begin(), node->getChildren().end());
+    std::stable_sort(children.begin(), children.end(), [](const cocos2d::Node* a, const cocos2d::Node* b) {
+        return a->getLocalZOrder() < b->getLocalZOrder();
+    });
+    for (const cocos2d::Node* child : children)
+        CollectWhatMustShow(child, tip, anchor, window, boxes);
+}
+
+bool CoversAny(const cocos2d::Rect& bubble, const std::vector<cocos2d::Rect>& boxes)
+{
+    for (const cocos2d::Rect& box : boxes)
+        if (std::min(bubble.getMaxX(), box.getMaxX()) > std::max(bubble.getMinX(), box.getMinX()) &&
+            std::min(bubble.getMaxY(), box.getMaxY()) > std::max(bubble.getMinY(), box.getMinY()))
+            return true;
+    return false;
+}
+
+// How far a bubble stands from its control: the gap between their boxes.
+float Distance(const cocos2d::Rect& bubble, const cocos2d::Rect& control)
+{
+    const float dx = std::max({0.0f, control.getMinX() - bubble.getMaxX(), bubble.getMinX() - control.getMaxX()});
+    const float dy = std::max({0.0f, control.getMinY() - bubble.getMaxY(), bubble.getMinY() - control.getMaxY()});
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 } // namespace
 
@@ -63,6 +155,8 @@ bool CLToolTip::Show(cocos2d::Node* anchor, const std::string& text, bool flip, 
     if (flip) tip->setFlippedY(true);
     if (above) tip->setPositionY(tip->getPositionY() + anchor->getContentSize().height * anchor->getScaleY() - kAboveOverlap);
     tip->KeepInsideTheWindow();
+    if (flip)
+        tip->StandClear(anchor, root);
     tip->ScheduleAutoHide();
     return true;
 }
@@ -106,6 +200,50 @@ void CLToolTip::KeepInsideTheWindow()
     if (shift != 0 && scale != 0) setPositionX(getPositionX() + shift / scale);
 }
 
+void CLToolTip::StandClear(const cocos2d::Node* anchor, const cocos2d::Node* root)
+{
+    // Opened above its control, a bubble would stand over a text or a button the player needs
+    // (the main menu's title over its chooser, a banner over the quest icon): it goes to the
+    // nearest place inside the window where it covers none of them, the one it was put at when
+    // that is free, and stays where it was put when there is none.
+    if (!m_background || !anchor || !root)
+        return;
+    const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
+    std::vector<cocos2d::Rect> boxes;
+    CollectWhatMustShow(root, this, anchor, window, boxes);
+    const cocos2d::Rect put = OwnWorldBox(m_background);
+    const bool inside =
+        put.getMinX() >= 0 && put.getMinY() >= 0 && put.getMaxX() <= window.width && put.getMaxY() <= window.height;
+    if (inside && !CoversAny(put, boxes))
+        return;
+    const cocos2d::Rect control = OwnWorldBox(anchor);
+    constexpr float kStep = 4.0f;
+    bool found = false;
+    float bestDistance = 0, bestShift = 0, bestDx = 0, bestDy = 0;
+    for (float x = 0; x + put.size.width <= window.width; x += kStep)
+        for (float y = 0; y + put.size.height <= window.height; y += kStep) {
+            const cocos2d::Rect box(x, y, put.size.width, put.size.height);
+            const float distance = Distance(box, control);
+            const float shift = std::abs(x - put.origin.x) + std::abs(y - put.origin.y);
+            if (found && (distance > bestDistance || (distance == bestDistance && shift >= bestShift)))
+                continue;
+            if (CoversAny(box, boxes))
+                continue;
+            found = true;
+            bestDistance = distance;
+            bestShift = shift;
+            bestDx = x - put.origin.x;
+            bestDy = y - put.origin.y;
+        }
+    if (!found)
+        return;
+    const cocos2d::Node* parent = getParent();
+    const float scale = parent ? parent->getNodeToWorldTransform().a : 1.0f;
+    if (scale == 0)
+        return;
+    setPosition(getPosition() + cocos2d::Vec2(bestDx / scale, bestDy / scale));
+}
+
 void CLToolTip::LoadMembers()
 {
     m_background = dynamic_cast<cocos2d::ui::Layout*>(getChildByName("Panel_ToolTip_BG"));
@@ -133,6 +271,25 @@ void CLToolTip::SetText(const std::string& text, bool flip)
         m_text->setString(text);
         if (flip) m_text->setFlippedY(true);
     }
+    FitToTheText();
+}
+
+void CLToolTip::FitToTheText()
+{
+    // The bubble is as tall as its lines and a margin: a line or two leaves no empty band that
+    // would cover what stands beside its control.
+    if (!m_text || !m_background)
+        return;
+    const cocos2d::Size area = m_text->getTextAreaSize();
+    const float lines = std::ceil(m_text->getAutoRenderSize().height * m_text->getScaleY());
+    const float height = lines + 2 * kTextMargin;
+    const cocos2d::Size& size = m_background->getContentSize();
+    if (area.width <= 0 || height >= size.height * m_background->getScaleY())
+        return;
+    m_background->setContentSize(cocos2d::Size(size.width, height / m_background->getScaleY()));
+    setContentSize(cocos2d::Size(getContentSize().width, height));
+    m_text->setTextAreaSize(cocos2d::Size(area.width, lines / m_text->getScaleY()));
+    m_text->setPositionY(height / 2);
 }
 
 void CLToolTip::ScheduleAutoHide()

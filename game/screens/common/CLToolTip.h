@@ -30,6 +30,7 @@ public:
     static constexpr float kWideningFactor = 1.5f;
     static constexpr float kTextAreaFraction = 0.85f;
     static constexpr float kAboveOverlap = 10.0f;
+    static constexpr float kTextMargin = 6.0f;
 
     static CLToolTip* create() { return CreateScreenNode<CLToolTip>(); }
 
@@ -54,7 +55,9 @@ private:
     static CLToolTip* CreateCurrent();
     void LoadMembers() override;
     void SetText(const std::string& text, bool flip);
+    void FitToTheText();
     void KeepInsideTheWindow();
+    void StandClear(const cocos2d::Node* anchor, const cocos2d::Node* root);
     void ScheduleAutoHide();
     void OnAutoHide(float);
 

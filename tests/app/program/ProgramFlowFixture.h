@@ -57,6 +57,16 @@ inline void WriteConsentTagWithGdpr(const std::filesystem::path& serverDir)
     std::ofstream(serverDir / "data" / "tags.json") << Json::writeString(Json::StreamWriterBuilder(), tags);
 }
 
+// The local server's client configuration with quests switched off: written into `serverDir`.
+inline void SwitchQuestsOff(const std::filesystem::path& serverDir)
+{
+    Json::Value config;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("config.json"), config));
+    config["throttles"]["enableQuests"] = 0;
+    std::filesystem::create_directories(serverDir / "data");
+    std::ofstream(serverDir / "data" / "config.json") << TavoServer::WriteJson(config);
+}
+
 // A route that applies what `route` does, and for the requests `lost` picks drops the connection
 // before the reply's body (the client never hears the answer) after leaving the file `mark`,
 // written whole, for a script to wait for.

@@ -537,11 +537,7 @@ protected:
 TEST_F(QuestSwitchedOffFlowTest, ATapOnTheDimmedIconSaysWhyInATooltipAtTheIcon)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    Json::Value config;
-    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("config.json"), config));
-    config["throttles"]["enableQuests"] = 0;
-    fs::create_directories(mDir / "server" / "data");
-    std::ofstream(At("server/data/config.json")) << TavoServer::WriteJson(config);
+    TavoProgramTest::SwitchQuestsOff(mDir / "server");
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\ntap 575 203\nframes 10\ntexts " +
                          At("tip.txt") + "\n"),
               "");
@@ -549,7 +545,8 @@ TEST_F(QuestSwitchedOffFlowTest, ATapOnTheDimmedIconSaysWhyInATooltipAtTheIcon)
     EXPECT_TRUE(ShowsText(tip, "Text_Tips", "Krusp Quest will be back soon!"))
         << TavoProgramTest::FileText(At("tip.txt"));
     EXPECT_FALSE(ShowsText(tip, "@popup", "GenericPopup shown"));
-    // The tooltip's box (design points, y up) stands in the menu's top right, where the icon is.
+    // The tooltip's box (design points, y up) stands on the icon's side of the menu, over the page
+    // under it and above PLAY (the title and the sale banner over the icon leave it no room).
     std::istringstream lines(TavoProgramTest::FileText(At("tip.txt")));
     float left = 0, bottom = 0, right = 0, top = 0;
     bool placed = false;
@@ -562,5 +559,5 @@ TEST_F(QuestSwitchedOffFlowTest, ATapOnTheDimmedIconSaysWhyInATooltipAtTheIcon)
     }
     ASSERT_TRUE(placed) << TavoProgramTest::FileText(At("tip.txt"));
     EXPECT_GT((left + right) / 2, 400.0f);
-    EXPECT_GT(bottom, 600.0f);
+    EXPECT_GT(bottom, 400.0f);
 }

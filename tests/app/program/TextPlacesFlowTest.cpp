@@ -153,20 +153,16 @@ bool CoveredAfter(const std::vector<DrawnBox>& drawn, size_t i, const TextBox& b
 // stands on a panel over the first) or they are a label and its drop shadow (the same words, two
 // points off at most). A tag, an icon, a bubble or a plate over part of a text in sight, however
 // large against the text: only a panel of a quarter of the window or more is a popup's or a
-// page's, laid over what it stands on (a popup without a scrim, a page sliding in), and the
-// tutorial's message box, laid over the round.
+// page's, laid over what it stands on (a popup without a scrim, a page sliding in).
 std::vector<std::string> TextOverlapFindings(const std::string& file)
 {
     constexpr double kShared = 2.0;
     TextBox window;
     const std::vector<DrawnBox> drawn = TopLayer(file, window);
-    // The tutorial's message box stands over the round's top bar while the round goes on under
-    // it, without a scrim: the player reads it, not the score it stands on.
     const auto pagePanel = [&window](const DrawnBox& cover) {
         const TextBox& box = cover.box;
         return (box.right - box.left) * (box.top - box.bottom) * 4 >=
-                   (window.right - window.left) * (window.top - window.bottom) ||
-               cover.node == "Panel_MessageBox" || cover.node == "Image_MessageBoxBG";
+               (window.right - window.left) * (window.top - window.bottom);
     };
     const auto describe = [](const DrawnBox& box) {
         return box.node + (box.cover ? std::string() : " \"" + box.text + "\"") + " at " + DescribeTextBox(box.box);
@@ -319,6 +315,20 @@ std::string RoundPauseAndResults(const std::string& toTheLoadout,
            "frames 200\n" + texts("results");
 }
 
+// Runs a check on a small "texts" file of these lines and expects that many findings.
+void ExpectFindings(std::vector<std::string> (*check)(const std::string&), const std::string& lines, size_t expected,
+                    const char* what)
+{
+    const fs::path file = fs::temp_directory_path() / ("textcheck_" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(file) << lines;
+    const std::vector<std::string> findings = check(file.string());
+    fs::remove(file);
+    std::string all;
+    for (const std::string& finding : findings)
+        all += "  " + finding + "\n";
+    EXPECT_EQ(findings.size(), expected) << what << ":\n" << all;
+}
+
 // The drawn-over check on small screens of each kind: what it finds, and what a screen lays over
 // another on purpose (a popup's scrim or a full-screen page, a panel hiding what is under it, a
 // drop shadow), which it lets be. Each screen: its lines after the window's, and the findings.
@@ -349,16 +359,42 @@ TEST(TextOverlapCheckTest, FindsEachKindOfTextDrawnOverAndLetsWhatIsMeantBe)
         {"the currency panel under a full-screen page",
          title + "@cover CurrencyPanel box 0 90 640 960\n" + "@cover Backdrop box 0 0 640 960\n", 0},
     };
-    const fs::path file = fs::temp_directory_path() / ("textoverlap_" + std::to_string(::getpid()) + ".txt");
-    for (const auto& test : kCases) {
-        std::ofstream(file) << test.lines << window;
-        const std::vector<std::string> findings = TextOverlapFindings(file.string());
-        std::string all;
-        for (const std::string& finding : findings)
-            all += "  " + finding + "\n";
-        EXPECT_EQ(findings.size(), test.findings) << test.what << ":\n" << all;
-    }
-    fs::remove(file);
+    for (const auto& test : kCases)
+        ExpectFindings(TextOverlapFindings, test.lines + window, test.findings, test.what);
+}
+
+// The price check on small buy buttons: a plate 100 to 300 by 100 to 160 (its middle at 130), the
+// glint's row along its top edge; what it finds and what it lets be. Each button: its lines after
+// the window's, and the findings.
+TEST(PriceOffPlateCheckTest, FindsAPriceOffItsPlatesMiddleOrCrossedByTheGlint)
+{
+    const std::string window = "@window 640 960\n";
+    const std::string plate = "@cover BuyButton_Plate box 100 100 300 160\n";
+    const std::string glint = "@cover Image_BuyShine box 150 150 180 160\n";
+    const auto price = [](int bottom, int top) {
+        return "PriceText $0.99\n@place PriceText text 160 " + std::to_string(bottom) + " 240 " + std::to_string(top) +
+               " own 160 " + std::to_string(bottom) + " 240 " + std::to_string(top) +
+               " in BuyButton box 100 100 300 160\n";
+    };
+    const struct {
+        const char* what;
+        std::string lines;
+        size_t findings;
+    } kCases[] = {
+        {"centred, the glint above it", plate + glint + price(115, 145), 0},
+        {"a point off the middle (a label's rounding)", plate + glint + price(116, 146), 0},
+        {"above the middle", plate + price(125, 155), 1},
+        {"centred, under a glint that runs through its letters",
+         plate + "@cover Image_BuyShine box 150 120 180 140\n" + price(115, 145), 1},
+        {"above the middle and crossed by the glint", plate + glint + price(125, 155), 2},
+        {"running out of its plate",
+         plate + "PriceText $0.99\n@place PriceText text 60 115 340 145 own 60 115 "
+                 "340 145 in BuyButton box 100 100 300 160\n",
+         1},
+        {"a price beside no plate", price(115, 145), 0},
+    };
+    for (const auto& test : kCases)
+        ExpectFindings(PriceOffPlateFindings, test.lines + window, test.findings, test.what);
 }
 
 TEST_F(TextPlacesFlowTest, ANewPlayersScreensShowEveryTextWholeInItsPlace)
@@ -379,6 +415,28 @@ TEST_F(TextPlacesFlowTest, ANewPlayersScreensShowEveryTextWholeInItsPlace)
     // The inbox, the program's own page, places its texts too.
     EXPECT_NE(TavoProgramTest::FileText(At("inbox.txt")).find("@place Text_ClearAll "), std::string::npos)
         << TavoProgramTest::FileText(At("inbox.txt"));
+}
+
+// The two locked buttons at the main menu's top, each tapped as a new player taps it: CHAMPIONS
+// (355, 210), locked until the tournaments open, and the quest icon (575, 205), dimmed while the
+// server has quests switched off. Opened above them, their bubbles would stand over the menu's
+// title, the sale banner and STORE: each stands where it covers no text and no other button.
+TEST_F(TextPlacesFlowTest, TheMenusTopLockedButtonsShowTheirBubblesOverNoText)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    TavoProgramTest::SwitchQuestsOff(mDir / "server");
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 60\ntap 355 210\nframes 20\n" +
+                               Texts("championslock") + "shot " + At("championslock.png") +
+                               "\nframes 120\ntap 575 205\nframes 20\n" + Texts("questlock") + "shot " +
+                               At("questlock.png") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    ExpectEveryTextInPlace();
+    const auto champions = TavoProgramTest::ReadScreenTexts(At("championslock.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(champions, "Text_Tips", "Keep playing to unlock Krusp Champions!"))
+        << TavoProgramTest::FileText(At("championslock.txt"));
+    const auto quest = TavoProgramTest::ReadScreenTexts(At("questlock.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(quest, "Text_Tips", "Krusp Quest will be back soon!"))
+        << TavoProgramTest::FileText(At("questlock.txt"));
 }
 
 // A new player's first round, the tutorial's: its empty boost slots show their plates alone.

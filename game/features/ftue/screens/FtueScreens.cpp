@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -261,6 +262,7 @@ void CSFTUEScene::ShowMessage(const std::string& text, int32_t boxType, bool has
     const float height = cocos2d::Director::getInstance()->getWinSize().height;
     m_messageBox->setPositionY(height * posY * 0.01f);
     if (m_message) {
+        RestoreMessageBox();
         m_message->setTextAreaSize(cocos2d::Size(m_textWidth, 0.0f));
         m_message->setString(text);
         // The box grows with the text, and with the button's height when it has one.
@@ -272,6 +274,17 @@ void CSFTUEScene::ShowMessage(const std::string& text, int32_t boxType, bool has
             const cocos2d::Size size(m_messageBackground->getContentSize().width,
                                      (m_boxHeight + growth) * m_message->getScaleY());
             m_messageBackground->setContentSize(size);
+            m_message->setPosition(cocos2d::Vec2(size.width * 0.5f, size.height * 0.5f));
+        }
+        // A message without a button stands in a box its lines fill, a margin about them: the
+        // layout's taller box would reach over what the step leaves in sight beside it (the
+        // round's score over the board).
+        const float lines = std::ceil(m_message->getContentSize().height * m_message->getScaleY());
+        if (boxType == 4 && m_messageBackground && lines + 2 * kMessageMargin < m_boxHeight) {
+            const cocos2d::Size size(m_messageBackground->getContentSize().width, lines + 2 * kMessageMargin);
+            m_messageBackground->setContentSize(size);
+            m_messageBackground->setPositionY(size.height * m_messageBackground->getAnchorPoint().y);
+            m_messageBox->setContentSize(cocos2d::Size(m_messageBox->getContentSize().width, size.height));
             m_message->setPosition(cocos2d::Vec2(size.width * 0.5f, size.height * 0.5f));
         }
     }
@@ -373,6 +386,9 @@ void CSFTUEScene::RestoreMessageBox()
     if (!m_messageBackground) return;
     const cocos2d::Size size(m_messageBackground->getContentSize().width, m_boxHeight);
     m_messageBackground->setContentSize(size);
+    m_messageBackground->setPositionY(size.height * m_messageBackground->getAnchorPoint().y);
+    if (m_messageBox)
+        m_messageBox->setContentSize(cocos2d::Size(m_messageBox->getContentSize().width, m_boxHeight));
     if (m_message) {
         m_message->setTextAreaSize(cocos2d::Size(m_textWidth, m_textHeight));
         m_message->setPosition(cocos2d::Vec2(size.width * 0.5f, size.height * 0.5f));

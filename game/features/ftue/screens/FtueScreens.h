@@ -47,6 +47,8 @@ class CSFTUEScene : public cocos2d::ui::Widget,
 public:
     static constexpr const char* kLayout = "Scene_FTUE/Scene_FTUE.csb";
     static constexpr const char* kUpdateKey = "FtueOverlayUpdate";
+    // The room above and below the lines of a message without a button.
+    static constexpr float kMessageMargin = 16.0f;
     static CSFTUEScene* create() { return CreateScreenNode<CSFTUEScene>(); }
 
     bool HandleMessage(int32_t, void*) override { return true; }

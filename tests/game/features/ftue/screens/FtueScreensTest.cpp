@@ -2,6 +2,7 @@
 // the "Welcome" flow starts when the welcome screen is shown, puts copies of its two buttons on
 // the overlay, and a tap on a copy both ends the step and runs the button's own action.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,8 +167,15 @@ TEST_F(FtueScreensTest, TheMessageBoxGrowsWithItsTextAndTheArrowFollowsTheStep)
     ASSERT_NE(background, nullptr);
     overlay->HideStep();
     const float laidOut = background->getContentSize().height;
+    // A line without a button: the box its line fills, a margin above and below.
     overlay->ShowMessage("One line.", 4, false, true, 50, 0.5f, 1.0f);
-    EXPECT_FLOAT_EQ(background->getContentSize().height, laidOut);
+    auto* line = Find<cocos2d::ui::Text>("ftue", "Text_FTUEMessage");
+    ASSERT_NE(line, nullptr);
+    EXPECT_LT(background->getContentSize().height, laidOut);
+    EXPECT_FLOAT_EQ(background->getContentSize().height,
+                    std::ceil(line->getContentSize().height) + 2 * CSFTUEScene::kMessageMargin);
+    EXPECT_FLOAT_EQ(Find<cocos2d::Node>("ftue", "Panel_MessageBox")->getContentSize().height,
+                    background->getContentSize().height);
     std::string longText;
     for (int i = 0; i < 40; ++i) longText += "Match gems to fill the meter. ";
     overlay->ShowMessage(longText, 2, false, true, 50, 0.5f, 1.0f);
