@@ -18,6 +18,8 @@ const Numbers kHudTileA{60, 70, 120};
 const Numbers kHudTileB{44, 52, 96};
 const Numbers kHudGridLine{180, 190, 230};
 const Numbers kHudGold{240, 200, 60};
+// The cross collector's bars: a hot pink no plate or gem of the round wears.
+const Numbers kCrossCollectorColour{255, 70, 200};
 // The gem character's meter's back and fill in the menu pictures (the default art draws them).
 const char* const kCharacterMeterBackFrame = "Scene_Game/CharacterMeter_Back.png";
 const char* const kCharacterMeterFillFrame = "Scene_Game/CharacterMeter_Fill.png";
@@ -398,6 +400,40 @@ Layout ClockTick()
     return layout;
 }
 
+// The cross collector over a slot's plate (its "Layer_CrossCollector"): two crossed bars of light,
+// the lines a special gem's blast sweeps. As a blast reaches the slot the cross flashes in
+// ("animation_Intro") and fades away ("animation_Outro"); while the charged boost waits for its
+// press it stands lit, beating ("animation_Active", looped).
+Layout CrossCollector()
+{
+    Layout layout{"Scene_Game/Layer_CrossCollector.csb", Make("Node", "Layer_CrossCollector"), 59, {}, {}};
+    layout.root.Set("size", Numbers{140, 140}).Set("anchor", Numbers{0.5, 0.5});
+    LayoutNode body = Sized("Node", "Layer_CrossCollector_Body", 70, 70, 140, 140);
+    body.Add(TintedImage("Image_CrossBarAcross", 70, 70, 124, 18, kCrossCollectorColour));
+    body.Add(TintedImage("Image_CrossBarDown", 70, 70, 18, 124, kCrossCollectorColour));
+    layout.root.Add(std::move(body));
+    layout.animations = {{"animation_Intro", 0, 19}, {"animation_Outro", 20, 39}, {"animation_Active", 40, 59}};
+    const Numbers one{1, 1};
+    const Numbers swollen{1.12, 1.12};
+    layout.tracks = {
+        Track{"Layer_CrossCollector_Body",
+              "scale",
+              {{0, Numbers{0.6, 0.6}},
+               {10, swollen},
+               {19, one},
+               {20, one},
+               {39, Numbers{1.3, 1.3}},
+               {40, one},
+               {50, swollen},
+               {59, one}}},
+    };
+    // Each bar fades, as a node's fading does not reach its children.
+    for (const char* bar : {"Image_CrossBarAcross", "Image_CrossBarDown"})
+        layout.tracks.push_back(Track{
+            bar, "opacity", {{0, 0.0}, {10, 255.0}, {19, 255.0}, {20, 255.0}, {39, 0.0}, {40, 255.0}, {59, 255.0}}});
+    return layout;
+}
+
 // The strip over a slot (its "FileNode_Conditions") telling what the boost's count is about: a
 // plate and the slot's count (the limit text). Until a boost's script names what it shows, the
 // strip shows nothing. "animation_UsageCount" puts the uses left on a blue plate and beats the
@@ -504,7 +540,10 @@ Layout BoostSlot()
                 .FilledAtRunTime("the picture of the gem colour the boost marks"));
     root.Add(std::move(gem));
     root.Add(TintedImage("Image_SpecialGem_Particle", 70, 8, 14, 14, kHudGold).Set("visible", false));
-    root.Add(Sized("Node", "Layer_CrossCollector", 70, 70, 140, 140));
+    // The cross that lights over the plate once the boost's special-gem blasts have charged it.
+    LayoutNode cross = Make("ProjectNode", "Layer_CrossCollector");
+    cross.Set("file", std::string("Scene_Game/Layer_CrossCollector.csb")).Set("position", Numbers{70, 70});
+    root.Add(std::move(cross));
     LayoutNode conditions = Area("Panel_Conditions", 70, 130, 140, 24);
     LayoutNode strip = Make("ProjectNode", "FileNode_Conditions");
     strip.Set("file", std::string("Scene_Game/Layer_Conditions.csb")).Set("position", Numbers{70, 12});
@@ -619,8 +658,7 @@ std::vector<Layout> InGameLayouts()
         MultiplierBurst(),
         Rainbow(),
         Conditions(),
-        TimelineLayout("Scene_Game/Layer_CrossCollector.csb", "Layer_CrossCollector",
-                       {"animation_Intro", "animation_Outro", "animation_Active"}, "scale"),
+        CrossCollector(),
         ClockTick(),
         TimelineLayout("Common/Layer_Lightning.csb", "Layer_Lightning", {"animation_Strike"}),
         TimelineLayout("Common/Layer_Lightning_FX.csb", "Layer_Lightning_FX", {"animation_Strike"}),

@@ -538,5 +538,73 @@ TEST_F(BoostCardStatesFlowTest, TheStripOverEachCardShowsWhatItsScriptNames)
         EXPECT_NE(playing.animation, "animation_UsageCount");
 }
 
+// A boost that counts the special gems' blasts (none of the shipped ones does): each flame gem the
+// Detonator sets off counts one, the card filling from below as it counts, and at its limit the
+// cross collector lights over its plate, beating, as the card waits for its press.
+TEST_F(BoostCardStatesFlowTest, ACardCountingSpecialGemBlastsFillsThenLightsItsCrossCollector)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    std::map<std::string, std::function<void(Json::Value&)>> changes;
+    // The Scrambler turns one gem into a flame gem a press; the Detonator, with three uses, sets
+    // off the flame gems on the board.
+    changes["Scrambler"] = [](Json::Value& root) {
+        Json::Value convert;
+        Json::Value& step = convert["ActionConvertRandomGem"];
+        step["from"] = Text("NormalDudu");
+        step["count"] = Number(1);
+        step["to"] = Text("FlameGem");
+        root["Actions"] = List({convert, Step("ActionIncrementBy", Property("currentUsageCount"), Number(1))});
+    };
+    changes["Detonator"] = [](Json::Value& root) { root["Parameters"]["Array"]["value"][0]["Parameter"]["value"] = 3; };
+    changes["ExtraTime"] = [](Json::Value& root) {
+        root["Parameters"] = List({Parameter("specialGemBlastLimit", 2), Parameter("specialGemBlastCounter", 0),
+                                   Parameter("isRGIncluded", 1)});
+        root["Upgrade"] = List({});
+        root["Compute"] =
+            OnEvent("SpecialGemBlast", {Step("ActionIncrementBy", Property("specialGemBlastCounter"), Number(1))});
+        root["Activation"] = OnEvent("Click", {Step("ActionGreaterEqualTo", Property("specialGemBlastCounter"),
+                                                    Property("specialGemBlastLimit"))});
+        Json::Value scramble;
+        scramble["ActionScrambleDudu"] = Json::objectValue;
+        root["Actions"] = List({scramble, Step("ActionSetValue", Property("specialGemBlastCounter"), Number(0))});
+    };
+    ASSERT_TRUE(ServeBoostsAs(changes));
+    // One flame gem made and set off, then a second.
+    const std::string blast = Tap(0) + "waitlog boost fired: Scrambler\nframes 20\n" + Tap(1);
+    const std::string script = kToRound + "waitlog colours \nframes 20\n" + Shots("start") + blast +
+                               "waitlog boost fired: Detonator\nframes 60\n" + Shots("half") + blast + "frames 60\n" +
+                               Shots("full");
+    const std::string failure = RunProgram(script);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ExpectEveryResourceRead();
+    const Colour pink = [](int r, int g, int b) { return r > 200 && g < 130 && b > 150 && b < 240; };
+    const auto crossPixels = [&](const std::string& shot) {
+        const int x = kSlotX[2];
+        return TavoProgramTest::CountPixels(Picture(shot), x - 70, kSlotY - 70, x + 70, kSlotY + 70, [&](uint32_t p) {
+            return pink(static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF));
+        });
+    };
+    const int x = kSlotX[2];
+    for (const char* shot : {"start1", "half1"})
+        EXPECT_LT(crossPixels(shot), 100) << shot;
+    // One blast of two: the lower half of its ready picture over the dimmed icon.
+    EXPECT_GT(
+        TavoProgramTest::ChangedPixels(Picture("start1"), Picture("half1"), x - 50, kSlotY + 5, x + 50, kSlotY + 50),
+        1000);
+    EXPECT_LT(
+        TavoProgramTest::ChangedPixels(Picture("start1"), Picture("half1"), x - 50, kSlotY - 50, x + 50, kSlotY - 10),
+        300);
+    // Two of two: the cross over the plate, beating in its active look.
+    for (int shot = 1; shot <= 3; ++shot)
+        EXPECT_GT(crossPixels("full" + std::to_string(shot)), 2500) << shot;
+    std::set<int> frames;
+    for (int shot = 1; shot <= 3; ++shot)
+        for (const TavoProgramTest::PlayingTimeline& playing : TavoProgramTest::TimelinesOn(
+                 ReadScreenTexts(At("full" + std::to_string(shot) + ".txt")), "Layer_CrossCollector"))
+            if (playing.animation == "animation_Active")
+                frames.insert(playing.frame);
+    EXPECT_GE(frames.size(), 2u) << TavoProgramTest::FileText(At("full1.txt"));
+}
+
 }  // namespace boostcards
 }  // namespace

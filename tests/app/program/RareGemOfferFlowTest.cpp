@@ -614,3 +614,40 @@ TEST_F(RareGemOfferFlowTest, TheGemCharactersActPlaysTheFirstSetWhenItsContentLa
     // The first set's content plays its preview's square.
     ActWithSequence("2", Tavo::DefaultAssets::kFinisherPreviewAnim);
 }
+
+// The gem character's act while the clock runs is drawn on the board: from the frame its start is
+// logged, the character (the program's own orange figure, its head the character's picture) stands
+// at its place in the board's top-left corner, where before the act only gems and tiles were.
+TEST_F(RareGemOfferFlowTest, TheGemCharactersActDrawsTheCharacterOnTheBoardWhileTheClockRuns)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
+    namespace art = Tavo::DefaultAssets;
+    OfferAlone(art::kConfiguredRareGem, 350, true);
+    UnlockOffers();
+    // The round's first board (seed 5, with the gem): one swap in column 4, rows 1 and 2, lines up
+    // three gems, whose points fill the character's meter.
+    const std::string character = art::kConfiguredRareGemCharacter;
+    std::string steps = "waitlog colours 3312315275664632712454332647462517167573742216225436461463137413\n"
+                        "frames 10\nshot " +
+                        File("before.png") +
+                        "\ntap 354 318\ntap 354 386\n"
+                        "waitlog gem character acts: " +
+                        character + " (while the clock runs)\n";
+    constexpr int kShots = 12;
+    for (int shot = 0; shot < kShots; ++shot)
+        steps += "shot " + File("act" + std::to_string(shot) + ".png") + "\n";
+    steps += "tapuntil GameEnd 320 490\n";
+    PlayWithTheOffer(steps);
+
+    // The figure's body: 120 by 160 design pixels from (20, 60) of its place, scaled by 549 / 640,
+    // on the board at (45, 215).
+    const auto figure = [](const std::string& path) {
+        return TavoProgramTest::CountPixels(path, 45 + 17, 215 + 51, 45 + 17 + 103, 215 + 51 + 137,
+                                            [](uint32_t c) { return TavoProgramTest::NearColour(c, 0xE0662E, 12); });
+    };
+    EXPECT_LT(figure(File("before.png")), 3000) << "the figure before the act";
+    int most = 0;
+    for (int shot = 0; shot < kShots; ++shot)
+        most = std::max(most, figure(File("act" + std::to_string(shot) + ".png")));
+    EXPECT_GT(most, 103 * 137 * 3 / 4) << "the character on the board during its act";
+}
