@@ -5,6 +5,7 @@
 // kept in the services' record of the player. The next start, from what the device kept, is
 // taken again with the same secret, which neither the program's log nor the server's folder holds.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -136,6 +137,59 @@ TEST_F(ServicesProofFlowTest, OnceTheSecretProvedThePlayerTheDeletionShowsItAndI
     EXPECT_EQ(deletions.front().BodyParam("servicesProof"), proof);
     EXPECT_EQ(deletions.front().rawQuery.find(proof), std::string::npos);
     EXPECT_FALSE(fs::exists(mDir / "server" / "players" / (TavoServer::LocalGame::PlayerFileName(player) + ".json")));
+}
+
+// Once the secret proved the player, what the player changes by taps still reaches the server's
+// record, each request showing the secret the device kept: the Legal page's USAGE SHARING switch
+// turned ON, the inbox's CLEAR ALL, and a gift link's 250 coins taken with the dialog's OK.
+TEST_F(ServicesProofFlowTest, OnceTheSecretProvedThePlayerTheChoicesMadeByTapsStillReachTheServer)
+{
+    ASSERT_NO_FATAL_FAILURE(FirstStart());
+    const std::string player = Player();
+    ASSERT_TRUE(mLocal.Game().ServicesProofWasShown(player)) << player;
+    const std::string proof = KeptProof(player);
+    ASSERT_EQ(proof.size(), 64u);
+    const auto showedTheSecret = [&](const char* path) {
+        const auto requests = mLocal.Server().GetRequests(path);
+        return !requests.empty() && requests.back().BodyParam("servicesProof") == proof &&
+               requests.back().rawQuery.find(proof) == std::string::npos;
+    };
+
+    // USAGE SHARING, its ON, its X.
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\n" + std::string(TavoProgramTest::kLegalPage) +
+                         "tap 320 430\nwait UsageSharingConsentPopup\nframes 20\ntap 210 480\nframes 20\n"
+                         "tap 540 310\nwait SettingsMenu\nframes 60\n"),
+              "");
+    EXPECT_TRUE(TavoProgramTest::WaitFor([&] {
+        return mLocal.Game().GetPlayer(player)["legalTrackers"]["usageShare"].asInt() == 1;
+    })) << mLocal.Game().GetPlayer(player);
+    EXPECT_TRUE(showedTheSecret("kruspV2/updateLegalTrackers.php"));
+
+    // INBOX, its CLEAR ALL.
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\nframes 30\n"
+                         "tap 250 870\nidle\nframes 30\nidle\n"),
+              "");
+    EXPECT_TRUE(TavoProgramTest::WaitFor([&] {
+        return mLocal.Game().GetPlayer(player)["clearedMessages"].size() >= 1;
+    })) << mLocal.Game().GetPlayer(player);
+    EXPECT_TRUE(showedTheSecret("iosUniversal/ClearMessages.php"));
+
+    // The gift link's dialog, its OK.
+    const Json::Int64 coins = mLocal.Game().GetPlayer(player)["coins"].asInt64();
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("gift.txt") +
+                             "\ntap 320 570\nframes 30\n",
+                         "--open-url 'vantrellekrusp://open?zgift=local-coins'"),
+              "");
+    const auto gift = TavoProgramTest::ReadScreenTexts(At("gift.txt"));
+    EXPECT_TRUE(std::any_of(gift.begin(), gift.end(), [](const auto& shown) {
+        return shown.second == "Congratulations, you just got 250 coins!";
+    })) << TavoProgramTest::FileText(At("gift.txt"));
+    EXPECT_TRUE(TavoProgramTest::WaitFor([&] {
+        const Json::Value redeemed = mLocal.Game().GetPlayer(player)["redeemedGifts"];
+        return redeemed.size() == 1 && redeemed[0].asString() == "local-coins";
+    }));
+    EXPECT_EQ(mLocal.Game().GetPlayer(player)["coins"].asInt64(), coins + 250);
+    EXPECT_TRUE(showedTheSecret("iosStandAlone/validateAndAwardGift.php"));
 }
 
 // The first start's login replies (the identity upgrade's and the configuration's, each of which
