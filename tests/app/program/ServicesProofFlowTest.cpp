@@ -84,6 +84,17 @@ protected:
                   "");
     }
 
+    // The first start, after which the server holds the secret the device kept as shown: the
+    // player's id and that secret.
+    void FirstStartShowingTheSecret(std::string& player, std::string& proof)
+    {
+        ASSERT_NO_FATAL_FAILURE(FirstStart());
+        player = Player();
+        ASSERT_TRUE(mLocal.Game().ServicesProofWasShown(player)) << player;
+        proof = KeptProof(player);
+        ASSERT_EQ(proof.size(), 64u);
+    }
+
     std::mutex mMutex;
     std::vector<int> mAnswers;
     std::vector<int> mConfigAnswers;
@@ -119,11 +130,8 @@ TEST_F(ServicesProofFlowTest, TheSecretTheServerGaveProvesThePlayerAcrossARestar
 // and the player is told the account is gone.
 TEST_F(ServicesProofFlowTest, OnceTheSecretProvedThePlayerTheDeletionShowsItAndIsDone)
 {
-    ASSERT_NO_FATAL_FAILURE(FirstStart());
-    const std::string player = Player();
-    ASSERT_TRUE(mLocal.Game().ServicesProofWasShown(player)) << player;
-    const std::string proof = KeptProof(player);
-    ASSERT_EQ(proof.size(), 64u);
+    std::string player, proof;
+    ASSERT_NO_FATAL_FAILURE(FirstStartShowingTheSecret(player, proof));
 
     ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\n" + std::string(TavoProgramTest::kLegalPage) +
                          TavoProgramTest::kDeleteAccount + "wait PostDeletionPopup\nframes 30\ntexts " +
@@ -144,11 +152,8 @@ TEST_F(ServicesProofFlowTest, OnceTheSecretProvedThePlayerTheDeletionShowsItAndI
 // turned ON, the inbox's CLEAR ALL, and a gift link's 250 coins taken with the dialog's OK.
 TEST_F(ServicesProofFlowTest, OnceTheSecretProvedThePlayerTheChoicesMadeByTapsStillReachTheServer)
 {
-    ASSERT_NO_FATAL_FAILURE(FirstStart());
-    const std::string player = Player();
-    ASSERT_TRUE(mLocal.Game().ServicesProofWasShown(player)) << player;
-    const std::string proof = KeptProof(player);
-    ASSERT_EQ(proof.size(), 64u);
+    std::string player, proof;
+    ASSERT_NO_FATAL_FAILURE(FirstStartShowingTheSecret(player, proof));
     const auto showedTheSecret = [&](const char* path) {
         const auto requests = mLocal.Server().GetRequests(path);
         return !requests.empty() && requests.back().BodyParam("servicesProof") == proof &&
@@ -190,6 +195,32 @@ TEST_F(ServicesProofFlowTest, OnceTheSecretProvedThePlayerTheChoicesMadeByTapsSt
     }));
     EXPECT_EQ(mLocal.Game().GetPlayer(player)["coins"].asInt64(), coins + 250);
     EXPECT_TRUE(showedTheSecret("iosStandAlone/validateAndAwardGift.php"));
+}
+
+// A player whose tournaments are open and who has chosen no nickname yet.
+class ServicesProofNicknameFlowTest : public ServicesProofFlowTest {
+protected:
+    ServicesProofNicknameFlowTest() { mProfileFlags = TavoProgramTest::kTournamentRoundsUnlocked; }
+};
+
+// Once the secret proved the player, the nickname the first tournament entry asks for (CHAMPIONS,
+// the Weekly Blitz card's PLAY, the name typed, its OK) is kept by the server, the request showing
+// the secret the device kept.
+TEST_F(ServicesProofNicknameFlowTest, OnceTheSecretProvedThePlayerTheNicknameTypedIsKeptByTheServer)
+{
+    std::string player, proof;
+    ASSERT_NO_FATAL_FAILURE(FirstStartShowingTheSecret(player, proof));
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\ntap 355 210\nwaitlog main menu: the pages settled on the tournaments\n"
+                         "frames 60\nidle\nframes 30\ntap 320 475\nwait TourInfoAndLB\nframes 40\ntap 320 825\n"
+                         "wait NameEntry\nframes 30\ntap 320 370\nframes 10\ntype Zorvik7\nframes 10\ntap 320 530\n"
+                         "wait TourInfoAndLB\nframes 30\n"),
+              "");
+    EXPECT_TRUE(TavoProgramTest::WaitFor([&] {
+        return mLocal.Game().GetPlayer(player)["userName"].asString() == "Zorvik7";
+    })) << mLocal.Game().GetPlayer(player);
+    const auto named = mLocal.Server().GetRequests("/events/storeName.php");
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named.front().BodyParam("servicesProof"), proof);
 }
 
 // The first start's login replies (the identity upgrade's and the configuration's, each of which
