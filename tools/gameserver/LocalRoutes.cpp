@@ -236,8 +236,11 @@ bool SessionHoldsPlayer(LocalRequest& r)
     return true;
 }
 
-// The routes that change a player's record with what the device says it holds: its reports, its
-// purchases, claims and grants, its boosts, its deletion.
+// The routes that change a player's record: with what the device says it holds (its reports, its
+// purchases, claims and grants, its boosts, its deletion), and with what the player chose or
+// did (a gift redeemed or shared, a boost or high-score reset, its name, its consents, its
+// platform account, its messages cleared, its pokes). Each would let anyone who knows the
+// player's ids spend, mint or undo what the player decided.
 constexpr const char* kRoutesOfTheRecord[] = {"iosUniversal/updateUserV2.php",
                                               "iosStandAlone/updateUser.php",
                                               "iosUniversal/validateReciptV2.php",
@@ -249,7 +252,17 @@ constexpr const char* kRoutesOfTheRecord[] = {"iosUniversal/updateUserV2.php",
                                               "kruspV2/getOfferwallReward.php",
                                               "kruspV2/trackAd.php",
                                               "kruspV2/manageBoost.php",
-                                              "kruspV2/appleAccountDelete.php"};
+                                              "kruspV2/appleAccountDelete.php",
+                                              "iosStandAlone/validateAndAwardGift.php",
+                                              "iosStandAlone/dadeVevIrezeCreate.php",
+                                              "kruspV2/resetBoost.php",
+                                              "kruspV2/resetHighScore.php",
+                                              "/events/storeName.php",
+                                              "kruspV2/updateLegalTrackers.php",
+                                              "kruspV2/validateAppleSignIn.php",
+                                              "iosUniversal/ClearMessages.php",
+                                              "iosStandAlone/ClearMessages.php",
+                                              "iosStandAlone/registerPoke.php"};
 
 // Whether the route at `path` is one of those; asked once for each route, as it is added.
 bool ChangesTheRecord(const std::string& path)

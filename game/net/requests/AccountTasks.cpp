@@ -102,6 +102,7 @@ RequestSpec VXSetUserProfileName::BuildRequest() const
     RequestSpec spec(kChannel, "events/storeName.php");
     spec.Add("userName", mUserName);
     AddIdentityAndDeviceParams(spec, id);
+    AddServicesProofParam(spec, id.secondaryId);
     return spec;
 }
 
@@ -184,6 +185,7 @@ RequestSpec VXUpdateLegalTrackers::BuildRequest() const
     RequestSpec spec(kChannel, "kruspV2/updateLegalTrackers.php");
     AddUserAuthParams(spec, id, LoginForm::UserOneWhenGuest);
     AddIdentityAndDeviceParams(spec, id);
+    AddServicesProofParam(spec, id.secondaryId);
     const bool all = mTrackerKind < UsageSharing || mTrackerKind > ThirdPartyTargetedAds;
     auto consent = [this](int32_t kind) { return mConsent && mConsent(kind); };
     if (all || mTrackerKind == UsageSharing)

@@ -54,6 +54,7 @@ RequestSpec VXValidateAppleSignIn::BuildRequest() const
     AddUserAuthParams(spec, id, LoginForm::UserOneWhenGuest);
     spec.Add("apple_id", mAppleId);
     AddSecondaryIdParams(spec, id);
+    AddServicesProofParam(spec, id.secondaryId);
     spec.Add("sell_id", mHost.SellId());
     AddClientParams(spec, id);
     AddHardwareParams(spec, id);

@@ -248,7 +248,9 @@ VXResetBoostTask::VXResetBoostTask(INetworkServiceManager* networkService, std::
 
 RequestSpec VXResetBoostTask::BuildRequest() const
 {
-    return BoostPlayerRequest(kChannel, "kruspV2/resetBoost.php", mHost);
+    RequestSpec spec = BoostPlayerRequest(kChannel, "kruspV2/resetBoost.php", mHost);
+    AddServicesProofParam(spec, mHost.CachedCorvaneId());
+    return spec;
 }
 
 void VXResetBoostTask::ServiceRequestFailed(StructuredData& error, uint64_t userValue)

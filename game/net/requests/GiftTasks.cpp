@@ -24,6 +24,7 @@ RequestSpec VXValidateGift::BuildRequest() const
     // The server credits the gift to the player it knows by these ids: without them a gift would
     // go to a record of the device the player never sees.
     AddSecondaryIdParams(spec, id);
+    AddServicesProofParam(spec, id.secondaryId);
     spec.Add("gift_id", mGiftId);
     return spec;
 }
@@ -100,6 +101,9 @@ RequestSpec VXRareGemShareTask::BuildRequest() const
     AddUserAuthParams(spec, id, LoginForm::Always);
     AddClientParams(spec, id);
     AddAppleIdParam(spec, id);
+    // The share is kept on the record of the player the device holds, which its secret proves.
+    AddSecondaryIdParams(spec, id);
+    AddServicesProofParam(spec, id.secondaryId);
     spec.Add("gemId", mGemId);
     spec.Add("messageParamSets", BuildMessageParamSets(mReceiverIds));
     return spec;

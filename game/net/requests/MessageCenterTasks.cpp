@@ -109,6 +109,7 @@ RequestSpec VXClearMessageCenterMsgsTask::BuildRequest() const
     AddClientParams(spec, id);
     spec.Add("removeAll", RemoveAllText(mHost.MessageIdsOfTab(mTabId)));
     AddSecondaryIdParams(spec, id);
+    AddServicesProofParam(spec, id.secondaryId);
     return spec;
 }
 

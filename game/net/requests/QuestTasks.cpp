@@ -79,6 +79,7 @@ RequestSpec VXResetHighScoreTask::BuildRequest() const
     AddUserAuthParams(spec, id, LoginForm::AlwaysWithoutExpiry);
     AddAppleIdParam(spec, id);
     AddSecondaryIdParams(spec, id);
+    AddServicesProofParam(spec, id.secondaryId);
     AddClientParams(spec, id);
     AddPlatformParam(spec);
     return spec;

@@ -183,6 +183,10 @@ RequestSpec VXRegisterPokeTask::BuildRequest() const
     spec.Add("client_version", id.clientVersion);
     AddAppleIdParam(spec, id);
     spec.Add("device_id", id.deviceId);
+    // A guest's pokes are counted on the record of the player the device holds, which its
+    // secret proves.
+    AddSecondaryIdParams(spec, id);
+    AddServicesProofParam(spec, id.secondaryId);
     spec.Add("poke_recipient", mRecipientId);
     return spec;
 }

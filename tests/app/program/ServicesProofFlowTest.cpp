@@ -5,6 +5,7 @@
 // kept in the services' record of the player. The next start, from what the device kept, is
 // taken again with the same secret, which neither the program's log nor the server's folder holds.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -83,6 +84,17 @@ protected:
                   "");
     }
 
+    // The first start, after which the server holds the secret the device kept as shown: the
+    // player's id and that secret.
+    void FirstStartShowingTheSecret(std::string& player, std::string& proof)
+    {
+        ASSERT_NO_FATAL_FAILURE(FirstStart());
+        player = Player();
+        ASSERT_TRUE(mLocal.Game().ServicesProofWasShown(player)) << player;
+        proof = KeptProof(player);
+        ASSERT_EQ(proof.size(), 64u);
+    }
+
     std::mutex mMutex;
     std::vector<int> mAnswers;
     std::vector<int> mConfigAnswers;
@@ -118,11 +130,8 @@ TEST_F(ServicesProofFlowTest, TheSecretTheServerGaveProvesThePlayerAcrossARestar
 // and the player is told the account is gone.
 TEST_F(ServicesProofFlowTest, OnceTheSecretProvedThePlayerTheDeletionShowsItAndIsDone)
 {
-    ASSERT_NO_FATAL_FAILURE(FirstStart());
-    const std::string player = Player();
-    ASSERT_TRUE(mLocal.Game().ServicesProofWasShown(player)) << player;
-    const std::string proof = KeptProof(player);
-    ASSERT_EQ(proof.size(), 64u);
+    std::string player, proof;
+    ASSERT_NO_FATAL_FAILURE(FirstStartShowingTheSecret(player, proof));
 
     ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\n" + std::string(TavoProgramTest::kLegalPage) +
                          TavoProgramTest::kDeleteAccount + "wait PostDeletionPopup\nframes 30\ntexts " +
@@ -136,6 +145,82 @@ TEST_F(ServicesProofFlowTest, OnceTheSecretProvedThePlayerTheDeletionShowsItAndI
     EXPECT_EQ(deletions.front().BodyParam("servicesProof"), proof);
     EXPECT_EQ(deletions.front().rawQuery.find(proof), std::string::npos);
     EXPECT_FALSE(fs::exists(mDir / "server" / "players" / (TavoServer::LocalGame::PlayerFileName(player) + ".json")));
+}
+
+// Once the secret proved the player, what the player changes by taps still reaches the server's
+// record, each request showing the secret the device kept: the Legal page's USAGE SHARING switch
+// turned ON, the inbox's CLEAR ALL, and a gift link's 250 coins taken with the dialog's OK.
+TEST_F(ServicesProofFlowTest, OnceTheSecretProvedThePlayerTheChoicesMadeByTapsStillReachTheServer)
+{
+    std::string player, proof;
+    ASSERT_NO_FATAL_FAILURE(FirstStartShowingTheSecret(player, proof));
+    const auto showedTheSecret = [&](const char* path) {
+        const auto requests = mLocal.Server().GetRequests(path);
+        return !requests.empty() && requests.back().BodyParam("servicesProof") == proof &&
+               requests.back().rawQuery.find(proof) == std::string::npos;
+    };
+
+    // USAGE SHARING, its ON, its X.
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 60\n" + std::string(TavoProgramTest::kLegalPage) +
+                         "tap 320 430\nwait UsageSharingConsentPopup\nframes 20\ntap 210 480\nframes 20\n"
+                         "tap 540 310\nwait SettingsMenu\nframes 60\n"),
+              "");
+    EXPECT_TRUE(TavoProgramTest::WaitFor([&] {
+        return mLocal.Game().GetPlayer(player)["legalTrackers"]["usageShare"].asInt() == 1;
+    })) << mLocal.Game().GetPlayer(player);
+    EXPECT_TRUE(showedTheSecret("kruspV2/updateLegalTrackers.php"));
+
+    // INBOX, its CLEAR ALL.
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\nframes 30\n"
+                         "tap 250 870\nidle\nframes 30\nidle\n"),
+              "");
+    EXPECT_TRUE(TavoProgramTest::WaitFor([&] {
+        return mLocal.Game().GetPlayer(player)["clearedMessages"].size() >= 1;
+    })) << mLocal.Game().GetPlayer(player);
+    EXPECT_TRUE(showedTheSecret("iosUniversal/ClearMessages.php"));
+
+    // The gift link's dialog, its OK.
+    const Json::Int64 coins = mLocal.Game().GetPlayer(player)["coins"].asInt64();
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("gift.txt") +
+                             "\ntap 320 570\nframes 30\n",
+                         "--open-url 'vantrellekrusp://open?zgift=local-coins'"),
+              "");
+    const auto gift = TavoProgramTest::ReadScreenTexts(At("gift.txt"));
+    EXPECT_TRUE(std::any_of(gift.begin(), gift.end(), [](const auto& shown) {
+        return shown.second == "Congratulations, you just got 250 coins!";
+    })) << TavoProgramTest::FileText(At("gift.txt"));
+    EXPECT_TRUE(TavoProgramTest::WaitFor([&] {
+        const Json::Value redeemed = mLocal.Game().GetPlayer(player)["redeemedGifts"];
+        return redeemed.size() == 1 && redeemed[0].asString() == "local-coins";
+    }));
+    EXPECT_EQ(mLocal.Game().GetPlayer(player)["coins"].asInt64(), coins + 250);
+    EXPECT_TRUE(showedTheSecret("iosStandAlone/validateAndAwardGift.php"));
+}
+
+// A player whose tournaments are open and who has chosen no nickname yet.
+class ServicesProofNicknameFlowTest : public ServicesProofFlowTest {
+protected:
+    ServicesProofNicknameFlowTest() { mProfileFlags = TavoProgramTest::kTournamentRoundsUnlocked; }
+};
+
+// Once the secret proved the player, the nickname the first tournament entry asks for (CHAMPIONS,
+// the Weekly Blitz card's PLAY, the name typed, its OK) is kept by the server, the request showing
+// the secret the device kept.
+TEST_F(ServicesProofNicknameFlowTest, OnceTheSecretProvedThePlayerTheNicknameTypedIsKeptByTheServer)
+{
+    std::string player, proof;
+    ASSERT_NO_FATAL_FAILURE(FirstStartShowingTheSecret(player, proof));
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\ntap 355 210\nwaitlog main menu: the pages settled on the tournaments\n"
+                         "frames 60\nidle\nframes 30\ntap 320 475\nwait TourInfoAndLB\nframes 40\ntap 320 825\n"
+                         "wait NameEntry\nframes 30\ntap 320 370\nframes 10\ntype Zorvik7\nframes 10\ntap 320 530\n"
+                         "wait TourInfoAndLB\nframes 30\n"),
+              "");
+    EXPECT_TRUE(TavoProgramTest::WaitFor([&] {
+        return mLocal.Game().GetPlayer(player)["userName"].asString() == "Zorvik7";
+    })) << mLocal.Game().GetPlayer(player);
+    const auto named = mLocal.Server().GetRequests("/events/storeName.php");
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named.front().BodyParam("servicesProof"), proof);
 }
 
 // The first start's login replies (the identity upgrade's and the configuration's, each of which

@@ -48,9 +48,11 @@
 #include "game/net/TaskSequence.h"
 #include "game/net/URLManager.h"
 #include "game/net/requests/AccountTasks.h"
+#include "game/net/requests/AppleSignInTasks.h"
 #include "game/net/requests/BoostTasks.h"
 #include "game/net/requests/GiftTasks.h"
 #include "game/net/requests/LiveOpsGrantTasks.h"
+#include "game/net/requests/MessageCenterTasks.h"
 #include "game/net/requests/QuestTasks.h"
 #include "game/net/requests/SignedRequests.h"
 #include "game/net/requests/SocialTasks.h"
@@ -192,7 +194,7 @@ public:
 // level, and the reply goes to the test rather than to them.
 class SilentBoostHost final : public Tavo::IBoostHost, public Tavo::IBoostResponseHandler {
 public:
-    std::string CachedCorvaneId() const override { return ""; }
+    std::string CachedCorvaneId() const override { return corvaneId; }
     std::string AdvertisingId() const override { return ""; }
     std::string VendorId() const override { return ""; }
     int32_t GamesPlayed() const override { return 3; }
@@ -206,6 +208,47 @@ public:
     void ReadSharedReplyParts(const Tavo::StructuredData&) override {}
     void OnBoostSucceeded(const std::string&, const Tavo::StructuredData&) override {}
     void OnBoostFailed(const std::string&, const Tavo::StructuredData*) override {}
+
+    std::string corvaneId;  // the player the boost requests name (none: the device's)
+};
+
+// The hosts a gift's redeem and a platform sign-in are built with: the requests read only the
+// sell id, and the replies go to the test.
+class SilentGiftAndSignInHost final : public Tavo::IGiftHost, public Tavo::IAppleSignInHost {
+public:
+    void ShowCoinGift(int32_t, const Tavo::StructuredData::Node*) override {}
+    void ShowGiftError() override {}
+    bool IsRareGemInCatalogue(const std::string&) const override { return false; }
+    void OnRareGemGiftReceived() override {}
+    bool IsRareGemAvailable(const std::string&) const override { return false; }
+    void EquipGiftedRareGem(const std::string&) override {}
+    void ShowRareGemGift(bool) override {}
+    void ShowRareGemUnsupported() override {}
+
+    void StartAppleSignIn() override {}
+    void CheckAppleSignInState() override {}
+    std::string SellId() const override { return "sell-1"; }
+    void SetupForUser(const std::string&, bool) override {}
+    void SetLastSignedInAppleId(const std::string&) override {}
+    bool PlayerDataIsAppleSignIn() const override { return false; }
+    void ShowProfileChoicePopup(const std::string&, const std::string&, const std::string&, const std::string&,
+                                const std::string&, const std::string&) override
+    {
+    }
+    int32_t PlayerRankFromXp(int64_t) const override { return 0; }
+    std::string FormatTimeSince(int64_t) const override { return ""; }
+    void ResetFeatureProgress() override {}
+    void PostMessage(int) override {}
+};
+
+// A message center's host whose tab holds the given messages, for a clear of that tab.
+class TabMessagesHost final : public NetTest::QuietMessageCenterHost {
+public:
+    explicit TabMessagesHost(std::vector<std::string> ids) : QuietMessageCenterHost(true, ""), mIds(std::move(ids)) {}
+    std::vector<std::string> MessageIdsOfTab(int32_t) override { return mIds; }
+
+private:
+    std::vector<std::string> mIds;
 };
 
 // The hosts the plain reads (quests, products, configuration, tournaments) are built
@@ -2496,10 +2539,11 @@ TEST_F(LocalServerTest, AnotherPlayersIdIsRefusedOnEveryPlayerRoute)
 
 // The device's id is made from the player's id, so once the player's services secret was shown,
 // the requests that change the player's record take only that secret as the player's proof: a
-// purchase, a report and the deletion as the client's own tasks build them, from whoever knows
-// the player's id and keeps no secret, change nothing and say why; the player's device, whose
-// tasks show the secret it keeps, is served. Before the secret was shown (its reply may have been
-// lost) the device's hold is all that proves the player.
+// purchase, a report, the deletion and each route that changes what the player chose or did, as
+// the client's own tasks build them, from whoever knows the player's ids and keeps no secret,
+// change nothing and say why; the player's device, whose tasks show the secret it keeps, is
+// served. Before the secret was shown (its reply may have been lost) the device's hold is all
+// that proves the player.
 TEST_F(LocalServerTest, OnceThePlayersSecretWasShownOnlyItProvesReportsPurchasesAndTheDeletion)
 {
     const std::string me = Me();
@@ -2512,8 +2556,53 @@ TEST_F(LocalServerTest, OnceThePlayersSecretWasShownOnlyItProvesReportsPurchases
               "successfull");
     ASSERT_EQ(Services("S_" + me, proof).Account(vokcentralservices::IAccountService::Request::Status).status,
               "ACTIVE");
+    // Something for each reset to undo.
+    game->WithPlayer(me, [](Json::Value& p) {
+        p["high_score"] = 9000;
+        p["boosts"]["stripedBoost"] = 2;
+    });
+
+    // The routes that change what the player chose or did, each as its task builds it.
+    SilentGiftAndSignInHost giftAndSignIn;
+    SilentBoostHost boosts;
+    boosts.corvaneId = me;
+    SilentSocialHost social;
+    TabMessagesHost tab({"welcome-1"});
+    struct Route {
+        const char* name;
+        std::function<Json::Value()> send;
+    };
+    const Route routes[] = {
+        {"gift award",
+         [&] { return Send(Tavo::VXValidateGift(manager.get(), urls, giftAndSignIn, "local-coins").BuildRequest()); }},
+        {"gift create",
+         [&] { return Send(Tavo::VXRareGemShareTask(manager.get(), urls, "vozevor", {"11"}).BuildRequest()); }},
+        {"boost reset", [&] { return Send(Tavo::VXResetBoostTask(manager.get(), urls, boosts).BuildRequest()); }},
+        {"high-score reset", [&] { return ResetHighScore(); }},
+        {"store name", [&] { return StoreName("Zorvan"); }},
+        {"legal trackers",
+         [&] {
+             return Send(
+                 Tavo::VXUpdateLegalTrackers(manager.get(), urls, -1, [](int32_t) { return true; }).BuildRequest());
+         }},
+        {"platform sign-in",
+         [&] {
+             return Send(
+                 Tavo::VXValidateAppleSignIn(manager.get(), urls, giftAndSignIn, "apple-1", false).BuildRequest());
+         }},
+        {"messages cleared",
+         [&] { return Send(Tavo::VXClearMessageCenterMsgsTask(manager.get(), urls, tab, 0).BuildRequest()); }},
+        {"poke", [&] { return Send(Tavo::VXRegisterPokeTask(manager.get(), urls, social, "rival-1").BuildRequest()); }},
+    };
+    Tavo::SetRequestDeviceId(device);
 
     const Json::Value before = game->GetPlayer(me);
+    for (const Route& route : routes) {
+        const Json::Value refused = route.send();
+        EXPECT_EQ(refused["error_code"].asInt(), 102) << route.name << refused;
+        EXPECT_EQ(refused["reason"].asString(), "the request does not show the player's services secret") << route.name;
+        EXPECT_EQ(game->GetPlayer(me), before) << route.name;
+    }
     const Json::Value bought = Buy(Tavo::InternalPurchaseArgs::Currency, "com.krusp.match3.chest.treasure", "t2");
     EXPECT_EQ(bought["error_code"].asInt(), 102) << bought;
     EXPECT_EQ(bought["reason"].asString(), "the request does not show the player's services secret");
@@ -2536,6 +2625,22 @@ TEST_F(LocalServerTest, OnceThePlayersSecretWasShownOnlyItProvesReportsPurchases
     EXPECT_EQ(game->GetPlayer(me), before);
 
     environment.servicesProofs[me] = proof;
+    for (const Route& route : routes) {
+        const Json::Value last = game->GetPlayer(me);
+        const Json::Value taken = route.send();
+        EXPECT_FALSE(taken.isMember("error_code")) << route.name << taken;
+        EXPECT_NE(game->GetPlayer(me), last) << route.name;
+    }
+    const Json::Value changed = game->GetPlayer(me);
+    EXPECT_EQ(changed["coins"].asInt64(), before["coins"].asInt64() + 250);
+    EXPECT_EQ(changed["rareGemShares"].size(), 1u);
+    EXPECT_EQ(changed["boosts"], Json::Value(Json::objectValue));
+    EXPECT_EQ(changed["high_score"].asInt64(), 0);
+    EXPECT_EQ(changed["userName"].asString(), "Zorvan");
+    EXPECT_EQ(changed["legalTrackers"]["usageShare"].asInt(), 1);
+    EXPECT_EQ(changed["appleId"].asString(), "apple-1");
+    EXPECT_EQ(changed["clearedMessages"][0].asString(), "welcome-1");
+    EXPECT_EQ(changed["pokes"]["sent"]["rival-1"].asInt(), 1);
     EXPECT_EQ(Buy(Tavo::InternalPurchaseArgs::Currency, "com.krusp.match3.chest.treasure", "t2")["status"].asString(),
               "successfull");
     const Json::Int64 coins = game->GetPlayer(me)["coins"].asInt64();
