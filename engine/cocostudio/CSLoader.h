@@ -71,9 +71,8 @@ private:
     Node* build(const cocostudio::NodeData& data, const ccNodeLoadCallback& callback,
                 cocostudio::WidgetCallBackHandlerProtocol* handler, int depth);
     bool refuse(const std::string& error);
-    // A parsed layout, known by the size and hash of the bytes it was parsed from: a file that
-    // changed is parsed again, and one file read under two names is parsed once.
-    // A parsed layout kept with its bytes: the hash finds a candidate fast, the bytes decide, so a
+    // A parsed layout kept with its bytes: a file that changed is parsed again, and one file read
+    // under two names is parsed once. The hash finds a candidate fast, the bytes decide, so a
     // downloaded layout made to collide with another's hash is never handed the other's tree.
     struct KeptDocument {
         uint64_t hash = 0;

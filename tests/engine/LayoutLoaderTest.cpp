@@ -1,4 +1,5 @@
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -175,6 +176,33 @@ TEST_F(EngineLayoutTest, ALayoutIsParsedOnceForItsNodesItsTimelineAndItsCopiesAn
         }
         EXPECT_EQ(CSLoader::getInstance()->getDocumentsParsed() - before, step.parses);
     }
+}
+
+// Two layouts of the same length whose bytes hash alike (a pair found by search; a downloaded
+// layout can be made so): the second is parsed for itself and never handed the first one's tree.
+TEST_F(EngineLayoutTest, ALayoutWhoseBytesHashLikeAKeptOnesIsParsedForItself)
+{
+    const auto layout = [](const char* name) {
+        return std::string(R"({"version":1,"root":{"type":"Node","name":")") + name + R"("}})";
+    };
+    const std::string first = layout("2y2Hsqkm_ZL");
+    const std::string second = layout("WwV4LN1NS0P");
+    const auto fnv1a = [](const std::string& bytes) {
+        uint64_t hash = 14695981039346656037ull;
+        for (unsigned char byte : bytes)
+            hash = (hash ^ byte) * 1099511628211ull;
+        return hash;
+    };
+    ASSERT_EQ(first.size(), second.size());
+    ASSERT_EQ(fnv1a(first), fnv1a(second)) << "the pair no longer collides under the cache's hash";
+    const size_t before = CSLoader::getInstance()->getDocumentsParsed();
+    Node* one = CSLoader::createNodeWithContent(Data(first), "one.csb");
+    ASSERT_NE(one, nullptr) << CSLoader::getInstance()->getLastError();
+    EXPECT_EQ(one->getName(), "2y2Hsqkm_ZL");
+    Node* other = CSLoader::createNodeWithContent(Data(second), "other.csb");
+    ASSERT_NE(other, nullptr) << CSLoader::getInstance()->getLastError();
+    EXPECT_EQ(other->getName(), "WwV4LN1NS0P");
+    EXPECT_EQ(CSLoader::getInstance()->getDocumentsParsed() - before, 2u);
 }
 
 TEST_F(EngineLayoutTest, ACustomClassWithoutAReaderIsBuiltAsItsDeclaredType)
