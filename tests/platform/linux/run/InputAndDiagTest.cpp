@@ -245,6 +245,44 @@ TEST_F(InputEventTest, TheDisplayClocksFrameIntervalMakesEachFrameThatManyRefres
     EXPECT_GE(framesAndUpdates[2].second, 3 * framesAndUpdates[0].second - 1);
 }
 
+// A step that writes a file ("texts", "crashkeys") ends the run, naming the file, when its hook
+// is missing or cannot write; the steps after it do not run.
+TEST_F(InputEventTest, AFileStepThatCannotWriteEndsTheRunNamingTheFile)
+{
+    struct Case {
+        const char* step;
+        bool hookSet;
+        const char* named;
+    };
+    const Case cases[] = {{"texts", false, "the texts on screen"},
+                          {"texts", true, "the texts on screen"},
+                          {"crashkeys", false, "the crash reporter's keys"},
+                          {"crashkeys", true, "the crash reporter's keys"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + (c.hookSet ? " failing" : " unset"));
+        TearDown();
+        SetUp();
+        Tavo::RunOptions options;
+        std::string error;
+        ASSERT_TRUE(options.script.Parse(std::string("frames 2\n") + c.step + " out.txt\nframes 600\n", &error))
+            << error;
+        std::vector<std::string> asked;
+        if (c.hookSet) {
+            const auto refuse = [&asked](const std::string& file) {
+                asked.push_back(file);
+                return false;
+            };
+            options.writeTexts = refuse;
+            options.writeCrashKeys = refuse;
+        }
+        Tavo::SdlRunLoop loop(*mDelegate, *mApp->GetAppDriver(), *mView, *mLinuxShell, options);
+        EXPECT_FALSE(loop.Run());
+        EXPECT_EQ(loop.GetScriptError(), std::string("the input script could not write ") + c.named + " to out.txt");
+        EXPECT_EQ(asked, c.hookSet ? std::vector<std::string>{"out.txt"} : std::vector<std::string>{});
+        EXPECT_LT(loop.GetFramesRun(), 600) << "the steps after it ran";
+    }
+}
+
 TEST_F(InputEventTest, AHeadlessScriptGoesOnOverAWebPageShownAfterItsFastFrames)
 {
     // Headless, a script's frames run back to back, far faster than a display would show them.

@@ -113,6 +113,10 @@ TEST(InputScriptTest, StepsAreReadInOrder)
     ASSERT_EQ(script.Steps().size(), 1u);
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kSeams);
     EXPECT_EQ(script.Steps()[0].text, "daily.txt");
+    ASSERT_TRUE(script.Parse("crashkeys keys.txt\n", &error)) << error;
+    ASSERT_EQ(script.Steps().size(), 1u);
+    EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kCrashKeys);
+    EXPECT_EQ(script.Steps()[0].text, "keys.txt");
     ASSERT_TRUE(script.Parse("effect RENDEREFFECT_TINT tint.txt\n", &error)) << error;
     ASSERT_EQ(script.Steps().size(), 1u);
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kEffect);
@@ -183,6 +187,8 @@ TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
                                "cutinstall aside synced",
                                "seams",
                                "seams a b",
+                               "crashkeys",
+                               "crashkeys a b",
                                "effect",
                                "effect RENDEREFFECT_TINT",
                                "effect a b c",
