@@ -40,6 +40,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The round of replies each request of the server's log went in, by the request's place in the
+// log: one more than the latest round among the replies the server had sent before it arrived.
+// Counted from the server's own times of arrival and answer, so a slow machine, which only sends
+// each request later within its round, does not add any, and a fast one takes none away.
+std::vector<int> ReplyRounds(const std::vector<TavoServer::ServedSpan>& spans)
+{
+    std::vector<std::size_t> order(spans.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return spans[a].arrived < spans[b].arrived; });
+    std::vector<int> rounds(spans.size(), 1);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (spans[order[j]].answered <= spans[order[i]].arrived)
+                rounds[order[i]] = std::max(rounds[order[i]], rounds[order[j]] + 1);
+    return rounds;
+}
+
 class ContentInstallFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     ContentInstallFlowTest() : ProgramFlowTest("contentinstallflow") {}
@@ -474,15 +493,29 @@ TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateTheDigestsListAndTheFi
                                          return other.arrived <= one.arrived && other.answered > one.arrived;
                                      }));
     EXPECT_GE(most, 3u) << files.size() << " files";
-    // One at a time they could not take less than two seconds each (the server holds every reply);
-    // side by side they take a few rounds, with room left for a loaded machine.
     auto first = files.front().arrived, last = files.front().answered;
     for (const auto& span : files) {
         first = std::min(first, span.arrived);
         last = std::max(last, span.answered);
     }
-    EXPECT_LT(last - first, kLate * (files.size() - 1)) << files.size() << " files";
     const auto spans = mLocal.Server().GetServedSpans();
+    // Counted in rounds of replies, not seconds: how long a round takes beyond the two seconds the
+    // server holds it is the machine's pace.
+    const std::vector<int> rounds = ReplyRounds(spans);
+    const auto roundOf = [&](const TavoServer::ServedSpan& one) {
+        for (std::size_t i = 0; i < spans.size(); ++i)
+            if (spans[i].path == one.path && spans[i].arrived == one.arrived)
+                return rounds[i];
+        return 0;
+    };
+    // One at a time they would take a round each; side by side they take a few rounds.
+    int firstRound = roundOf(files.front()), lastRound = firstRound;
+    for (const auto& span : files) {
+        firstRound = std::min(firstRound, roundOf(span));
+        lastRound = std::max(lastRound, roundOf(span));
+    }
+    ASSERT_GT(firstRound, 0);
+    EXPECT_LT(lastRound - firstRound + 1, static_cast<int>(files.size())) << files.size() << " files";
     // A check for groups reads the digests list whatever the master digest says: the first check's
     // list is asked for before its master digest has been answered, not a round after it.
     const auto firstOf = [&spans](const std::string& end) {
@@ -512,20 +545,23 @@ TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateTheDigestsListAndTheFi
             return span.path.find(folder) != std::string::npos;
         });
         ASSERT_NE(file, files.end()) << folder;
-        EXPECT_LT(file->arrived, list->answered + kLate) << folder << " files waited a round more";
+        EXPECT_LE(roundOf(*file), roundOf(*list) + 1) << folder << " files waited a round more";
     }
     // From the check's first request to its last file's reply: the two rounds every group needs
     // (the lists, then the files), never the three of waiting for the digests list to name the
-    // shared group (a bound with a round to spare for a loaded machine: under 6 s).
+    // shared group.
     const auto checkStart = std::min(master->arrived, list->arrived);
-    EXPECT_LT(last - checkStart, kLate * 3) << "the content check took more than two rounds";
+    EXPECT_LE(lastRound, std::min(roundOf(*master), roundOf(*list)) + 1)
+        << "the content check took more than two rounds";
     const auto start = std::min_element(spans.begin(), spans.end(), [](const auto& a, const auto& b) {
                            return a.arrived < b.arrived;
                        })->arrived;
     const auto seconds = [](auto duration) { return std::chrono::duration<double>(duration).count(); };
-    std::printf("%zu content files, at most %zu in flight; %.1f s from the first file's request to the last's "
-                "reply, %.1f s from the check's first request, %.1f s from the start's first request\n",
-                files.size(), most, seconds(last - first), seconds(last - checkStart), seconds(last - start));
+    std::printf("%zu content files, at most %zu in flight, in rounds %d to %d of replies (the check's first in %d); "
+                "%.1f s from the first file's request to the last's reply, %.1f s from the check's first request, "
+                "%.1f s from the start's first request\n",
+                files.size(), most, firstRound, lastRound, std::min(roundOf(*master), roundOf(*list)),
+                seconds(last - first), seconds(last - checkStart), seconds(last - start));
 }
 
 // Behind replies two seconds late a fresh start's content is in three rounds of replies from
@@ -543,11 +579,7 @@ TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateAFreshStartsContentIsI
     std::vector<TavoServer::ServedSpan> spans = mLocal.Server().GetServedSpans();
     std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.arrived < b.arrived; });
     ASSERT_FALSE(spans.empty());
-    std::vector<int> rounds(spans.size(), 1);
-    for (std::size_t i = 0; i < spans.size(); ++i)
-        for (std::size_t j = 0; j < i; ++j)
-            if (spans[j].answered <= spans[i].arrived)
-                rounds[i] = std::max(rounds[i], rounds[j] + 1);
+    const std::vector<int> rounds = ReplyRounds(spans);
     const auto roundOf = [&](const std::string& part) {
         for (std::size_t i = 0; i < spans.size(); ++i)
             if (spans[i].path.find(part) != std::string::npos)

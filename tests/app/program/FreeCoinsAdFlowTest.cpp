@@ -330,10 +330,10 @@ TEST_F(FreeCoinsAdOutcomeFlowTest, OnlyAnAdThatPaysCreditsItsOwnRewardOnceAndThe
         WriteAdShow(c.show);
         const std::string folder = c.name;
         const std::string after =
-            c.told == nullptr
-                ? "frames 120\ntexts " + At(folder + "/watched.txt") + "\ntap 440 630\n"  // BANK IT
-                : "wait GenericPopup\nframes 20\ntexts " + At(folder + "/told.txt") +
-                      "\ntap 320 570\nwait OfferWallPopup\nframes 10\ntap 320 680\n";  // OK, then CANCEL
+            c.told == nullptr ? "waitlog free coins popup: the ad paid 250 coins\nframes 120\ntexts " +
+                                    At(folder + "/watched.txt") + "\ntap 440 630\n"  // BANK IT
+                              : "wait GenericPopup\nframes 20\ntexts " + At(folder + "/told.txt") +
+                                    "\ntap 320 570\nwait OfferWallPopup\nframes 10\ntap 320 680\n";  // OK, then CANCEL
         std::string failure = Run({folder, consent + after + "wait MainMenu\nframes 120\ntexts " +
                                                At(folder + "/menu1.txt") + "\n", "--ask-consent --no-web-engine"});
         ASSERT_TRUE(failure.empty()) << failure;

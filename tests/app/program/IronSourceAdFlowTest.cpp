@@ -78,8 +78,8 @@ TEST_F(IronSourceAdFlowTest, ARewardedPlacementPaysUntilItsCapAndItsImpressionRe
                                    "tapuntil OfferWallPopup 50 135\n"  // the top bar's FREE, once an ad is ready
                                    "frames 30\ntexts " +
                                    At(folder + "/menu.txt") +
-                                   "\ntap 200 630\n"  // WATCH
-                                   "frames 120\ntexts " +
+                                   "\ntap 200 630\n"  // WATCH, until the ad paid
+                                   "waitlog free coins popup: the ad paid 250 coins\nframes 120\ntexts " +
                                    At(folder + "/watched.txt") +
                                    "\ntap 440 630\n"  // BANK IT
                                    "wait MainMenu\nframes 240\ntexts " +
@@ -137,8 +137,8 @@ TEST_F(IronSourceAdFlowTest, TheTagsFrequencyRulesCapAPlacementTheAdServerWouldS
     const std::string script = TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion +
                                "idle\n"
                                "tapuntil OfferWallPopup 50 135\n"  // the top bar's FREE, once an ad is ready
-                               "frames 30\ntap 200 630\n"          // WATCH
-                               "frames 120\ntexts " +
+                               "frames 30\ntap 200 630\n"          // WATCH, until the ad paid
+                               "waitlog free coins popup: the ad paid 250 coins\nframes 120\ntexts " +
                                At("watched.txt") +
                                "\ntap 440 630\n"  // BANK IT
                                "wait MainMenu\nframes 240\ntexts " +

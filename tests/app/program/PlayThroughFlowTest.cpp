@@ -197,7 +197,9 @@ Script NewPlayer(const fs::path& folder)
     // the store takes links): its X.
     s("wait FeaturePromoPopup\nframes 20").Texts("promo")("tap 560 160\nwait MainMenu\nframes 30").Texts("nopromo");
     // The top bar's FREE: WATCH, then BANK IT.
-    s("tapuntil OfferWallPopup 50 135\nframes 30\ntap 200 630\nframes 120").Texts("watched")("tap 440 630\nwait MainMenu\nframes 60");
+    s("tapuntil OfferWallPopup 50 135\nframes 30\ntap 200 630\n"
+      "waitlog free coins popup: the ad paid 250 coins\nframes 120")
+        .Texts("watched")("tap 440 630\nwait MainMenu\nframes 60");
     // Play (a new player is offered no rare gem before the rare gems' and the item box's flows),
     // the loadout's Detonator, which opens held until its lesson (the tutorial hands the boosts
     // out one by one), a tap beside it, the loadout's Play.

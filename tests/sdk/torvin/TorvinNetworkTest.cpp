@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -37,8 +38,11 @@ public:
                 res.set_header("WWW-Authenticate", "Basic realm=\"test\"");
             }
         });
-        mServer.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        // Holds its reply until the test lets it go (or half a minute, so a failed test still ends).
+        mServer.Get("/held", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock<std::mutex> lock(mMutex);
+            mHeldLetGo.wait_for(lock, std::chrono::seconds(30), [this] { return mLetGo; });
+            ++mHeldAnswered;
             res.set_content("late", "text/plain");
         });
         mServer.Get("/big", [](const httplib::Request&, httplib::Response& res) {
@@ -59,6 +63,7 @@ public:
     }
     ~LoopbackServer()
     {
+        LetHeldGo();
         mServer.stop();
         mThread.join();
     }
@@ -73,6 +78,26 @@ public:
         std::lock_guard<std::mutex> lock(mMutex);
         return mLastAuthorization;
     }
+    // How many held replies the server has sent since the last Hold.
+    int HeldAnswered()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mHeldAnswered;
+    }
+    void Hold()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mLetGo = false;
+        mHeldAnswered = 0;
+    }
+    void LetHeldGo()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mLetGo = true;
+        }
+        mHeldLetGo.notify_all();
+    }
 
 private:
     httplib::Server mServer;
@@ -81,6 +106,9 @@ private:
     std::mutex mMutex;
     std::string mLastBody;
     std::string mLastAuthorization;
+    std::condition_variable mHeldLetGo;
+    bool mLetGo = false;
+    int mHeldAnswered = 0;
 };
 
 class TorvinNetworkTest : public ::testing::Test {
@@ -177,15 +205,15 @@ TEST_F(TorvinNetworkTest, StatusesAuthenticationAndTimeOutsEndAsErrors)
         {"/private", kTorvinGet, false, 30, TorvinError::kHttpDomain, 401},
         {"/missing", kTorvinGet, false, 30, TorvinError::kHttpDomain, 404},
         {"/created", kTorvinPost, false, 30, TorvinError::kHttpDomain, 201},
-        {"/slow", kTorvinGet, false, 1, TorvinError::kDomain, kTorvinErrorTimeout},
+        {"/held", kTorvinGet, false, 1, TorvinError::kDomain, kTorvinErrorTimeout},
     };
+    sServer->Hold();
     for (const auto& c : cases) {
         auto request = std::make_shared<TorvinHttpRequest>(sServer->Url(c.path));
         request->setMethod(c.method);
         request->setTimeout(c.timeout);
         if (c.auth)
             request->setBasicAuth("user", "s3cret-pass");
-        const auto started = std::chrono::steady_clock::now();
         auto done = Exchange(request);
         ASSERT_TRUE(done) << c.path;
         const TorvinHttpResponse response = done->response();
@@ -197,9 +225,11 @@ TEST_F(TorvinNetworkTest, StatusesAuthenticationAndTimeOutsEndAsErrors)
             EXPECT_EQ(response.error->domain(), c.domain) << c.path;
             EXPECT_EQ(response.error->code(), c.code) << c.path;
         }
-        if (c.timeout < 2)
-            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2400));
+        // The time-out ended the exchange while the server still held its reply (it holds it
+        // until after the answer came, however long either side takes).
+        EXPECT_EQ(sServer->HeldAnswered(), 0) << c.path;
     }
+    sServer->LetHeldGo();
 }
 
 TEST_F(TorvinNetworkTest, LargeBodiesGoToATargetFileOrAreRefused)
@@ -226,8 +256,10 @@ TEST_F(TorvinNetworkTest, LargeBodiesGoToATargetFileOrAreRefused)
 
 TEST_F(TorvinNetworkTest, CancelEndsOnceAndTheSuspendSparesBackgroundExchanges)
 {
-    auto plain = std::make_shared<TorvinHttpRequest>(sServer->Url("/slow"));
-    auto background = std::make_shared<TorvinHttpRequest>(sServer->Url("/slow"));
+    // Both replies are held until after the suspend, however long the requests take to go out.
+    sServer->Hold();
+    auto plain = std::make_shared<TorvinHttpRequest>(sServer->Url("/held"));
+    auto background = std::make_shared<TorvinHttpRequest>(sServer->Url("/held"));
     background->setRunInBackground(true);
     int plainCalls = 0;
     std::shared_ptr<TorvinNetworkConnection> plainDone;
@@ -236,6 +268,7 @@ TEST_F(TorvinNetworkTest, CancelEndsOnceAndTheSuspendSparesBackgroundExchanges)
     mNetwork->sendRequest(background, [&](const auto& c) { backgroundDone = c; });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     mNetwork->suspend();
+    sServer->LetHeldGo();
     ASSERT_TRUE(TorvinTest::PumpUntil(mOwner, [&] { return plainDone && backgroundDone; }));
     ASSERT_TRUE(plainDone->response().error.has_value());
     EXPECT_EQ(plainDone->response().error->code(), kTorvinErrorCancelled);
