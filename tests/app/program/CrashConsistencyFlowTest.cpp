@@ -369,6 +369,23 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
             reply.cutAfter = 0;
         return reply;
     });
+    // Content installs only while the main menu stands in front, and the quest board opens by
+    // itself over the menu once the quests' data is back: the board's data (and the promotion,
+    // which would stand over the menu too) waits until the start's content is installed, which
+    // the first run's script waits for before the board's action, however the replies fall.
+    if (moment.action == Action::QuestChest || moment.action == Action::Treasure) {
+        std::vector<fs::path> content = {ContentFolder() / "GLOBAL_UI_2X.rsg"};
+        for (const std::string& group : ServedGemGroups())
+            content.push_back(ContentFolder() / (group + ".rsg"));
+        const auto installed = [content](TavoServer::GameServer&) {
+            for (const fs::path& file : content)
+                if (!fs::exists(file))
+                    return false;
+            return true;
+        };
+        HoldRouteUntil("kruspV2/getQuests.php", installed);
+        HoldRouteUntil(TavoServer::kFeaturePromoPictureRoute, installed);
+    }
     ProgramRun first{"", FirstScript(moment, applied), "--seed 7"};
     if (!moment.withheld || moment.killed)
         first.launcher = KillingLauncher(moment, applied);

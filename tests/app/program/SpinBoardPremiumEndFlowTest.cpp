@@ -1,7 +1,8 @@
 // The end of a bought premium board, as a player meets it: the program under Xvfb against the
 // local game server. The board's end is told once, in a popup in front of the spin board, whether
-// it ended before the board was opened or while the player looked at it; its OK leaves the board
-// in front, and the next start, which opens the board again, tells it no more.
+// it ended before the board was opened or while the board stood open (the player left the game
+// with the board up and came back after its end); its OK leaves the board in front, and the next
+// start, which opens the board again, tells it no more.
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,10 @@ using TavoProgramTest::ReadScreenTexts;
 
 struct PremiumEnd {
     const char* name;
-    // When the bought board ends, from the test's start (negative: before it). A board still open
-    // must outlast the program's start and its way to the board, which a loaded machine can stretch
-    // far past the few seconds an idle one takes: the countdown is read only once the board shows.
+    // When the bought board ends, from the test's start (negative: before it). A scripted run's
+    // clock goes by its frames, which run back to back for as long as the way to the board takes
+    // (the longer, the more loaded the machine): a board still open lasts the day a bought one
+    // lasts, and its end comes by the server's clock, moved past it once the board has shown.
     int secondsLeft;
 };
 
@@ -64,13 +66,32 @@ protected:
 TEST_P(SpinBoardPremiumEndFlowTest, TheBoughtBoardsEndIsToldOnceInFrontOfTheBoard)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    struct ServerClock {
+        ~ServerClock() { TavoServer::SetServerClockOffset(0); }
+    } restored;
+    // A board open while it runs: once its countdown has been read, the player leaves the game and
+    // comes back past the board's end, and the return asks the server's time, which has moved on.
+    const bool open = GetParam().secondsLeft > 0;
+    std::string away;
+    if (open) {
+        const std::string route = "kruspV2/getCurrentServerTime.php";
+        const TavoServer::RouteHandler served = mLocal.Server().GetRoute(route);
+        ASSERT_TRUE(served) << route;
+        mLocal.Server().AddRoute(route, [served, read = At("board.txt"), past = GetParam().secondsLeft + 60](
+                                            const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+            if (fs::exists(read))
+                TavoServer::SetServerClockOffset(past);
+            return served(request, server);
+        });
+        away = "minimize\nrestore\n";
+    }
     const std::string failure = RunProgram(
         TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 10\ntexts " +
-        At("board.txt") + "\nwait GenericPopup\nframes 20\ntexts " + At("told.txt") + "\nshot " + At("told.png") +
-        "\ntap 320 570\nwait SpinBoard\nframes 30\ntexts " + At("after.txt") + "\n");
+        At("board.txt") + "\n" + away + "wait GenericPopup\nframes 20\ntexts " + At("told.txt") + "\nshot " +
+        At("told.png") + "\ntap 320 570\nwait SpinBoard\nframes 30\ntexts " + At("after.txt") + "\n");
     ASSERT_EQ(failure, "");
 
-    if (GetParam().secondsLeft > 0) {
+    if (open) {
         // Opened while the bought board still ran: its countdown showed.
         EXPECT_EQ(FirstText(ReadScreenTexts(At("board.txt")), "Text_BoardResetMessage"), "EXPIRES IN ");
     }
@@ -97,7 +118,7 @@ TEST_P(SpinBoardPremiumEndFlowTest, TheBoughtBoardsEndIsToldOnceInFrontOfTheBoar
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, SpinBoardPremiumEndFlowTest,
-                         ::testing::Values(PremiumEnd{"BeforeTheBoardOpens", -600}, PremiumEnd{"WhileItIsOpen", 150}),
+                         ::testing::Values(PremiumEnd{"BeforeTheBoardOpens", -600}, PremiumEnd{"WhileItIsOpen", 86400}),
                          [](const ::testing::TestParamInfo<PremiumEnd>& info) { return std::string(info.param.name); });
 
 }  // namespace
