@@ -239,8 +239,8 @@ bool SessionHoldsPlayer(LocalRequest& r)
 // The routes that change a player's record: with what the device says it holds (its reports, its
 // purchases, claims and grants, its boosts, its deletion), and with what the player chose or
 // did (a gift redeemed or shared, a boost or high-score reset, its name, its consents, its
-// platform account, its messages cleared, its pokes). Each would let anyone who knows the
-// player's ids spend, mint or undo what the player decided.
+// platform account, its messages cleared, its pokes, its tutorial spin board started). Each would
+// let anyone who knows the player's ids spend, mint or undo what the player decided.
 constexpr const char* kRoutesOfTheRecord[] = {"iosUniversal/updateUserV2.php",
                                               "iosStandAlone/updateUser.php",
                                               "iosUniversal/validateReciptV2.php",
@@ -262,7 +262,8 @@ constexpr const char* kRoutesOfTheRecord[] = {"iosUniversal/updateUserV2.php",
                                               "kruspV2/validateAppleSignIn.php",
                                               "iosUniversal/ClearMessages.php",
                                               "iosStandAlone/ClearMessages.php",
-                                              "iosStandAlone/registerPoke.php"};
+                                              "iosStandAlone/registerPoke.php",
+                                              "kruspV2/startSpinFtue.php"};
 
 // Whether the route at `path` is one of those; asked once for each route, as it is added.
 bool ChangesTheRecord(const std::string& path)

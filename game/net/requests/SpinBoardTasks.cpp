@@ -141,6 +141,7 @@ RequestSpec VXStartSpinBoardFTUETask::BuildRequest() const
     AddUserAuthParams(spec, id);
     AddAppleIdParam(spec, id);
     AddSecondaryIdParams(spec, id);
+    AddServicesProofParam(spec, id.secondaryId);
     AddClientParams(spec, id);
     spec.Add("boardId", mBoardId);
     AddPlatformParam(spec);

@@ -45,11 +45,7 @@ bool GiftDialogShows(const ScreenTexts& texts, const std::string& wanted)
     return false;
 }
 
-// The gift login dialog over a guest's menu (a popup already waited for): its LOGIN (210, 570),
-// the login page's Log in, the new account's welcome closed with its OK (320, 570); then the
-// gift's own dialog, once the main menu has redeemed the link.
-const std::string kLogInForTheGift = "frames 20\ntap 210 570\n" + TavoProgramTest::kLoginPage +
-                                     "wait GenericPopup\nframes 20\ntap 320 570\nframes 30\nidle\nwait GenericPopup\n";
+using TavoProgramTest::kLogInForTheGift;
 constexpr const char* kGiftLoginMessage = "You must be logged in to claim Gifts and Shares.";
 
 class GiftLinkFlowTest : public TavoProgramTest::ProgramFlowTest {

@@ -175,6 +175,12 @@ inline const std::string kFreeSpinClaimedToAdOffer =
 // browser, its Log in (the button 40% down, its middle 427 in the window) tapped once the page
 // shows. The page then hands the login back to the game and closes.
 inline const std::string kLoginPage = "waitpage social/login.html\ntap 320 427\n";
+// A guest's gift link asks for the social login first: the gift login dialog (a popup already
+// waited for), its LOGIN (210, 570), the login page's Log in, the new account's welcome closed
+// with its OK (320, 570); then the gift's own dialog, once the main menu has redeemed the link.
+inline const std::string kLogInForTheGift =
+    "frames 20\ntap 210 570\n" + kLoginPage +
+    "wait GenericPopup\nframes 20\ntap 320 570\nframes 30\nidle\nwait GenericPopup\n";
 // From the main menu to the settings' Legal page.
 inline constexpr const char* kLegalPage = "tap 50 45\nwait SettingsMenu\nframes 20\ntap 480 140\nframes 30\n";
 // The Legal page's DELETE MY ACCOUNT (the targeted-ads entries are hidden without the SDKs), the

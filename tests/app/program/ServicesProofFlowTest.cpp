@@ -149,7 +149,8 @@ TEST_F(ServicesProofFlowTest, OnceTheSecretProvedThePlayerTheDeletionShowsItAndI
 
 // Once the secret proved the player, what the player changes by taps still reaches the server's
 // record, each request showing the secret the device kept: the Legal page's USAGE SHARING switch
-// turned ON, the inbox's CLEAR ALL, and a gift link's 250 coins taken with the dialog's OK.
+// turned ON, the inbox's CLEAR ALL, and a gift link's 250 coins, once the guest has logged in
+// with the social network as the link asks, taken with the dialog's OK.
 TEST_F(ServicesProofFlowTest, OnceTheSecretProvedThePlayerTheChoicesMadeByTapsStillReachTheServer)
 {
     std::string player, proof;
@@ -179,10 +180,10 @@ TEST_F(ServicesProofFlowTest, OnceTheSecretProvedThePlayerTheChoicesMadeByTapsSt
     })) << mLocal.Game().GetPlayer(player);
     EXPECT_TRUE(showedTheSecret("iosUniversal/ClearMessages.php"));
 
-    // The gift link's dialog, its OK.
+    // The gift link: a guest is asked to log in first; then the gift's dialog, its OK.
     const Json::Int64 coins = mLocal.Game().GetPlayer(player)["coins"].asInt64();
-    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("gift.txt") +
-                             "\ntap 320 570\nframes 30\n",
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\n" + TavoProgramTest::kLogInForTheGift +
+                             "frames 20\ntexts " + At("gift.txt") + "\ntap 320 570\nframes 30\n",
                          "--open-url 'vantrellekrusp://open?zgift=local-coins'"),
               "");
     const auto gift = TavoProgramTest::ReadScreenTexts(At("gift.txt"));

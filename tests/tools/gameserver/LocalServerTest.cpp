@@ -2568,6 +2568,7 @@ TEST_F(LocalServerTest, OnceThePlayersSecretWasShownOnlyItProvesReportsPurchases
     boosts.corvaneId = me;
     SilentSocialHost social;
     TabMessagesHost tab({"welcome-1"});
+    SilentSpinHosts spins;
     struct Route {
         const char* name;
         std::function<Json::Value()> send;
@@ -2593,6 +2594,8 @@ TEST_F(LocalServerTest, OnceThePlayersSecretWasShownOnlyItProvesReportsPurchases
         {"messages cleared",
          [&] { return Send(Tavo::VXClearMessageCenterMsgsTask(manager.get(), urls, tab, 0).BuildRequest()); }},
         {"poke", [&] { return Send(Tavo::VXRegisterPokeTask(manager.get(), urls, social, "rival-1").BuildRequest()); }},
+        {"tutorial spin board",
+         [&] { return Send(Tavo::VXStartSpinBoardFTUETask(manager.get(), urls, spins, "tutorial").BuildRequest()); }},
     };
     Tavo::SetRequestDeviceId(device);
 
@@ -2641,6 +2644,8 @@ TEST_F(LocalServerTest, OnceThePlayersSecretWasShownOnlyItProvesReportsPurchases
     EXPECT_EQ(changed["appleId"].asString(), "apple-1");
     EXPECT_EQ(changed["clearedMessages"][0].asString(), "welcome-1");
     EXPECT_EQ(changed["pokes"]["sent"]["rival-1"].asInt(), 1);
+    EXPECT_EQ(changed["spinBoard"]["progress"]["regular"]["boardId"].asString(), "tutorial");
+    EXPECT_EQ(changed["spins"].asInt64(), before["spins"].asInt64() + 10);
     EXPECT_EQ(Buy(Tavo::InternalPurchaseArgs::Currency, "com.krusp.match3.chest.treasure", "t2")["status"].asString(),
               "successfull");
     const Json::Int64 coins = game->GetPlayer(me)["coins"].asInt64();
