@@ -47,6 +47,13 @@ bool HandlePendingOpenUrl(OpenUrlContext& context)
         return false;
     if (context.data.IsResumingLogin() || context.data.IsLoginPending())
         return true;
+    // A link that carries no gift (a campaign's or a mail's) is consumed here: asking a guest to
+    // log in "to claim Gifts and Shares" for it would promise a gift that is not there, and the
+    // dialog would come back at every main menu until the player logged in.
+    if (FindGiftId(context, url).empty()) {
+        context.data.SetPendingLaunchUrl(std::string());
+        return false;
+    }
     if (context.socialLoginRequired && !context.data.IsPlayerLoggedIn()) {
         context.showGiftLoginDialog();
         return true;

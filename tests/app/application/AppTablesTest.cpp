@@ -302,6 +302,12 @@ TEST(AppTables, PendingGiftLinkWaitsForTheLogin)
     EXPECT_TRUE(Tavo::HandlePendingOpenUrl(context));
     EXPECT_TRUE(data.pendingUrl.empty());
     EXPECT_TRUE(AppTest::JournalHas(journal, "data.AddTaskSequence AttemptToProcessFacebookTargetURL VXValidateGift G7"));
+    // A guest's link with no gift in it is consumed with no login asked for and nothing queued.
+    data.loggedIn = false;
+    data.pendingUrl = "vk://open?st=mail&sst1=winter";
+    EXPECT_FALSE(Tavo::HandlePendingOpenUrl(context));
+    EXPECT_TRUE(data.pendingUrl.empty());
+    EXPECT_EQ(dialogs, 2);
 
     // Without a social network the gift goes at once to the player the server knows; a login
     // under way still holds it.
