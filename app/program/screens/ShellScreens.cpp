@@ -55,6 +55,7 @@
 #include "game/net/IdentityUpgradeTask.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetAppServices.h"
+#include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/Loaders.h"
@@ -580,6 +581,15 @@ bool ShellScreens::WriteScreenTextsTo(const std::string& file) const
     if (mEngineStarted) {
         const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
         out << "@window " << window.width << ' ' << window.height << '\n';
+        // The bubble shown and the control it speaks of: it has no tail, its place by the control
+        // is what ties them.
+        if (const CLToolTip* tip = CLToolTip::GetCurrent(); tip && tip->GetBackground()) {
+            out << "@tooltip";
+            WritePlace("box", OwnWorldBox(tip->GetBackground()), out);
+            out << " at " << (tip->GetAnchorName().empty() ? std::string("-") : tip->GetAnchorName());
+            WritePlace("box", tip->GetAnchorBox(), out);
+            out << '\n';
+        }
     }
     // The popup queue after the texts, front first, each shown or waiting its turn: the queue
     // shows one popup at a time, so at most the front one is shown.

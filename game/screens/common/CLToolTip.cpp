@@ -55,7 +55,7 @@ bool HidesWhatIsUnder(const cocos2d::Node* node, const cocos2d::Size& window)
 // The boxes a bubble must leave in sight, in the window: every shown text (the box its words
 // need) and every shown button the player may tap, of what is drawn on top (what a full-window
 // page or scrim stands over is left out). `anchor`'s own box counts, less the depth a bubble
-// shown at its edge may overlap it; the bubble itself does not.
+// shown at one of its edges overlaps it; the bubble itself does not.
 void CollectWhatMustShow(const cocos2d::Node* node, const cocos2d::Node* tip, const cocos2d::Node* anchor,
                          const cocos2d::Size& window, std::vector<cocos2d::Rect>& boxes)
 {
@@ -76,9 +76,10 @@ void CollectWhatMustShow(const cocos2d::Node* node, const cocos2d::Node* tip, co
             boxes.clear();
         else if (node == anchor) {
             cocos2d::Rect box = OwnWorldBox(node);
-            const float inset = std::min(CLToolTip::kAboveOverlap, box.size.height / 2);
-            boxes.push_back(
-                cocos2d::Rect(box.origin.x, box.origin.y + inset, box.size.width, box.size.height - 2 * inset));
+            const float insetX = std::min(CLToolTip::kAboveOverlap, box.size.width / 2);
+            const float insetY = std::min(CLToolTip::kAboveOverlap, box.size.height / 2);
+            boxes.push_back(cocos2d::Rect(box.origin.x + insetX, box.origin.y + insetY, box.size.width - 2 * insetX,
+                                          box.size.height - 2 * insetY));
         } else if (dynamic_cast<const cocos2d::ui::Button*>(node))
             boxes.push_back(OwnWorldBox(node));
     }
@@ -91,21 +92,30 @@ void CollectWhatMustShow(const cocos2d::Node* node, const cocos2d::Node* tip, co
         CollectWhatMustShow(child, tip, anchor, window, boxes);
 }
 
-bool CoversAny(const cocos2d::Rect& bubble, const std::vector<cocos2d::Rect>& boxes)
+// How much of what must show a bubble in this box covers.
+float CoveredArea(const cocos2d::Rect& bubble, const std::vector<cocos2d::Rect>& boxes)
 {
-    for (const cocos2d::Rect& box : boxes)
-        if (std::min(bubble.getMaxX(), box.getMaxX()) > std::max(bubble.getMinX(), box.getMinX()) &&
-            std::min(bubble.getMaxY(), box.getMaxY()) > std::max(bubble.getMinY(), box.getMinY()))
-            return true;
-    return false;
+    float area = 0;
+    for (const cocos2d::Rect& box : boxes) {
+        const float width = std::min(bubble.getMaxX(), box.getMaxX()) - std::max(bubble.getMinX(), box.getMinX());
+        const float height = std::min(bubble.getMaxY(), box.getMaxY()) - std::max(bubble.getMinY(), box.getMinY());
+        if (width > 0 && height > 0)
+            area += width * height;
+    }
+    return area;
 }
 
-// How far a bubble stands from its control: the gap between their boxes.
-float Distance(const cocos2d::Rect& bubble, const cocos2d::Rect& control)
+// The box moved sideways until all of its width shows, as a bubble beside a control at the
+// window's edge is.
+cocos2d::Rect KeptInsideSideways(cocos2d::Rect box, float windowWidth)
 {
-    const float dx = std::max({0.0f, control.getMinX() - bubble.getMaxX(), bubble.getMinX() - control.getMaxX()});
-    const float dy = std::max({0.0f, control.getMinY() - bubble.getMaxY(), bubble.getMinY() - control.getMaxY()});
-    return std::sqrt(dx * dx + dy * dy);
+    if (box.size.width <= windowWidth) {
+        if (box.getMinX() < 0)
+            box.origin.x = 0;
+        else if (box.getMaxX() > windowWidth)
+            box.origin.x = windowWidth - box.size.width;
+    }
+    return box;
 }
 
 } // namespace
@@ -142,6 +152,8 @@ bool CLToolTip::Show(cocos2d::Node* anchor, const std::string& text, bool flip, 
     // top, and leaves the control's label and its neighbours' in sight.
     tip->setAnchorPoint(cocos2d::Vec2(0.5f, flip ? 0.0f : 1.0f));
     tip->setPosition(cocos2d::Vec2(0, 0));
+    tip->m_anchorBox = OwnWorldBox(anchor);
+    tip->m_anchorName = anchor->getName();
     tip->retain();
     anchor->addChild(tip);
     const cocos2d::Vec2 corner = tip->getWorldPosition();
@@ -202,46 +214,51 @@ void CLToolTip::KeepInsideTheWindow()
 
 void CLToolTip::StandClear(const cocos2d::Node* anchor, const cocos2d::Node* root)
 {
-    // Opened above its control, a bubble would stand over a text or a button the player needs
-    // (the main menu's title over its chooser, a banner over the quest icon): it goes to the
-    // nearest place inside the window where it covers none of them, the one it was put at when
-    // that is free, and stays where it was put when there is none.
+    // Opened above its control, a bubble may stand over a text or a button the player needs (the
+    // main menu's title over its chooser, a banner over the quest icon). The bubble has no tail:
+    // standing at its control is what tells the player what it speaks of, so it never leaves it.
+    // It takes the first place by the control that covers none of them: above it, where it was
+    // put, then below, left and right of it, each overlapping the control's edge as much as the
+    // place above does; where each covers some, the one that covers the least.
     if (!m_background || !anchor || !root)
         return;
     const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
     std::vector<cocos2d::Rect> boxes;
     CollectWhatMustShow(root, this, anchor, window, boxes);
     const cocos2d::Rect put = OwnWorldBox(m_background);
-    const bool inside =
-        put.getMinX() >= 0 && put.getMinY() >= 0 && put.getMaxX() <= window.width && put.getMaxY() <= window.height;
-    if (inside && !CoversAny(put, boxes))
-        return;
     const cocos2d::Rect control = OwnWorldBox(anchor);
-    constexpr float kStep = 4.0f;
-    bool found = false;
-    float bestDistance = 0, bestShift = 0, bestDx = 0, bestDy = 0;
-    for (float x = 0; x + put.size.width <= window.width; x += kStep)
-        for (float y = 0; y + put.size.height <= window.height; y += kStep) {
-            const cocos2d::Rect box(x, y, put.size.width, put.size.height);
-            const float distance = Distance(box, control);
-            const float shift = std::abs(x - put.origin.x) + std::abs(y - put.origin.y);
-            if (found && (distance > bestDistance || (distance == bestDistance && shift >= bestShift)))
-                continue;
-            if (CoversAny(box, boxes))
-                continue;
-            found = true;
-            bestDistance = distance;
-            bestShift = shift;
-            bestDx = x - put.origin.x;
-            bestDy = y - put.origin.y;
+    const float width = put.size.width, height = put.size.height;
+    const float middleY = control.getMidY() - height / 2;
+    const cocos2d::Rect places[] = {
+        put,
+        KeptInsideSideways(cocos2d::Rect(put.origin.x, control.getMinY() + kAboveOverlap - height, width, height),
+                           window.width),
+        KeptInsideSideways(cocos2d::Rect(control.getMinX() + kAboveOverlap - width, middleY, width, height),
+                           window.width),
+        KeptInsideSideways(cocos2d::Rect(control.getMaxX() - kAboveOverlap, middleY, width, height), window.width),
+    };
+    const cocos2d::Rect* best = nullptr;
+    float bestCovered = 0;
+    for (const cocos2d::Rect& place : places) {
+        // Out of the window at the top or the bottom, a bubble would show in part.
+        if (place.getMinY() < 0 || place.getMaxY() > window.height)
+            continue;
+        const float covered = CoveredArea(place, boxes);
+        if (!best || covered < bestCovered) {
+            best = &place;
+            bestCovered = covered;
         }
-    if (!found)
+        if (covered == 0)
+            break;
+    }
+    if (!best || best == &places[0])
         return;
     const cocos2d::Node* parent = getParent();
     const float scale = parent ? parent->getNodeToWorldTransform().a : 1.0f;
     if (scale == 0)
         return;
-    setPosition(getPosition() + cocos2d::Vec2(bestDx / scale, bestDy / scale));
+    setPosition(getPosition() +
+                cocos2d::Vec2((best->origin.x - put.origin.x) / scale, (best->origin.y - put.origin.y) / scale));
 }
 
 void CLToolTip::LoadMembers()

@@ -48,6 +48,10 @@ public:
 
     cocos2d::ui::Layout* GetBackground() const { return m_background; }
     cocos2d::ui::Text* GetText() const { return m_text; }
+    // The window's box of the control the bubble was shown at (empty for one shown at a point),
+    // as it stood then.
+    const cocos2d::Rect& GetAnchorBox() const { return m_anchorBox; }
+    const std::string& GetAnchorName() const { return m_anchorName; }
 
 private:
     friend CLToolTip* CreateScreenNode<CLToolTip>();
@@ -63,6 +67,8 @@ private:
 
     cocos2d::ui::Layout* m_background = nullptr;
     cocos2d::ui::Text* m_text = nullptr;
+    cocos2d::Rect m_anchorBox;
+    std::string m_anchorName;
 };
 
 using CLToolTipReader = CocosScreenReader<CLToolTip>;

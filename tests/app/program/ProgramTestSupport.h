@@ -365,6 +365,38 @@ inline int CountPanelCoinPixels(const std::string& path, bool expanded = true)
     return ReadScreenshot(path, picture) ? CountPanelCoinPixels(picture, expanded) : -1;
 }
 
+// The bubble a "texts" step found shown and the control it was shown at, from the file's
+// "@tooltip box <l b r t> at <control> box <l b r t>" line (design points, y up).
+struct TooltipPlace {
+    bool shown = false;
+    float bubble[4] = {};
+    std::string control;
+    float at[4] = {};
+    // How far the bubble stands from its control: the larger of the gaps across and up, 0 when
+    // the boxes touch or overlap.
+    float Gap() const
+    {
+        const float across = std::max({0.0f, at[0] - bubble[2], bubble[0] - at[2]});
+        const float up = std::max({0.0f, at[1] - bubble[3], bubble[1] - at[3]});
+        return std::max(across, up);
+    }
+};
+
+inline TooltipPlace ReadTooltipPlace(const std::string& file)
+{
+    TooltipPlace place;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("@tooltip ", 0) == 0) {
+            std::istringstream words(line.substr(9));
+            std::string box, at, boxAgain;
+            words >> box >> place.bubble[0] >> place.bubble[1] >> place.bubble[2] >> place.bubble[3] >> at >>
+                place.control >> boxAgain >> place.at[0] >> place.at[1] >> place.at[2] >> place.at[3];
+            place.shown = static_cast<bool>(words);
+        }
+    return place;
+}
+
 // The texts a "texts" step of an input script wrote: node name -> every text shown under that
 // name, in order.
 using ScreenTexts = std::multimap<std::string, std::string>;
@@ -379,7 +411,7 @@ inline ScreenTexts ReadScreenTexts(const std::string& file)
         // window's size are read by the text-place checks from the file itself; a reading of what
         // is shown leaves them out.
         if (line.rfind("@place ", 0) == 0 || line.rfind("@empty ", 0) == 0 || line.rfind("@window ", 0) == 0 ||
-            line.rfind("@cover ", 0) == 0 || line.rfind("@scrim ", 0) == 0)
+            line.rfind("@cover ", 0) == 0 || line.rfind("@scrim ", 0) == 0 || line.rfind("@tooltip ", 0) == 0)
             continue;
         const std::size_t space = line.find(' ');
         texts.emplace(line.substr(0, space), space == std::string::npos ? std::string() : line.substr(space + 1));

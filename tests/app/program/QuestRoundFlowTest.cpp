@@ -545,19 +545,9 @@ TEST_F(QuestSwitchedOffFlowTest, ATapOnTheDimmedIconSaysWhyInATooltipAtTheIcon)
     EXPECT_TRUE(ShowsText(tip, "Text_Tips", "Krusp Quest will be back soon!"))
         << TavoProgramTest::FileText(At("tip.txt"));
     EXPECT_FALSE(ShowsText(tip, "@popup", "GenericPopup shown"));
-    // The tooltip's box (design points, y up) stands on the icon's side of the menu, over the page
-    // under it and above PLAY (the title and the sale banner over the icon leave it no room).
-    std::istringstream lines(TavoProgramTest::FileText(At("tip.txt")));
-    float left = 0, bottom = 0, right = 0, top = 0;
-    bool placed = false;
-    for (std::string line; std::getline(lines, line);) {
-        const size_t box = line.find(" in ToolTip box ");
-        if (line.rfind("@place Text_Tips ", 0) == 0 && box != std::string::npos) {
-            std::istringstream(line.substr(box + 16)) >> left >> bottom >> right >> top;
-            placed = true;
-        }
-    }
-    ASSERT_TRUE(placed) << TavoProgramTest::FileText(At("tip.txt"));
-    EXPECT_GT((left + right) / 2, 400.0f);
-    EXPECT_GT(bottom, 400.0f);
+    // The bubble stands at the icon (it has no tail: its place is what ties it to the icon).
+    const TavoProgramTest::TooltipPlace place = TavoProgramTest::ReadTooltipPlace(At("tip.txt"));
+    ASSERT_TRUE(place.shown) << TavoProgramTest::FileText(At("tip.txt"));
+    EXPECT_EQ(place.control, "Btn_VKQ");
+    EXPECT_LE(place.Gap(), 12.0f) << TavoProgramTest::FileText(At("tip.txt"));
 }

@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ProgramFlowFixture.h"
@@ -270,8 +272,11 @@ protected:
             for (const std::string& finding : TextPlaceFindings(At(screen + ".txt"))) all += "  " + finding + "\n";
             EXPECT_EQ(all, "") << "on " << screen;
             std::string over;
+            const auto under = mMayCover.find(screen);
             for (const std::string& finding : TextOverlapFindings(At(screen + ".txt")))
-                over += "  " + finding + "\n";
+                if (under == mMayCover.end() || finding.rfind(under->second.first + " ", 0) != 0 ||
+                    finding.find(" under " + under->second.second + " at ") == std::string::npos)
+                    over += "  " + finding + "\n";
             EXPECT_EQ(over, "") << "drawn over texts on " << screen;
             std::string prices;
             for (const std::string& finding : PriceOffPlateFindings(At(screen + ".txt")))
@@ -280,6 +285,8 @@ protected:
         }
     }
     std::vector<std::string> mScreens;
+    // Screen -> the one text a cover on it may stand over, and that cover.
+    std::map<std::string, std::pair<std::string, std::string>> mMayCover;
 };
 
 // Window points (the design's 640 x 960, y down): the item box (90, 830), the daily challenge
@@ -420,8 +427,9 @@ TEST_F(TextPlacesFlowTest, ANewPlayersScreensShowEveryTextWholeInItsPlace)
 // The two locked buttons at the main menu's top, each tapped as a new player taps it: CHAMPIONS
 // (355, 210), locked until the tournaments open, and the quest icon (575, 205), dimmed while the
 // server has quests switched off. Opened above them, their bubbles would stand over the menu's
-// title, the sale banner and STORE: each stands where it covers no text and no other button.
-TEST_F(TextPlacesFlowTest, TheMenusTopLockedButtonsShowTheirBubblesOverNoText)
+// title, the sale banner and STORE: each stands next to its button (it has no tail, its place is
+// all that ties it to the button), below it, where it covers the least.
+TEST_F(TextPlacesFlowTest, TheMenusTopLockedButtonsShowTheirBubblesBesideThem)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     TavoProgramTest::SwitchQuestsOff(mDir / "server");
@@ -430,6 +438,10 @@ TEST_F(TextPlacesFlowTest, TheMenusTopLockedButtonsShowTheirBubblesOverNoText)
                                "\nframes 120\ntap 575 205\nframes 20\n" + Texts("questlock") + "shot " +
                                At("questlock.png") + "\n";
     ASSERT_EQ(RunProgram(script), "");
+    // Above, left and right of each button stand the title, the sale banner, another button or the
+    // window's edge: below it the bubble covers least, part of the leaderboard's heading.
+    for (const char* screen : {"championslock", "questlock"})
+        mMayCover[screen] = {"Text_LeaderboardTitle", "Panel_ToolTip_BG"};
     ExpectEveryTextInPlace();
     const auto champions = TavoProgramTest::ReadScreenTexts(At("championslock.txt"));
     EXPECT_TRUE(TavoProgramTest::ShowsText(champions, "Text_Tips", "Keep playing to unlock Krusp Champions!"))
@@ -437,6 +449,14 @@ TEST_F(TextPlacesFlowTest, TheMenusTopLockedButtonsShowTheirBubblesOverNoText)
     const auto quest = TavoProgramTest::ReadScreenTexts(At("questlock.txt"));
     EXPECT_TRUE(TavoProgramTest::ShowsText(quest, "Text_Tips", "Krusp Quest will be back soon!"))
         << TavoProgramTest::FileText(At("questlock.txt"));
+    const std::pair<const char*, const char*> kBubbles[] = {{"championslock", "Button_TourMode_Locked"},
+                                                            {"questlock", "Btn_VKQ"}};
+    for (const auto& [screen, button] : kBubbles) {
+        const TavoProgramTest::TooltipPlace tip = TavoProgramTest::ReadTooltipPlace(At(std::string(screen) + ".txt"));
+        ASSERT_TRUE(tip.shown) << TavoProgramTest::FileText(At(std::string(screen) + ".txt"));
+        EXPECT_EQ(tip.control, button) << screen;
+        EXPECT_LE(tip.Gap(), 12.0f) << screen << ": the bubble stands away from its button";
+    }
 }
 
 // A new player's first round, the tutorial's: its empty boost slots show their plates alone.
