@@ -65,6 +65,22 @@ TEST_F(LiveOpsFlowTest, TheServersFeaturePromotionSurfacesOnTheMainMenuOnce)
     EXPECT_NE(text.find("\"showCount\":1"), std::string::npos) << text;
 }
 
+// A first start whose legal-trackers request the server refuses (102, a session the server no
+// longer takes, which cancels every queued request, the promotion's picture among them) still
+// surfaces the promotion over the first main menu: the picture is asked for again.
+TEST_F(LiveOpsFlowTest, ARefusedLegalTrackersRequestLeavesThePromotionToSurface)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    mLocal.Server().ScriptFailure("kruspV2/updateLegalTrackers.php",
+                                  {TavoServer::ScriptedFailure::Kind::ErrorCode, 102, 1000});
+    ASSERT_EQ(RunProgram(TavoProgramTest::kConsentPageAcceptedNoAge +
+                             "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntexts " + At("promo.txt") + "\n",
+                         "--ask-consent"),
+              "");
+    EXPECT_GE(mLocal.Server().CountRequests("kruspV2/updateLegalTrackers.php"), 1u);
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("promo.txt")), "Text_Close"), "X");
+}
+
 // A promotion the server targets at the player's values: two promotions, the targeted one first
 // by priority. It surfaces while its condition over the player's games holds (a new player has
 // played none); otherwise the menu passes it over for the other one.

@@ -73,6 +73,12 @@ bool FeaturePromoPopupController::IsReady() const
                                 : InterstitialActionRegistry::GetInstance().CanExecuteAction(mConfig->deepLink);
 }
 
+void FeaturePromoPopupController::FetchPictureAgain()
+{
+    if (mState == FeaturePromoPopupState::ImageFailed && mConfig != nullptr)
+        OnConfigFetchComplete(mConfig->imageUrl, mConfig->deepLink);
+}
+
 bool FeaturePromoPopupController::Show()
 {
     if (mState != FeaturePromoPopupState::Ready)

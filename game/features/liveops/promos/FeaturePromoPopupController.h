@@ -55,6 +55,8 @@ public:
 
     void SetConfig(std::shared_ptr<FeaturePromoConfig> config);
     bool IsReady() const;
+    // Asks again for a picture whose fetch ended without it.
+    void FetchPictureAgain();
     bool Show();
     FeaturePromoPopupState GetState() const { return mState; }
     const std::shared_ptr<FeaturePromoMessage>& GetMessage() const { return mMessage; }

@@ -95,6 +95,7 @@ void FeaturePromoPopupManager::ParseConfig(const StructuredData::Node* root)
             AddOrUpdateController(config);
             mConfigs.push_back(config);
             mRecords[config->id].active = true;
+            mRecords[config->id].pictureRetries = 0;
         }
     }
     SaveHistory();
@@ -110,6 +111,11 @@ bool FeaturePromoPopupManager::TryShowPromo()
     for (const auto& config : mConfigs) {
         FeaturePromoSurfaceRecord& record = mRecords[config->id];
         FeaturePromoPopupController* controller = GetController(config->id);
+        if (controller != nullptr && controller->GetState() == FeaturePromoPopupState::ImageFailed &&
+            record.pictureRetries < kMaxPictureRetries) {
+            ++record.pictureRetries;
+            controller->FetchPictureAgain();
+        }
         if (!record.active || record.showCount >= config->surfaceCount ||
             !(now - static_cast<double>(record.lastShowTime) > static_cast<double>(config->latency)) ||
             controller == nullptr || !controller->IsReady() || (config->decision && !config->decision->Evaluate()))

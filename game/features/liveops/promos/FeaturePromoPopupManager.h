@@ -22,6 +22,7 @@ struct FeaturePromoSurfaceRecord {
     int32_t showCount = 0;
     int64_t lastShowTime = 0;  // server seconds; 0 never
     bool active = false;
+    int32_t pictureRetries = 0;  // this configuration's fetches of the picture after the first
 };
 
 struct FeaturePromoManagerServices {
@@ -60,6 +61,9 @@ private:
 
     FeaturePromoManagerServices mServices;
     std::map<std::string, std::unique_ptr<FeaturePromoPopupController>> mControllers;
+    // A picture whose fetch ended without it (a refused request or a login cancels every queued
+    // fetch) is asked for again while the menu looks for a promotion, a few times at most.
+    static constexpr int32_t kMaxPictureRetries = 3;
     std::unordered_map<std::string, FeaturePromoSurfaceRecord> mRecords;
     std::vector<std::shared_ptr<FeaturePromoConfig>> mConfigs;
     bool mCanSurface = true;
