@@ -38,9 +38,9 @@ TEST_F(LiveOpsFlowTest, TheServersFeaturePromotionSurfacesOnTheMainMenuOnce)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The promotion over a new player's first main menu, then its X (560, 160).
-    const std::string failure = RunProgram("wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntexts " +
-                                           At("promo.txt") + "\nshot " + At("promo.png") +
-                                           "\ntap 560 160\nframes 30\nshot " + At("closed.png") + "\n");
+    const std::string failure =
+        RunProgram("wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntexts " + At("promo.txt") + "\nshot " +
+                   At("promo.png") + "\ntap 560 160\nframes 30\nshot " + At("closed.png") + "\n");
     ASSERT_EQ(failure, "");
     const auto promo = ReadScreenTexts(At("promo.txt"));
     EXPECT_EQ(FirstText(promo, "Text_Close"), "X");
@@ -78,6 +78,22 @@ TEST_F(LiveOpsFlowTest, ARefusedLegalTrackersRequestLeavesThePromotionToSurface)
                          "--ask-consent"),
               "");
     EXPECT_GE(mLocal.Server().CountRequests("kruspV2/updateLegalTrackers.php"), 1u);
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("promo.txt")), "Text_Close"), "X");
+}
+
+// A social login taken on a new player's first main menu (a gift link's login dialog, its LOGIN,
+// the login page, the welcome's OK) while the promotion's picture is still on its way cancels that
+// fetch; once the gift's dialog is read and closed, the promotion still surfaces.
+TEST_F(LiveOpsFlowTest, ASocialLoginOnTheFirstMainMenuLeavesThePromotionToSurface)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    HoldPromotionPictureUntil(At("gift.txt"));
+    ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\n" + TavoProgramTest::kLogInForTheGift +
+                             "frames 20\ntexts " + At("gift.txt") +
+                             "\ntap 320 570\nwait FeaturePromoPopup\nframes 20\ntexts " + At("promo.txt") + "\n",
+                         "--open-url 'vantrellekrusp://open?zgift=local-coins'"),
+              "");
+    EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 1u);
     EXPECT_EQ(FirstText(ReadScreenTexts(At("promo.txt")), "Text_Close"), "X");
 }
 
@@ -147,7 +163,9 @@ TEST_F(MessageCenterFlowTest, TheServersMessageIsCountedOnTheInboxButtonAndShown
     std::string shown;
     for (const auto& [name, text] : page)
         shown += name + " " + text + "\n";
-    EXPECT_TRUE(TavoProgramTest::ShowsText(page, "MessageRow", "Welcome to the message center! Tap here to visit the store.")) << shown;
+    EXPECT_TRUE(
+        TavoProgramTest::ShowsText(page, "MessageRow", "Welcome to the message center! Tap here to visit the store."))
+        << shown;
     EXPECT_TRUE(TavoProgramTest::ShowsText(page, "MessageRow", "Meet Orbit Drift, our new game! Tap here to see it."))
         << shown;
     EXPECT_EQ(FirstText(page, "Text_Close"), "X");
@@ -305,9 +323,9 @@ TEST_F(MessageCenterFlowTest, EachKindOfLinkDoesWhatItNamesOrSaysWhyNot)
     const std::string inbox = "tap 560 660\nwait Dialog\nidle\nframes 30\n";
     const std::string script =
         TavoProgramTest::kClosePromotion + "idle\nframes 600\n" + inbox + "texts " + At("page.txt") +
-        "\ntap 320 550\nwait GenericPopup\nframes 20\ntexts " + At("word.txt") + "\nkey escape\nwait MainMenu\nframes 20\n" +
-        inbox + "tap 320 450\nwait GenericPopup\nframes 20\ntexts " + At("elsewhere.txt") +
-        "\nkey escape\nwait MainMenu\nframes 20\n" + inbox +
+        "\ntap 320 550\nwait GenericPopup\nframes 20\ntexts " + At("word.txt") +
+        "\nkey escape\nwait MainMenu\nframes 20\n" + inbox + "tap 320 450\nwait GenericPopup\nframes 20\ntexts " +
+        At("elsewhere.txt") + "\nkey escape\nwait MainMenu\nframes 20\n" + inbox +
         "tap 320 350\nframes 30\ntap 320 250\nwait SettingsMenu\nframes 20\ntexts " + At("settings.txt") + "\n";
     ASSERT_EQ(RunProgram(script, "--no-web-engine --url-opener '" + opener + "'"), "");
 
@@ -339,9 +357,10 @@ TEST_F(MessageCenterFlowTest, AMessagesPageOpensInTheInAppBrowser)
     const std::string opener = At("opener.sh");
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << At("opened.txt") << "'\n";
     fs::permissions(opener, fs::perms::owner_all);
-    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\nframes 30\n" +
-                               "texts " + At("page.txt") + "\ntap 320 250\nwait GenericPopup\nframes 20\ntexts " +
-                               At("failed.txt") + "\nkey escape\nwait MainMenu\nframes 20\ntexts " + At("menu.txt") + "\n";
+    const std::string script =
+        TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\nframes 30\n" +
+        "texts " + At("page.txt") + "\ntap 320 250\nwait GenericPopup\nframes 20\ntexts " + At("failed.txt") +
+        "\nkey escape\nwait MainMenu\nframes 20\ntexts " + At("menu.txt") + "\n";
     ASSERT_EQ(RunProgram(script, "--url-opener '" + opener + "'"), "");
     EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("page.txt")), "MessageRow", "Our news"));
     const auto failed = ReadScreenTexts(At("failed.txt"));
@@ -517,7 +536,8 @@ protected:
     // 960 pixels apart from 15% down, 9% high.
     static int PageButtonY(const std::string& link)
     {
-        static const char* const kButtons[] = {"harvest", "opentournament", "syncwallet", "fbconnect", "saveusername", "exit"};
+        static const char* const kButtons[] = {"harvest",   "opentournament", "syncwallet",
+                                               "fbconnect", "saveusername",   "exit"};
         for (int i = 0; i < 6; ++i)
             if (link.find(kButtons[i]) != std::string::npos)
                 return static_cast<int>((15 + 13 * i + 4.5) * 9.6);
@@ -537,7 +557,7 @@ struct LiveOpsWordFlowTest::Case {
     std::string before;           // steps on the main menu before INBOX
     std::string after;            // steps after the tap on the message: wait for what it opens
     std::function<void()> check;
-    std::string open;             // steps that reach the link in place of the usual tap (empty: that tap)
+    std::string open;  // steps that reach the link in place of the usual tap (empty: that tap)
 };
 
 std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
@@ -560,10 +580,12 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
         ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("after.png"), picture));
         EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(45, 450), colour)) << std::hex << picture.At(45, 450);
     };
-    const auto requested = [this](const std::string& path, const std::function<bool(const TavoServer::ServerRequest&)>& match) {
+    const auto requested = [this](const std::string& path,
+                                  const std::function<bool(const TavoServer::ServerRequest&)>& match) {
         return TavoProgramTest::WaitFor([&] {
             for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests(path))
-                if (match(request)) return true;
+                if (match(request))
+                    return true;
             return false;
         });
     };
@@ -573,11 +595,13 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
         {"currencygrant=coins,100", nullptr, false, "", "idle\n" + shown,
          [this, texts] {
              const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& p) {
-                 return p["liveOpsGrantMessages"].size() == 1 && p["liveOpsGrants"].isArray() && p["liveOpsGrants"].empty();
+                 return p["liveOpsGrantMessages"].size() == 1 && p["liveOpsGrants"].isArray() &&
+                        p["liveOpsGrants"].empty();
              });
              ASSERT_TRUE(player.isObject()) << "the message's grant is not claimed";
              Json::Value defaults;
-             ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), defaults));
+             ASSERT_TRUE(
+                 TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), defaults));
              EXPECT_EQ(player["coins"].asInt64(), defaults["coins"].asInt64() + 100);
              EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(texts(), "Text_Coin")), player["coins"].asInt64());
          }},
@@ -612,11 +636,11 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
         {"supersonic=25", nullptr, true, "", "idle\nframes 60\nidle\n" + shown,
          [this, texts, requested] {
              Json::Value defaults;
-             ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), defaults));
+             ASSERT_TRUE(
+                 TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), defaults));
              const int64_t expected = defaults["coins"].asInt64() + 250;
-             const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [expected](const Json::Value& p) {
-                 return p["coins"].asInt64() == expected;
-             });
+             const Json::Value player = TavoProgramTest::WaitForPlayerRecord(
+                 mDir / "server", [expected](const Json::Value& p) { return p["coins"].asInt64() == expected; });
              ASSERT_TRUE(player.isObject()) << "the video's coins are not kept by the server";
              EXPECT_TRUE(requested("iosUniversal/updateUserV2.php", [](const TavoServer::ServerRequest& request) {
                  return request.Param("coins") == "250" && !request.Param("txn").empty();
@@ -631,7 +655,8 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
          [this] {
              EXPECT_TRUE(TavoProgramTest::WaitFor([this] {
                  for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests())
-                     if (request.path.find("events/") != std::string::npos) return true;
+                     if (request.path.find("events/") != std::string::npos)
+                         return true;
                  return false;
              })) << "the events/ page is not asked for";
          }},
@@ -699,7 +724,8 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
          [this] {
              std::string name;
              TavoProgramTest::VisitPlayerProfile(
-                 mDir / "data", [](Tavo::GameProfileSetting&) {}, false, [&name](Tavo::PlayerDataCache& player) {
+                 mDir / "data", [](Tavo::GameProfileSetting&) {}, false,
+                 [&name](Tavo::PlayerDataCache& player) {
                      if (const Tavo::PlayerRecord* record = Tavo::UserTracker(player).GetCurrentUser())
                          name = record->mName;
                  });
@@ -722,7 +748,8 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
          [this, texts] {
              EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "/pages/events.html"));
              EXPECT_EQ(FirstText(texts(), "Text_Notify_Header"), "Oops!");
-             EXPECT_EQ(FirstText(texts(), "Text_Notify_Desc"), "Something went wrong. Please try again! Thanks for playing.");
+             EXPECT_EQ(FirstText(texts(), "Text_Notify_Desc"),
+                       "Something went wrong. Please try again! Thanks for playing.");
              TavoProgramTest::Screenshot picture;
              ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("after.png"), picture));
              EXPECT_FALSE(TavoProgramTest::NearColour(picture.At(20, 20), 0x7a3e9d, 4)) << "no page is up";
@@ -821,4 +848,4 @@ INSTANTIATE_TEST_SUITE_P(Words, LiveOpsWordFlowTest, ::testing::ValuesIn(kWordLi
                              return name;
                          });
 
-} // namespace
+}  // namespace
