@@ -157,11 +157,12 @@ void TorvinCppNetworkClientManager::runLoop(const std::shared_ptr<TorvinCppTask>
         mCondition.wait_for(wait, kPassInterval);
     }
     std::set<std::shared_ptr<TorvinCppNetworkClientImpl>> unserved;
+    std::set<std::shared_ptr<TorvinCppNetworkClientImpl>> served;
     {
         std::lock_guard<std::recursive_mutex> lock(mMutex);
-        for (const auto& client : mClients)
-            client->onRemoved();
-        mClients.clear();
+        // Told outside the manager's lock, as in the loop: a client finishing on this thread takes
+        // its own lock and then the manager's (removeClient), so the other order would deadlock.
+        served.swap(mClients);
         // Without a driver no client would ever be served: each one waiting ends now.
         if (!driver) {
             unserved.swap(mClientsToAdd);
@@ -169,6 +170,8 @@ void TorvinCppNetworkClientManager::runLoop(const std::shared_ptr<TorvinCppTask>
         }
         mRunning = false;
     }
+    for (const auto& client : served)
+        client->onRemoved();
     for (const auto& client : unserved)
         if (client)
             client->onUnserved();

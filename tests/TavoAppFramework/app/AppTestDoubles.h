@@ -169,7 +169,13 @@ private:
 class RecordingApp : public Tavo::TavoApp {
 public:
     explicit RecordingApp(Tavo::AppPlatform platform) : Tavo::TavoApp(std::move(platform)) {}
-    ~RecordingApp() override = default;
+    // The loading thread calls this application's hooks: it ends before this part of the
+    // application goes, as every derived application's destructor does.
+    ~RecordingApp() override
+    {
+        if (Tavo::AppDriver* driver = GetAppDriver())
+            driver->FinishLoadingThread();
+    }
 
     std::vector<std::string> calls;
     std::vector<bool> firstFlags;
