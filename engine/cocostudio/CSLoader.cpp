@@ -315,21 +315,12 @@ Node* CSLoader::createNodeWithContent(const Data& content, const std::string& fi
     return getInstance()->load(content, filename, callback, 0);
 }
 
-uint64_t CSLoader::HashBytes(const Data& content)
-{
-    // FNV-1a: a few microseconds for a layout, against the milliseconds of parsing it again.
-    uint64_t hash = 14695981039346656037ull;
-    const uint8_t* bytes = content.getBytes();
-    for (size_t i = 0; i < content.getSize(); ++i)
-        hash = (hash ^ bytes[i]) * 1099511628211ull;
-    return hash;
-}
-
 std::shared_ptr<Tavo::StructuredData> CSLoader::parse(const Data& content, std::string& error)
 {
-    const uint64_t hash = HashBytes(content);
+    // A kept document is handed back only for the same bytes: the length tells most apart, and a
+    // byte comparison costs no more than a hash of them would.
     for (auto it = _kept.begin(); it != _kept.end(); ++it) {
-        if (it->hash != hash || it->bytes.size() != content.getSize() ||
+        if (it->bytes.size() != content.getSize() ||
             (content.getSize() > 0 && std::memcmp(it->bytes.data(), content.getBytes(), content.getSize()) != 0))
             continue;
         KeptDocument used = std::move(*it);
@@ -343,7 +334,7 @@ std::shared_ptr<Tavo::StructuredData> CSLoader::parse(const Data& content, std::
         return nullptr;
     if (_kept.size() >= kKeptDocuments)
         _kept.erase(_kept.begin());
-    _kept.push_back(KeptDocument{hash, std::vector<uint8_t>(content.getBytes(), content.getBytes() + content.getSize()), tree});
+    _kept.push_back(KeptDocument{std::vector<uint8_t>(content.getBytes(), content.getBytes() + content.getSize()), tree});
     return tree;
 }
 

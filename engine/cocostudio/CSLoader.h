@@ -72,14 +72,12 @@ private:
                 cocostudio::WidgetCallBackHandlerProtocol* handler, int depth);
     bool refuse(const std::string& error);
     // A parsed layout kept with its bytes: a file that changed is parsed again, and one file read
-    // under two names is parsed once. The hash finds a candidate fast, the bytes decide, so a
-    // downloaded layout made to collide with another's hash is never handed the other's tree.
+    // under two names is parsed once. The bytes themselves decide, so a downloaded layout made to
+    // collide with another's hash is never handed the other's tree.
     struct KeptDocument {
-        uint64_t hash = 0;
         std::vector<uint8_t> bytes;
         std::shared_ptr<Tavo::StructuredData> tree;
     };
-    static uint64_t HashBytes(const Data& content);
     // The document of `content`, one kept or parsed now; null (error set) when it does not parse.
     std::shared_ptr<Tavo::StructuredData> parse(const Data& content, std::string& error);
 

@@ -178,8 +178,9 @@ TEST_F(EngineLayoutTest, ALayoutIsParsedOnceForItsNodesItsTimelineAndItsCopiesAn
     }
 }
 
-// Two layouts of the same length whose bytes hash alike (a pair found by search; a downloaded
-// layout can be made so): the second is parsed for itself and never handed the first one's tree.
+// Two layouts of the same length whose bytes hash alike under FNV-1a, a hash a cache of layouts
+// might key them by (a pair found by search; a downloaded layout can be made so): the second is
+// parsed for itself and never handed the first one's tree.
 TEST_F(EngineLayoutTest, ALayoutWhoseBytesHashLikeAKeptOnesIsParsedForItself)
 {
     const auto layout = [](const char* name) {
@@ -194,7 +195,7 @@ TEST_F(EngineLayoutTest, ALayoutWhoseBytesHashLikeAKeptOnesIsParsedForItself)
         return hash;
     };
     ASSERT_EQ(first.size(), second.size());
-    ASSERT_EQ(fnv1a(first), fnv1a(second)) << "the pair no longer collides under the cache's hash";
+    ASSERT_EQ(fnv1a(first), fnv1a(second)) << "the pair no longer collides under FNV-1a";
     const size_t before = CSLoader::getInstance()->getDocumentsParsed();
     Node* one = CSLoader::createNodeWithContent(Data(first), "one.csb");
     ASSERT_NE(one, nullptr) << CSLoader::getInstance()->getLastError();
