@@ -155,7 +155,7 @@ Tavo::MemoryImage* RenderDeviceBackend::imageFor(Texture2D* texture)
 void RenderDeviceBackend::prepareTexture(Texture2D* texture)
 {
     Tavo::MemoryImage* image = texture ? imageFor(texture) : nullptr;
-    if (auto* device3D = dynamic_cast<Tavo::RenderDevice3D*>(_device); image && device3D)
+    if (Tavo::RenderDevice3D* device3D = _device ? _device->GetRenderDevice3D() : nullptr; image && device3D)
         device3D->PrepareImage(image);
 }
 
