@@ -42,7 +42,6 @@
 // step): whatever a round leaves behind shows as growth from round 10 to round 60.
 
 #include <benchmark/benchmark.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>

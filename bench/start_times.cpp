@@ -25,7 +25,6 @@
 // (its script's `texts` step) after the launch, on the same clock.
 
 #include <benchmark/benchmark.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -44,6 +43,7 @@
 #include <vector>
 
 #include "bench/ProgramBenchMain.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "platform/linux/video/EglContext.h"
 #include "tools/assets/DefaultRareGemContent.h"
 #include "tools/gameserver/LocalRoutes.h"
@@ -153,8 +153,10 @@ public:
             mError = "the program failed (" + std::to_string(status) + "); see " + (mFolder / "stderr.txt").string();
             return seconds;
         }
-        for (const std::string& mark : marks)
-            seconds[mark] = WrittenAt(Mark(mark)) < 0 ? -1.0 : WrittenAt(Mark(mark)) - launch;
+        for (const std::string& mark : marks) {
+            const double written = WrittenAt(Mark(mark));
+            seconds[mark] = written < 0 ? -1.0 : written - launch;
+        }
         return seconds;
     }
     std::string Texts(const std::string& mark) const { return "texts " + Mark(mark).string() + "\n"; }
@@ -255,13 +257,10 @@ void MeasureStarts()
     StartFolder late("late");
     late.Server().SetKeepRequests(true);
     late.Server().SetReplyDelay(kLateMilliseconds);
+    const std::string gem = Tavo::UppercaseString(Tavo::DefaultAssets::kServedRareGem);
     std::string content;
-    for (const char* group : {"GLOBAL_UI_2X"})
-        content += "waitfile " + late.ContentFile(group) + "\n";
-    std::string gem = Tavo::DefaultAssets::kServedRareGem;
-    std::transform(gem.begin(), gem.end(), gem.begin(), [](unsigned char c) { return std::toupper(c); });
-    for (const std::string& group :
-         {"RESFILE_CONFIGS_" + gem + "_CONFIG", gem + "_GLOBAL", gem + "_2X", gem + "_COMMON_ART", gem + "_HARVEST_2X"})
+    for (const std::string& group : {std::string("GLOBAL_UI_2X"), "RESFILE_CONFIGS_" + gem + "_CONFIG", gem + "_GLOBAL",
+                                     gem + "_2X", gem + "_COMMON_ART", gem + "_HARVEST_2X"})
         content += "waitfile " + late.ContentFile(group) + "\n";
     auto fresh = late.Run("wait FeaturePromoPopup\n" + late.Texts("front") + kClosePromotion + content +
                               late.Texts("content") + "idle\n",
