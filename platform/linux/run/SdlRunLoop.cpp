@@ -549,7 +549,7 @@ void SdlRunLoop::StepScript()
             // The first frame a screen is measured in is the one that makes ready what it shows
             // for the first time (what the frames left out did not): told apart from the others.
             if (samples.size() == 1)
-                mFirstFrames[step.text] = {samples.front(), ProcessCpuMilliseconds() - mStepCpuStart};
+                mFirstFrameCpu[step.text] = ProcessCpuMilliseconds() - mStepCpuStart;
         } else if (mOptions.drawCounts)
             mStepDrawCounts = mOptions.drawCounts();
         if (mStepFrames == 0)
@@ -567,11 +567,10 @@ void SdlRunLoop::StepScript()
             auto& [cpu, cpuFrames] = mCpuMilliseconds[step.text];
             cpu += ProcessCpuMilliseconds() - mStepCpuStart;
             cpuFrames += step.count;
-            const auto& [firstWall, firstCpu] = mFirstFrames[step.text];
             std::printf("frame times %s: median %.2f p99 %.2f ms over %zu frames, cpu %.2f ms a frame, the first "
                         "%.2f ms (cpu %.2f)\n",
                         step.text.c_str(), at(0.5), at(0.99), sorted.size(), cpuFrames > 0 ? cpu / cpuFrames : 0.0,
-                        firstWall, firstCpu);
+                        samples.empty() ? 0.0 : samples.front(), mFirstFrameCpu[step.text]);
             if (mOptions.drawCounts && step.count > 0) {
                 // This step's frames alone.
                 const RunOptions::DrawCounts now = mOptions.drawCounts();

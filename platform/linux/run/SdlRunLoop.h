@@ -204,8 +204,9 @@ private:
     // frame began, and the CPU milliseconds and frames of every step by label.
     double mStepCpuStart = 0.0;
     std::map<std::string, std::pair<double, int>> mCpuMilliseconds;
-    // A label's first measured frame: its wall time and its CPU (all threads), milliseconds.
-    std::map<std::string, std::pair<double, double>> mFirstFrames;
+    // A label's first measured frame's CPU (all threads), milliseconds; its wall time is the
+    // label's first sample.
+    std::map<std::string, double> mFirstFrameCpu;
     // The drawing counts when the measured step began.
     RunOptions::DrawCounts mStepDrawCounts;
 };
