@@ -334,7 +334,8 @@ std::shared_ptr<Tavo::StructuredData> CSLoader::parse(const Data& content, std::
         return nullptr;
     if (_kept.size() >= kKeptDocuments)
         _kept.erase(_kept.begin());
-    _kept.push_back(KeptDocument{std::vector<uint8_t>(content.getBytes(), content.getBytes() + content.getSize()), tree});
+    _kept.push_back(
+        KeptDocument{std::vector<uint8_t>(content.getBytes(), content.getBytes() + content.getSize()), tree});
     return tree;
 }
 
