@@ -51,7 +51,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -447,18 +446,19 @@ void MeasureScreens()
         R"( "show": {"result": "complete", "reward": {"amount": 250, "label": "coins"}}}})";
     const auto figures = [](const char* line) {
         char label[64] = {};
-        double median = 0.0, p99 = 0.0, cpu = -1.0;
+        double median = 0.0, p99 = 0.0, cpu = -1.0, first = 0.0, firstCpu = 0.0;
         double blended = 0.0, opaque = 0.0, draws = 0.0;
         // Each label's last line covers all of its frames.
-        if (std::sscanf(line, "frame times %63[^:]: median %lf p99 %lf ms over %*d frames, cpu %lf", label, &median,
-                        &p99, &cpu) >= 3) {
+        if (const int read = std::sscanf(line,
+                                         "frame times %63[^:]: median %lf p99 %lf ms over %*d frames, cpu %lf ms a "
+                                         "frame, the first %lf ms (cpu %lf)",
+                                         label, &median, &p99, &cpu, &first, &firstCpu);
+            read >= 3) {
             g_times[label].median = median;
             g_times[label].p99 = p99;
             g_times[label].cpu = cpu;
-            double firstWall = 0.0, firstCpu = 0.0;
-            if (const char* first = std::strstr(line, ", the first ");
-                first != nullptr && std::sscanf(first, ", the first %lf ms (cpu %lf)", &firstWall, &firstCpu) == 2) {
-                g_times[label].first = firstWall;
+            if (read == 6) {
+                g_times[label].first = first;
                 g_times[label].firstCpu = firstCpu;
             }
         } else if (std::sscanf(
