@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -21,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "NewPlayerScripts.h"
@@ -535,6 +537,25 @@ protected:
     std::string RunProgram(const std::string& script, const std::string& extraArguments = std::string())
     {
         return Run({std::string(), script, extraArguments});
+    }
+    // Runs the program on `before`, then on `after` once `holds` (a state of the server that the
+    // program's own threads bring about), which the script waits for as a file this test leaves
+    // then: not for a number of frames a fast machine plays before the state is reached.
+    std::string RunProgramOnceHolds(const std::function<bool()>& holds, const std::string& before,
+                                    const std::string& after, const std::string& extraArguments = std::string())
+    {
+        const std::string mark = At("held");
+        std::filesystem::remove(mark);
+        // A run that fails before its waitfile ends the watch too, not 240 seconds later.
+        std::atomic<bool> over{false};
+        std::thread watcher([&] {
+            if (WaitFor([&] { return over || holds(); }, 240.0) && !over)
+                std::ofstream(mark) << "1";
+        });
+        const std::string ended = RunProgram(before + "waitfile " + mark + "\n" + after, extraArguments);
+        over = true;
+        watcher.join();
+        return ended;
     }
     std::string Run(const ProgramRun& run)
     {
