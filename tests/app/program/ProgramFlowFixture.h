@@ -47,6 +47,15 @@
 
 namespace TavoProgramTest {
 
+// The local server's clock `offset` seconds off the machine's (0: as it is, for a test that moves
+// it later) while this stands, and put back after it, so that the tests after it find it as it is.
+struct ServerClockOffset {
+    explicit ServerClockOffset(Json::Int64 offset = 0) { TavoServer::SetServerClockOffset(offset); }
+    ~ServerClockOffset() { TavoServer::SetServerClockOffset(0); }
+    ServerClockOffset(const ServerClockOffset&) = delete;
+    ServerClockOffset& operator=(const ServerClockOffset&) = delete;
+};
+
 // The local server's consent configuration with GDPR applying, so that the consent questions ask
 // about personalised ads too: written into `serverDir`.
 inline void WriteConsentTagWithGdpr(const std::filesystem::path& serverDir)
