@@ -186,6 +186,8 @@ inline const std::string kFreeSpinClaimedToAdOffer =
 // browser, its Log in (the button 40% down, its middle 427 in the window) tapped once the page
 // shows. The page then hands the login back to the game and closes.
 inline const std::string kLoginPage = "waitpage social/login.html\ntap 320 427\n";
+// The program opened with the local server's own gift link: 250 coins, once to each player.
+inline constexpr const char* kCoinGiftLink = "--open-url 'vantrellekrusp://open?zgift=local-coins'";
 // A guest's gift link asks for the social login first: the gift login dialog (a popup already
 // waited for), its LOGIN (210, 570), the login page's Log in, the new account's welcome closed
 // with its OK (320, 570); then the gift's own dialog, once the main menu has redeemed the link.
