@@ -478,39 +478,34 @@ TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateTheDigestsListAndTheFi
     constexpr auto kLate = std::chrono::seconds(2);
     mLocal.Server().SetReplyDelay(static_cast<int>(std::chrono::milliseconds(kLate).count()));
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + WaitForStartContent() + "idle\nframes 10\n"), "");
-    // The content files of the start (not its digest lists), from the server's log of when each
-    // request arrived and was answered.
-    std::vector<TavoServer::ServedSpan> files;
-    for (const TavoServer::ServedSpan& span : mLocal.Server().GetServedSpans())
+    // The server's log of when each request arrived and was answered; the start's content files
+    // (not its digest lists) among them.
+    const auto spans = mLocal.Server().GetServedSpans();
+    std::vector<const TavoServer::ServedSpan*> files;
+    for (const TavoServer::ServedSpan& span : spans)
         if (span.path.find("/game_assets/") != std::string::npos && span.path.find("SHA1") == std::string::npos)
-            files.push_back(span);
+            files.push_back(&span);
     ASSERT_GE(files.size(), 5u);
     // The most in flight at once: every reply is held two seconds, so files asked for together
     // overlap however loaded the machine is.
     std::size_t most = 0;
-    for (const auto& one : files)
-        most = std::max<std::size_t>(most, std::count_if(files.begin(), files.end(), [&](const auto& other) {
-                                         return other.arrived <= one.arrived && other.answered > one.arrived;
+    for (const TavoServer::ServedSpan* one : files)
+        most = std::max<std::size_t>(most, std::count_if(files.begin(), files.end(), [&](const auto* other) {
+                                         return other->arrived <= one->arrived && other->answered > one->arrived;
                                      }));
     EXPECT_GE(most, 3u) << files.size() << " files";
-    auto first = files.front().arrived, last = files.front().answered;
-    for (const auto& span : files) {
-        first = std::min(first, span.arrived);
-        last = std::max(last, span.answered);
+    auto first = files.front()->arrived, last = files.front()->answered;
+    for (const TavoServer::ServedSpan* span : files) {
+        first = std::min(first, span->arrived);
+        last = std::max(last, span->answered);
     }
-    const auto spans = mLocal.Server().GetServedSpans();
     // Counted in rounds of replies, not seconds: how long a round takes beyond the two seconds the
     // server holds it is the machine's pace.
     const std::vector<int> rounds = ReplyRounds(spans);
-    const auto roundOf = [&](const TavoServer::ServedSpan& one) {
-        for (std::size_t i = 0; i < spans.size(); ++i)
-            if (spans[i].path == one.path && spans[i].arrived == one.arrived)
-                return rounds[i];
-        return 0;
-    };
+    const auto roundOf = [&](const TavoServer::ServedSpan* one) { return rounds[one - spans.data()]; };
     // One at a time they would take a round each; side by side they take a few rounds.
     int firstRound = roundOf(files.front()), lastRound = firstRound;
-    for (const auto& span : files) {
+    for (const TavoServer::ServedSpan* span : files) {
         firstRound = std::min(firstRound, roundOf(span));
         lastRound = std::max(lastRound, roundOf(span));
     }
@@ -541,18 +536,17 @@ TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateTheDigestsListAndTheFi
     EXPECT_LT(gemList->arrived, list->answered) << "the gem's list waited for the digests list";
     EXPECT_LT(sharedList->arrived, list->answered) << "the shared group's list waited for the digests list";
     for (const char* folder : {"/global_ui/", "/dudu/"}) {
-        const auto file = std::find_if(files.begin(), files.end(), [folder](const TavoServer::ServedSpan& span) {
-            return span.path.find(folder) != std::string::npos;
+        const auto file = std::find_if(files.begin(), files.end(), [folder](const TavoServer::ServedSpan* span) {
+            return span->path.find(folder) != std::string::npos;
         });
         ASSERT_NE(file, files.end()) << folder;
-        EXPECT_LE(roundOf(*file), roundOf(*list) + 1) << folder << " files waited a round more";
+        EXPECT_LE(roundOf(*file), roundOf(list) + 1) << folder << " files waited a round more";
     }
     // From the check's first request to its last file's reply: the two rounds every group needs
     // (the lists, then the files), never the three of waiting for the digests list to name the
     // shared group.
     const auto checkStart = std::min(master->arrived, list->arrived);
-    EXPECT_LE(lastRound, std::min(roundOf(*master), roundOf(*list)) + 1)
-        << "the content check took more than two rounds";
+    EXPECT_LE(lastRound, std::min(roundOf(master), roundOf(list)) + 1) << "the content check took more than two rounds";
     const auto start = std::min_element(spans.begin(), spans.end(), [](const auto& a, const auto& b) {
                            return a.arrived < b.arrived;
                        })->arrived;
@@ -560,7 +554,7 @@ TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateTheDigestsListAndTheFi
     std::printf("%zu content files, at most %zu in flight, in rounds %d to %d of replies (the check's first in %d); "
                 "%.1f s from the first file's request to the last's reply, %.1f s from the check's first request, "
                 "%.1f s from the start's first request\n",
-                files.size(), most, firstRound, lastRound, std::min(roundOf(*master), roundOf(*list)),
+                files.size(), most, firstRound, lastRound, std::min(roundOf(master), roundOf(list)),
                 seconds(last - first), seconds(last - checkStart), seconds(last - start));
 }
 

@@ -6,9 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "ProgramFlowFixture.h"
@@ -20,19 +17,6 @@ namespace fs = std::filesystem;
 class CrashKeysFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     CrashKeysFlowTest() : ProgramFlowTest("crashkeysflow") {}
-
-    // A "crashkeys" step's file: each key with its value.
-    static std::map<std::string, std::string> ReadCrashKeys(const std::string& file)
-    {
-        std::map<std::string, std::string> keys;
-        std::istringstream in(TavoProgramTest::FileText(file));
-        for (std::string line; std::getline(in, line);) {
-            const std::size_t space = line.find(' ');
-            if (space != std::string::npos)
-                keys[line.substr(0, space)] = line.substr(space + 1);
-        }
-        return keys;
-    }
 };
 
 TEST_F(CrashKeysFlowTest, AGuestIsNamedByThePlayerServicesIdOnceItHasOne)
@@ -51,12 +35,13 @@ TEST_F(CrashKeysFlowTest, AGuestIsNamedByThePlayerServicesIdOnceItHasOne)
         if (const std::string named = request.BodyParam("secondary_id"); !named.empty())
             servicesId = named;
     ASSERT_FALSE(servicesId.empty()) << "no request named the player's id";
-    const auto keys = ReadCrashKeys(At("keys.txt"));
+    // A "crashkeys" step writes each key and its value a line, as a "texts" step writes its texts.
+    const auto keys = TavoProgramTest::ReadScreenTexts(At("keys.txt"));
     ASSERT_EQ(keys.count("PlayerId"), 1u) << TavoProgramTest::FileText(At("keys.txt"));
-    EXPECT_EQ(keys.at("PlayerId"), servicesId) << TavoProgramTest::FileText(At("keys.txt"));
-    EXPECT_NE(keys.at("PlayerId"), "_DEFAULTUSER_");
+    EXPECT_EQ(TavoProgramTest::FirstText(keys, "PlayerId"), servicesId) << TavoProgramTest::FileText(At("keys.txt"));
+    EXPECT_NE(TavoProgramTest::FirstText(keys, "PlayerId"), "_DEFAULTUSER_");
     ASSERT_EQ(keys.count("CurrentState"), 1u);
-    EXPECT_EQ(keys.at("CurrentState"), "BOOSTS");
+    EXPECT_EQ(TavoProgramTest::FirstText(keys, "CurrentState"), "BOOSTS");
 }
 
 }  // namespace

@@ -562,10 +562,7 @@ TEST_F(DailyChallengeFlowTest, TheOpenPageHoldsTheScrimAndNamesItselfForACrashUn
 TEST_F(DailyChallengeFlowTest, TheServersClockDecidesTodaysChallenge)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    struct ClockAhead {
-        ClockAhead() { TavoServer::SetServerClockOffset(3 * 86400); }
-        ~ClockAhead() { TavoServer::SetServerClockOffset(0); }
-    } ahead;
+    const TavoProgramTest::ServerClockOffset ahead(3 * 86400);
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 400 830\nwait DailyChallenge\nframes 30\ntexts " +
                          At("page.txt") + "\n"),
               "");

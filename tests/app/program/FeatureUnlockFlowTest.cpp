@@ -73,10 +73,7 @@ TEST_F(FeatureUnlockFlowTest, ANewPlayersFeaturesUnlockAfterTheirRoundsAndStayUn
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     const int64_t day = now / 86400, weekday = (day + 4) % 7;  // 1970-01-01 was a Thursday (4)
     const int64_t wednesday = (day + (3 - weekday + 7) % 7) * 86400 + 12 * 3600;
-    struct ServerClock {
-        explicit ServerClock(int64_t offset) { TavoServer::SetServerClockOffset(offset); }
-        ~ServerClock() { TavoServer::SetServerClockOffset(0); }
-    } clock(wednesday - now);
+    const TavoProgramTest::ServerClockOffset clock(wednesday - now);
 
     // A new player: the welcome screen's SKIP, the leaderboard's flow, the four locked buttons;
     // after each round the buttons still locked (`<rounds played>-<button>.txt`), and a picture

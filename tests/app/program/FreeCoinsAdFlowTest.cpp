@@ -64,7 +64,7 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Window points: the design (640 x 960, y up) turned upside down.
     const std::string script =
-        TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion +
+        kConsentedToTheMenu +
         "idle\n"
         "tapuntil OfferWallPopup 50 135\n"  // the top bar's FREE, once an ad is ready
         "frames 30\ntexts " +
@@ -177,7 +177,7 @@ TEST_F(FreeCoinsAdFlowTest, TheStoresAdWatchMetricCountsTheStoreVisits)
     const std::string visit = "tap 297 40\nwait Store\nframes 30\ntap 320 895\nwait MainMenu\nframes 20\n";
     // Once an ad is ready (the top bar's FREE opens its popup, CANCEL closes it), two visits of the
     // store through the coin "+", then a third whose free coins are watched for an ad.
-    const std::string script = TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion +
+    const std::string script = kConsentedToTheMenu +
                                "idle\ntapuntil OfferWallPopup 50 135\nframes 30\ntap 320 680\nframes 30\n"
                                "wait MainMenu\nframes 20\n" +
                                visit + visit +
@@ -215,7 +215,7 @@ TEST_F(FreeCoinsAdFlowTest, AVideoWhoseReportsAnswerWasLostIsCountedOnceByTheNex
     const TavoServer::RouteHandler track = TavoProgramTest::LoseAdReportAnswers(mLocal.Server(), "FREECOINS", applied);
     ASSERT_TRUE(track);
     // The top bar's FREE once an ad is ready, WATCH until the ad paid.
-    const std::string script = TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion +
+    const std::string script = kConsentedToTheMenu +
                                "idle\ntapuntil OfferWallPopup 50 135\nframes 30\ntap 200 630\n"
                                "waitlog free coins popup: the ad paid 250 coins\nwaitfile " +
                                applied + "\nframes 30\n";
@@ -322,9 +322,8 @@ TEST_F(FreeCoinsAdOutcomeFlowTest, OnlyAnAdThatPaysCreditsItsOwnRewardOnceAndThe
         {"noreward", R"({"result": "complete"})", "No Reward", 1000},
         {"showfailed", R"({"result": "showFailed"})", "Oops! Out of Ads", 1000},
     };
-    const std::string consent = TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion +
-                                "idle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
-                                "frames 30\ntap 200 630\n";               // WATCH
+    const std::string consent = kConsentedToTheMenu + "idle\ntapuntil OfferWallPopup 50 135\n"  // the top bar's FREE
+                                                      "frames 30\ntap 200 630\n";               // WATCH
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteAdShow(c.show);

@@ -20,12 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 
 using TavoProgramTest::FirstText;
+using TavoProgramTest::kCoinGiftLink;
 using TavoProgramTest::ReadScreenTexts;
 using TavoProgramTest::ScreenTexts;
+using TavoProgramTest::ShowsTextAnywhere;
 
 constexpr const char* kGiftPath = "iosStandAlone/validateAndAwardGift.php";
-// The local server's own gift: 250 coins, once to each player.
-constexpr const char* kGiftLink = "--open-url 'vantrellekrusp://open?zgift=local-coins'";
 // The local server's rare gem gift: zuvevadod for a round at no price, once to each player.
 constexpr const char* kGemGiftLink = "--open-url 'vantrellekrusp://open?zgift=local-gem'";
 
@@ -36,13 +36,6 @@ std::string GiftScreenTexts(const ScreenTexts& texts)
     for (const auto& [name, text] : texts)
         all += name + " " + text + "\n";
     return all;
-}
-
-bool GiftDialogShows(const ScreenTexts& texts, const std::string& wanted)
-{
-    for (const auto& entry : texts)
-        if (entry.second == wanted) return true;
-    return false;
 }
 
 using TavoProgramTest::kLogInForTheGift;
@@ -69,7 +62,7 @@ protected:
                   "");
         ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kGiftPath, 2));
         const auto used = ReadScreenTexts(At("used.txt"));
-        EXPECT_TRUE(GiftDialogShows(used, "This Share or Gift is no longer valid.")) << GiftScreenTexts(used);
+        EXPECT_TRUE(ShowsTextAnywhere(used, "This Share or Gift is no longer valid.")) << GiftScreenTexts(used);
     }
 };
 
@@ -87,15 +80,15 @@ TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsThe
     ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("login.txt") + "\n" +
                              kLogInForTheGift + "frames 20\ntexts " + At("gift.txt") + "\nshot " + At("gift.png") +
                              "\ntap 320 570\nframes 60\nidle\nframes 30\ntexts " + At("after.txt") + "\n",
-                         kGiftLink),
+                         kCoinGiftLink),
               "");
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kGiftPath, 1));
     const auto login = ReadScreenTexts(At("login.txt"));
-    EXPECT_TRUE(GiftDialogShows(login, kGiftLoginMessage)) << GiftScreenTexts(login);
-    EXPECT_TRUE(GiftDialogShows(login, "LOGIN")) << GiftScreenTexts(login);
+    EXPECT_TRUE(ShowsTextAnywhere(login, kGiftLoginMessage)) << GiftScreenTexts(login);
+    EXPECT_TRUE(ShowsTextAnywhere(login, "LOGIN")) << GiftScreenTexts(login);
     EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 1u);
     const auto gift = ReadScreenTexts(At("gift.txt"));
-    EXPECT_TRUE(GiftDialogShows(gift, "Congratulations, you just got 250 coins!")) << GiftScreenTexts(gift);
+    EXPECT_TRUE(ShowsTextAnywhere(gift, "Congratulations, you just got 250 coins!")) << GiftScreenTexts(gift);
     const Json::Value player = GiftedPlayer(1);
     ASSERT_TRUE(player.isObject()) << "no player redeemed the gift";
     Json::Value defaults;
@@ -107,7 +100,7 @@ TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsThe
     EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(after, "Text_Coin")), before + 250) << GiftScreenTexts(after);
 
     // The same link again: used up, the error dialog, and the server credits nothing more.
-    StartWithUsedLink(kGiftLink);
+    StartWithUsedLink(kCoinGiftLink);
     const Json::Value again = GiftedPlayer(1);
     EXPECT_EQ(again["coins"].asInt64(), before + 250);
     EXPECT_EQ(mLocal.Server().CountRequests(kGiftPath), 2u);
@@ -119,7 +112,8 @@ TEST_F(GiftLinkFlowTest, AGiftLinkCreditsTheServersCoinsOnceAndAUsedLinkShowsThe
 TEST_F(GiftLinkFlowTest, ALinkNotActedOnBeforeTheProgramEndsIsRedeemedAtTheNextStart)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked, std::string("--ask-consent --no-web-engine ") + kGiftLink), "");
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAsked, std::string("--ask-consent --no-web-engine ") + kCoinGiftLink),
+              "");
     EXPECT_EQ(mLocal.Server().CountRequests(kGiftPath), 0u) << "the link was acted on under the consent questions";
     std::string kept;
     TavoProgramTest::VisitPlayerProfile(
@@ -132,7 +126,7 @@ TEST_F(GiftLinkFlowTest, ALinkNotActedOnBeforeTheProgramEndsIsRedeemedAtTheNextS
                          At("kept.txt") + "\ntap 320 570\nframes 30\n"),
               "");
     const auto shown = ReadScreenTexts(At("kept.txt"));
-    EXPECT_TRUE(GiftDialogShows(shown, "Congratulations, you just got 250 coins!")) << GiftScreenTexts(shown);
+    EXPECT_TRUE(ShowsTextAnywhere(shown, "Congratulations, you just got 250 coins!")) << GiftScreenTexts(shown);
     EXPECT_TRUE(GiftedPlayer(1).isObject()) << "no player redeemed the kept link";
     TavoProgramTest::VisitPlayerProfile(
         mDir / "data", [](Tavo::GameProfileSetting&) {}, false,
@@ -158,7 +152,7 @@ TEST_F(GiftLinkFlowTest, ARareGemGiftOffersTheGemFreeAndAUsedLinkShowsTheErrorDi
               "");
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kGiftPath, 1));
     const auto gift = ReadScreenTexts(At("gift.txt"));
-    EXPECT_TRUE(GiftDialogShows(gift, "Congratulations you harvested a Rare Gem!")) << GiftScreenTexts(gift);
+    EXPECT_TRUE(ShowsTextAnywhere(gift, "Congratulations you harvested a Rare Gem!")) << GiftScreenTexts(gift);
     const auto offer = ReadScreenTexts(At("offer.txt"));
     EXPECT_EQ(FirstText(offer, "Text_GemName"), "ZUVEVADOD") << GiftScreenTexts(offer);
     EXPECT_TRUE(TavoProgramTest::ShowsText(offer, "Text_Coin", "Free!")) << GiftScreenTexts(offer);
@@ -223,7 +217,7 @@ TEST_F(GiftLinkFlowTest, AStartOpenedByTheLinkIsTrackedAsAStartFromALink)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + "wait MainMenu\nidle\nframes 60\n",
-                         std::string("--ask-consent --no-web-engine ") + kGiftLink),
+                         std::string("--ask-consent --no-web-engine ") + kCoinGiftLink),
               "");
     const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"\"10009\""});
     const auto events = [&tracked](const char* type) {
@@ -245,16 +239,16 @@ TEST_F(GiftLinkFlowTest, AGuestIsAskedToLogInAndCancelForgetsTheLink)
     ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\nframes 20\ntexts " + At("login.txt") + "\nshot " +
                              At("login.png") + "\ntap 430 570\n" + TavoProgramTest::kClosePromotion +
                              "frames 60\nidle\nframes 30\ntexts " + At("after.txt") + "\n",
-                         kGiftLink),
+                         kCoinGiftLink),
               "");
     const auto login = ReadScreenTexts(At("login.txt"));
-    EXPECT_TRUE(GiftDialogShows(login, kGiftLoginMessage)) << GiftScreenTexts(login);
-    EXPECT_TRUE(GiftDialogShows(login, "LOGIN")) << GiftScreenTexts(login);
-    EXPECT_TRUE(GiftDialogShows(login, "CANCEL")) << GiftScreenTexts(login);
+    EXPECT_TRUE(ShowsTextAnywhere(login, kGiftLoginMessage)) << GiftScreenTexts(login);
+    EXPECT_TRUE(ShowsTextAnywhere(login, "LOGIN")) << GiftScreenTexts(login);
+    EXPECT_TRUE(ShowsTextAnywhere(login, "CANCEL")) << GiftScreenTexts(login);
     EXPECT_EQ(mLocal.Server().CountRequests(kGiftPath), 0u) << "a guest's gift was redeemed";
     EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 0u);
     const auto after = ReadScreenTexts(At("after.txt"));
-    EXPECT_FALSE(GiftDialogShows(after, kGiftLoginMessage)) << GiftScreenTexts(after);
+    EXPECT_FALSE(ShowsTextAnywhere(after, kGiftLoginMessage)) << GiftScreenTexts(after);
     std::string kept = "unread";
     TavoProgramTest::VisitPlayerProfile(
         mDir / "data", [](Tavo::GameProfileSetting&) {}, false,

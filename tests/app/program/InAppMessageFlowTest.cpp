@@ -10,13 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ProgramFlowFixture.h"
@@ -108,26 +106,16 @@ TEST_F(InAppMessageFlowTest, TheLaunchsMessageIsDrawnOverTheMenuItsLinkGoesThrou
     const std::string arguments = "--ask-consent --url-opener '" + WriteRecordingOpener() + "'";
     // The first launch: the player accepts the terms (the tags are asked for in the player's name,
     // only with usage sharing) and gives no age. The services ask for the tags on their own
-    // threads, so the run waits until the server has both configurations' requests (the watcher
-    // marks it), not for a number of frames a fast machine plays before they go out.
-    const std::string asked = At("asked");
-    std::atomic<bool> over{false};
-    std::thread watcher([&] {
-        if (TavoProgramTest::WaitFor(
-                [&] {
-                    return over || (TagRequestsFor("SDK_CONFIG_VOKCENTRALSERVICES") >= 1 &&
-                                    TagRequestsFor("SDK_CONFIG_VOKANALYTICS") >= 1);
-                },
-                240.0) &&
-            !over)
-            std::ofstream(asked) << "1";
-    });
-    const std::string first = RunProgram(TavoProgramTest::kConsentPageAcceptedNoAge + TavoProgramTest::kClosePromotion +
-                                             "waitfile " + asked + "\nframes 300\n",
-                                         arguments);
-    over = true;
-    watcher.join();
-    ASSERT_EQ(first, "");
+    // threads, so the run goes on once the server has both configurations' requests, not after a
+    // number of frames a fast machine plays before they go out.
+    ASSERT_EQ(RunProgramOnceHolds(
+                  [this] {
+                      return TagRequestsFor("SDK_CONFIG_VOKCENTRALSERVICES") >= 1 &&
+                             TagRequestsFor("SDK_CONFIG_VOKANALYTICS") >= 1;
+                  },
+                  TavoProgramTest::kConsentPageAcceptedNoAge + TavoProgramTest::kClosePromotion, "frames 300\n",
+                  arguments),
+              "");
     EXPECT_GE(TagRequests(), 1u);
     // The answer came after the services and the analytics asked for their configuration at
     // start-up: both are fetched once it is yes.

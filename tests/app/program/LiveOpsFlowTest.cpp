@@ -91,7 +91,7 @@ TEST_F(LiveOpsFlowTest, ASocialLoginOnTheFirstMainMenuLeavesThePromotionToSurfac
     ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\n" + TavoProgramTest::kLogInForTheGift +
                              "frames 20\ntexts " + At("gift.txt") +
                              "\ntap 320 570\nwait FeaturePromoPopup\nframes 20\ntexts " + At("promo.txt") + "\n",
-                         "--open-url 'vantrellekrusp://open?zgift=local-coins'"),
+                         TavoProgramTest::kCoinGiftLink),
               "");
     EXPECT_EQ(mLocal.Server().CountRequests("social/signIn.php"), 1u);
     EXPECT_EQ(FirstText(ReadScreenTexts(At("promo.txt")), "Text_Close"), "X");
@@ -616,10 +616,7 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
                  return p["redeemedGifts"].isArray() && p["redeemedGifts"].size() == 1;
              });
              EXPECT_TRUE(player.isObject()) << "the gift is not redeemed";
-             bool told = false;
-             for (const auto& entry : texts())
-                 told = told || entry.second == "Congratulations, you just got 250 coins!";
-             EXPECT_TRUE(told);
+             EXPECT_TRUE(TavoProgramTest::ShowsTextAnywhere(texts(), "Congratulations, you just got 250 coins!"));
          }},
         {"openinventory", nullptr, false, "", "wait Inventory\n" + shown, nullptr},
         // The treasure chest costs 500 coins: the player is asked first.

@@ -4,7 +4,6 @@
 // that gets one and quits (through the background, as every quit goes) is no crash: the launch
 // after it reports none.
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -12,7 +11,6 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <vector>
 
 #include "ProgramFlowFixture.h"
@@ -60,26 +58,6 @@ protected:
         return line;
     }
 
-    // Runs the program on `before`, then on `after` once the server's analytics records satisfy
-    // `reported` (the script waits for a file this test leaves then): what a start reports
-    // reaches the server while the run goes on, never only by its quit's bounded last posts.
-    std::string RunUntilReported(const std::function<bool()>& reported, const std::string& before,
-                                 const std::string& after, const std::string& arguments)
-    {
-        const std::string mark = At("reported");
-        fs::remove(mark);
-        // A run that fails before its waitfile ends the watch too, not 240 seconds later.
-        std::atomic<bool> over{false};
-        std::thread watcher([&] {
-            if (TavoProgramTest::WaitFor([&] { return over || reported(); }, 240.0))
-                std::ofstream(mark) << "1";
-        });
-        const std::string ended = RunProgram(before + "waitfile " + mark + "\n" + after, arguments);
-        over = true;
-        watcher.join();
-        return ended;
-    }
-
     // The analytics records the server kept whose "st2" is `kind`, in the order they came.
     std::vector<Json::Value> AppRecords(const std::string& kind) const
     {
@@ -114,9 +92,10 @@ TEST_F(MemoryWarningFlowTest, AWarnedRunKilledInTheForegroundIsReportedAsACrashA
     EXPECT_TRUE(AppRecords("APP_CRASH").empty());
 
     // The next start reports the killed run's one warning; it gets a warning of its own and
-    // quits.
-    ASSERT_EQ(RunUntilReported([this] { return !AppRecords("APP_CRASH").empty(); }, "wait MainMenu\n",
-                               "lowmemory\nwaitlog LOW MEMORY WARNING #1\nframes 60\n", consent),
+    // quits. What a start reports reaches the server while the run goes on, never only by its
+    // quit's bounded last posts.
+    ASSERT_EQ(RunProgramOnceHolds([this] { return !AppRecords("APP_CRASH").empty(); }, "wait MainMenu\n",
+                                  "lowmemory\nwaitlog LOW MEMORY WARNING #1\nframes 60\n", consent),
               "");
     const std::vector<Json::Value> crashes = AppRecords("APP_CRASH");
     ASSERT_EQ(crashes.size(), 1u) << ServerLog("analytics.log").substr(0, 4000);
@@ -124,8 +103,8 @@ TEST_F(MemoryWarningFlowTest, AWarnedRunKilledInTheForegroundIsReportedAsACrashA
     EXPECT_EQ(crashes[0]["i"].asString(), "SDK_STANDARD");
 
     // The start after a quit reports no crash, whatever warnings the quit run had.
-    ASSERT_EQ(RunUntilReported([this] { return AppRecords("APP_START").size() >= 3; }, "wait MainMenu\n",
-                               "frames 300\n", consent),
+    ASSERT_EQ(RunProgramOnceHolds([this] { return AppRecords("APP_START").size() >= 3; }, "wait MainMenu\n",
+                                  "frames 300\n", consent),
               "")
         << ServerLog("analytics.log").substr(0, 4000);
     EXPECT_EQ(AppRecords("APP_CRASH").size(), 1u);

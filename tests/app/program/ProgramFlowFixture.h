@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -21,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "NewPlayerScripts.h"
@@ -44,6 +46,15 @@
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace TavoProgramTest {
+
+// The local server's clock `offset` seconds off the machine's (0: as it is, for a test that moves
+// it later) while this stands, and put back after it, so that the tests after it find it as it is.
+struct ServerClockOffset {
+    explicit ServerClockOffset(Json::Int64 offset = 0) { TavoServer::SetServerClockOffset(offset); }
+    ~ServerClockOffset() { TavoServer::SetServerClockOffset(0); }
+    ServerClockOffset(const ServerClockOffset&) = delete;
+    ServerClockOffset& operator=(const ServerClockOffset&) = delete;
+};
 
 // The local server's consent configuration with GDPR applying, so that the consent questions ask
 // about personalised ads too: written into `serverDir`.
@@ -175,6 +186,8 @@ inline const std::string kFreeSpinClaimedToAdOffer =
 // browser, its Log in (the button 40% down, its middle 427 in the window) tapped once the page
 // shows. The page then hands the login back to the game and closes.
 inline const std::string kLoginPage = "waitpage social/login.html\ntap 320 427\n";
+// The program opened with the local server's own gift link: 250 coins, once to each player.
+inline constexpr const char* kCoinGiftLink = "--open-url 'vantrellekrusp://open?zgift=local-coins'";
 // A guest's gift link asks for the social login first: the gift login dialog (a popup already
 // waited for), its LOGIN (210, 570), the login page's Log in, the new account's welcome closed
 // with its OK (320, 570); then the gift's own dialog, once the main menu has redeemed the link.
@@ -535,6 +548,25 @@ protected:
     std::string RunProgram(const std::string& script, const std::string& extraArguments = std::string())
     {
         return Run({std::string(), script, extraArguments});
+    }
+    // Runs the program on `before`, then on `after` once `holds` (a state of the server that the
+    // program's own threads bring about), which the script waits for as a file this test leaves
+    // then: not for a number of frames a fast machine plays before the state is reached.
+    std::string RunProgramOnceHolds(const std::function<bool()>& holds, const std::string& before,
+                                    const std::string& after, const std::string& extraArguments = std::string())
+    {
+        const std::string mark = At("held");
+        std::filesystem::remove(mark);
+        // A run that fails before its waitfile ends the watch too, not 240 seconds later.
+        std::atomic<bool> over{false};
+        std::thread watcher([&] {
+            if (WaitFor([&] { return over || holds(); }, 240.0) && !over)
+                std::ofstream(mark) << "1";
+        });
+        const std::string ended = RunProgram(before + "waitfile " + mark + "\n" + after, extraArguments);
+        over = true;
+        watcher.join();
+        return ended;
     }
     std::string Run(const ProgramRun& run)
     {

@@ -434,6 +434,15 @@ inline bool ShowsText(const ScreenTexts& texts, const std::string& name, const s
     return false;
 }
 
+// Whether `text` is shown under any name (a dialog's words, wherever its layout puts them).
+inline bool ShowsTextAnywhere(const ScreenTexts& texts, const std::string& text)
+{
+    for (const auto& shown : texts)
+        if (shown.second == text)
+            return true;
+    return false;
+}
+
 // The number a text shows, its digits read together ("1,000 coins" is 1000); -1 without digits.
 inline int64_t AmountIn(const std::string& text)
 {

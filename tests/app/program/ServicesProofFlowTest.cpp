@@ -5,7 +5,6 @@
 // kept in the services' record of the player. The next start, from what the device kept, is
 // taken again with the same secret, which neither the program's log nor the server's folder holds.
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -184,12 +183,11 @@ TEST_F(ServicesProofFlowTest, OnceTheSecretProvedThePlayerTheChoicesMadeByTapsSt
     const Json::Int64 coins = mLocal.Game().GetPlayer(player)["coins"].asInt64();
     ASSERT_EQ(RunProgram("wait MainMenu\nwait GenericPopup\n" + TavoProgramTest::kLogInForTheGift +
                              "frames 20\ntexts " + At("gift.txt") + "\ntap 320 570\nframes 30\n",
-                         "--open-url 'vantrellekrusp://open?zgift=local-coins'"),
+                         TavoProgramTest::kCoinGiftLink),
               "");
     const auto gift = TavoProgramTest::ReadScreenTexts(At("gift.txt"));
-    EXPECT_TRUE(std::any_of(gift.begin(), gift.end(), [](const auto& shown) {
-        return shown.second == "Congratulations, you just got 250 coins!";
-    })) << TavoProgramTest::FileText(At("gift.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsTextAnywhere(gift, "Congratulations, you just got 250 coins!"))
+        << TavoProgramTest::FileText(At("gift.txt"));
     EXPECT_TRUE(TavoProgramTest::WaitFor([&] {
         const Json::Value redeemed = mLocal.Game().GetPlayer(player)["redeemedGifts"];
         return redeemed.size() == 1 && redeemed[0].asString() == "local-coins";

@@ -66,9 +66,7 @@ protected:
 TEST_P(SpinBoardPremiumEndFlowTest, TheBoughtBoardsEndIsToldOnceInFrontOfTheBoard)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    struct ServerClock {
-        ~ServerClock() { TavoServer::SetServerClockOffset(0); }
-    } restored;
+    const TavoProgramTest::ServerClockOffset restored;
     // A board open while it runs: once its countdown has been read, the player leaves the game and
     // comes back past the board's end, and the return asks the server's time, which has moved on.
     const bool open = GetParam().secondsLeft > 0;

@@ -169,13 +169,9 @@ TEST_F(TopBarFlowTest, TheDefaultOffersCountdownRunsOnAcrossARestartInsteadOfSta
         const std::size_t h = text.find("h ");
         return h == std::string::npos ? -1 : std::atoi(text.c_str()) * 60 + CountdownMinutes(text.substr(h + 2));
     };
-    struct ServerClock {
-        explicit ServerClock(int64_t offset) { TavoServer::SetServerClockOffset(offset); }
-        ~ServerClock() { TavoServer::SetServerClockOffset(0); }
-    };
     int first = -1;
     {
-        const ServerClock earlier(-20 * 60);
+        const TavoProgramTest::ServerClockOffset earlier(-20 * 60);
         const std::string failure =
             RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntexts " + At("first.txt") + "\n");
         ASSERT_TRUE(failure.empty()) << failure;
