@@ -107,23 +107,32 @@ protected:
         cocos2d::Director::getInstance()->drawScene();
         driver->GetRenderDevice3DES()->Flush(Tavo::RenderDevice3D::kFlushEndScene);
     }
-    // The scene becomes one root holding `children` (nodes in JSON) over black, drawn as one
-    // frame; the GL draws it made (-1 when the layout does not load).
-    int DrawnWithDraws(const std::string& children)
+    // The scene becomes one root holding `children` (nodes in JSON); false when the layout does
+    // not load.
+    bool ShowChildren(const std::string& children)
     {
         scene->removeAllChildren();
         cocos2d::Node* root = cocos2d::CSLoader::createNodeWithContent(
             cocos2d::Data(R"({"version":1,"root":{"type":"Node","name":"Root","children":[)" + children + "]}}"), "scene.csb");
         EXPECT_NE(root, nullptr) << cocos2d::CSLoader::getInstance()->getLastError();
-        if (!root) return -1;
+        if (!root)
+            return false;
         scene->addChild(root);
+        return true;
+    }
+    // One frame over black; what the render device did for it alone.
+    const Tavo::iPhoneOSRenderDeviceES20::DrawStats& DrawCounted()
+    {
         cocos2d::Director::getInstance()->setClearColor(cocos2d::Color4F(0, 0, 0, 1));
         driver->BeginFrame();
         driver->GetRenderDevice3DES()->ResetDrawStats();
         cocos2d::Director::getInstance()->drawScene();
         driver->GetRenderDevice3DES()->Flush(Tavo::RenderDevice3D::kFlushEndScene);
-        return driver->GetRenderDevice3DES()->GetDrawStats().mDrawCalls;
+        return driver->GetRenderDevice3DES()->GetDrawStats();
     }
+    // The scene of `children` over black, drawn as one frame; the GL draws it made (-1 when the
+    // layout does not load).
+    int DrawnWithDraws(const std::string& children) { return ShowChildren(children) ? DrawCounted().mDrawCalls : -1; }
     // A layout whose one node, "Sparks" at the window's centre, plays `fx` written as `name` in the
     // test's folder; the layout's root joins the scene (null when it does not load).
     cocos2d::Node* AddParticleLayout(const Tavo::WEffect& fx, const std::string& name)
@@ -559,7 +568,6 @@ TEST_F(EngineGLDrawingTest, UnderAScrimTheLayersBeneathComeFromAKeptPictureAndLo
 
 TEST_F(EngineGLDrawingTest, AFrameNobodyLooksAtLeavesTheNextDrawnFrameNoPictureToUpload)
 {
-    cocos2d::Director::getInstance()->setClearColor(cocos2d::Color4F(0, 0, 0, 1));
     Tavo::iPhoneOSRenderDeviceES20* device = driver->GetRenderDevice3DES();
     cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
     struct Case {
@@ -578,17 +586,10 @@ TEST_F(EngineGLDrawingTest, AFrameNobodyLooksAtLeavesTheNextDrawnFrameNoPictureT
         const std::string n = std::to_string(round++);
         const std::string green = WritePicture("green" + n + ".png", 16, 0, 0xFF00FF00u, 0xFF00FF00u);
         const std::string blue = WritePicture("blue" + n + ".png", 16, 4, 0xFF0000FFu, 0xFFFFFFFFu);
-        scene->removeAllChildren();
-        cocos2d::Node* root = cocos2d::CSLoader::createNodeWithContent(
-            cocos2d::Data(R"({"version":1,"root":{"type":"Node","name":"Root","children":[)"
-                          R"({"type":"ImageView","name":"Green","image":")" +
-                          green +
-                          R"(","position":[160,480],"scale":[4,4]},)"
-                          R"({"type":"ImageView","name":"Blue","image":")" +
-                          blue + R"(","position":[480,480],"scale":[4,4]}]}})"),
-            "prepared.csb");
-        ASSERT_NE(root, nullptr) << cocos2d::CSLoader::getInstance()->getLastError();
-        scene->addChild(root);
+        ASSERT_TRUE(ShowChildren(R"({"type":"ImageView","name":"Green","image":")" + green +
+                                 R"(","position":[160,480],"scale":[4,4]},)"
+                                 R"({"type":"ImageView","name":"Blue","image":")" +
+                                 blue + R"(","position":[480,480],"scale":[4,4]})"));
         for (int frame = 0; frame < c.framesLeftOut; ++frame) {
             device->SetScreenDrawsLeftOut(true);
             renderer->setDiscarding(true);
@@ -596,11 +597,8 @@ TEST_F(EngineGLDrawingTest, AFrameNobodyLooksAtLeavesTheNextDrawnFrameNoPictureT
         }
         device->SetScreenDrawsLeftOut(false);
         renderer->setDiscarding(false);
-        driver->BeginFrame();
-        device->ResetDrawStats();
-        cocos2d::Director::getInstance()->drawScene();
-        device->Flush(Tavo::RenderDevice3D::kFlushEndScene);
-        EXPECT_EQ(device->GetDrawStats().mUploads > 0, c.uploadsWhenDrawn) << device->GetDrawStats().mUploads;
+        const int uploads = DrawCounted().mUploads;
+        EXPECT_EQ(uploads > 0, c.uploadsWhenDrawn) << uploads;
         EXPECT_TRUE(Near(At(160, 480), 0, 255, 0));
         EXPECT_TRUE(Near(At(480, 480), 255, 255, 255));
         EXPECT_TRUE(Near(At(480 - 28, 480), 0, 0, 255));

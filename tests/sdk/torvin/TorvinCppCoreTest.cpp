@@ -26,6 +26,7 @@
 #include "sdk/torvin/core/TorvinCppNetworkService.h"
 #include "sdk/torvin/core/TorvinCppNetworkClientManager.h"
 #include "sdk/torvin/core/TorvinCppThreadPool.h"
+#include "tests/support/HeldReplies.h"
 #include "tests/support/LinuxHttpDriver.h"
 
 namespace QZ::Torvin::Base {
@@ -95,8 +96,7 @@ public:
         // Holds its reply until the test lets it go (or half a minute, so a failed test still ends).
         mServer.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             ++mSlowRequests;
-            std::unique_lock<std::mutex> lock(mHeldMutex);
-            mHeldLetGo.wait_for(lock, std::chrono::seconds(30), [this] { return mLetGo; });
+            held.Pass();
             res.set_content("late", "text/plain");
         });
         mServer.Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
@@ -113,26 +113,14 @@ public:
     }
     ~CppHttpServer()
     {
-        LetGo();
+        held.LetGo();
         mServer.stop();
         mThread.join();
     }
     std::string Url(const std::string& path) const { return "http://" + mHost + ":" + std::to_string(mPort) + path; }
     int Port() const { return mPort; }
-    // The replies of "/slow" wait from Hold until LetGo.
-    void Hold()
-    {
-        std::lock_guard<std::mutex> lock(mHeldMutex);
-        mLetGo = false;
-    }
-    void LetGo()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mHeldMutex);
-            mLetGo = true;
-        }
-        mHeldLetGo.notify_all();
-    }
+    // The replies of "/slow".
+    TavoTest::HeldReplies held;
     // Requests of "/slow" that have arrived.
     std::atomic<int> mSlowRequests{0};
     // Requests answered, of any path.
@@ -143,9 +131,6 @@ private:
     httplib::Server mServer;
     int mPort = 0;
     std::thread mThread;
-    std::mutex mHeldMutex;
-    std::condition_variable mHeldLetGo;
-    bool mLetGo = true;
 };
 
 // What one exchange reported, in order.
@@ -272,7 +257,7 @@ TEST_F(TorvinCppCoreTest, ExchangesEndOnceWithTheirStatusOrMappedError)
     // Failures: the error callback, then the completion, each once. The slow reply is held until
     // after its time-out, however long either side takes.
     CppHttpServer* server = sServer;
-    server->Hold();
+    server->held.Hold();
     const struct {
         std::string url;
         int64_t timeout;
@@ -298,7 +283,7 @@ TEST_F(TorvinCppCoreTest, ExchangesEndOnceWithTheirStatusOrMappedError)
         EXPECT_EQ(client->getResponse().error.getCode(), f.code) << f.url;
         EXPECT_LE(client->getResponse().data.size, kCap) << f.url;
     }
-    server->LetGo();
+    server->held.LetGo();
     // A reply of exactly the cap is whole.
     Outcome full;
     client = service->send(Request(TorvinCppHttpRequest::GET, server->Url("/bytes/" + std::to_string(kCap)), full));
@@ -426,7 +411,7 @@ TEST_F(TorvinCppCoreTest, CancelEndsOnceAndSuspendSparesTheExchangesThatContinue
     std::shared_ptr<TorvinCppNetworkService> service = TorvinCppNetworkService::getService();
     Outcome cancelled;
     // The slow replies are held until after the cancel and the suspend, however long they take.
-    sServer->Hold();
+    sServer->held.Hold();
     const int before = sServer->mSlowRequests;
     std::shared_ptr<TorvinCppHttpClient> client = service->send(Request(TorvinCppHttpRequest::GET, sServer->Url("/slow"), cancelled));
     ASSERT_TRUE(Eventually([&] { return sServer->mSlowRequests > before; }));
@@ -447,7 +432,7 @@ TEST_F(TorvinCppCoreTest, CancelEndsOnceAndSuspendSparesTheExchangesThatContinue
     ASSERT_TRUE(Eventually([&] { return sServer->mSlowRequests >= before + 3; }));
     TorvinCppNetworkClientManager::getComponent()->suspend();
     first->wait();
-    sServer->LetGo();
+    sServer->held.LetGo();
     second->wait();
     EXPECT_EQ(first->getResponse().error.getReason(), "Operation canceled due to app suspend.");
     EXPECT_EQ(continuing.Calls(), std::vector<std::string>{"complete"});

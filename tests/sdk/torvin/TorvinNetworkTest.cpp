@@ -5,7 +5,6 @@
 #include <atomic>
 #include <filesystem>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -13,6 +12,7 @@
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/network/TorvinNetwork.h"
 #include "sdk/torvin/telemetry/TorvinOperationalTelemetryDispatch.h"
+#include "tests/support/HeldReplies.h"
 #include "tests/support/LinuxHttpDriver.h"
 
 namespace QZ::Torvin {
@@ -40,9 +40,7 @@ public:
         });
         // Holds its reply until the test lets it go (or half a minute, so a failed test still ends).
         mServer.Get("/held", [this](const httplib::Request&, httplib::Response& res) {
-            std::unique_lock<std::mutex> lock(mMutex);
-            mHeldLetGo.wait_for(lock, std::chrono::seconds(30), [this] { return mLetGo; });
-            ++mHeldAnswered;
+            held.Pass();
             res.set_content("late", "text/plain");
         });
         mServer.Get("/big", [](const httplib::Request&, httplib::Response& res) {
@@ -63,7 +61,7 @@ public:
     }
     ~LoopbackServer()
     {
-        LetHeldGo();
+        held.LetGo();
         mServer.stop();
         mThread.join();
     }
@@ -78,26 +76,8 @@ public:
         std::lock_guard<std::mutex> lock(mMutex);
         return mLastAuthorization;
     }
-    // How many held replies the server has sent since the last Hold.
-    int HeldAnswered()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        return mHeldAnswered;
-    }
-    void Hold()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mLetGo = false;
-        mHeldAnswered = 0;
-    }
-    void LetHeldGo()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mLetGo = true;
-        }
-        mHeldLetGo.notify_all();
-    }
+    // The replies of "/held".
+    TavoTest::HeldReplies held;
 
 private:
     httplib::Server mServer;
@@ -106,9 +86,6 @@ private:
     std::mutex mMutex;
     std::string mLastBody;
     std::string mLastAuthorization;
-    std::condition_variable mHeldLetGo;
-    bool mLetGo = false;
-    int mHeldAnswered = 0;
 };
 
 class TorvinNetworkTest : public ::testing::Test {
@@ -207,7 +184,7 @@ TEST_F(TorvinNetworkTest, StatusesAuthenticationAndTimeOutsEndAsErrors)
         {"/created", kTorvinPost, false, 30, TorvinError::kHttpDomain, 201},
         {"/held", kTorvinGet, false, 1, TorvinError::kDomain, kTorvinErrorTimeout},
     };
-    sServer->Hold();
+    sServer->held.Hold();
     for (const auto& c : cases) {
         auto request = std::make_shared<TorvinHttpRequest>(sServer->Url(c.path));
         request->setMethod(c.method);
@@ -227,9 +204,9 @@ TEST_F(TorvinNetworkTest, StatusesAuthenticationAndTimeOutsEndAsErrors)
         }
         // The time-out ended the exchange while the server still held its reply (it holds it
         // until after the answer came, however long either side takes).
-        EXPECT_EQ(sServer->HeldAnswered(), 0) << c.path;
+        EXPECT_EQ(sServer->held.Answered(), 0) << c.path;
     }
-    sServer->LetHeldGo();
+    sServer->held.LetGo();
 }
 
 TEST_F(TorvinNetworkTest, LargeBodiesGoToATargetFileOrAreRefused)
@@ -257,7 +234,7 @@ TEST_F(TorvinNetworkTest, LargeBodiesGoToATargetFileOrAreRefused)
 TEST_F(TorvinNetworkTest, CancelEndsOnceAndTheSuspendSparesBackgroundExchanges)
 {
     // Both replies are held until after the suspend, however long the requests take to go out.
-    sServer->Hold();
+    sServer->held.Hold();
     auto plain = std::make_shared<TorvinHttpRequest>(sServer->Url("/held"));
     auto background = std::make_shared<TorvinHttpRequest>(sServer->Url("/held"));
     background->setRunInBackground(true);
@@ -268,7 +245,7 @@ TEST_F(TorvinNetworkTest, CancelEndsOnceAndTheSuspendSparesBackgroundExchanges)
     mNetwork->sendRequest(background, [&](const auto& c) { backgroundDone = c; });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     mNetwork->suspend();
-    sServer->LetHeldGo();
+    sServer->held.LetGo();
     ASSERT_TRUE(TorvinTest::PumpUntil(mOwner, [&] { return plainDone && backgroundDone; }));
     ASSERT_TRUE(plainDone->response().error.has_value());
     EXPECT_EQ(plainDone->response().error->code(), kTorvinErrorCancelled);
