@@ -196,20 +196,20 @@ void CLToolTip::KeepInsideTheWindow()
     // A bubble beside a control at the window's edge (the main menu's outer feature buttons) is
     // moved along the edge until all of it shows.
     if (!m_background) return;
-    const cocos2d::Size& size = m_background->getContentSize();
-    const cocos2d::Rect box = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, size.width, size.height),
-                                                                m_background->getNodeToWorldTransform());
-    const float width = cocos2d::Director::getInstance()->getWinSize().width;
-    float shift = 0;
-    if (box.size.width <= width) {
-        if (box.getMinX() < 0)
-            shift = -box.getMinX();
-        else if (box.getMaxX() > width)
-            shift = width - box.getMaxX();
-    }
+    const cocos2d::Rect box = OwnWorldBox(m_background);
+    const float shift =
+        KeptInsideSideways(box, cocos2d::Director::getInstance()->getWinSize().width).origin.x - box.origin.x;
+    if (shift != 0)
+        MoveInTheWindow(cocos2d::Vec2(shift, 0));
+}
+
+void CLToolTip::MoveInTheWindow(const cocos2d::Vec2& shift)
+{
+    // In the parent's points: its scale along x serves both axes, as the scene root is scaled alike.
     const cocos2d::Node* parent = getParent();
     const float scale = parent ? parent->getNodeToWorldTransform().a : 1.0f;
-    if (shift != 0 && scale != 0) setPositionX(getPositionX() + shift / scale);
+    if (scale != 0)
+        setPosition(getPosition() + shift / scale);
 }
 
 void CLToolTip::StandClear(const cocos2d::Node* anchor, const cocos2d::Node* root)
@@ -251,14 +251,8 @@ void CLToolTip::StandClear(const cocos2d::Node* anchor, const cocos2d::Node* roo
         if (covered == 0)
             break;
     }
-    if (!best || best == &places[0])
-        return;
-    const cocos2d::Node* parent = getParent();
-    const float scale = parent ? parent->getNodeToWorldTransform().a : 1.0f;
-    if (scale == 0)
-        return;
-    setPosition(getPosition() +
-                cocos2d::Vec2((best->origin.x - put.origin.x) / scale, (best->origin.y - put.origin.y) / scale));
+    if (best && best != &places[0])
+        MoveInTheWindow(best->origin - put.origin);
 }
 
 void CLToolTip::LoadMembers()
