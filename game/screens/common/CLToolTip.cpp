@@ -226,7 +226,7 @@ void CLToolTip::StandClear(const cocos2d::Node* anchor, const cocos2d::Node* roo
     std::vector<cocos2d::Rect> boxes;
     CollectWhatMustShow(root, this, anchor, window, boxes);
     const cocos2d::Rect put = OwnWorldBox(m_background);
-    const cocos2d::Rect control = OwnWorldBox(anchor);
+    const cocos2d::Rect& control = m_anchorBox;
     const float width = put.size.width, height = put.size.height;
     const float middleY = control.getMidY() - height / 2;
     const cocos2d::Rect places[] = {
