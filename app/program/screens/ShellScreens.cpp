@@ -57,6 +57,7 @@
 #include "game/net/NetAppServices.h"
 #include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/Loaders.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -394,18 +395,6 @@ cocos2d::Rect Intersection(const cocos2d::Rect& a, const cocos2d::Rect& b)
     const float left = std::max(a.getMinX(), b.getMinX()), bottom = std::max(a.getMinY(), b.getMinY());
     const float right = std::min(a.getMaxX(), b.getMaxX()), top = std::min(a.getMaxY(), b.getMaxY());
     return cocos2d::Rect(left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom));
-}
-
-cocos2d::Rect WorldBox(const cocos2d::Node* node, const cocos2d::Rect& local)
-{
-    return cocos2d::RectApplyAffineTransform(local, node->getNodeToWorldTransform());
-}
-
-// The node's own box (its content size from its origin) in the window.
-cocos2d::Rect OwnWorldBox(const cocos2d::Node* node)
-{
-    const cocos2d::Size size = node->getContentSize();
-    return WorldBox(node, cocos2d::Rect(0, 0, size.width, size.height));
 }
 
 void WritePlace(const char* what, const cocos2d::Rect& box, std::ostream& out)

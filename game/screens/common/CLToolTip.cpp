@@ -11,6 +11,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/framework/CocosSceneManager.h"
 
@@ -21,17 +22,6 @@ namespace {
 CLToolTip* g_currentToolTip = nullptr;
 bool g_hideOnTouch = true;
 const char* const kAutoHideKey = "CLToolTip.autoHide";
-
-cocos2d::Rect WorldBox(const cocos2d::Node* node, const cocos2d::Rect& local)
-{
-    return cocos2d::RectApplyAffineTransform(local, node->getNodeToWorldTransform());
-}
-
-cocos2d::Rect OwnWorldBox(const cocos2d::Node* node)
-{
-    const cocos2d::Size& size = node->getContentSize();
-    return WorldBox(node, cocos2d::Rect(0, 0, size.width, size.height));
-}
 
 bool HoldsTheWindow(const cocos2d::Rect& box, const cocos2d::Size& window)
 {

@@ -75,6 +75,17 @@ void CocosSceneUtils::UpdateProgressBarProgress(cocos2d::ui::LoadingBar* bar, fl
 
 namespace Tavo {
 
+cocos2d::Rect WorldBox(const cocos2d::Node* node, const cocos2d::Rect& local)
+{
+    return cocos2d::RectApplyAffineTransform(local, node->getNodeToWorldTransform());
+}
+
+cocos2d::Rect OwnWorldBox(const cocos2d::Node* node)
+{
+    const cocos2d::Size& size = node->getContentSize();
+    return WorldBox(node, cocos2d::Rect(0, 0, size.width, size.height));
+}
+
 CoordinateConverter& CoordinateConverter::GetInstance()
 {
     static CoordinateConverter* instance = new CoordinateConverter();

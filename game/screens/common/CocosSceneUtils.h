@@ -40,6 +40,11 @@ public:
 
 namespace Tavo {
 
+// A box in the node's own points, in the window's (engine points).
+cocos2d::Rect WorldBox(const cocos2d::Node* node, const cocos2d::Rect& local);
+// The node's own box (its content size from its origin) in the window.
+cocos2d::Rect OwnWorldBox(const cocos2d::Node* node);
+
 // A framework point: whole pixels, origin at the top left of the framework screen, y down.
 struct FrameworkPoint {
     int x = 0;
