@@ -409,12 +409,8 @@ void WritePlace(const char* what, const cocos2d::Rect& box, std::ostream& out)
 // needs (the label's measured text about the widget's middle), the widget's own box and its place.
 void WriteTextPlace(const cocos2d::ui::Text& text, const TextPlace& place, std::ostream& out)
 {
-    const cocos2d::Size own = text.getContentSize();
-    const cocos2d::Size needed = text.getAutoRenderSize();
-    const cocos2d::Rect neededBox((own.width - needed.width) / 2, (own.height - needed.height) / 2, needed.width,
-                                  needed.height);
     out << "@place " << text.getName();
-    WritePlace("text", WorldBox(&text, neededBox), out);
+    WritePlace("text", NeededWorldBox(text), out);
     WritePlace("own", OwnWorldBox(&text), out);
     out << " in " << (place.name.empty() ? std::string("-") : place.name);
     WritePlace("box", place.box, out);

@@ -51,16 +51,12 @@ void CollectWhatMustShow(const cocos2d::Node* node, const cocos2d::Node* tip, co
 {
     if (!node || node == tip || !node->isVisible() || node->getOpacity() == 0)
         return;
-    const cocos2d::Size& size = node->getContentSize();
     if (const auto* text = dynamic_cast<const cocos2d::ui::Text*>(node)) {
-        if (!text->getString().empty()) {
-            const cocos2d::Size needed = text->getAutoRenderSize();
-            boxes.push_back(
-                WorldBox(text, cocos2d::Rect((size.width - needed.width) / 2, (size.height - needed.height) / 2,
-                                             needed.width, needed.height)));
-        }
+        if (!text->getString().empty())
+            boxes.push_back(NeededWorldBox(*text));
         return;
     }
+    const cocos2d::Size& size = node->getContentSize();
     if (size.width > 0 && size.height > 0) {
         if (HidesWhatIsUnder(node, window))
             boxes.clear();
