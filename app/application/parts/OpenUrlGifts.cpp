@@ -16,6 +16,12 @@ bool GiftTargetAllowed(const OpenUrlContext& context, const TavoURL& target)
            std::find(context.giftHosts.begin(), context.giftHosts.end(), host) != context.giftHosts.end();
 }
 
+// Queues the validation that redeems the gift for the player.
+void RedeemGift(OpenUrlContext& context, const std::string& gift)
+{
+    context.data.AddTaskSequence("AttemptToProcessFacebookTargetURL", "VXValidateGift", gift);
+}
+
 } // namespace
 
 std::string FindGiftId(const OpenUrlContext& context, const TavoURL& url)
@@ -36,7 +42,7 @@ bool ProcessGiftUrl(OpenUrlContext& context, const TavoURL& url)
     const std::string gift = FindGiftId(context, url);
     if (gift.empty())
         return false;
-    context.data.AddTaskSequence("AttemptToProcessFacebookTargetURL", "VXValidateGift", gift);
+    RedeemGift(context, gift);
     return true;
 }
 
@@ -50,7 +56,8 @@ bool HandlePendingOpenUrl(OpenUrlContext& context)
     // A link that carries no gift (a campaign's or a mail's) is consumed here: asking a guest to
     // log in "to claim Gifts and Shares" for it would promise a gift that is not there, and the
     // dialog would come back at every main menu until the player logged in.
-    if (FindGiftId(context, url).empty()) {
+    const std::string gift = FindGiftId(context, url);
+    if (gift.empty()) {
         context.data.SetPendingLaunchUrl(std::string());
         return false;
     }
@@ -59,7 +66,8 @@ bool HandlePendingOpenUrl(OpenUrlContext& context)
         return true;
     }
     context.data.SetPendingLaunchUrl(std::string());
-    return ProcessGiftUrl(context, url);
+    RedeemGift(context, gift);
+    return true;
 }
 
 } // namespace Tavo

@@ -29,9 +29,9 @@ struct OpenUrlContext {
 constexpr std::size_t kMaxGiftIdLength = 128;
 
 // Runs when the main menu shows: waits while a login is under way (true, the
-// link stays), asks a logged-out player to log in (true, the link stays), or
-// takes the link out of its slot and redeems its gift (ProcessGiftUrl's
-// answer). False when nothing was pending.
+// link stays), takes a link without a gift out of its slot (false), asks a
+// logged-out player to log in (true, the link stays), or takes the link out of
+// its slot and redeems its gift (true). False when nothing was pending.
 bool HandlePendingOpenUrl(OpenUrlContext& context);
 
 // The gift id of a link: "zgift", else "rid", read from the address in the

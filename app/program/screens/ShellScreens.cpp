@@ -57,6 +57,7 @@
 #include "game/net/NetAppServices.h"
 #include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/Loaders.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -396,18 +397,6 @@ cocos2d::Rect Intersection(const cocos2d::Rect& a, const cocos2d::Rect& b)
     return cocos2d::Rect(left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom));
 }
 
-cocos2d::Rect WorldBox(const cocos2d::Node* node, const cocos2d::Rect& local)
-{
-    return cocos2d::RectApplyAffineTransform(local, node->getNodeToWorldTransform());
-}
-
-// The node's own box (its content size from its origin) in the window.
-cocos2d::Rect OwnWorldBox(const cocos2d::Node* node)
-{
-    const cocos2d::Size size = node->getContentSize();
-    return WorldBox(node, cocos2d::Rect(0, 0, size.width, size.height));
-}
-
 void WritePlace(const char* what, const cocos2d::Rect& box, std::ostream& out)
 {
     char numbers[96];
@@ -420,12 +409,8 @@ void WritePlace(const char* what, const cocos2d::Rect& box, std::ostream& out)
 // needs (the label's measured text about the widget's middle), the widget's own box and its place.
 void WriteTextPlace(const cocos2d::ui::Text& text, const TextPlace& place, std::ostream& out)
 {
-    const cocos2d::Size own = text.getContentSize();
-    const cocos2d::Size needed = text.getAutoRenderSize();
-    const cocos2d::Rect neededBox((own.width - needed.width) / 2, (own.height - needed.height) / 2, needed.width,
-                                  needed.height);
     out << "@place " << text.getName();
-    WritePlace("text", WorldBox(&text, neededBox), out);
+    WritePlace("text", NeededWorldBox(text), out);
     WritePlace("own", OwnWorldBox(&text), out);
     out << " in " << (place.name.empty() ? std::string("-") : place.name);
     WritePlace("box", place.box, out);

@@ -11,6 +11,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/framework/CocosAssetPaths.h"
 #include "game/screens/framework/CocosSceneManager.h"
 
@@ -21,17 +22,6 @@ namespace {
 CLToolTip* g_currentToolTip = nullptr;
 bool g_hideOnTouch = true;
 const char* const kAutoHideKey = "CLToolTip.autoHide";
-
-cocos2d::Rect WorldBox(const cocos2d::Node* node, const cocos2d::Rect& local)
-{
-    return cocos2d::RectApplyAffineTransform(local, node->getNodeToWorldTransform());
-}
-
-cocos2d::Rect OwnWorldBox(const cocos2d::Node* node)
-{
-    const cocos2d::Size& size = node->getContentSize();
-    return WorldBox(node, cocos2d::Rect(0, 0, size.width, size.height));
-}
 
 bool HoldsTheWindow(const cocos2d::Rect& box, const cocos2d::Size& window)
 {
@@ -61,16 +51,12 @@ void CollectWhatMustShow(const cocos2d::Node* node, const cocos2d::Node* tip, co
 {
     if (!node || node == tip || !node->isVisible() || node->getOpacity() == 0)
         return;
-    const cocos2d::Size& size = node->getContentSize();
     if (const auto* text = dynamic_cast<const cocos2d::ui::Text*>(node)) {
-        if (!text->getString().empty()) {
-            const cocos2d::Size needed = text->getAutoRenderSize();
-            boxes.push_back(
-                WorldBox(text, cocos2d::Rect((size.width - needed.width) / 2, (size.height - needed.height) / 2,
-                                             needed.width, needed.height)));
-        }
+        if (!text->getString().empty())
+            boxes.push_back(NeededWorldBox(*text));
         return;
     }
+    const cocos2d::Size& size = node->getContentSize();
     if (size.width > 0 && size.height > 0) {
         if (HidesWhatIsUnder(node, window))
             boxes.clear();
@@ -196,20 +182,20 @@ void CLToolTip::KeepInsideTheWindow()
     // A bubble beside a control at the window's edge (the main menu's outer feature buttons) is
     // moved along the edge until all of it shows.
     if (!m_background) return;
-    const cocos2d::Size& size = m_background->getContentSize();
-    const cocos2d::Rect box = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, size.width, size.height),
-                                                                m_background->getNodeToWorldTransform());
-    const float width = cocos2d::Director::getInstance()->getWinSize().width;
-    float shift = 0;
-    if (box.size.width <= width) {
-        if (box.getMinX() < 0)
-            shift = -box.getMinX();
-        else if (box.getMaxX() > width)
-            shift = width - box.getMaxX();
-    }
+    const cocos2d::Rect box = OwnWorldBox(m_background);
+    const float shift =
+        KeptInsideSideways(box, cocos2d::Director::getInstance()->getWinSize().width).origin.x - box.origin.x;
+    if (shift != 0)
+        MoveInTheWindow(cocos2d::Vec2(shift, 0));
+}
+
+void CLToolTip::MoveInTheWindow(const cocos2d::Vec2& shift)
+{
+    // In the parent's points: its scale along x serves both axes, as the scene root is scaled alike.
     const cocos2d::Node* parent = getParent();
     const float scale = parent ? parent->getNodeToWorldTransform().a : 1.0f;
-    if (shift != 0 && scale != 0) setPositionX(getPositionX() + shift / scale);
+    if (scale != 0)
+        setPosition(getPosition() + shift / scale);
 }
 
 void CLToolTip::StandClear(const cocos2d::Node* anchor, const cocos2d::Node* root)
@@ -226,7 +212,7 @@ void CLToolTip::StandClear(const cocos2d::Node* anchor, const cocos2d::Node* roo
     std::vector<cocos2d::Rect> boxes;
     CollectWhatMustShow(root, this, anchor, window, boxes);
     const cocos2d::Rect put = OwnWorldBox(m_background);
-    const cocos2d::Rect control = OwnWorldBox(anchor);
+    const cocos2d::Rect& control = m_anchorBox;
     const float width = put.size.width, height = put.size.height;
     const float middleY = control.getMidY() - height / 2;
     const cocos2d::Rect places[] = {
@@ -251,14 +237,8 @@ void CLToolTip::StandClear(const cocos2d::Node* anchor, const cocos2d::Node* roo
         if (covered == 0)
             break;
     }
-    if (!best || best == &places[0])
-        return;
-    const cocos2d::Node* parent = getParent();
-    const float scale = parent ? parent->getNodeToWorldTransform().a : 1.0f;
-    if (scale == 0)
-        return;
-    setPosition(getPosition() +
-                cocos2d::Vec2((best->origin.x - put.origin.x) / scale, (best->origin.y - put.origin.y) / scale));
+    if (best && best != &places[0])
+        MoveInTheWindow(best->origin - put.origin);
 }
 
 void CLToolTip::LoadMembers()

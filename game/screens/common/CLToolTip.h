@@ -61,6 +61,8 @@ private:
     void SetText(const std::string& text, bool flip);
     void FitToTheText();
     void KeepInsideTheWindow();
+    // Moves the bubble by `shift` in the window's points.
+    void MoveInTheWindow(const cocos2d::Vec2& shift);
     void StandClear(const cocos2d::Node* anchor, const cocos2d::Node* root);
     void ScheduleAutoHide();
     void OnAutoHide(float);

@@ -9,6 +9,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/LayoutComponent.h"
+#include "engine/ui/Text.h"
 #include "game/screens/framework/CocosView.h"
 
 cocos2d::Node* CocosSceneUtils::CreateNode(const std::string& layout, CocosView* view)
@@ -74,6 +75,30 @@ void CocosSceneUtils::UpdateProgressBarProgress(cocos2d::ui::LoadingBar* bar, fl
 }
 
 namespace Tavo {
+
+namespace {
+
+// A box in the node's own points, in the window's.
+cocos2d::Rect WorldBox(const cocos2d::Node* node, const cocos2d::Rect& local)
+{
+    return cocos2d::RectApplyAffineTransform(local, node->getNodeToWorldTransform());
+}
+
+}  // namespace
+
+cocos2d::Rect OwnWorldBox(const cocos2d::Node* node)
+{
+    const cocos2d::Size& size = node->getContentSize();
+    return WorldBox(node, cocos2d::Rect(0, 0, size.width, size.height));
+}
+
+cocos2d::Rect NeededWorldBox(const cocos2d::ui::Text& text)
+{
+    const cocos2d::Size& own = text.getContentSize();
+    const cocos2d::Size needed = text.getAutoRenderSize();
+    return WorldBox(&text, cocos2d::Rect((own.width - needed.width) / 2, (own.height - needed.height) / 2, needed.width,
+                                         needed.height));
+}
 
 CoordinateConverter& CoordinateConverter::GetInstance()
 {

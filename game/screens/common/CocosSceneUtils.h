@@ -10,6 +10,7 @@ class CallFunc;
 class Node;
 namespace ui {
 class LoadingBar;
+class Text;
 }
 } // namespace cocos2d
 
@@ -39,6 +40,11 @@ public:
 };
 
 namespace Tavo {
+
+// The node's own box (its content size from its origin) in the window.
+cocos2d::Rect OwnWorldBox(const cocos2d::Node* node);
+// The box a text's words need (its measured text about the widget's middle) in the window.
+cocos2d::Rect NeededWorldBox(const cocos2d::ui::Text& text);
 
 // A framework point: whole pixels, origin at the top left of the framework screen, y down.
 struct FrameworkPoint {

@@ -280,13 +280,8 @@ void CSFTUEScene::ShowMessage(const std::string& text, int32_t boxType, bool has
         // layout's taller box would reach over what the step leaves in sight beside it (the
         // round's score over the board).
         const float lines = std::ceil(m_message->getContentSize().height * m_message->getScaleY());
-        if (boxType == 4 && m_messageBackground && lines + 2 * kMessageMargin < m_boxHeight) {
-            const cocos2d::Size size(m_messageBackground->getContentSize().width, lines + 2 * kMessageMargin);
-            m_messageBackground->setContentSize(size);
-            m_messageBackground->setPositionY(size.height * m_messageBackground->getAnchorPoint().y);
-            m_messageBox->setContentSize(cocos2d::Size(m_messageBox->getContentSize().width, size.height));
-            m_message->setPosition(cocos2d::Vec2(size.width * 0.5f, size.height * 0.5f));
-        }
+        if (boxType == 4 && m_messageBackground && lines + 2 * kMessageMargin < m_boxHeight)
+            SetMessageBoxHeight(lines + 2 * kMessageMargin);
     }
     CocosView* view = GetOwnerView();
     cocostudio::timeline::ActionTimeline* timeline = view ? view->timeline : nullptr;
@@ -384,15 +379,20 @@ void CSFTUEScene::ShowTipHand(const std::string& animation, const cocos2d::Vec2&
 void CSFTUEScene::RestoreMessageBox()
 {
     if (!m_messageBackground) return;
-    const cocos2d::Size size(m_messageBackground->getContentSize().width, m_boxHeight);
+    SetMessageBoxHeight(m_boxHeight);
+    if (m_message)
+        m_message->setTextAreaSize(cocos2d::Size(m_textWidth, m_textHeight));
+}
+
+void CSFTUEScene::SetMessageBoxHeight(float height)
+{
+    const cocos2d::Size size(m_messageBackground->getContentSize().width, height);
     m_messageBackground->setContentSize(size);
     m_messageBackground->setPositionY(size.height * m_messageBackground->getAnchorPoint().y);
     if (m_messageBox)
-        m_messageBox->setContentSize(cocos2d::Size(m_messageBox->getContentSize().width, m_boxHeight));
-    if (m_message) {
-        m_message->setTextAreaSize(cocos2d::Size(m_textWidth, m_textHeight));
+        m_messageBox->setContentSize(cocos2d::Size(m_messageBox->getContentSize().width, height));
+    if (m_message)
         m_message->setPosition(cocos2d::Vec2(size.width * 0.5f, size.height * 0.5f));
-    }
 }
 
 bool CSFTUEScene::ShowExtraPanel(int32_t panel)

@@ -93,6 +93,9 @@ private:
     ~CSFTUEScene() override;
     void Tap();
     void RestoreMessageBox();
+    // The message box, its background and the message's place for a box this tall (the
+    // background must be there).
+    void SetMessageBoxHeight(float height);
 
     FTUEFlowController* m_controller = nullptr;
     std::function<void()> m_skipAction;
