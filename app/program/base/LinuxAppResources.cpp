@@ -249,7 +249,7 @@ void LinuxAppResources::Update()
 {
     if (!mStarted || !mStreams || !mStreams->IsOpen())
         return;
-    // While a group streams in, each frame gives it a few milliseconds: a pump moves one block
+    // While a group streams in, each frame gives it up to kStreamMillisecondsAFrame of pumping: a pump moves one block
     // through, so one a frame took two seconds of frames for the round's groups, and a forced
     // load in the frame of a tap (a screen's own group behind them in the queue) waited for all of it.
     mStreams->Update();
