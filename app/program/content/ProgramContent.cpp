@@ -432,6 +432,10 @@ void MakeProgramContent(WinJXApp& app, AppFeatureSlot<AppContent>& slot)
     // and characters' configurations arrive: every start's first check waits for them.
     held->awaitingConfiguration = true;
     ConnectionLog::LogInfo(__LINE__, "Content", "the first content check waits for the configuration");
+    // What the check reads whatever the configuration names travels beside the login and the
+    // configuration's request: the check then starts on the files as the configuration arrives,
+    // a reply sooner.
+    held->downloader->GetAgent().AskStartListsEarly();
 }
 
 }  // namespace Tavo

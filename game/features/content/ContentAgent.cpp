@@ -37,6 +37,13 @@ HashListings ExtractMatches(HashListings& from, const std::string& name)
     return matches;
 }
 
+// The lists of the folders, each "<folder>SHA1" (no digest: the digests list gives it).
+void AddFolderLists(HashListings& named, const std::vector<std::string>& folders)
+{
+    for (const std::string& folder : folders)
+        named.push_back(HashListing{folder + "SHA1", std::string(), folder});
+}
+
 std::vector<std::string> NamesOf(const HashListings& list)
 {
     std::vector<std::string> names;
@@ -121,7 +128,6 @@ void ContentAgentLogic::StartCheck()
     SetState(ContentCheckState::kStarted);
     mWorkFolder = mFiles->GetDownloadFolder();
     mServices.resetDownloadSpeed();
-    mMaster->Update(mWorkFolder);
     // A check for groups reads the digests list whatever the master digest says, so the list is
     // asked for beside it rather than after it (on a mobile network only once the player allowed it).
     const bool waitsForMobile = mServices.networkStatus() == 1 && !mMobileDataAllowed;
@@ -143,12 +149,34 @@ void ContentAgentLogic::StartCheck()
         // So do those of the other groups the build packed to be served (shared ones, finishers):
         // otherwise only the digests list, or a configuration that comes later, names them, and
         // their files would wait three replies in a row.
-        for (const std::string& folder : mSharedServedFolders)
-            named.push_back(HashListing{folder + "SHA1", std::string(), folder});
+        AddFolderLists(named, mSharedServedFolders);
         // A list kept from an installed update waits for the digests list: fetched only if changed.
         named.remove_if([this](const HashListing& entry) { return mList->HasRecord(entry.mName); });
         mGroups->Prefetch(mWorkFolder, named);
     }
+    // Last: a master digest the start asked for early is at hand, and the check goes on from it
+    // at once (to the digests list, into the digest's folder).
+    mMaster->Update(mWorkFolder);
+}
+
+void ContentAgentLogic::AskStartListsEarly()
+{
+    if (mRequests->HasCurrent())
+        return;
+    // The first check takes them from the download folder, where it works.
+    const std::string parent = mFiles->GetDownloadFolder();
+    mMaster->Prefetch(parent);
+    if (mServices.networkStatus() == 1 && !mMobileDataAllowed)
+        return;
+    mList->Prefetch(parent);
+    // The rare gems' lists too: the configuration that names the gems comes a reply later, and
+    // their files would wait for it. A gem it does not name has its list thrown away, and none of
+    // its files is fetched.
+    HashListings named;
+    AddFolderLists(named, mSharedServedFolders);
+    AddFolderLists(named, mServedRareGemFolders);
+    named.remove_if([this](const HashListing& entry) { return mList->HasRecord(entry.mName); });
+    mGroups->Prefetch(parent, named);
 }
 
 void ContentAgentLogic::NextCheck()

@@ -120,6 +120,10 @@ public:
     virtual std::vector<std::string> GetSessionDownloads() const = 0;
     // The application's game-state changes (6 main menu, 10 game over).
     virtual void OnGameStateChanged(int32_t newState) = 0;
+    // While the start's first check waits for what names its groups (the configuration): asks for
+    // what it will read whatever they are, the master digest, the digests list and the lists of the
+    // groups the build serves, the rare gems' among them, so that the check finds them at hand.
+    virtual void AskStartListsEarly() = 0;
 
     Event1<const UpdatePackage&> mMajorUpdateEvent;
     Event1<const UpdatePackage&> mMinorUpdateEvent;
@@ -146,6 +150,7 @@ public:
     bool IsMajorUpdate(const std::unordered_set<std::string>& files) override;
     bool IsPriorityDownloadEnabled() override;
     std::vector<std::string> GetSessionDownloads() const override { return mSessionDownloads; }
+    void AskStartListsEarly() override;
 
     // The network status tracker's changes (0 none, 1 mobile network, 2 Wi-Fi).
     void OnNetworkStatusChanged(int32_t oldStatus, int32_t newStatus);
@@ -158,6 +163,9 @@ public:
     // The folders (with their "/") of the groups the build packed to be served, other than the
     // rare gems', whose lists each check asks for beside the digests list.
     void SetSharedServedFolders(std::vector<std::string> folders) { mSharedServedFolders = std::move(folders); }
+    // The rare gems' folders the build serves, whose lists only the start's early ask takes: a
+    // check asks for those of the gems it names.
+    void SetServedRareGemFolders(std::vector<std::string> folders) { mServedRareGemFolders = std::move(folders); }
 
     const std::string& GetWorkFolder() const { return mWorkFolder; }
     int32_t GetTotalFiles() const { return mTotalFiles; }
@@ -216,6 +224,7 @@ private:
     // The work folder of the update being installed, which holds its group lists.
     std::string mActiveWorkFolder;
     std::vector<std::string> mSharedServedFolders;
+    std::vector<std::string> mServedRareGemFolders;
     std::string mCurrentFile;
     std::vector<std::string> mSessionDownloads;
     int32_t mTotalFiles = 0;

@@ -8,11 +8,12 @@ namespace Tavo::Content {
 std::unique_ptr<MasterDigestUpdaterLogic> CreateMasterDigestUpdater(std::shared_ptr<FileUtilsTavo> files,
                                                                     std::shared_ptr<RegistryAccess> registry,
                                                                     std::shared_ptr<DownloadAgent> agent,
-                                                                    ContentClock now)
+                                                                    ContentClock now,
+                                                                    std::shared_ptr<DownloadAgent> earlyAgent)
 {
     auto parser = std::make_unique<MasterDigestParserLogic>(std::move(files));
     return std::make_unique<MasterDigestUpdaterLogic>(std::move(registry), std::move(agent), std::move(parser),
-                                                      std::move(now));
+                                                      std::move(now), std::move(earlyAgent));
 }
 
 std::unique_ptr<ContentGroupListUpdater>
@@ -42,11 +43,14 @@ std::unique_ptr<ContentAgentLogic> CreateContentAgent(IAppDriver* driver, std::s
     const std::string bundle = files->GetBundleFolder();
     auto baked = std::make_shared<BakedInContentDigest>(*parser, files, bundle.empty() ? std::string() : bundle + "SHA1.baked");
 
-    std::unique_ptr<MasterDigestUpdaterLogic> master = CreateMasterDigestUpdater(files, registry, plain, settings.now);
+    // The start's early asks go through agents of their own, whose failures fail no check.
+    std::unique_ptr<MasterDigestUpdaterLogic> master =
+        CreateMasterDigestUpdater(files, registry, plain, settings.now, CreateResumableDownloadAgent(settings.server));
     auto differ = std::make_unique<ContentDigestsListFilter>(std::make_shared<::HashListingParser>(), files, registry);
     differ->SetContentFolder(files->GetContentFolder());
-    auto list = std::make_unique<ContentDigestsListUpdater>(plain, queue, registry, std::move(differ),
-                                                            settings.launchSeconds);
+    auto list =
+        std::make_unique<ContentDigestsListUpdater>(plain, queue, registry, std::move(differ), settings.launchSeconds,
+                                                    CreateResumableDownloadAgent(settings.server));
     std::unique_ptr<ContentGroupListUpdater> groups =
         CreateListingEvent(queue, plain, files, parser, std::move(policy), baked, settings.launchSeconds,
                            CreateResumableDownloadAgent(settings.server));
@@ -60,6 +64,7 @@ std::unique_ptr<ContentAgentLogic> CreateContentAgent(IAppDriver* driver, std::s
         std::vector<std::string> served;
         files->ReadLines(bundle + "SHA1.served", served);
         agent->SetSharedServedFolders(SharedServedFolders(served));
+        agent->SetServedRareGemFolders(ServedRareGemFolders(served));
     }
     return agent;
 }

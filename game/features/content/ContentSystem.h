@@ -35,11 +35,12 @@ struct ContentSystemSettings {
 };
 
 // The agent's first part: the master digest's updater, fetching with the download agent and
-// reading the digest through the file utilities.
+// reading the digest through the file utilities; the start's early ask goes through `earlyAgent`.
 std::unique_ptr<MasterDigestUpdaterLogic> CreateMasterDigestUpdater(std::shared_ptr<FileUtilsTavo> files,
                                                                     std::shared_ptr<RegistryAccess> registry,
                                                                     std::shared_ptr<DownloadAgent> agent,
-                                                                    ContentClock now);
+                                                                    ContentClock now,
+                                                                    std::shared_ptr<DownloadAgent> earlyAgent);
 
 // The agent's third part: the group lists' updater, fetching with the download agent and reading
 // the lists on the background queue into the files to download and those already present.

@@ -7,7 +7,7 @@
 // and one a hostile server broke off half-way is resumed at the next start, while a part of the
 // master digest (asked for under the moment's version) is cleared then; behind a slow server
 // the digests list travels beside the master digest, and the files of a group side by side, and
-// a fresh start's content is in three rounds of replies from launch. The
+// a fresh start's content is in two rounds of replies from launch. The
 // next release's main bundle is taken after LOAD and shows its new menu backdrop at once; an
 // install the running program is cut short at, after any step, leaves the installed release
 // working at the next start.
@@ -558,13 +558,15 @@ TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateTheDigestsListAndTheFi
                 seconds(last - first), seconds(last - checkStart), seconds(last - start));
 }
 
-// Behind replies two seconds late a fresh start's content is in three rounds of replies from
-// launch: the client configuration goes beside the login (its request needs nothing the login
-// answers), then the digest lists, then the files. A request's round is one more than the latest
-// round among the replies the server had sent before it arrived; the rounds are counted from the
-// server's own times of arrival and answer, so a slow machine, which only sends each request
-// later within its round, does not add any.
-TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateAFreshStartsContentIsInThreeRoundsFromLaunch)
+// Behind replies two seconds late a fresh start's content is in two rounds of replies from
+// launch: beside the login go the client configuration (its request needs nothing the login
+// answers) and what the content check reads whatever the configuration names (the master digest,
+// the digests list, the lists of the groups the build serves, the served gem's among them); then
+// the files, the gem's only once the configuration's catalogue has named it. A request's round is
+// one more than the latest round among the replies the server had sent before it arrived; the
+// rounds are counted from the server's own times of arrival and answer, so a slow machine, which
+// only sends each request later within its round, does not add any.
+TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateAFreshStartsContentIsInTwoRoundsFromLaunch)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     constexpr auto kLate = std::chrono::seconds(2);
@@ -576,23 +578,41 @@ TEST_F(ContentInstallFlowTest, BehindRepliesTwoSecondsLateAFreshStartsContentIsI
     const std::vector<int> rounds = ReplyRounds(spans);
     const auto roundOf = [&](const std::string& part) {
         for (std::size_t i = 0; i < spans.size(); ++i)
-            if (spans[i].path.find(part) != std::string::npos)
+            if (spans[i].path.substr(0, spans[i].path.find('?')).find(part) != std::string::npos)
                 return rounds[i];
         return 0;
     };
     EXPECT_EQ(roundOf("upgradeCorvane.php"), 1) << "the login";
     EXPECT_EQ(roundOf("getConfig"), 1) << "the client configuration waited for the login's answer";
+    const std::string gemList = "/dudu/" + std::string(Tavo::DefaultAssets::kServedRareGem) + "/SHA1";
+    for (const std::string& list : {std::string("/SHA1S_LIST"), std::string("/global_ui/SHA1"), gemList})
+        EXPECT_EQ(roundOf(list), 1) << list << " waited for the configuration";
+    // The master digest: the list directly below the version's folder.
+    int master = 0;
+    for (std::size_t i = 0; i < spans.size() && master == 0; ++i) {
+        const std::string path = spans[i].path.substr(0, spans[i].path.find('?'));
+        const std::size_t version = path.find("/game_assets/v");
+        if (version != std::string::npos && path.find('/', version + 13) == path.size() - 5 &&
+            path.compare(path.size() - 5, 5, "/SHA1") == 0)
+            master = rounds[i];
+    }
+    EXPECT_EQ(master, 1) << "the master digest waited for the configuration";
     // The round of the start's last content file: every group the start installs is in by then.
     int last = 0;
+    bool gemFile = false;
     auto lastAnswer = spans.front().arrived;
-    for (std::size_t i = 0; i < spans.size(); ++i)
-        if (spans[i].path.find("/game_assets/") != std::string::npos && spans[i].path.find("SHA1") == std::string::npos &&
-            spans[i].answered >= lastAnswer) {
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (spans[i].path.find("/game_assets/") == std::string::npos || spans[i].path.find("SHA1") != std::string::npos)
+            continue;
+        gemFile = gemFile || spans[i].path.find(gemList.substr(0, gemList.size() - 4)) != std::string::npos;
+        if (spans[i].answered >= lastAnswer) {
             lastAnswer = spans[i].answered;
             last = rounds[i];
         }
+    }
     ASSERT_GT(last, 0) << "no content file was asked for";
-    EXPECT_LE(last, 3) << "the content took more rounds of replies than the configuration, its lists and files";
+    EXPECT_TRUE(gemFile) << "no file of the gem the catalogue names was asked for";
+    EXPECT_LE(last, 2) << "the content took more rounds of replies than its lists beside the login, then its files";
     std::printf("the start's content in round %d of replies %lld ms late: %.1f s from the first request\n", last,
                 static_cast<long long>(std::chrono::milliseconds(kLate).count()),
                 std::chrono::duration<double>(lastAnswer - spans.front().arrived).count());
@@ -668,14 +688,16 @@ TEST_F(ContentInstallFlowTest, WithPriorityDownloadsTheDailyChallengesGroupComes
     };
     EXPECT_GT(arrow(during), 100) << "no download arrow while a file was in transfer";
     EXPECT_EQ(arrow(At("after.png")), 0) << "the download arrow stayed after the downloads";
-    // The first content request went out after the configuration's.
+    // The first content file went out after the configuration's request (its lists may go beside
+    // it: they are read whatever the configuration names).
     long configRequest = -1, contentRequest = -1;
     const auto requests = mLocal.Server().GetRequests();
     for (long i = 0; i < static_cast<long>(requests.size()); ++i) {
         const std::string& path = requests[static_cast<std::size_t>(i)].path;
         if (configRequest < 0 && path.find("getConfig") != std::string::npos)
             configRequest = i;
-        if (contentRequest < 0 && path.find("/game_assets/") != std::string::npos)
+        if (contentRequest < 0 && path.find("/game_assets/") != std::string::npos &&
+            path.find(".rsg.dat") != std::string::npos)
             contentRequest = i;
     }
     ASSERT_GE(configRequest, 0);

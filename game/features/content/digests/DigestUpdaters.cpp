@@ -36,28 +36,76 @@ bool MoveInto(const std::string& from, const std::string& to)
 
 MasterDigestUpdaterLogic::MasterDigestUpdaterLogic(std::shared_ptr<RegistryAccess> registry,
                                                    std::shared_ptr<DownloadAgent> agent,
-                                                   std::unique_ptr<MasterDigestParser> parser, ContentClock now)
-    : mRegistry(std::move(registry)), mAgent(std::move(agent)), mParser(std::move(parser)), mNow(std::move(now))
+                                                   std::unique_ptr<MasterDigestParser> parser, ContentClock now,
+                                                   std::shared_ptr<DownloadAgent> earlyAgent)
+    : mRegistry(std::move(registry)), mAgent(std::move(agent)), mEarlyAgent(std::move(earlyAgent)),
+      mParser(std::move(parser)), mNow(std::move(now))
 {
+    if (mEarlyAgent) {
+        mEarlyAgent->mDownloadedEvent.Add(
+            Delegate2<const std::string&, const void*>(this, &MasterDigestUpdaterLogic::OnEarlyDownloaded));
+        mEarlyAgent->AddFailureDelegate(DownloadFailureDelegate(this, &MasterDigestUpdaterLogic::OnEarlyFailed));
+    }
 }
 
 MasterDigestUpdaterLogic::~MasterDigestUpdaterLogic()
 {
     Cancel();
+    if (mEarlyAgent) {
+        mEarlyAgent->mDownloadedEvent.Remove(
+            Delegate2<const std::string&, const void*>(this, &MasterDigestUpdaterLogic::OnEarlyDownloaded));
+        mEarlyAgent->RemoveFailureDelegate(DownloadFailureDelegate(this, &MasterDigestUpdaterLogic::OnEarlyFailed));
+    }
+}
+
+namespace {
+
+// The master digest of the moment, asked for under its own version folder: never asked for again.
+DownloadItem MasterDigestItem(int64_t now, const std::string& target, const void* userData)
+{
+    DownloadItem item;
+    item.remotePath = "v" + std::to_string(now) + "/SHA1";
+    item.targetPath = target;
+    item.userData = userData;
+    item.maxBytes = MasterDigestUpdaterLogic::kMaxBytes;
+    item.resumableAfterRestart = false;
+    return item;
+}
+
+}  // namespace
+
+void MasterDigestUpdaterLogic::Prefetch(const std::string& folder)
+{
+    // Once a run: a late answer of an earlier early ask could not be told from a later one's.
+    if (!mEarlyAgent || mEarlyAsked != 0)
+        return;
+    mEarly = Early::kAsked;
+    mEarlyAsked = std::max<int64_t>(1, mNow ? mNow() : 0);
+    mEarlyPath = folder + kEarlyName;
+    mEarlyAgent->Download(MasterDigestItem(mEarlyAsked, mEarlyPath, &mEarlyPath));
 }
 
 void MasterDigestUpdaterLogic::Update(const std::string& folder)
 {
-    DownloadItem item;
-    item.remotePath = "v" + std::to_string(mNow ? mNow() : 0) + "/SHA1";
     mFolder = folder;
-    item.targetPath = folder + kIncomingName;
-    item.userData = this;
-    item.maxBytes = kMaxBytes;
-    // Asked for under the moment's version folder: never asked for again.
-    item.resumableAfterRestart = false;
+    const bool fresh = (mNow ? mNow() : 0) - mEarlyAsked <= kEarlyMaxSeconds;
+    if (mEarly == Early::kAsked && fresh) {
+        mEarly = Early::kTaken;
+        return;
+    }
+    if (mEarly == Early::kArrived && fresh) {
+        mEarly = Early::kNone;
+        Take(mEarlyPath);
+        return;
+    }
+    DropEarly();
+    Ask(folder);
+}
+
+void MasterDigestUpdaterLogic::Ask(const std::string& folder)
+{
     mAgent->mDownloadedEvent.Add(Delegate2<const std::string&, const void*>(this, &MasterDigestUpdaterLogic::OnDownloaded));
-    mAgent->Download(item);
+    mAgent->Download(MasterDigestItem(mNow ? mNow() : 0, folder + kIncomingName, this));
 }
 
 void MasterDigestUpdaterLogic::CommitDigest()
@@ -66,17 +114,67 @@ void MasterDigestUpdaterLogic::CommitDigest()
         mRegistry->SetString("SHA1", mMasterDigest);
 }
 
-void MasterDigestUpdaterLogic::Cancel()
+void MasterDigestUpdaterLogic::Unsubscribe()
 {
     mAgent->mDownloadedEvent.Remove(
         Delegate2<const std::string&, const void*>(this, &MasterDigestUpdaterLogic::OnDownloaded));
+}
+
+void MasterDigestUpdaterLogic::DropEarly()
+{
+    // An answer still on its way is thrown away once it arrives.
+    if (mEarly == Early::kArrived) {
+        std::error_code error;
+        std::filesystem::remove(mEarlyPath, error);
+    }
+    mEarly = Early::kNone;
+}
+
+void MasterDigestUpdaterLogic::Cancel()
+{
+    Unsubscribe();
+    DropEarly();
 }
 
 void MasterDigestUpdaterLogic::OnDownloaded(const std::string& path, const void* userData)
 {
     if (userData != this)
         return;
-    Cancel();
+    Unsubscribe();
+    Take(path);
+}
+
+void MasterDigestUpdaterLogic::OnEarlyDownloaded(const std::string& path, const void* userData)
+{
+    if (userData != &mEarlyPath)
+        return;
+    if (mEarly == Early::kAsked) {
+        mEarly = Early::kArrived;
+        return;
+    }
+    if (mEarly == Early::kTaken) {
+        mEarly = Early::kNone;
+        Take(path);
+        return;
+    }
+    std::error_code error;
+    std::filesystem::remove(path, error);
+}
+
+void MasterDigestUpdaterLogic::OnEarlyFailed(const std::list<std::string>& urls, const std::string& reason)
+{
+    (void)urls;
+    (void)reason;
+    // The early agent carries this ask alone; the check that waits for it asks the usual way,
+    // whose failure is the check's.
+    const bool waiting = mEarly == Early::kTaken;
+    mEarly = Early::kNone;
+    if (waiting)
+        Ask(mFolder);
+}
+
+void MasterDigestUpdaterLogic::Take(const std::string& path)
+{
     const std::string committed = mRegistry ? mRegistry->GetString("SHA1") : std::string();
     if (!mParser || !mParser->Parse(path, mMasterDigest))
         mMasterDigest.clear();
@@ -94,10 +192,16 @@ ContentDigestsListUpdater::ContentDigestsListUpdater(std::shared_ptr<DownloadAge
                                                      std::shared_ptr<BackgroundTaskQueue> queue,
                                                      std::shared_ptr<RegistryAccess> registry,
                                                      std::unique_ptr<ContentDigestsListFilter> differ,
-                                                     int64_t launchSeconds)
-    : mAgent(std::move(agent)), mQueue(std::move(queue)), mRegistry(std::move(registry)), mDiffer(std::move(differ)),
-      mLaunchSeconds(launchSeconds), mRun(std::make_shared<uint64_t>(0))
+                                                     int64_t launchSeconds, std::shared_ptr<DownloadAgent> earlyAgent)
+    : mAgent(std::move(agent)), mEarlyAgent(std::move(earlyAgent)), mQueue(std::move(queue)),
+      mRegistry(std::move(registry)), mDiffer(std::move(differ)), mLaunchSeconds(launchSeconds),
+      mRun(std::make_shared<uint64_t>(0))
 {
+    if (mEarlyAgent) {
+        mEarlyAgent->mDownloadedEvent.Add(
+            Delegate2<const std::string&, const void*>(this, &ContentDigestsListUpdater::OnDownloaded));
+        mEarlyAgent->AddFailureDelegate(DownloadFailureDelegate(this, &ContentDigestsListUpdater::OnEarlyFailed));
+    }
 }
 
 ContentDigestsListUpdater::~ContentDigestsListUpdater()
@@ -105,6 +209,11 @@ ContentDigestsListUpdater::~ContentDigestsListUpdater()
     Cancel();
     mAgent->mDownloadedEvent.Remove(
         Delegate2<const std::string&, const void*>(this, &ContentDigestsListUpdater::OnDownloaded));
+    if (mEarlyAgent) {
+        mEarlyAgent->mDownloadedEvent.Remove(
+            Delegate2<const std::string&, const void*>(this, &ContentDigestsListUpdater::OnDownloaded));
+        mEarlyAgent->RemoveFailureDelegate(DownloadFailureDelegate(this, &ContentDigestsListUpdater::OnEarlyFailed));
+    }
 }
 
 void ContentDigestsListUpdater::SetRequestedGroups(const GroupSet& groups)
@@ -126,11 +235,28 @@ DownloadItem ContentDigestsListUpdater::ListItem(const std::string& target, cons
 
 void ContentDigestsListUpdater::Prefetch(const std::string& parent)
 {
+    if ((mEarly == Early::kAsked || mEarly == Early::kArrived) && mEarlyPath == parent + kEarlyName)
+        return;
     mEarly = Early::kAsked;
     mEarlyPath = parent + kEarlyName;
     mEarlyFolder.clear();
+    if (mEarlyAgent) {
+        mEarlyAgent->Download(ListItem(mEarlyPath, &mEarlyPath));
+        return;
+    }
     Listen();
     mAgent->Download(ListItem(mEarlyPath, &mEarlyPath));
+}
+
+void ContentDigestsListUpdater::OnEarlyFailed(const std::list<std::string>& urls, const std::string& reason)
+{
+    (void)urls;
+    (void)reason;
+    // The early agent carries the prefetched list alone: a check that waits for it asks again.
+    const bool asked = mEarly == Early::kAsked;
+    mEarly = Early::kNone;
+    if (asked && !mEarlyFolder.empty())
+        Update(std::exchange(mEarlyFolder, std::string()));
 }
 
 void ContentDigestsListUpdater::Update(const std::string& folder)
@@ -372,7 +498,23 @@ ContentGroupListUpdater::~ContentGroupListUpdater()
 
 void ContentGroupListUpdater::Prefetch(const std::string& parent, const HashListings& named)
 {
-    DropEarly();
+    // A list already asked for that is named again (on its way or arrived) is kept, not asked for
+    // twice: the start asks for the lists it can before its first check names its groups. The
+    // others are not this check's.
+    std::error_code error;
+    for (auto it = mEarly.begin(); it != mEarly.end();) {
+        const bool again = std::any_of(named.begin(), named.end(), [&](const HashListing& entry) {
+            return entry.mName == it->second.remoteName && parent + kEarlyPrefix + LocalName(entry) == it->second.path;
+        });
+        if (again) {
+            ++it;
+            continue;
+        }
+        if (it->second.arrived)
+            std::filesystem::remove(it->second.path, error);
+        it = mEarly.erase(it);
+    }
+    mAwaited.clear();
     if (!mFiles || !mEarlyAgent)
         return;
     for (const HashListing& entry : named) {

@@ -34,6 +34,10 @@ public:
     virtual ~MasterDigestUpdater() = default;
     virtual void AddFailureDelegate(const DownloadFailureDelegate& delegate) = 0;
     virtual void RemoveFailureDelegate(const DownloadFailureDelegate& delegate) = 0;
+    // Asks for the master digest before a check starts; the check's Update takes the answer (or
+    // waits for it) unless it is older than kEarlyMaxSeconds. A failed early ask fails no check:
+    // the check asks again.
+    virtual void Prefetch(const std::string& folder) = 0;
     virtual void Update(const std::string& folder) = 0;
     virtual void CommitDigest() = 0;
     virtual void Cancel() = 0;
@@ -48,24 +52,46 @@ public:
     static constexpr uint64_t kMaxBytes = 4096;
     // Where a new master digest lands until it parses: only then it replaces the one kept.
     static constexpr const char* kIncomingName = "SHA1.incoming";
+    // Where the early ask's answer waits for the check.
+    static constexpr const char* kEarlyName = "SHA1.early";
+    // An early answer the first check comes to later than this is not the moment's: it is asked
+    // for again.
+    static constexpr int64_t kEarlyMaxSeconds = 60;
+    // `earlyAgent` carries the early ask (whose failures fail no check); without it nothing is
+    // asked early.
     MasterDigestUpdaterLogic(std::shared_ptr<RegistryAccess> registry, std::shared_ptr<DownloadAgent> agent,
-                             std::unique_ptr<MasterDigestParser> parser, ContentClock now);
+                             std::unique_ptr<MasterDigestParser> parser, ContentClock now,
+                             std::shared_ptr<DownloadAgent> earlyAgent = nullptr);
     ~MasterDigestUpdaterLogic() override;
     void AddFailureDelegate(const DownloadFailureDelegate& delegate) override { mAgent->AddFailureDelegate(delegate); }
     void RemoveFailureDelegate(const DownloadFailureDelegate& delegate) override
     {
         mAgent->RemoveFailureDelegate(delegate);
     }
+    void Prefetch(const std::string& folder) override;
     void Update(const std::string& folder) override;
     void CommitDigest() override;
     void Cancel() override;
     const std::string& GetMasterDigest() const { return mMasterDigest; }
 
 private:
+    void Ask(const std::string& folder);
+    void Unsubscribe();
+    void DropEarly();
     void OnDownloaded(const std::string& path, const void* userData);
+    void OnEarlyDownloaded(const std::string& path, const void* userData);
+    void OnEarlyFailed(const std::list<std::string>& urls, const std::string& reason);
+    // The answer at the path is read and reported as the check's master digest.
+    void Take(const std::string& path);
 
     std::shared_ptr<RegistryAccess> mRegistry;
     std::shared_ptr<DownloadAgent> mAgent;
+    std::shared_ptr<DownloadAgent> mEarlyAgent;
+    // kTaken: the check's Update came while the early ask was on its way, and waits for it.
+    enum class Early { kNone, kAsked, kArrived, kTaken };
+    Early mEarly = Early::kNone;
+    int64_t mEarlyAsked = 0;
+    std::string mEarlyPath;
     std::unique_ptr<MasterDigestParser> mParser;
     ContentClock mNow;
     std::string mMasterDigest;
@@ -78,14 +104,19 @@ class ContentDigestsListUpdater {
 public:
     // One line per group list.
     static constexpr uint64_t kMaxBytes = 4u << 20;
+    // `earlyAgent`, when given, carries the prefetched list, whose failure then fails no check: the
+    // check asks for the list again the usual way.
     ContentDigestsListUpdater(std::shared_ptr<DownloadAgent> agent, std::shared_ptr<BackgroundTaskQueue> queue,
                               std::shared_ptr<RegistryAccess> registry,
-                              std::unique_ptr<ContentDigestsListFilter> differ, int64_t launchSeconds);
+                              std::unique_ptr<ContentDigestsListFilter> differ, int64_t launchSeconds,
+                              std::shared_ptr<DownloadAgent> earlyAgent = nullptr);
     virtual ~ContentDigestsListUpdater();
     void SetRequestedGroups(const GroupSet& groups);
     // Asks for the list at once, before the master digest has named the check's folder: a check
     // that reads the list whatever the digest says sends both side by side. The list waits in
-    // `parent` until Update names the folder, which then takes it (or waits for it).
+    // `parent` until Update names the folder, which then takes it (or waits for it). A list already
+    // asked for there, on its way or arrived, is not asked for twice (the start asks for it before
+    // its first check).
     void Prefetch(const std::string& parent);
     void Update(const std::string& folder);
     void Cancel();
@@ -108,6 +139,7 @@ public:
 
 private:
     void OnDownloaded(const std::string& path, const void* userData);
+    void OnEarlyFailed(const std::list<std::string>& urls, const std::string& reason);
     // The list, moved into the check's folder, is read.
     void TakeList(const std::string& path);
     DownloadItem ListItem(const std::string& target, const void* userData) const;
@@ -122,6 +154,7 @@ private:
     std::string mEarlyFolder;
 
     std::shared_ptr<DownloadAgent> mAgent;
+    std::shared_ptr<DownloadAgent> mEarlyAgent;
     std::shared_ptr<BackgroundTaskQueue> mQueue;
     std::shared_ptr<RegistryAccess> mRegistry;
     std::unique_ptr<ContentDigestsListFilter> mDiffer;

@@ -106,7 +106,10 @@ const HashListing* BakedInContentDigest::Find(const std::string& name) const
     return found == mEntries.end() ? nullptr : &found->second;
 }
 
-std::vector<std::string> SharedServedFolders(const std::vector<std::string>& lines)
+namespace {
+
+// The safe served folders of the lines, each with its "/", the rare gems' or the others'.
+std::vector<std::string> ServedFolders(const std::vector<std::string>& lines, bool rareGems)
 {
     constexpr std::size_t kMaxFolderLength = 512;
     std::vector<std::string> folders;
@@ -116,12 +119,24 @@ std::vector<std::string> SharedServedFolders(const std::vector<std::string>& lin
         if (line.empty() || line.size() > kMaxFolderLength || line.find_first_of(" \t\r\n") != std::string::npos)
             continue;
         const std::string folder = line + "/";
-        if (!IsSafeContentName(folder + "SHA1") || folder.rfind("dudu/", 0) == 0)
+        if (!IsSafeContentName(folder + "SHA1") || (folder.rfind("dudu/", 0) == 0) != rareGems)
             continue;
         if (std::find(folders.begin(), folders.end(), folder) == folders.end())
             folders.push_back(folder);
     }
     return folders;
+}
+
+}  // namespace
+
+std::vector<std::string> SharedServedFolders(const std::vector<std::string>& lines)
+{
+    return ServedFolders(lines, false);
+}
+
+std::vector<std::string> ServedRareGemFolders(const std::vector<std::string>& lines)
+{
+    return ServedFolders(lines, true);
 }
 
 GroupDownloadPolicy::GroupDownloadPolicy(int deviceScale)

@@ -100,6 +100,10 @@ private:
 // folder, and lines past kMaxServedFolders, are left out.
 constexpr std::size_t kMaxServedFolders = 64;
 std::vector<std::string> SharedServedFolders(const std::vector<std::string>& lines);
+// The rare gems' folders of the same lines ("dudu/<gem>/"), by the same rules: a start asks for
+// their lists while the configuration that names its gems is on its way, and takes the files only
+// of the gems it names.
+std::vector<std::string> ServedRareGemFolders(const std::vector<std::string>& lines);
 
 class DownloadPolicy {
 public:

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 #include <map>
+#include <set>
 
 #include <thread>
 
@@ -403,6 +404,61 @@ TEST_F(ContentUpdateTest, TheListOfASharedGroupTheBuildServesGoesOutBesideTheDig
     ASSERT_NE(shared, spans.end());
     EXPECT_LT(shared->arrived, digests->answered) << "the shared group's list waited for the digests list";
     EXPECT_TRUE(fs::exists(files->GetContentFolder() + "GLOBAL_UI_2X.rsg"));
+}
+
+// Before its first check the start asks for what the check reads whatever its groups are: the
+// master digest, the digests list and the lists of the groups the build serves, the rare gems'
+// among them. The check that follows takes them, asks for none again and goes straight to the
+// files, only those of the gem it names. An early ask the server fails (a gem's list it lacks, or
+// a failed master digest and digests list) fails no check: the check asks for it again.
+TEST_F(ContentUpdateTest, TheStartsListsGoOutBeforeItsFirstCheckWhichTakesThem)
+{
+    fs::create_directories(root + "bundle");
+    std::ofstream(root + "bundle/SHA1.served", std::ios::binary) << "dudu/zuvevadod\ndudu/unnamed\nglobal_ui\n";
+    for (const bool failFirst : {false, true}) {
+        SCOPED_TRACE(failFirst ? "the first master digest and digests list fail" : "every early ask answered");
+        server->Server().ClearRequests();
+        // The master digest and the digests list: the content route one folder below the version's.
+        const std::string route = "/vtr/mobile_assets/iphone/*/game_assets/*/*";
+        const TavoServer::RouteHandler served = server->Server().GetRoute(route);
+        ASSERT_TRUE(served);
+        auto failed = std::make_shared<std::set<std::string>>();
+        server->Server().AddRoute(route, [=](const TavoServer::ServerRequest& request, TavoServer::GameServer& game) {
+            const std::string name = request.path.substr(request.path.find_last_of('/'));
+            TavoServer::ServerReply reply = served(request, game);
+            // Cut off before its first byte: the transfer fails.
+            if (failFirst && (name == "/SHA1" || name == "/SHA1S_LIST") && failed->insert(name).second)
+                reply.cutAfter = 0;
+            return reply;
+        });
+        fs::remove_all(root + "content");
+        fs::remove_all(root + "download");
+        registry->values.clear();
+        Launch();
+        downloader->SetInstallAllowed(true);
+        downloader->GetAgent().AskStartListsEarly();
+        ASSERT_TRUE(RunUntil([this] { return server->Server().GetServedSpans().size() >= 5; }));
+        EXPECT_TRUE(states.empty()) << "an early ask started a check";
+        EXPECT_TRUE(failures.empty()) << failures.front();
+        const std::size_t early = server->Server().GetRequests().size();
+        downloader->SetGroupPriorities(0, {"zuvevadod"});
+        ASSERT_TRUE(RunCheck());
+        server->Server().AddRoute(route, served);
+        EXPECT_TRUE(failures.empty()) << failures.front();
+        EXPECT_EQ(states.back(), ContentCheckState::kReady);
+        const std::size_t again = failFirst ? 2u : 1u;
+        EXPECT_EQ(Requests("/game_assets/v1700000123/SHA1"), again);
+        EXPECT_EQ(Requests("/game_assets/v1700000000/SHA1S_LIST"), again);
+        EXPECT_EQ(Requests("/game_assets/v1700000000/dudu/zuvevadod/SHA1"), 1u);
+        EXPECT_EQ(Requests("/game_assets/v1700000000/global_ui/SHA1"), 1u);
+        EXPECT_EQ(Requests("/game_assets/v1700000000/dudu/unnamed/SHA1"), 1u);
+        // Answered early, the check asks for files alone.
+        const auto requests = server->Server().GetRequests();
+        for (std::size_t i = early; i < requests.size() && !failFirst; ++i)
+            EXPECT_NE(requests[i].path.find(".rsg.dat"), std::string::npos) << requests[i].path;
+        EXPECT_TRUE(fs::exists(files->GetContentFolder() + "ZUVEVADOD_3X.rsg"));
+        EXPECT_TRUE(fs::exists(files->GetContentFolder() + "GLOBAL_UI_2X.rsg"));
+    }
 }
 
 // An install without a restart is told (message 33) only once the group trackers have loaded
