@@ -512,6 +512,8 @@ void ContentGroupListUpdater::Prefetch(const std::string& parent, const HashList
         }
         if (it->second.arrived)
             std::filesystem::remove(it->second.path, error);
+        else
+            mDroppedEarly[it->second.path] = it->second.remoteName;
         it = mEarly.erase(it);
     }
     mAwaited.clear();
@@ -533,9 +535,12 @@ void ContentGroupListUpdater::DropEarly()
 {
     // Lists still on their way are thrown away once they arrive (no entry of theirs is left).
     std::error_code error;
-    for (const auto& [local, early] : mEarly)
+    for (const auto& [local, early] : mEarly) {
         if (early.arrived)
             std::filesystem::remove(early.path, error);
+        else
+            mDroppedEarly[early.path] = early.remoteName;
+    }
     mEarly.clear();
     mAwaited.clear();
 }
@@ -613,6 +618,7 @@ void ContentGroupListUpdater::OnEarlyDownloaded(const std::string& path, const v
     const auto early =
         std::find_if(mEarly.begin(), mEarly.end(), [&path](const auto& entry) { return entry.second.path == path; });
     if (early == mEarly.end() || early->second.arrived) {
+        mDroppedEarly.erase(path);
         std::error_code error;
         std::filesystem::remove(path, error);
         return;
@@ -645,8 +651,8 @@ void ContentGroupListUpdater::OnEarlyFailed(const std::list<std::string>& urls, 
     // The failed address ends with the list's remote path; one that names none of them gives up
     // every list still on its way. Those the check awaits are fetched by the job instead.
     // (in whatever case the masked address comes).
-    const auto failed = [&urls, this](const EarlyList& early) {
-        const std::string end = LowercaseString("/v" + std::to_string(mLaunchSeconds) + "/" + early.remoteName);
+    const auto names = [&urls, this](const std::string& remoteName) {
+        const std::string end = LowercaseString("/v" + std::to_string(mLaunchSeconds) + "/" + remoteName);
         for (const std::string& url : urls) {
             const std::string lower = LowercaseString(url);
             if (lower.size() >= end.size() && lower.compare(lower.size() - end.size(), end.size(), end) == 0)
@@ -654,6 +660,14 @@ void ContentGroupListUpdater::OnEarlyFailed(const std::list<std::string>& urls, 
         }
         return false;
     };
+    const auto failed = [&names](const EarlyList& early) { return names(early.remoteName); };
+    // A list no check wants any more (the start asked for it, the check did not name it) fails
+    // none of the others.
+    for (auto it = mDroppedEarly.begin(); it != mDroppedEarly.end(); ++it)
+        if (names(it->second)) {
+            mDroppedEarly.erase(it);
+            return;
+        }
     const bool known = std::any_of(mEarly.begin(), mEarly.end(),
                                    [&](const auto& entry) { return !entry.second.arrived && failed(entry.second); });
     for (auto it = mEarly.begin(); it != mEarly.end();) {

@@ -286,6 +286,9 @@ private:
     // its install for each awaited one).
     std::map<std::string, EarlyList> mEarly;
     std::map<std::string, HashListing> mAwaited;
+    // Prefetched lists dropped while still on their way, by path, with their remote names: their
+    // answer or failure concerns no list the check awaits.
+    std::map<std::string, std::string> mDroppedEarly;
     // The groups the reports of this check have brought so far.
     int mReported = 0;
     bool mMoreToCome = false;
