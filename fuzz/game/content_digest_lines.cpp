@@ -83,5 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DigestLinesCheck(Tavo::Content::IsSafeContentName(folder + "SHA1"));
         DigestLinesCheck(folder.rfind("dudu/", 0) != 0);
     }
+    // And the rare gems' among them, which the start asks for early: each a gem's, inside the tree.
+    const std::vector<std::string> gems = Tavo::Content::ServedRareGemFolders(lines);
+    DigestLinesCheck(gems.size() <= Tavo::Content::kMaxServedFolders);
+    for (const std::string& folder : gems) {
+        DigestLinesCheck(folder.rfind("dudu/", 0) == 0 && folder.back() == '/');
+        DigestLinesCheck(Tavo::Content::IsSafeContentName(folder + "SHA1"));
+    }
     return 0;
 }

@@ -98,21 +98,28 @@ TEST(DigestLists, BuiltInDigestKeepsTheLastLineOfANameAndMatchesExactly)
     EXPECT_EQ(none.Size(), 0u);
 }
 
-// The served folders the build lists: each once and with its "/"; a rare gem's, blanks, and
-// folders that could leave the tree are left out.
+// The served folders the build lists: each once and with its "/"; the shared ones apart from the
+// rare gems'; blanks, and folders that could leave the tree are left out of both.
 TEST(DigestLists, TheSharedServedFoldersAreTheSafeOnesOutsideTheRareGems)
 {
     const struct {
         std::vector<std::string> lines;
         std::vector<std::string> folders;
+        std::vector<std::string> gems;
     } cases[] = {
-        {{"global_ui"}, {"global_ui/"}},
-        {{"global_ui", "shared/art", "global_ui"}, {"global_ui/", "shared/art/"}},
-        {{"dudu/vorelin", "finishers/finisher_lumen", "global_ui"}, {"finishers/finisher_lumen/", "global_ui/"}},
-        {{"", "/abs", "../up", "a/../b", "a//b", "with blank", "back\\slash", "tab\there"}, {}},
+        {{"global_ui"}, {"global_ui/"}, {}},
+        {{"global_ui", "shared/art", "global_ui"}, {"global_ui/", "shared/art/"}, {}},
+        {{"dudu/vorelin", "finishers/finisher_lumen", "global_ui", "dudu/vorelin"},
+         {"finishers/finisher_lumen/", "global_ui/"},
+         {"dudu/vorelin/"}},
+        {{"", "/abs", "../up", "a/../b", "a//b", "with blank", "back\\slash", "tab\there", "dudu/../up", "dudu/a b"},
+         {},
+         {}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(Tavo::Content::SharedServedFolders(c.lines), c.folders) << c.lines.size();
+        EXPECT_EQ(Tavo::Content::ServedRareGemFolders(c.lines), c.gems) << c.lines.size();
+    }
     std::vector<std::string> many;
     for (int i = 0; i < 100; ++i)
         many.push_back("group" + std::to_string(i));
