@@ -15,7 +15,8 @@
 //   "content_s" from the launch to the start's content (the user interface's group and the served
 //   gem's groups) installed; "front_s" the promotion over the menu in front; "rounds" the round of
 //   replies its last content file came in, counted from the server's own times of arrival and
-//   answer (the login and the configuration beside it are the first).
+//   answer (the login, the configuration and the content lists beside it are the first). Measured
+//   once a run: the median of several is that of several runs (START_TIMES_RUNS=1 for quick ones).
 // - "WarmBehindLateReplies": a warm start behind the same server: "front_s" the main menu in
 //   front, which waits for no reply of the server, and "synced_s" the rounds of replies until
 //   nothing is on its way.

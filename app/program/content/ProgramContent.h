@@ -7,7 +7,8 @@
 // reload; its telemetry goes through the game's custom tracking. The resource-group trackers of
 // the rare gems and the finishers hand it the groups the player needs whenever their catalogue
 // arrives. A player whose data holds the server's switches checks at once; a new player's first
-// check waits for the configuration.
+// check waits for the configuration, while the lists it reads whatever the configuration names
+// are asked for at once, beside the login.
 
 #include "app/application/AppFeatureSlot.h"
 
