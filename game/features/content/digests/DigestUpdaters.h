@@ -239,7 +239,9 @@ public:
     // folders, no digests), beside the digests list, through the agent of its own (whose failures
     // fail no check: a list that is not there is asked for again once named). Start takes each
     // one the digests list names with the same digest; any other is thrown away and, if named,
-    // asked for again. Without the files or that agent nothing is prefetched.
+    // asked for again. A list an earlier call asked for (the start's, before its first check)
+    // that this one names again is kept as it is, on its way or arrived; one it does not name is
+    // thrown away. Without the files or that agent nothing is prefetched.
     void Prefetch(const std::string& parent, const HashListings& named);
     // Has the group list of every entry fetched into the folder by the group list job, which
     // waits for the prefetched lists still on their way too, then reads them all. `phased`: the lists
