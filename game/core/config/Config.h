@@ -25,8 +25,10 @@ public:
     Config();
 
     // A replay recorded under another version is refused. 11: time stamps are replay moments
-    // and token, coin and multiplier placements carry one (10 stamped the clock's time).
-    int logicVersion = 11;
+    // and token, coin and multiplier placements carry one (10 stamped the clock's time). 12: a
+    // finisher's or gem character's act lasts until its closing frames have played, so what
+    // follows an act comes later than under 11.
+    int logicVersion = 12;
     int gameDuration = 6000;        // round length in ticks
     int swapDuration = 24;          // ticks of a swap animation
     int swapBackDuration = 36;      // ticks of a refused swap moving back

@@ -60,7 +60,8 @@ void FinisherActor::RequestStop() {
 }
 
 void FinisherActor::HandleAnimState(int state) {
-    if (state == kAnimNextStep) {
+    // Once the last step is done no step follows: the actor only waits for the closing to end.
+    if (state == kAnimNextStep && !m_finished) {
         StartNextStep();
     } else if (state == kAnimStop) {
         RequestStop();
@@ -104,9 +105,15 @@ void FinisherActor::Update(float step) {
             StartNextStep();
             return;
         }
+        // The steps are done; the act closes with the closing frame, and only the host's report
+        // that it has been shown stops the finisher. With nothing to show it stops at once.
         ClearProps();
-        ShowFrame(m_endFrame, true);
         m_finished = true;
+        if (m_ui != nullptr && m_endFrame != nullptr) {
+            ShowFrame(m_endFrame, true);
+        } else {
+            RequestStop();
+        }
         return;
     }
 

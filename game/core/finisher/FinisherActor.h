@@ -24,7 +24,8 @@ class KruspLogic;
 // The host paces the steps: the first step starts when it first reports animation state 0, and
 // each later report of 0 starts the next one; a report of 1 stops the finisher. A step that
 // reports itself done also moves the actor on, and after the last step of the last cycle the
-// actor clears the props and shows the closing frame.
+// actor clears the props and shows the closing frame: the finisher stops when the host reports 1
+// once that frame has played (at once when there is no frame or no host to show it).
 class FinisherActor : public IDeletable, public IFinisherActor, public IFinisherAnimHandler {
 public:
     // Steps come from the factory (null: no step is ever made, and only the host's reports move
@@ -40,7 +41,7 @@ public:
     // Tells the host, then replaces the current step by a new one for the next step index.
     virtual void StartNextStep();
     virtual void RequestStop();
-    // 0 starts the next step, 1 stops; anything else does nothing.
+    // 0 starts the next step (until the last one is done), 1 stops; anything else does nothing.
     virtual void HandleAnimState(int state);
     // Entering the finisher: the host begins, the actor listens to its animation, the opening
     // frame shows.
@@ -59,7 +60,8 @@ public:
     // Stored and acted on at the next Update.
     void SetAnimState(int state) override { m_animState = state; }
 
-    // The last step of the last cycle is done.
+    // The last step of the last cycle is done (the closing frame may still be showing: the act
+    // is over once IsStopRequested).
     bool IsFinished() const { return m_finished; }
     int GetStepIndex() const { return m_stepIndex; }
     int GetCycleIndex() const { return m_cycleIndex; }

@@ -11,7 +11,7 @@ class KruspLogic;
 class ReplayData;
 
 // The saved form of a round's replay log:
-//   {"logic_version": 11, "score": 123450, "replay_moves": [["-1","1700000000","0"], ...]}
+//   {"logic_version": 12, "score": 123450, "replay_moves": [["-1","1700000000","0"], ...]}
 // "replay_moves" holds, for each log entry in order, the array of its text
 // fields.
 //

@@ -221,9 +221,9 @@ public:
     ~FinisherPlayState() override { mActor->PrepareForDeletion(); }
     void Enter() override { mActor->Begin(); }
     void Update(float step) override { mActor->Update(step); }
-    bool IsComplete() override {
-        return (mActor->IsFinished() || mActor->IsStopRequested()) && BoardAtRest(mLogic);
-    }
+    // The act is over once the actor has stopped: after its closing has played, or when the
+    // host stopped it early (no step to play).
+    bool IsComplete() override { return mActor->IsStopRequested() && BoardAtRest(mLogic); }
     bool ShouldSkipToEnd() override { return false; }
     void Exit() override {
         mLogic->GetFinisherIndicatorLogic()->Stop();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "game/core/api/KruspLogic.h"
@@ -210,6 +211,22 @@ void FinisherUIInterface::PlayActorAnimation(int firstFrame, int lastFrame, int 
     if (mActorWidget != nullptr) mActorWidget->PlayPhase(phase);
 }
 
+void FinisherUIInterface::ShowFrame(int startFrame, int endFrame, bool atEnd)
+{
+    if (!atEnd || mClosingTicksLeft > 0)
+        return;
+    mLog.emplace_back("ActClosing");
+    ConnectionLog::LogInfo(__LINE__, "Round",
+                           "finisher " + (mDescriptor != nullptr ? mDescriptor->id : std::string()) +
+                               " closes its act");
+    mClosingTicksLeft = AnimationTicks(startFrame, endFrame);
+    // The character's own closing: its step animations have ended, nothing else plays now.
+    mActorTicksLeft = -1;
+    mActorPhase = FinisherActorWidget::kPhaseGlobalExit;
+    if (mActorWidget != nullptr)
+        mActorWidget->PlayPhase(FinisherActorWidget::kPhaseGlobalExit);
+}
+
 void FinisherUIInterface::Tick() {
     if (mActTicks >= 0 && mAnim != nullptr && ++mActTicks >= kActTicks) {
         // The opening frames are over: the act's first step begins, or, with none, the act stops.
@@ -217,6 +234,10 @@ void FinisherUIInterface::Tick() {
         const int32_t steps = mDescriptor != nullptr ? mDescriptor->GetStateCount() : 0;
         mAnim->SetAnimState(steps > 0 ? KruspCore::IFinisherAnimHandler::kAnimNextStep
                                       : KruspCore::IFinisherAnimHandler::kAnimStop);
+    }
+    if (mClosingTicksLeft > 0 && --mClosingTicksLeft == 0 && mAnim != nullptr) {
+        // The closing frames have run: the act is over.
+        mAnim->SetAnimState(KruspCore::IFinisherAnimHandler::kAnimStop);
     }
     if (mActorTicksLeft > 0 && --mActorTicksLeft == 0) {
         // A listener may go (and another come) while it hears the news.
@@ -234,6 +255,7 @@ void FinisherUIInterface::OnFinisherEnd() {
     mActActive = false;
     mActTicks = -1;
     mActorTicksLeft = -1;
+    mClosingTicksLeft = -1;
 }
 
 KruspCore::FinisherProp* FinisherUIInterface::MakeProp(KruspCore::FinisherActor* actor, KruspCore::Gem* gem,

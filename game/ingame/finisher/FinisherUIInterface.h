@@ -190,11 +190,10 @@ public:
     void RemoveAnimHandler(KruspCore::IFinisherAnimHandler* handler) override {
         if (mAnim == handler) mAnim = nullptr;
     }
-    void ShowFrame(int startFrame, int endFrame, bool atEnd) override {
-        (void)startFrame;
-        (void)endFrame;
-        (void)atEnd;
-    }
+    // The opening frames are the character's entry, paced by kActTicks from OnFinisherBegin. The
+    // closing frames (atEnd) are its exit: the character plays its closing animation and sound,
+    // and once the frames have run (AnimationTicks) the actor hears that the act is over.
+    void ShowFrame(int startFrame, int endFrame, bool atEnd) override;
     void AddActorHandler(KruspCore::IFinisherAnimHandler* handler) override { mActorHandlers.push_back(handler); }
     void RemoveActorHandler(KruspCore::IFinisherAnimHandler* handler) override;
     void PlayActorAnimation(int firstFrame, int lastFrame, int phase) override;
@@ -215,6 +214,7 @@ public:
 
     // What a drawing of the act reads: the character's current animation and the props in flight.
     int32_t GetActorPhase() const { return mActorPhase; }
+    bool IsActClosing() const { return mClosingTicksLeft > 0; }
     int32_t GetActorFirstFrame() const { return mActorFirst; }
     int32_t GetActorLastFrame() const { return mActorLast; }
     bool IsActActive() const { return mActActive; }
@@ -251,6 +251,8 @@ private:
     int32_t mActorFirst = -1;
     int32_t mActorLast = -1;
     int32_t mActorTicksLeft = -1;
+    // Ticks left of the act's closing frames (-1: not closing).
+    int32_t mClosingTicksLeft = -1;
     bool mActActive = false;
     // The actor that throws the props (told when it makes its first one).
     KruspCore::FinisherActor* mActor = nullptr;

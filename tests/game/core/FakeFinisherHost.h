@@ -34,7 +34,7 @@ public:
     FakeFinisherConfig(int steps, int cycles) : stateCount(steps), loops(cycles) {}
 
     const KruspCore::IFinisherFrame* GetIntroFrame() const override { return &intro; }
-    const KruspCore::IFinisherFrame* GetExitFrame() const override { return &exit; }
+    const KruspCore::IFinisherFrame* GetExitFrame() const override { return hasExit ? &exit : nullptr; }
     int GetLoopState() const override { return loops; }
     int GetStateCount() const override { return stateCount; }
     KruspCore::IFinisherConfigState* GetState(int index) const override {
@@ -46,6 +46,7 @@ public:
     int stateCount;
     int loops;
     bool propVisible = true;
+    bool hasExit = true;
     FakeFinisherFrame intro{10, 20};
     FakeFinisherFrame exit{30, 40};
     mutable std::vector<int> askedStates;

@@ -14,10 +14,12 @@
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/finisher/FinisherIndicatorLogic.h"
+#include "game/core/finisher/IFinisherAnimHandler.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/replay/ReplayDocument.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/finisher/FinisherDefaultArt.h"
 #include "game/ingame/finisher/FinisherEvent.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/ingame/finisher/FinisherUIInterface.h"
@@ -201,6 +203,48 @@ TEST(FinisherFlowTest, TheIndicatorPlaysTheBoardFrameFromItsFirstFrame)
     EXPECT_FALSE(ui.IsIndicatorShown());
     ui.UpdateIndicator();
     EXPECT_EQ(clip->frame, 0) << "a hidden indicator does not move the shared animation";
+}
+
+// The act's closing frames are the character's exit: its closing animation plays with its sound,
+// and the actor hears that the act is over once those frames have run in ticks, not before; the
+// opening frames are no closing.
+TEST(FinisherFlowTest, TheClosingFramesPlayTheCharactersExitAndThenEndTheAct)
+{
+    struct Actor : KruspCore::IFinisherAnimHandler {
+        void SetAnimState(int state) override { states.push_back(state); }
+        std::vector<int> states;
+    };
+    Tavo::FinisherConfig config;
+    ASSERT_TRUE(config.ParseText(R"({"finishers":{"configs":[{"id":"a","assetId":"a_art"}]}})", 0));
+    Tavo::FinisherUIInterface ui(config.GetDescriptors().front(), nullptr, nullptr);
+    std::vector<std::string> sounds;
+    Tavo::FinisherAnimStage stage;
+    stage.postSound = [&sounds](const std::string& event) { sounds.push_back(event); };
+    auto art = Tavo::MakeFinisherDefaultArt(1);
+    art->eventName = [](const std::string& base) { return base + "_a"; };
+    ui.SetArt(art, stage);
+    Actor actor;
+    ui.AddAnimHandler(&actor);
+    ui.OnFinisherBegin();
+    ASSERT_NE(ui.GetActorWidget(), nullptr);
+    EXPECT_EQ(sounds, std::vector<std::string>{"Play_Rozazi_enter_a"});
+
+    ui.ShowFrame(1, 10, false);
+    EXPECT_FALSE(ui.IsActClosing());
+    EXPECT_EQ(ui.GetActorWidget()->GetPhase(), Tavo::FinisherActorWidget::kPhaseGlobalIntro);
+
+    ui.ShowFrame(20, 30, true);
+    EXPECT_TRUE(ui.IsActClosing());
+    EXPECT_EQ(ui.GetActorWidget()->GetPhase(), Tavo::FinisherActorWidget::kPhaseGlobalExit);
+    EXPECT_FALSE(ui.GetActorWidget()->IsDone()) << "the closing animation plays";
+    EXPECT_EQ(sounds, (std::vector<std::string>{"Play_Rozazi_enter_a", "Play_Rozazi_exit_a"}));
+    const int32_t ticks = Tavo::FinisherUIInterface::AnimationTicks(20, 30);
+    for (int32_t tick = 1; tick < ticks; ++tick)
+        ui.Tick();
+    EXPECT_TRUE(actor.states.empty()) << "still closing after " << ticks - 1 << " ticks";
+    ui.Tick();
+    EXPECT_EQ(actor.states, std::vector<int>{KruspCore::IFinisherAnimHandler::kAnimStop});
+    EXPECT_FALSE(ui.IsActClosing());
 }
 
 // A prop flies on the board as designed (80 pixels a cell), in whole pixels: each tick it covers
@@ -425,6 +469,28 @@ TEST(FinisherFlowTest, AnAcceptedFinisherRunsEveryStateAddsItsTimeAndIsRecorded)
     ASSERT_TRUE(replayed.handedOver);
     EXPECT_EQ(replayed.score, round.score);
     EXPECT_EQ(replayed.extraTime, 500);
+}
+
+// In a round the act closes after its last step's exit, and the act ends (the run leaves its play)
+// only once the closing frames have run.
+TEST(FinisherFlowTest, TheActEndsOnlyAfterTheCharactersClosingFrames)
+{
+    auto engine = MakeBoardEngine(1000);
+    const FinisherRound round = PlayFinisherRound(*engine, true);
+    ASSERT_TRUE(round.handedOver) << ::testing::PrintToString(round.ui);
+    const auto at = [&](const std::string& entry) {
+        return static_cast<size_t>(std::find(round.ui.begin(), round.ui.end(), entry) - round.ui.begin());
+    };
+    const size_t lastStepExit =
+        static_cast<size_t>(round.ui.rend() - std::find(round.ui.rbegin(), round.ui.rend(), "ActorAnimation:4")) - 1;
+    ASSERT_LT(lastStepExit, round.ui.size()) << ::testing::PrintToString(round.ui);
+    ASSERT_LT(at("ActClosing"), round.ui.size()) << ::testing::PrintToString(round.ui);
+    ASSERT_LT(at("ActEnd"), round.ui.size());
+    EXPECT_LT(lastStepExit, at("ActClosing"));
+    EXPECT_LT(at("ActClosing"), at("ActEnd"));
+    EXPECT_GE(round.uiTicks[at("ActEnd")] - round.uiTicks[at("ActClosing")],
+              Tavo::FinisherUIInterface::AnimationTicks(20, 30));
+    EXPECT_EQ(round.ui.back(), "Finished");
 }
 
 // Taking the finisher starts its indicator for three times the round's rule-set base: the built-in

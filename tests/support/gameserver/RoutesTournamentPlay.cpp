@@ -31,7 +31,7 @@ std::string ReplayTree(int64_t score)
     return R"({"replay_asset_dependency":{"raregem_data":{"name":"","checksum":"","character_config_name":"",)"
            R"("character_config_checksum":"","character_asset_name":"","character_asset_checksum":""},)"
            R"("rozazi_data":{"config_name":"","config_checksum":"","asset_name":"","asset_checksum":""},)"
-           R"("boosts_data":[],"tour_data":{"tour_ruleset_checksum":""},"logic_version":11,"score":)" +
+           R"("boosts_data":[],"tour_data":{"tour_ruleset_checksum":""},"logic_version":12,"score":)" +
            std::to_string(score) + R"(},"replay_moves":[["-1","1","0"],["-8","0","0"],["3","60","0"]]})";
 }
 
@@ -71,7 +71,7 @@ void AddTournamentPlayRoutes(GameServer& server, const GeneratedTours& tours)
         for (int i = 1; i <= tours.playersPerBoard; ++i) {
             list += std::string(R"({"user_id":"p)") + std::to_string(i) + R"(","name":"Player )" + std::to_string(i) +
                     R"(","player_score":)" + std::to_string(1000 * (tours.playersPerBoard + 1 - i)) +
-                    R"(,"replay_data":{"replay_asset_dependency":{"logic_version":11}}},)";
+                    R"(,"replay_data":{"replay_asset_dependency":{"logic_version":12}}},)";
         }
         list += R"({"user_id":")" + request.Param("user_id") + R"(","name":"You","player_score":100})";
         return ServerReply::Json(R"({"result":"success","leaderboard":[)" + list + "]}");

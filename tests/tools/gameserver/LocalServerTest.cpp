@@ -1593,7 +1593,7 @@ TEST_F(LocalServerTest, TournamentsAreGeneratedForTheWeekAndAReportedRoundRanksT
     ASSERT_EQ(board.size(), 9u);
     EXPECT_EQ(board[0]["player_score"].asInt64(), 9999999);
     EXPECT_FALSE(board[0].isMember("replay_data"));
-    EXPECT_EQ(board[1]["replay_data"]["replay_asset_dependency"]["logic_version"].asInt(), 11);
+    EXPECT_EQ(board[1]["replay_data"]["replay_asset_dependency"]["logic_version"].asInt(), 12);
     // The rivals' pictures are served here; the player has none, and any other id gets an error.
     EXPECT_FALSE(board[0].isMember("pic"));
     const std::string pic = board[1]["pic"].asString();

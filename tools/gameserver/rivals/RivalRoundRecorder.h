@@ -20,7 +20,7 @@ struct RivalStyle {
 };
 
 // A recorded round: its score and its replay document's JSON text
-// ({"logic_version": 11, "score": N, "replay_moves": [...]}).
+// ({"logic_version": 12, "score": N, "replay_moves": [...]}).
 struct RecordedRivalRound {
     int64_t score = 0;
     std::string document;

@@ -132,8 +132,8 @@ int RankOf(const std::vector<Standing>& list, const std::string& userId)
 }
 
 // A rival's replay header (its moves come with the replay-data request): a round of the rules'
-// logic version (11 unless given) that played no boost, rare gem or finisher.
-Json::Value ReplayHeader(Json::Int64 score, int logicVersion = 11)
+// logic version (12 unless given) that played no boost, rare gem or finisher.
+Json::Value ReplayHeader(Json::Int64 score, int logicVersion = 12)
 {
     Json::Value header(Json::objectValue);
     for (const char* key : {"name", "checksum", "character_config_name", "character_config_checksum",

@@ -11,7 +11,7 @@ namespace {
 
 TEST(ConfigTest, FreshRecordHoldsTheRoundDefaults) {
     Config c;
-    EXPECT_EQ(c.logicVersion, 11);
+    EXPECT_EQ(c.logicVersion, 12);
     EXPECT_EQ(c.gameDuration, 6000);
     EXPECT_EQ(c.blazingSpeedLength, 800);
     EXPECT_EQ(c.swapDuration, 24);

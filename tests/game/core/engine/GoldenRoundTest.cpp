@@ -30,25 +30,25 @@ struct GoldenRound {
 
 constexpr int kGoldenRoundTicks = 3000;
 
-// Recorded with logic version 11.
+// Recorded with logic version 12.
 const GoldenRound kGoldenRounds[] = {
-    {"plain", 1, 111300, 3581, 0x82125464e63843f7ull, 0x536f89deea93739cull},
-    {"plain", 5489, 50850, 3609, 0x6c0b022ca0b86cf5ull, 0x5ed55a1958693847ull},
-    {"plain", 1700000000, 64550, 3392, 0xd4d92454f9716a9full, 0x4f117692978b9ddbull},
-    {"plain", -1, 96650, 3647, 0xe6e2c1c09f7192c7ull, 0x46b6d6d305d2e696ull},
-    {"vozevor", 11, 148550, 3884, 0xaad9376de3754a78ull, 0x4c985ab52b50063bull},
-    {"rodudezIziru", 11, 195350, 4130, 0x0ddaa19ee75279f6ull, 0x0c0f9d148883c3b6ull},
-    {"zirorOvor", 11, 112450, 3774, 0xe6235b0fe393bda3ull, 0xd814238002d5df19ull},
-    {"zirorOvor2", 11, 59500, 3374, 0xca7bf313425f9e3eull, 0x4843646a32e2b87eull},
-    {"zirorOvor3", 11, 53650, 3402, 0x2f45a0f3b279c0adull, 0x753f129f42235bc4ull},
-    {"zuvevadod", 7, 79500, 3546, 0x0a371607912059dfull, 0x895932e2ab17b86eull},
-    {"dazuzuzAzuri", 7, 105600, 3961, 0x5d0f61aa1c55246eull, 0xc451524c3eb3be79ull},
-    {"coinTokens", 7, 191600, 3641, 0x770160b5b6a3bcbdull, 0x77486545be52eb85ull},
-    {"timeTokens", 7, 216600, 4393, 0x4ba399bfc5ba3014ull, 0xe61ef7a7718351ceull},
-    {"giftTokens", 7, 182250, 3936, 0xf24e90f311a1bab4ull, 0x52f22ab524c10ffaull},
-    {"colourChanger", 22, 513400, 6535, 0xb5311a3ca6d136c9ull, 0xc5a1999265c0e97eull},
-    {"boosts", 0, 126000, 4134, 0xbe947ebfd8f655d7ull, 0xac3b21f6e96b2b60ull},
-    {"boosts", 1700000000, 135450, 4050, 0x18df8891961dd45bull, 0x4729818718781d59ull},
+    {"plain", 1, 111300, 3581, 0x82125464e63843f7ull, 0x4d61d42fab32e165ull},
+    {"plain", 5489, 50850, 3609, 0x6c0b022ca0b86cf5ull, 0x488cade43aad2928ull},
+    {"plain", 1700000000, 64550, 3392, 0xd4d92454f9716a9full, 0x6830b4a4c3ff1198ull},
+    {"plain", -1, 96650, 3647, 0xe6e2c1c09f7192c7ull, 0xdf4f57c9f59cb2cdull},
+    {"vozevor", 11, 148550, 3884, 0xaad9376de3754a78ull, 0x1434064b981c9434ull},
+    {"rodudezIziru", 11, 195350, 4130, 0x0ddaa19ee75279f6ull, 0xa3b3b4dec9c074dbull},
+    {"zirorOvor", 11, 112450, 3774, 0xe6235b0fe393bda3ull, 0x7d45f43e86dc6a12ull},
+    {"zirorOvor2", 11, 59500, 3374, 0xca7bf313425f9e3eull, 0x17bbed46697505c3ull},
+    {"zirorOvor3", 11, 53650, 3402, 0x2f45a0f3b279c0adull, 0x55978ee9812ff73dull},
+    {"zuvevadod", 7, 79500, 3546, 0x0a371607912059dfull, 0x51470cae4c516f2full},
+    {"dazuzuzAzuri", 7, 105600, 3961, 0x5d0f61aa1c55246eull, 0xe1a92e8d32420e30ull},
+    {"coinTokens", 7, 191600, 3641, 0x770160b5b6a3bcbdull, 0x7bb91649099dd0fcull},
+    {"timeTokens", 7, 216600, 4393, 0x4ba399bfc5ba3014ull, 0x7e81e9ac978e7aa7ull},
+    {"giftTokens", 7, 182250, 3936, 0xf24e90f311a1bab4ull, 0xf5d37b46319b65f5ull},
+    {"colourChanger", 22, 513400, 6535, 0xb5311a3ca6d136c9ull, 0x75c9bdf35f0aa1a3ull},
+    {"boosts", 0, 126000, 4134, 0xbe947ebfd8f655d7ull, 0xea313652f9ffbdd5ull},
+    {"boosts", 1700000000, 135450, 4050, 0x18df8891961dd45bull, 0x9400eb5046879f60ull},
 };
 
 std::string GoldenCaseName(const ::testing::TestParamInfo<GoldenRound>& info) {

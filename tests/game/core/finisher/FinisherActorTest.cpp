@@ -40,6 +40,16 @@ protected:
         actor->Update(step);
     }
     FakeFinisherStep* Current() { return static_cast<FakeFinisherStep*>(actor->GetCurrentStep()); }
+    // Begins the act, has the host start it, and ends each step it makes until the last is done.
+    void PlayEveryStep()
+    {
+        actor->Begin();
+        HostReports(0);
+        for (int guard = 0; guard < 50 && !actor->IsFinished(); ++guard) {
+            Current()->done = true;
+            actor->Update(1.0f);
+        }
+    }
 
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const {
         std::vector<std::string> out;
@@ -112,6 +122,57 @@ TEST_F(FinisherActorTest, RunsEveryStepOfEveryCycleThenShowsTheClosingFrame) {
     EXPECT_EQ(CallsStartingWith("end").size(), 1u);
 }
 
+// The closing frame is the act's last picture: the actor waits for the host to report it shown (a
+// report of 0 meanwhile starts no step), and with no frame or no host to show it the act stops
+// with its last step.
+TEST_F(FinisherActorTest, TheActStopsOnlyOnceItsClosingFrameHasBeenShown)
+{
+    PlayEveryStep();
+    ASSERT_TRUE(actor->IsFinished());
+    EXPECT_EQ(ui.calls.back(), "frame 30-40 end");
+    EXPECT_FALSE(actor->IsStopRequested());
+
+    const int ticks = ui.ticks;
+    HostReports(0);
+    EXPECT_EQ(factory.made, 6) << "no step after the last one";
+    EXPECT_EQ(CallsStartingWith("step ").size(), 6u);
+    EXPECT_EQ(ui.ticks, ticks + 1) << "the host goes on showing the closing";
+    EXPECT_FALSE(actor->IsStopRequested());
+    EXPECT_TRUE(CallsStartingWith("end").empty());
+
+    HostReports(1);
+    EXPECT_TRUE(actor->IsStopRequested());
+    EXPECT_EQ(CallsStartingWith("end").size(), 1u);
+}
+
+TEST_F(FinisherActorTest, WithNothingToShowTheClosingTheActStopsWithItsLastStep)
+{
+    struct Case {
+        const char* name;
+        bool host;
+        bool closingFrame;
+    };
+    for (const Case c : {Case{"no closing frame", true, false}, Case{"no host", false, true}}) {
+        SCOPED_TRACE(c.name);
+        FakeStepFactory local;
+        DestroyActor();
+        config = std::make_unique<FakeFinisherConfig>(1, 1);
+        config->hasExit = c.closingFrame;
+        ui.calls.clear();
+        actor = new FinisherActor(c.host ? &ui : nullptr, engine.get(), config.get(), &local);
+        actor->Begin();
+        HostReports(0);
+        ASSERT_NE(Current(), nullptr);
+        Current()->done = true;
+        actor->Update(1.0f);
+        EXPECT_TRUE(actor->IsFinished());
+        EXPECT_TRUE(actor->IsStopRequested());
+        EXPECT_TRUE(CallsStartingWith("frame 30-40 end").empty());
+        EXPECT_EQ(CallsStartingWith("end").size(), c.host ? 1u : 0u);
+        DestroyActor();
+    }
+}
+
 TEST_F(FinisherActorTest, StepAndCycleCountsDecideHowManyStepsRun) {
     struct Case {
         int steps;
@@ -124,12 +185,7 @@ TEST_F(FinisherActorTest, StepAndCycleCountsDecideHowManyStepsRun) {
         FakeStepFactory local;
         MakeActor(c.steps, c.cycles, &local);
         ui.calls.clear();
-        actor->Begin();
-        HostReports(0);
-        for (int guard = 0; guard < 50 && !actor->IsFinished(); ++guard) {
-            Current()->done = true;
-            actor->Update(1.0f);
-        }
+        PlayEveryStep();
         EXPECT_TRUE(actor->IsFinished());
         EXPECT_EQ(local.made, c.expectedSteps);
         EXPECT_EQ(CallsStartingWith("frame 30-40 end").size(), 1u);

@@ -18,7 +18,7 @@ using Entries = std::vector<std::vector<std::string>>;
 
 ReplayDocument MakeDocument() {
     ReplayDocument document;
-    document.logicVersion = 11;
+    document.logicVersion = 12;
     document.score = 123450;
     document.entries = {
         {"-1", "1700000000", "0"},
@@ -47,7 +47,7 @@ TEST(ReplayDocumentTest, WrittenDocumentReadsBackUnchanged) {
     ReplayDocument read;
     std::string error;
     ASSERT_TRUE(ReplayDocument::Parse(text, read, error)) << error;
-    EXPECT_EQ(read.logicVersion, 11);
+    EXPECT_EQ(read.logicVersion, 12);
     EXPECT_EQ(read.score, 123450);
     EXPECT_EQ(read.entries, original.entries);
 }
@@ -94,7 +94,7 @@ struct DamagedCase {
 };
 
 std::string WithMoves(const std::string& moves) {
-    return R"({"logic_version":11,"score":0,"replay_moves":)" + moves + "}";
+    return R"({"logic_version":12,"score":0,"replay_moves":)" + moves + "}";
 }
 
 TEST(ReplayDocumentTest, RefusesDamagedReplaysWithAClearReason) {

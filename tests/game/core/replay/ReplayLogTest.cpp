@@ -91,7 +91,7 @@ protected:
         return out + "]";
     }
     static std::string Log(const std::vector<std::string>& entries) {
-        std::string out = R"({"logic_version":11,"score":0,"replay_moves":[)";
+        std::string out = R"({"logic_version":12,"score":0,"replay_moves":[)";
         for (size_t i = 0; i < entries.size(); ++i) out += (i > 0 ? "," : "") + entries[i];
         return out + "]}";
     }

@@ -600,7 +600,7 @@ TEST_F(LeaderboardScreensTest, WatchFetchesAReplayWhoseRowHoldsOnlyItsHeader)
         int plays;
         bool apology;
     };
-    const std::string header = R"("replay_asset_dependency":{"logic_version":11,"score":5})";
+    const std::string header = R"("replay_asset_dependency":{"logic_version":12,"score":5})";
     const std::vector<Case> cases = {
         {"{" + header + R"(,"replay_moves":[["-1","17","0"]]})", false, {}, 1, false},
         {"{" + header + "}", true, {"FetchReplay p1"}, 1, false},

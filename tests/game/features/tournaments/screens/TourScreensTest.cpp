@@ -941,7 +941,7 @@ TEST_F(TourScreensTest, AfterATournamentReplayTheNextMainMenuOpensTheLeaderboard
     Tavo::TourReplay replay;
     std::string error;
     replay.header.parsed = true;
-    replay.header.logicVersion = 11;
+    replay.header.logicVersion = 12;
     EXPECT_EQ(feature->PlayReplay(replay, KruspCore::KruspLogic::GetInstance(), error), Tavo::TourReplay::kNoMoves);
     EXPECT_EQ(gameState, 6);
 
