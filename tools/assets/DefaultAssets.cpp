@@ -2102,6 +2102,7 @@ const std::vector<ContentItem>& DefaultContentItems()
         {kConfiguredRareGem,
          ConfiguredRareGemConfigText(kConfiguredRareGem, "Blue flame gems fall all round long.", true), true},
         {kDefaultFinisherAsset, DefaultFinisherContentText(), false},
+        {kSecondFinisherAsset, DefaultFinisherContentText(), false},
         {kConfiguredRareGemCharacterAsset, DefaultFinisherContentText(), false},
         // Its art is a star gem on a square of a colour no shipped picture has, so that a
         // screenshot tells it apart.

@@ -26,6 +26,10 @@ constexpr const char* kConfiguredRareGemCharacter = "character-duzoria";
 constexpr const char* kDefaultFinisherAsset = "finisher_default";
 // The local server's default finisher's id, which names its picture on the results card.
 constexpr const char* kDefaultFinisherId = "finisher-default";
+// A second finisher's content shipped beside it, for a round that offers two finishers at once:
+// each offer is then its finisher's own panel (the default's in the window's upper half, this
+// one's in its lower half).
+constexpr const char* kSecondFinisherAsset = "finisher_ember";
 constexpr const char* kConfiguredRareGemCharacterAsset = "character_duzoria";
 // A finisher the local game server serves as downloadable content: the bundle names its groups,
 // their files are only on the server. The picture of its art group (a gem on a square of a

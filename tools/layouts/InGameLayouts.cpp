@@ -596,35 +596,57 @@ Layout BoostSlot()
     return layout;
 }
 
+// Where an offer panel's parts stand (design points, y up from the panel's bottom): its height,
+// the countdown's row and height, the finisher's name, the extra time, the finisher's own text, the free or
+// paid block and the buttons' row, with their sizes.
+struct OfferPanel {
+    double height, timerY, timerHeight, nameY, timeY, timeSize, textY, textSize, blockY, blockHeight, freeSize,
+        priceSize, buttonY, useHeight, closeHeight;
+};
+// The shared owl panel, the one offer of a round, fills the window's middle (the program centres
+// it). A finisher's own panel, for a round that offers several at once, is lower, so that two fit
+// the window one above the other.
+constexpr OfferPanel kSharedOfferPanel{520, 470, 60, 0, 380, 56, 300, 26, 200, 60, 40, 36, 80, 80, 70};
+constexpr OfferPanel kOwnOfferPanel{420, 385, 50, 325, 270, 50, 220, 24, 160, 56, 38, 34, 60, 76, 66};
+
 // The finisher's offer: anchors that place and size the offer's three animations, the container
 // with the extra time and the price (free, or a currency or store price), the finisher's own text
-// and the two buttons whose names are the messages they send.
-// The offer panel: the shared owl panel, or with `title` a finisher's own, headed by its name.
-Layout FinisherOfferPopup(const std::string& file, const std::string& rootName, const std::string& title)
+// and the two buttons whose names are the messages they send. With `title` a finisher's own
+// panel, headed by its name and placed by its layout at `bottom` (the window's points from its
+// lower edge).
+Layout FinisherOfferPopup(const std::string& file, const std::string& rootName, const std::string& title,
+                          const OfferPanel& panel, double bottom = 0)
 {
     Layout layout{file, Screen("Layout", rootName, "FinisherPopupWidget"), 0, {}, {}};
     LayoutNode& root = layout.root;
-    root.Set("size", Numbers{640, 520});
-    root.Add(Area("BG_Anim", 320, 260, 640, 520));
-    root.Add(Area("Timer_Anim", 320, 470, 200, 60));
-    root.Add(Area("Timer_Overlap_Anim", 320, 470, 200, 60));
-    LayoutNode container = Area("UI_Container", 320, 260, 600, 480);
-    container.Add(TintedImage("Panel_Offer_BG", 300, 240, 600, 480, kHudBar));
-    container.Add(Label("Text_Time", "+10", 300, 380, 56));
-    container.Add(Label("Text_Rozazi", "", 300, 300, 26));
-    LayoutNode free = Area("Free_Block", 300, 200, 300, 60);
-    free.Add(Label("Text_Free", "Free", 150, 30, 40));
+    const double h = panel.height;
+    root.Set("size", Numbers{640, h});
+    if (!title.empty())
+        root.Set("position", Numbers{0, bottom});
+    root.Add(Area("BG_Anim", 320, h / 2, 640, h));
+    root.Add(Area("Timer_Anim", 320, panel.timerY, 200, panel.timerHeight));
+    root.Add(Area("Timer_Overlap_Anim", 320, panel.timerY, 200, panel.timerHeight));
+    LayoutNode container = Area("UI_Container", 320, h / 2, 600, h - 40);
+    container.Add(TintedImage("Panel_Offer_BG", 300, h / 2 - 20, 600, h - 40, kHudBar));
+    if (!title.empty())
+        container.Add(Label("Text_FinisherName", title, 300, panel.nameY, 34));
+    container.Add(Label("Text_Time", "+10", 300, panel.timeY, panel.timeSize));
+    container.Add(Label("Text_Rozazi", "", 300, panel.textY, panel.textSize));
+    const double middle = panel.blockHeight / 2;
+    LayoutNode free = Area("Free_Block", 300, panel.blockY, 300, panel.blockHeight);
+    free.Add(Label("Text_Free", "Free", 150, middle, panel.freeSize));
     container.Add(std::move(free));
-    LayoutNode paid = Area("Paid_Block", 300, 200, 300, 60);
-    paid.Add(FrameImage("Coin", 60, 30, 44, 44, kCoinIconFrame));
-    paid.Add(TintedImage("Shard", 60, 30, 44, 44, Numbers{150, 110, 230}).Set("visible", false));
-    paid.Add(Label("Coin_Price", "0", 180, 30, 36));
-    paid.Add(Label("Dollar_Price", "", 150, 30, 36).Set("visible", false));
-    paid.Add(ButtonNode("btn_addcoins", "Text_AddCoins", "+", 270, 30, 44, 44, Numbers{70, 140, 70}, 30));
+    LayoutNode paid = Area("Paid_Block", 300, panel.blockY, 300, panel.blockHeight);
+    paid.Add(FrameImage("Coin", 60, middle, 44, 44, kCoinIconFrame));
+    paid.Add(TintedImage("Shard", 60, middle, 44, 44, Numbers{150, 110, 230}).Set("visible", false));
+    paid.Add(Label("Coin_Price", "0", 180, middle, panel.priceSize));
+    paid.Add(Label("Dollar_Price", "", 150, middle, panel.priceSize).Set("visible", false));
+    paid.Add(ButtonNode("btn_addcoins", "Text_AddCoins", "+", 270, middle, 44, 44, Numbers{70, 140, 70}, 30));
     container.Add(std::move(paid));
-    if (!title.empty()) container.Add(Label("Text_FinisherName", title, 300, 440, 34));
-    container.Add(ButtonNode("FINISHER_POPUP_USE", "Text_Use", "Use", 200, 80, 220, 80, Numbers{70, 140, 70}));
-    container.Add(ButtonNode("FINISHER_POPUP_CLOSE", "Text_Close", "No thanks", 440, 80, 200, 70, Numbers{110, 60, 60}));
+    container.Add(ButtonNode("FINISHER_POPUP_USE", "Text_Use", "Use", 200, panel.buttonY, 220, panel.useHeight,
+                             Numbers{70, 140, 70}));
+    container.Add(ButtonNode("FINISHER_POPUP_CLOSE", "Text_Close", "No thanks", 440, panel.buttonY, 200,
+                             panel.closeHeight, Numbers{110, 60, 60}));
     root.Add(std::move(container));
     return layout;
 }
@@ -650,7 +672,7 @@ std::vector<Layout> InGameLayouts()
         GameView(),
         BoostConsole(),
         BoostSlot(),
-        FinisherOfferPopup("Scene_Game/Layer_FinisherPopup.csb", "Owl_Popup", ""),
+        FinisherOfferPopup("Scene_Game/Layer_FinisherPopup.csb", "Owl_Popup", "", kSharedOfferPanel),
         MultiplierCounter(),
         TimelineLayout("Scene_Game/Layer_Replay.csb", "Layer_Replay", {"animation_Play", "animation_Pause"}),
         ZidozOziTarget(),
@@ -667,12 +689,19 @@ std::vector<Layout> InGameLayouts()
         CoinAnim(),
         CurrencyTrailEffect(),
     };
-    // Each finisher the local game server offers has its own panel, used once more than one is
-    // configured ("<art name>_Popup_New").
-    const std::pair<const char*, const char*> finishers[] = {{"finisher_default", "Gem Blaster"}};
-    for (const auto& [art, title] : finishers) {
-        const std::string name = std::string(art) + "_Popup_New";
-        layouts.push_back(FinisherOfferPopup("Scene_Game/Layer_" + name + ".csb", name, title));
+    // Each finisher whose content the program ships has its own panel ("<content name>_Popup_New"),
+    // used when a round offers more than one: the default's in the window's upper half (its top
+    // 60 points below the window's), the second's in its lower half (40 points above its bottom).
+    struct OwnPanel {
+        const char* content;
+        const char* title;
+        double bottom;
+    };
+    const OwnPanel finishers[] = {{"finisher_default", "Gem Blaster", 480}, {"finisher_ember", "Ember Burst", 40}};
+    for (const OwnPanel& panel : finishers) {
+        const std::string name = std::string(panel.content) + "_Popup_New";
+        layouts.push_back(
+            FinisherOfferPopup("Scene_Game/Layer_" + name + ".csb", name, panel.title, kOwnOfferPanel, panel.bottom));
     }
     return layouts;
 }

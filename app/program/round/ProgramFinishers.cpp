@@ -166,14 +166,15 @@ ProgramFinishers::ProgramFinishers() : mStore(std::make_unique<ProgramFinisherSt
     FinisherWidget::PopupMakerHook() = [this](FinisherUIInterface& ui, std::unique_ptr<FinisherPopupWidget>& popup) {
         popup = MakeOffer(ui);
     };
-    tracker.SetPopupPresenter(
-        FinisherOfferPresenter([this](std::unique_ptr<FinisherPopupWidget> popup) { mPopup = std::move(popup); }));
+    tracker.SetPopupPresenter(FinisherOfferPresenter(
+        [this](std::unique_ptr<FinisherPopupWidget> popup) { mOffers.push_back(std::move(popup)); }));
 }
 
 // At exit the round's screen has closed any offer; one still here decides nothing more.
 ProgramFinishers::~ProgramFinishers() {
     FinisherWidget::PopupMakerHook() = nullptr;
-    if (mPopup) mPopup->SetDecisionCallback(nullptr);
+    for (const auto& popup : mOffers)
+        popup->SetDecisionCallback(nullptr);
 }
 
 void ProgramFinishers::SetDecisionSources(Finisher::DecisionSources sources) {
@@ -230,7 +231,7 @@ CharacterManager& ProgramFinishers::GetCharacters() {
 
 void ProgramFinishers::LoadFinisherConfig(const StructuredData& document, int kind) {
     FinisherTracker& tracker = GetTracker();
-    if (tracker.GetRun() != nullptr && tracker.GetRun()->IsRunning()) {
+    if (tracker.IsFinisherRunning()) {
         ConnectionLog::LogInfo(__LINE__, "Round", "finisher configuration kept: a finisher is running");
         return;
     }
@@ -273,7 +274,7 @@ std::string ProgramFinishers::GetContentGroupOf(const std::string& id) {
 }
 
 void ProgramFinishers::OnBoardCreated(GameBoard& board) {
-    ClosePopup();
+    ClosePopups();
     mBoard = &board;
     // The resources may have opened after the last configuration arrived.
     RefreshContentRecords();
@@ -324,16 +325,26 @@ void ProgramFinishers::OnBoardCreated(GameBoard& board) {
 }
 
 const FinisherPopupWidget* ProgramFinishers::GetShownOffer() const {
-    return mPopup != nullptr && !mPopup->IsFinished() ? mPopup.get() : nullptr;
+    for (const auto& popup : mOffers)
+        if (!popup->IsFinished())
+            return popup.get();
+    return nullptr;
 }
 
 void ProgramFinishers::OnRoundClosed() {
-    ClosePopup();
+    ClosePopups();
     mBoard = nullptr;
 }
 
 std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInterface& ui) {
-    ClosePopup();
+    // The round's offers, and where this one stands among them; an interface the tracker does not
+    // hold offers alone.
+    FinisherTracker::OfferPlace place = GetTracker().GetOfferPlace(ui);
+    if (place.count == 0)
+        place = {true, 1};
+    // The first offer of a round: whatever is still up belongs to an earlier one.
+    if (place.primary)
+        ClosePopups();
     const std::shared_ptr<const FinisherDescriptor> descriptor = ui.ShareDescriptor();
     if (descriptor == nullptr) return nullptr;
     FinisherOfferServices services;
@@ -408,7 +419,8 @@ std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInter
     // (the program's own clips play them); a marker the content leaves out keeps the clips' own.
     FinisherPopupContent content = MakeFinisherDefaultPopupContent(descriptor->label);
     const std::string asset = descriptor->ArtAsset();
-    if (const ContentRecord* record = mContentRecords ? mContentRecords->Find(asset) : nullptr) {
+    const ContentRecord* record = mContentRecords ? mContentRecords->Find(asset) : nullptr;
+    if (record != nullptr) {
         if (record->mIntroEnd >= 0)
             content.introEnd = record->mIntroEnd;
         if (record->mIdleEnd > content.introEnd)
@@ -417,30 +429,35 @@ std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInter
         for (const auto& [frame, soundId] : record->mPopupSounds)
             content.sounds.push_back({frame, soundId});
     }
-    auto popup = std::make_unique<FinisherPopupWidget>(descriptor, std::move(content), std::move(services), true,
-                                                       credited, mStore.get(), std::move(orphanRewarded));
-    // With more than one finisher configured each offer has its own panel, named for its art.
-    popup->ChooseLayout(GetTracker().GetConfig(FinisherConfig::kFinisherChannel).GetDescriptors().size(),
-                        descriptor->assetId);
+    // The primary offer is the modal popup the application counts, which dims the round; the
+    // others lie beside it.
+    auto popup =
+        std::make_unique<FinisherPopupWidget>(descriptor, std::move(content), std::move(services), place.primary,
+                                              credited, mStore.get(), std::move(orphanRewarded));
+    // With more than one finisher offered each offer has its own panel, named for its content.
+    popup->ChooseLayout(place.count, record != nullptr ? record->GetName() : asset);
+    const bool ownPanel = popup->GetLayoutName() != FinisherPopupWidget::kOwlLayoutName;
     cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
     bool laidOut = scene != nullptr && popup->LoadLayout(FinisherPopupWidget::LayoutFileFor(popup->GetLayoutName()));
+    const bool placedByLayout = laidOut && ownPanel;
     if (scene != nullptr && !laidOut) {
         ConnectionLog::LogInfo(__LINE__, "Round", "finisher offer: no layout " + popup->GetLayoutName() +
                                                       ", the shared panel instead");
         laidOut = popup->LoadLayout();
     }
     if (laidOut) {
-        // The panel lies in the middle of the window, above everything of the round.
+        // The shared panel lies in the middle of the window, a finisher's own where its layout
+        // places it (several offers side by side); either above everything of the round.
         cocos2d::Node* root = popup->GetNodes().root;
-        const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
-        const cocos2d::Size panel = root->getContentSize();
-        root->setPosition(cocos2d::Vec2((window.width - panel.width) / 2, (window.height - panel.height) / 2));
+        if (!placedByLayout) {
+            const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
+            const cocos2d::Size panel = root->getContentSize();
+            root->setPosition(cocos2d::Vec2((window.width - panel.width) / 2, (window.height - panel.height) / 2));
+        }
         root->setRenderPass(kPopupRenderPass);
         scene->addChild(root, 1000);
-        mPopupTop = static_cast<int>((window.height - panel.height) / 2);
     } else {
         ConnectionLog::LogInfo(__LINE__, "Round", "finisher offer: no panel layout");
-        mPopupTop = 0;
     }
     popup->Resize(0, 0, static_cast<int>(cocos2d::Director::getInstance()->getWinSize().width),
                   static_cast<int>(cocos2d::Director::getInstance()->getWinSize().height));
@@ -450,13 +467,24 @@ std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInter
     return popup;
 }
 
-void ProgramFinishers::ClosePopup() {
-    if (!mPopup) return;
+void ProgramFinishers::CloseOffer(FinisherPopupWidget& popup)
+{
     // The layout goes before the popup releases it; a popup still deciding is declined.
-    if (!mPopup->IsFinished()) mPopup->Close(false);
-    mPopup->Dismiss();
-    if (cocos2d::Node* root = mPopup->GetNodes().root) root->removeFromParent();
-    mPopup.reset();
+    if (!popup.IsFinished())
+        popup.Close(false);
+    popup.Dismiss();
+    if (cocos2d::Node* root = popup.GetNodes().root)
+        root->removeFromParent();
+}
+
+void ProgramFinishers::ClosePopups()
+{
+    // Each offer's close declines the others still up (the popups hear of it), so every offer is
+    // closed before any goes.
+    std::vector<std::unique_ptr<FinisherPopupWidget>> offers = std::move(mOffers);
+    mOffers.clear();
+    for (const auto& popup : offers)
+        CloseOffer(*popup);
 }
 
 void ProgramFinishers::Update() {
@@ -470,29 +498,60 @@ void ProgramFinishers::Update() {
                                    (clockRuns ? " (while the clock runs)" : std::string()));
     }
     mCharacterActed = characterActs;
-    if (!mPopup) return;
-    // A popup the offer opened (out of currency, the store) lies over it and takes the touches:
-    // the offer's buttons come back when it has gone.
-    if (cocos2d::Node* root = mPopup->GetNodes().root) {
-        CocosSceneManager* scenes = CocosSceneManager::GetInstance();
-        root->setVisible(scenes == nullptr || !scenes->HasPopup());
+    if (mOffers.empty())
+        return;
+    // A popup an offer opened (out of currency, the store) lies over the offers and takes the
+    // touches: their buttons come back when it has gone.
+    CocosSceneManager* scenes = CocosSceneManager::GetInstance();
+    const bool covered = scenes != nullptr && scenes->HasPopup();
+    // One offer's step may close the others (a take declines them), which stay until their own
+    // outros have played.
+    for (size_t index = 0; index < mOffers.size(); ++index) {
+        FinisherPopupWidget& popup = *mOffers[index];
+        if (cocos2d::Node* root = popup.GetNodes().root)
+            root->setVisible(!covered);
+        popup.Update();
     }
-    mPopup->Update();
-    if (mPopup->IsFinished()) ClosePopup();
+    for (auto it = mOffers.begin(); it != mOffers.end();) {
+        if (!(*it)->IsFinished()) {
+            ++it;
+            continue;
+        }
+        CloseOffer(**it);
+        it = mOffers.erase(it);
+    }
 }
 
 void ProgramFinishers::DrawPopup(Graphics* g, const Rect& hidden)
 {
-    if (!mPopup || g == nullptr) return;
-    // The strip above the panel is dimmed as the popup dims the rest.
-    g->PushState();
-    g->SetColor(Color(0, 0, 0, static_cast<int>(FinisherPopupWidget::kDimFactor * 255)));
-    FinisherPopupWidget::FillAround(g, Rect(0, 0, mPopup->mWidth, mPopupTop), hidden);
-    g->Translate(0, mPopupTop);
-    mPopup->SetDimHole(Rect(hidden.mX, hidden.mY - mPopupTop, hidden.mWidth, hidden.mHeight));
-    mPopup->Draw(g);
-    mPopup->SetDimHole(Rect());
-    g->PopState();
+    if (mOffers.empty() || g == nullptr)
+        return;
+    // The primary offer dims the round first; the others' animations lie over that.
+    std::vector<FinisherPopupWidget*> order;
+    for (const auto& popup : mOffers)
+        if (popup->IsPrimary())
+            order.push_back(popup.get());
+    for (const auto& popup : mOffers)
+        if (!popup->IsPrimary())
+            order.push_back(popup.get());
+    const int windowHeight = static_cast<int>(cocos2d::Director::getInstance()->getWinSize().height);
+    for (FinisherPopupWidget* popup : order) {
+        // Where its panel lies: its top in window pixels (the engine's y runs up).
+        int top = 0;
+        if (const cocos2d::Node* root = popup->GetNodes().root)
+            top = windowHeight - static_cast<int>(root->getPositionY() + root->getContentSize().height);
+        g->PushState();
+        if (popup->IsPrimary()) {
+            // The strip above the panel is dimmed as the popup dims the rest.
+            g->SetColor(Color(0, 0, 0, static_cast<int>(FinisherPopupWidget::kDimFactor * 255)));
+            FinisherPopupWidget::FillAround(g, Rect(0, 0, popup->mWidth, top), hidden);
+        }
+        g->Translate(0, top);
+        popup->SetDimHole(Rect(hidden.mX, hidden.mY - top, hidden.mWidth, hidden.mHeight));
+        popup->Draw(g);
+        popup->SetDimHole(Rect());
+        g->PopState();
+    }
 }
 
 }  // namespace Tavo

@@ -90,18 +90,20 @@ public:
     CharacterManager& GetCharacters();
     // A new round's board: where the finishers draw.
     void OnBoardCreated(GameBoard& board);
-    // The round's screen is going: an offer still up goes with it, declined.
+    // The round's screen is going: the offers still up go with it, declined.
     void OnRoundClosed();
-    // Once a board step: the offer popup's own step, and its end.
+    // Once a board step: the offer popups' own steps, and their ends.
     void Update();
 
-    // The offer popup over the round (its window pixels are the design's), drawn after the board;
-    // its panel and buttons are an engine layer drawn after the round by DrawPopupPanel.
-    bool IsPopupShown() const { return mPopup != nullptr; }
-    // The offer the player has not answered yet (null when none is up).
+    // The offer popups over the round (their window pixels are the design's), one per offered
+    // finisher, drawn after the board; their panels and buttons are an engine layer drawn after
+    // the round. A single offer's shared panel lies in the middle of the window; with several,
+    // each finisher's own panel lies where its layout places it.
+    bool IsPopupShown() const { return !mOffers.empty(); }
+    // The first offer the player has not answered yet (null when none is up).
     const FinisherPopupWidget* GetShownOffer() const;
-    // `hidden`: the screen's pixels something opaque drawn after the offer paints over (empty
-    // for none), which its dimming leaves out.
+    // `hidden`: the screen's pixels something opaque drawn after the offers paints over (empty
+    // for none), which the primary offer's dimming leaves out.
     void DrawPopup(Graphics* g, const Rect& hidden = Rect());
     // The engine's pass that holds the popup's panel.
     static constexpr int kPopupRenderPass = 2;
@@ -109,7 +111,8 @@ public:
 private:
     ProgramFinishers();
     std::unique_ptr<FinisherPopupWidget> MakeOffer(FinisherUIInterface& ui);
-    void ClosePopup();
+    void ClosePopups();
+    static void CloseOffer(FinisherPopupWidget& popup);
 
     void RefreshContentRecords();
 
@@ -120,11 +123,10 @@ private:
     bool mBoostsUsed = false;
     std::string mRoundFinisher;
     std::unique_ptr<IFinisherStore> mStore;
-    std::unique_ptr<FinisherPopupWidget> mPopup;
+    // The round's offers, in the order they were shown (the primary one first).
+    std::vector<std::unique_ptr<FinisherPopupWidget>> mOffers;
     // The round's board while its screen is up (not owned): the offer darkens and releases it.
     GameBoard* mBoard = nullptr;
-    // Where the popup's panel lies: its top in window pixels.
-    int mPopupTop = 0;
     // Whether the gem character's act ran at the last step (its start is logged).
     bool mCharacterActed = false;
     // Finishers bought in the store whose reward arrived after their offer had gone, by id: each

@@ -357,6 +357,7 @@ void GameBoard::NewGame(bool repeat) {
     mRoundCredited = false;
     mReplayInfo.clear();
     mReplayInfoSet = false;
+    mReplayAnswerDue = false;
     FinisherSessionRecord::Reset();
     mPaused = false;
     mDiagSum = 0.0;
@@ -420,6 +421,10 @@ void GameBoard::UpdateGame() {
     RetargetScoreCounter();
 
     // 2-3: the finisher hand-over.
+    if (mReplayAnswerDue) {
+        mReplayAnswerDue = false;
+        mLogic.RecordRozazi(mReplayInfo, mReplayInfoSet);
+    }
     if (mFinisherDue && mCharacter->IsIdle() && !mFinisherNotified && mLogic.GetPendingSwaps().empty() &&
         !mLogic.HasBlockingEvents()) {
         NotifyFinisherTracker(0);

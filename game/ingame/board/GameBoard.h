@@ -715,6 +715,9 @@ private:
     HintView mHintView;
     std::string mReplayInfo;
     bool mReplayInfoSet = false;
+    // A replayed answer to another offer of a round whose finishers already run: answered at the
+    // next step.
+    bool mReplayAnswerDue = false;
     KruspCore::KruspRandom mRandom;
     bool mPaused = true;
     bool mHandedOver = false;

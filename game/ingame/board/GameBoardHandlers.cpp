@@ -547,6 +547,13 @@ bool GameBoard::IsBusy() {
 // ---- Replays -----------------------------------------------------------------------------------
 
 void GameBoard::OnReplayRozazi(const std::string& name, bool accepted) {
+    // A round that offered several finishers recorded one answer an offer, the taken one's first;
+    // the replay plays that offer again, and the others' declines, recorded after it, pass: the
+    // board answers them at its next step (the replay waits for the answer from now on).
+    if (mFinishers->HasFinisherForRound()) {
+        mReplayAnswerDue = true;
+        return;
+    }
     mReplayInfo = name;
     mReplayInfoSet = accepted;
     mFinisherNotified = false;

@@ -118,9 +118,10 @@ void FinisherPopupLayout::RegisterReader()
     RegisterScreenReader<FinisherPopupLayout>("FinisherPopupWidget");
 }
 
-std::string FinisherPopupWidget::LayoutNameFor(size_t descriptorCount, const std::string& contentName)
+std::string FinisherPopupWidget::LayoutNameFor(size_t offerCount, const std::string& contentName)
 {
-    if (descriptorCount < 2 || contentName.empty()) return kOwlLayoutName;
+    if (offerCount < 2 || contentName.empty())
+        return kOwlLayoutName;
     return ".finisher." + contentName + "_Popup_New";
 }
 

@@ -140,9 +140,9 @@ public:
     // The generated layout of the shared offer panel (the scene ".finisher.Owl_Popup").
     static constexpr const char* kOwlLayoutFile = "Scene_Game/Layer_FinisherPopup.csb";
     static constexpr const char* kOwlLayoutName = ".finisher.Owl_Popup";
-    // The scene an offer builds: the shared owl panel while the configuration holds fewer than two
+    // The scene an offer builds: the shared owl panel while the round offers fewer than two
     // finishers, else the finisher's own ".finisher.<content name>_Popup_New".
-    static std::string LayoutNameFor(size_t descriptorCount, const std::string& contentName);
+    static std::string LayoutNameFor(size_t offerCount, const std::string& contentName);
     // The generated file of a layout name: the owl panel's, or "Scene_Game/Layer_<name>.csb".
     static std::string LayoutFileFor(const std::string& layoutName);
 
@@ -200,11 +200,13 @@ public:
     const std::string& GetPriceText() const { return mPriceText; }
     // The layout the popup builds: the shared owl layout for a single finisher, else its own.
     const std::string& GetLayoutName() const { return mLayoutName; }
-    void ChooseLayout(size_t descriptorCount, const std::string& contentName)
+    void ChooseLayout(size_t offerCount, const std::string& contentName)
     {
-        mLayoutName = LayoutNameFor(descriptorCount, contentName);
+        mLayoutName = LayoutNameFor(offerCount, contentName);
     }
     bool IsModalShown() const { return mModalShown; }
+    // The round's first offer: the modal popup that dims the round (the others lie beside it).
+    bool IsPrimary() const { return mPrimary; }
     // The finisher on offer, with its price.
     const FinisherDescriptor* GetDescriptor() const { return mDescriptor.get(); }
     int32_t GetTicksInWaiting() const { return mWaitingTicks; }

@@ -23,10 +23,8 @@ FinisherTracker::~FinisherTracker() { ClearFinishers(false); }
 bool FinisherTracker::LoadConfig(const std::string& json, int32_t channel) {
     // A running finisher keeps its own descriptor; the channel is still read only between its
     // runs, so the round's offer and act follow one configuration.
-    for (const Entry& entry : mEntries) {
-        if (entry.run != nullptr && entry.run->IsRunning()) return false;
-    }
-    if (IsCharacterRunActive()) return false;
+    if (IsFinisherRunning() || IsCharacterRunActive())
+        return false;
     return GetConfig(channel).ParseText(json, channel);
 }
 
@@ -53,10 +51,10 @@ void FinisherTracker::StartFinishers(int32_t introValue, bool showAll, bool repl
     } else if (GetFinisherThrottle()) {
         const int64_t now = mNow ? mNow() : static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
                                                     std::chrono::system_clock::now().time_since_epoch()).count());
+        // Every finisher that passes is offered, each with its own offer; taking one closes the
+        // others' offers declined.
         ids = showAll ? mFinishers.GetDownloadedFinisherIds(mDownloaded)
                       : mFinishers.GetAvailableFinisherIds(now, mEngine.IsDailyChallengeConfig(), mDownloaded, mDecide);
-        // Only one finisher is offered at a time unless the tournament shows them all.
-        if (!showAll && ids.size() > 1) ids.resize(1);
     }
     if (ids.empty()) {
         mMarkedDone = true;
@@ -210,6 +208,27 @@ void FinisherTracker::ClearFinishers(bool unloadContent) {
     mReplay = false;
     if (unloadContent)
         mUnloadContent();
+}
+
+FinisherTracker::OfferPlace FinisherTracker::GetOfferPlace(const FinisherUIInterface& ui) const
+{
+    OfferPlace place;
+    for (size_t index = 0; index < mEntries.size(); ++index) {
+        if (mEntries[index].ui.get() != &ui)
+            continue;
+        place.primary = index == 0;
+        place.count = mEntries.size();
+    }
+    return place;
+}
+
+bool FinisherTracker::IsFinisherRunning() const
+{
+    for (const Entry& entry : mEntries) {
+        if (entry.run != nullptr && entry.run->IsRunning())
+            return true;
+    }
+    return false;
 }
 
 bool FinisherTracker::IsDone() const {

@@ -4,6 +4,7 @@
 // the choice of the finisher to offer when the clock reaches the trigger time, the run it starts in
 // the rules engine, and the round's offer record that the reports read.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -144,6 +145,17 @@ public:
         return index < mEntries.size() ? mEntries[index].ui.get() : nullptr;
     }
     int32_t GetRunsStarted() const { return mRunsStarted; }
+    // Where an offered finisher's interface stands among the round's offers: the first one's offer
+    // is the primary one (the modal popup that dims the round), and the number of offers chooses
+    // their panels (the shared one for a single offer, each finisher's own for several). An
+    // interface the tracker does not hold stands nowhere (count 0).
+    struct OfferPlace {
+        bool primary = false;
+        size_t count = 0;
+    };
+    OfferPlace GetOfferPlace(const FinisherUIInterface& ui) const;
+    // Whether any offered finisher's run is running (its offer up or its act on the board).
+    bool IsFinisherRunning() const;
 
 private:
     // One offered finisher of channel 0.

@@ -132,7 +132,9 @@ void FinisherUIInterface::AnswerPopup(bool accepted) {
     if (!mPopupUp || mPopup == nullptr) return;
     mPopupUp = false;
     IFinisherPopupHandler* handler = mPopup;
-    FinisherSessionRecord::Get().taken = accepted;
+    // Only a take marks the round's record: the other offers of the round close declined after it.
+    if (accepted)
+        FinisherSessionRecord::Get().taken = true;
     if (mAnswer) mAnswer(accepted);
     if (accepted) {
         handler->OnPopupAccepted();

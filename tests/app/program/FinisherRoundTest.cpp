@@ -404,10 +404,10 @@ TEST_F(FinisherRoundTest, UnderTheOffersPanelAndThePopupOverItTheRoundIsLeftOutW
     }
 }
 
-// With two finishers configured the offer is the offered finisher's own panel, headed by its
-// name; it opens as a popup the application counts (its open sound after the round's start, its
-// close sound after No thanks).
-TEST_F(FinisherRoundTest, WithTwoFinishersConfiguredTheOfferIsItsOwnPanelOpenedAndClosedAsAPopup)
+// With two finishers configured and one of them offered, the offer is the shared panel (a
+// finisher's own panel is for a round that offers several); it opens as a popup the application
+// counts (its open sound after the round's start, its close sound after No thanks).
+TEST_F(FinisherRoundTest, WithTwoFinishersConfiguredAndOneOfferedTheOfferIsTheSharedPanelOpenedAndClosedAsAPopup)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     SetFinisherCoinPrice(200);
@@ -424,11 +424,10 @@ TEST_F(FinisherRoundTest, WithTwoFinishersConfiguredTheOfferIsItsOwnPanelOpenedA
     ASSERT_EQ(RunProgram(script, SoundArguments()), "");
 
     const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(At("offer.txt"));
-    EXPECT_EQ(TavoProgramTest::FirstText(offer, "Text_FinisherName"), "Gem Blaster");
+    EXPECT_EQ(TavoProgramTest::FirstText(offer, "Text_FinisherName"), "<none>") << "the shared panel has no name";
     EXPECT_EQ(TavoProgramTest::FirstText(offer, "Coin_Price"), "200");
     const std::string log = Log();
-    EXPECT_NE(log.find("finisher offer shown: finisher-default for 200 in .finisher.finisher_default_Popup_New"),
-              std::string::npos)
+    EXPECT_NE(log.find("finisher offer shown: finisher-default for 200 in .finisher.Owl_Popup"), std::string::npos)
         << log;
     EXPECT_NE(log.find("finisher offered: finisher-default, passed on"), std::string::npos);
     EXPECT_EQ(log.find("finisher-second"), std::string::npos) << "its score threshold is out of reach";
@@ -461,8 +460,84 @@ TEST_F(FinisherRoundTest, WithTwoFinishersConfiguredTheOfferIsItsOwnPanelOpenedA
     EXPECT_EQ(last["isFinisherEnabled"].asString(), "1");
 }
 
+// A round that offers two finishers shows both offers at once, each its finisher's own panel
+// (the default's, free, in the window's upper half; a second one's, for 150 coins, in its lower
+// half), and the first is the popup that dims the round. Use on either panel takes that finisher;
+// the other offer closes declined with it, both panels go, and only the taken one is paid for.
+struct TwoOffersCase {
+    const char* what;
+    const char* use;  // the tap on the chosen panel's Use
+    const char* taken;
+    const char* passed;
+    int price;
+};
+
+class TwoOffersTest : public FinisherRoundTest, public ::testing::WithParamInterface<TwoOffersCase> {};
+
+// The panels' Use buttons (220 wide, 76 high) stand centred at x 220, at y 400 and 840.
+INSTANTIATE_TEST_SUITE_P(
+    FinisherRoundTest, TwoOffersTest,
+    ::testing::Values(TwoOffersCase{"UpperPrimaryOffer", "tap 220 400\n", "finisher-default", "finisher-ember", 0},
+                      TwoOffersCase{"LowerOffer", "tap 220 840\n", "finisher-ember", "finisher-default", 150}),
+    [](const ::testing::TestParamInfo<TwoOffersCase>& info) { return std::string(info.param.what); });
+
+TEST_P(TwoOffersTest, TwoOfferedFinishersShowTwoPanelsAndTakingOneClosesTheOtherDeclined)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const TwoOffersCase& c = GetParam();
+    EditFinishers([](Json::Value& value) {
+        Json::Value second = value["configs"][0];
+        second["id"] = "finisher-ember";
+        second["assetId"] = Tavo::DefaultAssets::kSecondFinisherAsset;
+        second["label"] = "Ember Burst";
+        second["cost"]["value"] = 150;
+        value["configs"].append(second);
+    });
+    const std::string script = TavoProgramTest::kClosePromotion + kToRound + "wait FinisherPopup\nframes 30\ntexts " +
+                               At("offer.txt") + "\nshot " + At("offer.png") + "\n" + c.use + "wait GameUI\ntexts " +
+                               At("after.txt") + "\nshot " + At("after.png") + "\nwait GameEnd\nframes 200\ntexts " +
+                               At("results.txt") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+
+    // Both panels, each headed by its finisher's name and showing its price.
+    const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(At("offer.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(offer, "Text_FinisherName", "Gem Blaster"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(offer, "Text_FinisherName", "Ember Burst"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(offer, "Text_Free", "Free"));
+    EXPECT_EQ(TavoProgramTest::FirstText(offer, "Coin_Price"), "150");
+    const std::string log = Log();
+    const std::string upper = LastLogLine("finisher offer shown: finisher-default ");
+    EXPECT_NE(upper.find(" in .finisher.finisher_default_Popup_New"), std::string::npos) << log;
+    EXPECT_EQ(LastLogLine("finisher offer shown: finisher-ember "),
+              "finisher offer shown: finisher-ember for 150 in .finisher.finisher_ember_Popup_New");
+    // The two green Use buttons where the script taps them, on their panels, over the dimmed
+    // round; once one is used, neither panel is left.
+    TavoProgramTest::Screenshot shown, after;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("offer.png"), shown));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("after.png"), after));
+    for (const int y : {400, 840}) {
+        EXPECT_TRUE(TavoProgramTest::NearColour(shown.At(160, y), 0x468C46, 16))
+            << y << " " << std::hex << shown.At(160, y);
+        EXPECT_TRUE(TavoProgramTest::NearColour(shown.At(600, y - 300), 0x1C2246, 4))
+            << y << " " << std::hex << shown.At(600, y - 300);
+        EXPECT_FALSE(TavoProgramTest::NearColour(after.At(160, y), 0x468C46, 16)) << y;
+        EXPECT_FALSE(TavoProgramTest::NearColour(after.At(600, y - 300), 0x1C2246, 4)) << y;
+    }
+    const TavoProgramTest::ScreenTexts left = TavoProgramTest::ReadScreenTexts(At("after.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(left, "Text_FinisherName"), "<none>");
+    // The other offer went with it untaken (its decline leaves the round's choice to the taken one).
+    EXPECT_NE(log.find(std::string("finisher offered: ") + c.taken + ", taken"), std::string::npos) << log;
+    EXPECT_EQ(log.find(std::string("finisher offered: ") + c.passed + ", taken"), std::string::npos);
+
+    // Only the taken finisher's price left the wallet.
+    const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(At("results.txt"));
+    const int64_t earned = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency"));
+    ASSERT_GE(earned, 0);
+    EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Coin")), 1000 - c.price + earned);
+}
+
 // The server's decisions may compare with "not equal" and "at most", which its default data never
-// does. A round offers the first finisher whose decision holds: ahead of the default one stands a
+// does. A round offers every finisher whose decision holds: ahead of the default one stands a
 // finisher of the same art whose decision holds only when the platform is not this one or the
 // score is at most -1, so it is never offered; the default one's holds when the platform is not
 // another one and the score is at most a billion, so it is.

@@ -382,7 +382,9 @@ std::string BoardCells(KruspCore::KruspLogic& engine) {
 // ticks (accept or decline).
 FinisherRound PlayFinisherRound(KruspCore::KruspLogic& engine, bool accept, bool replay = false,
                                 const std::string& replayLog = "", const char* finishersDocument = kFinishersDocument,
-                                const std::function<void(Tavo::FinisherTracker&)>& afterRound = nullptr) {
+                                const std::function<void(Tavo::FinisherTracker&)>& afterRound = nullptr,
+                                size_t answeredEntry = 0)
+{
     FinisherRound out;
     if (replay) {
         KruspCore::ReplayDocument document;
@@ -396,7 +398,7 @@ FinisherRound PlayFinisherRound(KruspCore::KruspLogic& engine, bool accept, bool
     tracker.SetClock([] { return int64_t{1700000000}; });
     tracker.SetThrottle([] { return true; });
     EXPECT_TRUE(tracker.LoadConfig(kCharactersDocument, 1));
-    tracker.SetContentCheck([](const std::string& asset) { return asset == "blaze_art"; });
+    tracker.SetContentCheck([](const std::string& asset) { return asset == "blaze_art" || asset == "ember_art"; });
     tracker.SetDecisionEvaluator([](const std::string&) { return true; });
     int pendingAnswerIn = -1;
     tracker.SetPopupPresenter([&](Tavo::FinisherUIInterface&) { pendingAnswerIn = 30; });
@@ -409,8 +411,13 @@ FinisherRound PlayFinisherRound(KruspCore::KruspLogic& engine, bool accept, bool
         if (!replay && tick % 5 == 0) TouchFirstMove(board);
         if (board.IsTimeUp()) services.sound.EndEvents();
         if (pendingAnswerIn > 0 && --pendingAnswerIn == 0 && tracker.GetUI() != nullptr) {
-            // In a replay the recorded answer is given again.
-            tracker.GetUI()->AnswerPopup(replay ? board.GetReplayInfoSet() : accept);
+            // In a replay the recorded answer is given again. With several offers the answered one
+            // goes first and the others close declined after it, as their popups do.
+            const size_t answered = replay ? 0 : answeredEntry;
+            tracker.GetEntryUI(answered)->AnswerPopup(replay ? board.GetReplayInfoSet() : accept);
+            for (size_t entry = 0; entry < tracker.GetEntryCount(); ++entry)
+                if (entry != answered)
+                    tracker.GetEntryUI(entry)->AnswerPopup(false);
         }
         board.UpdateStep();
         if (tracker.GetUI() != nullptr) {
@@ -551,6 +558,38 @@ TEST(FinisherFlowTest, TheActChangesTheBoardAsItsStepsSayAndReplaysIdentically) 
         EXPECT_EQ(replayed.boardAtAct, round.boardAtAct);
         EXPECT_EQ(replayed.boardAfterAct, round.boardAfterAct);
         EXPECT_EQ(replayed.landedGemIds, round.landedGemIds);
+        EXPECT_EQ(replayed.score, round.score);
+    }
+}
+
+// A round that offers two finishers, one taken and the other declined with it, replays
+// identically: the replay plays the taken one's offer and act again and passes over the other's
+// recorded decline.
+TEST(FinisherFlowTest, ARoundOfTwoOffersReplaysTheTakenOneIdentically)
+{
+    const std::string finishers = R"({"finishers":{"globalProperties":{"triggerTime":300},"configs":[
+    {"id":"blaze","assetId":"blaze_art","extraTime":500,"weight":1,"decision":{"always":true},"cost":{"type":"coins","value":0},
+     "popup":{"lifetime":600},"actor":{"animStates":[{"introFrame":"1-10","exitFrame":"20-30","states":[{"actionFrame":"11-19"}]}]}},
+    {"id":"ember","assetId":"ember_art","extraTime":800,"weight":1,"decision":{"always":true},"cost":{"type":"coins","value":0},
+     "popup":{"lifetime":600},"actor":{"animStates":[{"introFrame":"1-10","exitFrame":"20-30","states":[
+      {"introFrame":"1-3","actionFrame":"11-40","exitFrame":"41-45","action":{"iteration":2,"numProps":1,
+       "propCreationRate":10,"propSpeed":2400,"gemPicker":{"type":"RandomGemPicker","config":{"pattern":["11111111","11111111","11111111","11111111","11111111","11111111","11111111","11111111"]}},
+       "gemModifier":{"type":"ExplodeGemModifier"}}}]}]}}]}})";
+    struct Case {
+        size_t taken;
+        int32_t extraTime;
+    };
+    for (const Case c : {Case{0, 500}, Case{1, 800}}) {
+        SCOPED_TRACE(c.taken);
+        auto engine = MakeBoardEngine(1000);
+        const FinisherRound round = PlayFinisherRound(*engine, true, false, "", finishers.c_str(), nullptr, c.taken);
+        ASSERT_TRUE(round.handedOver);
+        EXPECT_EQ(round.extraTime, c.extraTime) << "the taken finisher's time";
+
+        auto replayEngine = MakeBoardEngine(1000);
+        const FinisherRound replayed = PlayFinisherRound(*replayEngine, false, true, round.replay, finishers.c_str());
+        ASSERT_TRUE(replayed.handedOver) << "the replay waited for the declined offer's answer";
+        EXPECT_EQ(replayed.extraTime, c.extraTime);
         EXPECT_EQ(replayed.score, round.score);
     }
 }

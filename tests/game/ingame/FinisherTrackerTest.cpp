@@ -69,6 +69,35 @@ TEST(FinisherTrackerTest, TheSwitchTheReplayAndShowAllDecideWhatIsOffered) {
     }
 }
 
+// Every finisher that passes is offered, each with its own run and interface; the first one's
+// offer is the primary one, and each knows how many offers the round has.
+TEST(FinisherTrackerTest, EveryPassingFinisherIsOfferedAndTheFirstOfferIsThePrimaryOne)
+{
+    TrackerRig rig(true);
+    ASSERT_TRUE(rig.tracker.LoadConfig(R"({"finishers":{"configs":[
+        {"id":"a","assetId":"art_a","weight":1,"decision":{}},
+        {"id":"c","assetId":"art_c","weight":1,"decision":{}},
+        {"id":"d","assetId":"art_d","weight":1,"decision":{}}]}})",
+                                       0));
+    rig.tracker.StartFinishers(0, false, false, "");
+    ASSERT_EQ(rig.tracker.GetEntryCount(), 2u) << "c has no art";
+    const Tavo::FinisherTracker::OfferPlace first = rig.tracker.GetOfferPlace(*rig.tracker.GetEntryUI(0));
+    const Tavo::FinisherTracker::OfferPlace second = rig.tracker.GetOfferPlace(*rig.tracker.GetEntryUI(1));
+    EXPECT_TRUE(first.primary);
+    EXPECT_FALSE(second.primary);
+    EXPECT_EQ(first.count, 2u);
+    EXPECT_EQ(second.count, 2u);
+    const Tavo::FinisherUIInterface stranger(std::make_shared<Tavo::FinisherDescriptor>(), nullptr, nullptr);
+    EXPECT_EQ(rig.tracker.GetOfferPlace(stranger).count, 0u);
+    EXPECT_EQ(rig.tracker.GetEntryUI(1)->GetDescriptor()->id, "d");
+    EXPECT_EQ(rig.tracker.GetRunsStarted(), 2);
+    // Taking one and passing on the other: the taken one stays the round's choice.
+    rig.tracker.SetFinisherSelected(0, true, "d");
+    rig.tracker.SetFinisherSelected(0, false, "a");
+    EXPECT_EQ(rig.tracker.GetSelectedId(0), "d");
+    EXPECT_TRUE(rig.tracker.IsFinisherRunning());
+}
+
 // The round's end lets go of the finishers' downloaded content; a round's setup keeps it.
 TEST(FinisherTrackerTest, OnlyTheRoundsEndUnloadsTheFinishersContent)
 {

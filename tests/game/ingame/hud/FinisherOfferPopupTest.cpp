@@ -193,6 +193,39 @@ TEST_F(FinisherOfferPopupTest, UsingItSpendsTheExactBalanceAndClosesTheOtherPopu
     EXPECT_EQ(selections, std::vector<std::string>{"taken:owl"});
 }
 
+// Two offers, each presented for its own finisher UI as a round with two finishers shows them:
+// taking one tells its UI so, the other's UI hears its offer declined, and the round's record
+// stays that of the finisher taken.
+TEST_F(FinisherOfferPopupTest, OfTwoPresentedOffersTheTakenOneKeepsTheRoundsRecordTaken)
+{
+    coins = 200;
+    Tavo::FinisherUIInterface taken(shared, QZ::Messaging::GetDispatcher(), nullptr);
+    Tavo::FinisherUIInterface passed(shared, QZ::Messaging::GetDispatcher(), nullptr);
+    HandlerLog takenState, passedState;
+    taken.AddPopupHandler(&takenState);
+    passed.AddPopupHandler(&passedState);
+    std::vector<std::unique_ptr<Tavo::FinisherPopupWidget>> shown;
+    Tavo::FinisherWidget::PopupMakerHook() = [this](Tavo::FinisherUIInterface&,
+                                                    std::unique_ptr<Tavo::FinisherPopupWidget>& popup) {
+        popup = std::make_unique<Tavo::FinisherPopupWidget>(shared, Content(), services, false, false);
+    };
+    for (Tavo::FinisherUIInterface* ui : {&taken, &passed}) {
+        Tavo::PresentFinisherOffers(
+            *ui, [&shown](std::unique_ptr<Tavo::FinisherPopupWidget> popup) { shown.push_back(std::move(popup)); });
+        ui->ShowPopup();
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& popup : shown)
+        ToWaiting(*popup);
+    EXPECT_TRUE(shown[0]->OnButton("FINISHER_POPUP_USE"));
+    EXPECT_EQ(shown[1]->GetPhase(), 2) << "closing declined";
+    EXPECT_EQ(takenState.calls, (std::vector<std::string>{"accepted", "closed"}));
+    EXPECT_EQ(passedState.calls, (std::vector<std::string>{"declined", "closed"}));
+    EXPECT_TRUE(Tavo::FinisherSessionRecord::Get().taken);
+    EXPECT_EQ(Tavo::FinisherSessionRecord::Get().kind, 1);
+    Tavo::FinisherWidget::PopupMakerHook() = nullptr;
+}
+
 // With nothing to spend the price with, Use takes no finisher for free: the offer stays up.
 TEST_F(FinisherOfferPopupTest, UseWithoutTheSpendingHookTakesNothingAndTheOfferStays)
 {
