@@ -473,13 +473,7 @@ cocos2d::Rect PaintedBox(const cocos2d::Node* node)
         const cocos2d::Rect inner = PaintedBox(child);
         if (inner.size.width <= 0 || inner.size.height <= 0)
             continue;
-        if (box.size.width <= 0) {
-            box = inner;
-            continue;
-        }
-        const float left = std::min(box.getMinX(), inner.getMinX()), bottom = std::min(box.getMinY(), inner.getMinY());
-        box = cocos2d::Rect(left, bottom, std::max(box.getMaxX(), inner.getMaxX()) - left,
-                            std::max(box.getMaxY(), inner.getMaxY()) - bottom);
+        box = box.size.width <= 0 ? inner : BoxHolding(box, inner);
     }
     return box;
 }

@@ -696,6 +696,62 @@ protected:
     }
 };
 
+// Each bubble a tap shows at a control stands by it, as the menu's top ones do: within 12 points
+// of the control and over no more of it than its edge (10 points); its screen's texts stay whole
+// and uncovered. The quest board's mascot (320, 143) once the board has opened by itself, left by
+// its X (600, 50); the currency panel's coins (215, 40) and gold bars (400, 40), hanging below the
+// panel; then the first contest's loadout (CHAMPIONS at 355, 210, the contest's card at 320, 355,
+// its PLAY at 320, 825, the rare-gem offer's NO THANKS at 440, 690), where the Detonator's card
+// (536, 523), which the contest forbids, says so.
+// The same player with a name, which a contest asks for before its first round.
+class NamedOpenFeaturesTextPlacesFlowTest : public OpenFeaturesTextPlacesFlowTest {
+protected:
+    NamedOpenFeaturesTextPlacesFlowTest() { mPlayerName = "Velinor"; }
+};
+
+TEST_F(NamedOpenFeaturesTextPlacesFlowTest, EachBubbleATapShowsStandsByItsControl)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const auto bubble = [this](const std::string& name) {
+        return "frames 20\n" + Texts(name) + "shot " + At(name + ".png") + "\nframes 200\n";
+    };
+    std::string script = "wait MainMenu\nwait VKQScene\nidle\nframes 300\ntap 320 143\n" + bubble("mascot") +
+                         "tap 600 50\n" + TavoProgramTest::kClosePromotion + "idle\nframes 60\ntap 215 40\n" +
+                         bubble("coins") + "tap 400 40\n" + bubble("goldbars");
+    script += "tap 355 210\nwaitlog main menu: the pages settled on the tournaments\nframes 60\nidle\nframes 30\n"
+              "tap 320 355\nwait TourInfoAndLB\nframes 40\ntap 320 825\nwait HarvestView\nframes 20\n"
+              "tap 440 690\nwait BoostLoadOutView\nframes 30\ntap 536 523\n" +
+              bubble("contest");
+    ASSERT_EQ(RunProgram(script), "");
+    // Under the currency panel stands the menu's title, above it the window's edge, beside each
+    // place the panel's other currencies: hanging below, the bubble covers the least, the
+    // title's top, and leaves its place's own figures whole.
+    for (const char* screen : {"coins", "goldbars"})
+        mMayCover[screen] = {"Text_Title", "Panel_ToolTip_BG"};
+    ExpectEveryTextInPlace();
+    const struct {
+        const char* screen;
+        const char* text;
+    } kBubbles[] = {
+        {"mascot", nullptr},
+        {"coins", "Coins are used to buy Rare Dudu."},
+        {"goldbars", "Use Gold Bars to buy Chests and more"},
+        {"contest", "This Boost is not available for this contest"},
+    };
+    for (const auto& b : kBubbles) {
+        const std::string file = At(std::string(b.screen) + ".txt");
+        if (b.text)
+            EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(file), "Text_Tips", b.text))
+                << TavoProgramTest::FileText(file);
+        const TavoProgramTest::TooltipPlace tip = TavoProgramTest::ReadTooltipPlace(file);
+        ASSERT_TRUE(tip.shown) << TavoProgramTest::FileText(file);
+        EXPECT_LE(tip.Gap(), 12.0f) << b.screen << ": the bubble stands away from its control " << tip.control;
+        const float across = std::min(tip.bubble[2], tip.at[2]) - std::max(tip.bubble[0], tip.at[0]);
+        const float up = std::min(tip.bubble[3], tip.at[3]) - std::max(tip.bubble[1], tip.at[1]);
+        EXPECT_LE(std::min(across, up), 11.0f) << b.screen << ": the bubble stands over its control " << tip.control;
+    }
+}
+
 // The item box (90, 830) and its CLOSE (320, 895); the spin board (240, 830) and the daily
 // challenge (400, 830), left by the back key; the quest board's X (600, 50); the
 // tournaments' page (CHAMPIONS, 355, 210), its history (130, 275) and CLOSE (320, 850), and its
