@@ -325,6 +325,18 @@ std::vector<std::string> BoxBandFindings(const std::string& file, const std::str
     return findings;
 }
 
+// The bubble of a "texts" file stands by its control: within 12 points of it and over no more of
+// it than its edge (10 points, and a point of rounding).
+void ExpectBubbleBesideItsControl(const std::string& file)
+{
+    const TavoProgramTest::TooltipPlace tip = TavoProgramTest::ReadTooltipPlace(file);
+    ASSERT_TRUE(tip.shown) << TavoProgramTest::FileText(file);
+    EXPECT_LE(tip.Gap(), 12.0f) << file << ": the bubble stands away from its control " << tip.control;
+    const float across = std::min(tip.bubble[2], tip.at[2]) - std::max(tip.bubble[0], tip.at[0]);
+    const float up = std::min(tip.bubble[3], tip.at[3]) - std::max(tip.bubble[1], tip.at[1]);
+    EXPECT_LE(std::min(across, up), 11.0f) << file << ": the bubble stands over its control " << tip.control;
+}
+
 // The box a text needs (or the box of its place) on a screen, from its "@place" line.
 TextBox PlacedBox(const std::string& file, const std::string& node, bool place)
 {
@@ -743,13 +755,29 @@ TEST_F(NamedOpenFeaturesTextPlacesFlowTest, EachBubbleATapShowsStandsByItsContro
         if (b.text)
             EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(file), "Text_Tips", b.text))
                 << TavoProgramTest::FileText(file);
-        const TavoProgramTest::TooltipPlace tip = TavoProgramTest::ReadTooltipPlace(file);
-        ASSERT_TRUE(tip.shown) << TavoProgramTest::FileText(file);
-        EXPECT_LE(tip.Gap(), 12.0f) << b.screen << ": the bubble stands away from its control " << tip.control;
-        const float across = std::min(tip.bubble[2], tip.at[2]) - std::max(tip.bubble[0], tip.at[0]);
-        const float up = std::min(tip.bubble[3], tip.at[3]) - std::max(tip.bubble[1], tip.at[1]);
-        EXPECT_LE(std::min(across, up), 11.0f) << b.screen << ": the bubble stands over its control " << tip.control;
+        ExpectBubbleBesideItsControl(file);
     }
+}
+
+// The quest board's first task, completed by a round (PLAY, the rare-gem offer's NO THANKS, the
+// loadout's PLAY, the results' home at 450, 840) and tapped (170, 305) on the board the quest icon
+// (575, 203) opens again once it has shown the round's progress: it says so in a bubble beside it.
+TEST_F(OpenFeaturesTextPlacesFlowTest, TheQuestBoardsCompletedTaskSaysSoBesideIt)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = "wait MainMenu\nwait VKQScene\nidle\nframes 300\ntap 600 50\n" +
+                               TavoProgramTest::kClosePromotion +
+                               "idle\nframes 60\ntap 320 660\nwait HarvestView\nframes 30\ntap 440 690\n"
+                               "wait BoostLoadOutView\nframes 60\ntap 470 885\nwait GameUI\nwait GameEnd\nframes 120\n"
+                               "tap 450 840\nwait MainMenu\nframes 150\ntap 575 203\nwait VKQScene\nframes 300\n"
+                               "tap 170 305\nframes 20\n" +
+                               Texts("task") + "shot " + At("task.png") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    ExpectEveryTextInPlace();
+    EXPECT_TRUE(
+        TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("task.txt")), "Text_Tips", "Task Completed"))
+        << TavoProgramTest::FileText(At("task.txt"));
+    ExpectBubbleBesideItsControl(At("task.txt"));
 }
 
 // The item box (90, 830) and its CLOSE (320, 895); the spin board (240, 830) and the daily
