@@ -352,7 +352,7 @@ Layout BoostLoadOut()
     layout.root.Add(std::move(choice));
     // The hint wraps between the rare-gem button and the screen's right edge: its longest text is
     // wider than the screen on one line.
-    LayoutNode hint = Label("Text_Contextual", "", 372, 850, 22);
+    LayoutNode hint = Label("Text_Contextual", "", 372, 844, 22);
     hint.Set("areaSize", Numbers{500, 0}).Set("hAlign", std::string("center"));
     layout.root.Add(std::move(hint.Shows({ScreenTexts::kEquipFreeBoostsHint, ScreenTexts::kEquipGemAndBoostsHint,
                                           ScreenTexts::kEquipGemHint, ScreenTexts::kSlotChoiceHint})));

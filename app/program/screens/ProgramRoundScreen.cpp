@@ -776,6 +776,22 @@ void ProgramRoundScreen::LogBoardAtRest()
                                BoardColours(engine));
 }
 
+bool ProgramRoundScreen::ShownTipArrow(TRect<int>& arrow, TRect<int>& gem)
+{
+    const GameScreen* screen = sShownRound ? sShownRound->GetScreen() : nullptr;
+    const UIImage* image = screen ? screen->GetTipArrow() : nullptr;
+    if (!image || !image->mVisible || !screen->mVisible)
+        return false;
+    // Turned by a quarter or a half about its middle, the square picture keeps its box.
+    const WidgetPoint at = image->GetAbsPos();
+    arrow = TRect<int>(at.x, at.y, image->mWidth, image->mHeight);
+    const WidgetPoint origin = screen->GetAbsPos();
+    gem = screen->GetTipArrowTarget();
+    gem.mX += origin.x;
+    gem.mY += origin.y;
+    return true;
+}
+
 void ProgramRoundScreen::Draw()
 {
     auto* driver = dynamic_cast<iPhoneOSGraphicsDriver*>(ImageHost::GetInstance());

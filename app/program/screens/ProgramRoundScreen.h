@@ -173,6 +173,9 @@ public:
     void CancelTouches() override;
 
     GameScreen* GetScreen() const { return mScreen.get(); }
+    // The shown round's tip arrow (the tutorial's, drawn on the board) and the cell of the gem it
+    // points at, in screen pixels: false while no round shows one.
+    static bool ShownTipArrow(TRect<int>& arrow, TRect<int>& gem);
 
     // IRoundBoard: the round's board (without one, there is no round to leave).
     bool IsRoundOver() const override;

@@ -56,6 +56,7 @@
 #include "game/net/MetricsManager.h"
 #include "game/net/NetAppServices.h"
 #include "game/screens/common/CLToolTip.h"
+#include "game/screens/common/TutorialPointers.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/FeatureServices.h"
@@ -459,6 +460,36 @@ bool DimsTheWindow(const cocos2d::Node* node)
     return Holds(OwnWorldBox(node), cocos2d::Rect(0, 0, window.width, window.height));
 }
 
+// The box of what a shown node and its shown children paint (a pointer's picture wherever its
+// animation has moved it); empty when nothing of it paints.
+cocos2d::Rect PaintedBox(const cocos2d::Node* node)
+{
+    cocos2d::Rect box;
+    if (!node || !node->isVisible() || node->getOpacity() == 0)
+        return box;
+    if (PaintsItsBox(node) && node->getContentSize().width > 0 && node->getContentSize().height > 0)
+        box = OwnWorldBox(node);
+    for (const cocos2d::Node* child : node->getChildren()) {
+        const cocos2d::Rect inner = PaintedBox(child);
+        if (inner.size.width <= 0 || inner.size.height <= 0)
+            continue;
+        box = box.size.width <= 0 ? inner : BoxHolding(box, inner);
+    }
+    return box;
+}
+
+// "@pointer <node> box <box> at <target> box <box>": a lesson's pointer (the arrow at a widget's
+// copy, the hand) and what it points at ("-" with an empty box: the hand, which shows a move).
+void WritePointer(const std::string& name, const cocos2d::Rect& box, const std::string& target,
+                  const cocos2d::Rect& targetBox, std::ostream& out)
+{
+    out << "@pointer " << name;
+    WritePlace("box", box, out);
+    out << " at " << (target.empty() ? std::string("-") : target);
+    WritePlace("box", targetBox, out);
+    out << '\n';
+}
+
 void WriteVisibleTexts(const cocos2d::Node* node, std::ostream& out, TextPlace place = {})
 {
     if (!node || !node->isVisible())
@@ -522,6 +553,26 @@ void WriteVisibleTexts(const cocos2d::Node* node, std::ostream& out, TextPlace p
         TextPlace childPlace = inner;
         WriteVisibleTexts(child, out, childPlace);
     }
+    if (!place.seen)
+        return;
+    if (const auto* arrow = dynamic_cast<const CLArrow*>(node); arrow && arrow->GetTarget()) {
+        const cocos2d::Rect box = PaintedBox(node);
+        if (box.size.width > 0)
+            WritePointer(node->getName(), box, arrow->GetTarget()->getName(), OwnWorldBox(arrow->GetTarget()), out);
+    } else if (dynamic_cast<const CLTipHand*>(node)) {
+        const cocos2d::Rect box = PaintedBox(node);
+        if (box.size.width > 0)
+            WritePointer(node->getName(), box, std::string(), cocos2d::Rect(), out);
+    }
+}
+
+// The engine's box (y up) of a box of the framework's screen (y down).
+cocos2d::Rect EngineBox(const TRect<int>& box)
+{
+    const CoordinateConverter& convert = CoordinateConverter::GetInstance();
+    const cocos2d::Vec2 topLeft = convert.ToCocos(FrameworkPoint{box.mX, box.mY});
+    const cocos2d::Vec2 bottomRight = convert.ToCocos(FrameworkPoint{box.mX + box.mWidth, box.mY + box.mHeight});
+    return cocos2d::Rect(topLeft.x, bottomRight.y, bottomRight.x - topLeft.x, topLeft.y - bottomRight.y);
 }
 
 } // namespace
@@ -560,8 +611,18 @@ bool ShellScreens::WriteScreenTextsTo(const std::string& file) const
                 popup && popup->IsRootVisible())
                 WriteVisibleTexts(popup->root, out);
         }
-    } else if (mEngineStarted)
+    } else if (mEngineStarted) {
         WriteVisibleTexts(cocos2d::Director::getInstance()->getRunningScene(), out);
+        // The board's tip arrow is the round's own drawing, over the tutorial's overlay: it is
+        // drawn over every text of the display.
+        TRect<int> arrow, gem;
+        if (InRound() && ProgramRoundScreen::ShownTipArrow(arrow, gem)) {
+            out << "@cover TipArrow";
+            WritePlace("box", EngineBox(arrow), out);
+            out << '\n';
+            WritePointer("TipArrow", EngineBox(arrow), "gem", EngineBox(gem), out);
+        }
+    }
     // The design's window, the box every shown text lies in.
     if (mEngineStarted) {
         const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();

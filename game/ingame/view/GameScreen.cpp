@@ -138,6 +138,61 @@ void GameScreen::PlaceBoardPoints(const HudBoardPoints& points) {
     mBoard->SetTimerPoint(points.timerX, points.timerY);
 }
 
+namespace {
+
+// Where the tip arrow stands at rest on a side of the gem at (column, row) (TipArrowInfo's
+// direction), in cells from the board's corner, and how far it is turned: it points along the
+// gem's move from the cell behind it, two cells off when it bobs towards the gem.
+struct TipArrowPlace {
+    float column = 0, row = 0;
+    int32_t angle = 0;
+};
+
+TipArrowPlace PlaceTipArrow(int32_t direction, float column, float row)
+{
+    switch (direction) {
+    case 1:
+        return {column + 1.0f, row, 0};
+    case 2:
+        return {column - 2.0f, row, 180};
+    case 3:
+        return {column, row + 1.0f, 270};
+    case 4:
+        return {column, row - 2.0f, 90};
+    default:
+        return {column, row, 0};
+    }
+}
+
+}  // namespace
+
+int32_t GameScreen::TipArrowDirectionOnTheBoard(const TipArrowInfo& info) const
+{
+    if (mBoard == nullptr || mTipArrow == nullptr)
+        return info.direction;
+    const float cw = mBoard->GetCellWidth();
+    const float ch = mBoard->GetCellHeight();
+    if (cw <= 0 || ch <= 0)
+        return info.direction;
+    const float columns = static_cast<float>(mBoard->mWidth) / cw;
+    const float rows = static_cast<float>(mBoard->mHeight) / ch;
+    const float width = static_cast<float>(mTipArrow->mWidth) / cw;
+    const float height = static_cast<float>(mTipArrow->mHeight) / ch;
+    const auto fits = [&](int32_t direction) {
+        const TipArrowPlace at = PlaceTipArrow(direction, info.column, info.row);
+        return at.column >= 0.0f && at.row >= 0.0f && at.column + width <= columns + 0.01f &&
+               at.row + height <= rows + 0.01f;
+    };
+    // Off the board it would stand over the display's texts and buttons (the multiplier above the
+    // top row): it points from another side, across the move before against it.
+    const bool across = info.direction == 3 || info.direction == 4;
+    const int32_t order[] = {info.direction, across ? 1 : 3, across ? 2 : 4, across ? 3 : 1, across ? 4 : 2};
+    for (int32_t direction : order)
+        if (direction >= 1 && direction <= 4 && fits(direction))
+            return direction;
+    return info.direction;
+}
+
 void GameScreen::ShowTipArrow(const TipArrowInfo& info) {
     if (!info.show) {
         if (mTipArrow != nullptr) mTipArrow->SetVisible(false);
@@ -152,33 +207,17 @@ void GameScreen::ShowTipArrow(const TipArrowInfo& info) {
             delete object;
         }
     }
-    mTipArrowDirection = info.direction;
-    float column = info.column;
-    float row = info.row;
-    int32_t angle = 0;
-    switch (info.direction) {
-    case 1:
-        column += 1.0f;
-        break;
-    case 2:
-        column -= 2.0f;
-        angle = 180;
-        break;
-    case 3:
-        row += 1.0f;
-        angle = 270;
-        break;
-    case 4:
-        row -= 2.0f;
-        angle = 90;
-        break;
-    default:
-        break;
-    }
     const float cw = mBoard != nullptr ? mBoard->GetCellWidth() : 0.0f;
     const float ch = mBoard != nullptr ? mBoard->GetCellHeight() : 0.0f;
     const float bx = mBoard != nullptr ? static_cast<float>(mBoard->mX) : 0.0f;
     const float by = mBoard != nullptr ? static_cast<float>(mBoard->mY) : 0.0f;
+    mTipArrowDirection = TipArrowDirectionOnTheBoard(info);
+    const TipArrowPlace place = PlaceTipArrow(mTipArrowDirection, info.column, info.row);
+    const float column = place.column;
+    const float row = place.row;
+    const int32_t angle = place.angle;
+    mTipArrowTarget = TRect<int>(static_cast<int>(info.column * cw + bx), static_cast<int>(info.row * ch + by),
+                                 static_cast<int>(cw), static_cast<int>(ch));
     mTipArrowX = static_cast<int32_t>(column * cw + bx);
     mTipArrowY = static_cast<int32_t>(row * ch + by);
     mTipArrowAngle = angle;

@@ -117,6 +117,11 @@ public:
     int32_t GetTipArrowX() const { return mTipArrowX; }
     int32_t GetTipArrowY() const { return mTipArrowY; }
     int32_t GetTipArrowAngle() const { return mTipArrowAngle; }
+    // The side the shown arrow points from (as TipArrowInfo's direction; it may differ from the
+    // one asked for, which would leave the board).
+    int32_t GetTipArrowDirection() const { return mTipArrowDirection; }
+    // The cell of the gem the arrow points at (screen pixels).
+    const TRect<int>& GetTipArrowTarget() const { return mTipArrowTarget; }
     // The area that takes clicks on a rare-gem power's offered cards, while it offers them.
     CardClickArea* GetCardClickArea() const { return mCardClickArea; }
     // The tutorial's current step and mask alpha, read by the highlight; a tutorial round's screen
@@ -128,6 +133,9 @@ public:
 
 private:
     UIImage* FindImage(const std::string& path);
+    // The asked side when the arrow stands on the board there, else the first other side where
+    // it does (its cell and its own size inside the board's columns and rows).
+    int32_t TipArrowDirectionOnTheBoard(const TipArrowInfo& info) const;
     // Places the card click area over the cards the board's rare-gem power offers, and takes it
     // away once the choice is over.
     void UpdateCardClickArea();
@@ -153,6 +161,7 @@ private:
     int32_t mTipArrowY = 0;
     int32_t mTipArrowDirection = 0;
     int32_t mTipArrowAngle = 0;
+    TRect<int> mTipArrowTarget;
     int32_t mTutorialStep = 0;
     int32_t mTutorialMaskAlpha = 0;
 };

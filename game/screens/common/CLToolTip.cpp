@@ -78,6 +78,26 @@ void CollectWhatMustShow(const cocos2d::Node* node, const cocos2d::Node* tip, co
         CollectWhatMustShow(child, tip, anchor, window, boxes);
 }
 
+// The box of what must show that stands on the control's box (its label, drawn on it or over
+// it), less the control's own; false for none.
+bool LabelBox(const cocos2d::Rect& control, const std::vector<cocos2d::Rect>& boxes, cocos2d::Rect& label)
+{
+    const float insetX = std::min(CLToolTip::kAboveOverlap, control.size.width / 2);
+    const float insetY = std::min(CLToolTip::kAboveOverlap, control.size.height / 2);
+    const cocos2d::Rect own(control.origin.x + insetX, control.origin.y + insetY, control.size.width - 2 * insetX,
+                            control.size.height - 2 * insetY);
+    bool found = false;
+    for (const cocos2d::Rect& box : boxes) {
+        if (box.equals(own) ||
+            std::min(box.getMaxX(), control.getMaxX()) <= std::max(box.getMinX(), control.getMinX()) ||
+            std::min(box.getMaxY(), control.getMaxY()) <= std::max(box.getMinY(), control.getMinY()))
+            continue;
+        label = found ? BoxHolding(label, box) : box;
+        found = true;
+    }
+    return found;
+}
+
 // How much of what must show a bubble in this box covers.
 float CoveredArea(const cocos2d::Rect& bubble, const std::vector<cocos2d::Rect>& boxes)
 {
@@ -153,8 +173,9 @@ bool CLToolTip::Show(cocos2d::Node* anchor, const std::string& text, bool flip, 
     if (flip) tip->setFlippedY(true);
     if (above) tip->setPositionY(tip->getPositionY() + anchor->getContentSize().height * anchor->getScaleY() - kAboveOverlap);
     tip->KeepInsideTheWindow();
-    if (flip)
-        tip->StandClear(anchor, root);
+    // One hanging from a place of a row (the currency panel's) stays under or over it: beside it,
+    // it would stand over the row's other places.
+    tip->StandClear(anchor, root, flip, flip || above);
     tip->ScheduleAutoHide();
     return true;
 }
@@ -198,14 +219,17 @@ void CLToolTip::MoveInTheWindow(const cocos2d::Vec2& shift)
         setPosition(getPosition() + shift / scale);
 }
 
-void CLToolTip::StandClear(const cocos2d::Node* anchor, const cocos2d::Node* root)
+void CLToolTip::StandClear(const cocos2d::Node* anchor, const cocos2d::Node* root, bool above, bool sideways)
 {
-    // Opened above its control, a bubble may stand over a text or a button the player needs (the
-    // main menu's title over its chooser, a banner over the quest icon). The bubble has no tail:
-    // standing at its control is what tells the player what it speaks of, so it never leaves it.
-    // It takes the first place by the control that covers none of them: above it, where it was
-    // put, then below, left and right of it, each overlapping the control's edge as much as the
-    // place above does; where each covers some, the one that covers the least.
+    // Where it was put, above its control or hanging below it (the currency panel's) or over it
+    // (a round's boost slot), a bubble may stand over a text or a button the player needs (the
+    // main menu's title over its chooser, a banner over the quest icon, the control's own label).
+    // The bubble has no tail: standing at its control is what tells the player what it speaks
+    // of, so it never leaves it. It takes the first place by the control that covers none of
+    // them: where it was put, on the side it was put at (above, or below for one hanging down),
+    // then the other, left and right of it (when `sideways`), each overlapping the control's edge
+    // by kAboveOverlap or less, so as to leave the control's own texts whole; where each covers
+    // some, the one that covers least.
     if (!m_background || !anchor || !root)
         return;
     const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
@@ -213,15 +237,30 @@ void CLToolTip::StandClear(const cocos2d::Node* anchor, const cocos2d::Node* roo
     CollectWhatMustShow(root, this, anchor, window, boxes);
     const cocos2d::Rect put = OwnWorldBox(m_background);
     const cocos2d::Rect& control = m_anchorBox;
+    cocos2d::Rect texts;
+    const bool labelled = LabelBox(control, boxes, texts);
+    const auto overlap = [labelled](float room) {
+        return labelled ? std::clamp(room, 0.0f, kAboveOverlap) : kAboveOverlap;
+    };
     const float width = put.size.width, height = put.size.height;
     const float middleY = control.getMidY() - height / 2;
+    const cocos2d::Rect over = KeptInsideSideways(
+        cocos2d::Rect(put.origin.x, control.getMaxY() - overlap(control.getMaxY() - texts.getMaxY()), width, height),
+        window.width);
+    const cocos2d::Rect under = KeptInsideSideways(
+        cocos2d::Rect(put.origin.x, control.getMinY() + overlap(texts.getMinY() - control.getMinY()) - height, width,
+                      height),
+        window.width);
     const cocos2d::Rect places[] = {
         put,
-        KeptInsideSideways(cocos2d::Rect(put.origin.x, control.getMinY() + kAboveOverlap - height, width, height),
+        above ? over : under,
+        above ? under : over,
+        KeptInsideSideways(cocos2d::Rect(control.getMinX() + overlap(texts.getMinX() - control.getMinX()) - width,
+                                         middleY, width, height),
                            window.width),
-        KeptInsideSideways(cocos2d::Rect(control.getMinX() + kAboveOverlap - width, middleY, width, height),
-                           window.width),
-        KeptInsideSideways(cocos2d::Rect(control.getMaxX() - kAboveOverlap, middleY, width, height), window.width),
+        KeptInsideSideways(
+            cocos2d::Rect(control.getMaxX() - overlap(control.getMaxX() - texts.getMaxX()), middleY, width, height),
+            window.width),
     };
     const cocos2d::Rect* best = nullptr;
     float bestCovered = 0;
@@ -229,6 +268,8 @@ void CLToolTip::StandClear(const cocos2d::Node* anchor, const cocos2d::Node* roo
         // Out of the window at the top or the bottom, a bubble would show in part.
         if (place.getMinY() < 0 || place.getMaxY() > window.height)
             continue;
+        if (!sideways && &place > &places[2])
+            break;
         const float covered = CoveredArea(place, boxes);
         if (!best || covered < bestCovered) {
             best = &place;

@@ -63,7 +63,9 @@ private:
     void KeepInsideTheWindow();
     // Moves the bubble by `shift` in the window's points.
     void MoveInTheWindow(const cocos2d::Vec2& shift);
-    void StandClear(const cocos2d::Node* anchor, const cocos2d::Node* root);
+    // `above`: the bubble was put above its control (else below or over it); `sideways`: it may
+    // stand beside the control too.
+    void StandClear(const cocos2d::Node* anchor, const cocos2d::Node* root, bool above, bool sideways);
     void ScheduleAutoHide();
     void OnAutoHide(float);
 

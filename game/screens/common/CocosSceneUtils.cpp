@@ -92,6 +92,13 @@ cocos2d::Rect OwnWorldBox(const cocos2d::Node* node)
     return WorldBox(node, cocos2d::Rect(0, 0, size.width, size.height));
 }
 
+cocos2d::Rect BoxHolding(const cocos2d::Rect& a, const cocos2d::Rect& b)
+{
+    const float left = std::min(a.getMinX(), b.getMinX()), bottom = std::min(a.getMinY(), b.getMinY());
+    return cocos2d::Rect(left, bottom, std::max(a.getMaxX(), b.getMaxX()) - left,
+                         std::max(a.getMaxY(), b.getMaxY()) - bottom);
+}
+
 cocos2d::Rect NeededWorldBox(const cocos2d::ui::Text& text)
 {
     const cocos2d::Size& own = text.getContentSize();

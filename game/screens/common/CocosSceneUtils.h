@@ -45,6 +45,8 @@ namespace Tavo {
 cocos2d::Rect OwnWorldBox(const cocos2d::Node* node);
 // The box a text's words need (its measured text about the widget's middle) in the window.
 cocos2d::Rect NeededWorldBox(const cocos2d::ui::Text& text);
+// The smallest box that holds both.
+cocos2d::Rect BoxHolding(const cocos2d::Rect& a, const cocos2d::Rect& b);
 
 // A framework point: whole pixels, origin at the top left of the framework screen, y down.
 struct FrameworkPoint {

@@ -1,5 +1,6 @@
 #include "game/screens/common/TutorialPointers.h"
 
+#include "engine/base/Director.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/cocostudio/CSLoader.h"
 #include "engine/ui/Layout.h"
@@ -110,8 +111,14 @@ void CLArrow::PointAt(int side, cocos2d::ui::Widget* target)
     m_side = side;
     m_target = target;
     setAnchorPoint(cocos2d::Vec2(0.5f, 1.0f));
-    setRotation(side == kLeft ? 90.0f : side == kRight ? 270.0f : side == kAbove ? 180.0f : 0.0f);
+    TurnTo(side);
     PlayAnimation("animation_BottomToTop");
+}
+
+void CLArrow::TurnTo(int side)
+{
+    m_shownSide = side;
+    setRotation(side == kLeft ? 90.0f : side == kRight ? 270.0f : side == kAbove ? 180.0f : 0.0f);
 }
 
 void CLArrow::UpdatePosition()
@@ -124,15 +131,52 @@ void CLArrow::UpdatePosition()
     const float w = m_target->getContentSize().width * m_target->getScaleX();
     const float h = m_target->getContentSize().height * m_target->getScaleY();
     const cocos2d::Vec2 anchor = m_target->getAnchorPoint();
-    cocos2d::Vec2 point(p.x + (0.5f - anchor.x) * w, p.y + (0.5f - anchor.y) * h);
-    switch (m_side) {
-    case kLeft: point.x -= w * 0.5f; break;
-    case kRight: point.x += w * 0.5f; break;
-    case kAbove: point.y += h * 0.5f; break;
-    case kBelow: point.y -= h * 0.5f; break;
-    default: break;
-    }
-    setPosition(point);
+    const cocos2d::Vec2 middle(p.x + (0.5f - anchor.x) * w, p.y + (0.5f - anchor.y) * h);
+    const auto pointFrom = [&](int side) {
+        cocos2d::Vec2 point = middle;
+        switch (side) {
+        case kLeft:
+            point.x -= w * 0.5f;
+            break;
+        case kRight:
+            point.x += w * 0.5f;
+            break;
+        case kAbove:
+            point.y += h * 0.5f;
+            break;
+        case kBelow:
+            point.y -= h * 0.5f;
+            break;
+        default:
+            break;
+        }
+        return point;
+    };
+    // The arrow reaches its length away from the target's edge, and its bob further: on a side
+    // where that runs out of the window (under a button at the window's bottom) it points from
+    // the opposite side.
+    const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
+    const float reach = getContentSize().height * getScaleY() + kBobReach;
+    const auto leaves = [&](int side) {
+        const cocos2d::Vec2 point = pointFrom(side);
+        switch (side) {
+        case kLeft:
+            return point.x - reach < 0.0f;
+        case kRight:
+            return point.x + reach > window.width;
+        case kAbove:
+            return point.y + reach > window.height;
+        case kBelow:
+            return point.y - reach < 0.0f;
+        default:
+            return false;
+        }
+    };
+    const int opposite = m_side == kLeft ? kRight : m_side == kRight ? kLeft : m_side == kAbove ? kBelow : kAbove;
+    const int side = leaves(m_side) && !leaves(opposite) ? opposite : m_side;
+    if (side != m_shownSide)
+        TurnTo(side);
+    setPosition(pointFrom(side));
     setVisible(true);
 }
 
@@ -140,6 +184,7 @@ void CLArrow::Hide()
 {
     m_target = nullptr;
     m_side = kNone;
+    m_shownSide = kNone;
     if (m_panel) m_panel->setRotation(0.0f);
     setVisible(false);
     if (m_timeline) m_timeline->stop();

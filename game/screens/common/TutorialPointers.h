@@ -61,17 +61,25 @@ public:
     void Hide();
     void UpdatePosition();
     int GetSide() const { return m_side; }
+    // The widget it points at (null while hidden).
+    const cocos2d::ui::Widget* GetTarget() const { return m_target; }
 
 private:
     friend CLArrow* CreateScreenNode<CLArrow>();
     CLArrow() = default;
     ~CLArrow() override;
     void PlayAnimation(const std::string& name);
+    // Turns the arrow to point from that side at its target.
+    void TurnTo(int side);
+    // How far past its length the arrow's bob carries it from the target (its layout's track).
+    static constexpr float kBobReach = 10.0f;
 
     cocos2d::ui::Layout* m_panel = nullptr;
     cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
     cocos2d::ui::Widget* m_target = nullptr;
     int m_side = kNone;
+    // The side it stands on: the asked one, or the opposite where that runs out of the window.
+    int m_shownSide = kNone;
 };
 
 void RegisterTutorialPointerReaders();

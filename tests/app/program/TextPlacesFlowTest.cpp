@@ -239,6 +239,104 @@ std::vector<std::string> PriceOffPlateFindings(const std::string& file)
     return findings;
 }
 
+// A lesson's pointer of a "texts" file (its "@pointer" line): its box and what it points at.
+struct Pointer {
+    std::string node, target;
+    TextBox box, targetBox;
+};
+
+std::vector<Pointer> Pointers(const std::string& file)
+{
+    std::vector<Pointer> pointers;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("@pointer ", 0) != 0)
+            continue;
+        std::istringstream words(line.substr(9));
+        Pointer pointer;
+        std::string at;
+        words >> pointer.node >> pointer.box >> at >> pointer.target >> pointer.targetBox;
+        pointers.push_back(pointer);
+    }
+    return pointers;
+}
+
+// Each pointer of a lesson lies inside the window and covers no control's plate (a button's
+// "<name>_Plate" on the screen's top layer) but its target's: one over another button points at
+// that button as much. What it draws over a text the drawn-over check finds (it is a cover).
+std::vector<std::string> PointerFindings(const std::string& file)
+{
+    constexpr double kSlack = 1.0, kShared = 2.0;
+    TextBox window;
+    const std::vector<DrawnBox> drawn = TopLayer(file, window);
+    std::vector<std::string> findings;
+    for (const Pointer& pointer : Pointers(file)) {
+        const std::string what = pointer.node + " at " + DescribeTextBox(pointer.box);
+        if (!window.Holds(pointer.box, kSlack))
+            findings.push_back(what + " runs out of the window " + DescribeTextBox(window));
+        for (const DrawnBox& cover : drawn) {
+            const std::string& name = cover.node;
+            if (!cover.cover || name.size() <= 6 || name.compare(name.size() - 6, 6, "_Plate") != 0)
+                continue;
+            if (pointer.target != "-" && pointer.targetBox.Holds(cover.box, kSlack))
+                continue;
+            const TextBox& a = pointer.box;
+            const TextBox& b = cover.box;
+            if (std::min(a.right, b.right) - std::max(a.left, b.left) > kShared &&
+                std::min(a.top, b.top) - std::max(a.bottom, b.bottom) > kShared)
+                findings.push_back(what + " (at " + pointer.target + ") covers " + name + " at " + DescribeTextBox(b));
+        }
+    }
+    return findings;
+}
+
+// A box (the last "@cover <box>" line) is as tall as what stands in it: between each of its edges
+// and the nearest text or button's plate inside it at most `band` points (the margin it keeps).
+std::vector<std::string> BoxBandFindings(const std::string& file, const std::string& box, double band)
+{
+    TextBox window;
+    const std::vector<DrawnBox> drawn = TopLayer(file, window);
+    const DrawnBox* holder = nullptr;
+    for (const DrawnBox& d : drawn)
+        if (d.cover && d.node == box)
+            holder = &d;
+    if (!holder)
+        return {};
+    const TextBox& outer = holder->box;
+    double highest = outer.bottom, lowest = outer.top;
+    bool held = false;
+    for (const DrawnBox& d : drawn) {
+        const bool plate = d.cover && d.node.size() > 6 && d.node.compare(d.node.size() - 6, 6, "_Plate") == 0;
+        if ((d.cover && !plate) || !outer.Holds(d.box, 1.0))
+            continue;
+        highest = std::max(highest, d.box.top);
+        lowest = std::min(lowest, d.box.bottom);
+        held = true;
+    }
+    if (!held)
+        return {box + " at " + DescribeTextBox(outer) + " holds nothing"};
+    std::vector<std::string> findings;
+    if (outer.top - highest > band)
+        findings.push_back(box + " at " + DescribeTextBox(outer) + " has " + std::to_string(outer.top - highest) +
+                           " empty points above what it holds");
+    if (lowest - outer.bottom > band)
+        findings.push_back(box + " at " + DescribeTextBox(outer) + " has " + std::to_string(lowest - outer.bottom) +
+                           " empty points below what it holds");
+    return findings;
+}
+
+// The bubble of a "texts" file stands by its control: within 12 points of it and over no more of
+// it than its edge (10 points, and a point of rounding).
+void ExpectBubbleBesideItsControl(const std::string& file)
+{
+    const TavoProgramTest::TooltipPlace tip = TavoProgramTest::ReadTooltipPlace(file);
+    ASSERT_TRUE(tip.shown) << TavoProgramTest::FileText(file);
+    EXPECT_LE(tip.Gap(), 12.0f) << file << ": the bubble stands away from its control " << tip.control;
+    const float across = std::min(tip.bubble[2], tip.at[2]) - std::max(tip.bubble[0], tip.at[0]);
+    const float up = std::min(tip.bubble[3], tip.at[3]) - std::max(tip.bubble[1], tip.at[1]);
+    EXPECT_LE(std::min(across, up), 11.0f) << file << ": the bubble stands over its control " << tip.control;
+}
+
 // The box a text needs (or the box of its place) on a screen, from its "@place" line.
 TextBox PlacedBox(const std::string& file, const std::string& node, bool place)
 {
@@ -282,6 +380,10 @@ protected:
             for (const std::string& finding : PriceOffPlateFindings(At(screen + ".txt")))
                 prices += "  " + finding + "\n";
             EXPECT_EQ(prices, "") << "buy buttons' prices on " << screen;
+            std::string pointers;
+            for (const std::string& finding : PointerFindings(At(screen + ".txt")))
+                pointers += "  " + finding + "\n";
+            EXPECT_EQ(pointers, "") << "the lesson's pointers on " << screen;
         }
     }
     std::vector<std::string> mScreens;
@@ -404,6 +506,62 @@ TEST(PriceOffPlateCheckTest, FindsAPriceOffItsPlatesMiddleOrCrossedByTheGlint)
         ExpectFindings(PriceOffPlateFindings, test.lines + window, test.findings, test.what);
 }
 
+// The pointers' check on small screens: a hint button's plate (15 to 85 by 30 to 90) and a NEXT
+// plate (240 to 400 by 580 to 630); an arrow beside the hint button, in the window or not, over
+// its own button or another. Each screen: its lines after the window's, and the findings.
+TEST(PointerCheckTest, FindsAPointerOutOfTheWindowOrOverAnotherControl)
+{
+    const std::string window = "@window 640 960\n";
+    const std::string plates =
+        "@cover Button_Hint_Plate box 15 30 85 90\n@cover Button_Next_Plate box 240 580 400 630\n";
+    const auto arrow = [](const std::string& box, const std::string& target) {
+        return "@pointer Arrow box " + box + " at " + target + "\n";
+    };
+    const struct {
+        const char* what;
+        std::string lines;
+        size_t findings;
+    } kCases[] = {
+        {"above its button", plates + arrow("30 90 70 160", "Button_Hint box 15 30 85 90"), 0},
+        {"over the edge of its own button", plates + arrow("30 80 70 150", "Button_Hint box 15 30 85 90"), 0},
+        {"under its button, out of the window", plates + arrow("30 -40 70 20", "Button_Hint box 15 30 85 90"), 1},
+        {"over another button", plates + arrow("300 600 340 670", "Button_Hint box 15 30 85 90"), 1},
+        {"a hand, which points at no button, over one", plates + arrow("50 50 110 110", "- box 0 0 0 0"), 1},
+        {"a hand on the board", plates + arrow("300 300 360 360", "- box 0 0 0 0"), 0},
+        {"over a button under a popup's scrim", plates + "@scrim Scrim\n" + arrow("300 600 340 670", "- box 0 0 0 0"),
+         0},
+    };
+    for (const auto& test : kCases)
+        ExpectFindings(PointerFindings, test.lines + window, test.findings, test.what);
+}
+
+// The box check on small message boxes, 20 to 620 by 550 to `top`: a line (40 to 600 by 630 to
+// 662) over a NEXT plate (240 to 400 by 566 to 616), margins of 16 points about them, or more.
+TEST(BoxBandCheckTest, FindsAnEmptyBandInABox)
+{
+    const std::string window = "@window 640 960\n";
+    const auto box = [](int bottom, int top) {
+        return "@cover Panel_MessageBox box 20 " + std::to_string(bottom) + " 620 " + std::to_string(top) +
+               "\n@cover Image_MessageBoxBG box 20 " + std::to_string(bottom) + " 620 " + std::to_string(top) + "\n";
+    };
+    const std::string line = "Text_FTUEMessage Stuck?\n@place Text_FTUEMessage text 40 630 600 662 own 40 630 600 "
+                             "662 in Image_MessageBoxBG box 20 550 620 678\n";
+    const std::string next = "@cover Button_Next_Plate box 240 566 400 616\n";
+    const struct {
+        const char* what;
+        std::string lines;
+        size_t findings;
+    } kCases[] = {
+        {"fitted", box(550, 678) + line + next, 0},
+        {"a band above the line", box(550, 770) + line + next, 1},
+        {"bands above and below", box(520, 770) + line + next, 2},
+        {"a box that holds nothing", box(550, 678), 1},
+    };
+    for (const auto& test : kCases)
+        ExpectFindings([](const std::string& file) { return BoxBandFindings(file, "Image_MessageBoxBG", 20.0); },
+                       test.lines + window, test.findings, test.what);
+}
+
 TEST_F(TextPlacesFlowTest, ANewPlayersScreensShowEveryTextWholeInItsPlace)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -459,15 +617,59 @@ TEST_F(TextPlacesFlowTest, TheMenusTopLockedButtonsShowTheirBubblesBesideThem)
     }
 }
 
-// A new player's first round, the tutorial's: its empty boost slots show their plates alone.
+// A new player's first round, the tutorial's, step by step (window points, y down; the board's
+// cells 68.4 points apart from (79, 248)): the four scripted moves, each shown once its arrow
+// points at its gem, the hint lesson (its NEXT on the hint button at 50, 900), the free move (with
+// this seed the orange of row 5, column 1 up) and the last message's PLAY. On each every text lies
+// in its place and the window and nothing drawn over it, the empty boost slots show their plates
+// alone, the arrow and the hand stand in the window over no control but the one they point at,
+// and the message box is as tall as its lines and its button.
 TEST_F(TextPlacesFlowTest, TheTutorialsRoundShowsNothingEmpty)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const auto step = [this](const std::string& name) {
+        return "frames 20\n" + Texts(name) + "shot " + At(name + ".png") + "\n";
+    };
+    const auto arrowAt = [](const std::string& cell) { return "waitlog the tip arrow points at " + cell + " from\n"; };
     ProgramRun run;
-    run.script = "wait TutorialView\nframes 30\ntap 320 480\nwait GameUI\nframes 150\n" + Texts("tutorialround");
+    run.script =
+        "wait TutorialView\nframes 30\ntap 320 480\nwait GameUI\n" + arrowAt("row 0, column 5") + step("move0") +
+        "tap 421 248\ntap 353 248\n" + arrowAt("row 0, column 0") + step("move1") + "tap 79 248\ntap 79 316\n" +
+        arrowAt("row 6, column 4") + step("move2") + "tap 353 658\ntap 353 590\n" + arrowAt("row 5, column 4") +
+        step("move3") + "tap 353 590\ntap 353 521\n" + "waitlog flow SandboxGame shows step 8\nframes 40\n" +
+        step("hint") + "tap 50 900\n" + "waitlog flow SandboxGame shows step 10\n" + arrowAt("row 5, column 1") +
+        step("free") + "tap 147 590\ntap 147 521\nwaitlog flow SandboxGame shows step 11\nframes 40\n" + step("play");
+    run.arguments = "--seed 3";
     run.tutorial = true;
     ASSERT_EQ(Run(run), "");
     ExpectEveryTextInPlace();
+    for (const std::string& screen : mScreens) {
+        const std::string file = At(screen + ".txt");
+        std::string bands;
+        for (const std::string& finding : BoxBandFindings(file, "Image_MessageBoxBG", 20.0))
+            bands += "  " + finding + "\n";
+        EXPECT_EQ(bands, "") << "the message box on " << screen;
+        EXPECT_NE(TavoProgramTest::FileText(file).find("Text_FTUEMessage "), std::string::npos) << screen;
+    }
+    // The checks saw the pointers: the board's arrow at each scripted move's gem and at the free
+    // move's, the lesson's arrow at the hint button, the hand at the free move.
+    const std::pair<const char*, const char*> kPointers[] = {
+        {"move0", "gem"},        {"move1", "gem"}, {"move2", "gem"}, {"move3", "gem"},
+        {"hint", "Button_Hint"}, {"free", "gem"},  {"free", "-"}};
+    for (const auto& [screen, target] : kPointers) {
+        const std::vector<Pointer> pointers = Pointers(At(std::string(screen) + ".txt"));
+        const std::string at = target;
+        EXPECT_TRUE(std::any_of(pointers.begin(), pointers.end(), [&at](const Pointer& p) { return p.target == at; }))
+            << screen << " shows no pointer at " << target << ":\n"
+            << TavoProgramTest::FileText(At(std::string(screen) + ".txt"));
+    }
+    // The second move's arrow points from the board's second column, clear of the multiplier's
+    // "x1" above the top row: nothing of its yellow shows above the board (y 120 to 212).
+    TavoProgramTest::Screenshot second;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("move1.png"), second));
+    const auto yellow = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0xFFE040, 24); };
+    EXPECT_EQ(TavoProgramTest::CountPixels(second, 0, 120, 640, 212, yellow), 0);
+    EXPECT_GT(TavoProgramTest::CountPixels(second, 113, 214, 250, 282, yellow), 300);
 }
 
 // The rare gems' lesson in a new player's third round: on the loadout its highlighted RARE GEM +
@@ -505,6 +707,78 @@ protected:
         mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kFeaturesUnlocked, {"vkqUnlocked"});
     }
 };
+
+// Each bubble a tap shows at a control stands by it, as the menu's top ones do: within 12 points
+// of the control and over no more of it than its edge (10 points); its screen's texts stay whole
+// and uncovered. The quest board's mascot (320, 143) once the board has opened by itself, left by
+// its X (600, 50); the currency panel's coins (215, 40) and gold bars (400, 40), hanging below the
+// panel; then the first contest's loadout (CHAMPIONS at 355, 210, the contest's card at 320, 355,
+// its PLAY at 320, 825, the rare-gem offer's NO THANKS at 440, 690), where the Detonator's card
+// (536, 523), which the contest forbids, says so.
+// The same player with a name, which a contest asks for before its first round.
+class NamedOpenFeaturesTextPlacesFlowTest : public OpenFeaturesTextPlacesFlowTest {
+protected:
+    NamedOpenFeaturesTextPlacesFlowTest() { mPlayerName = "Velinor"; }
+};
+
+TEST_F(NamedOpenFeaturesTextPlacesFlowTest, EachBubbleATapShowsStandsByItsControl)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const auto bubble = [this](const std::string& name) {
+        return "frames 20\n" + Texts(name) + "shot " + At(name + ".png") + "\nframes 200\n";
+    };
+    std::string script = "wait MainMenu\nwait VKQScene\nidle\nframes 300\ntap 320 143\n" + bubble("mascot") +
+                         "tap 600 50\n" + TavoProgramTest::kClosePromotion + "idle\nframes 60\ntap 215 40\n" +
+                         bubble("coins") + "tap 400 40\n" + bubble("goldbars");
+    script += "tap 355 210\nwaitlog main menu: the pages settled on the tournaments\nframes 60\nidle\nframes 30\n"
+              "tap 320 355\nwait TourInfoAndLB\nframes 40\ntap 320 825\nwait HarvestView\nframes 20\n"
+              "tap 440 690\nwait BoostLoadOutView\nframes 30\ntap 536 523\n" +
+              bubble("contest");
+    ASSERT_EQ(RunProgram(script), "");
+    // Under the currency panel stands the menu's title, above it the window's edge, beside each
+    // place the panel's other currencies: hanging below, the bubble covers the least, the
+    // title's top, and leaves its place's own figures whole.
+    for (const char* screen : {"coins", "goldbars"})
+        mMayCover[screen] = {"Text_Title", "Panel_ToolTip_BG"};
+    ExpectEveryTextInPlace();
+    const struct {
+        const char* screen;
+        const char* text;
+    } kBubbles[] = {
+        {"mascot", nullptr},
+        {"coins", "Coins are used to buy Rare Dudu."},
+        {"goldbars", "Use Gold Bars to buy Chests and more"},
+        {"contest", "This Boost is not available for this contest"},
+    };
+    for (const auto& b : kBubbles) {
+        const std::string file = At(std::string(b.screen) + ".txt");
+        if (b.text)
+            EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(file), "Text_Tips", b.text))
+                << TavoProgramTest::FileText(file);
+        ExpectBubbleBesideItsControl(file);
+    }
+}
+
+// The quest board's first task, completed by a round (PLAY, the rare-gem offer's NO THANKS, the
+// loadout's PLAY, the results' home at 450, 840) and tapped (170, 305) on the board the quest icon
+// (575, 203) opens again once it has shown the round's progress: it says so in a bubble beside it.
+TEST_F(OpenFeaturesTextPlacesFlowTest, TheQuestBoardsCompletedTaskSaysSoBesideIt)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = "wait MainMenu\nwait VKQScene\nidle\nframes 300\ntap 600 50\n" +
+                               TavoProgramTest::kClosePromotion +
+                               "idle\nframes 60\ntap 320 660\nwait HarvestView\nframes 30\ntap 440 690\n"
+                               "wait BoostLoadOutView\nframes 60\ntap 470 885\nwait GameUI\nwait GameEnd\nframes 120\n"
+                               "tap 450 840\nwait MainMenu\nframes 150\ntap 575 203\nwait VKQScene\nframes 300\n"
+                               "tap 170 305\nframes 20\n" +
+                               Texts("task") + "shot " + At("task.png") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    ExpectEveryTextInPlace();
+    EXPECT_TRUE(
+        TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(At("task.txt")), "Text_Tips", "Task Completed"))
+        << TavoProgramTest::FileText(At("task.txt"));
+    ExpectBubbleBesideItsControl(At("task.txt"));
+}
 
 // The item box (90, 830) and its CLOSE (320, 895); the spin board (240, 830) and the daily
 // challenge (400, 830), left by the back key; the quest board's X (600, 50); the

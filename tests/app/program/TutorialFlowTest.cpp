@@ -287,14 +287,16 @@ TEST_F(TutorialFlowTest, TheHintStepShowsAMoveAndTheRoundGoesOnOnceItIsMade)
     // of row 5, column 1 one cell up lines up three oranges in row 4.
     EXPECT_NE(log.find("the free move shown: row 5, column 1 up"), std::string::npos) << log.substr(0, 3000);
     // The hint lesson names the hint button, leaves it alone out of its dark veil (the button's
-    // own green, where the edge of the board beside it is dark) and hangs the yellow arrow under
-    // it; the button itself goes on to the free move.
+    // own green, where the edge of the board beside it is dark) and points the yellow arrow down
+    // at it from above (under it, at the window's bottom edge, the arrow would run out of the
+    // window); the button itself goes on to the free move.
     EXPECT_EQ(FirstText(ReadScreenTexts(at + "hint.txt"), "Text_FTUEMessage"), "Stuck? The hint button shows you a move.");
     TavoProgramTest::Screenshot lesson;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(at + "hint.png", lesson));
     EXPECT_TRUE(TavoProgramTest::NearColour(lesson.At(30, 880), 0x466E46)) << std::hex << lesson.At(30, 880);
     EXPECT_TRUE(TavoProgramTest::NearColour(lesson.At(10, 880), 0x06070E)) << std::hex << lesson.At(10, 880);
-    EXPECT_TRUE(TavoProgramTest::NearColour(lesson.At(50, 950), 0xF0C83C)) << std::hex << lesson.At(50, 950);
+    EXPECT_TRUE(TavoProgramTest::NearColour(lesson.At(50, 840), 0xF0C83C)) << std::hex << lesson.At(50, 840);
+    EXPECT_FALSE(TavoProgramTest::NearColour(lesson.At(50, 950), 0xF0C83C)) << std::hex << lesson.At(50, 950);
     const auto free = ReadScreenTexts(at + "free.txt");
     EXPECT_EQ(FirstText(free, "Text_FTUEMessage"), "Your move! Any match goes on: the hand shows you one.");
     // The hand, in its own pale colour, stands at that gem's top right corner (cell centres 68.4

@@ -174,6 +174,16 @@ TEST_F(CommonScreensTest, TooltipPlacementAndHiding)
     Tavo::CLToolTip::SetHideOnTouch(true);
     Tavo::CLToolTip::Hide();
     EXPECT_EQ(log.Count(169), 4);
+
+    // Hung from its control's top (a round's boost slot, 400 to 460 high), a bubble would stand
+    // over the control: it hangs below it instead, over no more than its edge.
+    Tavo::CLToolTip::Show(anchor, "short", false, true, 0.5f);
+    tip = Tavo::CLToolTip::GetCurrent();
+    ASSERT_NE(tip, nullptr);
+    const cocos2d::Rect bubble = Tavo::OwnWorldBox(tip->GetBackground());
+    EXPECT_LE(bubble.getMaxY(), 400.0f + Tavo::CLToolTip::kAboveOverlap + 0.5f)
+        << bubble.getMinY() << ".." << bubble.getMaxY();
+    Tavo::CLToolTip::Hide();
 }
 
 TEST_F(CommonScreensTest, ScrimFollowsTheModalDialogCountAndSwallowsTouches)

@@ -53,10 +53,14 @@ TEST_F(TutorialPointersTest, ArrowPlacementsFollowTheTargetsEdge)
     };
     const Case cases[] = {
         {CLArrow::kAbove, {200, 300}, {100, 40}, {0.5f, 0.5f}, 1.0f, {200, 320}, 180.0f},
-        {CLArrow::kLeft, {10, 10}, {50, 20}, {0, 0}, 2.0f, {10, 30}, 90.0f},
+        {CLArrow::kLeft, {100, 10}, {50, 20}, {0, 0}, 2.0f, {100, 30}, 90.0f},
         {CLArrow::kRight, {10, 10}, {50, 20}, {0, 0}, 2.0f, {110, 30}, 270.0f},
         {CLArrow::kBelow, {200, 300}, {100, 40}, {0.5f, 0.5f}, 1.0f, {200, 280}, 0.0f},
         {7, {200, 300}, {100, 40}, {0.5f, 0.5f}, 1.0f, {200, 300}, 0.0f},  // beyond the sides: the centre
+        // Where the arrow (60 points and its bob's 10) would run out of the window, it points
+        // from the opposite side: under a button at the window's bottom, over it.
+        {CLArrow::kBelow, {50, 60}, {70, 60}, {0.5f, 0.5f}, 1.0f, {50, 90}, 180.0f},
+        {CLArrow::kLeft, {10, 10}, {50, 20}, {0, 0}, 2.0f, {110, 30}, 270.0f},
     };
     for (const Case& c : cases) {
         cocos2d::ui::Widget* target = Target(c.at, c.size, c.anchor, c.scale);

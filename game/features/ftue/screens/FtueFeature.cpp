@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "engine/ui/Button.h"
@@ -263,7 +264,15 @@ void FtueBoardHost::ShowTutorialArrow(GameBoard& board, int32_t direction, float
     info.column = column;
     info.row = row;
     screen->ShowTipArrow(info);
-    if (UIImage* arrow = screen->GetTipArrow()) arrow->SetVisible(true);
+    if (UIImage* arrow = screen->GetTipArrow()) {
+        arrow->SetVisible(true);
+        static const char* const kSides[] = {"", "right", "left", "below", "above"};
+        const int32_t side = screen->GetTipArrowDirection();
+        ConnectionLog::LogInfo(__LINE__, "FTUE",
+                               "the tip arrow points at row " + std::to_string(static_cast<int>(row)) + ", column " +
+                                   std::to_string(static_cast<int>(column)) + " from " +
+                                   (side >= 1 && side <= 4 ? kSides[side] : "nowhere"));
+    }
 }
 
 void FtueBoardHost::HideTutorialArrow(GameBoard& board)

@@ -265,23 +265,22 @@ void CSFTUEScene::ShowMessage(const std::string& text, int32_t boxType, bool has
         RestoreMessageBox();
         m_message->setTextAreaSize(cocos2d::Size(m_textWidth, 0.0f));
         m_message->setString(text);
-        // The box grows with the text, and with the button's height when it has one.
-        float growth = static_cast<float>(static_cast<int>(m_message->getContentSize().height - m_textHeight));
-        if (boxType != 4 && m_boxButtons[3])
-            growth = static_cast<float>(
-                static_cast<int>(growth + m_boxButtons[3]->getContentSize().height * m_boxButtons[3]->getScaleY()));
-        if (growth > 0 && m_messageBackground) {
-            const cocos2d::Size size(m_messageBackground->getContentSize().width,
-                                     (m_boxHeight + growth) * m_message->getScaleY());
-            m_messageBackground->setContentSize(size);
-            m_message->setPosition(cocos2d::Vec2(size.width * 0.5f, size.height * 0.5f));
-        }
-        // A message without a button stands in a box its lines fill, a margin about them: the
-        // layout's taller box would reach over what the step leaves in sight beside it (the
+        // The box is as tall as what it holds: its lines with a margin about them, and under them
+        // its button with a margin about it. A box of the layout's height would leave an empty
+        // band above the lines and reach over what the step leaves in sight beside it (the
         // round's score over the board).
         const float lines = std::ceil(m_message->getContentSize().height * m_message->getScaleY());
-        if (boxType == 4 && m_messageBackground && lines + 2 * kMessageMargin < m_boxHeight)
+        cocos2d::ui::Widget* button = boxType >= 0 && boxType <= 3 ? m_boxButtons[boxType] : nullptr;
+        if (m_messageBackground && !button) {
             SetMessageBoxHeight(lines + 2 * kMessageMargin);
+        } else if (m_messageBackground) {
+            // Its own height: the pop it comes in with scales it about its middle.
+            const float buttonHeight = std::ceil(button->getContentSize().height);
+            const float linesBottom = 2 * kMessageMargin + buttonHeight;
+            SetMessageBoxHeight(linesBottom + lines + kMessageMargin);
+            button->setPositionY(kMessageMargin + buttonHeight * button->getAnchorPoint().y);
+            m_message->setPositionY(linesBottom + lines * 0.5f);
+        }
     }
     CocosView* view = GetOwnerView();
     cocostudio::timeline::ActionTimeline* timeline = view ? view->timeline : nullptr;

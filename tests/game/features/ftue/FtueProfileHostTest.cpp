@@ -202,8 +202,10 @@ TEST(FtueProfileHostTest, TheArrowOfTheGameScreenPointsAtTheStepsGem)
         int32_t step;
         int32_t x, y, angle;
     };
-    // Step 0: right of (5, 0); step 2: below (4, 6).
-    for (const Case& c : {Case{0, 10 + 6 * 80, 20, 0}, Case{2, 10 + 4 * 80, 20 + 7 * 80, 270}}) {
+    // Step 0: right of (5, 0); step 1: right of (0, 0), as above the top row it would leave the
+    // board; step 2: below (4, 6).
+    for (const Case& c :
+         {Case{0, 10 + 6 * 80, 20, 0}, Case{1, 10 + 1 * 80, 20, 0}, Case{2, 10 + 4 * 80, 20 + 7 * 80, 270}}) {
         tutorial->SetStep(c.step);
         if (Tavo::UIImage* arrow = screen.GetTipArrow()) EXPECT_FALSE(arrow->mVisible) << c.step;
         for (int i = 0; i < 400 && tutorial->GetHighlight() < Tavo::TutorialBoard::kMaxHighlight; ++i) tutorial->Update();
