@@ -153,6 +153,8 @@ bool SdlRunLoop::Tick(bool scripted, double scriptClock, double& nextTick)
         // so that its steps give the page the time they count.
         const bool pagePaced = scripted && Tavo::EngineWebPage::front() != nullptr;
         if (!mDelegate.IsDisplayLinkPaused() && ((scripted && !pagePaced) || now >= nextTick)) {
+            // Each frame reads the window's size as it stands when the frame begins.
+            mView.ForgetPixelSize();
             BeginFrame();
             mDelegate.DisplayTick(scripted ? scriptClock : now);
             // A script's back-to-back frames leave the clock at now: counted on by a headless
@@ -168,6 +170,7 @@ bool SdlRunLoop::Tick(bool scripted, double scriptClock, double& nextTick)
             return true;
         }
     } else if (mDelegate.IsTimerRunning() && now >= nextTick) {
+        mView.ForgetPixelSize();
         BeginFrame();
         mDelegate.TimerTick();
         nextTick = std::max(nextTick + LinuxAppDelegate::kTimerInterval, now);
@@ -725,6 +728,7 @@ void SdlRunLoop::HandleEvent(const SDL_Event& event)
             }
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            mView.ForgetPixelSize();
             mDriver.UpdateScreenTransform();
             break;
         default:

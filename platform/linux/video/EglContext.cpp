@@ -243,14 +243,20 @@ void EglContext::GetPixelSize(int& width, int& height) const
         height = mHeight;
         return;
     }
-    EGLint w = 0;
-    EGLint h = 0;
-    eglQuerySurface(static_cast<EGLDisplay>(mDisplay), static_cast<EGLSurface>(mSurface),
-                    EGL_WIDTH, &w);
-    eglQuerySurface(static_cast<EGLDisplay>(mDisplay), static_cast<EGLSurface>(mSurface),
-                    EGL_HEIGHT, &h);
-    width = w;
-    height = h;
+    if (!mSurfaceSizeKnown) {
+        EGLint w = 0;
+        EGLint h = 0;
+        const bool known = eglQuerySurface(static_cast<EGLDisplay>(mDisplay), static_cast<EGLSurface>(mSurface),
+                                           EGL_WIDTH, &w) == EGL_TRUE &&
+                           eglQuerySurface(static_cast<EGLDisplay>(mDisplay), static_cast<EGLSurface>(mSurface),
+                                           EGL_HEIGHT, &h) == EGL_TRUE;
+        mSurfaceWidth = w;
+        mSurfaceHeight = h;
+        // A size EGL could not give is asked for again next time.
+        mSurfaceSizeKnown = known;
+    }
+    width = mSurfaceWidth;
+    height = mSurfaceHeight;
 }
 
 void EglContext::SetSwapInterval(int interval)

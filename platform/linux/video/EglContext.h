@@ -45,8 +45,15 @@ public:
     bool SwapBuffers();
     // Framebuffer that stands for the screen: the offscreen framebuffer when headless, else 0.
     unsigned int GetSystemFramebuffer() const { return mFramebuffer; }
-    // Size in pixels of the screen framebuffer (the window surface's current size).
+    // Size in pixels of the screen framebuffer (the window surface's current size). A window
+    // surface's size is asked of EGL once and kept until ForgetPixelSize: on X11 each ask is a
+    // round trip to the display server, and a frame reads the size many times (the projection,
+    // the touches, the web page, the screenshot); the round trips were up to a sixth of a
+    // program flow test's processor time, the display server's share included.
     void GetPixelSize(int& width, int& height) const;
+    // The next GetPixelSize asks EGL again: the run loop calls it as each frame begins and when
+    // the window reports a new size.
+    void ForgetPixelSize() { mSurfaceSizeKnown = false; }
     // Sets the swap interval of a window surface (0 = no vertical sync); nothing when headless.
     void SetSwapInterval(int interval);
 
@@ -72,6 +79,10 @@ private:
     unsigned int mDepthBuffer = 0;
     int mWidth = 0;
     int mHeight = 0;
+    // The window surface's size as EGL last gave it (GetPixelSize).
+    mutable bool mSurfaceSizeKnown = false;
+    mutable int mSurfaceWidth = 0;
+    mutable int mSurfaceHeight = 0;
 };
 
 }  // namespace Tavo

@@ -141,6 +141,12 @@ bool GameView::MakeCurrent()
     return mContext && mContext->MakeCurrent();
 }
 
+void GameView::ForgetPixelSize()
+{
+    if (mContext)
+        mContext->ForgetPixelSize();
+}
+
 void GameView::GetPixelSize(int32_t& width, int32_t& height)
 {
     int w = 0, h = 0;

@@ -38,6 +38,9 @@ public:
 
     bool MakeCurrent() override;
     void GetPixelSize(int32_t& width, int32_t& height) override;
+    // The next GetPixelSize asks the window surface for its size again (EglContext keeps it):
+    // as each frame begins and when the window reports a new size.
+    void ForgetPixelSize();
     std::unique_ptr<IGraphicsDriver> CreateGraphicsDriver() override;
     void SetClipboardText(const std::string& text) override;
     // SDL's message box over the window; none for a headless view.

@@ -7,6 +7,8 @@
 // in score, ticks, final board and the board hash of every tick. Shared by the round tests, the
 // golden-results test and the soak program.
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -48,11 +50,17 @@ constexpr int kFullRoundTicks = 6000;
 
 class RoundFnv {
 public:
+    // FNV-1a over the value's eight bytes, lowest first. A zero byte's round is the multiply
+    // alone, so the zero bytes above the value's highest set one are a single multiply by the
+    // prime's power: the same hash with a third of the multiplies for the one- and two-byte
+    // values a board holds. Byte by byte it was some five sixths of the soak's processor time.
     void Add(uint64_t value) {
-        for (int i = 0; i < 8; ++i) {
+        const int bytes = (std::bit_width(value) + 7) / 8;
+        for (int i = 0; i < bytes; ++i) {
             m_hash ^= (value >> (8 * i)) & 0xFFu;
-            m_hash *= 0x100000001B3ull;
+            m_hash *= kPrime;
         }
+        m_hash *= kPrimePowers[8 - bytes];
     }
     void AddFloat(float value) {
         uint32_t bits = 0;
@@ -62,12 +70,21 @@ public:
     void AddText(const std::string& text) {
         for (unsigned char c : text) {
             m_hash ^= c;
-            m_hash *= 0x100000001B3ull;
+            m_hash *= kPrime;
         }
     }
     uint64_t Get() const { return m_hash; }
 
 private:
+    static constexpr uint64_t kPrime = 0x100000001B3ull;
+    // kPrimePowers[n]: the prime to the power n, the rounds of n zero bytes.
+    static constexpr std::array<uint64_t, 9> kPrimePowers = [] {
+        std::array<uint64_t, 9> powers{1};
+        for (size_t n = 1; n < powers.size(); ++n)
+            powers[n] = powers[n - 1] * kPrime;
+        return powers;
+    }();
+
     uint64_t m_hash = 0xCBF29CE484222325ull;
 };
 
