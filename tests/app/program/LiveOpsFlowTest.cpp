@@ -489,6 +489,17 @@ protected:
         edit(config);
         std::ofstream(mDir / "server" / "data" / "config.json") << TavoServer::WriteJson(config);
     }
+    // The offers' random draw never lands on `gem` (weight 0 in every rare-gem menu): a gem a link
+    // names is then offered only because the link named it.
+    void NeverDrawn(const std::string& gem)
+    {
+        EditConfig([&gem](Json::Value& config) {
+            for (Json::Value& menu : config["rare_gem_menu"])
+                for (Json::Value& entry : menu["rare_dudu"])
+                    if (entry["id"].asString() == gem)
+                        entry["weight"] = 0;
+        });
+    }
     void WriteMessage(const std::string& link)
     {
         Json::Value messages;
@@ -672,9 +683,31 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
              EXPECT_FALSE(drawn("ProductTitle", "Treasure chest"));
          }},
         {"dailychallenge", nullptr, false, "", "wait DailyChallenge\n" + shown, nullptr},
-        // The rare-gem offer before a round, of the gem the link names.
-        {"rgoffer=duzoria", nullptr, false, "", "wait HarvestView\n" + shown,
+        // The rare-gem offer before a round, of the gem the link names (one the offers never draw).
+        {"rgoffer=duzoria", [this] { NeverDrawn("duzoria"); }, false, "", "wait HarvestView\n" + shown,
          [texts] { EXPECT_EQ(FirstText(texts(), "Text_GemName"), "DUZORIA"); }},
+        // A rare gem the server granted the player: once the server confirms the grant, its offer
+        // is of that gem, and the server has consumed the grant.
+        {"rggrant=aurimel",
+         [this] {
+             NeverDrawn("aurimel");
+             Json::Value player;
+             ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player));
+             Json::Value grant;
+             grant["rareGem"] = "aurimel";
+             player["liveOpsGrants"].append(grant);
+             std::ofstream(mDir / "server" / "data" / "player_defaults.json") << TavoServer::WriteJson(player);
+         },
+         false, "", "wait HarvestView\n" + shown,
+         [this, texts] {
+             EXPECT_EQ(FirstText(texts(), "Text_GemName"), "AURIMEL");
+             const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& p) {
+                 return p["rareGemGrants"].isArray() && p["rareGemGrants"].size() == 1u;
+             });
+             ASSERT_TRUE(player.isObject()) << "the grant is not claimed";
+             EXPECT_EQ(player["rareGemGrants"][0].asString(), "aurimel");
+             EXPECT_TRUE(player["liveOpsGrants"].empty());
+         }},
         // The premium spin board on offer is put up for sale without the board opening.
         {"purchasePremiumBoard", nullptr, false, "", "wait PremiumBoardPurchasePopup\n" + shown,
          [texts] { EXPECT_FALSE(TavoProgramTest::ShowsText(texts(), "@popup", "SpinBoard shown")); }},
@@ -693,10 +726,13 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
          }},
         // The events page's action links, tapped on the server's page (opened from EVENTS once the
         // start's content is in); its Close ends each.
-        // The offer is of the gem the page names (a random draw could land on any of them, so a
-        // second gem besides the word's own duzoria above).
-        {"action://harvest?gem=vorelin", [this] { OfferEvents(); }, false, WaitForStartContent(),
-         kClosePage + "wait HarvestView\n" + shown,
+        // The offer is of the gem the page names, one the offers never draw.
+        {"action://harvest?gem=vorelin",
+         [this] {
+             OfferEvents();
+             NeverDrawn("vorelin");
+         },
+         false, WaitForStartContent(), kClosePage + "wait HarvestView\n" + shown,
          [texts] { EXPECT_EQ(FirstText(texts(), "Text_GemName"), "VORELIN"); }},
         {"action://opentournament?page=events/", [this] { OfferEvents(); }, false, WaitForStartContent(),
          kClosePage + "wait MainMenu\nframes 90\n" + shown, [pageShows] { pageShows(0x5A3282); }},
@@ -771,6 +807,7 @@ const std::vector<std::string> kWordLinks = {"currencygrant=coins,100",
                                              "openstore=goldbars",
                                              "dailychallenge",
                                              "rgoffer=duzoria",
+                                             "rggrant=aurimel",
                                              "purchasePremiumBoard",
                                              "opensettings",
                                              "openOfferwall",
