@@ -471,6 +471,42 @@ TEST_F(MessageCenterFlowTest, APerMessageTabMarksItsUnreadRowsAndDrawsThePicture
     EXPECT_EQ(TavoProgramTest::CountPixels(shot, 0, 100, 180, 190, purple), 0);
 }
 
+// A tab whose rows are of the elapsed-time kind draws each row's read-state marker (whether the tab
+// counts its unread messages or not), the message as a "poked by" line and, at the row's right,
+// how long ago the message came ("3 days ago"); a row of the ordinary kind draws neither.
+TEST_F(MessageCenterFlowTest, AnElapsedTimeRowShowsItsMarkerAndHowLongAgoItsMessageCame)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    fs::create_directories(mDir / "server" / "data");
+    Json::Value config;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("config.json"), config));
+    Json::Value& tabs = config["messagesStore"][0]["config"]["messagesConfigs"];
+    ASSERT_TRUE(tabs.isArray() && tabs.size() == 1u) << TavoServer::WriteJson(tabs);
+    tabs[0]["cellLayoutType"] = 1;
+    tabs[0]["showUnreadMsgCount"] = false;
+    std::ofstream(mDir / "server" / "data" / "config.json") << TavoServer::WriteJson(config);
+    Json::Value messages;
+    Json::Value message;
+    message["messageId"] = "poke";
+    message["timestamp"] = static_cast<Json::Int64>(TavoServer::ServerClockNow() - 3 * 86400 - 600);
+    message["description"] = "Poke!";
+    message["expiration"] = static_cast<Json::Int64>(4102444800);
+    messages["messages"]["pokes"].append(message);
+    std::ofstream(mDir / "server" / "data" / "messages.json") << TavoServer::WriteJson(messages);
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\n" +
+                         "frames 30\ntexts " + At("page.txt") + "\nshot " + At("page.png") + "\n"),
+              "");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("page.txt")), "MessageRow", "Poke!"))
+        << TavoProgramTest::FileText(At("page.txt"));
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("page.png"), shot));
+    // The first row (from y 200 of the window): its unread marker (6..14 x 240..260) and its date
+    // at the right (470..620 x 210..250), where a message as short as this one draws nothing.
+    EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(10, 250), 0xF0C83C)) << std::hex << shot.At(10, 250);
+    const auto light = [](uint32_t c) { return (c >> 16 & 0xFF) > 180 && (c >> 8 & 0xFF) > 180 && (c & 0xFF) > 180; };
+    EXPECT_GT(TavoProgramTest::CountPixels(shot, 470, 210, 620, 250, light), 40) << "no date at the row's right";
+}
+
 // The live-ops words as a player meets them: each one the deep link of the server's one message,
 // tapped on the message center's page (opened from INBOX); and the events page's action links,
 // tapped on the server's page. Each opens what it names over the main menu, or changes what the
