@@ -142,6 +142,25 @@ TEST_F(LiveOpsFlowTest, ATargetedPromotionSurfacesOnlyWhileItsConditionHolds)
 class MessageCenterFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     MessageCenterFlowTest() : ProgramFlowTest("messagecenterflow") {}
+
+    // A message of the pokes tab, kept until 2100.
+    static Json::Value Poke(const std::string& id, Json::Int64 timestamp, const std::string& text)
+    {
+        Json::Value message;
+        message["messageId"] = id;
+        message["timestamp"] = timestamp;
+        message["description"] = text;
+        message["expiration"] = static_cast<Json::Int64>(4102444800);
+        return message;
+    }
+    // The server's message list: these messages in the pokes tab, oldest first.
+    void WritePokes(const std::vector<Json::Value>& pokes)
+    {
+        Json::Value messages;
+        for (const Json::Value& poke : pokes)
+            messages["messages"]["pokes"].append(poke);
+        std::ofstream(mDir / "server" / "data" / "messages.json") << TavoServer::WriteJson(messages);
+    }
 };
 
 TEST_F(MessageCenterFlowTest, TheServersMessageIsCountedOnTheInboxButtonAndShownOnThePage)
@@ -428,20 +447,15 @@ TEST_F(MessageCenterFlowTest, APerMessageTabMarksItsUnreadRowsAndDrawsThePicture
     tabs.append(news);
     std::ofstream(mDir / "server" / "data" / "config.json") << TavoServer::WriteJson(config);
     // Oldest first: a row of words, a row of words with the picture, the picture alone.
-    Json::Value messages;
     const char* const kRows[][3] = {
         {"words", "Unread words", ""}, {"both", "Words and a picture", "picture"}, {"picture", "", "picture"}};
+    std::vector<Json::Value> pokes;
     for (int i = 0; i < 3; ++i) {
-        Json::Value message;
-        message["messageId"] = kRows[i][0];
-        message["timestamp"] = 1765000001 + i;
-        message["description"] = kRows[i][1];
+        pokes.push_back(Poke(kRows[i][0], 1765000001 + i, kRows[i][1]));
         if (*kRows[i][2] != '\0')
-            message["imageUrl"] = picture;
-        message["expiration"] = static_cast<Json::Int64>(4102444800);
-        messages["messages"]["pokes"].append(message);
+            pokes.back()["imageUrl"] = picture;
     }
-    std::ofstream(mDir / "server" / "data" / "messages.json") << TavoServer::WriteJson(messages);
+    WritePokes(pokes);
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\n" +
                          "frames 30\nidle\nframes 30\ntexts " + At("page.txt") + "\nshot " + At("page.png") + "\n"),
               "");
@@ -485,14 +499,7 @@ TEST_F(MessageCenterFlowTest, AnElapsedTimeRowShowsItsMarkerAndHowLongAgoItsMess
     tabs[0]["cellLayoutType"] = 1;
     tabs[0]["showUnreadMsgCount"] = false;
     std::ofstream(mDir / "server" / "data" / "config.json") << TavoServer::WriteJson(config);
-    Json::Value messages;
-    Json::Value message;
-    message["messageId"] = "poke";
-    message["timestamp"] = static_cast<Json::Int64>(TavoServer::ServerClockNow() - 3 * 86400 - 600);
-    message["description"] = "Poke!";
-    message["expiration"] = static_cast<Json::Int64>(4102444800);
-    messages["messages"]["pokes"].append(message);
-    std::ofstream(mDir / "server" / "data" / "messages.json") << TavoServer::WriteJson(messages);
+    WritePokes({Poke("poke", static_cast<Json::Int64>(TavoServer::ServerClockNow() - 3 * 86400 - 600), "Poke!")});
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\n" +
                          "frames 30\ntexts " + At("page.txt") + "\nshot " + At("page.png") + "\n"),
               "");
