@@ -47,6 +47,9 @@ struct GenericPopupInfo {
     std::string negativeText;
     std::string negativeId;
     std::function<void(const std::string& buttonId)> onButton;
+    // The German consent style (its own buttons, this font), shown so on a device in Germany.
+    bool gdprStyle = false;
+    std::string gdprFont;
     // The client may not be played on (a forced update): the tutorial's flow, whose overlay draws
     // above every popup, ends and none starts after it, so nothing can be reached past the popup.
     bool holdsTutorial = false;

@@ -365,6 +365,8 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
         info.negativeText = popup.negativeLabel;
         info.negativeId = popup.negativeName;
         info.onButton = popup.onButton;
+        info.gdprStyle = popup.customFont;
+        info.gdprFont = popup.fontName;
         // An ad's outcome comes when the ad closes, the screens perhaps changing: it waits for them.
         mScreens.QueueGenericPopup(info);
     };

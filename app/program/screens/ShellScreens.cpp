@@ -35,6 +35,7 @@
 #include "app/application/WinJXApp.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/InventorySyncManager.h"
+#include "game/data/LocaleProvider.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/PlayerRecord.h"
 #include "game/data/RareGemInventory.h"
@@ -297,6 +298,8 @@ void ShellScreens::InitAndRunFirstScene()
     cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
     if (!frames->addSpriteFramesWithFile(ArtFrameNames::kMenuArtSheet))
         ConnectionLog::LogInfo(__LINE__, "Screens", "no menu pictures: " + frames->getLastError());
+    // The generic popup's German consent style is for a device in Germany.
+    CocosSceneGenericPopup::SetDeviceCountryProvider([] { return LocaleProvider::GetInstance().GetCountry(); });
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
     manager->Initialize();
     manager->AttachToDirector();
@@ -813,6 +816,8 @@ void ShellScreens::ShowGenericPopup(const GenericPopupInfo& popup)
     info->SetButtonInfo(CocosGenericPopUpButtonInfo::Create());
     info->buttonInfo->SetPositiveButton(popup.positiveText.empty() ? "OK" : popup.positiveText, popup.positiveId);
     info->buttonInfo->SetNegativeButton(popup.negativeText, popup.negativeId);
+    if (popup.gdprStyle)
+        info->SetGDPRStyle(true, popup.gdprFont);
     if (popup.onButton)
         info->clickCallback = [done = popup.onButton](std::string id) { done(id); };
     CocosSceneManager::GetInstance()->ShowPopup("GenericPopup", info);

@@ -202,6 +202,7 @@ void AdController::ShowWatchConfirmation()
     popup.negativeLabel = "Nein";
     popup.negativeName = "NO";
     popup.customFont = true;
+    popup.fontName = "San Francisco";
     popup.onButton = [this](const std::string& name) { OnWatchConfirmationButton(name); };
     mAwaitingConfirmation = true;
     call(mHost.showPopup, popup);

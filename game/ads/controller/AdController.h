@@ -59,7 +59,10 @@ private:
 // A generic popup the controller asks the scene manager to queue.
 struct AdPopup {
     std::string title, message, positiveLabel, positiveName, negativeLabel, negativeName;
+    // The German consent style: its own buttons and this font (the popup shows it only on a
+    // device in Germany).
     bool customFont = false;
+    std::string fontName;
     std::function<void(const std::string& buttonName)> onButton;
 };
 

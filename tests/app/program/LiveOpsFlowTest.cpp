@@ -142,6 +142,25 @@ TEST_F(LiveOpsFlowTest, ATargetedPromotionSurfacesOnlyWhileItsConditionHolds)
 class MessageCenterFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     MessageCenterFlowTest() : ProgramFlowTest("messagecenterflow") {}
+
+    // A message of the pokes tab, kept until 2100.
+    static Json::Value Poke(const std::string& id, Json::Int64 timestamp, const std::string& text)
+    {
+        Json::Value message;
+        message["messageId"] = id;
+        message["timestamp"] = timestamp;
+        message["description"] = text;
+        message["expiration"] = static_cast<Json::Int64>(4102444800);
+        return message;
+    }
+    // The server's message list: these messages in the pokes tab, oldest first.
+    void WritePokes(const std::vector<Json::Value>& pokes)
+    {
+        Json::Value messages;
+        for (const Json::Value& poke : pokes)
+            messages["messages"]["pokes"].append(poke);
+        std::ofstream(mDir / "server" / "data" / "messages.json") << TavoServer::WriteJson(messages);
+    }
 };
 
 TEST_F(MessageCenterFlowTest, TheServersMessageIsCountedOnTheInboxButtonAndShownOnThePage)
@@ -428,20 +447,15 @@ TEST_F(MessageCenterFlowTest, APerMessageTabMarksItsUnreadRowsAndDrawsThePicture
     tabs.append(news);
     std::ofstream(mDir / "server" / "data" / "config.json") << TavoServer::WriteJson(config);
     // Oldest first: a row of words, a row of words with the picture, the picture alone.
-    Json::Value messages;
     const char* const kRows[][3] = {
         {"words", "Unread words", ""}, {"both", "Words and a picture", "picture"}, {"picture", "", "picture"}};
+    std::vector<Json::Value> pokes;
     for (int i = 0; i < 3; ++i) {
-        Json::Value message;
-        message["messageId"] = kRows[i][0];
-        message["timestamp"] = 1765000001 + i;
-        message["description"] = kRows[i][1];
+        pokes.push_back(Poke(kRows[i][0], 1765000001 + i, kRows[i][1]));
         if (*kRows[i][2] != '\0')
-            message["imageUrl"] = picture;
-        message["expiration"] = static_cast<Json::Int64>(4102444800);
-        messages["messages"]["pokes"].append(message);
+            pokes.back()["imageUrl"] = picture;
     }
-    std::ofstream(mDir / "server" / "data" / "messages.json") << TavoServer::WriteJson(messages);
+    WritePokes(pokes);
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\n" +
                          "frames 30\nidle\nframes 30\ntexts " + At("page.txt") + "\nshot " + At("page.png") + "\n"),
               "");
@@ -471,6 +485,35 @@ TEST_F(MessageCenterFlowTest, APerMessageTabMarksItsUnreadRowsAndDrawsThePicture
     EXPECT_EQ(TavoProgramTest::CountPixels(shot, 0, 100, 180, 190, purple), 0);
 }
 
+// A tab whose rows are of the elapsed-time kind draws each row's read-state marker (whether the tab
+// counts its unread messages or not), the message as a "poked by" line and, at the row's right,
+// how long ago the message came ("3 days ago"); a row of the ordinary kind draws neither.
+TEST_F(MessageCenterFlowTest, AnElapsedTimeRowShowsItsMarkerAndHowLongAgoItsMessageCame)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    fs::create_directories(mDir / "server" / "data");
+    Json::Value config;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("config.json"), config));
+    Json::Value& tabs = config["messagesStore"][0]["config"]["messagesConfigs"];
+    ASSERT_TRUE(tabs.isArray() && tabs.size() == 1u) << TavoServer::WriteJson(tabs);
+    tabs[0]["cellLayoutType"] = 1;
+    tabs[0]["showUnreadMsgCount"] = false;
+    std::ofstream(mDir / "server" / "data" / "config.json") << TavoServer::WriteJson(config);
+    WritePokes({Poke("poke", static_cast<Json::Int64>(TavoServer::ServerClockNow() - 3 * 86400 - 600), "Poke!")});
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\n" +
+                         "frames 30\ntexts " + At("page.txt") + "\nshot " + At("page.png") + "\n"),
+              "");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("page.txt")), "MessageRow", "Poke!"))
+        << TavoProgramTest::FileText(At("page.txt"));
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("page.png"), shot));
+    // The first row (from y 200 of the window): its unread marker (6..14 x 240..260) and its date
+    // at the right (470..620 x 210..250), where a message as short as this one draws nothing.
+    EXPECT_TRUE(TavoProgramTest::NearColour(shot.At(10, 250), 0xF0C83C)) << std::hex << shot.At(10, 250);
+    const auto light = [](uint32_t c) { return (c >> 16 & 0xFF) > 180 && (c >> 8 & 0xFF) > 180 && (c & 0xFF) > 180; };
+    EXPECT_GT(TavoProgramTest::CountPixels(shot, 470, 210, 620, 250, light), 40) << "no date at the row's right";
+}
+
 // The live-ops words as a player meets them: each one the deep link of the server's one message,
 // tapped on the message center's page (opened from INBOX); and the events page's action links,
 // tapped on the server's page. Each opens what it names over the main menu, or changes what the
@@ -488,6 +531,17 @@ protected:
         ASSERT_TRUE(TavoServer::ParseJson(TavoProgramTest::FileText(mDir / "server" / "data" / "config.json"), config));
         edit(config);
         std::ofstream(mDir / "server" / "data" / "config.json") << TavoServer::WriteJson(config);
+    }
+    // The offers' random draw never lands on `gem` (weight 0 in every rare-gem menu): a gem a link
+    // names is then offered only because the link named it.
+    void NeverDrawn(const std::string& gem)
+    {
+        EditConfig([&gem](Json::Value& config) {
+            for (Json::Value& menu : config["rare_gem_menu"])
+                for (Json::Value& entry : menu["rare_dudu"])
+                    if (entry["id"].asString() == gem)
+                        entry["weight"] = 0;
+        });
     }
     void WriteMessage(const std::string& link)
     {
@@ -672,9 +726,31 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
              EXPECT_FALSE(drawn("ProductTitle", "Treasure chest"));
          }},
         {"dailychallenge", nullptr, false, "", "wait DailyChallenge\n" + shown, nullptr},
-        // The rare-gem offer before a round, of the gem the link names.
-        {"rgoffer=duzoria", nullptr, false, "", "wait HarvestView\n" + shown,
+        // The rare-gem offer before a round, of the gem the link names (one the offers never draw).
+        {"rgoffer=duzoria", [this] { NeverDrawn("duzoria"); }, false, "", "wait HarvestView\n" + shown,
          [texts] { EXPECT_EQ(FirstText(texts(), "Text_GemName"), "DUZORIA"); }},
+        // A rare gem the server granted the player: once the server confirms the grant, its offer
+        // is of that gem, and the server has consumed the grant.
+        {"rggrant=aurimel",
+         [this] {
+             NeverDrawn("aurimel");
+             Json::Value player;
+             ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player));
+             Json::Value grant;
+             grant["rareGem"] = "aurimel";
+             player["liveOpsGrants"].append(grant);
+             std::ofstream(mDir / "server" / "data" / "player_defaults.json") << TavoServer::WriteJson(player);
+         },
+         false, "", "wait HarvestView\n" + shown,
+         [this, texts] {
+             EXPECT_EQ(FirstText(texts(), "Text_GemName"), "AURIMEL");
+             const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& p) {
+                 return p["rareGemGrants"].isArray() && p["rareGemGrants"].size() == 1u;
+             });
+             ASSERT_TRUE(player.isObject()) << "the grant is not claimed";
+             EXPECT_EQ(player["rareGemGrants"][0].asString(), "aurimel");
+             EXPECT_TRUE(player["liveOpsGrants"].empty());
+         }},
         // The premium spin board on offer is put up for sale without the board opening.
         {"purchasePremiumBoard", nullptr, false, "", "wait PremiumBoardPurchasePopup\n" + shown,
          [texts] { EXPECT_FALSE(TavoProgramTest::ShowsText(texts(), "@popup", "SpinBoard shown")); }},
@@ -693,10 +769,13 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
          }},
         // The events page's action links, tapped on the server's page (opened from EVENTS once the
         // start's content is in); its Close ends each.
-        // The offer is of the gem the page names (a random draw could land on any of them, so a
-        // second gem besides the word's own duzoria above).
-        {"action://harvest?gem=vorelin", [this] { OfferEvents(); }, false, WaitForStartContent(),
-         kClosePage + "wait HarvestView\n" + shown,
+        // The offer is of the gem the page names, one the offers never draw.
+        {"action://harvest?gem=vorelin",
+         [this] {
+             OfferEvents();
+             NeverDrawn("vorelin");
+         },
+         false, WaitForStartContent(), kClosePage + "wait HarvestView\n" + shown,
          [texts] { EXPECT_EQ(FirstText(texts(), "Text_GemName"), "VORELIN"); }},
         {"action://opentournament?page=events/", [this] { OfferEvents(); }, false, WaitForStartContent(),
          kClosePage + "wait MainMenu\nframes 90\n" + shown, [pageShows] { pageShows(0x5A3282); }},
@@ -771,6 +850,7 @@ const std::vector<std::string> kWordLinks = {"currencygrant=coins,100",
                                              "openstore=goldbars",
                                              "dailychallenge",
                                              "rgoffer=duzoria",
+                                             "rggrant=aurimel",
                                              "purchasePremiumBoard",
                                              "opensettings",
                                              "openOfferwall",

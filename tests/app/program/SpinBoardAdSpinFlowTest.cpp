@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,6 +142,57 @@ TEST_P(SpinBoardAdSpinFlowTest, TheAdsRewardIsToldInFrontOfTheBoardAndHeldOnlyWh
 
 INSTANTIATE_TEST_SUITE_P(Answers, SpinBoardAdSpinFlowTest, ::testing::ValuesIn(AdSpinCases()),
                          [](const ::testing::TestParamInfo<AdSpinCase>& info) { return std::string(info.param.name); });
+
+// On a desktop set to Germany the packs' WATCH AD first asks whether to watch the video, in the
+// generic popup's German consent style: its own two buttons carry "Ja" and "Nein" (the ordinary
+// pair stays hidden), and its "Ja" plays the ad, which the server is told of.
+class SpinBoardGermanAdFlowTest : public TavoProgramTest::TimelineFlowTest {
+protected:
+    SpinBoardGermanAdFlowTest() : TimelineFlowTest("tavo_germanad") { mProfileFlags = {"dailyspinunlocked"}; }
+    void SetUp() override
+    {
+        TimelineFlowTest::SetUp();
+        WriteAdsThatPay();
+        WriteCoinsOnlySpinBoard();
+    }
+    // The button a placed text of the dump stands in ("@place <node> text ... in <button> box ...").
+    static std::vector<std::string> ButtonsHolding(const fs::path& texts, const std::string& node)
+    {
+        std::vector<std::string> buttons;
+        std::ifstream in(texts);
+        const std::string prefix = "@place " + node + " text ";
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t at = line.find(" in ");
+            if (line.rfind(prefix, 0) == 0 && at != std::string::npos)
+                buttons.push_back(line.substr(at + 4, line.find(' ', at + 4) - at - 4));
+        }
+        return buttons;
+    }
+};
+
+TEST_F(SpinBoardGermanAdFlowTest, TheWatchAdQuestionComesInTheGermanConsentStyleAndItsJaPlaysTheAd)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The packs' WATCH AD at (320, 690); the consent style's "Ja" at (210, 570).
+    const std::string script = TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion + "idle\n" +
+                               TavoProgramTest::kFreeSpinClaimedToAdOffer +
+                               "tap 320 690\nwait GenericPopup\nframes 20\n" + "texts " + At("asked.txt") +
+                               "\ntap 210 570\nframes 30\nidle\n";
+    ProgramRun german{std::string(), script, "--ask-consent --no-web-engine"};
+    german.launcher = "env LC_ALL=de_DE.UTF-8";
+    ASSERT_EQ(Run(german), "") << Output();
+    const auto asked = ReadScreenTexts(At("asked.txt"));
+    EXPECT_EQ(FirstText(asked, "Text_Notify_Header"), "Info") << TavoProgramTest::FileText(At("asked.txt"));
+    EXPECT_EQ(FirstText(asked, "Text_Notify_Desc"), "Video ansehen, um eine Belohnung zu verdienen?");
+    EXPECT_EQ(ButtonsHolding(At("asked.txt"), "Text_YES_Button"), std::vector<std::string>{"Btn_Yes_GDPR"})
+        << TavoProgramTest::FileText(At("asked.txt"));
+    EXPECT_EQ(ButtonsHolding(At("asked.txt"), "Text_NO_Button"), std::vector<std::string>{"Btn_No_GDPR"});
+    EXPECT_TRUE(ButtonsHolding(At("asked.txt"), "Text_No_Button").empty()) << "the ordinary pair is shown";
+    EXPECT_TRUE(ShowsText(asked, "Text_YES_Button", "Ja"));
+    EXPECT_TRUE(ShowsText(asked, "Text_NO_Button", "Nein"));
+    // "Ja" played the ad: the server was told of it.
+    EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kAdReportRoute));
+}
 
 // What the player services' tracking tells of the board, once the player has accepted the terms:
 // its opening from the main menu (4110) with the board and the free spin waiting; the free

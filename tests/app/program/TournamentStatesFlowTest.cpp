@@ -893,7 +893,8 @@ TEST_F(TournamentStatesFlowTest, TheLobbysHelpExplainsTheContestsAndClosesAgain)
 }
 
 // Weekly Blitz asks for the Extra Time boost at level 2 or above: its information's rules name the
-// boost, and its PLAY, for a player without it, is refused by a rule that names it too.
+// boost. Its PLAY, for a player without it, leads on to the loadout, where the boost could be
+// equipped; the loadout's PLAY refuses the round by a rule that names it too.
 TEST_F(TournamentStatesFlowTest, AContestsRulesNameTheBoostTheyAskFor)
 {
     ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
@@ -903,7 +904,8 @@ TEST_F(TournamentStatesFlowTest, AContestsRulesNameTheBoostTheyAskFor)
         boost["level"] = 2;
     });
     ASSERT_EQ(RunProgram(tp::kClosePromotion + kLobby + kBlitzCard + "texts " + At("info.txt") + "\n" + kInfoPlay +
-                         "wait InvalidTourCriteriaPopup\nframes 30\ntexts " + At("refused.txt") + "\n"),
+                         kNoThanks + kLoadoutPlay + "wait InvalidTourCriteriaPopup\nframes 30\ntexts " +
+                         At("refused.txt") + "\n"),
               "");
     const auto info = tp::ReadScreenTexts(At("info.txt"));
     EXPECT_TRUE(tp::ShowsText(info, "Text_TRule", "Equip Extra Time at Level 2+ ")) << tp::FileText(At("info.txt"));

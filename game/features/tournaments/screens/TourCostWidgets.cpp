@@ -114,13 +114,8 @@ void EnterTourRound(const TourInfo& tour)
         TrackTourAction("FTUE_CREATE_PROFILE", "TOURNAMENT_FTUE", tour.GetTourId());
         return;
     }
-    // The loadout's Play judges the whole loadout; here only its boosts are, since the rare gem
-    // a contest asks for is offered on the way in.
-    const TourReferee& referee = feature->GetReferee();
-    if (!referee.IsBoostCountAllowed() || !referee.AreBoostCriteriaMet()) {
-        CocosSceneManager::GetInstance()->ShowPopup(TourViews::kInvalidCriteria, nullptr);
-        return;
-    }
+    // The contest's criteria are not judged here: the way in leads to the loadout, where the
+    // player can change what breaks them, and the loadout's Play judges the whole loadout.
     // No round to start: nothing is charged for one.
     if (!GetTourScreenServices().playCurrentTour.Wired()) return;
     // The entry is charged once; a balance below the cost opens the out-of-currency popup.

@@ -28,6 +28,7 @@
 #include "game/features/store/screens/StoreScreens.h"
 #include "game/features/tournaments/TourEpoch.h"
 #include "game/features/tournaments/TourFeature.h"
+#include "game/features/tournaments/TourViews.h"
 #include "game/features/tournaments/screens/TourCostWidgets.h"
 #include "game/features/tournaments/screens/TourCriteriaPopup.h"
 #include "game/features/tournaments/screens/TourHistory.h"
@@ -753,9 +754,9 @@ TEST_F(TourScreensTest, PlayWithALoadoutThatBreaksTheCriteriaListsThem)
     referee.SetSlot(0, "scramble", 1);
     referee.SetSlot(1, "detonator", 1);
     ASSERT_FALSE(referee.IsValid());
-    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Cost"));
+    // The loadout's Play shows the criteria the loadout breaks.
+    manager->ShowPopup(Tavo::TourViews::kInvalidCriteria);
     Frames(30);
-    EXPECT_EQ(rounds, 0);
     auto* popup = Root<Tavo::InvalidTourCriteriaPopup>("InvalidTourCriteriaPopup");
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(manager->IsPopupQueued("InvalidTourCriteriaPopup"));
@@ -799,6 +800,15 @@ TEST_F(TourScreensTest, PlayWithALoadoutThatBreaksTheCriteriaListsThem)
     Frames(2);
     EXPECT_EQ(rounds, 2);
     EXPECT_EQ(currencies.GetBalance(0) + currencies.GetPendingAmount(0), 75);
+
+    // A loadout that breaks the criteria does not keep the player out: the way in leads to the
+    // loadout, where it can be changed, and the criteria are listed only by the loadout's Play.
+    referee.SetSlot(1, "detonator", 1);
+    ASSERT_FALSE(referee.IsValid());
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Cost"));
+    Frames(2);
+    EXPECT_EQ(rounds, 3);
+    EXPECT_FALSE(manager->IsPopupQueued(Tavo::TourViews::kInvalidCriteria));
 }
 
 // A player without a nickname is asked for one first: Play opens the nickname popup over the
