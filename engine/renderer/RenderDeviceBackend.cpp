@@ -769,6 +769,27 @@ bool RenderDeviceBackend::drawOverPicture(const QuadCommand* commands, size_t fi
         _kept.inPicture = false;
         return false;
     }
+    if (device3D->IsWarmPass()) {
+        // A frame nobody looks at, drawn so that the next one drawn finds the screen ready: what
+        // lies under the cut is drawn for real and kept, and that frame draws over the picture
+        // as the later ones do (the quads that changed meanwhile drawn again), where it would
+        // otherwise draw the pass whole, and the one after it the layers again for the picture.
+        if (!_picture || _picture->mWidth != _targetWidth || _picture->mHeight != _targetHeight)
+            _picture = _pictureMaker(_targetWidth, _targetHeight);
+        std::swap(_kept, now);
+        _kept.inPicture = false;
+        if (!_picture)
+            return false;
+        device3D->KeepScreenDraws(true);
+        device3D->ClearColor(_clearColor);
+        device3D->ClearDepth();
+        drawRange(commands, first, cut, false, nullptr);
+        _kept.inPicture = device3D->CopyTargetToImage(_picture.get(), Tavo::Rect(0, 0, _targetWidth, _targetHeight));
+        device3D->KeepScreenDraws(false);
+        _picturesMade += _kept.inPicture ? 1 : 0;
+        rest = cut;
+        return true;
+    }
     // What changed since the last pass, where it was and where it is now, a pixel around.
     std::vector<Cover> changed;
     bool usable = now.sameShape(_kept);
