@@ -544,9 +544,9 @@ TEST_F(EngineGLDrawingTest, UnderAScrimTheLayersBeneathComeFromAKeptPictureAndLo
         {"the same again, from the picture", 80, 400, false, true},
         {"the glow brighter, drawn again where it lies", 160, 400, false, true},
         {"the glow moved", 160, 300, false, true},
-        {"a panel more under the scrim: drawn whole", 160, 300, true, false},
-        {"kept again", 160, 300, true, false},
-        {"from the picture again", 160, 300, true, true},
+        {"a panel more under the scrim, drawn again where it lies", 160, 300, true, true},
+        {"the same again, from the picture", 160, 300, true, true},
+        {"the panel gone again, drawn again where it lay", 160, 300, false, true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
