@@ -235,6 +235,34 @@ bool WriteStoredNumbers(const std::string& dataDir, const std::map<std::string, 
     return true;
 }
 
+// SCREEN_FRAMES_SCREENS, a list of labels ("promo,finisher"), runs only the scripts that measure
+// one of them, and those that measure nothing (a start that readies the next); unset, all of them.
+bool ScriptWanted(const std::string& script)
+{
+    const char* only = std::getenv("SCREEN_FRAMES_SCREENS");
+    if (only == nullptr || script.find("measure ") == std::string::npos)
+        return true;
+    std::stringstream labels(only);
+    std::string label;
+    while (std::getline(labels, label, ','))
+        for (size_t at = script.find("measure "); at != std::string::npos; at = script.find("measure ", at + 1)) {
+            const size_t end = script.find('\n', at);
+            const std::string step = script.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            if (step.size() > label.size() &&
+                step.compare(step.size() - label.size() - 1, std::string::npos, " " + label) == 0)
+                return true;
+        }
+    return false;
+}
+
+// SCREEN_FRAMES_PROGRAM_PREFIX, a command the program runs under ("perf record -g -o promo.data"),
+// to see where a screen's frames go.
+std::string ProgramPrefix()
+{
+    const char* prefix = std::getenv("SCREEN_FRAMES_PROGRAM_PREFIX");
+    return prefix == nullptr || *prefix == '\0' ? std::string() : std::string(prefix) + " ";
+}
+
 // Runs the local server, then the program once per script on one data folder of a returning
 // player (the profile flags given set), handing each line the program prints to `line`; an
 // error, or empty.
@@ -273,6 +301,8 @@ std::string RunScripts(const std::string& name, const std::vector<std::string>& 
     }
     std::string error;
     for (const std::string& script : scripts) {
+        if (!ScriptWanted(script))
+            continue;
         if (style.betweenRuns && &script != &scripts.front() &&
             !WriteReturningPlayer((folder / "data").string(), {}, std::string(), style.betweenRuns)) {
             error = "the player's file could not be changed";
@@ -290,7 +320,7 @@ std::string RunScripts(const std::string& name, const std::vector<std::string>& 
         }
         const std::string command =
             std::string((style.firstStart || style.tutorial) && !style.skipTutorial ? "" : "TAVO_SKIP_TUTORIAL=1 ") +
-            "LP_NUM_THREADS=1 TAVO_LOOPBACK_SERVER_PORT=" + port + " " + TAVO_GAME_PROGRAM +
+            "LP_NUM_THREADS=1 TAVO_LOOPBACK_SERVER_PORT=" + port + " " + ProgramPrefix() + TAVO_GAME_PROGRAM +
             (style.firstStart ? " --ask-consent --no-web-engine" : "") + style.arguments + " --headless --data-dir " +
             (folder / "data").string() + " --input " + (folder / "script.txt").string() + " 2>>" +
             (folder / "stderr.txt").string();

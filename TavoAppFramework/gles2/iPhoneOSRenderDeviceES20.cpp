@@ -180,6 +180,9 @@ void iPhoneOSRenderDeviceES20::FlushBatch()
 void iPhoneOSRenderDeviceES20::BindVertexArrays(const void* vertices, std::uint32_t format,
                                                 int stride)
 {
+    mBoundVertices = vertices;
+    mBoundFormat = format;
+    mBoundStride = stride;
     const auto* base = static_cast<const std::uint8_t*>(vertices);
     const bool fixed = (format & 0x1) != 0;
     const GLenum scalar = fixed ? GL_SHORT : GL_FLOAT;
@@ -218,22 +221,44 @@ void iPhoneOSRenderDeviceES20::BindVertexArrays(const void* vertices, std::uint3
     glDisableVertexAttribArray(4);
 }
 
-bool iPhoneOSRenderDeviceES20::DrawsReachTarget() const
+bool iPhoneOSRenderDeviceES20::TargetIsScreen() const
 {
     // Name 0 is the host's own framebuffer: the screen, or what stands for it headless.
-    const bool onScreen = mCurrentFramebuffer == 0 || (mScreenTarget != nullptr && mCurrentTarget == mScreenTarget);
-    return !(mScreenDrawsLeftOut && onScreen);
+    return mCurrentFramebuffer == 0 || (mScreenTarget != nullptr && mCurrentTarget == mScreenTarget);
+}
+
+bool iPhoneOSRenderDeviceES20::DrawsReachTarget() const { return !ScreenLeftOutNow() || mScreenDrawsWarmOnly; }
+
+void iPhoneOSRenderDeviceES20::KeepScreenDraws(bool keep)
+{
+    // The batch so far was built under the other rule.
+    FlushBatch();
+    mKeepScreenDraws = keep;
 }
 
 void iPhoneOSRenderDeviceES20::DrawArrays(std::uint32_t mode, int count)
 {
-    if (DrawsReachTarget())
+    if (!ScreenLeftOutNow()) {
         glDrawArrays(static_cast<GLenum>(mode), 0, count);
+        return;
+    }
+    if (!mScreenDrawsWarmOnly || mBoundVertices == nullptr || mBoundStride <= 0 || count < 1)
+        return;
+    // Three copies of the first vertex, in the layout the arrays were bound with: the draw goes
+    // through every state the real one would (the driver builds its code for them), on no pixel.
+    const auto stride = static_cast<std::size_t>(mBoundStride);
+    mWarmVertices.resize(3 * stride);
+    const auto* first = static_cast<const std::uint8_t*>(mBoundVertices);
+    for (int copy = 0; copy < 3; ++copy)
+        std::copy(first, first + stride, mWarmVertices.begin() + static_cast<std::ptrdiff_t>(copy * stride));
+    BindVertexArrays(mWarmVertices.data(), mBoundFormat, mBoundStride);
+    glDrawArrays(static_cast<GLenum>(mode), 0, mode == GL_LINE_STRIP ? 2 : 3);
+    ++mWarmDraws;
 }
 
 void iPhoneOSRenderDeviceES20::Clear(std::uint32_t mask)
 {
-    if (DrawsReachTarget())
+    if (!ScreenLeftOutNow())
         glClear(static_cast<GLbitfield>(mask));
 }
 

@@ -205,6 +205,15 @@ public:
     // own.
     void SetScreenDrawsLeftOut(bool leftOut) { mScreenDrawsLeftOut = leftOut; }
     bool ScreenDrawsLeftOut() const { return mScreenDrawsLeftOut; }
+    // While on, a frame left out builds and batches its screen draws as a drawn frame does, and
+    // each reaches GL as one triangle without area: the software driver builds the machine code
+    // of every draw state the frame draws with (a few milliseconds each, the first time), and no
+    // pixel changes; the screen's clears and copies stay left out. A screen's first drawn frame
+    // then finds its draw states built, as it finds its pictures uploaded.
+    void SetScreenDrawsWarmOnly(bool warmOnly) { mScreenDrawsWarmOnly = warmOnly; }
+    bool ScreenDrawsWarmOnly() const { return mScreenDrawsLeftOut && mScreenDrawsWarmOnly; }
+    bool IsWarmPass() const override { return ScreenDrawsWarmOnly(); }
+    void KeepScreenDraws(bool keep) override;
     std::string GetInfoString(int kind);
     // Byte offset of texture set s in a vertex of format f, or -1.
     static int GetTexCoordOffset(std::uint32_t format, int set);
@@ -260,6 +269,10 @@ public:
         int mUploads = 0;  // texture pieces filled from image pixels
     };
     const DrawStats& GetDrawStats() const { return mStats; }
+    // Since the device was made, whatever resets the counters above: textures made, and draws
+    // sent without area (SetScreenDrawsWarmOnly).
+    std::uint64_t GetTexturesMade() const { return mTexturesMade; }
+    std::uint64_t GetWarmDraws() const { return mWarmDraws; }
     void ResetDrawStats() { mStats = DrawStats(); }
     int GetBatchCount() const { return mBatchCount; }
     int GetMaxTextureWidth() const { return mMaxTextureWidth; }
@@ -308,6 +321,8 @@ private:
     // Whether what is drawn now reaches GL (see SetScreenDrawsLeftOut). A quad's picture is made
     // ready before this is asked, so the next frame that is drawn finds it as it would have.
     bool DrawsReachTarget() const;
+    // Whether the current target is the screen (or what stands for it headless).
+    bool TargetIsScreen() const;
     void DrawArrays(std::uint32_t mode, int count);
     void Clear(std::uint32_t mask);
 
@@ -374,6 +389,18 @@ private:
     std::vector<iPhoneOSGL20Vertex> mClipB;
     DrawStats mStats;
     bool mScreenDrawsLeftOut = false;
+    bool mScreenDrawsWarmOnly = false;
+    bool mKeepScreenDraws = false;
+    // Whether draws, clears and copies of the screen are left out now.
+    bool ScreenLeftOutNow() const { return mScreenDrawsLeftOut && !mKeepScreenDraws && TargetIsScreen(); }
+    // The vertices the attribute arrays were last bound to, for a draw without area of the same
+    // layout (SetScreenDrawsWarmOnly).
+    const void* mBoundVertices = nullptr;
+    std::uint32_t mBoundFormat = 0;
+    int mBoundStride = 0;
+    std::vector<std::uint8_t> mWarmVertices;
+    std::uint64_t mTexturesMade = 0;
+    std::uint64_t mWarmDraws = 0;
 };
 
 }  // namespace Tavo

@@ -214,6 +214,7 @@ bool iPhoneOSRenderDeviceES20::CreateTexture(int width, int height, int format,
     glGenTextures(1, &texture);
     if (texture == 0)
         return false;
+    ++mTexturesMade;
     glBindTexture(GL_TEXTURE_2D, texture);
     SetTextureSampling(GL_LINEAR);
     if (renderTarget) {
@@ -528,7 +529,8 @@ bool iPhoneOSRenderDeviceES20::CopyTargetToImage(MemoryImage* image, const Rect&
 {
     GLImageRenderData* record = nullptr;
     int y = 0;
-    if (!CopyRows(image, rect, record, y))
+    // A screen left out holds nothing drawn to copy, nor takes a copy.
+    if (ScreenLeftOutNow() || !CopyRows(image, rect, record, y))
         return false;
     GLTextureBindingGuard binding;
     glBindTexture(GL_TEXTURE_2D, record->mPieces[0].mTexture);
@@ -540,7 +542,8 @@ bool iPhoneOSRenderDeviceES20::CopyImageToTarget(MemoryImage* image, const Rect&
 {
     GLImageRenderData* record = nullptr;
     int y = 0;
-    if (!CopyRows(image, rect, record, y))
+    // A screen left out holds nothing drawn to copy, nor takes a copy.
+    if (ScreenLeftOutNow() || !CopyRows(image, rect, record, y))
         return false;
     const std::uint32_t system = mHost != nullptr ? mHost->GetSystemFramebuffer() : 0;
     const GLuint target = mCurrentFramebuffer != 0 ? mCurrentFramebuffer : system;

@@ -48,6 +48,12 @@ public:
     // is drawn so far into the image, or the image's pixels back onto the target. The image
     // serves only such copies (its pixels lie in the target's own row order). False when the
     // device cannot copy so.
+    // A frame nobody looks at that the device draws as a warm pass: its draws reach the driver
+    // without touching a pixel, and nothing is copied from or onto the screen (see the GL
+    // device). While KeepScreenDraws is on, the screen's draws, clears and copies are made for
+    // real, for what a caller keeps in a picture of its own (the layers under a popup's scrim).
+    virtual bool IsWarmPass() const { return false; }
+    virtual void KeepScreenDraws(bool keep) { (void)keep; }
     virtual bool CopyTargetToImage(MemoryImage* image, const Rect& rect)
     {
         (void)image;

@@ -712,11 +712,10 @@ void RenderDeviceBackend::drawRange(const QuadCommand* commands, size_t begin, s
     }
 }
 
-bool RenderDeviceBackend::Kept::sameShape(const Kept& other) const
+bool RenderDeviceBackend::Kept::sameGround(const Kept& other) const
 {
-    return quads.size() == other.quads.size() && first == other.first && cut == other.cut && width == other.width &&
-           height == other.height && scaleX == other.scaleX && scaleY == other.scaleY && clearWord == other.clearWord &&
-           depthTest == other.depthTest;
+    return !other.quads.empty() && width == other.width && height == other.height && scaleX == other.scaleX &&
+           scaleY == other.scaleY && clearWord == other.clearWord && depthTest == other.depthTest;
 }
 
 bool RenderDeviceBackend::drawOverPicture(const QuadCommand* commands, size_t first, size_t count, size_t& rest)
@@ -769,22 +768,62 @@ bool RenderDeviceBackend::drawOverPicture(const QuadCommand* commands, size_t fi
         _kept.inPicture = false;
         return false;
     }
+    if (device3D->IsWarmPass()) {
+        // A frame nobody looks at, drawn so that the next one drawn finds the screen ready: what
+        // lies under the cut is drawn for real and kept, and that frame draws over the picture
+        // as the later ones do (the quads that changed meanwhile drawn again), where it would
+        // otherwise draw the pass whole, and the one after it the layers again for the picture.
+        if (!_picture || _picture->mWidth != _targetWidth || _picture->mHeight != _targetHeight)
+            _picture = _pictureMaker(_targetWidth, _targetHeight);
+        std::swap(_kept, now);
+        _kept.inPicture = false;
+        if (!_picture)
+            return false;
+        device3D->KeepScreenDraws(true);
+        device3D->ClearColor(_clearColor);
+        device3D->ClearDepth();
+        drawRange(commands, first, cut, false, nullptr);
+        _kept.inPicture = device3D->CopyTargetToImage(_picture.get(), Tavo::Rect(0, 0, _targetWidth, _targetHeight));
+        device3D->KeepScreenDraws(false);
+        _picturesMade += _kept.inPicture ? 1 : 0;
+        rest = cut;
+        return true;
+    }
     // What changed since the last pass, where it was and where it is now, a pixel around.
     std::vector<Cover> changed;
-    bool usable = now.sameShape(_kept);
-    for (size_t i = 0; usable && i < now.quads.size(); ++i) {
-        if (now.quads[i].print == _kept.quads[i].print)
-            continue;
-        for (const Cover* box : {&_kept.quads[i].box, &now.quads[i].box}) {
-            if (box->left >= box->right || box->top >= box->bottom)
-                continue;
-            Cover part;
-            part.left = std::max(0, box->left - 1);
-            part.top = std::max(0, box->top - 1);
-            part.right = std::min(_targetWidth, box->right + 1);
-            part.bottom = std::min(_targetHeight, box->bottom + 1);
-            changed.push_back(part);
-        }
+    const auto changes = [&](const Cover& box) {
+        if (box.left >= box.right || box.top >= box.bottom)
+            return;
+        Cover part;
+        part.left = std::max(0, box.left - 1);
+        part.top = std::max(0, box.top - 1);
+        part.right = std::min(_targetWidth, box.right + 1);
+        part.bottom = std::min(_targetHeight, box.bottom + 1);
+        changed.push_back(part);
+    };
+    bool usable = now.sameGround(_kept);
+    if (usable && now.quads.size() == _kept.quads.size()) {
+        for (size_t i = 0; i < now.quads.size(); ++i)
+            if (now.quads[i].print != _kept.quads[i].print) {
+                changes(_kept.quads[i].box);
+                changes(now.quads[i].box);
+            }
+    } else if (usable) {
+        // Quads came or went under the cut (a badge, a line of text): those the two passes
+        // share from either end stand as they were; the ones between, the old and the new,
+        // changed.
+        const size_t nowCount = now.quads.size(), keptCount = _kept.quads.size();
+        const size_t shorter = std::min(nowCount, keptCount);
+        size_t head = 0;
+        while (head < shorter && now.quads[head].print == _kept.quads[head].print)
+            ++head;
+        size_t tail = 0;
+        while (tail < shorter - head && now.quads[nowCount - 1 - tail].print == _kept.quads[keptCount - 1 - tail].print)
+            ++tail;
+        for (size_t i = head; i < nowCount - tail; ++i)
+            changes(now.quads[i].box);
+        for (size_t i = head; i < keptCount - tail; ++i)
+            changes(_kept.quads[i].box);
     }
     // The changed places joined into a few rectangles: those that meet first, then the pair whose
     // joint box adds the least.

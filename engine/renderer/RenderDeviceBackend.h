@@ -223,7 +223,9 @@ private:
         uint32_t clearWord = 0;
         bool depthTest = false;
         bool inPicture = false;  // the picture shows these quads
-        bool sameShape(const Kept& other) const;
+        // The same target, scale, clear and depth test: the picture of one can stand for the other's
+        // where their quads are the same.
+        bool sameGround(const Kept& other) const;
     };
     PictureMaker _pictureMaker;
     std::unique_ptr<Tavo::MemoryImage> _picture;

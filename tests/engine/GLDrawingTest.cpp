@@ -150,6 +150,19 @@ protected:
             scene->addChild(root);
         return root;
     }
+    // The pictures the program keeps the layers under a scrim in: render targets of the device
+    // whose alpha is kept as drawn.
+    static cocos2d::RenderDeviceBackend::PictureMaker KeptPictureMaker()
+    {
+        return [](int width, int height) -> std::unique_ptr<Tavo::MemoryImage> {
+            auto image = std::make_unique<Tavo::DeviceImage>();
+            image->mFlags |= Tavo::kImageFlag_RenderTarget;
+            if (!image->Create(width, height))
+                return nullptr;
+            image->ForceTransparencyFlags(false, true);
+            return image;
+        };
+    }
     // The pixel at a window point (y up).
     static std::array<int, 3> At(float x, float y)
     {
@@ -488,15 +501,7 @@ TEST_F(EngineGLDrawingTest, AParticleEffectsBlockerPaintsItsBackgroundOverItsPar
 TEST_F(EngineGLDrawingTest, UnderAScrimTheLayersBeneathComeFromAKeptPictureAndLookAsDrawnWhole)
 {
     const std::string picture = WritePicture("tile.png", 16, 3, 0xC03060C0u, 0xFFF0D020u);
-    const cocos2d::RenderDeviceBackend::PictureMaker maker = [](int width,
-                                                                int height) -> std::unique_ptr<Tavo::MemoryImage> {
-        auto image = std::make_unique<Tavo::DeviceImage>();
-        image->mFlags |= Tavo::kImageFlag_RenderTarget;
-        if (!image->Create(width, height))
-            return nullptr;
-        image->ForceTransparencyFlags(false, true);
-        return image;
-    };
+    const cocos2d::RenderDeviceBackend::PictureMaker maker = KeptPictureMaker();
     // Rows of blended panels and pictures (a screenful and more), the glow among them, the scrim,
     // and a popup over it.
     std::string under;
@@ -539,9 +544,9 @@ TEST_F(EngineGLDrawingTest, UnderAScrimTheLayersBeneathComeFromAKeptPictureAndLo
         {"the same again, from the picture", 80, 400, false, true},
         {"the glow brighter, drawn again where it lies", 160, 400, false, true},
         {"the glow moved", 160, 300, false, true},
-        {"a panel more under the scrim: drawn whole", 160, 300, true, false},
-        {"kept again", 160, 300, true, false},
-        {"from the picture again", 160, 300, true, true},
+        {"a panel more under the scrim, drawn again where it lies", 160, 300, true, true},
+        {"the same again, from the picture", 160, 300, true, true},
+        {"the panel gone again, drawn again where it lay", 160, 300, false, true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -563,6 +568,62 @@ TEST_F(EngineGLDrawingTest, UnderAScrimTheLayersBeneathComeFromAKeptPictureAndLo
         // The glow shows through the scrim as it is now.
         EXPECT_GT(At(static_cast<float>(step.glowX + 60), 640)[0], At(static_cast<float>(step.glowX + 180), 640)[0])
             << "the glow brighter than the row beside it";
+    }
+}
+
+TEST_F(EngineGLDrawingTest, AWarmPassSendsItsDrawsWithoutPixelsAndKeepsThePictureTheNextDrawnFrameDrawsOver)
+{
+    Tavo::iPhoneOSRenderDeviceES20* device = driver->GetRenderDevice3DES();
+    cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+    backend->setPictureMaker(KeptPictureMaker());
+    const std::string tile = WritePicture("warm-tile.png", 16, 3, 0xC03060C0u, 0xFFF0D020u);
+    const std::string rows = R"({"type":"Layout","name":"Back","size":[640,960],)"
+                             R"("backgroundColor":[40,90,90],"backgroundOpacity":200},)"
+                             R"({"type":"ImageView","name":"Tile","image":")" +
+                             tile + R"(","position":[160,250],"scale":[8,8]})";
+    const std::string scrim = R"(,{"type":"Layout","name":"Scrim","size":[640,960],"backgroundColor":[0,0,0],)"
+                              R"("backgroundOpacity":150},)"
+                              R"({"type":"Layout","name":"Popup","size":[400,300],"position":[120,330],)"
+                              R"("backgroundColor":[240,240,220]})";
+    const auto warmPass = [&] {
+        device->SetScreenDrawsLeftOut(true);
+        device->SetScreenDrawsWarmOnly(true);
+        renderer->setDiscarding(false);
+        DrawFrame();
+        device->SetScreenDrawsWarmOnly(false);
+        device->SetScreenDrawsLeftOut(false);
+    };
+    cocos2d::Director::getInstance()->setClearColor(cocos2d::Color4F(0, 0, 0, 1));
+    {
+        SCOPED_TRACE("no scrim: the draws reach the driver, no pixel changes");
+        ASSERT_TRUE(ShowChildren(R"({"type":"Layout","name":"Mark","size":[640,960],"backgroundColor":[200,0,0]})"));
+        DrawCounted();
+        ASSERT_TRUE(Near(At(160, 250), 200, 0, 0));
+        ASSERT_TRUE(ShowChildren(rows));
+        const uint64_t warmDraws = device->GetWarmDraws();
+        warmPass();
+        EXPECT_GT(device->GetWarmDraws(), warmDraws);
+        EXPECT_TRUE(Near(At(160, 250), 200, 0, 0)) << "the tile's place as the frame before left it";
+        EXPECT_TRUE(Near(At(600, 250), 200, 0, 0)) << "the back's place";
+        EXPECT_EQ(backend->getPicturesMade(), 0u);
+    }
+    {
+        SCOPED_TRACE("under a scrim: the warm pass keeps the picture, the next drawn frame draws over it");
+        ASSERT_TRUE(ShowChildren(rows + scrim));
+        warmPass();
+        EXPECT_EQ(backend->getPicturesMade(), 1u);
+        const size_t picturePasses = backend->getPicturePasses();
+        DrawCounted();
+        EXPECT_EQ(backend->getPicturePasses(), picturePasses + 1) << "the first drawn frame drew over the picture";
+        const std::vector<uint8_t> kept = sContext->ReadPixelsRGBA(0, 0, kWidth, kHeight);
+        backend->setPictureMaker(nullptr);
+        DrawCounted();
+        const std::vector<uint8_t> whole = sContext->ReadPixelsRGBA(0, 0, kWidth, kHeight);
+        ASSERT_EQ(kept.size(), whole.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < kept.size(); ++i)
+            differ += kept[i] != whole[i] ? 1 : 0;
+        EXPECT_EQ(differ, 0u) << "as drawn whole";
     }
 }
 

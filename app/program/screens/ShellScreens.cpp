@@ -1114,11 +1114,13 @@ ShellScreens::GetTutorialBoardFactory()
 void ShellScreens::UseScreenBackend() const
 {
     // A frame nobody looks at (see GameView::SetDrawOnlyLookedAtFrames) is visited as always, its
-    // layouts and orders brought up to date, but its quads go nowhere.
+    // layouts and orders brought up to date, but its quads go nowhere, unless it is a warm pass
+    // (iPhoneOSRenderDeviceES20::SetScreenDrawsWarmOnly).
     const iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr;
     cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
     renderer->setBackend(mBackend.get());
-    renderer->setDiscarding((device && device->ScreenDrawsLeftOut()) || mSceneCovered);
+    renderer->setDiscarding((device && device->ScreenDrawsLeftOut() && !device->ScreenDrawsWarmOnly()) ||
+                            mSceneCovered);
 }
 
 bool ShellScreens::PrepareBackend()

@@ -187,8 +187,21 @@ void GameView::BeginFrame()
 {
     MakeCurrent();
     mFrameLeftOut = mDrawOnlyLookedAt && mScreenshotPath.empty() && !mFinishFrames;
-    if (iPhoneOSRenderDeviceES20* device = GetRenderDevice())
+    if (iPhoneOSRenderDeviceES20* device = GetRenderDevice()) {
         device->SetScreenDrawsLeftOut(mFrameLeftOut);
+        // Pictures were made since the last warm pass (a screen came up): a frame left out
+        // draws its screen as one (see SetScreenDrawsWarmOnly), so that its first drawn frame
+        // pays neither uploads nor the driver's code for its draw states. Not more often than
+        // every few frames, for a screen that keeps making pictures (a counting label).
+        const bool warm = mFrameLeftOut && device->GetTexturesMade() != mTexturesMadeAtWarmPass &&
+                          mFramesSinceWarmPass >= kFramesBetweenWarmPasses;
+        device->SetScreenDrawsWarmOnly(warm);
+        mFramesSinceWarmPass = warm ? 0 : mFramesSinceWarmPass + 1;
+        if (warm) {
+            mTexturesMadeAtWarmPass = device->GetTexturesMade();
+            ++mWarmPasses;
+        }
+    }
     if (mGraphics)
         mGraphics->BeginFrame();
 }

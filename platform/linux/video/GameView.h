@@ -82,6 +82,8 @@ public:
     // Frames drawn to the screen and frames left out since the view was made.
     uint64_t GetFramesDrawn() const { return mFramesDrawn; }
     uint64_t GetFramesLeftOut() const { return mFramesLeftOut; }
+    // Frames left out that were drawn as a warm pass (see BeginFrame).
+    uint64_t GetWarmPasses() const { return mWarmPasses; }
     bool ScreenshotTaken() const { return mScreenshotTaken; }
     const std::string& GetScreenshotError() const { return mScreenshotError; }
     // Drawn over every frame's screens, under the web page: what a scripted run shows over them
@@ -108,6 +110,10 @@ private:
     bool mFrameLeftOut = false;
     uint64_t mFramesDrawn = 0;
     uint64_t mFramesLeftOut = 0;
+    static constexpr uint64_t kFramesBetweenWarmPasses = 8;
+    uint64_t mTexturesMadeAtWarmPass = 0;
+    uint64_t mFramesSinceWarmPass = kFramesBetweenWarmPasses;
+    uint64_t mWarmPasses = 0;
     std::string mScreenshotError;
     bool mTextInput = false;
     std::function<void()> mDrawnOver;
