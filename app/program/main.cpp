@@ -133,6 +133,7 @@
 #include "platform/linux/sound/SoundDrivers.h"
 #include "app/program/screens/ShellScreens.h"
 #include "platform/linux/shell/LinuxWidgetServices.h"
+#include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
 #include "sdk/torvin/core/TorvinCppAgeComplianceService.h"
 #include "sdk/torvin/shell/TorvinShellHost.h"
 #include "sdk/torvin/shell/TorvinShellNotificationCenter.h"
@@ -795,23 +796,30 @@ bool GameProgram::StartServices()
     };
     // Push is enabled only when the player lets the game notify and nothing holds it back (the
     // notification setting, applied at the consent step and at every change, says so), and
-    // registered only for a player whose birth month is known.
-    s.push.emplace([&sdkPlayer] { return sdkPlayer ? sdkPlayer->GetUserId() : std::string(); },
-                   [&ads] { return ads && ads->IsConsentFlowOver(); },
-                   [&notifications]() -> std::optional<bool> {
-                       if (!notifications.IsPushSettingKnown())
-                           return std::nullopt;
-                       return notifications.AreNotificationsEnabled() && !notifications.IsPushDisabled();
-                   },
-                   // The date of birth the application keeps (the age given, or one estimated
-                   // from the age group).
-                   []() -> std::optional<int64_t> {
-                       Tavo::WinJXApp* app = Tavo::WinJXApp::GetInstance();
-                       int64_t seconds = 0;
-                       if (!app || !app->ReadDateOfBirth(seconds))
-                           return std::nullopt;
-                       return seconds;
-                   });
+    // registered only for a player whose birth month is known. The device is registered under the
+    // player services' own id of the player (the anonymous one the user service gave this device,
+    // until a login names another), which the push service aims its messages by: the game's id of
+    // every guest is the same default one.
+    const auto pushAlias = [] {
+        const auto ids = QZ::Torvin::TorvinCorvaneIdManagerImpl::getComponent();
+        return ids ? ids->getCorvaneId().value_or(std::string()) : std::string();
+    };
+    s.push.emplace(
+        pushAlias, [&ads] { return ads && ads->IsConsentFlowOver(); },
+        [&notifications]() -> std::optional<bool> {
+            if (!notifications.IsPushSettingKnown())
+                return std::nullopt;
+            return notifications.AreNotificationsEnabled() && !notifications.IsPushDisabled();
+        },
+        // The date of birth the application keeps (the age given, or one estimated
+        // from the age group).
+        []() -> std::optional<int64_t> {
+            Tavo::WinJXApp* app = Tavo::WinJXApp::GetInstance();
+            int64_t seconds = 0;
+            if (!app || !app->ReadDateOfBirth(seconds))
+                return std::nullopt;
+            return seconds;
+        });
     auto& push = *s.push;
     dataSettings.pump = [&store, &torvin, &ads, &marketing, &push] {
         store.Update();

@@ -1,15 +1,17 @@
 #pragma once
 
 // The player-services push registration of the program. As soon as the push service's client
-// exists, the game knows its player and the player's birth month, the player has said yes to
-// usage sharing (the registration names the player and the device) and the program has applied
-// the player's notification choice, the device is registered under the player's id: enabled when
-// the player lets the game notify and nothing holds push back (an age restriction, the settings'
-// switch), else as opted out. Without a birth month (the player has not given one and none could
-// be estimated) the device is not registered at all: the push service aims its messages by age,
-// and a made-up one would mislead it. The registration is made again whenever that answer
-// changes. Linux has no remote notifications, so no token source is given: an enabled
-// registration tells the push service that this device cannot receive any
+// exists, the player services know the player (their Corvane id of the player, the anonymous one
+// the user service gave this device until a login names another) and the game knows the player's
+// birth month, the player has said yes to usage sharing (the registration names the player and
+// the device) and the program has applied the player's notification choice, the device is
+// registered under that id: enabled when the player lets the game notify and nothing holds push
+// back (an age restriction, the settings' switch), else as opted out. Not the game's own id: a
+// guest's is the same default one on every device. Without a birth month (the player has not
+// given one and none could be estimated) the device is not registered at all: the push service
+// aims its messages by age, and a made-up one would mislead it. The registration is made again
+// whenever that answer changes. Linux has no remote notifications, so no token source is given:
+// an enabled registration tells the push service that this device cannot receive any
 // ("client_register_failure"), and the service's answer is reported to tracking. Each answer of
 // the push service is written to the support log.
 

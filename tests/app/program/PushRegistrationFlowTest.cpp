@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,19 +39,36 @@ protected:
     // The birth month AdultsFirstStart gives, as the push service hears it.
     static std::string AdultsBirthMonth() { return std::to_string(TavoProgramTest::ThisYear() - 20) + "-01"; }
 
-    // The device registrations the server kept, in order.
-    std::vector<Json::Value> Devices()
+    // The records of one of the server's logs, one JSON object a line.
+    std::vector<Json::Value> LogRecords(const std::string& name)
     {
-        std::istringstream lines(ServerLog("push.log"));
-        std::vector<Json::Value> devices;
+        std::istringstream lines(ServerLog(name));
+        std::vector<Json::Value> records;
         for (std::string line; std::getline(lines, line);) {
             Json::Value record;
             std::istringstream text(line);
             EXPECT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &record, nullptr)) << line;
+            records.push_back(record);
+        }
+        return records;
+    }
+    // The device registrations the server kept, in order.
+    std::vector<Json::Value> Devices()
+    {
+        std::vector<Json::Value> devices;
+        for (const Json::Value& record : LogRecords("push.log"))
             if (record["kind"].asString() == "device")
                 devices.push_back(record["body"]);
-        }
         return devices;
+    }
+    // The player ids ("uid") the sessions of the server's tracking name.
+    std::set<std::string> TrackedPlayerIds()
+    {
+        std::set<std::string> ids;
+        for (const Json::Value& session : LogRecords("tracking.log"))
+            if (session["uid"].isString())
+                ids.insert(session["uid"].asString());
+        return ids;
     }
 };
 
@@ -66,7 +84,10 @@ TEST_F(PushRegistrationFlowTest, TheDeviceIsRegisteredAsUnableToReceiveAndTheAns
 
     const std::vector<Json::Value> devices = Devices();
     ASSERT_EQ(devices.size(), 1u) << "once a run";
-    EXPECT_FALSE(devices[0]["userAlias"].asString().empty());
+    // The player goes by the player services' id, the one their tracking names too; a guest's
+    // game id is the same default one on every device.
+    const std::string alias = devices[0]["userAlias"].asString();
+    EXPECT_NE(alias, "_DEFAULTUSER_");
     EXPECT_EQ(devices[0]["dateOfBirth"].asString(), AdultsBirthMonth());
     // The tests' build talks to the live environment: no sandbox.
     EXPECT_EQ(devices[0]["sandbox"].asString(), "false");
@@ -78,6 +99,7 @@ TEST_F(PushRegistrationFlowTest, TheDeviceIsRegisteredAsUnableToReceiveAndTheAns
     // The answered registration was tracked with the device's disabled flag.
     const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"\"20016\""});
     EXPECT_NE(tracked.find("\"20016\""), std::string::npos) << tracked.substr(0, 2000);
+    EXPECT_EQ(TrackedPlayerIds(), std::set<std::string>{alias});
 }
 
 // The settings' notifications switch (its box at (460, 505) of the window) turned off: the device

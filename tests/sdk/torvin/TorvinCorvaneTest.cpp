@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -199,6 +200,40 @@ TEST_F(TorvinCorvaneTest, AnUnavailableDirectorEndsAtOnceAndHoldsOffTheNextUpdat
     mCore->onApplicationBackground();
     mCore->onApplicationForeground();
     EXPECT_FALSE(Environment()->isInCorvaneEnvironmentUpdateRateLimitingPeriod());
+}
+
+// A first install without a network waits for it; the update starts once the network works. An
+// update that brings back the same values announces its end and the version check, not a change.
+TEST_F(TorvinCorvaneTest, AnUpdateWaitsForTheNetworkAndOneThatChangesNothingAnnouncesNoChange)
+{
+    std::map<std::string, int> posted;
+    for (const char* name : {TorvinCorvaneEnvironmentImpl::kStartupRequestsStartedNotification,
+                             TorvinCorvaneEnvironmentImpl::kDataChangedNotification,
+                             TorvinCorvaneEnvironmentImpl::kAppVersionCheckFinishedNotification})
+        TorvinNotificationCenter::defaultCenter().addObserver(
+            this, name, nullptr, [&posted, name](const TorvinNotification&) { ++posted[name]; });
+    mRoute->store(Tavo::IHttpDriver::NotReachable);
+    Launch();
+    ASSERT_TRUE(TorvinTest::PumpUntil(mCore->mainRunLoop(),
+                                      [this] { return mCore->network()->getNetworkStatus() == kTorvinNetworkNone; }));
+    mCore->mainRunLoop().runPending();
+    EXPECT_FALSE(Environment()->isUpdateInProgress());
+    EXPECT_EQ(posted[TorvinCorvaneEnvironmentImpl::kStartupRequestsStartedNotification], 0);
+    EXPECT_EQ(Count(kDirectorPath), 0u);
+
+    mRoute->store(Tavo::IHttpDriver::ReachableViaWiFi);
+    ASSERT_TRUE(PumpUntilFinished());
+    EXPECT_EQ(mFinished[0], (TorvinUserInfo{{"result", "1"}}));
+    EXPECT_EQ(posted[TorvinCorvaneEnvironmentImpl::kStartupRequestsStartedNotification], 1);
+    EXPECT_EQ(posted[TorvinCorvaneEnvironmentImpl::kDataChangedNotification], 1) << "the first record is all new";
+    EXPECT_EQ(posted[TorvinCorvaneEnvironmentImpl::kAppVersionCheckFinishedNotification], 1);
+
+    Environment()->startCorvaneEnvironmentUpdate();
+    ASSERT_TRUE(PumpUntilFinished(2));
+    EXPECT_EQ(mFinished[1], (TorvinUserInfo{{"result", "1"}}));
+    EXPECT_EQ(Count(kDirectorPath), 2u);
+    EXPECT_EQ(posted[TorvinCorvaneEnvironmentImpl::kDataChangedNotification], 1) << "nothing changed";
+    EXPECT_EQ(posted[TorvinCorvaneEnvironmentImpl::kAppVersionCheckFinishedNotification], 2);
 }
 
 // The network service verifies the services against the local server's ping route (a HEAD): the

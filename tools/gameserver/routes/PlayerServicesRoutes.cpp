@@ -52,7 +52,10 @@ ServerReply Direction(LocalRequest& r)
     Json::Value reply = r.game.ReadData("director.json");
     reply["resultCode"] = 0;
     Json::Value servers(Json::arrayValue);
-    for (const char* role : {"corvane.user", "geoip.url", "tracking.url", "ens.url", "corvane.tracking", "vorel.proxy"}) {
+    // Every service the client watches for changes is named, so an update that finds them all as
+    // they were announces no change.
+    for (const char* role : {"corvane.user", "geoip.url", "tracking.url", "ens.url", "corvane.tracking", "vorel.proxy",
+                             "corvane.product", "corvane.s2s", "qzdp.friends.host", "applecert.url"}) {
         Json::Value entry(Json::objectValue);
         entry["key"] = role;
         entry["value"] = std::string(role) == "ens.url" ? base + "/ens" : base;

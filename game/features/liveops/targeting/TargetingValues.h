@@ -134,6 +134,9 @@ protected:
     bool IsNarrowConstant() const override { return false; }
     double ReadLive() const override;
 };
+// Whole days since the install (seconds since the install time over 86400), as the name says and
+// as the ad requests' targeting sends it. The finisher decisions' condition of the same name reads
+// the games played instead, which the decisions written against it expect.
 class DaysSinceInstallValue : public NumberValueType {
 protected:
     double ReadLive() const override;

@@ -42,6 +42,8 @@ protected:
         source.now = [this] { return game.now; };
         source.destroyedOfColour = [this](int colour) { return game.destroyed[colour]; };
         source.serverParameter = [this](const std::string& key) { return game.serverParams[key]; };
+        source.daysSinceInstall = [] { return int64_t{9}; };
+        source.lifetimeGamesPlayed = [] { return int64_t{40}; };
         Tavo::SetTargetingValueSource(source);
     }
     void TearDown() override { Tavo::SetTargetingValueSource({}); }
@@ -108,6 +110,8 @@ TEST_F(TargetingTest, ConditionTreesEvaluateOnTheLiveValues)
         {Node("!=", "isGemUsed", R"("1")"), 1},
         {Node("==", "scoreDelta", "50"), 1},
         {Node("==", "currency3Balance", "3"), 1},
+        {Node("==", "DaysSinceInstall", "9"), 1},  // days, not the games played
+        {Node("==", "LifeTimeGamesPlayed", "40"), 1},
         {Node("==", "duduColorMatchedDestroyed", "11", R"(,"gemColor":"red")"), 1},
         {Node("==", "duduColorMatchedDestroyed", "0", R"(,"gemColor":"ANY")"), 1},
         {Node("==", "ServerMosselParams", "12", R"(,"mosselKey":"level")"), 1},
