@@ -316,6 +316,15 @@ protected:
         return transactions;
     }
 
+    // How many of the route's requests carried the action (a quest chest's claims, a cup's, ...).
+    size_t ActionRequests(const std::string& route, Action action)
+    {
+        size_t count = 0;
+        for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests(route))
+            count += CarriesAction(action, request);
+        return count;
+    }
+
     // The user reports the server got: their transaction, coins and whether a launch sent them.
     std::string ReportsSeen()
     {
@@ -440,7 +449,7 @@ TEST_P(CrashConsistencyFlowTest, TheNextStartShowsTheBalanceBeforeOrAfterTheActi
         << "the first run's support log ends:\n"
         << tail(firstLog) << "\nthe next start's:\n"
         << tail(TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt"))
-        << "\nclaims: " << ClaimTransactions(route, IsTreasureClaim).size();
+        << "\nrequests carrying the action: " << ActionRequests(route, moment.action);
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php"));
     const std::string player = mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php").front().Param("secondary_id");
     ASSERT_FALSE(player.empty());

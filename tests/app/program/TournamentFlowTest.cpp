@@ -533,6 +533,34 @@ TEST_F(TournamentFlowTest, AnEndedTournamentsRewardIsClaimedOnceAndStaysClaimedA
     EXPECT_EQ(ServerPlayer()["coins"].asInt64(), before + 500);
 }
 
+// A card pressed while the lobby hears news that leaves its list as it was (the claimed cup's
+// leaderboard, whose arrival tells the player's standing in it) opens on its release: the news
+// takes the cards in place, and the card under the finger is still the one that was pressed. The
+// leaderboard the cup's information asked for is answered only once the finger is down.
+TEST_F(TournamentFlowTest, ACardPressedAsTheClaimedCupsLeaderboardArrivesOpensOnItsRelease)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_FALSE(StartWithLastWeeksRewardToClaim().empty());
+    HoldRouteUntil("kruspV2/getTournamentLeaderboard.php",
+                   [pressed = At("pressed.txt")](TavoServer::GameServer&) { return fs::exists(pressed); });
+    // The claim, its chest and the cup's information, closed with its X; then the finger rests on
+    // the first card (VIP Marathon) until the leaderboard's reply is in and 30 frames have passed.
+    ASSERT_EQ(RunProgram(std::string(kLobby) + kLastWeekCard +
+                         "wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 30\ntap 320 440\nframes 60\n"
+                         "tap 320 900\nwait TourInfoAndLB\nframes 40\ntap 575 115\nwait MainMenu\nframes 30\n"
+                         "press 320 355\nframes 2\ntexts " +
+                         At("pressed.txt") +
+                         "\nidle\nrelease 320 355\n"
+                         "wait TourInfoAndLB\nframes 40\ntexts " +
+                         At("info.txt") + "\n"),
+              "");
+    // The reply held was the claimed cup's.
+    const auto boards = mLocal.Server().GetRequests("kruspV2/getTournamentLeaderboard.php");
+    ASSERT_FALSE(boards.empty());
+    EXPECT_EQ(boards.front().Param("tour_id"), "last-week");
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("info.txt")), "Text_TournamentName", "VIP Marathon"));
+}
+
 // The cup's reward chest plays the cup's own looks before it opens: the cup's name comes in, then
 // the player's place, each played once and seen moving on; the crown over the chest beats and the
 // rays behind it turn while "tap to continue" beats. The tap plays the header's outro before the

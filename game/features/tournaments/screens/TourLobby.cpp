@@ -676,7 +676,18 @@ void CLTourMenu::RefreshTourList()
     });
     if (m_list) m_savedScrollY = m_list->getInnerContainerPosition().y;
     const bool hadCells = !m_cells.empty();
-    BuildCells();
+    // The same contests in the same order keep their cards, each taking its state in place: a
+    // card built anew would drop the press of a finger resting on it (the news of a claimed cup's
+    // standing, which each of its leaderboards brings, changes no card).
+    std::vector<std::string> shown;
+    for (CLActiveTourElement* cell : m_cells)
+        shown.push_back(cell->GetTourId());
+    if (hadCells && shown == m_tourIds) {
+        for (CLActiveTourElement* cell : m_cells)
+            cell->SetTournament(cell->GetTourId());
+    } else {
+        BuildCells();
+    }
     SetState(kTourList, hadCells, "");
     if (m_tourIds.empty())
         SetState(kMessage, false, "There are no contests running right now. Please check back soon.");
