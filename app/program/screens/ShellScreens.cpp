@@ -254,7 +254,11 @@ void ShellScreens::InitAndRunFirstScene()
     // The start-up loading screen starts the menu music and, once done, tells the application
     // (on the next frame, outside the screen's own update).
     services.startMenuMusic = [] { SoundHandler::GetInstance().SetMusic(SoundHandler::kMenuMusic); };
-    services.onStartupLoadingFinished = [this] { mFinishLoading = true; };
+    services.onStartupLoadingFinished = [this] {
+        ConnectionLog::LogInfo(__LINE__, "Screens", "start-up loading done, after the partner SDKs' start");
+        mFinishLoading = true;
+    };
+    services.arePartnerSdksStarted = [this] { return mApp != nullptr && mApp->ArePartnerSdksStarted(); };
     // The on-screen back key is the back key: it goes through the application as Escape does.
     services.appBackButton = [] {
         WinJXApp* application = WinJXApp::GetInstance();
