@@ -83,8 +83,6 @@ namespace Tavo {
 
 namespace {
 
-// The engine's nominal frame interval (its actions' and timelines' frame rate).
-constexpr float kEngineFrameSeconds = 1.0f / 60.0f;
 // The view the toasters slide in on.
 constexpr const char* kToasterView = "SceneToaster";
 // The engine's render pass drawn after the framework's widgets (a view's "renderPostDoveravozi"
@@ -287,7 +285,11 @@ void ShellScreens::InitAndRunFirstScene()
                                   static_cast<float>(height) * kDesignWidth / static_cast<float>(width),
                                   cocos2d::ResolutionPolicy::FIXED_WIDTH);
     director->setOpenGLView(view);
-    director->setAnimationInterval(kEngineFrameSeconds);
+    // The nominal 1/30 s frame the director keeps is read by nothing: actions and timelines move
+    // by the frame loop's steps. The design resolution stays 640 points wide whatever the frame
+    // (the layouts are placed in those points), so the content scale factor the screens read is
+    // 1 on the program's 640 x 960 window.
+    CocosSceneUtils::SetUpDirector(director);
     director->setClearColor(BackdropColour());
 
     RegisterInGameUIReaders();
