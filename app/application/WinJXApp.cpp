@@ -276,6 +276,11 @@ void WinJXApp::Init()
     StartupStep("RevenueSdk");
     if (mServices.revenueSdk)
         mServices.revenueSdk->Init();
+    // A run without the SDKs (nobody to ask for consent) has started all it will: the start-up
+    // loader, which waits for this step, must not wait for SDKs that never come.
+    mPartnerSdksStarted = true;
+    ConnectionLog::LogInfo(__LINE__, "Startup",
+                           mServices.revenueSdk ? "the partner SDKs started" : "the run goes without the partner SDKs");
 
     StartupStep("OpenUrlHook");
     if (AppDriver* driver = GetAppDriver())

@@ -558,6 +558,8 @@ public:
     // Touches are held from the game while the loader or the events page is in front (the page
     // takes its own touches before they reach the application).
     bool IsTouchLocked() const { return mLoadersUp > 0 || mBrowserOpen; }
+    // The start's partner-SDK step has run: the SDKs started, or the run goes without them.
+    bool ArePartnerSdksStarted() const { return mPartnerSdksStarted; }
     // The events page opened in the in-app browser, and closed again.
     void SetBrowserOpen(bool open) { mBrowserOpen = open; }
     bool IsBrowserOpen() const { return mBrowserOpen; }
@@ -814,6 +816,7 @@ private:
     // Without a revenue SDK there is no age gate to wait for: the consent
     // flow counts as done once the loading screen finishes.
     bool mConsentWithoutSdk = false;
+    bool mPartnerSdksStarted = false;
     // The store, and the request tasks it runs without a connected-data manager.
     AppFeatureSlot<AppStoreParts> mStore;
     AppFeatureSlot<VKQFeature> mQuests;

@@ -43,10 +43,16 @@ public:
     Size getWinSize() const;
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
+    // The screens' art scale for the frame (1 on the frame the layouts were made for); stored
+    // for the screens that scale their pictures by it.
+    void setContentScaleFactor(float scale) { _contentScaleFactor = scale; }
     float getContentScaleFactor() const { return _contentScaleFactor; }
     // The scale at which the design area fits the frame; stored for the screens that ask.
     void setDesignFitScale(float scale) { _designFitScale = scale; }
     float getDesignFitScale() const { return _designFitScale; }
+    // The size the screens' layouts were made for (zero until the application says).
+    void setDesignReferenceSize(const Size& size) { _designReferenceSize = size; }
+    const Size& getDesignReferenceSize() const { return _designReferenceSize; }
 
     void setAnimationInterval(float seconds);
     float getAnimationInterval() const { return _animationInterval; }
@@ -91,6 +97,7 @@ private:
     std::vector<Scene*> _sceneStack;  // retained
     float _contentScaleFactor = 1.0f;
     float _designFitScale = 1.0f;
+    Size _designReferenceSize;
     float _animationInterval = 1.0f / 60.0f;
     bool _depthTest = false;
     bool _paused = false;

@@ -85,8 +85,6 @@ namespace Tavo {
 
 namespace {
 
-// The engine's nominal frame interval (its actions' and timelines' frame rate).
-constexpr float kEngineFrameSeconds = 1.0f / 60.0f;
 // The view the toasters slide in on.
 constexpr const char* kToasterView = "SceneToaster";
 // The engine's render pass drawn after the framework's widgets (a view's "renderPostDoveravozi"
@@ -256,7 +254,11 @@ void ShellScreens::InitAndRunFirstScene()
     // The start-up loading screen starts the menu music and, once done, tells the application
     // (on the next frame, outside the screen's own update).
     services.startMenuMusic = [] { SoundHandler::GetInstance().SetMusic(SoundHandler::kMenuMusic); };
-    services.onStartupLoadingFinished = [this] { mFinishLoading = true; };
+    services.onStartupLoadingFinished = [this] {
+        ConnectionLog::LogInfo(__LINE__, "Screens", "start-up loading done, after the partner SDKs' start");
+        mFinishLoading = true;
+    };
+    services.arePartnerSdksStarted = [this] { return mApp != nullptr && mApp->ArePartnerSdksStarted(); };
     // The on-screen back key is the back key: it goes through the application as Escape does.
     services.appBackButton = [] {
         WinJXApp* application = WinJXApp::GetInstance();
@@ -285,7 +287,11 @@ void ShellScreens::InitAndRunFirstScene()
                                   static_cast<float>(height) * kDesignWidth / static_cast<float>(width),
                                   cocos2d::ResolutionPolicy::FIXED_WIDTH);
     director->setOpenGLView(view);
-    director->setAnimationInterval(kEngineFrameSeconds);
+    // The nominal 1/30 s frame the director keeps is read by nothing: actions and timelines move
+    // by the frame loop's steps. The design resolution stays 640 points wide whatever the frame
+    // (the layouts are placed in those points), so the content scale factor the screens read is
+    // 1 on the program's 640 x 960 window.
+    CocosSceneUtils::SetUpDirector(director);
     director->setClearColor(BackdropColour());
 
     RegisterInGameUIReaders();

@@ -46,6 +46,36 @@ float CocosSceneUtils::DesignFitScaleFor(const cocos2d::Size& frame)
     return std::min(frame.width / kDesignWidth, frame.height / kDesignHeight);
 }
 
+namespace {
+
+const cocos2d::GLView* DirectorView()
+{
+    const cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
+    return view && view->getFrameSize().width > 0.0f && view->getFrameSize().height > 0.0f ? view : nullptr;
+}
+
+}  // namespace
+
+float CocosSceneUtils::GetContentScaleFactor()
+{
+    const cocos2d::GLView* view = DirectorView();
+    return view ? ContentScaleFactorFor(view->getFrameSize()) : 1.0f;
+}
+
+float CocosSceneUtils::GetDesignFitScale()
+{
+    const cocos2d::GLView* view = DirectorView();
+    return view ? DesignFitScaleFor(view->getFrameSize()) : 1.0f;
+}
+
+void CocosSceneUtils::SetUpDirector(cocos2d::Director* director)
+{
+    director->setAnimationInterval(kFrameSeconds);
+    director->setContentScaleFactor(GetContentScaleFactor());
+    director->setDesignFitScale(GetDesignFitScale());
+    director->setDesignReferenceSize(cocos2d::Size(kDesignWidth, kDesignHeight));
+}
+
 void CocosSceneUtils::UpdateProgressBarProgress(cocos2d::ui::LoadingBar* bar, float percent, bool animate,
                                                 float delayBefore, float duration, float delayAfter,
                                                 cocos2d::CallFunc* completion, const std::function<void(float)>& step)

@@ -7,6 +7,7 @@
 
 namespace cocos2d {
 class CallFunc;
+class Director;
 class Node;
 namespace ui {
 class LoadingBar;
@@ -32,6 +33,13 @@ public:
     // height / 960).
     static float ContentScaleFactorFor(const cocos2d::Size& frame);
     static float DesignFitScaleFor(const cocos2d::Size& frame);
+    // The same for the director's view's frame (1 without a view).
+    static float GetContentScaleFactor();
+    static float GetDesignFitScale();
+    // The application's engine set-up: the frame interval the screens' animations are made for,
+    // the content scale factor, and the fit scale and design size the screens may ask for.
+    static void SetUpDirector(cocos2d::Director* director);
+    static constexpr float kFrameSeconds = 1.0f / 30.0f;
     // Moves a bar to a percentage, at once or as delay -> linear move -> delay -> completion
     // (negative delays count as 0). The step callback sees every value the bar takes.
     static void UpdateProgressBarProgress(cocos2d::ui::LoadingBar* bar, float percent, bool animate, float delayBefore,

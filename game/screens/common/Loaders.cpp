@@ -142,8 +142,8 @@ void CSLoading::update(float)
     if (m_finished) return;
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
     if (manager->HasNoPendingJobs()) {
-        const ScreenServices& services = GetScreenServices();
-        if (!services.arePartnerSdksStarted || services.arePartnerSdksStarted()) {
+        // The first screen comes after the partner SDKs' start: what it shows may ask them.
+        if (GetScreenServices().arePartnerSdksStarted()) {
             m_complete = true;
             PostScreenMessage(ScreenMessage::kLoaderJobsDone);
         }

@@ -31,8 +31,9 @@ struct ScreenServices {
     // Loads and unloads one resource group by name.
     Tavo::Seam<void(const std::string& group)> loadResourceGroup{"ScreenServices::loadResourceGroup"};
     Tavo::Seam<void(const std::string& group)> unloadResourceGroup{"ScreenServices::unloadResourceGroup"};
-    // The start-up loader waits for the partner SDKs (default: started).
-    std::function<bool()> arePartnerSdksStarted;
+    // True once the application's start of the partner SDKs has run: they started, or the run
+    // goes on without them (nobody to ask for consent). The start-up loader ends only after it.
+    Tavo::Seam<bool()> arePartnerSdksStarted{"ScreenServices::arePartnerSdksStarted"};
     // The start-up loader starts the menu music and reports that start-up loading is done.
     Tavo::Seam<void()> startMenuMusic{"ScreenServices::startMenuMusic"};
     Tavo::Seam<void()> onStartupLoadingFinished{"ScreenServices::onStartupLoadingFinished"};

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +51,26 @@ protected:
             if (std::filesystem::exists(mDir / path))
                 found.push_back(path);
         return found;
+    }
+    // Where in the support log of the last run each line stands (npos: not there).
+    std::vector<std::size_t> SupportLogPlaces(const std::vector<std::string>& lines) const
+    {
+        std::ifstream in(mDir / "data/Caches/L1_VexLog.txt");
+        const std::string log((std::istreambuf_iterator<char>(in)), {});
+        std::vector<std::size_t> places;
+        for (const std::string& line : lines)
+            places.push_back(log.find(line));
+        return places;
+    }
+    // The start's step of the partner SDKs, what it did, then the start-up loader's end after it.
+    void ExpectTheLoaderEndedAfterTheSdkStep(const std::string& outcome) const
+    {
+        const std::vector<std::size_t> places = SupportLogPlaces(
+            {"start-up step RevenueSdk", outcome, "start-up loading done, after the partner SDKs' start"});
+        for (std::size_t place : places)
+            ASSERT_NE(place, std::string::npos) << outcome;
+        EXPECT_LT(places[0], places[1]);
+        EXPECT_LT(places[1], places[2]);
     }
     // The lines of the SDK's log in the run's output of this level ("TVN_FATAL", "TVN_").
     static std::vector<std::string> SdkLines(const std::string& output, const std::string& level)
@@ -99,6 +121,8 @@ TEST_F(ProgramStartFlowTest, AScriptedRunTouchesNoneOfThePlayerServicesSdk)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "frames 60\n"), "");
+    // Without the SDKs their start step has run all the same: the loader does not wait for them.
+    ExpectTheLoaderEndedAfterTheSdkStep("the run goes without the partner SDKs");
     EXPECT_EQ(SdkLines(Output(), "TVN_"), std::vector<std::string>{});
     EXPECT_EQ(SdkFiles(), std::vector<std::string>{});
     for (const char* path : {"/director/", "/tracking/", "/user/api/"})
@@ -114,6 +138,7 @@ TEST_F(ProgramStartFlowTest, AConsentingPlayersLaterStartLaunchesTheSdkBeforeUsi
     ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kClosePromotion + "frames 60\n",
                          "--ask-consent --no-web-engine"),
               "");
+    ExpectTheLoaderEndedAfterTheSdkStep("the partner SDKs started");
     EXPECT_EQ(SdkLines(Output(), "TVN_FATAL"), std::vector<std::string>{});
     ASSERT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), "/tracking/api/core/logEvent", 1))
         << "the answer launched the SDK";

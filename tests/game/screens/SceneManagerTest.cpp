@@ -5,6 +5,7 @@
 
 #include "engine/2d/ActionManager.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/ui/Text.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
@@ -125,6 +126,27 @@ TEST_F(SceneManagerTest, SplashReachesTheMenuThroughTheLoaderOneJobPerFrame)
     // The second state change uses the state loader.
     manager->GoToScene("SplashA", false);
     EXPECT_TRUE(manager->IsViewVisible("StateLoader"));
+}
+
+TEST_F(SceneManagerTest, TheStartUpLoaderEndsOnlyAfterThePartnerSdksStart)
+{
+    ScreenMessageLog log({5, 54});
+    partnerSdksStarted = false;
+    CocosSceneManager* manager = StartManager(FixtureRegistry());
+    manager->GoToScene("MainMenu", false);
+    // Every job runs, then the loader holds at their end for as long as the SDKs' start has not run.
+    Frames(60);
+    EXPECT_EQ(manager->GetPendingJobCount(), 0);
+    EXPECT_EQ(log.Count(5), 0);
+    EXPECT_EQ(log.Find(54, "MainMenu"), -1);
+    EXPECT_TRUE(manager->IsViewVisible("Loading"));
+    EXPECT_EQ(Find<cocos2d::ui::Text>("Loading", "Text_LoadingPercentage")->getString(), "100%");
+
+    partnerSdksStarted = true;
+    Frames(60);
+    EXPECT_EQ(log.Count(5), 1);
+    EXPECT_GE(log.Find(54, "MainMenu"), 0);
+    EXPECT_EQ(manager->GetTopViewName(), "MainMenu");
 }
 
 TEST_F(SceneManagerTest, PopupQueueTable)

@@ -71,6 +71,7 @@ protected:
         GetScreenServices() = ScreenServices();
         GetScreenServices().postSound = [this](const std::string& event) { sounds.push_back(event); };
         GetScreenServices().log = [this](const std::string& line) { logLines.push_back(line); };
+        GetScreenServices().arePartnerSdksStarted = [this] { return partnerSdksStarted; };
     }
     void TearDown() override
     {
@@ -142,6 +143,8 @@ protected:
 
     std::vector<std::string> sounds;
     std::vector<std::string> logLines;
+    // What the start-up loader hears of the partner SDKs' start.
+    bool partnerSdksStarted = true;
 };
 
 // A registry entry in the registry's own JSON.

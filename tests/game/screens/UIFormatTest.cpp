@@ -126,6 +126,26 @@ TEST(ScreenGeometryTest, DesignScalesForFrames)
     }
 }
 
+TEST(ScreenGeometryTest, TheEngineSetUpStoresTheFramesScalesAndTheDesignSize)
+{
+    // Frames of other shapes than the program's window, so that a factor left at 1 shows.
+    struct Case {
+        float w, h, content, fit;
+    } cases[] = {{1280, 1920, 0.5f, 2.0f}, {750, 1334, 640.0f / 750.0f, 750.0f / 640.0f}};
+    for (const Case& c : cases) {
+        cocos2d::Director* director = cocos2d::Director::getInstance();
+        cocos2d::GLView* view = cocos2d::GLView::createWithRect("setup", cocos2d::Rect(0, 0, c.w, c.h));
+        view->setDesignResolutionSize(640, 640 * c.h / c.w, cocos2d::ResolutionPolicy::FIXED_WIDTH);
+        director->setOpenGLView(view);
+        CocosSceneUtils::SetUpDirector(director);
+        EXPECT_FLOAT_EQ(director->getContentScaleFactor(), c.content) << c.w;
+        EXPECT_FLOAT_EQ(director->getDesignFitScale(), c.fit) << c.w;
+        EXPECT_EQ(director->getDesignReferenceSize(), cocos2d::Size(640, 960)) << c.w;
+        EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 30.0f) << c.w;
+        cocos2d::Director::destroyInstance();
+    }
+}
+
 TEST(ScreenGeometryTest, CoordinateConversions)
 {
     cocos2d::Director* director = cocos2d::Director::getInstance();
