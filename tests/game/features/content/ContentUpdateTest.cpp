@@ -461,6 +461,73 @@ TEST_F(ContentUpdateTest, TheStartsListsGoOutBeforeItsFirstCheckWhichTakesThem)
     }
 }
 
+// The start's early master digest fails only once its first check has come to it and waits for
+// it: the check asks for it again the usual way, and goes on to install its files.
+TEST_F(ContentUpdateTest, AnEarlyMasterDigestThatFailsWhileTheCheckWaitsForItFailsNoCheck)
+{
+    const std::string master = "/vtr/mobile_assets/iphone/17/game_assets/v1700000123/SHA1";
+    const std::string route = "/vtr/mobile_assets/iphone/*/game_assets/*/*";
+    const TavoServer::RouteHandler served = server->Server().GetRoute(route);
+    ASSERT_TRUE(served);
+    auto cut = std::make_shared<std::atomic<bool>>(true);
+    server->Server().AddRoute(route, [=](const TavoServer::ServerRequest& request, TavoServer::GameServer& game) {
+        TavoServer::ServerReply reply = served(request, game);
+        // The first master digest is cut off before its first byte: the transfer fails.
+        if (request.path == master && cut->exchange(false))
+            reply.cutAfter = 0;
+        return reply;
+    });
+    server->Server().HoldReplies(master);
+    Launch();
+    downloader->SetInstallAllowed(true);
+    downloader->GetAgent().AskStartListsEarly();
+    ASSERT_TRUE(RunUntil([&] { return server->Server().CountHeld(master) == 1; }));
+    // The check starts, and comes to the master digest still on its way.
+    downloader->SetGroupPriorities(0, {"zuvevadod"});
+    ASSERT_TRUE(RunUntil([this] { return !states.empty(); }));
+    server->Server().ReleaseReplies(master);
+    ASSERT_TRUE(RunCheck());
+    server->Server().AddRoute(route, served);
+    EXPECT_FALSE(cut->load()) << "the early master digest was not cut off";
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(states.back(), ContentCheckState::kReady);
+    EXPECT_EQ(Requests("/game_assets/v1700000123/SHA1"), 2u);
+    EXPECT_TRUE(fs::exists(files->GetContentFolder() + "ZUVEVADOD_3X.rsg"));
+}
+
+// A served gem's list the start asked for, which its first check does not name, fails while the
+// list the check waits for is still on its way: it fails no other list, and none is asked for
+// twice.
+TEST_F(ContentUpdateTest, AnEarlyListTheCheckDoesNotNameFailsNoOther)
+{
+    fs::create_directories(root + "bundle");
+    std::ofstream(root + "bundle/SHA1.served", std::ios::binary) << "dudu/zuvevadod\ndudu/unnamed\n";
+    const std::string lists = "/vtr/mobile_assets/iphone/17/game_assets/v1700000000/dudu/";
+    const std::string unnamed = lists + "unnamed/SHA1", named = lists + "zuvevadod/SHA1";
+    server->Server().HoldReplies(unnamed);
+    server->Server().HoldReplies(named);
+    Launch();
+    downloader->SetInstallAllowed(true);
+    downloader->GetAgent().AskStartListsEarly();
+    ASSERT_TRUE(
+        RunUntil([&] { return server->Server().CountHeld(unnamed) == 1 && server->Server().CountHeld(named) == 1; }));
+    downloader->SetGroupPriorities(0, {"zuvevadod"});
+    ASSERT_TRUE(RunUntil([this] { return !states.empty(); }));
+    // The server has no such gem: its list fails before the named one comes.
+    server->Server().ReleaseReplies(unnamed);
+    ASSERT_TRUE(RunUntil([&] {
+        const auto spans = server->Server().GetServedSpans();
+        return std::any_of(spans.begin(), spans.end(), [&](const auto& span) { return span.path == unnamed; });
+    }));
+    server->Server().ReleaseReplies(named);
+    ASSERT_TRUE(RunCheck());
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(states.back(), ContentCheckState::kReady);
+    EXPECT_EQ(Requests("/game_assets/v1700000000/dudu/unnamed/SHA1"), 1u);
+    EXPECT_EQ(Requests("/game_assets/v1700000000/dudu/zuvevadod/SHA1"), 1u);
+    EXPECT_TRUE(fs::exists(files->GetContentFolder() + "ZUVEVADOD_3X.rsg"));
+}
+
 // An install without a restart is told (message 33) only once the group trackers have loaded
 // what it brought: a screen waiting for a gem's content checks again on the message.
 TEST_F(ContentUpdateTest, AnInstallIsToldOnlyAfterTheTrackersLoadedItsItems)
