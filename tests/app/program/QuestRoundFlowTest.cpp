@@ -40,7 +40,7 @@ std::string OneRoundThenTheBoard()
            "wait BoostLoadOutView\ntap 470 885\n"           // the loadout's Play
            "wait GameUI\nwait GameEnd\nframes 120\n"
            "tap 450 840\n"                                  // Home
-           "wait MainMenu\nframes 150\ntap 575 203\nwait VKQScene\n";
+           "wait MainMenu\nidle\nframes 150\ntap 575 203\nwait VKQScene\n";
 }
 
 // The first of `count` texts "<path><i>.txt" after which the next shows `animation` playing on
