@@ -26,7 +26,8 @@ ADDED_BAD = "\nint Thrice(int value) {\n  const int thrice = value*3;\n  return 
 # (name, file on main, change to it, where the change goes, expected exit, text the report holds)
 #   where: "branch" (committed on a branch), "main" (committed on main), "worktree" (uncommitted),
 #          "new" (an untracked new file holding only the change), "moved" (the file moved to a
-#          folder on a branch, with the change)
+#          folder on a branch, with the change), "seed" (committed on main with a data file
+#          that is not UTF-8 beside it, as a fuzz seed is)
 CASES = [
     ("a branch's lines in format", GOOD, GOOD + ADDED_GOOD, "branch", 0, ""),
     ("a branch's line out of format", GOOD, GOOD + ADDED_BAD, "branch", 1, "Calc.cpp:7:"),
@@ -37,6 +38,7 @@ CASES = [
     ("a new file out of format", GOOD, ADDED_BAD, "new", 1, "New.cpp:"),
     ("a moved file's old lines out of format", LONG_BAD, LONG_BAD + ADDED_GOOD, "moved", 0, ""),
     ("a moved file's changed line out of format", LONG_BAD, LONG_BAD + ADDED_BAD, "moved", 1, "topic/Calc.cpp:43:"),
+    ("a change with a seed that is not UTF-8 is still checked", GOOD, GOOD + ADDED_BAD, "seed", 1, "Calc.cpp:7:"),
 ]
 
 
@@ -72,7 +74,10 @@ def make_case(root, old, new, where):
         commit(root, "move")
         return
     write(root, "Calc.cpp", new)
-    if where in ("branch", "main"):
+    if where == "seed":
+        with open(os.path.join(root, "seed"), "wb") as f:
+            f.write(b'{"logic_version":12,"moves":"\x80\xff\xfe"}\n')
+    if where in ("branch", "main", "seed"):
         commit(root, "change")
 
 

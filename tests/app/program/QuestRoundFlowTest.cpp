@@ -33,13 +33,12 @@ using TavoProgramTest::ShowsText;
 // again, and the quest icon right of the game-mode chooser, which opens the board again.
 std::string OneRoundThenTheBoard()
 {
-    return std::string("wait MainMenu\nwait VKQScene\nframes 300\ntap 600 50\n") +
-           TavoProgramTest::kClosePromotion +
+    return std::string("wait MainMenu\nwait VKQScene\nframes 300\ntap 600 50\n") + TavoProgramTest::kClosePromotion +
            "frames 60\n"
-           "tap 320 660\n"                                  // Play
-           "wait BoostLoadOutView\ntap 470 885\n"           // the loadout's Play
+           "tap 320 660\n"                         // Play
+           "wait BoostLoadOutView\ntap 470 885\n"  // the loadout's Play
            "wait GameUI\nwait GameEnd\nframes 120\n"
-           "tap 450 840\n"                                  // Home
+           "tap 450 840\n"  // Home
            "wait MainMenu\nidle\nframes 150\ntap 575 203\nwait VKQScene\n";
 }
 

@@ -765,13 +765,13 @@ TEST_F(NamedOpenFeaturesTextPlacesFlowTest, EachBubbleATapShowsStandsByItsContro
 TEST_F(OpenFeaturesTextPlacesFlowTest, TheQuestBoardsCompletedTaskSaysSoBesideIt)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const std::string script = "wait MainMenu\nwait VKQScene\nidle\nframes 300\ntap 600 50\n" +
-                               TavoProgramTest::kClosePromotion +
-                               "idle\nframes 60\ntap 320 660\nwait HarvestView\nframes 30\ntap 440 690\n"
-                               "wait BoostLoadOutView\nframes 60\ntap 470 885\nwait GameUI\nwait GameEnd\nframes 120\n"
-                               "tap 450 840\nwait MainMenu\nidle\nframes 150\ntap 575 203\nwait VKQScene\nidle\nframes 300\n"
-                               "tap 170 305\nframes 20\n" +
-                               Texts("task") + "shot " + At("task.png") + "\n";
+    const std::string script =
+        "wait MainMenu\nwait VKQScene\nidle\nframes 300\ntap 600 50\n" + TavoProgramTest::kClosePromotion +
+        "idle\nframes 60\ntap 320 660\nwait HarvestView\nframes 30\ntap 440 690\n"
+        "wait BoostLoadOutView\nframes 60\ntap 470 885\nwait GameUI\nwait GameEnd\nframes 120\n"
+        "tap 450 840\nwait MainMenu\nidle\nframes 150\ntap 575 203\nwait VKQScene\nidle\nframes 300\n"
+        "tap 170 305\nframes 20\n" +
+        Texts("task") + "shot " + At("task.png") + "\n";
     ASSERT_EQ(RunProgram(script), "");
     ExpectEveryTextInPlace();
     EXPECT_TRUE(
