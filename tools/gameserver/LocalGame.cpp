@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -99,6 +100,71 @@ bool ReadWholeFile(const fs::path& path, std::string& text)
     return true;
 }
 
+// The logic versions the rounds of a rivals' data file name ("rounds" and each rule set's): an
+// engine document's own, or a replay tree's header's.
+std::set<int> RivalRoundVersions(const Json::Value& data)
+{
+    std::set<int> versions;
+    const auto add = [&versions](const Json::Value& rounds) {
+        if (!rounds.isArray())
+            return;
+        for (const Json::Value& round : rounds) {
+            if (!round.isObject())
+                continue;
+            const Json::Value& header =
+                round.isMember("replay_asset_dependency") ? round["replay_asset_dependency"] : round;
+            if (header.isObject() && header["logic_version"].isInt())
+                versions.insert(header["logic_version"].asInt());
+        }
+    };
+    if (!data.isObject())
+        return versions;
+    add(data["rounds"]);
+    if (data["ruleSetRounds"].isArray())
+        for (const Json::Value& entry : data["ruleSetRounds"])
+            if (entry.isObject())
+                add(entry["rounds"]);
+    return versions;
+}
+
+// The rivals' rounds are recorded when the server is built, and a round replays only under the
+// logic version it was played under: a kept folder's file from an older build would offer rivals'
+// rounds the program refuses to watch. Such a file is set aside ("rivalrounds.json.logic-N") and
+// the build's written in its place. A file whose rounds all carry the build's version is kept as
+// the developer left it, and no other file is touched (the players' records live elsewhere).
+bool RenewOutdatedRivalRounds(const fs::path& path, std::string& error)
+{
+    const std::string builtText = LocalGame::DefaultDataFile("rivalrounds.json");
+    Json::Value built;
+    Json::Value kept;
+    std::string keptText;
+    // A damaged file is served as the default already (ReadData) and left for its editor.
+    if (!ParseJson(builtText, built) || !ReadWholeFile(path, keptText) || !ParseJson(keptText, kept))
+        return true;
+    const std::set<int> builtVersions = RivalRoundVersions(built);
+    const std::set<int> keptVersions = RivalRoundVersions(kept);
+    int outdated = 0;
+    for (int version : keptVersions)
+        if (!builtVersions.count(version)) {
+            outdated = version;
+            break;
+        }
+    if (builtVersions.empty() || outdated == 0)
+        return true;
+    const fs::path aside = path.string() + ".logic-" + std::to_string(outdated);
+    std::error_code code;
+    fs::rename(path, aside, code);
+    if (code || !ReplaceFile(path, builtText + "\n")) {
+        error = "cannot renew " + path.string() + (code ? ": " + code.message() : std::string());
+        return false;
+    }
+    std::fprintf(stderr,
+                 "gameserver: %s held rivals' rounds of logic version %d, which this build's program does not "
+                 "replay; replaced with the build's rounds of version %d (the old file is kept as %s)\n",
+                 path.c_str(), outdated, *builtVersions.rbegin(), aside.c_str());
+    return true;
+}
+
 bool IsPlainId(const std::string& id)
 {
     if (id.empty() || id.size() > 64)
@@ -134,7 +200,7 @@ bool LocalGame::Prepare(std::string& error)
             return false;
         }
     }
-    return true;
+    return RenewOutdatedRivalRounds(fs::path(mFolder) / "data" / "rivalrounds.json", error);
 }
 
 Json::Value LocalGame::ReadData(const std::string& name) const

@@ -6,7 +6,9 @@
 // and one file per player ("players/<id>.json"), and when each timed store window was first
 // served ("windows.json"). The data files are written
 // with their defaults when missing, so a developer may edit them between runs;
-// each request reads the current file.
+// each request reads the current file. The one exception is the rivals' rounds
+// ("rivalrounds.json"), which the build records: a kept file of another logic version
+// than the build's is replaced at the start, as the program would refuse its rounds.
 //
 // Player ids come from the client and never steer a path: an id made only of
 // letters, digits, '-' and '_' (at most 64) names its file as it is; any other
@@ -50,7 +52,8 @@ public:
 
     explicit LocalGame(std::string folder);
 
-    // Makes the folders and writes each missing data file; false (with
+    // Makes the folders and writes each missing data file, and replaces a kept rivals' rounds
+    // file whose rounds name another logic version than the build's (logged); false (with
     // `error`) when the folder cannot be used.
     bool Prepare(std::string& error);
     const std::string& GetFolder() const { return mFolder; }

@@ -1804,6 +1804,87 @@ TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsTheRivalsRecordedScoresAn
     EXPECT_EQ(board[1]["isFlaggedAsRival"].asString(), "true");
 }
 
+// A server folder kept from a build of an older logic version holds rivals' rounds the program
+// refuses to replay; the server's start replaces that generated file with the build's and says
+// so, while a file of the build's version (as edited) and the players' records stay as they are.
+TEST_F(LocalServerWeeklyTest, AKeptRivalsFileOfAnOlderLogicVersionIsReplacedAtTheStart)
+{
+    const int current = KruspCore::Config().logicVersion;
+    const fs::path rivals = folder / "data" / "rivalrounds.json";
+    Json::Value built;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("rivalrounds.json"), built));
+    ASSERT_EQ(built["rounds"][0]["logic_version"].asInt(), current);
+    // The player's own best round, kept under the version it was played at.
+    const std::string me = TavoServer::LocalGame::IdForDevice(device);
+    game->WithPlayer(me, [](Json::Value& player) {
+        player["high_score"] = 245500;
+        player["weeklyReplay"] = PlayersRound();
+    });
+    const fs::path playerFile = folder / "players" / (TavoServer::LocalGame::PlayerFileName(me) + ".json");
+    const std::string playerText = ReadText(playerFile);
+    ASSERT_NE(playerText.find("weeklyReplay"), std::string::npos);
+
+    const struct {
+        int keptVersion;
+        bool replaced;
+    } cases[] = {{current - 1, true}, {current, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("kept version " + std::to_string(c.keptVersion));
+        // The build's rounds stamped with the kept version, the weekly ones cut to three, as a
+        // developer might leave them.
+        Json::Value kept = built;
+        kept["rounds"].resize(3);
+        for (Json::Value& round : kept["rounds"])
+            round["logic_version"] = c.keptVersion;
+        for (Json::Value& entry : kept["ruleSetRounds"])
+            for (Json::Value& round : entry["rounds"])
+                round["logic_version"] = c.keptVersion;
+        const std::string keptText = TavoServer::WriteJson(kept) + "\n";
+        StopServer();
+        fs::remove(folder / "data" / ("rivalrounds.json.logic-" + std::to_string(c.keptVersion)));
+        std::ofstream(rivals, std::ios::binary | std::ios::trunc) << keptText;
+        testing::internal::CaptureStderr();
+        StartServer();
+        const std::string logged = testing::internal::GetCapturedStderr();
+
+        // The weekly rivals who offer a round to watch, and a tournament's first, at the version
+        // served (the player's own row carries the player's round).
+        const Json::Value board = WeeklyLeaderboard()["leaderboard"];
+        std::vector<int> versions;
+        for (const Json::Value& row : board)
+            if (row["user_id"].asString().rfind("weekly-", 0) == 0 && row.isMember("replay_data"))
+                versions.push_back(row["replay_data"]["replay_asset_dependency"]["logic_version"].asInt());
+        const int served = c.replaced ? current : c.keptVersion;
+        EXPECT_EQ(versions, std::vector<int>(c.replaced ? TavoServer::kLocalWeeklyRivals : 3, served));
+        const Json::Value tour = TourLeaderboard("weekly-blitz")["leaderboard"];
+        ASSERT_FALSE(tour.empty());
+        EXPECT_EQ(tour[0]["replay_data"]["replay_asset_dependency"]["logic_version"].asInt(), served);
+        const fs::path aside = folder / "data" / ("rivalrounds.json.logic-" + std::to_string(c.keptVersion));
+        if (c.replaced) {
+            // The build's file again, whose first rival's round plays to the score it is shown with.
+            // (Compared as a whole: the file's text is too long to print.)
+            EXPECT_TRUE(ReadText(rivals) == TavoServer::LocalGame::DefaultDataFile("rivalrounds.json") + "\n");
+            const Json::Value replay = Replay("weekly-1")["replay_data"];
+            EXPECT_EQ(replay["replay_asset_dependency"]["logic_version"].asInt(), current);
+            Json::Int64 shown = -1;
+            for (const Json::Value& row : board)
+                if (row["user_id"].asString() == "weekly-1")
+                    shown = row["player_score"].asInt64();
+            EXPECT_EQ(ReplayedScore(replay), shown);
+            EXPECT_TRUE(ReadText(aside) == keptText) << "the kept file is set aside as it was";
+            EXPECT_NE(
+                logged.find("rivalrounds.json held rivals' rounds of logic version " + std::to_string(c.keptVersion)),
+                std::string::npos)
+                << logged;
+        } else {
+            EXPECT_TRUE(ReadText(rivals) == keptText) << "a file of the build's version stays as edited";
+            EXPECT_FALSE(fs::exists(aside));
+            EXPECT_EQ(logged.find("rivalrounds.json"), std::string::npos) << logged;
+        }
+        EXPECT_TRUE(ReadText(playerFile) == playerText) << "the player's record stays as it was";
+    }
+}
+
 TEST_F(LocalServerWeeklyTest, AWeeklyRivalsStatisticsAreServedToTheProgramsOwnRequests)
 {
     auto scrapbook = [this](const std::string& owner) {
