@@ -378,7 +378,7 @@ void UserReport::ForgetCarriedReplay(const StructuredData* replay)
         std::erase(mWrittenRecords->tournamentReplays, replay);
 }
 
-bool UserReport::NeedsFlush()
+bool UserReport::HasUnsentChanges() const
 {
     // A spend is a change the server's wallet must hear of as much as an earning: one left
     // waiting for a later earning would leave the server's total above the device's meanwhile.
@@ -391,7 +391,21 @@ bool UserReport::NeedsFlush()
         return true;
     if (mHost != nullptr && mHost->HasUnsentTutorialFlags())
         return true;
-    if (!mGameReports.empty() || !mTournamentReports.empty())
+    return !mGameReports.empty() || !mTournamentReports.empty();
+}
+
+bool UserReport::SpinCountUnsent() const
+{
+    if (mHost == nullptr || !mHost->IsSpinReportFlagSet())
+        return false;
+    return mHost->GetSpinCount() != 0 || (mOwner != nullptr && mOwner->mCounters.mGamesPlayed > 0);
+}
+
+bool UserReport::HasUnsentData() const { return HasUnsentChanges() || SpinCountUnsent(); }
+
+bool UserReport::NeedsFlush()
+{
+    if (HasUnsentChanges())
         return true;
     if (mHost != nullptr && mHost->TakeAccountDeletedFlag()) {
         // This report tells the server of the deletion: the files found from now on are the new
@@ -400,9 +414,7 @@ bool UserReport::NeedsFlush()
             mOwner->SetAccountDeleted(false);
         return true;
     }
-    if (mHost == nullptr || !mHost->IsSpinReportFlagSet())
-        return false;
-    return mHost->GetSpinCount() != 0 || (mOwner != nullptr && mOwner->mCounters.mGamesPlayed > 0);
+    return SpinCountUnsent();
 }
 
 void UserReport::AddEarnedMedal(uint32_t medalId)

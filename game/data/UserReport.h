@@ -116,6 +116,9 @@ public:
     // last session (answered once: the registry's flag is cleared), or, after the first connect,
     // the spins and games played.
     bool NeedsFlush();
+    // The same question asked without answering it: an account deletion's notice, which the
+    // report tells once, is not taken.
+    bool HasUnsentData() const;
     bool HasPendingData() const { return !mTournamentReports.empty(); }
     void SetDefaultUserReport(bool flag) { mDefaultUserReport = flag; }
     bool IsDefaultUserReport() const { return mDefaultUserReport; }
@@ -190,6 +193,9 @@ private:
     uint32_t SessionReportLimit() const;
     // Keeps the tournament rounds and their replays within the offline limit.
     void BoundTournamentReports();
+    // NeedsFlush's questions before and after the account deletion's notice.
+    bool HasUnsentChanges() const;
+    bool SpinCountUnsent() const;
     int64_t Delta(int32_t type) const { return mDeltas != nullptr ? mDeltas->GetCurrencyDelta(type) : 0; }
 
     PlayerDataCache* mOwner;

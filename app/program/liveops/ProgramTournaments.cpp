@@ -163,6 +163,16 @@ void MakeProgramTournaments(WinJXApp& app, AppFeatureSlot<TourFeature>& tourname
     services.userReportPending = [&app] {
         return app.GetServices().data && app.GetServices().data->HasPendingUserReport();
     };
+    services.userReportNeedsFlush = [&app] {
+        const PlayerDataCache* data =
+            app.GetServices().playerData ? app.GetServices().playerData : SystemGofer().GetPlayerDataCache();
+        return data && data->GetUserReport().HasUnsentData();
+    };
+    // The report goes as a round's does, in the background; the progress request waits for it.
+    services.flushUserReports = [&app] {
+        if (app.GetServices().data)
+            app.GetServices().data->StartSequence("SEND_ROUND_REPORT");
+    };
     // The process-wide engine the rounds play on, with the host's deletion helper as the round
     // screen installs it (the engine may be made here first, when a tournament becomes current).
     services.engine = [] {

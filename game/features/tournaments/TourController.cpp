@@ -31,6 +31,9 @@ TourController::TourController(TourServices services)
 {
     m_progressHandler.SetRequester(
         [this](const std::string& userId) { return m_services.requestProgress.CallOr(false, userId); });
+    m_progressHandler.SetReportHooks(
+        {[this] { return !m_services.userReportQueued.CallOr(false) && m_services.userReportNeedsFlush.CallOr(false); },
+         [this] { return m_services.clientConfigReceived.CallOr(true); }, [this] { m_services.flushUserReports(); }});
 }
 
 double TourController::Now() const { return m_services.clock.CallOr(0.0); }

@@ -43,6 +43,11 @@ struct TourServices {
     Tavo::Seam<void(const ITourRulesetValues*)> applyRuleset{"TourServices::applyRuleset"};  // null clears
     Tavo::Seam<bool()> requestCatalogue{"TourServices::requestCatalogue"};  // queues the catalogue request
     Tavo::Seam<bool(const std::string&)> requestProgress{"TourServices::requestProgress"};  // queues a progress request
+    // The player's user report: whether one is queued to be sent, whether it holds data the server
+    // has not heard, and queuing it. A progress request follows the report it would miss.
+    Tavo::Seam<bool()> userReportQueued{"TourServices::userReportQueued", false};
+    Tavo::Seam<bool()> userReportNeedsFlush{"TourServices::userReportNeedsFlush", false};
+    Tavo::Seam<void()> flushUserReports{"TourServices::flushUserReports"};
     Tavo::Seam<void()> refreshBoostProgress{"TourServices::refreshBoostProgress"};
     // Warns the boost loadout screen, when it is the screen shown, that the tournament (by name)
     // it is about to play has ended.

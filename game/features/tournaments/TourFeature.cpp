@@ -194,6 +194,7 @@ TourFeature::~TourFeature()
     // Tasks still running hold the hosts.
     m_tasks.clear();
     m_incoming.clear();
+    m_afterReport.clear();
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->UnsubscribeAll(this);
     if (m_rulesApplied) ApplyRuleset(nullptr);
 }
@@ -243,9 +244,13 @@ TourServices TourFeature::ControllerServices()
         return true;
     };
     services.requestProgress = [this](const std::string& userId) {
-        Queue(std::make_unique<VXRefreshTourProgressTask>(m_services.network, m_services.urls, *m_netHost, userId));
+        m_afterReport.push_back(
+            std::make_unique<VXRefreshTourProgressTask>(m_services.network, m_services.urls, *m_netHost, userId));
         return true;
     };
+    services.userReportQueued = [this] { return m_services.userReportPending.CallOr(false); };
+    services.userReportNeedsFlush = [this] { return m_services.userReportNeedsFlush.CallOr(false); };
+    services.flushUserReports = [this] { m_services.flushUserReports(); };
     return services;
 }
 
@@ -307,6 +312,11 @@ void TourFeature::Update(IHttpDriver* http)
 {
     for (auto& task : m_incoming) m_tasks.push_back(std::move(task));
     m_incoming.clear();
+    if (!m_afterReport.empty() && !m_services.userReportPending.CallOr(false)) {
+        for (auto& task : m_afterReport)
+            m_tasks.push_back(std::move(task));
+        m_afterReport.clear();
+    }
     std::vector<std::unique_ptr<IDataTask>> kept;
     for (auto& task : m_tasks) {
         task->Update(http);

@@ -100,6 +100,10 @@ struct TourFeatureServices {
     // A user report waits to be sent: its reply brings the lists of the tournaments it scores, so
     // an ended tournament's list is not fetched on its own meanwhile.
     Tavo::Seam<bool()> userReportPending{"TourFeatureServices::userReportPending"};
+    // Whether the player's report holds data the server has not heard (scores, claims), and
+    // queuing it to be sent.
+    Tavo::Seam<bool()> userReportNeedsFlush{"TourFeatureServices::userReportNeedsFlush"};
+    Tavo::Seam<void()> flushUserReports{"TourFeatureServices::flushUserReports"};
     // The store's reward claim of a tournament's reward product (the tournament id its source);
     // completion hears each later purchase state.
     Tavo::Seam<void(std::shared_ptr<ProductInfo> product, const std::string& tourId,
@@ -159,7 +163,7 @@ public:
     // false, with nothing started, when there is none waiting.
     bool ClaimReward(const std::string& tourId) { return m_rewards.ClaimRewardForTour(*m_controller, tourId); }
     ReplayFile& GetReplayFile() { return m_replayFile; }
-    size_t GetPendingTaskCount() const { return m_tasks.size() + m_incoming.size(); }
+    size_t GetPendingTaskCount() const { return m_tasks.size() + m_incoming.size() + m_afterReport.size(); }
 
     // Asks for a leaderboard / another player's full replay; false when it could not be queued.
     bool RequestLeaderboard(const std::string& userId, const std::string& tourId);
@@ -218,6 +222,9 @@ private:
     TourRewardHandler m_rewards;
     std::vector<std::unique_ptr<IDataTask>> m_tasks;
     std::vector<std::unique_ptr<IDataTask>> m_incoming;
+    // Progress requests waiting for the queued user report to be sent: its scores move the
+    // standings they read.
+    std::vector<std::unique_ptr<IDataTask>> m_afterReport;
     PlayerRecord* m_pokeTarget = nullptr;
     NetworkStatusTracker* m_networkTracker = nullptr;
     double m_lastTick = -1.0;

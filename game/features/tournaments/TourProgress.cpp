@@ -210,6 +210,14 @@ void TourProgressHandler::SyncProgress(const std::string& userId, bool force, bo
         return;
     }
     if (!m_requester) return;
+    if (m_report.needsFlush && m_report.needsFlush()) {
+        // Without the configuration the report can't go, and a progress read before it would
+        // miss its scores: nothing is asked now.
+        if (!m_report.configReceived || !m_report.configReceived())
+            return;
+        if (m_report.flush)
+            m_report.flush();
+    }
     m_pendingUserId = userId;
     record->SetSyncState(TourProgress::kInFlight);
     if (!m_requester(userId)) {

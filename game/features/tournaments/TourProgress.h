@@ -82,10 +82,18 @@ public:
     // Sends the progress request for a user; the reply comes back through ParseProgress, a
     // failure through MarkSyncFailed. False when it could not be queued.
     using ProgressRequester = std::function<bool(const std::string& userId)>;
+    // The player's user report, as the progress request needs it: scores and claims still in it
+    // would move the standing the request reads, so they go to the server first.
+    struct ReportHooks {
+        std::function<bool()> needsFlush;      // none is on its way and it holds data the server lacks
+        std::function<bool()> configReceived;  // the client configuration came (a report needs it)
+        std::function<void()> flush;           // queues it; the progress request waits for it
+    };
 
     TourProgressHandler(TourContext& context, TourCatalogue& catalogue) : m_context(context), m_catalogue(catalogue) {}
 
     void SetRequester(ProgressRequester requester) { m_requester = std::move(requester); }
+    void SetReportHooks(ReportHooks hooks) { m_report = std::move(hooks); }
     int64_t GetProgressCallFrequency() const { return m_progressCallFrequency; }
     void SetProgressCallFrequency(int64_t seconds) { m_progressCallFrequency = seconds; }
     void SetResetOnNextParse(bool reset) { m_resetOnNextParse = reset; }
@@ -115,6 +123,7 @@ private:
     TourContext& m_context;
     TourCatalogue& m_catalogue;
     ProgressRequester m_requester;
+    ReportHooks m_report;
     int64_t m_progressCallFrequency = 300;
     std::map<std::string, std::shared_ptr<TourProgress>> m_progress;
     std::string m_pendingUserId;

@@ -10,14 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
-#include <string>
 
 #include "LeaderboardRiseShots.h"
 #include "ProgramFlowFixture.h"
@@ -241,6 +243,52 @@ TEST_F(TournamentFlowTest, EachOfTwoRoundsEndsOnTheStandingAndTheHistoryListsThe
     EXPECT_TRUE(ShowsText(ended, "Position_Text", "9th")) << shownEnded;
     EXPECT_FALSE(ShowsText(ended, "NoHistory_Text", "Your Contests show here once they have ended.")) << shownEnded;
     EXPECT_EQ(shownEnded.find("You haven't participated in any Contests"), std::string::npos) << shownEnded;
+}
+
+// A round's report the server refused leaves the round's score in the player's report. The lobby
+// and a tap on the contest's card read the player's progress again, as that score may move the
+// standing: the report goes to the server first, so the progress read counts it.
+TEST_F(TournamentFlowTest, ARefusedRoundsScoreReachesTheServerBeforeTheLobbyReadsTheProgressAgain)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    WriteServerWithoutFinishers();
+    constexpr const char* kReport = "iosUniversal/updateUserV2.php";
+    constexpr const char* kProgress = "kruspV2/getTournamentProgress.php";
+    const TavoServer::RouteHandler report = mLocal.Server().GetRoute(kReport);
+    ASSERT_TRUE(report);
+    // A report that carries tournament rounds.
+    const auto carriesRounds = [](const TavoServer::ServerRequest& request) {
+        const std::string rounds = request.Param("GameSessionTournamentReports");
+        return request.path.ends_with(kReport) && !rounds.empty() && rounds != "[]";
+    };
+    auto refused = std::make_shared<std::atomic<bool>>(false);
+    mLocal.Server().AddRoute(kReport, [report, refused, carriesRounds](const TavoServer::ServerRequest& request,
+                                                                       TavoServer::GameServer& server) {
+        if (carriesRounds(request) && !refused->exchange(true))
+            return TavoServer::ServerReply::Status(503);
+        return report(request, server);
+    });
+    // CHAMPIONS, Weekly Blitz, the round; Home, CHAMPIONS, the Weekly Blitz card.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kLobby + "tap 320 475\n" + kPlayRoundFromInfo +
+                         "tap 450 840\nwait MainMenu\nframes 60\n" + kLobby + "tap 320 475\nframes 60\nidle\n"),
+              "");
+    ASSERT_TRUE(*refused) << "the round's report never reached the server";
+    // The server's log, in arrival order: after the refusal, each progress read follows the
+    // round's report sent again.
+    const auto requests = mLocal.Server().GetRequests();
+    auto at = std::find_if(requests.begin(), requests.end(), carriesRounds);
+    ASSERT_NE(at, requests.end());
+    bool resent = false;
+    size_t reads = 0;
+    for (++at; at != requests.end(); ++at) {
+        resent = resent || carriesRounds(*at);
+        if (at->path.ends_with(kProgress)) {
+            ++reads;
+            EXPECT_TRUE(resent) << "a progress read went before the refused round's report was sent again";
+        }
+    }
+    EXPECT_GT(reads, 0u) << "the lobby never read the progress again";
+    EXPECT_TRUE(resent);
 }
 
 // A contest's second round that passes a rival: the server's field of Weekly Blitz is two rivals,

@@ -108,3 +108,37 @@ TEST_F(TourProgressTest, AnAcceptedRecordSetsEveryFieldItCarriesAndKeepsTheStand
 }
 
 }  // namespace
+
+namespace {
+
+// A progress read while the player's report still holds scores or claims: the report is queued
+// first (the feature holds the read until it is sent), unless one is already on its way; without
+// the client configuration the report can't go, and nothing is read.
+TEST(TourProgressReportTest, AReadOfTheProgressFollowsTheReportWhoseScoresItWouldMiss)
+{
+    struct Case {
+        const char* name;
+        bool configReceived, reportQueued, reportUnsent;
+        std::vector<std::string> asked;
+        int syncState;
+    };
+    const Case cases[] = {
+        {"nothing unsent", true, false, false, {"progress"}, Tavo::TourProgress::kInFlight},
+        {"scores unsent", true, false, true, {"report", "progress"}, Tavo::TourProgress::kInFlight},
+        {"a report on its way", true, true, true, {"progress"}, Tavo::TourProgress::kInFlight},
+        {"no configuration yet", false, false, true, {}, Tavo::TourProgress::kNeverSynced},
+    };
+    for (const Case& c : cases) {
+        FakeTourWorld world;
+        world.configReceived = c.configReceived;
+        world.reportQueued = c.reportQueued;
+        world.reportUnsent = c.reportUnsent;
+        Tavo::TourProgressHandler& handler = world.controller->GetProgressHandler();
+        handler.SyncProgress("u1", true, false);
+        EXPECT_EQ(world.asked, c.asked) << c.name;
+        EXPECT_EQ(handler.GetUserProgress("u1")->GetSyncState(), c.syncState) << c.name;
+        EXPECT_EQ(handler.GetPendingUserId(), c.asked.empty() ? std::string() : std::string("u1")) << c.name;
+    }
+}
+
+}  // namespace

@@ -60,12 +60,22 @@ public:
         services.crashValue = [this](const std::string& key, const std::string& value) { crash.emplace_back(key, value); };
         services.tournamentsEnabled = [this] { return enabled; };
         services.networkAvailable = [this] { return network; };
-        services.clientConfigReceived = [] { return true; };
+        services.clientConfigReceived = [this] { return configReceived; };
         services.trackerUserId = [this] { return userId; };
         services.platformId = [] { return std::string("platform-7"); };
         services.gameState = [this] { return gameState; };
         services.requestCatalogue = [this] { ++catalogueRequests; return true; };
-        services.requestProgress = [this](const std::string& user) { progressRequests.push_back(user); return true; };
+        services.requestProgress = [this](const std::string& user) {
+            progressRequests.push_back(user);
+            asked.push_back("progress");
+            return true;
+        };
+        services.userReportQueued = [this] { return reportQueued; };
+        services.userReportNeedsFlush = [this] { return reportUnsent; };
+        services.flushUserReports = [this] {
+            asked.push_back("report");
+            reportQueued = true;
+        };
         services.refreshBoostProgress = [this] { ++boostRefreshes; };
         services.warnLoadoutTourEnded = [this](const std::string& name) { loadoutWarnings.push_back(name); };
         services.frontViewName = [this] { return frontView; };
@@ -115,6 +125,12 @@ public:
     std::vector<std::pair<std::string, std::string>> crash;
     int catalogueRequests = 0;
     std::vector<std::string> progressRequests;
+    // The player's user report: queued to be sent, holding data the server lacks; and what was
+    // asked of the server, in order ("report", "progress").
+    bool configReceived = true;
+    bool reportQueued = false;
+    bool reportUnsent = false;
+    std::vector<std::string> asked;
     int boostRefreshes = 0;
     std::vector<std::string> loadoutWarnings;
     std::string frontView = "BoostLoadOutView";
