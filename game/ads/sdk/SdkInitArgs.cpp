@@ -127,6 +127,11 @@ std::string CentralServicesSdkDocument(const SdkBuildSettings& settings)
            "}\n";
 }
 
+// The ads SDK's suppression rules ship switched off: every interstitial load and show is allowed
+// at once, for a new install and in a launch's first minute too. A served ads tag can switch them on
+// ("disabled": {"suppressionRules": false}); the SDK starts from the configuration stored on the
+// device, so a new install's first start runs with this document and the served tag rules from
+// the next start.
 std::string AdsSdkDocument(const SdkBuildSettings& settings)
 {
     return "{\n"
