@@ -29,8 +29,16 @@ void Present(const std::string& viewName, CocosViewDataPtr data)
         g_presenter->ShowPopup(viewName, std::move(data));
         return;
     }
-    if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
-        manager->ShowPopup(viewName, std::move(data));
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    if (manager == nullptr)
+        return;
+    // A purchase answered while the screens change (a claim sent again at the start is answered
+    // while the menu loads) would be dropped with nothing to show it over: it waits for the menu.
+    if (manager->GetPhase() == 1 || manager->GetTopViewName().empty()) {
+        manager->AddPendingPopup(viewName, std::move(data));
+        return;
+    }
+    manager->ShowPopup(viewName, std::move(data));
 }
 
 void ShowGenericPopup(const std::string& title, const std::string& message, Buttons buttons, ClickHandler handler)
