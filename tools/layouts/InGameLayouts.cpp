@@ -606,8 +606,8 @@ struct OfferPanel {
 // The shared owl panel, the one offer of a round, fills the window's middle (the program centres
 // it). A finisher's own panel, for a round that offers several at once, is lower, so that two fit
 // the window one above the other.
-constexpr OfferPanel kSharedOfferPanel{520, 470, 60, 0, 380, 56, 300, 26, 200, 60, 40, 36, 80, 80, 70};
-constexpr OfferPanel kOwnOfferPanel{420, 385, 50, 325, 270, 50, 220, 24, 160, 56, 38, 34, 60, 76, 66};
+constexpr OfferPanel kSharedOfferPanel{520, 465, 40, 0, 380, 56, 300, 26, 200, 60, 40, 36, 80, 80, 70};
+constexpr OfferPanel kOwnOfferPanel{420, 380, 24, 325, 270, 50, 220, 24, 160, 56, 38, 34, 60, 76, 66};
 
 // The finisher's offer: anchors that place and size the offer's three animations, the container
 // with the extra time and the price (free, or a currency or store price), the finisher's own text
@@ -623,7 +623,9 @@ Layout FinisherOfferPopup(const std::string& file, const std::string& rootName, 
     root.Set("size", Numbers{640, h});
     if (!title.empty())
         root.Set("position", Numbers{0, bottom});
-    root.Add(Area("BG_Anim", 320, h / 2, 640, h));
+    // The backdrop's animation fills the panel (it is what shows while the panel's parts are
+    // hidden, in its opening and closing); the countdown runs along the panel's top row.
+    root.Add(Area("BG_Anim", 320, h / 2, 600, h - 40));
     root.Add(Area("Timer_Anim", 320, panel.timerY, 200, panel.timerHeight));
     root.Add(Area("Timer_Overlap_Anim", 320, panel.timerY, 200, panel.timerHeight));
     LayoutNode container = Area("UI_Container", 320, h / 2, 600, h - 40);

@@ -522,6 +522,28 @@ void ProgramFinishers::Update() {
     }
 }
 
+int ProgramFinishers::PanelTop(const FinisherPopupWidget& popup)
+{
+    // The engine's y runs up from the window's bottom.
+    const cocos2d::Node* root = popup.GetNodes().root;
+    if (root == nullptr)
+        return 0;
+    const float windowHeight = cocos2d::Director::getInstance()->getWinSize().height;
+    return static_cast<int>(windowHeight) - static_cast<int>(root->getPositionY() + root->getContentSize().height);
+}
+
+void ProgramFinishers::DrawPopupCountdowns(Graphics* g)
+{
+    if (g == nullptr)
+        return;
+    for (const auto& popup : mOffers) {
+        g->PushState();
+        g->Translate(0, PanelTop(*popup));
+        popup->DrawCountdown(g);
+        g->PopState();
+    }
+}
+
 void ProgramFinishers::DrawPopup(Graphics* g, const Rect& hidden)
 {
     if (mOffers.empty() || g == nullptr)
@@ -534,12 +556,8 @@ void ProgramFinishers::DrawPopup(Graphics* g, const Rect& hidden)
     for (const auto& popup : mOffers)
         if (!popup->IsPrimary())
             order.push_back(popup.get());
-    const int windowHeight = static_cast<int>(cocos2d::Director::getInstance()->getWinSize().height);
     for (FinisherPopupWidget* popup : order) {
-        // Where its panel lies: its top in window pixels (the engine's y runs up).
-        int top = 0;
-        if (const cocos2d::Node* root = popup->GetNodes().root)
-            top = windowHeight - static_cast<int>(root->getPositionY() + root->getContentSize().height);
+        const int top = PanelTop(*popup);
         g->PushState();
         if (popup->IsPrimary()) {
             // The strip above the panel is dimmed as the popup dims the rest.

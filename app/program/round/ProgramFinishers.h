@@ -104,7 +104,10 @@ public:
     const FinisherPopupWidget* GetShownOffer() const;
     // `hidden`: the screen's pixels something opaque drawn after the offers paints over (empty
     // for none), which the primary offer's dimming leaves out.
+    // Each offer's dimming and backdrop, which its panel (the engine's pass) lies over.
     void DrawPopup(Graphics* g, const Rect& hidden = Rect());
+    // Each offer's countdown, drawn over its panel.
+    void DrawPopupCountdowns(Graphics* g);
     // The engine's pass that holds the popup's panel.
     static constexpr int kPopupRenderPass = 2;
 
@@ -113,6 +116,8 @@ private:
     std::unique_ptr<FinisherPopupWidget> MakeOffer(FinisherUIInterface& ui);
     void ClosePopups();
     static void CloseOffer(FinisherPopupWidget& popup);
+    // Where an offer's panel lies: its top in window pixels (0 without a layout).
+    static int PanelTop(const FinisherPopupWidget& popup);
 
     void RefreshContentRecords();
 

@@ -804,11 +804,13 @@ void ProgramRoundScreen::Draw()
     mTutorialLayers.Draw(
         &g, mScreen->GetTipArrow(), [this, &g] { mWidgets.DrawScreen(&g); },
         [this](int pass) { mServices.DrawEngineLayer(pass); });
-    // A finisher's offer lies over the board: its shapes, then its panel from the engine.
+    // A finisher's offer lies over the board: its dimming and backdrop, its panel from the engine,
+    // then the countdown on the panel.
     ProgramFinishers& finishers = ProgramFinishers::Get();
     if (finishers.IsPopupShown()) {
         finishers.DrawPopup(&g, hidden);
         mServices.DrawEngineLayer(ProgramFinishers::kPopupRenderPass);
+        finishers.DrawPopupCountdowns(&g);
     }
     // The round's popups lie over the board (a replay's end, over the board it ended on) and over
     // the offer (one the offer opened: out of currency).

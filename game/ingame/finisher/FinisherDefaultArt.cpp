@@ -55,6 +55,16 @@ void FinisherShapeClip::Draw(Graphics* g, float scale, int32_t x, int32_t y) {
         g->FillRect(x - px(220), y + px(20), static_cast<int>(px(440) * progress), px(12));
         break;
     }
+    case kPanel: {
+        g->SetColor(Color(r, gr, b, 200));
+        g->FillRect(x, y, px(kDesignWidth), px(kDesignWidth));
+        break;
+    }
+    case kCountdown: {
+        g->SetColor(Color(r, gr, b, 255));
+        g->FillRect(x, y, static_cast<int>(px(kDesignWidth) * (1.0f - progress)), px(kDesignWidth));
+        break;
+    }
     case kProp: {
         // A square whose size pulses with its frame, centred on its place.
         const int half = px(14.0f + 6.0f * progress);
@@ -90,8 +100,8 @@ FinisherPopupContent MakeFinisherDefaultPopupContent(const std::string& name) {
     content.name = name;
     content.introEnd = 10;
     content.idleEnd = 20;
-    content.background = std::make_shared<FinisherShapeClip>(FinisherShapeClip::kBanner, 32, 0x2E4F8Cu);
-    content.timer = std::make_shared<FinisherShapeClip>(FinisherShapeClip::kBanner, 60, 0xE0B02Eu);
+    content.background = std::make_shared<FinisherShapeClip>(FinisherShapeClip::kPanel, 32, 0x2E4F8Cu);
+    content.timer = std::make_shared<FinisherShapeClip>(FinisherShapeClip::kCountdown, 60, 0xE0B02Eu);
     return content;
 }
 

@@ -21,7 +21,7 @@ class Image;
 
 class FinisherShapeClip : public IFinisherAnimClip {
 public:
-    enum Shape : int32_t { kFigure, kBanner, kProp };
+    enum Shape : int32_t { kFigure, kBanner, kProp, kPanel, kCountdown };
     static constexpr float kDesignWidth = 640.0f;
 
     // `picture` (not owned; may be null) is drawn as a figure's head.
@@ -51,8 +51,10 @@ private:
 // character's head is `picture` when there is one (it must outlive the art).
 std::shared_ptr<FinisherAnimArt> MakeFinisherDefaultArt(int32_t steps, Image* picture = nullptr);
 
-// The offer popup's own shapes: a banner whose intro runs to frame 10 and whose idle part loops
-// to frame 20 before its outro, and a countdown bar.
+// The offer popup's own shapes, each drawn from its top-left corner across its design width and
+// as far down as it is wide (the popup keeps each within the box its layout gives it): the panel's
+// backdrop, whose intro runs to frame 10 and whose idle part loops to frame 20 before its outro,
+// and a countdown bar that empties from its right as its frames run.
 FinisherPopupContent MakeFinisherDefaultPopupContent(const std::string& name);
 
 }  // namespace Tavo

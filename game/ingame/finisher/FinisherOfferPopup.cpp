@@ -366,8 +366,6 @@ void FinisherPopupWidget::RunPhase()
 void FinisherPopupWidget::Draw(Graphics* g)
 {
     if (!g) return;
-    IFinisherPopupClip* background = mContent.background.get();
-    const int32_t width = mWidth;
     const bool awesomeIntro = mPhase == 0 && mContent.awesome && mContent.awesome->IsPlaying();
     if (mPrimary && !awesomeIntro) {
         g->PushState();
@@ -375,28 +373,47 @@ void FinisherPopupWidget::Draw(Graphics* g)
         FillAround(g, Rect(0, 0, mWidth, mHeight), mDimHole);
         g->PopState();
     }
-    // An animation is scaled to its anchor's width and centred on it; without a layout the anchor
-    // is the popup's own width at its top.
-    const float rootHeight = mNodes.root ? mNodes.root->getContentSize().height : 0.0f;
-    auto drawClip = [&](IFinisherPopupClip* clip, const cocos2d::Node* anchor) {
-        if (!clip || !clip->IsPlaying() || !(clip->GetWidth() > 0.0f)) return;
-        float left = 0.0f, top = 0.0f, span = static_cast<float>(width);
-        if (anchor) {
-            const cocos2d::Size& size = anchor->getContentSize();
-            const cocos2d::Vec2& pivot = anchor->getAnchorPoint();
-            span = size.width;
-            left = anchor->getPositionX() - size.width * pivot.x;
-            // The layout's y runs up from the root's bottom; the popup's runs down from its top.
-            top = rootHeight - (anchor->getPositionY() + size.height * (1.0f - pivot.y));
-        }
-        if (!(span > 0.0f)) return;
-        const float scale = span / clip->GetWidth();
-        clip->Draw(g, scale, static_cast<int32_t>(span / 2 - scale * clip->GetWidth() / 2 + left),
-                   static_cast<int32_t>(top));
-    };
-    if (mPhase != -1) drawClip(background, mNodes.backgroundAnchor);
-    if (mPhase == 1) drawClip(mContent.timer.get(), mNodes.timerAnchor);
-    if (mPhase == 0 || mPhase == 1) drawClip(mContent.timerOverlap.get(), mNodes.timerOverlapAnchor);
+    if (mPhase != -1)
+        DrawClipAt(g, mContent.background.get(), mNodes.backgroundAnchor);
+}
+
+void FinisherPopupWidget::DrawCountdown(Graphics* g)
+{
+    if (!g)
+        return;
+    if (mPhase == 1)
+        DrawClipAt(g, mContent.timer.get(), mNodes.timerAnchor);
+    if (mPhase == 0 || mPhase == 1)
+        DrawClipAt(g, mContent.timerOverlap.get(), mNodes.timerOverlapAnchor);
+}
+
+void FinisherPopupWidget::DrawClipAt(Graphics* g, IFinisherPopupClip* clip, const cocos2d::Node* anchor) const
+{
+    if (!clip || !clip->IsPlaying() || !(clip->GetWidth() > 0.0f))
+        return;
+    // A panel hidden under a popup it opened (out of currency) hides its art with it.
+    if (mNodes.root && !mNodes.root->isVisible())
+        return;
+    // An animation is scaled to its anchor's width, drawn from the anchor's top-left corner and
+    // kept within its box (a clip drawn for another box never strays over the round or another
+    // offer's panel); without a layout the anchor is the popup's own box.
+    float left = 0.0f, top = 0.0f, span = static_cast<float>(mWidth), height = static_cast<float>(mHeight);
+    if (anchor) {
+        const float rootHeight = mNodes.root ? mNodes.root->getContentSize().height : 0.0f;
+        const cocos2d::Size& size = anchor->getContentSize();
+        const cocos2d::Vec2& pivot = anchor->getAnchorPoint();
+        span = size.width;
+        height = size.height;
+        left = anchor->getPositionX() - size.width * pivot.x;
+        // The layout's y runs up from the root's bottom; the popup's runs down from its top.
+        top = rootHeight - (anchor->getPositionY() + size.height * (1.0f - pivot.y));
+    }
+    if (!(span > 0.0f) || !(height > 0.0f))
+        return;
+    g->PushState();
+    g->ClipRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(span), static_cast<int>(height));
+    clip->Draw(g, span / clip->GetWidth(), static_cast<int32_t>(left), static_cast<int32_t>(top));
+    g->PopState();
 }
 
 void FinisherPopupWidget::FillAround(Graphics* g, const Rect& area, const Rect& hole)

@@ -170,7 +170,10 @@ public:
     const FinisherPopupNodes& GetNodes() const { return mNodes; }
 
     void Update() override;
+    // The dimming (the primary offer's) and the panel's backdrop, which the panel's layout lies over.
     void Draw(Graphics* g) override;
+    // The countdown and what lies over it, drawn over the panel's layout.
+    void DrawCountdown(Graphics* g);
     // Part of the popup (its own coordinates) that something opaque drawn after it paints over:
     // its dimming leaves that part out. Empty for none.
     void SetDimHole(const Rect& hole) { mDimHole = hole; }
@@ -212,6 +215,8 @@ public:
     int32_t GetTicksInWaiting() const { return mWaitingTicks; }
 
 private:
+    // One of the panel's animations in its anchor's box (the popup's coordinates).
+    void DrawClipAt(Graphics* g, IFinisherPopupClip* clip, const cocos2d::Node* anchor) const;
     void RunPhase();
     void AdvanceBackground();
     void AdvanceTimer();

@@ -536,6 +536,68 @@ TEST_P(TwoOffersTest, TwoOfferedFinishersShowTwoPanelsAndTakingOneClosesTheOther
     EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Coin")), 1000 - c.price + earned);
 }
 
+// The offer's backdrop and countdown stand where its layout places them: nothing of them strays
+// over the round above or beside the panel (nor, with two offers, over the gap between the
+// panels), and the countdown's gold bar runs along the panel's top row, over the panel, from the
+// row's left end (x 220) rightwards, shorter as the offer's time runs out.
+struct OfferArtCase {
+    const char* what;
+    bool twoOffers;
+    std::vector<int> panelTops;  // each panel's top edge in the window
+    std::vector<int> rounds;     // rows where the window's left edge shows the round, not the panel
+    int timerBelowTop;           // the countdown's middle below its panel's top edge
+};
+
+class OfferArtTest : public FinisherRoundTest, public ::testing::WithParamInterface<OfferArtCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    FinisherRoundTest, OfferArtTest,
+    ::testing::Values(OfferArtCase{"SharedPanel", false, {240}, {180, 230, 250}, 35},
+                      OfferArtCase{"TwoOwnPanels", true, {80, 520}, {30, 70, 100, 470, 490, 510, 540}, 20}),
+    [](const ::testing::TestParamInfo<OfferArtCase>& info) { return std::string(info.param.what); });
+
+TEST_P(OfferArtTest, TheOffersBackdropAndCountdownStandInsideItsPanel)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const OfferArtCase& c = GetParam();
+    if (c.twoOffers)
+        EditFinishers([](Json::Value& value) {
+            Json::Value second = value["configs"][0];
+            second["id"] = "finisher-ember";
+            second["assetId"] = Tavo::DefaultAssets::kSecondFinisherAsset;
+            second["label"] = "Ember Burst";
+            value["configs"].append(second);
+        });
+    const std::string script = TavoProgramTest::kClosePromotion + kToRound + "wait FinisherPopup\nframes 15\nshot " +
+                               At("early.png") + "\nframes 15\nshot " + At("later.png") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    TavoProgramTest::Screenshot early, later;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("early.png"), early));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("later.png"), later));
+    // Beside the board the round is the same dimmed screen at both edges of the window.
+    for (const int y : c.rounds)
+        EXPECT_TRUE(TavoProgramTest::NearColour(early.At(15, y), early.At(625, y), 2))
+            << y << ": " << std::hex << early.At(15, y) << " against " << early.At(625, y);
+    constexpr uint32_t kPanel = 0x1C2246, kGold = 0xE0B02E;
+    for (const int top : c.panelTops) {
+        const int row = top + c.timerBelowTop;
+        // The panel's own colour at its top edge and left of the countdown; the bar from its left end.
+        EXPECT_TRUE(TavoProgramTest::NearColour(early.At(320, top + 3), kPanel, 4)) << top;
+        EXPECT_TRUE(TavoProgramTest::NearColour(early.At(214, row), kPanel, 4)) << top;
+        const auto goldEnd = [row](const TavoProgramTest::Screenshot& shot) {
+            int x = 220;
+            while (x < 640 && TavoProgramTest::NearColour(shot.At(x, row), kGold, 8))
+                ++x;
+            return x;
+        };
+        const int earlyEnd = goldEnd(early), laterEnd = goldEnd(later);
+        EXPECT_GT(earlyEnd, 300) << top << ": the countdown's gold from x 220 to " << earlyEnd;
+        EXPECT_LE(earlyEnd, 420) << top;
+        EXPECT_LT(laterEnd, earlyEnd) << top << ": the countdown runs down";
+        EXPECT_GT(laterEnd, 220) << top << ": still counting down";
+    }
+}
+
 // The server's decisions may compare with "not equal" and "at most", which its default data never
 // does. A round offers every finisher whose decision holds: ahead of the default one stands a
 // finisher of the same art whose decision holds only when the platform is not this one or the

@@ -409,10 +409,13 @@ TEST_F(FinisherOfferPopupTest, DrawsItsArtByPhaseAndDimsTheBoardWhileShown)
     ToWaiting(popup);
     popup.Draw(&g);
     EXPECT_EQ(background->draws, 1);
+    EXPECT_EQ(timer->draws, 0);  // the countdown lies over the panel, drawn after it
+    popup.DrawCountdown(&g);
     EXPECT_EQ(timer->draws, 1);
     EXPECT_FLOAT_EQ(background->lastScale, 2.0f);  // 640 wide over the art's 320
     popup.Close(false);
     popup.Draw(&g);
+    popup.DrawCountdown(&g);
     EXPECT_EQ(timer->draws, 1);  // the countdown is gone while closing
     EXPECT_EQ(background->draws, 2);
     popup.Dismiss();
