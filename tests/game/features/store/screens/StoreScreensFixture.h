@@ -242,6 +242,9 @@ protected:
             ViewJson("BG", "Common/Scene_BG.csb", "SplashState", R"("zDepth":"Farthest")"),
             ViewJson("CurrencyPanel", "Common/Scene_Currency_Panel.csb", "SplashState", R"("zDepth":"Near")"),
             ViewJson("Home", "Common/Scene_BG.csb", "SplashState", R"("showCurrencyPanel":true)"),
+            // The loader of a change of state, and the main menu's state it leads to.
+            ViewJson("Loading", "Common/Scene_Loading.csb", "CommonState"),
+            ViewJson("MainMenu", "Common/Scene_Blank.csb", "MenuState"),
             nearPopup("Store", "Scene_Store/Scene_Store.csb", true),
             nearPopup("OfferWallPopup", "Scene_Offerwall/Scene_Offerwall.csb", false),
             nearPopup("LTOStore", "Scene_Store/Scene_LTO.csb", true),

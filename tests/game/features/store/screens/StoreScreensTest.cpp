@@ -9,6 +9,7 @@
 
 #include "tests/game/features/store/screens/StoreScreensFixture.h"
 #include "game/features/store/screens/StoreDialogTab.h"
+#include "game/screens/common/CocosGenericPopup.h"
 
 namespace store_screens_test {
 
@@ -431,6 +432,41 @@ TEST_F(StoreScreensTest, BankingFreeCoinsCreditsThemOnceAndSendsMessage36)
     EXPECT_EQ(flushes, 1);
     EXPECT_FALSE(manager->IsPopupQueued("OfferWallPopup"));
     EXPECT_EQ(Tavo::CurrencyManager::GetInstance().GetBalance(0), 4100);
+}
+
+// A purchase that ends while the screens change state: its result
+// waits for the main menu, which shows it once it is free, and shows it once.
+TEST_F(StoreScreensTest, APurchaseEndingWhileTheScreensChangeStateIsShownOnceTheMenuIsFree)
+{
+    // Bought without the store's screen, whose page clock the store's other tests share.
+    PurchaseInfo* purchase = controller->PurchaseProduct("c1", PurchaseInfo::kCurrency, nullptr, "", false);
+    ASSERT_NE(purchase, nullptr);
+    Frames(2);
+    manager->GoToScene("MainMenu", false);
+    ASSERT_EQ(manager->GetPhase(), 1);
+    EXPECT_EQ(platform->Update(), 1);
+    EXPECT_EQ(host->RunQueued(), std::vector<std::string>{"ValidateReceipt"});
+    ASSERT_TRUE(purchase->IsRewarded());
+    // The store's result, handed to its dialog as the program's store host does.
+    ASSERT_EQ(host->resultDialogs, std::vector<std::string>{purchase->transactionId});
+    ASSERT_EQ(manager->GetPhase(), 1);
+    Tavo::PurchaseRewardDialogHelper::ShowPurchaseStateChangedMessage(purchase);
+    for (int i = 0; i < 600 && (manager->GetPhase() != 0 || manager->IsTransitionBusy()); ++i)
+        Frame();
+    ASSERT_EQ(manager->GetTopViewName(), "MainMenu");
+    EXPECT_TRUE(manager->GetPopupQueueNames().empty()) << "shown before the menu was free";
+
+    // The menu, free, shows what waits for it.
+    manager->ShowPendingPopups();
+    Frames(30);
+    ASSERT_EQ(manager->GetPopupQueueNames(), std::vector<std::string>{"GenericPopup"});
+    CocosView* popup = manager->GetView("GenericPopup");
+    ASSERT_TRUE(popup && popup->IsRootVisible());
+    auto* info = dynamic_cast<CocosGenericPopUpInfo*>(popup->userData.get());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->message, "Your purchase was successful.");
+    manager->ShowPendingPopups();
+    EXPECT_EQ(manager->GetPopupQueueNames().size(), 1u);
 }
 
 }  // namespace store_screens_test
