@@ -422,13 +422,21 @@ TEST_F(ContentUpdateTest, TheStartsListsGoOutBeforeItsFirstCheckWhichTakesThem)
         const std::string route = "/vtr/mobile_assets/iphone/*/game_assets/*/*";
         const TavoServer::RouteHandler served = server->Server().GetRoute(route);
         ASSERT_TRUE(served);
-        auto failed = std::make_shared<std::set<std::string>>();
+        // The server answers on several threads at once: the names already cut are kept under a lock.
+        struct Cut {
+            std::mutex lock;
+            std::set<std::string> names;
+        };
+        auto failed = std::make_shared<Cut>();
         server->Server().AddRoute(route, [=](const TavoServer::ServerRequest& request, TavoServer::GameServer& game) {
             const std::string name = request.path.substr(request.path.find_last_of('/'));
             TavoServer::ServerReply reply = served(request, game);
             // Cut off before its first byte: the transfer fails.
-            if (failFirst && (name == "/SHA1" || name == "/SHA1S_LIST") && failed->insert(name).second)
-                reply.cutAfter = 0;
+            if (failFirst && (name == "/SHA1" || name == "/SHA1S_LIST")) {
+                const std::lock_guard<std::mutex> hold(failed->lock);
+                if (failed->names.insert(name).second)
+                    reply.cutAfter = 0;
+            }
             return reply;
         });
         fs::remove_all(root + "content");
