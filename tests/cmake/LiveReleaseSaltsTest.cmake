@@ -1,7 +1,7 @@
 # Configures the source tree in a scratch folder (cmake -P, see tests/CMakeLists.txt): a live
 # release without the data-file signature key, without the salts or with the signing keys a
 # build tree draws for itself must refuse to configure, naming the missing setting but never a
-# salt's value; with every salt and key given it configures.
+# salt's value; with every salt and key given it configures, and no build file holds one.
 #   -DSOURCE_DIR=<source root> -DWORK_DIR=<scratch folder> -DGENERATOR=<generator>
 foreach(_salt TAVO_REQUEST_SALT TAVO_REQUEST_CHECKSUM_SALT TAVO_SESSION_SALT TAVO_VOK_ACCOUNT_SIGNING_KEY
               TAVO_VOK_PAYMENT_REPORT_KEY TAVO_DATA_SIGNATURE_MODULUS)
@@ -45,7 +45,33 @@ endif()
 
 configure_live_release(${_salts} -DTAVO_VOK_ACCOUNT_SIGNING_KEY=serveraccountsigningkey27ch
                        -DTAVO_VOK_PAYMENT_REPORT_KEY=ServerPaymentKey21chr)
-file(REMOVE_RECURSE "${WORK_DIR}")
 if(NOT _result EQUAL 0)
+  file(REMOVE_RECURSE "${WORK_DIR}")
   message(FATAL_ERROR "a live release with every salt given did not configure:\n${_err}")
+endif()
+# The salts and keys reach only headers the build generates: no build file holds one, as text or as
+# the hexadecimal of its bytes, since the compile command lines they hold are shown by tools and in
+# a failed build's log.
+file(GLOB_RECURSE _build_files "${WORK_DIR}/*.ninja" "${WORK_DIR}/*flags.make")
+set(_leaks "")
+foreach(_value ServerSalt17Chars "ServerSalt18Chars!" ServerSalt12 serveraccountsigningkey27ch ServerPaymentKey21chr)
+  string(HEX "${_value}" _hex)
+  foreach(_file IN LISTS _build_files)
+    file(READ "${_file}" _text)
+    string(TOLOWER "${_text}" _lower)
+    string(FIND "${_text}" "${_value}" _as_text)
+    string(FIND "${_lower}" "${_hex}" _as_hex)
+    if(NOT _as_text EQUAL -1 OR NOT _as_hex EQUAL -1)
+      file(RELATIVE_PATH _name "${WORK_DIR}" "${_file}")
+      list(APPEND _leaks "${_name}")
+    endif()
+  endforeach()
+endforeach()
+file(REMOVE_RECURSE "${WORK_DIR}")
+if(NOT _build_files)
+  message(FATAL_ERROR "the live release's configuration wrote no build files to look through")
+endif()
+if(_leaks)
+  list(REMOVE_DUPLICATES _leaks)
+  message(FATAL_ERROR "build files hold a salt or key: ${_leaks}")
 endif()

@@ -1169,10 +1169,12 @@ int GameServer::GetMaxConcurrent(const std::string& path) const
 
 bool GameServer::ChecksumMatches(const ServerRequest& request) const
 {
-    if (!request.HasParam("checksum") || !request.HasParam("secondary_id")) {
+    // The id is the body's, where the client sends it and the routes read the player from: one in
+    // the address would let a checksum made for one player pass for the record of another.
+    const auto player = request.bodyParams.find("secondary_id");
+    if (!request.HasParam("checksum") || player == request.bodyParams.end())
         return false;
-    }
-    return request.Param("checksum") == ServerMd5Hex(mChecksumSalt + request.Param("secondary_id"));
+    return request.Param("checksum") == ServerMd5Hex(mChecksumSalt + player->second);
 }
 
 bool GameServer::CheckCommonParams(const ServerRequest& request) const

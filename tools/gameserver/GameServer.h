@@ -215,7 +215,7 @@ public:
     // The salt the server expects the request checksum to use.
     void SetChecksumSalt(const std::string& salt18) { mChecksumSalt = salt18; }
     const std::string& GetChecksumSalt() const { return mChecksumSalt; }
-    // "checksum" = MD5(salt + "secondary_id") when both are present.
+    // "checksum" = MD5(salt + the body's "secondary_id") when both are present.
     bool ChecksumMatches(const ServerRequest& request) const;
     // "platform" is "1" and every value of "client_version" is a number.
     bool CheckCommonParams(const ServerRequest& request) const;

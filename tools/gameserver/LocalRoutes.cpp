@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "GameServerSalts.h"
 
 namespace TavoServer {
 
@@ -177,17 +178,11 @@ constexpr int kNotThePlayersSession = 102;
 // and the secrets given to it.
 constexpr const char* kSecretParams[] = {"servicesProofKey", "servicesProof", "account_key", "account_secret"};
 
-// The bytes of a build setting the build wrote as hexadecimal text.
-std::string BytesOfHex(const std::string& hex)
-{
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return bytes;
-}
-
 // The build's request checksum salt, which the client's requests are made with.
-std::string BuildChecksumSalt() { return BytesOfHex(TAVO_SERVER_CHECKSUM_SALT_HEX); }
+std::string BuildChecksumSalt()
+{
+    return std::string(TavoServerBuild::kChecksumSalt, sizeof TavoServerBuild::kChecksumSalt);
+}
 
 // The coins a user report's device holds for its player before the report's own change: its
 // balance ("coinsTotal") less the change ("coins"); none for any other request.
@@ -292,7 +287,7 @@ bool ShowsThePlayersProof(LocalRequest& r)
 
 const std::string& ReportSalt()
 {
-    static const std::string salt = BytesOfHex(TAVO_SERVER_REQUEST_SALT_HEX);
+    static const std::string salt(TavoServerBuild::kRequestSalt, sizeof TavoServerBuild::kRequestSalt);
     return salt;
 }
 

@@ -76,6 +76,8 @@ RequestSpec VXClaimLiveOpsGrantTask::BuildRequest() const
     if (!mGrant.transaction.empty())
         spec.Add("transaction", mGrant.transaction);
     spec.Add("reason", mGrant.reason);
+    // A grant credits the player's record: the server takes it only with the client's checksum.
+    AddRequestChecksumParam(spec, id, CurrentRequestSalts());
     return spec;
 }
 

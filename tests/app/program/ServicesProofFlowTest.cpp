@@ -196,6 +196,35 @@ TEST_F(ServicesProofFlowTest, OnceTheSecretProvedThePlayerTheChoicesMadeByTapsSt
     EXPECT_TRUE(showedTheSecret("iosStandAlone/validateAndAwardGift.php"));
 }
 
+// Once the secret proved the player, a grant the inbox's message offers (INBOX, the message's row)
+// is still paid: its claim shows the secret the device kept and the client's checksum, and the top
+// bar shows the wallet the server's reply holds.
+TEST_F(ServicesProofFlowTest, OnceTheSecretProvedThePlayerAGrantTheInboxOffersIsPaid)
+{
+    std::string player, proof;
+    ASSERT_NO_FATAL_FAILURE(FirstStartShowingTheSecret(player, proof));
+    std::ofstream(mDir / "server" / "data" / "messages.json")
+        << R"({"messages": {"pokes": [{"messageId": "grant", "timestamp": 1765000001, "description": "Tap me",)"
+           R"( "deepLinkUrl": "currencygrant=coins,100", "expiration": 4102444800}]}})";
+    const Json::Int64 coins = mLocal.Game().GetPlayer(player)["coins"].asInt64();
+
+    ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 60\nidle\ntap 560 660\nwait Dialog\nidle\nframes 30\n"
+                         "tap 320 250\nidle\nframes 60\ntexts " +
+                         At("granted.txt") + "\n"),
+              "");
+    EXPECT_TRUE(TavoProgramTest::WaitFor([&] {
+        return mLocal.Game().GetPlayer(player)["coins"].asInt64() == coins + 100;
+    })) << mLocal.Game().GetPlayer(player);
+    EXPECT_TRUE(mLocal.Game().GetPlayer(player)["liveOpsGrants"].empty());
+    const auto claims = mLocal.Server().GetRequests("kruspV2/claimLiveOpsGrant.php");
+    ASSERT_EQ(claims.size(), 1u);
+    EXPECT_EQ(claims.front().BodyParam("servicesProof"), proof);
+    EXPECT_EQ(claims.front().Param("checksum").size(), 32u);
+    EXPECT_EQ(TavoProgramTest::AmountIn(
+                  TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("granted.txt")), "Text_Coin")),
+              coins + 100);
+}
+
 // A player whose tournaments are open and who has chosen no nickname yet.
 class ServicesProofNicknameFlowTest : public ServicesProofFlowTest {
 protected:

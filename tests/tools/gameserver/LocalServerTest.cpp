@@ -655,13 +655,17 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    // The client's request `spec` with one value a peer replaced.
-    static Tavo::RequestSpec Tampered(const Tavo::RequestSpec& spec, const std::string& name, const std::string& value)
+    // The client's request `spec` with one value a peer replaced, or left out (no value).
+    static Tavo::RequestSpec Tampered(const Tavo::RequestSpec& spec, const std::string& name,
+                                      const std::optional<std::string>& value)
     {
         Tavo::RequestSpec tampered(spec.Channel(), spec.Path());
         for (const auto* part : {&spec.Query(), &spec.Body()})
             for (const auto& [key, sent] : *part)
-                tampered.Add(key, key == name ? value : sent);
+                if (key != name)
+                    tampered.Add(key, sent);
+                else if (value)
+                    tampered.Add(key, *value);
         return tampered;
     }
     // A text as a JSON string's contents.
@@ -1198,9 +1202,16 @@ TEST_F(LocalServerTest, ALiveOpsGrantIsHonouredOnlyWhenTheServerIssuedIt)
     const Json::Value first = ClaimGrant(0, 100);
     EXPECT_EQ(first["wallet"]["coins"].asInt64(), before.get("coins", 0).asInt64() + 100);
     EXPECT_EQ(ClaimGrant(0, 100)["error_code"].asInt(), 100);
-    // Currencies and amounts the program never asks for (a peer's hostile input) are refused.
-    for (const char* bad : {"&currency=9&amount=1", "&currency=0&amount=-5", "&currency=0&amount=1e9", "&currency=0"})
-        EXPECT_EQ(HandMade(path, bad)["error_code"].asInt(), 101) << bad;
+    // Currencies and amounts the program never asks for (a peer's hostile input, signed as the
+    // client signs) are refused.
+    const std::string signedBy =
+        "&checksum=" +
+        Tavo::ComputeRequestChecksumWith(Tavo::GetRequestChecksumSalt(), Tavo::CurrentRequestIdentity().secondaryId);
+    for (const char* bad : {"&currency=9&amount=1", "&currency=0&amount=-5", "&currency=0&amount=1e9", "&currency=0"}) {
+        const Json::Value reply = HandMade(path, bad + signedBy);
+        EXPECT_EQ(reply["error_code"].asInt(), 101) << bad;
+        EXPECT_EQ(reply["reason"].asString().find("checksum"), std::string::npos) << reply;
+    }
 }
 
 TEST_F(LocalServerTest, AMessageCarryingACurrencyGrantIssuesItOnce)
@@ -3206,10 +3217,10 @@ TEST_F(LocalServerTest, GuessingAnUnheldRecordsCoinsFails)
 }
 
 // Every route that changes a record from a request the client signs checks the signature: a
-// purchase with game currency, a quest page's claim and its treasure's, a spin board's claim and
-// the offerwall's payment, each the client's own request with its checksum replaced, is refused
-// (error 101, saying why) and changes nothing.
-TEST_F(LocalServerTest, ATamperedChecksumChangesNothingOnTheRoutesThatCarryOne)
+// purchase with game currency, a quest page's claim and its treasure's, a spin board's claim, the
+// offerwall's payment and a live-ops grant, each the client's own request with its checksum left
+// out or replaced, is refused (error 101, saying why) and changes nothing.
+TEST_F(LocalServerTest, AMissingOrTamperedChecksumChangesNothingOnTheRoutesThatCarryOne)
 {
     struct OfferwallHost final : Tavo::IOfferwallHost {
         void ShowOfferwallReward(int32_t) override {}
@@ -3239,19 +3250,44 @@ TEST_F(LocalServerTest, ATamperedChecksumChangesNothingOnTheRoutesThatCarryOne)
                                      Tavo::CurrentRequestSalts()),
          "csm"},
         {"offerwall", Tavo::VXGetOfferwallReward(manager.get(), urls, offerwall).BuildRequest(), "checksum"},
+        {"live-ops grant",
+         Tavo::VXClaimLiveOpsGrantTask(manager.get(), urls, Tavo::LiveOpsGrant{0, 100, "", "CurrencyGrant", ""},
+                                       nullptr)
+             .BuildRequest(),
+         "checksum"},
     };
-    game->WithPlayer(Me(), [](Json::Value& p) { p["coins"] = 90000; });
+    game->WithPlayer(Me(), [](Json::Value& p) {
+        p["coins"] = 90000;
+        Json::Value grant;
+        grant["currency"] = "coins";
+        grant["amount"] = 100;
+        p["liveOpsGrants"].append(grant);
+    });
     const Json::Value before = game->GetPlayer(Me());
-    for (const auto& request : requests) {
-        SCOPED_TRACE(request.name);
-        const Json::Value reply = Send(Tampered(request.spec, request.signature, std::string(32, '0')));
-        EXPECT_EQ(reply["error_code"].asInt(), 101) << reply;
-        EXPECT_NE(reply["reason"].asString().find("checksum"), std::string::npos) << reply;
-        EXPECT_EQ(game->GetPlayer(Me()), before);
-    }
-    // The purchase as the client signs it goes through.
+    for (const auto& request : requests)
+        for (const std::optional<std::string>& checksum :
+             {std::optional<std::string>(), std::optional(std::string(32, '0'))}) {
+            SCOPED_TRACE(std::string(request.name) + (checksum ? ", a wrong checksum" : ", no checksum"));
+            const Json::Value reply = Send(Tampered(request.spec, request.signature, checksum));
+            EXPECT_EQ(reply["error_code"].asInt(), 101) << reply;
+            EXPECT_NE(reply["reason"].asString().find("checksum"), std::string::npos) << reply;
+            EXPECT_EQ(game->GetPlayer(Me()), before);
+        }
+    // The checksum made for another id in the address, with the record's own id in the body: the
+    // checksum is of the player the route acts on, or nothing.
+    const std::string other = "another-player";
+    const std::string otherChecksum = Tavo::ComputeRequestChecksumWith(Tavo::GetRequestChecksumSalt(), other);
+    EXPECT_EQ(HandMade("kruspV2/claimLiveOpsGrant.php",
+                       "&currency=0&amount=100&secondary_id=" + other + "&checksum=" + otherChecksum)["error_code"]
+                  .asInt(),
+              101);
+    EXPECT_EQ(game->GetPlayer(Me()), before);
+    // The purchase and the grant as the client signs them go through.
     EXPECT_EQ(Buy(Tavo::InternalPurchaseArgs::Currency, "treasure", "t-signed")["status"].asString(), "successfull");
     EXPECT_LT(game->GetPlayer(Me())["coins"].asInt64(), 90000);
+    const Json::Int64 coins = game->GetPlayer(Me())["coins"].asInt64();
+    EXPECT_EQ(ClaimGrant(0, 100)["wallet"]["coins"].asInt64(), coins + 100);
+    EXPECT_TRUE(game->GetPlayer(Me())["liveOpsGrants"].empty());
 }
 
 // The games played a developer's cheat set are the server's from the report that carries them: the

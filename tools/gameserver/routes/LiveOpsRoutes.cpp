@@ -121,12 +121,17 @@ ServerReply ClaimNotificationGrant(LocalRequest& r, const std::string& notificat
     return r.Reply(reply);
 }
 
-// Body or query: "currency" (0 to 3), "amount" (> 0), or "rareGem"; with "notification", a local
+// With the client's request checksum, body or query: "currency" (0 to 3), "amount" (> 0), or
+// "rareGem"; with "notification", a local
 // notification's reward (above). The first pending grant of the
 // player's "liveOpsGrants" with that currency and amount (or that gem) is consumed and credited;
 // none: error 100.
 ServerReply ClaimLiveOpsGrant(LocalRequest& r)
 {
+    // A grant credits the record the request names: it is taken only with the checksum the client
+    // makes for that player.
+    if (!r.checksumMatches)
+        return ServerReply::Error(101, "the grant's checksum is not the one the client makes for the player it names");
     if (const std::string gem = r.Value("rareGem"); !gem.empty())
         return ClaimRareGemGrant(r, gem);
     const std::string currencyText = r.Value("currency");

@@ -149,11 +149,12 @@ ServerReply ClaimSpin(LocalRequest& r)
     const std::string csm = r.Value("csm");
     int cell = 0;
     Json::Int64 iteration = 0;
-    if (boardId.empty() || r.Value("validator") != "2" || csm.size() != 32 ||
-        (type != "paid" && type != "free" && type != "ad") || !ParseCellId(r.Value("cellId"), cell, iteration))
+    if (boardId.empty() || r.Value("validator") != "2" || (type != "paid" && type != "free" && type != "ad") ||
+        !ParseCellId(r.Value("cellId"), cell, iteration))
         return ServerReply::Error(101, "the spin's board, cell, kind or validator is malformed");
-    // The client's checksum of the board, the cell and the spin's kind, made with the request salt.
-    if (csm != ServerMd5Hex(boardId + r.Value("cellId") + type + ReportSalt()))
+    // The client's checksum of the board, the cell and the spin's kind, made with the request salt;
+    // a claim without one is refused as lacking it.
+    if (csm.size() != 32 || csm != ServerMd5Hex(boardId + r.Value("cellId") + type + ReportSalt()))
         return ServerReply::Error(101,
                                   "the spin's checksum is not the one the client makes of its board, cell and kind");
 
