@@ -663,6 +663,15 @@ TEST_F(TextPlacesFlowTest, TheTutorialsRoundShowsNothingEmpty)
             << screen << " shows no pointer at " << target << ":\n"
             << TavoProgramTest::FileText(At(std::string(screen) + ".txt"));
     }
+    // Each board arrow, wherever its bob takes it, stays on the board (45 to 592 by 198 to 746,
+    // y up): off it, it would stand over the display's texts and buttons. The third move's gem
+    // lies in the row above the bottom one: bobbing below it, its arrow would leave the board.
+    const TextBox board{45, 198, 592, 746};
+    for (const std::string& screen : mScreens)
+        for (const Pointer& pointer : Pointers(At(screen + ".txt")))
+            if (pointer.node == "TipArrow")
+                EXPECT_TRUE(board.Holds(pointer.box, 1.0)) << screen << ": the arrow bobs off the board at "
+                                                             << DescribeTextBox(pointer.box);
     // The second move's arrow points from the board's second column, clear of the multiplier's
     // "x1" above the top row: nothing of its yellow shows above the board (y 120 to 212).
     TavoProgramTest::Screenshot second;
@@ -670,6 +679,16 @@ TEST_F(TextPlacesFlowTest, TheTutorialsRoundShowsNothingEmpty)
     const auto yellow = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0xFFE040, 24); };
     EXPECT_EQ(TavoProgramTest::CountPixels(second, 0, 120, 640, 212, yellow), 0);
     EXPECT_GT(TavoProgramTest::CountPixels(second, 113, 214, 250, 282, yellow), 300);
+    // In the free move the hint's brackets (their light yellow, brighter than any gem's) stand
+    // round the move the hand shows (row 5, column 1, 96 to 198 by 537 to 643) alone: those the
+    // hint lesson put round its own move elsewhere on the board (45 to 592 by 214 to 761) have gone.
+    TavoProgramTest::Screenshot free;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("free.png"), free));
+    const auto bracket = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0xFFF060, 6); };
+    const int shown = TavoProgramTest::CountPixels(free, 96, 537, 198, 643, bracket);
+    EXPECT_GT(shown, 300);
+    EXPECT_EQ(TavoProgramTest::CountPixels(free, 45, 214, 592, 761, bracket) - shown, 0)
+        << "brackets away from the move the hand shows";
 }
 
 // The rare gems' lesson in a new player's third round: on the loadout its highlighted RARE GEM +
