@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include <json/json.h>
+
 #include "ProgramFlowFixture.h"
 
 namespace {
@@ -715,6 +717,45 @@ TEST_F(TextPlacesFlowTest, TheRareGemLessonShowsItsInvitationAndLeavesItsCardInS
     });
     EXPECT_GT(letters, 40) << "the highlighted RARE GEM + has no label";
     EXPECT_TRUE(TavoProgramTest::NearColour(card.At(45, 340), 0x5A50AA, 16)) << std::hex << card.At(45, 340);
+}
+
+// A boost that works by itself says what it does when its round slot is tapped, in a bubble beside
+// the slot: the server's Extra Time made to add its time at the round's end without a press (it
+// waits in the third slot, at 540, 855, with its one addition to come).
+TEST_F(TextPlacesFlowTest, APassiveBoostsSlotTellsWhatItDoesBesideItWhenTapped)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    Json::Value boosts;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("boosts.json"), boosts));
+    bool found = false;
+    for (Json::Value& config : boosts["configs"]) {
+        Json::Value& root = config["Root"];
+        if (root["Id"]["String"]["value"].asString() != "ExtraTime")
+            continue;
+        found = true;
+        Json::Value parameter, add, level;
+        parameter["Parameter"]["name"] = "timeToAdd";
+        parameter["Parameter"]["value"] = 500;
+        add["ActionAddExtraTimeAtGameEnd"]["time"]["Number"]["value"] = 500;
+        level["Level"]["event"]["String"]["value"] = "GameBegin";
+        level["Level"]["value"]["Array"]["value"] = Json::arrayValue;
+        for (const char* list : {"Parameters", "Upgrade", "Activation", "Actions"})
+            root[list]["Array"]["value"] = Json::arrayValue;
+        root["Parameters"]["Array"]["value"].append(parameter);
+        root["Activation"]["Array"]["value"].append(level);
+        root["Actions"]["Array"]["value"].append(add);
+    }
+    ASSERT_TRUE(found);
+    std::ofstream(mDir / "server" / "data" / "boosts.json") << TavoServer::WriteJson(boosts);
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 60\n" + kToTheLoadout +
+                               "tap 470 885\nwait GameUI\nwaitlog colours \nframes 60\ntap 540 855\nframes 20\n" +
+                               Texts("feedback") + "shot " + At("feedback.png") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    ExpectEveryTextInPlace();
+    const std::string file = At("feedback.txt");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(file), "Text_Tips", "+5 seconds!"))
+        << TavoProgramTest::FileText(file);
+    ExpectBubbleBesideItsControl(file);
 }
 
 // A player the tutorial's flows have opened every feature for, whose quest board has shown its
