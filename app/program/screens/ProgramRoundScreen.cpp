@@ -776,7 +776,7 @@ void ProgramRoundScreen::LogBoardAtRest()
                                BoardColours(engine));
 }
 
-bool ProgramRoundScreen::ShownTipArrow(TRect<int>& arrow, TRect<int>& gem)
+bool ProgramRoundScreen::ShownTipArrow(TRect<int>& arrow, TRect<int>& sweep, TRect<int>& gem)
 {
     const GameScreen* screen = sShownRound ? sShownRound->GetScreen() : nullptr;
     const UIImage* image = screen ? screen->GetTipArrow() : nullptr;
@@ -786,6 +786,13 @@ bool ProgramRoundScreen::ShownTipArrow(TRect<int>& arrow, TRect<int>& gem)
     const WidgetPoint at = image->GetAbsPos();
     arrow = TRect<int>(at.x, at.y, image->mWidth, image->mHeight);
     const WidgetPoint origin = screen->GetAbsPos();
+    // It bobs from where it rests by up to the amplitude, along x from a side, along y from
+    // above or below.
+    const int32_t direction = screen->GetTipArrowDirection();
+    const int32_t bob = screen->GetTipBobAmplitude();
+    const bool sideways = direction == 1 || direction == 2;
+    sweep = TRect<int>(origin.x + screen->GetTipArrowX(), origin.y + screen->GetTipArrowY(),
+                       image->mWidth + (sideways ? bob : 0), image->mHeight + (sideways ? 0 : bob));
     gem = screen->GetTipArrowTarget();
     gem.mX += origin.x;
     gem.mY += origin.y;

@@ -173,9 +173,10 @@ public:
     void CancelTouches() override;
 
     GameScreen* GetScreen() const { return mScreen.get(); }
-    // The shown round's tip arrow (the tutorial's, drawn on the board) and the cell of the gem it
-    // points at, in screen pixels: false while no round shows one.
-    static bool ShownTipArrow(TRect<int>& arrow, TRect<int>& gem);
+    // The shown round's tip arrow (the tutorial's, drawn on the board), the box it sweeps as it
+    // bobs (from where it rests to its farthest place) and the cell of the gem it points at, in
+    // screen pixels: false while no round shows one.
+    static bool ShownTipArrow(TRect<int>& arrow, TRect<int>& sweep, TRect<int>& gem);
 
     // IRoundBoard: the round's board (without one, there is no round to leave).
     bool IsRoundOver() const override;

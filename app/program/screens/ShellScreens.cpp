@@ -624,12 +624,14 @@ bool ShellScreens::WriteScreenTextsTo(const std::string& file) const
         WriteVisibleTexts(cocos2d::Director::getInstance()->getRunningScene(), out);
         // The board's tip arrow is the round's own drawing, over the tutorial's overlay: it is
         // drawn over every text of the display.
-        TRect<int> arrow, gem;
-        if (InRound() && ProgramRoundScreen::ShownTipArrow(arrow, gem)) {
+        // As a pointer its box is all that its bob sweeps: wherever the bob is at this frame, the
+        // checks see every place it comes to.
+        TRect<int> arrow, sweep, gem;
+        if (InRound() && ProgramRoundScreen::ShownTipArrow(arrow, sweep, gem)) {
             out << "@cover TipArrow";
             WritePlace("box", EngineBox(arrow), out);
             out << '\n';
-            WritePointer("TipArrow", EngineBox(arrow), "gem", EngineBox(gem), out);
+            WritePointer("TipArrow", EngineBox(sweep), "gem", EngineBox(gem), out);
         }
     }
     // The design's window, the box every shown text lies in.

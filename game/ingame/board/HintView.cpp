@@ -54,6 +54,12 @@ void HintView::RemoveHint(KruspCore::Gem* gem) {
     DropFirstFlashOf(gem);
 }
 
+void HintView::KeepOnlyHintOf(const KruspCore::Gem* gem)
+{
+    mFlashes.erase(std::remove_if(mFlashes.begin(), mFlashes.end(), [gem](const Flash& f) { return f.gem != gem; }),
+                   mFlashes.end());
+}
+
 void HintView::ClearBoardHints() {
     if (mGrid == nullptr) return;
     for (int row = 0; row < 8; ++row) {

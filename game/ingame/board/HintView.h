@@ -47,6 +47,9 @@ public:
     void ClearBoardHints();
     // Drops every flash; marks and cooldown stay.
     void ClearFlashes() { mFlashes.clear(); }
+    // Drops the flashes of every gem but `gem` (the hints of a move no longer the one shown);
+    // the cooldown stays.
+    void KeepOnlyHintOf(const KruspCore::Gem* gem);
     // Ages the flashes; the first one to end is removed and the rest wait for the next tick.
     void Update();
     void TickCooldown() {

@@ -178,10 +178,16 @@ int32_t GameScreen::TipArrowDirectionOnTheBoard(const TipArrowInfo& info) const
     const float rows = static_cast<float>(mBoard->mHeight) / ch;
     const float width = static_cast<float>(mTipArrow->mWidth) / cw;
     const float height = static_cast<float>(mTipArrow->mHeight) / ch;
+    // The bob moves the arrow right (directions 1 and 2) or down (3 and 4) of where it rests:
+    // every place of its bob lies on the board, not only the resting one.
+    const float bobAcross = static_cast<float>(mTipBobAmplitude) / cw;
+    const float bobDown = static_cast<float>(mTipBobAmplitude) / ch;
     const auto fits = [&](int32_t direction) {
         const TipArrowPlace at = PlaceTipArrow(direction, info.column, info.row);
-        return at.column >= 0.0f && at.row >= 0.0f && at.column + width <= columns + 0.01f &&
-               at.row + height <= rows + 0.01f;
+        const bool sideways = direction == 1 || direction == 2;
+        const float right = at.column + width + (sideways ? bobAcross : 0.0f);
+        const float bottom = at.row + height + (sideways ? 0.0f : bobDown);
+        return at.column >= 0.0f && at.row >= 0.0f && right <= columns + 0.01f && bottom <= rows + 0.01f;
     };
     // Off the board it would stand over the display's texts and buttons (the multiplier above the
     // top row): it points from another side, across the move before against it.

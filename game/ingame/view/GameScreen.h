@@ -134,7 +134,8 @@ public:
 private:
     UIImage* FindImage(const std::string& path);
     // The asked side when the arrow stands on the board there, else the first other side where
-    // it does (its cell and its own size inside the board's columns and rows).
+    // it does (its cell and its own size, at every place of its bob, inside the board's columns
+    // and rows).
     int32_t TipArrowDirectionOnTheBoard(const TipArrowInfo& info) const;
     // Places the card click area over the cards the board's rare-gem power offers, and takes it
     // away once the choice is over.

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include <json/json.h>
+
 #include "ProgramFlowFixture.h"
 
 namespace {
@@ -663,6 +665,15 @@ TEST_F(TextPlacesFlowTest, TheTutorialsRoundShowsNothingEmpty)
             << screen << " shows no pointer at " << target << ":\n"
             << TavoProgramTest::FileText(At(std::string(screen) + ".txt"));
     }
+    // Each board arrow, wherever its bob takes it, stays on the board (45 to 592 by 198 to 746,
+    // y up): off it, it would stand over the display's texts and buttons. The third move's gem
+    // lies in the row above the bottom one: bobbing below it, its arrow would leave the board.
+    const TextBox board{45, 198, 592, 746};
+    for (const std::string& screen : mScreens)
+        for (const Pointer& pointer : Pointers(At(screen + ".txt")))
+            if (pointer.node == "TipArrow")
+                EXPECT_TRUE(board.Holds(pointer.box, 1.0)) << screen << ": the arrow bobs off the board at "
+                                                             << DescribeTextBox(pointer.box);
     // The second move's arrow points from the board's second column, clear of the multiplier's
     // "x1" above the top row: nothing of its yellow shows above the board (y 120 to 212).
     TavoProgramTest::Screenshot second;
@@ -670,6 +681,16 @@ TEST_F(TextPlacesFlowTest, TheTutorialsRoundShowsNothingEmpty)
     const auto yellow = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0xFFE040, 24); };
     EXPECT_EQ(TavoProgramTest::CountPixels(second, 0, 120, 640, 212, yellow), 0);
     EXPECT_GT(TavoProgramTest::CountPixels(second, 113, 214, 250, 282, yellow), 300);
+    // In the free move the hint's brackets (their light yellow, brighter than any gem's) stand
+    // round the move the hand shows (row 5, column 1, 96 to 198 by 537 to 643) alone: those the
+    // hint lesson put round its own move elsewhere on the board (45 to 592 by 214 to 761) have gone.
+    TavoProgramTest::Screenshot free;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("free.png"), free));
+    const auto bracket = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0xFFF060, 6); };
+    const int shown = TavoProgramTest::CountPixels(free, 96, 537, 198, 643, bracket);
+    EXPECT_GT(shown, 300);
+    EXPECT_EQ(TavoProgramTest::CountPixels(free, 45, 214, 592, 761, bracket) - shown, 0)
+        << "brackets away from the move the hand shows";
 }
 
 // The rare gems' lesson in a new player's third round: on the loadout its highlighted RARE GEM +
@@ -696,6 +717,45 @@ TEST_F(TextPlacesFlowTest, TheRareGemLessonShowsItsInvitationAndLeavesItsCardInS
     });
     EXPECT_GT(letters, 40) << "the highlighted RARE GEM + has no label";
     EXPECT_TRUE(TavoProgramTest::NearColour(card.At(45, 340), 0x5A50AA, 16)) << std::hex << card.At(45, 340);
+}
+
+// A boost that works by itself says what it does when its round slot is tapped, in a bubble beside
+// the slot: the server's Extra Time made to add its time at the round's end without a press (it
+// waits in the third slot, at 540, 855, with its one addition to come).
+TEST_F(TextPlacesFlowTest, APassiveBoostsSlotTellsWhatItDoesBesideItWhenTapped)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    Json::Value boosts;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("boosts.json"), boosts));
+    bool found = false;
+    for (Json::Value& config : boosts["configs"]) {
+        Json::Value& root = config["Root"];
+        if (root["Id"]["String"]["value"].asString() != "ExtraTime")
+            continue;
+        found = true;
+        Json::Value parameter, add, level;
+        parameter["Parameter"]["name"] = "timeToAdd";
+        parameter["Parameter"]["value"] = 500;
+        add["ActionAddExtraTimeAtGameEnd"]["time"]["Number"]["value"] = 500;
+        level["Level"]["event"]["String"]["value"] = "GameBegin";
+        level["Level"]["value"]["Array"]["value"] = Json::arrayValue;
+        for (const char* list : {"Parameters", "Upgrade", "Activation", "Actions"})
+            root[list]["Array"]["value"] = Json::arrayValue;
+        root["Parameters"]["Array"]["value"].append(parameter);
+        root["Activation"]["Array"]["value"].append(level);
+        root["Actions"]["Array"]["value"].append(add);
+    }
+    ASSERT_TRUE(found);
+    std::ofstream(mDir / "server" / "data" / "boosts.json") << TavoServer::WriteJson(boosts);
+    const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 60\n" + kToTheLoadout +
+                               "tap 470 885\nwait GameUI\nwaitlog colours \nframes 60\ntap 540 855\nframes 20\n" +
+                               Texts("feedback") + "shot " + At("feedback.png") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    ExpectEveryTextInPlace();
+    const std::string file = At("feedback.txt");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(file), "Text_Tips", "+5 seconds!"))
+        << TavoProgramTest::FileText(file);
+    ExpectBubbleBesideItsControl(file);
 }
 
 // A player the tutorial's flows have opened every feature for, whose quest board has shown its

@@ -300,6 +300,12 @@ void TutorialBoard::Update()
     }
     // The free move's hint flashes again while the player has not made it.
     if (m_step == 5 && IsAtRest() && --m_hintWait <= 0) PointAtAMove();
+    // Its brackets are the only ones: the hint lesson's tap asks for a hint of its own as the
+    // lesson moves on, which would point elsewhere than the hand.
+    const StepInfo& free = m_steps[5];
+    if (m_step == 5 && free.enabled)
+        GetHintView().KeepOnlyHintOf(
+            GetEngine().GetBoard()->GetGem(static_cast<int>(free.gemRow), static_cast<int>(free.gemColumn)));
     if (m_step == 8 && GetEngine().IsRunning()) UpdateLesson();
 }
 
