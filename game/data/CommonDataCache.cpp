@@ -145,6 +145,8 @@ void CommonDataCache::ReadDocument(const CdcNode& root)
     if (const CdcNode* menus = root.GetMemberArray("productmenus")) {
         for (const CdcNode* element = menus->ChildrenBegin(); element != menus->ChildrenEnd();
              element = element->Next()) {
+            // An element that is no object holds no group: it is left out rather than kept as an
+            // empty group the next save would write.
             if (!element->IsObject())
                 continue;
             auto group = std::make_unique<ProductMenuGroup>();
