@@ -1,4 +1,4 @@
-// fuzz-deps: krusp_store
+// fuzz-deps: krusp_data
 // Arbitrary bytes as a product menu group, both as the server sends one and as
 // the common data file keeps one. Reading must never crash, and a group read
 // either way must save and load again.
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TavoAppFramework/reflection/json/JsonReader.h"
-#include "game/features/store/ProductMenuGroup.h"
+#include "game/data/ProductMenuGroup.h"
 
 namespace {
 

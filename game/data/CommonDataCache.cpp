@@ -102,7 +102,8 @@ void CommonDataCache::Reset()
     mGiftBoxPurchaseRewardPending = false;
     mPendingAdReward.reset();
     mHasFreeDailyChallenge = false;
-    for (StructuredData* list : {&mBoostMenus, &mProductMenus, &mFeeds, &mServerMessages, &mDailyChallengeConfigs})
+    mProductMenus.clear();
+    for (StructuredData* list : {&mBoostMenus, &mFeeds, &mServerMessages, &mDailyChallengeConfigs})
         *list = StructuredData(StructuredData::kEmptyArray);
 }
 
@@ -141,7 +142,18 @@ void CommonDataCache::ReadDocument(const CdcNode& root)
     mLastTimePlayed = root.GetMemberInt64("LastTimePlayed", 0);
     mGiftBoxPlayed = root.GetMemberBool("giftBoxPlayed", false);
     CdcKeepObjects(root, "boostmenus", mBoostMenus);
-    CdcKeepObjects(root, "productmenus", mProductMenus);
+    if (const CdcNode* menus = root.GetMemberArray("productmenus")) {
+        for (const CdcNode* element = menus->ChildrenBegin(); element != menus->ChildrenEnd();
+             element = element->Next()) {
+            // An element that is no object holds no group: it is left out rather than kept as an
+            // empty group the next save would write.
+            if (!element->IsObject())
+                continue;
+            auto group = std::make_unique<ProductMenuGroup>();
+            group->Deserialize(element);
+            mProductMenus.push_back(std::move(group));
+        }
+    }
     mTournament.mEpoch = ReadInt32Member(root, "tournamentEpoch", 1233079200);
     mTournament.mLength = ReadInt32Member(root, "tournamentLength", 604800);
     mTournament.mLastKnownTournamentId = ReadInt32Member(root, "lastKnownTournamentId", 0);
@@ -195,7 +207,13 @@ bool CommonDataCache::Save(int32_t clientVersionCode)
     doc.EndObject();
     doc.AddInt64("LastTimePlayed", mLastTimePlayed);
     CdcWriteObjects(doc, "boostmenus", mBoostMenus);
-    CdcWriteObjects(doc, "productmenus", mProductMenus);
+    doc.BeginArray("productmenus");
+    for (const std::unique_ptr<ProductMenuGroup>& group : mProductMenus) {
+        doc.BeginObject();
+        group->Serialize(doc);
+        doc.EndObject();
+    }
+    doc.EndArray();
     doc.AddInt64("tournamentEpoch", mTournament.mEpoch);
     doc.AddInt64("tournamentLength", mTournament.mLength);
     doc.AddInt64("lastKnownTournamentId", mTournament.mLastKnownTournamentId);

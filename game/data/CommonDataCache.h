@@ -1,9 +1,10 @@
 #pragma once
 
 // The data that belongs to the device rather than to one player, persisted in
-// "cdata_sd.dat" under the documents folder. Lists owned by other features
-// (store menus, share feeds, server messages, daily-challenge configurations)
-// are kept as the objects those features wrote until their owners read them.
+// "cdata_sd.dat" under the documents folder. The store's product menu groups
+// are held as groups; lists owned by other features (boost menus, share
+// feeds, server messages, daily-challenge configurations) are kept as the
+// objects those features wrote until their owners read them.
 
 #include <cstdint>
 #include <map>
@@ -13,6 +14,7 @@
 
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/data/DataFileStore.h"
+#include "game/data/ProductMenuGroup.h"
 
 namespace Tavo {
 
@@ -99,9 +101,10 @@ public:
     bool mGiftBoxPurchaseRewardPending = false;
     std::unique_ptr<PendingAdReward> mPendingAdReward;
     bool mHasFreeDailyChallenge = false;
+    // The store's product menu groups, in the file's order; each reads and writes its own element.
+    std::vector<std::unique_ptr<ProductMenuGroup>> mProductMenus;
     // The lists of other features, each an array of the objects they write.
     StructuredData mBoostMenus{StructuredData::kEmptyArray};
-    StructuredData mProductMenus{StructuredData::kEmptyArray};
     StructuredData mFeeds{StructuredData::kEmptyArray};
     StructuredData mServerMessages{StructuredData::kEmptyArray};
     StructuredData mDailyChallengeConfigs{StructuredData::kEmptyArray};

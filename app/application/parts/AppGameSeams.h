@@ -28,6 +28,7 @@ class IBoostRequests;
 class IDataTask;
 class IVtrKruspApplication;
 class RSBResStreamsManager;
+class WidgetManager;
 
 // The application's top-level state as listeners see it.
 struct SceneState {
@@ -158,6 +159,8 @@ public:
     // A screen with no such widget hears nothing.
     virtual void KeyDown(int32_t keyCode) { (void)keyCode; }
     virtual void KeyChar(int32_t character) { (void)character; }
+    // The framework widget tree the screen draws into the view; null for a screen without one.
+    virtual const WidgetManager* GetWidgets() const { return nullptr; }
 };
 
 // Makes the framework screens of the game states. A null answer leaves the

@@ -168,6 +168,7 @@ public:
     void TouchBegan(const TouchRecord& touch) override;
     void TouchMoved(const TouchRecord& touch) override;
     void TouchEnded(const TouchRecord& touch) override;
+    const WidgetManager* GetWidgets() const override { return &mWidgets; }
     void Swipe(int32_t direction, int32_t x, int32_t y) override;
     void Pinch(int32_t x, int32_t y, int32_t distanceSquared, float scaleChange) override;
     void CancelTouches() override;

@@ -4,6 +4,7 @@
 #include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/ImageHost.h"
+#include "game/screens/common/CocosSceneUtils.h"
 
 namespace Tavo {
 
@@ -86,6 +87,16 @@ void ProgramWidgetScreen::KeyChar(int32_t character)
 {
     if (TakesTouches())
         mWidgets.KeyChar(static_cast<wchar_t>(character));
+}
+
+void InstallScreenOrigin(std::function<const IFrameworkScreen*()> shown, const WidgetManager& fallback)
+{
+    CoordinateConverter::GetInstance().SetScreenOriginProvider([shown = std::move(shown), &fallback] {
+        const IFrameworkScreen* screen = shown ? shown() : nullptr;
+        const WidgetManager* widgets = screen ? screen->GetWidgets() : nullptr;
+        const WidgetManager& tree = widgets ? *widgets : fallback;
+        return FrameworkPoint{tree.mDestRect.mX, tree.mDestRect.mY};
+    });
 }
 
 } // namespace Tavo

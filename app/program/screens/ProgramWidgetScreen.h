@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <functional>
+
 #include "TavoAppFramework/graphics/Color.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
 #include "app/application/parts/AppGameSeams.h"
@@ -29,6 +31,7 @@ public:
     // The page's widget with the keyboard focus takes the typed keys while the page takes touches.
     void KeyDown(int32_t keyCode) override;
     void KeyChar(int32_t character) override;
+    const WidgetManager* GetWidgets() const override { return &mWidgets; }
 
 protected:
     ProgramWidgetScreen(int32_t width, int32_t height, Color background);
@@ -44,5 +47,10 @@ private:
     int32_t mHeight;
     Color mBackground;
 };
+
+// Gives the engine-to-framework point conversions the place of the framework's screen in the
+// view: the origin of the widget tree of the framework screen shown (`shown`), or of `fallback`
+// (the dialogs' tree, which spans the view) while no framework screen with a tree is shown.
+void InstallScreenOrigin(std::function<const IFrameworkScreen*()> shown, const WidgetManager& fallback);
 
 } // namespace Tavo

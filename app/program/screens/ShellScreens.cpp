@@ -69,6 +69,7 @@
 #include "game/screens/menus/MenuFrame.h"
 #include "platform/linux/video/GameView.h"
 #include "app/program/screens/ProgramDialogHost.h"
+#include "app/program/screens/ProgramWidgetScreen.h"
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 #include "app/program/screens/ProgramCheatScreen.h"
 #endif
@@ -110,6 +111,11 @@ ShellScreens::ShellScreens(GameView* view, std::string layoutsFolder)
         mView->GetPixelSize(width, height);
     mDialogs = std::make_unique<ProgramDialogHost>(width, height);
     SetUIDialogHost(mDialogs.get());
+    // Effects placed on engine widgets and the tutorial's hints over the board convert their points
+    // against the framework screen shown.
+    InstallScreenOrigin(
+        [this]() -> const IFrameworkScreen* { return mApp ? mApp->GetCurrentFrameworkScreen() : nullptr; },
+        *mDialogs->GetWidgetManager());
 }
 
 ShellScreens::~ShellScreens()
@@ -120,6 +126,7 @@ ShellScreens::~ShellScreens()
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     mCheatScreen.reset();
 #endif
+    CoordinateConverter::GetInstance().SetScreenOriginProvider(nullptr);
     mDialogs.reset();
     if (!mEngineStarted)
         return;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/StoreProductIds.h"
 #include "game/features/store/ProductRewardBucket.h"
 #include "game/features/store/StoreSeams.h"
 
@@ -107,8 +108,5 @@ private:
     std::vector<std::shared_ptr<ProductRewardBucket>> m_buckets;
     std::shared_ptr<ProductRewardBucket> m_mergedBucket;
 };
-
-// The leading decimal number of a text (0 when it does not start with one).
-float StoreLeadingNumber(const char* text);
 
 }  // namespace Tavo

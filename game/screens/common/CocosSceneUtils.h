@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "TavoAppFramework/core/Seam.h"
 #include "engine/base/Types.h"
 
 namespace cocos2d {
@@ -65,7 +66,7 @@ struct FrameworkPoint {
 
 // Converts between engine points (y up, origin bottom left of the window) and framework
 // points. Reads, at every call, the origin of the framework screen inside the view (kept by
-// the widget manager; installed as a provider) and the director's window height.
+// the widget manager the program installs as the provider) and the director's window height.
 class CoordinateConverter {
 public:
     static CoordinateConverter& GetInstance();
@@ -76,8 +77,9 @@ public:
 
 private:
     CoordinateConverter() = default;
-    FrameworkPoint Origin() const { return m_origin ? m_origin() : FrameworkPoint{}; }
-    std::function<FrameworkPoint()> m_origin;
+    FrameworkPoint Origin() const { return m_origin(); }
+    // Unset, a conversion reports it and takes the view's own origin.
+    Seam<FrameworkPoint()> m_origin{"CoordinateConverter::screenOrigin"};
 };
 
 } // namespace Tavo

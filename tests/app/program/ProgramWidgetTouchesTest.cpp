@@ -1,6 +1,7 @@
 // The program's widget trees give up a held press when asked to (the window lost the focus): the
 // release that follows clicks nothing, while a press that was not cancelled still clicks. The UI
-// library's buttons in them play the sound their description names when a press begins.
+// library's buttons in them play the sound their description names when a press begins. Points
+// pass between the engine's scene and the framework's screen where the screen shown lies.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include "TavoAppFramework/widgets/UIButton.h"
 #include "app/program/screens/ProgramDialogHost.h"
 #include "app/program/screens/ProgramWidgetScreen.h"
+#include "engine/base/Director.h"
+#include "game/screens/common/CocosSceneUtils.h"
 
 namespace {
 
@@ -120,6 +123,33 @@ TEST(ProgramWidgetTouchesTest, AGestureReachesTheWidgetUnderIt)
         EXPECT_EQ(target.heard, (std::vector<std::string>{"swipe 2 70,60", "pinch 80,70 400"})) << host.name;
         host.widgets.RemoveWidget(&target);
     }
+}
+
+TEST(ProgramWidgetTouchesTest, PointsConvertWhereTheShownScreenLiesInTheView)
+{
+    Tavo::ProgramDialogHost dialogs(200, 200);
+    dialogs.GetWidgetManager()->SetScreenRects({5, 6, 200, 200}, {0, 0, 210, 212});
+    TestPage page;
+    page.Widgets().SetScreenRects({30, 40, 200, 200}, {0, 0, 260, 280});
+    const Tavo::IFrameworkScreen* shown = nullptr;
+    Tavo::InstallScreenOrigin([&] { return shown; }, *dialogs.GetWidgetManager());
+    Tavo::CoordinateConverter& convert = Tavo::CoordinateConverter::GetInstance();
+    const float height = cocos2d::Director::getInstance()->getWinSize().height;
+    struct Case {
+        const Tavo::IFrameworkScreen* screen;
+        int x, y;  // the origin the conversions take
+    };
+    // A page's own tree while it is shown; the dialogs' tree while no framework screen is.
+    for (const Case& c : {Case{&page, 30, 40}, Case{nullptr, 5, 6}}) {
+        shown = c.screen;
+        EXPECT_EQ(convert.ToFramework(cocos2d::Vec2(130.0f, height - 140.0f)),
+                  (Tavo::FrameworkPoint{130 - c.x, 140 - c.y}))
+            << c.x;
+        EXPECT_EQ(convert.ToCocos(Tavo::FrameworkPoint{100, 100}),
+                  cocos2d::Vec2(static_cast<float>(100 + c.x), height - static_cast<float>(100 + c.y)))
+            << c.x;
+    }
+    convert.SetScreenOriginProvider(nullptr);
 }
 
 } // namespace

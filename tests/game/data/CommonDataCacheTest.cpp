@@ -1,11 +1,14 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "DataTestSupport.h"
 #include "game/data/CommonDataCache.h"
+#include "tests/game/features/store/StoreJsonFixture.h"
 
 namespace {
 
@@ -177,6 +180,58 @@ TEST_F(CommonDataCacheTest, SavedWithoutPendingRewardLoadsWithoutOne)
     EXPECT_EQ(loaded.mTournament.mLastKnownTournamentId,
               loaded.mTournament.CurrentNumber(static_cast<int64_t>(std::time(nullptr))));
     EXPECT_GT(loaded.mTournament.mLastKnownTournamentId, 0);
+}
+
+TEST_F(CommonDataCacheTest, ProductMenuGroupsAreReadAndRewrittenByTheGroups)
+{
+    // A file as an earlier run left it: one group with members its saved form does not hold (the
+    // display name and remaining time), counts kept as decimals, a gem named twice, and an element
+    // that is no group.
+    Tavo::StructuredData file = StoreJson(R"({"productmenus":[
+      {"mName":"WEEKEND","mStartTime":100,"mEndTime":0,"mDisplayName":"Weekend","mLTORemainingTime":5.5,
+       "productdesc":[{"mSku":"org.example.coins.25","mPrice":"4.99","mType":"coin","mCoins":7.9,
+        "mDiscountPercent":20.6,"raregems":[{"gemName":"Ruby","gemCount":2},{"gemName":"Ruby","gemCount":9}]}]},
+      5]})");
+    {
+        Tavo::CommonDataCache cache(mDriver.get(), kRunningVersion);
+        Tavo::DataFileStore store(mDriver.get(), cache.GetStore().GetPath());
+        ASSERT_TRUE(store.Write(file, "Save"));
+    }
+    Tavo::CommonDataCache cache(mDriver.get(), kRunningVersion, Reporter());
+    ASSERT_TRUE(cache.Load());
+    ASSERT_EQ(cache.mProductMenus.size(), 1u);
+    const Tavo::ProductMenuGroup& group = *cache.mProductMenus[0];
+    EXPECT_EQ(group.mName, "WEEKEND");
+    EXPECT_EQ(group.mStartTime, 100);
+    EXPECT_TRUE(group.IsActiveAt(200));
+    ASSERT_EQ(group.GetEntries().size(), 1u);
+    const Tavo::ProductMenuEntry& entry = group.GetEntries()[0];
+    EXPECT_EQ(entry.sku, "org.example.coins.25");
+    EXPECT_EQ(entry.price, L"4.99");
+    EXPECT_EQ(entry.coins, 7);
+    EXPECT_EQ(entry.discountPercent, 20);
+    EXPECT_EQ(entry.rareDudu, (std::map<std::string, int32_t>{{"Ruby", 9}}));
+    EXPECT_EQ(entry.skuBucket, "none");
+
+    // Saved again, the file holds what the group writes, and nothing the group does not keep.
+    ASSERT_TRUE(cache.Save(1));
+    Tavo::StructuredData rewritten;
+    ASSERT_EQ(Tavo::DataFileStore(mDriver.get(), cache.GetStore().GetPath()).Read(rewritten, "Load", "bad"),
+              Tavo::DataFileLoad::Loaded);
+    const Tavo::StructuredData::Node* menus = rewritten.Find("$.productmenus");
+    ASSERT_NE(menus, nullptr);
+    EXPECT_EQ(menus->GetChildCount(), 1u);
+    EXPECT_EQ(rewritten.Find("$.productmenus[0].mDisplayName"), nullptr);
+    EXPECT_EQ(rewritten.Find("$.productmenus[0].mLTORemainingTime"), nullptr);
+    EXPECT_DOUBLE_EQ(rewritten.GetDouble("$.productmenus[0].productdesc[0].mCoins"), 7.0);
+    EXPECT_STREQ(rewritten.GetString("$.productmenus[0].productdesc[0].mSKUBucket", ""), "none");
+    EXPECT_EQ(rewritten.GetInt64("$.productmenus[0].productdesc[0].raregems[0].gemCount"), 9);
+    EXPECT_EQ(rewritten.Find("$.productmenus[0].productdesc[0].raregems[1]"), nullptr);
+    EXPECT_EQ(CountErrors(), 0);
+
+    // Reset lets every group go.
+    cache.Reset();
+    EXPECT_TRUE(cache.mProductMenus.empty());
 }
 
 TEST_F(CommonDataCacheTest, ElapsedTimes)

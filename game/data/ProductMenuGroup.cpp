@@ -1,4 +1,4 @@
-#include "game/features/store/ProductMenuGroup.h"
+#include "game/data/ProductMenuGroup.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 
 #include "TavoAppFramework/core/StringUtils.h"
 #include "game/core/raregems/catalogue/RareGemJsonValues.h"
-#include "game/features/store/ProductInfo.h"
+#include "game/data/StoreProductIds.h"
 
 namespace Tavo {
 
@@ -117,7 +117,7 @@ ProductMenuEntry ProductMenuGroup::ParseEntry(const Node& node)
         json::ReadText(&node, ".full_price_usd", strike);
         entry.strikePrice = Utf8ToWideString(strike);
     }
-    entry.sku = ProductInfo::GetStoreIdPrefix() + category + entry.sku;
+    entry.sku = StoreIdPrefixSetting() + category + entry.sku;
     if (entry.type == "bundle")
         ReadBundle(node, entry);
     return entry;

@@ -8,6 +8,12 @@
 // The menu-group base calls its three operations Serialize (the saved form),
 // Deserialize (reading the saved form back) and Parse (the server's form);
 // this group overrides those.
+//
+// Here the groups come only from the common data file: no reply of the game
+// server carries them, so nothing calls Parse in the program and the local
+// server serves none; Parse is the form such a group takes when one does. Nor
+// does a screen list them: the store's tabs are filled from the product
+// catalogue's own groups.
 
 #include <cstdint>
 #include <map>

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/features/store/ProductInfo.h"
-#include "game/features/store/ProductMenuGroup.h"
+#include "game/data/ProductMenuGroup.h"
+#include "game/data/StoreProductIds.h"
 #include "tests/game/features/store/StoreJsonFixture.h"
 
 namespace {
@@ -30,10 +30,10 @@ class ProductMenuGroupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved = Tavo::ProductInfo::GetStoreIdPrefix();
-        Tavo::ProductInfo::SetStoreIdPrefix("org.example.game");
+        saved = Tavo::StoreIdPrefixSetting();
+        Tavo::StoreIdPrefixSetting() = "org.example.game";
     }
-    void TearDown() override { Tavo::ProductInfo::SetStoreIdPrefix(saved); }
+    void TearDown() override { Tavo::StoreIdPrefixSetting() = saved; }
     std::string saved;
 };
 
