@@ -419,6 +419,8 @@ void DazuzuzAzuriWidget::StartFireballs(KruspCore::DazuzuzAzuriExplodeEvent* eve
         mFireballs.push_back({ox + 8.0f * kDiagonal * cw * static_cast<float>(d[0]),
                               oy + 8.0f * kDiagonal * ch * static_cast<float>(d[1])});
     }
+    ConnectionLog::LogInfo(__LINE__, "RareGem", hurrah ? "the phoenix's fireballs fly in for the hurrah"
+                                                       : "the phoenix's fireballs fly in");
 }
 
 void DazuzuzAzuriWidget::OnDazuzuzAzuriExploded(KruspCore::DazuzuzAzuriExplodeEvent* event) {
@@ -526,6 +528,9 @@ void DazuzuzAzuriWidget::UpdateFireballs() {
             }
             mCounter = 0;
             AddBurst(static_cast<int>(ox), static_cast<int>(oy), true);
+            ConnectionLog::LogInfo(__LINE__, "RareGem",
+                                   "the phoenix's beams fly out from " + std::to_string(static_cast<int>(ox)) + "," +
+                                       std::to_string(static_cast<int>(oy)));
         }
     } else if (mPhase == 2) {
         if (mCounter <= 0) {
