@@ -996,6 +996,12 @@ std::vector<RareGemPicture> MakeRareGemPictures()
         return ball;
     }());
     add("phoenix.corona", "phoenix_corona.png", RareGemArtGlow(32, kDazuzuzAzuriFireColour));
+    // The plain white square the beams of the blast are drawn with (their colours come with them).
+    add("IMAGE_NONRESIZE_GAME_BLANK_SQUARE", "blank_square.png", [] {
+        Canvas square(8, 8);
+        square.Fill(0xFFFFFFFFu);
+        return square;
+    }());
     add(".phoenix.feather", "phoenix_feather.png", RareGemArtFeather(12, 40, kFeatherColour));
     add(".phoenix.feather.gold", "phoenix_feather_gold.png", RareGemArtFeather(12, 40, kGoldFeatherColour));
     add(".phoenix.feather.bonus.golden_shower", "phoenix_feather_shower.png", [] {

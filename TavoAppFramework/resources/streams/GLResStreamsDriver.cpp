@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
 #include "TavoAppFramework/core/FixedSlotPool.h"
 #include "TavoAppFramework/core/FormatString.h"
+#include "TavoAppFramework/resources/streams/PvrtcCodec.h"
 
 namespace Tavo {
 
@@ -134,6 +137,7 @@ bool iPhoneOSResStreamsDriver::InitGraphics(GLResStreamsHooks hooks)
     mHasGraphics = true;
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     mHasBgra = extensions != nullptr && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
+    mHasPvrtc = extensions != nullptr && std::strstr(extensions, "GL_IMG_texture_compression_pvrtc") != nullptr;
     return true;
 }
 
@@ -186,7 +190,11 @@ bool iPhoneOSResStreamsDriver::AllocateTextures(RSBPool&, int32_t, RSBGroup* pre
         }
         if (!GLDriverHasStorage(code))
             continue;
-        if (IsCompressed(code)) {
+        if (IsCompressed(code) && !mHasPvrtc) {
+            // Decoded here as the data comes in (UploadCompressed).
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                         GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        } else if (IsCompressed(code)) {
             glCompressedTexImage2D(GL_TEXTURE_2D, 0, GLDriverPvrtcFormat(code), static_cast<GLsizei>(width),
                                    static_cast<GLsizei>(height), 0, static_cast<GLsizei>(TextureDataSize(entry)),
                                    nullptr);
@@ -327,8 +335,25 @@ void iPhoneOSResStreamsDriver::UploadCompressed(const uint8_t* entry, uint32_t t
     auto upload = [&](const uint8_t* data) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glBindTexture(GL_TEXTURE_2D, textureName);
-        glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GLDriverPvrtcFormat(code),
-                                  static_cast<GLsizei>(size), data);
+        if (mHasPvrtc) {
+            glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GLDriverPvrtcFormat(code),
+                                      static_cast<GLsizei>(size), data);
+            return;
+        }
+        // Without the GL's PVRTC the image is decoded to RGBA here; one that cannot be decoded
+        // stays transparent, and the trace says why.
+        std::vector<uint8_t> rgba;
+        std::string error;
+        if (!DecodePvrtc(data, size, static_cast<uint32_t>(width), static_cast<uint32_t>(height), code == 31, rgba,
+                         &error)) {
+            DebugTrace("PVRTC texture %d x %d left empty: %s\n", static_cast<int>(width), static_cast<int>(height),
+                       error.c_str());
+            // A size no texture can have got no storage either.
+            if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
+                return;
+            rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     };
     if (!mStaging.IsInUse() && bytes >= size) {
         upload(src);

@@ -59,6 +59,8 @@ private:
     GLResStreamsHooks mHooks;
     bool mHasGraphics = false;
     bool mHasBgra = false;
+    // The GL takes PVRTC data itself; without it the driver decodes such textures to RGBA.
+    bool mHasPvrtc = false;
     TextureStagingBuffer mStaging;
 };
 

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "TavoAppFramework/core/storage/FileStore.h"
+#include "TavoAppFramework/resources/streams/PvrtcCodec.h"
 #include "TavoAppFramework/resources/streams/RSBFormat.h"
 #include "TavoAppFramework/resources/streams/ResStreamsDriver.h"
 
@@ -65,6 +66,11 @@ bool EncodeRSBTexture(uint32_t format, uint32_t width, uint32_t height, const st
                 std::memcpy(out.mData.data() + size_t{y} * out.mPitch + x * 2, &v, 2);
             }
         return true;
+    case kRsbTexPVRTC4:
+    case kRsbTexPVRTC2:
+        // One row of blocks: 4-bit blocks are 4 pixels wide, 2-bit ones 8, each of 8 bytes.
+        out.mPitch = format == kRsbTexPVRTC4 ? width * 2 : width;
+        return EncodePvrtc(pixels, width, height, format == kRsbTexPVRTC2, out.mData);
     case kRsbTexRGBA4444Tiled:
     case kRsbTexRGB565Tiled:
     case kRsbTexRGBA5551Tiled: {

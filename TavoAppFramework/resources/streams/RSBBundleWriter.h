@@ -34,8 +34,9 @@ struct RSBTexture {
 };
 
 // Encodes 0xAARRGGBB pixels (rows top to bottom, stride = width) into a
-// texture of one of the row or tile formats (codes 0-3, 21-23); false for
-// any other code or a zero-sized picture.
+// texture of one of the row or tile formats (codes 0-3, 21-23) or of PVRTC
+// (30, 31: power-of-two sides, see PvrtcCodec.h); false for any other code,
+// a zero-sized picture or a size PVRTC cannot hold.
 bool EncodeRSBTexture(uint32_t format, uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels,
                       RSBTexture& out);
 

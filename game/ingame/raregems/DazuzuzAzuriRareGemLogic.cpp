@@ -40,6 +40,26 @@ constexpr float kDiagonal = 0.70710653f;
 constexpr int kDirections[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
 constexpr float kPiF = 3.14159265f;
 
+// Sine and cosine of i x 2 pi / 4096, built once and shared by every widget.
+struct TurnTables {
+    std::array<float, 4096> sine{};
+    std::array<float, 4096> cosine{};
+    TurnTables()
+    {
+        for (size_t i = 0; i < sine.size(); ++i) {
+            const double a = static_cast<double>(i) * 2.0 * 3.14159265358979323846 / 4096.0;
+            sine[i] = static_cast<float>(std::sin(a));
+            cosine[i] = static_cast<float>(std::cos(a));
+        }
+    }
+};
+
+const TurnTables& SharedTurnTables()
+{
+    static const TurnTables tables;
+    return tables;
+}
+
 int ImageHeightOf(const Image* image) { return image != nullptr ? image->GetHeight() : 0; }
 int ImageWidthOf(const Image* image) { return image != nullptr ? image->GetWidth() : 0; }
 
@@ -227,6 +247,7 @@ DazuzuzAzuriWidget::DazuzuzAzuriWidget(GemBoard* board) : RareGemWidget(board)
         mFaceX = static_cast<float>(board->mWidth / 2);
         mFaceY = static_cast<float>(board->mHeight / 4);
     }
+    SharedTurnTables();
     SetVisible(false);
     // Its scene's pictures are in the gem's own group, which must be loaded before they are looked up.
     if (board != nullptr)
@@ -398,6 +419,8 @@ void DazuzuzAzuriWidget::StartFireballs(KruspCore::DazuzuzAzuriExplodeEvent* eve
         mFireballs.push_back({ox + 8.0f * kDiagonal * cw * static_cast<float>(d[0]),
                               oy + 8.0f * kDiagonal * ch * static_cast<float>(d[1])});
     }
+    ConnectionLog::LogInfo(__LINE__, "RareGem", hurrah ? "the phoenix's fireballs fly in for the hurrah"
+                                                       : "the phoenix's fireballs fly in");
 }
 
 void DazuzuzAzuriWidget::OnDazuzuzAzuriExploded(KruspCore::DazuzuzAzuriExplodeEvent* event) {
@@ -492,8 +515,12 @@ void DazuzuzAzuriWidget::UpdateFireballs() {
         if (mCounter <= 0) {
             mPhase = 2;
             const float angles[4] = {3 * kPiF / 4, kPiF / 4, -kPiF / 4, -3 * kPiF / 4};
+            const float thickness =
+                mBoard != nullptr ? static_cast<float>(mBoard->GetRoundSetup().screenWidth) / 14.0f : 0.0f;
             for (float a : angles) {
                 Beam beam;
+                beam.thickness = thickness;
+                beam.width = static_cast<int>(thickness) / 4;
                 beam.startX = beam.endX = beam.pointX = ox;
                 beam.startY = beam.endY = beam.pointY = oy;
                 beam.angle = a;
@@ -501,6 +528,9 @@ void DazuzuzAzuriWidget::UpdateFireballs() {
             }
             mCounter = 0;
             AddBurst(static_cast<int>(ox), static_cast<int>(oy), true);
+            ConnectionLog::LogInfo(__LINE__, "RareGem",
+                                   "the phoenix's beams fly out from " + std::to_string(static_cast<int>(ox)) + "," +
+                                       std::to_string(static_cast<int>(oy)));
         }
     } else if (mPhase == 2) {
         if (mCounter <= 0) {
@@ -833,31 +863,52 @@ void DazuzuzAzuriWidget::DrawFireballs(Graphics* graphics)
         }
         return;
     }
-    // The fly-out's beams: rainbow bands from the prism to each beam's end, their alpha pulsing
-    // between 64 and 128.
+    // The fly-out's beams: bands one beam thickness long, a quarter of it wide, laid end to end
+    // from the prism to each beam's end; the rainbow's colours run from band to band, each band
+    // shading from one colour to the next. Their alpha pulses between 64 and 128.
     mBeamAlpha += mBeamAlphaStep;
     if (mBeamAlpha >= 128 || mBeamAlpha <= 64) {
         mBeamAlpha = std::clamp(mBeamAlpha, 64, 128);
         mBeamAlphaStep = -mBeamAlphaStep;
     }
-    static constexpr int kRainbow[7][3] = {{255, 0, 0}, {255, 127, 39}, {255, 255, 0}, {0, 255, 0},
-                                           {0, 0, 255}, {0, 0, 128},    {128, 0, 255}};
-    const float thickness = mBoard != nullptr ? static_cast<float>(mBoard->mWidth) / 14.0f : 8.0f;
-    const int width = std::max(1, static_cast<int>(thickness) / 4);
-    for (const Beam& beam : mBeams) {
+    Image* blank = GetUIElement(kBlankSquare);
+    if (blank == nullptr) {
+        DebugTrace("Oops!  Missing the blank square for the beams in Dazuzuz azuri");
+        return;
+    }
+    static constexpr uint32_t kRainbow[7] = {0xFF0000u, 0xFF7F27u, 0xFFFF00u, 0x00FF00u,
+                                             0x0000FFu, 0x000080u, 0x8000FFu};
+    const uint32_t alpha = static_cast<uint32_t>(std::clamp(mBeamAlpha, 1, 255)) << 24;
+    const TurnTables& turn = SharedTurnTables();
+    std::vector<TexturedVertex> strip;
+    for (size_t i = 0; i < mBeams.size(); ++i) {
+        const Beam& beam = mBeams[i];
         const float dx = beam.endX - beam.startX;
         const float dy = beam.endY - beam.startY;
         const float length = std::sqrt(dx * dx + dy * dy);
-        if (length <= 0.0f)
+        if (length <= 0.0f || beam.thickness <= 0.0f)
             continue;
-        int band = 0;
-        for (float along = 0.0f; along < length; along += thickness / 4.0f, ++band) {
-            const auto& c = kRainbow[(band / 4) % 7];
-            graphics->SetColor(Color(c[0], c[1], c[2], std::max(mBeamAlpha, 1)));
-            const float f = along / length;
-            graphics->FillRect(static_cast<int>(beam.startX + dx * f) - width / 2,
-                               static_cast<int>(beam.startY + dy * f) - width / 2, width, width);
+        // The beams run along the diagonals: the table's 45 and 135 degrees lie across them.
+        const size_t across = i % 2 == 1 ? 512 : 1536;
+        const float half = static_cast<float>(beam.width) / 2.0f;
+        const float nx = turn.cosine[across] * half;
+        const float ny = turn.sine[across] * half;
+        const float ux = dx / length;
+        const float uy = dy / length;
+        strip.clear();
+        int ends = 0;
+        for (float along = 0.0f;; along += beam.thickness, ++ends) {
+            const float at = std::min(along, length);
+            const float x = beam.startX + ux * at;
+            const float y = beam.startY + uy * at;
+            const uint32_t colour = alpha | kRainbow[ends % 7];
+            const float v = static_cast<float>(ends % 2);
+            strip.push_back({x + nx, y + ny, 0.0f, 1.0f, colour, 0, 0.0f, v});
+            strip.push_back({x - nx, y - ny, 0.0f, 1.0f, colour, 0, 1.0f, v});
+            if (at >= length)
+                break;
         }
+        graphics->DrawTrianglesTexStrip(blank, strip.data(), static_cast<int>(strip.size()) - 2);
     }
 }
 

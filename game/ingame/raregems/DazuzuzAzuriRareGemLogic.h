@@ -142,7 +142,12 @@ public:
     struct Beam {
         float startX = 0.0f, startY = 0.0f, endX = 0.0f, endY = 0.0f, pointX = 0.0f, pointY = 0.0f;
         float angle = 0.0f;
+        // The length of one band of the beam and the beam's width.
+        float thickness = 0.0f;
+        int width = 0;
     };
+    // The plain white picture the beams' bands are drawn with, their colours at their ends.
+    static constexpr const char* kBlankSquare = "IMAGE_NONRESIZE_GAME_BLANK_SQUARE";
 
     explicit DazuzuzAzuriWidget(GemBoard* board);
     ~DazuzuzAzuriWidget() override;

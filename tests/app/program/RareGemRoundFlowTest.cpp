@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -327,6 +329,68 @@ TEST_F(RareGemRoundFlowTest, TheDazuzuzAzurisMascotBurnsToAshesAndRisesFromItsSc
 }  // namespace
 
 namespace {
+
+// The Dazuzuz Azuri's beams, as the last hurrah's blast sends them from the board's centre out
+// along its diagonals: on a 640-wide screen, bands 45 long from one rainbow colour to the next.
+// Against a picture taken as they set out (the board stands still under the time-up banner),
+// the later picture is tinted towards the colour the band shows at each distance: where a band
+// is near pure red, green or blue, that channel gains against the other two.
+TEST_F(RareGemRoundFlowTest, TheDazuzuzAzurisBeamsShowAsRainbowBands)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script = TavoProgramTest::kClosePromotion +
+                               "idle\ntap 320 660\nwait BoostLoadOutView\ntap 470 885\nwait GameUI\n"
+                               "waitlog the phoenix's fireballs fly in for the hurrah\nshot " +
+                               At("before.png") + "\nwaitlog the phoenix's beams fly out\nframes 20\nshot " +
+                               At("beams.png") + "\nwait GameEnd\n";
+    ASSERT_EQ(RunProgram(script, "--rare-gem dazuzuzAzuri"), "");
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    ASSERT_NE(log.find("the phoenix's beams fly out from 274,274"), std::string::npos);
+    TavoProgramTest::Screenshot before, beams;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("before.png"), before));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("beams.png"), beams));
+
+    const float band = 640.0f / 14.0f;
+    const int rainbow[7][3] = {{255, 0, 0}, {255, 127, 39}, {255, 255, 0}, {0, 255, 0},
+                               {0, 0, 255}, {0, 0, 128},    {128, 0, 255}};
+    const float cell = static_cast<float>(kBoardSize) / 8.0f;
+    int sampled = 0, agreed = 0;
+    for (const auto [dx, dy] : {std::pair{-1, -1}, std::pair{1, -1}, std::pair{1, 1}, std::pair{-1, 1}}) {
+        for (float along = 3.0f * band; along < 8.0f * band; along += 2.0f) {
+            const float f = along / band - std::floor(along / band);
+            const int k = static_cast<int>(along / band);
+            const float diagonal = along / std::sqrt(2.0f);
+            // The blast's coronas sit a diagonal cell apart along the beams: kept clear of.
+            const float ring = cell * std::sqrt(2.0f);
+            if (std::fabs(along - ring * std::round(along / ring)) < 22.0f)
+                continue;
+            int colour[3];
+            for (int c = 0; c < 3; ++c)
+                colour[c] = static_cast<int>(rainbow[k % 7][c] + (rainbow[(k + 1) % 7][c] - rainbow[k % 7][c]) * f);
+            const int strongest = static_cast<int>(std::max_element(colour, colour + 3) - colour);
+            bool pure = true;
+            for (int c = 0; c < 3; ++c)
+                pure = pure && (c == strongest || colour[strongest] - colour[c] > 180);
+            if (!pure)
+                continue;
+            const int x = kBoardX + 274 + static_cast<int>(std::lround(dx * diagonal));
+            const int y = kBoardY + 274 + static_cast<int>(std::lround(dy * diagonal));
+            const uint32_t was = before.At(x, y), now = beams.At(x, y);
+            int gain[3];
+            for (int c = 0; c < 3; ++c)
+                gain[c] = static_cast<int>(now >> (16 - 8 * c) & 0xFF) - static_cast<int>(was >> (16 - 8 * c) & 0xFF);
+            ++sampled;
+            // The band's colour pulls its strongest channel up against the others (a channel
+            // already full stays so).
+            int others = INT_MIN;
+            for (int c = 0; c < 3; ++c)
+                others = c == strongest ? others : std::max(others, gain[c]);
+            agreed += gain[strongest] - others > 8;
+        }
+    }
+    ASSERT_GT(sampled, 40);
+    EXPECT_GT(agreed, sampled * 3 / 4) << agreed << " of " << sampled;
+}
 
 // The Dazuzuz Azuri's prize feathers rise out of the board and drift down, each with its coins
 // written under it after the shower's picture of its scene: pictures of the fan show the showers

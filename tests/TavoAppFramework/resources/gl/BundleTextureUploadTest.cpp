@@ -4,6 +4,8 @@
 #include <GLES2/gl2ext.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "../BundleTestSupport.h"
@@ -72,6 +74,48 @@ protected:
         return rgba;
     }
 
+    // Writes the bundle and loads its group "Art" through the GL driver; null (a failure) when
+    // either fails.
+    std::unique_ptr<Tavo::RSBResStreamsManager> LoadArt(const Tavo::RSBBundleWriter& writer,
+                                                        Tavo::iPhoneOSResStreamsDriver& gl)
+    {
+        std::string error;
+        if (!writer.Write(folder, "main.rsb", error)) {
+            ADD_FAILURE() << error;
+            return nullptr;
+        }
+        Tavo::RSBManagerServices services;
+        services.mFiles = files.get();
+        services.mDriver = &gl;
+        auto manager = std::make_unique<Tavo::RSBResStreamsManager>(services);
+        if (!manager->Init({folder}, "main.rsb") || !manager->ForceLoadGroup("Art", "test")) {
+            ADD_FAILURE() << manager->GetLastError();
+            return nullptr;
+        }
+        return manager;
+    }
+
+    // The pixels of each texture of the loaded group "Art" (an empty list, a failure, when the
+    // group has another number of textures or one cannot be read back).
+    static std::vector<std::vector<uint8_t>> ReadArt(const Tavo::RSBResStreamsManager& manager, size_t count,
+                                                     uint32_t width, uint32_t height)
+    {
+        const Tavo::RSBGroup* art = manager.GetGroup(0);
+        if (art == nullptr || art->mTextureNames.size() != count) {
+            ADD_FAILURE() << "the group has not " << count << " textures";
+            return {};
+        }
+        std::vector<std::vector<uint8_t>> out;
+        for (uint32_t name : art->mTextureNames) {
+            out.push_back(ReadTexture(name, width, height));
+            if (out.back().size() != size_t{width} * height * 4) {
+                ADD_FAILURE() << "texture " << out.size() - 1 << " cannot be read back";
+                return {};
+            }
+        }
+        return out;
+    }
+
     static Tavo::EglContext* sContext;
 };
 
@@ -97,9 +141,6 @@ TEST_F(BundleTextureUpload, EveryRowAndTileFormatReadsBackAsItsSource)
         ASSERT_TRUE(Tavo::EncodeRSBTexture(formats[i], width, height, sources.back(), texture));
         writer.AddTexture(group, "t" + std::to_string(i) + ".ptx", std::move(texture));
     }
-    std::string error;
-    ASSERT_TRUE(writer.Write(folder, "main.rsb", error)) << error;
-
     Tavo::iPhoneOSResStreamsDriver gl;
     int madeOpaque = -1;
     Tavo::GLResStreamsHooks hooks;
@@ -110,18 +151,14 @@ TEST_F(BundleTextureUpload, EveryRowAndTileFormatReadsBackAsItsSource)
         return nullptr;
     };
     ASSERT_TRUE(gl.InitGraphics(hooks));
-    Tavo::RSBManagerServices services;
-    services.mFiles = files.get();
-    services.mDriver = &gl;
-    Tavo::RSBResStreamsManager glManager(services);
-    ASSERT_TRUE(glManager.Init({folder}, "main.rsb")) << glManager.GetLastError();
-    ASSERT_TRUE(glManager.ForceLoadGroup("Art", "test"));
+    const auto loaded = LoadArt(writer, gl);
+    ASSERT_NE(loaded, nullptr);
+    Tavo::RSBResStreamsManager& glManager = *loaded;
     EXPECT_EQ(Tavo::iPhoneOSResStreamsDriver::GetLiveTaskCount(), 0u);
-    const Tavo::RSBGroup* art = glManager.GetGroup(0);
-    ASSERT_EQ(art->mTextureNames.size(), std::size(formats));
+    const auto textures = ReadArt(glManager, std::size(formats), width, height);
+    ASSERT_EQ(textures.size(), std::size(formats));
     for (uint32_t i = 0; i < std::size(formats); ++i) {
-        const std::vector<uint8_t> rgba = ReadTexture(art->mTextureNames[i], width, height);
-        ASSERT_EQ(rgba.size(), size_t{width} * height * 4) << "format " << formats[i] << " cannot be read back";
+        const std::vector<uint8_t>& rgba = textures[i];
         int worst = 0;
         for (size_t p = 0; p < sources[i].size(); ++p) {
             const auto expected = UploadExpected(formats[i], sources[i][p]);
@@ -135,6 +172,58 @@ TEST_F(BundleTextureUpload, EveryRowAndTileFormatReadsBackAsItsSource)
     EXPECT_EQ(madeOpaque, 1);
     glManager.GetImage(0, "t0.ptx");
     EXPECT_EQ(madeOpaque, 0);
+    glManager.Shutdown();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The headless GL has no PVRTC: the driver decodes such textures itself. A picture of four
+// quadrants (one translucent) goes into the bundle as the packer's writer encodes it in both
+// PVRTC forms, loads through the manager and reads back as its source away from the quadrants'
+// borders (where the format blends neighbouring blocks' colours).
+TEST_F(BundleTextureUpload, PvrtcTexturesReadBackAsTheirSourceWhereTheGLHasNoPvrtc)
+{
+    ASSERT_NE(sContext, nullptr);
+    sContext->MakeCurrent();
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    ASSERT_EQ(std::strstr(extensions != nullptr ? extensions : "", "GL_IMG_texture_compression_pvrtc"), nullptr);
+    const uint32_t size = 64;
+    const uint32_t quadrants[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x80FFFFFFu};
+    std::vector<uint32_t> source(size_t{size} * size);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x)
+            source[size_t{y} * size + x] = quadrants[(y / 32) * 2 + x / 32];
+    const uint32_t formats[] = {Tavo::kRsbTexPVRTC4, Tavo::kRsbTexPVRTC2};
+    Tavo::RSBBundleWriter writer;
+    const uint32_t group = writer.AddGroup("Art", writer.AddPool("Main", 0, 1));
+    for (uint32_t i = 0; i < std::size(formats); ++i) {
+        Tavo::RSBTexture texture;
+        ASSERT_TRUE(Tavo::EncodeRSBTexture(formats[i], size, size, source, texture));
+        EXPECT_EQ(texture.mData.size(), size_t{size} * size / (formats[i] == Tavo::kRsbTexPVRTC4 ? 2 : 4));
+        writer.AddTexture(group, "p" + std::to_string(i) + ".ptx", std::move(texture));
+    }
+    Tavo::iPhoneOSResStreamsDriver gl;
+    ASSERT_TRUE(gl.InitGraphics({}));
+    const auto loaded = LoadArt(writer, gl);
+    ASSERT_NE(loaded, nullptr);
+    Tavo::RSBResStreamsManager& glManager = *loaded;
+    const auto textures = ReadArt(glManager, std::size(formats), size, size);
+    ASSERT_EQ(textures.size(), std::size(formats));
+    for (uint32_t i = 0; i < std::size(formats); ++i) {
+        const std::vector<uint8_t>& rgba = textures[i];
+        int worst = 0;
+        for (uint32_t y = 0; y < size; ++y)
+            for (uint32_t x = 0; x < size; ++x) {
+                if (x % 32 < 6 || x % 32 >= 26 || y % 32 < 6 || y % 32 >= 26)
+                    continue;
+                const uint32_t argb = source[size_t{y} * size + x];
+                const int expected[4] = {static_cast<int>(argb >> 16 & 0xFF), static_cast<int>(argb >> 8 & 0xFF),
+                                         static_cast<int>(argb & 0xFF), static_cast<int>(argb >> 24)};
+                for (int c = 0; c < 4; ++c)
+                    worst = std::max(worst, std::abs(expected[c] - rgba[(size_t{y} * size + x) * 4 + c]));
+            }
+        // Opaque channels keep 4 or 5 bits, translucent alpha 3.
+        EXPECT_LE(worst, 20) << "format " << formats[i];
+    }
     glManager.Shutdown();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -133,6 +133,10 @@ protected:
         if (board->IsTimeUp()) services.sound.EndEvents();
         board->UpdateStep();
     }
+    // The plain white square the phoenix's beams are drawn with.
+    void AddBlankSquare() {
+        pictures->Add(Tavo::DazuzuzAzuriWidget::kBlankSquare, MakePicture(8, 8, 1, [](int, int) { return Argb(255, 255, 255); }));
+    }
     GLenum DrawFrame() {
         DrawFrameOnBlack(kGemBoard, kGemBoard, [&](Tavo::Graphics& g) { board->Draw(&g); });
         return glGetError();
@@ -217,6 +221,7 @@ TEST_F(RareGemDrawingGLTest, TheRodudezIziruHorsesGallopAlongTheBottomRows) {
 }
 
 TEST_F(RareGemDrawingGLTest, TheDazuzuzAzuriBeamsRunAlongTheDiagonalsOfTheBlast) {
+    AddBlankSquare();
     MakeBoard("dazuzuzAzuri");
     const Tavo::DazuzuzAzuriWidget* widget = BoardGemLogic<Tavo::DazuzuzAzuriRareGemLogic>()->GetDazuzuzAzuriWidget();
     bool seen = false;
@@ -242,6 +247,58 @@ TEST_F(RareGemDrawingGLTest, TheDazuzuzAzuriBeamsRunAlongTheDiagonalsOfTheBlast)
         seen = true;
     }
     EXPECT_TRUE(seen);
+}
+
+TEST_F(RareGemDrawingGLTest, TheDazuzuzAzuriBeamsAreTurnedBandsShadingThroughTheRainbow) {
+    AddBlankSquare();
+    MakeBoard("dazuzuzAzuri");
+    const Tavo::DazuzuzAzuriWidget* widget = BoardGemLogic<Tavo::DazuzuzAzuriRareGemLogic>()->GetDazuzuzAzuriWidget();
+    const Tavo::DazuzuzAzuriWidget::Beam* shown = nullptr;
+    ASSERT_TRUE(PlayUntil([&] {
+        if (widget->GetFireballPhase() != 2) return false;
+        for (const auto& beam : widget->GetBeams()) {
+            const float length = std::hypot(beam.endX - beam.startX, beam.endY - beam.startY);
+            if (beam.thickness > 0.0f && length > 1.6f * beam.thickness) shown = &beam;
+        }
+        return shown != nullptr;
+    }));
+    const Tavo::DazuzuzAzuriWidget::Beam beam = *shown;
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    // A 640-wide screen: bands 45 long and 11 wide.
+    ASSERT_NEAR(beam.thickness, 640.0f / 14.0f, 0.01f);
+    ASSERT_EQ(beam.width, 11);
+    const float length = std::hypot(beam.endX - beam.startX, beam.endY - beam.startY);
+    const float ux = (beam.endX - beam.startX) / length;
+    const float uy = (beam.endY - beam.startY) / length;
+    // A point `along` the beam from the prism and `across` it (at a right angle).
+    const auto at = [&](float along, float across) {
+        return Pixel(static_cast<int>(std::lround(beam.startX + ux * along - uy * across)),
+                     static_cast<int>(std::lround(beam.startY + uy * along + ux * across)));
+    };
+    // Over black, green against red tells where between red (0), orange (1/2) and yellow (1)
+    // a band shades, whatever the beam's pulsing alpha: each band from one colour to the next,
+    // the last, shorter one ending in its colour at the beam's end.
+    const auto greenToRed = [&](float along) {
+        const float band = std::floor(along / beam.thickness);
+        const float from = band * beam.thickness;
+        const float to = std::min(from + beam.thickness, length);
+        const float f = (along - from) / (to - from);
+        const float green[3] = {0.0f, 127.0f / 255.0f, 1.0f};
+        const int k = static_cast<int>(band);
+        return green[k] + (green[k + 1] - green[k]) * f;
+    };
+    for (const float bands : {0.1f, 0.5f, 0.9f, 1.3f, 1.55f}) {
+        const float along = bands * beam.thickness;
+        const auto pixel = at(along, 0.0f);
+        ASSERT_GT(pixel[0], 40) << bands;
+        EXPECT_NEAR(static_cast<float>(pixel[1]) / static_cast<float>(pixel[0]), greenToRed(along), 0.1f) << bands;
+        EXPECT_LT(pixel[2], 20) << bands;
+        // The band is a quarter of its length wide, across the diagonal.
+        EXPECT_GT(at(along, 3.5f)[0], 40) << bands;
+        EXPECT_GT(at(along, -3.5f)[0], 40) << bands;
+        EXPECT_TRUE(GLDeviceTesting::ColorNear(at(along, 7.5f), 0, 0, 0)) << bands;
+        EXPECT_TRUE(GLDeviceTesting::ColorNear(at(along, -7.5f), 0, 0, 0)) << bands;
+    }
 }
 
 TEST_F(RareGemDrawingGLTest, WithTheDefaultArtTheVozeVorsBoltsHeadAndLaserArePictures) {
