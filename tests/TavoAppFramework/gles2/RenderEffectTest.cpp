@@ -1,5 +1,6 @@
 #include <GLES2/gl2.h>
 
+#include <chrono>
 #include <memory>
 #include <new>
 #include <string>
@@ -148,7 +149,11 @@ TEST_F(RenderEffectTest, ACompileLogIsTracedAlsoForAShaderThatCompiles)
 {
     RenderEffectFile::Pass pass;
     pass.mHasFragmentShader = true;
-    pass.mFragmentSource = std::string("#extension GL_EXT_tavo_no_such_extension : warn\n") + kInvertFragment;
+    // The driver's shader cache answers a source an earlier run compiled without compiling it, and
+    // so without a log: a comment no earlier run wrote makes this source new to it.
+    const auto run = std::chrono::steady_clock::now().time_since_epoch().count();
+    pass.mFragmentSource = "// run " + std::to_string(run) + "\n#extension GL_EXT_tavo_no_such_extension : warn\n" +
+                           kInvertFragment;
     std::vector<RenderEffectFile::Technique> techniques(1);
     techniques[0].mName = "Default";
     techniques[0].mPasses = {pass};
