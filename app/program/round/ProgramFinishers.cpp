@@ -494,7 +494,7 @@ void ProgramFinishers::Update() {
     if (characterActs && !mCharacterActed) {
         const bool clockRuns = KruspCore::KruspLogic::GetInstance().GetTimerLogic()->GetRemaining() > 0;
         ConnectionLog::LogInfo(__LINE__, "Round",
-                               "gem character acts: " + GetTracker().GetGemCharacter() +
+                               "gem character acts: " + GetTracker().GetCurrentId(FinisherConfig::kCharacterChannel) +
                                    (clockRuns ? " (while the clock runs)" : std::string()));
     }
     mCharacterActed = characterActs;

@@ -363,7 +363,8 @@ void ProgramBoardServices::SaveReplay()
                               &assets.rozaziAssetChecksum};
     const std::string rozaziId = finishers.GetTracker().GetCurrentId(FinisherConfig::kFinisherChannel);
     if ((!mRoundRareGem.empty() &&
-         !name(FinisherConfig::kCharacterChannel, finishers.GetTracker().GetGemCharacter(), false, character)) ||
+         !name(FinisherConfig::kCharacterChannel,
+               finishers.GetTracker().GetCurrentId(FinisherConfig::kCharacterChannel), false, character)) ||
         (!rozaziId.empty() && !name(FinisherConfig::kFinisherChannel, rozaziId, true, rozazi))) {
         tournaments->SaveRoundReplay(*mReplayEngine, nullptr);
         return;

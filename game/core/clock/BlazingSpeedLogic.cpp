@@ -63,7 +63,7 @@ void BlazingSpeedLogic::Reset(bool full) {
     m_burnedMoves.clear();
     m_length = m_context->GetConfig().blazingSpeedLength;
     m_meterEnabled = true;
-    m_suspended = false;
+    m_suspensions = 0;
     if (full) m_startCount = 0;
 }
 
@@ -95,7 +95,8 @@ void BlazingSpeedLogic::End() {
 }
 
 void BlazingSpeedLogic::Update(const std::vector<Match*>&) {
-    if (m_suspended) return;
+    if (m_suspensions > 0)
+        return;
     AskRound(m_context, [this](const auto& ctx) {
         const Config& config = ctx.GetConfig();
         LastHurrahLogic* lastHurrah = ctx.GetLastHurrahLogic();

@@ -49,9 +49,16 @@ public:
     virtual void AddHandler(IBlazingSpeedLogicHandler* handler);
     virtual void RemoveHandler(IBlazingSpeedLogicHandler* handler);
     virtual bool IsActive() const { return m_active; }
-    virtual bool IsSuspended() const { return m_suspended; }
-    virtual void Suspend() { m_suspended = true; }
-    virtual void Resume() { m_suspended = false; }
+    // Several holders may stand it still at once (each open finisher offer, a taken finisher's
+    // announcement): it runs again only once every one of them has resumed it. A resume without a
+    // suspension left is nothing.
+    virtual bool IsSuspended() const { return m_suspensions > 0; }
+    virtual void Suspend() { ++m_suspensions; }
+    virtual void Resume()
+    {
+        if (m_suspensions > 0)
+            --m_suspensions;
+    }
     virtual int GetStartCount() const { return m_startCount; }
 
     void SetProgress(float progress);
@@ -74,7 +81,7 @@ private:
     std::vector<IBlazingSpeedLogicHandler*> m_handlers;
     // The hooks some handler acts on.
     unsigned m_hooksHeard = 0;
-    bool m_suspended = false;
+    int m_suspensions = 0;
     int m_startCount = 0;
     bool m_meterEnabled = true;
 };

@@ -52,6 +52,8 @@ public:
     virtual void Start() {}
     virtual void Refresh() {}
     virtual void Reset() {}
+    // The round's setup has cleared the finishers: the round's character takes its place again.
+    virtual void OnRoundSetUp() {}
     // The character's meter as the rare gem's widget shows it: hidden while the character plays
     // in its pre-prestige form or has no plays left; its fill in percent; the mark that the full
     // meter has been shown, which lets the character act and is cleared when its act is over.

@@ -352,6 +352,7 @@ void GameBoard::NewGame(bool repeat) {
     mHasScramble = bottomRight != nullptr && bottomRight->GetKind() == KruspCore::kGemCornerRight;
     mBoostTipShown = false;
     mFinishers->OnNewRound();
+    mCharacter->OnRoundSetUp();
 
     mFinisherDue = mFinisherNotified = mCharacterFinisherDue = mCharacterFinisherStarted = false;
     mRoundCredited = false;

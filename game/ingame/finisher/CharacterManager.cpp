@@ -8,7 +8,18 @@ namespace Tavo {
 void CharacterManager::SetActiveRareGem(std::string character, OwnedCharacterRecord* owned) {
     mRareGemCharacter = std::move(character);
     mOwned = owned;
-    if (mTracker != nullptr) mTracker->SetGemCharacter(mRareGemCharacter);
+    EnterCharacter();
+}
+
+void CharacterManager::EnterCharacter()
+{
+    if (mTracker == nullptr)
+        return;
+    // The tracker holds one gem character; a gem without one leaves it none.
+    if (mRareGemCharacter.empty())
+        mTracker->ClearCharacter();
+    else
+        mTracker->AddFinisher(FinisherConfig::kCharacterChannel, mRareGemCharacter);
 }
 
 void CharacterManager::RefreshFromActiveRareGem() {
@@ -36,11 +47,9 @@ void CharacterManager::Reset() {
 
 void CharacterManager::PrepareForGame() {
     mCurrentCharacter.clear();
-    // The character plays only when its configuration knows it.
-    if (mTracker != nullptr &&
-        mTracker->GetConfig(FinisherConfig::kCharacterChannel).FindDescriptor(mRareGemCharacter) != nullptr) {
-        mCurrentCharacter = mRareGemCharacter;
-    }
+    // The round's character is the tracker's (it takes only one its configuration knows).
+    if (mTracker != nullptr)
+        mCurrentCharacter = mTracker->GetCurrentId(FinisherConfig::kCharacterChannel);
     if (mCurrentCharacter.empty() || mOwned == nullptr) return;
     if (mOwned->meter != nullptr) mOwned->meter->Reset();
     mPlaysLeft = mOwned->plays;
@@ -54,7 +63,8 @@ bool CharacterManager::IsReplaying() const { return mReplaying || (mTracker != n
 bool CharacterManager::CanPlayCharacter() {
     // A replay starts the act where the recorded round did, from its marker (Refresh).
     if (mCurrentCharacter.empty() || IsReplaying() || mOwned == nullptr) return false;
-    if (mTracker != nullptr && !mTracker->ShouldShowCharacterFinisher(mCurrentCharacter)) return false;
+    if (mTracker != nullptr && !mTracker->ShouldShowCharacterFinisher())
+        return false;
     return mPlaysLeftFlag && !mFinisherActive && mMeterShown && mOwned->meter != nullptr && mOwned->meter->IsReached();
 }
 
@@ -67,11 +77,11 @@ void CharacterManager::Refresh() {
 bool CharacterManager::StartAct(bool record) {
     if (mTracker == nullptr || mCurrentCharacter.empty()) return false;
     // The pre-prestige act plays only when the character has one, in its configuration and its art.
-    const bool prePrestige = mPrePrestige && mTracker->CanRunPreprestigeCharacter(mCurrentCharacter);
+    const bool prePrestige = mPrePrestige && mTracker->CanRunPreprestigeCharacter();
     // Recorded before the act starts, so that the replay reaches the marker before the act's
     // first step, as the recorded round did.
     if (record) mTracker->RecordCharacterStart();
-    mFinisherActive = mTracker->StartCharacterRun(mCurrentCharacter, prePrestige, [this] { OnCharacterFinisherDone(); });
+    mFinisherActive = mTracker->StartCharacterRun(prePrestige, [this] { OnCharacterFinisherDone(); });
     return mFinisherActive;
 }
 

@@ -39,6 +39,9 @@ public:
     };
     void SetRareGemSource(std::function<ActiveRareGem()> source) { mRareGemSource = std::move(source); }
     void RefreshFromActiveRareGem();
+    // A new round's setup has cleared the tracker: the active gem's character enters it again for
+    // the round.
+    void OnRoundSetUp() override { EnterCharacter(); }
     // When a rare gem is unequipped: the finishers' downloaded content is let go (told to the
     // content seam).
     void SetContentUnloader(std::function<void()> unload) { mUnloadContent = std::move(unload); }
@@ -78,6 +81,8 @@ public:
     void Refresh() override;
 
 private:
+    // The active gem's character becomes the tracker's gem character.
+    void EnterCharacter();
     bool StartAct(bool record);
     bool IsReplaying() const;
 

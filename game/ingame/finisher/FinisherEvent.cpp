@@ -76,10 +76,12 @@ private:
 class FinisherConfirmationState : public IFinisherState, public IFinisherPopupHandler {
 public:
     FinisherConfirmationState(IFinisherEventUI* ui, KruspCore::KruspLogic* logic, FinisherBlockingEvent* blocking,
-                              std::string choiceName)
-        : mLogic(logic), mBlocking(blocking), mUI(ui), mChoiceName(std::move(choiceName)) {}
+                              FinisherBlazingHold* blazing, std::string choiceName)
+        : mLogic(logic), mBlocking(blocking), mBlazing(blazing), mUI(ui), mChoiceName(std::move(choiceName))
+    {
+    }
     void Enter() override {
-        mLogic->GetBlazingSpeedLogic()->Suspend();
+        mBlazing->Take();
         mUI->ShowPopup();
         mUI->AddPopupHandler(this);
         mLogic->AddBlockingEvent(mBlocking);
@@ -96,11 +98,12 @@ public:
     }
     void OnPopupDeclined() override {
         mLogic->RecordRozazi(mChoiceName, false);
-        mLogic->GetBlazingSpeedLogic()->Resume();
+        mBlazing->Release();
         mDeclined = true;
     }
     void OnPopupClosed() override {
-        if (!mAccepted) mLogic->GetBlazingSpeedLogic()->Resume();
+        if (!mAccepted)
+            mBlazing->Release();
         mClosed = true;
     }
     bool IsComplete() override { return mAccepted && mClosed; }
@@ -122,6 +125,7 @@ private:
     bool mAccepted = false;
     bool mDeclined = false;
     FinisherBlockingEvent* mBlocking;
+    FinisherBlazingHold* mBlazing;
     bool mClosed = false;
     IFinisherEventUI* mUI;
     std::string mChoiceName;
@@ -134,8 +138,11 @@ public:
     static constexpr int32_t kAnnounceTicks = 250;
     static constexpr int32_t kGoTicks = 150;
 
-    FinisherWaitState(IFinisherEventUI* ui, KruspCore::KruspLogic* logic, FinisherBlockingEvent* blocking, int32_t extraTime)
-        : mExtraTime(extraTime), mLogic(logic), mBlocking(blocking), mUI(ui) {}
+    FinisherWaitState(IFinisherEventUI* ui, KruspCore::KruspLogic* logic, FinisherBlockingEvent* blocking,
+                      FinisherBlazingHold* blazing, int32_t extraTime)
+        : mExtraTime(extraTime), mLogic(logic), mBlocking(blocking), mBlazing(blazing), mUI(ui)
+    {
+    }
     ~FinisherWaitState() override { StopListening(mLogic, this, this); }
     void Enter() override { mAnnounce = kAnnounceTicks; }
     void Update(float step) override {
@@ -152,7 +159,7 @@ public:
             if (mGo == kGoTicks) mUI->ShowGoText();
             if (--mGo == 0) {
                 mBlocking->Finish();
-                mLogic->GetBlazingSpeedLogic()->Resume();
+                mBlazing->Release();
             }
         }
     }
@@ -183,6 +190,7 @@ private:
     int32_t mExtraTime;
     KruspCore::KruspLogic* mLogic;
     FinisherBlockingEvent* mBlocking;
+    FinisherBlazingHold* mBlazing;
     int32_t mAnnounce = 0;
     int32_t mGo = 0;
     bool mTimeReachedZero = false;
@@ -258,13 +266,33 @@ private:
 
 }  // namespace
 
-FinisherEvent::FinisherEvent(IFinisherEventUI* ui, KruspCore::KruspLogic* engine, KruspCore::IFinisherConfig* descriptor,
-                             const std::string& choiceName, int32_t extraTime, int32_t withIntro, int32_t startIndex)
-    : mLogic(engine), mBlocking(std::make_unique<FinisherBlockingEvent>()), mUI(ui) {
+void FinisherBlazingHold::Take()
+{
+    if (mHeld)
+        return;
+    mHeld = true;
+    mLogic->GetBlazingSpeedLogic()->Suspend();
+}
+
+void FinisherBlazingHold::Release()
+{
+    if (!mHeld)
+        return;
+    mHeld = false;
+    mLogic->GetBlazingSpeedLogic()->Resume();
+}
+
+FinisherEvent::FinisherEvent(IFinisherEventUI* ui, KruspCore::KruspLogic* engine,
+                             KruspCore::IFinisherConfig* descriptor, const std::string& choiceName, int32_t extraTime,
+                             int32_t withIntro, int32_t startIndex)
+    : mLogic(engine), mBlazingHold(engine), mBlocking(std::make_unique<FinisherBlockingEvent>()), mUI(ui)
+{
     if (withIntro >= 1 && startIndex <= kIntro) mStates.push_back(std::make_unique<FinisherIntroState>(ui, engine));
     if (startIndex <= kConfirmation)
-        mStates.push_back(std::make_unique<FinisherConfirmationState>(ui, engine, mBlocking.get(), choiceName));
-    if (startIndex <= kWait) mStates.push_back(std::make_unique<FinisherWaitState>(ui, engine, mBlocking.get(), extraTime));
+        mStates.push_back(
+            std::make_unique<FinisherConfirmationState>(ui, engine, mBlocking.get(), &mBlazingHold, choiceName));
+    if (startIndex <= kWait)
+        mStates.push_back(std::make_unique<FinisherWaitState>(ui, engine, mBlocking.get(), &mBlazingHold, extraTime));
     if (startIndex <= kShow) mStates.push_back(std::make_unique<FinisherShowState>(ui));
     if (startIndex <= kPlay) mStates.push_back(std::make_unique<FinisherPlayState>(ui, engine, descriptor));
     if (startIndex <= kEnd) mStates.push_back(std::make_unique<FinisherEndState>(engine));
@@ -311,6 +339,8 @@ void FinisherEvent::Restart() {
 
 void FinisherEvent::Stop() {
     ExitCurrentState();
+    // A stopped run holds nothing back any more.
+    mBlazingHold.Release();
     if (mRegistered) {
         mLogic->RemoveDelegate(this);
         mRegistered = false;

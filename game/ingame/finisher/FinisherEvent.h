@@ -109,6 +109,21 @@ public:
     virtual std::string GetName() const = 0;
 };
 
+// A run's own hold on blazing speed: its offer stands blazing speed still until the offer is
+// declined, or, taken, until the extra time's announcement has gone. Several runs hold it at once
+// (each offer of the round), so a run gives back only the hold it took, once.
+class FinisherBlazingHold {
+public:
+    explicit FinisherBlazingHold(KruspCore::KruspLogic* logic) : mLogic(logic) {}
+    void Take();
+    void Release();
+    bool IsHeld() const { return mHeld; }
+
+private:
+    KruspCore::KruspLogic* mLogic;
+    bool mHeld = false;
+};
+
 class FinisherEvent : public KruspCore::IKruspEvent, public KruspCore::IKruspLogicDelegate {
 public:
     // choiceName is what the replay records for the player's answer (the finisher's asset name);
@@ -144,6 +159,8 @@ private:
     void EnterCurrentState();
 
     KruspCore::KruspLogic* mLogic;
+    // Before the states, which hold it.
+    FinisherBlazingHold mBlazingHold;
     std::vector<std::unique_ptr<IFinisherState>> mStates;
     size_t mIndex = 0;
     std::unique_ptr<FinisherBlockingEvent> mBlocking;

@@ -28,19 +28,51 @@ bool FinisherTracker::LoadConfig(const std::string& json, int32_t channel) {
     return GetConfig(channel).ParseText(json, channel);
 }
 
-void FinisherTracker::AddFinisher(const std::string& id) {
+void FinisherTracker::AddFinisher(int32_t channel, const std::string& id)
+{
     if (id.empty()) return;
-    const FinisherDescriptor* descriptor = mFinishers.FindDescriptor(id);
+    if (channel == FinisherConfig::kCharacterChannel)
+        RetireEntries(channel);
+    const FinisherDescriptor* descriptor = GetConfig(channel).FindDescriptor(id);
     if (descriptor == nullptr || descriptor->assetId.empty()) return;
     Entry entry;
     entry.assetId = descriptor->assetId;
     entry.id = id;
-    mEntries.push_back(std::move(entry));
-    FinisherSessionRecord::Get().assetId = descriptor->assetId;
+    Entries(channel).push_back(std::move(entry));
+    // The record describes the round's offer, which the round's reports name as a finisher
+    // offered: the gem character is neither offered nor paid for, so it leaves the record alone.
+    if (channel == FinisherConfig::kFinisherChannel)
+        FinisherSessionRecord::Get().assetId = descriptor->assetId;
+}
+
+void FinisherTracker::RetireEntries(int32_t channel)
+{
+    for (Entry& entry : Entries(channel)) {
+        if (entry.run == nullptr)
+            continue;
+        if (entry.run->IsRunning())
+            entry.run->Stop();
+        mRetiredRuns.push_back(std::move(entry.run));
+        mRetiredUIs.push_back(std::move(entry.ui));
+    }
+    Entries(channel).clear();
+}
+
+const FinisherTracker::Entry* FinisherTracker::Character() const
+{
+    const std::vector<Entry>& characters = Entries(FinisherConfig::kCharacterChannel);
+    return characters.empty() ? nullptr : &characters.front();
+}
+
+FinisherEvent* FinisherTracker::GetCharacterRun() const
+{
+    const Entry* character = Character();
+    return character != nullptr ? character->run.get() : nullptr;
 }
 
 void FinisherTracker::StartFinishers(int32_t introValue, bool showAll, bool replay, const std::string& replayInfo) {
-    if (!mEntries.empty()) return;  // once per round
+    if (!Offers().empty())
+        return;  // once per round
     mReplay = replay;
     std::vector<std::string> ids;
     if (replay) {
@@ -60,23 +92,26 @@ void FinisherTracker::StartFinishers(int32_t introValue, bool showAll, bool repl
         mMarkedDone = true;
         return;
     }
-    for (const std::string& id : ids) AddFinisher(id);
-    if (mEntries.empty()) {
+    for (const std::string& id : ids)
+        AddFinisher(FinisherConfig::kFinisherChannel, id);
+    if (Offers().empty()) {
         mMarkedDone = true;
         return;
     }
-    CreateRuns(introValue, replay);
+    CreateRuns(introValue, FinisherConfig::kFinisherChannel, FinisherEvent::kIntro);
 }
 
-void FinisherTracker::CreateRuns(int32_t introValue, bool replay) {
-    (void)replay;
-    for (Entry& entry : mEntries) {
+void FinisherTracker::CreateRuns(int32_t introValue, int32_t channel, int32_t startIndex)
+{
+    const bool offers = channel == FinisherConfig::kFinisherChannel;
+    std::vector<Entry>& entries = Entries(channel);
+    for (Entry& entry : entries) {
         // The interface keeps the descriptor: a configuration read again during the run (or
         // while its offer is up) leaves the run's own descriptor alive.
-        const std::shared_ptr<FinisherDescriptor> shared = mFinishers.ShareDescriptor(entry.id);
+        const std::shared_ptr<FinisherDescriptor> shared = GetConfig(channel).ShareDescriptor(entry.id);
         FinisherDescriptor* descriptor = shared.get();
         if (descriptor == nullptr) continue;
-        if (&entry == &mEntries.front()) {
+        if (offers && &entry == &entries.front()) {
             FinisherSessionRecord& record = FinisherSessionRecord::Get();
             record.kind = descriptor->cost.IsCurrency() ? 0 : 1;
             record.currencyKey = descriptor->cost.type;
@@ -90,29 +125,38 @@ void FinisherTracker::CreateRuns(int32_t introValue, bool replay) {
         }
         entry.ui = std::make_unique<FinisherUIInterface>(shared, mDispatcher, mBoard);
         PrepareUI(*entry.ui, *descriptor);
-        if (mPresenter) entry.ui->SetPopupPresenter(mPresenter);
-        const std::string id = entry.id;
-        entry.ui->SetAnswerCallback([this, id](bool taken) { SetFinisherSelected(FinisherConfig::kFinisherChannel, taken, id); });
-        entry.ui->SetFinishedCallback([this] { MarkDone(); });
-        entry.ui->SetCharacterHooks([this] { return IsCharacterRunActive(); },
-                                    [this] {
-                                        if (mCharacterManager != nullptr)
-                                            mCharacterManager->ClearPlaysLeft();
-                                    });
-        entry.run = std::make_unique<FinisherEvent>(entry.ui.get(), &mEngine, descriptor, descriptor->assetId,
-                                                    descriptor->extraTime, introValue >= 1 ? 1 : 0, 0);
+        if (offers) {
+            if (mPresenter)
+                entry.ui->SetPopupPresenter(mPresenter);
+            const std::string id = entry.id;
+            entry.ui->SetAnswerCallback(
+                [this, id](bool taken) { SetFinisherSelected(FinisherConfig::kFinisherChannel, taken, id); });
+            entry.ui->SetFinishedCallback([this] { MarkDone(); });
+            entry.ui->SetCharacterHooks([this] { return IsCharacterRunActive(); },
+                                        [this] {
+                                            if (mCharacterManager != nullptr)
+                                                mCharacterManager->ClearPlaysLeft();
+                                        });
+        } else {
+            entry.ui->SetFinishedCallback(mCharacterFinished);
+        }
+        // A gem character grants no time: it is never offered.
+        entry.run =
+            std::make_unique<FinisherEvent>(entry.ui.get(), &mEngine, descriptor, descriptor->assetId,
+                                            offers ? descriptor->extraTime : 0, introValue >= 1 ? 1 : 0, startIndex);
         ++mRunsStarted;
         mEngine.AddEvent(entry.run.get());
     }
 }
 
 void FinisherTracker::SetFinisherSelected(int32_t channel, bool selected, const std::string& id) {
-    if (mReplay || channel != FinisherConfig::kFinisherChannel || mEntries.empty()) return;
-    for (Entry& entry : mEntries) {
+    if (mReplay || Entries(channel).empty())
+        return;
+    for (Entry& entry : Entries(channel)) {
         if (entry.id != id) continue;
         if (selected) {
             entry.selected = true;
-            mFinishers.ConsumeInventoryFinisher(id);
+            GetConfig(channel).ConsumeInventoryFinisher(id);
         } else {
             entry.selected = false;
             mMarkedDone = true;
@@ -121,8 +165,8 @@ void FinisherTracker::SetFinisherSelected(int32_t channel, bool selected, const 
 }
 
 std::string FinisherTracker::GetSelectedId(int32_t channel) const {
-    if (channel != FinisherConfig::kFinisherChannel) return std::string();
-    for (auto it = mEntries.rbegin(); it != mEntries.rend(); ++it) {
+    const std::vector<Entry>& entries = Entries(channel);
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (it->selected) return it->id;
     }
     return std::string();
@@ -130,7 +174,8 @@ std::string FinisherTracker::GetSelectedId(int32_t channel) const {
 
 std::string FinisherTracker::GetCurrentId(int32_t channel) const {
     std::string id = GetSelectedId(channel);
-    if (id.empty() && channel == FinisherConfig::kFinisherChannel && !mEntries.empty()) id = mEntries.front().id;
+    if (id.empty() && !Entries(channel).empty())
+        id = Entries(channel).front().id;
     return id;
 }
 
@@ -141,29 +186,29 @@ void FinisherTracker::OnNewRound() {
     mRetiredUIs.clear();
 }
 
-bool FinisherTracker::IsCharacterRunActive() const { return mCharacterRun != nullptr && mCharacterRun->IsRunning(); }
+bool FinisherTracker::IsCharacterRunActive() const
+{
+    const FinisherEvent* run = GetCharacterRun();
+    return run != nullptr && run->IsRunning();
+}
 
 void FinisherTracker::RecordCharacterStart() { mEngine.RecordReplayMarker(KruspCore::KruspLogic::kModeLogOnly); }
 
 bool FinisherTracker::IsReplaying() const { return mEngine.IsReplaying(); }
 
-bool FinisherTracker::StartCharacterRun(const std::string& characterId, bool prePrestige, std::function<void()> finished) {
-    const std::shared_ptr<FinisherDescriptor> shared = mCharacters.ShareDescriptor(characterId);
-    FinisherDescriptor* descriptor = shared.get();
-    if (descriptor == nullptr || IsCharacterRunActive()) return false;
-    if (mCharacterRun != nullptr) {
-        mRetiredRuns.push_back(std::move(mCharacterRun));
-        mRetiredUIs.push_back(std::move(mCharacterUI));
-    }
+bool FinisherTracker::StartCharacterRun(bool prePrestige, std::function<void()> finished)
+{
+    const Entry* character = Character();
+    if (character == nullptr || mBoard == nullptr || IsCharacterRunActive())
+        return false;
+    FinisherDescriptor* descriptor = mCharacters.FindDescriptor(character->id);
+    if (descriptor == nullptr)
+        return false;
     descriptor->prePrestige = prePrestige;
     descriptor->SelectNextAnimation(&mEngine);
     MatchSelectionToContent(*descriptor);
-    mCharacterUI = std::make_unique<FinisherUIInterface>(shared, mDispatcher, mBoard);
-    PrepareUI(*mCharacterUI, *descriptor);
-    mCharacterUI->SetFinishedCallback(std::move(finished));
-    mCharacterRun = std::make_unique<FinisherEvent>(mCharacterUI.get(), &mEngine, descriptor, descriptor->assetId, 0, 0,
-                                                    FinisherEvent::kPlay);
-    mEngine.AddEvent(mCharacterRun.get());
+    mCharacterFinished = std::move(finished);
+    CreateRuns(0, FinisherConfig::kCharacterChannel, FinisherEvent::kPlay);
     return true;
 }
 
@@ -180,30 +225,25 @@ void FinisherTracker::MatchSelectionToContent(FinisherDescriptor& descriptor) co
     mContentAnimations.select(asset, descriptor.selectedAnimation, descriptor.prePrestige);
 }
 
-bool FinisherTracker::ShouldShowCharacterFinisher(const std::string& characterId) const {
-    if (characterId.empty() || mBoard == nullptr) return true;
-    return mCharacters.ShouldShowFinisher(characterId);
+bool FinisherTracker::ShouldShowCharacterFinisher() const
+{
+    const Entry* character = Character();
+    if (character == nullptr || mBoard == nullptr)
+        return true;
+    return mCharacters.ShouldShowFinisher(character->id);
 }
 
-bool FinisherTracker::CanRunPreprestigeCharacter(const std::string& characterId) const {
-    if (characterId.empty() || mBoard == nullptr || !mCharacters.HasPreprestigeAnimStates(characterId)) return false;
-    const FinisherDescriptor* descriptor = mCharacters.FindDescriptor(characterId);
-    return descriptor != nullptr && mPreprestigeArt && mPreprestigeArt(descriptor->assetId);
+bool FinisherTracker::CanRunPreprestigeCharacter() const
+{
+    const Entry* character = Character();
+    if (character == nullptr || mBoard == nullptr || !mCharacters.HasPreprestigeAnimStates(character->id))
+        return false;
+    return mPreprestigeArt && mPreprestigeArt(character->assetId);
 }
 
 void FinisherTracker::ClearFinishers(bool unloadContent) {
-    for (Entry& entry : mEntries) {
-        if (entry.run == nullptr) continue;
-        if (entry.run->IsRunning()) entry.run->Stop();
-        mRetiredRuns.push_back(std::move(entry.run));
-        mRetiredUIs.push_back(std::move(entry.ui));
-    }
-    mEntries.clear();
-    if (mCharacterRun != nullptr) {
-        if (mCharacterRun->IsRunning()) mCharacterRun->Stop();
-        mRetiredRuns.push_back(std::move(mCharacterRun));
-        mRetiredUIs.push_back(std::move(mCharacterUI));
-    }
+    RetireEntries(FinisherConfig::kFinisherChannel);
+    RetireEntries(FinisherConfig::kCharacterChannel);
     mMarkedDone = false;
     mReplay = false;
     if (unloadContent)
@@ -213,18 +253,19 @@ void FinisherTracker::ClearFinishers(bool unloadContent) {
 FinisherTracker::OfferPlace FinisherTracker::GetOfferPlace(const FinisherUIInterface& ui) const
 {
     OfferPlace place;
-    for (size_t index = 0; index < mEntries.size(); ++index) {
-        if (mEntries[index].ui.get() != &ui)
+    const std::vector<Entry>& offers = Offers();
+    for (size_t index = 0; index < offers.size(); ++index) {
+        if (offers[index].ui.get() != &ui)
             continue;
         place.primary = index == 0;
-        place.count = mEntries.size();
+        place.count = offers.size();
     }
     return place;
 }
 
 bool FinisherTracker::IsFinisherRunning() const
 {
-    for (const Entry& entry : mEntries) {
+    for (const Entry& entry : Offers()) {
         if (entry.run != nullptr && entry.run->IsRunning())
             return true;
     }
@@ -232,7 +273,7 @@ bool FinisherTracker::IsFinisherRunning() const
 }
 
 bool FinisherTracker::IsDone() const {
-    for (const Entry& entry : mEntries) {
+    for (const Entry& entry : Offers()) {
         if (entry.run != nullptr && !entry.run->IsFinished()) return false;
     }
     return mMarkedDone;
@@ -253,17 +294,21 @@ void FinisherTracker::Update() {
     // The pictures move at about 30 frames a second of board steps (100 a second).
     if (++mWidgetTicks < 3) return;
     mWidgetTicks = 0;
-    for (const Entry& entry : mEntries) {
-        if (entry.ui != nullptr) entry.ui->UpdateWidgets();
+    for (const std::vector<Entry>& entries : mEntries) {
+        for (const Entry& entry : entries) {
+            if (entry.ui != nullptr)
+                entry.ui->UpdateWidgets();
+        }
     }
-    if (mCharacterUI != nullptr) mCharacterUI->UpdateWidgets();
 }
 
 void FinisherTracker::DrawFinishers(Graphics* g) {
-    for (const Entry& entry : mEntries) {
-        if (entry.ui != nullptr) entry.ui->Draw(g);
+    for (const std::vector<Entry>& entries : mEntries) {
+        for (const Entry& entry : entries) {
+            if (entry.ui != nullptr)
+                entry.ui->Draw(g);
+        }
     }
-    if (mCharacterUI != nullptr) mCharacterUI->Draw(g);
 }
 
 }  // namespace Tavo

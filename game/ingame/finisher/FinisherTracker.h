@@ -1,8 +1,9 @@
 #pragma once
 
 // The round's finishers: the two configurations (channel 0 finishers, channel 1 gem characters),
-// the choice of the finisher to offer when the clock reaches the trigger time, the run it starts in
-// the rules engine, and the round's offer record that the reports read.
+// one entry per finisher of each channel (the offered finishers, the round's gem character) with
+// the run it starts in the rules engine, the choice of the finishers to offer when the clock
+// reaches the trigger time, and the round's offer record that the reports read.
 
 #include <cstddef>
 #include <cstdint>
@@ -82,6 +83,13 @@ public:
     std::string GetSelectedId(int32_t channel) const;
     // The selected id, or the first entry's when none is selected.
     std::string GetCurrentId(int32_t channel) const;
+    // An entry for the configured finisher `id` of the channel (its art named by its descriptor);
+    // nothing for an empty id, an id without a descriptor or a descriptor without art. The gem
+    // character's channel holds one character at a time: a new one replaces the one there (an id
+    // it does not know leaves none).
+    void AddFinisher(int32_t channel, const std::string& id);
+    // The gem character's entry goes (its act, if one runs, is stopped).
+    void ClearCharacter() { RetireEntries(FinisherConfig::kCharacterChannel); }
 
     // ---- The board's hooks ---------------------------------------------------------------------
     int32_t GetTriggerTime() const override { return mFinishers.GetTriggerTime(); }
@@ -94,20 +102,21 @@ public:
     // (ClearFinishers with unloadContent) calls it.
     void SetContentUnloader(std::function<void()> unload) { mUnloadContent = std::move(unload); }
     void OnNewRound() override;
-    bool HasFinisherForRound() const override { return !mEntries.empty(); }
+    bool HasFinisherForRound() const override { return !Offers().empty(); }
     // Every offered finisher's run has finished and the round's finisher business is marked done.
     bool IsDone() const override;
     void MarkDone() override { mMarkedDone = true; }
     int32_t GetSelectedExtraTime() const override;
 
-    // Starts the gem character's act (its play and end only) from the character configuration;
-    // `finished` is told when it has ended. False when the character has no descriptor or one runs.
-    bool StartCharacterRun(const std::string& characterId, bool prePrestige, std::function<void()> finished);
-    // The gem character's rules (the character configuration). Without a character or a board the
-    // character shows (nothing stops it) and plays no pre-prestige act.
-    bool ShouldShowCharacterFinisher(const std::string& characterId) const;
+    // Starts the act (its play and end only) of the round's gem character, the entry of the
+    // character channel; `finished` is told when it has ended. False without a character, without
+    // a board or while its act runs.
+    bool StartCharacterRun(bool prePrestige, std::function<void()> finished);
+    // The round's gem character's rules (the character configuration). Without a character or a
+    // board the character shows (nothing stops it) and plays no pre-prestige act.
+    bool ShouldShowCharacterFinisher() const;
     // Its configuration has pre-prestige animation sets and its art holds a pre-prestige animation.
-    bool CanRunPreprestigeCharacter(const std::string& characterId) const;
+    bool CanRunPreprestigeCharacter() const;
     // Whether a character's downloaded art holds a pre-prestige animation (by asset id); none set:
     // it holds none.
     void SetPreprestigeArtCheck(std::function<bool(const std::string&)> check) { mPreprestigeArt = std::move(check); }
@@ -126,23 +135,22 @@ public:
     // starts the act again when it reaches the marker (the board's replay handler).
     void RecordCharacterStart();
     bool IsReplaying() const;
-    // The round's gem character (the character manager hands over the active gem's; "" for none):
-    // the board asks whether it is shown and whether it has its pre-prestige act.
-    void SetGemCharacter(std::string characterId) { mGemCharacter = std::move(characterId); }
     // The round's character manager (not owned): an offered finisher's show ends the character's
     // plays for the round. Without one a finisher's show leaves the character as it is.
     void SetCharacterManager(KruspCore::ICharacterManager* characters) { mCharacterManager = characters; }
-    const std::string& GetGemCharacter() const { return mGemCharacter; }
-    bool IsGemCharacterShown() const override { return ShouldShowCharacterFinisher(mGemCharacter); }
-    bool HasPrePrestigeAnimations() const override { return CanRunPreprestigeCharacter(mGemCharacter); }
+    // The round's gem character: the board asks whether it is shown and whether it has its
+    // pre-prestige act.
+    bool IsGemCharacterShown() const override { return ShouldShowCharacterFinisher(); }
+    bool HasPrePrestigeAnimations() const override { return CanRunPreprestigeCharacter(); }
 
     // The first offered finisher's run and interface (null when none was offered).
-    FinisherEvent* GetRun() const { return mEntries.empty() ? nullptr : mEntries.front().run.get(); }
-    FinisherUIInterface* GetUI() const { return mEntries.empty() ? nullptr : mEntries.front().ui.get(); }
-    FinisherEvent* GetCharacterRun() const { return mCharacterRun.get(); }
-    size_t GetEntryCount() const { return mEntries.size(); }
+    FinisherEvent* GetRun() const { return Offers().empty() ? nullptr : Offers().front().run.get(); }
+    FinisherUIInterface* GetUI() const { return Offers().empty() ? nullptr : Offers().front().ui.get(); }
+    // The gem character's act (null before its first start this round).
+    FinisherEvent* GetCharacterRun() const;
+    size_t GetEntryCount() const { return Offers().size(); }
     FinisherUIInterface* GetEntryUI(size_t index) const {
-        return index < mEntries.size() ? mEntries[index].ui.get() : nullptr;
+        return index < Offers().size() ? Offers()[index].ui.get() : nullptr;
     }
     int32_t GetRunsStarted() const { return mRunsStarted; }
     // Where an offered finisher's interface stands among the round's offers: the first one's offer
@@ -158,7 +166,7 @@ public:
     bool IsFinisherRunning() const;
 
 private:
-    // One offered finisher of channel 0.
+    // One finisher of a channel: an offered finisher, or the round's gem character.
     struct Entry {
         std::string assetId;
         std::string id;
@@ -169,8 +177,20 @@ private:
     void PrepareUI(FinisherUIInterface& ui, const FinisherDescriptor& descriptor);
     // The set the configuration chose, checked against the character's downloaded content.
     void MatchSelectionToContent(FinisherDescriptor& descriptor) const;
-    void AddFinisher(const std::string& id);
-    void CreateRuns(int32_t introValue, bool replay);
+    std::vector<Entry>& Entries(int32_t channel)
+    {
+        return mEntries[channel == FinisherConfig::kCharacterChannel ? 1 : 0];
+    }
+    const std::vector<Entry>& Entries(int32_t channel) const
+    {
+        return mEntries[channel == FinisherConfig::kCharacterChannel ? 1 : 0];
+    }
+    const std::vector<Entry>& Offers() const { return Entries(FinisherConfig::kFinisherChannel); }
+    const Entry* Character() const;
+    // A new run and interface for every entry of the channel, from the state startIndex on; runs
+    // they replace are stopped and kept until the rules engine lets go of them.
+    void CreateRuns(int32_t introValue, int32_t channel, int32_t startIndex);
+    void RetireEntries(int32_t channel);
 
     KruspCore::KruspLogic& mEngine;
     QZ::Messaging::Dispatcher* mDispatcher;
@@ -188,15 +208,15 @@ private:
     std::function<std::shared_ptr<const FinisherAnimArt>(const FinisherDescriptor&)> mArtSource;
     FinisherAnimStage mStage;
     int32_t mWidgetTicks = 0;
-    // The interface of an entry goes after its run (declared first, destroyed last).
-    std::vector<Entry> mEntries;
-    std::unique_ptr<FinisherUIInterface> mCharacterUI;
-    std::unique_ptr<FinisherEvent> mCharacterRun;
+    // One list per channel, the finishers' first. The interface of an entry goes after its run
+    // (declared first, destroyed last).
+    std::vector<Entry> mEntries[2];
+    // Who hears of the end of the gem character's act (its start names it).
+    std::function<void()> mCharacterFinished;
     // Runs of earlier rounds stay alive until the rules engine has let go of them (its next round).
     // A run's steps still talk to its interface while they go, so the interfaces go after them.
     std::vector<std::unique_ptr<FinisherUIInterface>> mRetiredUIs;
     std::vector<std::unique_ptr<FinisherEvent>> mRetiredRuns;
-    std::string mGemCharacter;
     KruspCore::ICharacterManager* mCharacterManager = nullptr;
     bool mReplay = false;
     bool mMarkedDone = false;

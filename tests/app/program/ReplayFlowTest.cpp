@@ -27,6 +27,8 @@ using TavoProgramTest::ShowsText;
 // (which opens on its ranks once the player has joined) PLAY; the rare-gem offer's NO THANKS.
 constexpr const char* kWeeklyBlitz = "wait MainMenu\nframes 240\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"
                                      "wait TourInfoAndLB\nframes 40\n";
+// The end popup's CLOSE, at a replay's end or over it (the back key's).
+constexpr const char* kCloseReplay = "tap 210 570\n";
 
 class ReplayFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
@@ -143,6 +145,24 @@ protected:
             "");
         ExpectWatchWithheld(2, "refused", asked);
     }
+    // A start that opens Weekly Blitz's ranks and watches the rival that played the player's round
+    // (`watch`: the taps to its WATCH) to the end: the end popup says so, and the replay ended on
+    // the recorded score and on `played`, the round's score and board.
+    void ExpectTheRivalsReplayEndsAsPlayed(const std::string& watch, const std::string& played,
+                                           const std::string& arguments = std::string())
+    {
+        ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\n" + watch +
+                                 "wait GenericPopup\nframes 30\ntexts " + At("complete.txt") + "\n" + kCloseReplay +
+                                 "wait TourInfoAndLB\nframes 40\n",
+                             arguments),
+                  "");
+        EXPECT_TRUE(
+            ShowsText(TavoProgramTest::ReadScreenTexts(At("complete.txt")), "Text_Notify_Header", "REPLAY COMPLETE"))
+            << TavoProgramTest::FileText(At("complete.txt"));
+        const std::string replayed = LastLogLine("replay over ");
+        EXPECT_NE(replayed.find("(the recorded score)"), std::string::npos) << replayed;
+        EXPECT_EQ(ScoreAndBoard(replayed), played);
+    }
 };
 
 constexpr const char* kPlay = "tap 320 825\n";
@@ -163,7 +183,6 @@ std::string WatchTheRivalShot(const std::string& shot)
 {
     return "tap 300 430\nframes 40\nshot " + shot + "\ntap 420 475\nwait GameUI\n";
 }
-constexpr const char* kCloseReplay = "tap 210 570\n";
 
 // The slot cards of a loadout's texts that show a level: the five grid cards, and the slots that
 // hold a boost.
@@ -266,6 +285,39 @@ TEST_F(ReplayFlowTest, ARivalsReplayNamesItsFinisherAndIsRefusedOnceTheFinisherD
     WriteServerData("finishers.json", finishers);
     ExpectTheRivalsReplayRefused();
     EXPECT_EQ(LastLogLine("replay over "), "");
+}
+
+// A round that offered two finishers at once, the first taken at its Use and the other closed
+// declined with it: the round names the taken one, and the rival's replay of it plays that offer
+// again, passes over the other's decline and ends on the recorded score and board.
+TEST_F(ReplayFlowTest, ARoundOfTwoFinisherOffersReplaysTheTakenOneToTheRecordedScore)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    Json::Value finishers;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("finishers.json"), finishers));
+    Json::Value second = finishers["configs"][0];
+    second["id"] = "finisher-ember";
+    second["assetId"] = "finisher_ember";
+    second["label"] = "Ember Burst";
+    finishers["configs"].append(second);
+    WriteServerData("finishers.json", finishers);
+    // The stroked round, whose offers the upper panel's Use answers.
+    std::string round = TavoProgramTest::RoundByStrokes(1);
+    const std::string end = "wait GameEnd\nframes 120\n";
+    ASSERT_EQ(round.substr(round.size() - end.size()), end);
+    round = round.substr(0, round.size() - end.size()) + "wait FinisherPopup\nframes 30\ntap 220 400\n" + end;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kWeeklyBlitz + kPlay + round), "");
+    EXPECT_NE(LastLogLine("finisher offer shown: finisher-ember "), "");
+    EXPECT_NE(LastLogLine("finisher offered: finisher-default, taken"), "");
+    const std::string played = ScoreAndBoard(LastLogLine("round over: "));
+    ASSERT_FALSE(played.empty());
+    ASSERT_TRUE(TavoProgramTest::WaitFor(
+        [this] { return ServerPlayer()["tournaments"]["weekly-blitz"]["replay"].isObject(); }));
+    const Json::Value rozazi =
+        ServerPlayer()["tournaments"]["weekly-blitz"]["replay"]["replay_asset_dependency"]["rozazi_data"];
+    EXPECT_EQ(rozazi["config_name"].asString(), "finisher-default") << rozazi.toStyledString();
+    WriteRivalsPlayingThePlayersRound();
+    ExpectTheRivalsReplayEndsAsPlayed(kWatchTheRival, played);
 }
 
 // The recorded round names the Detonator it was played with. A device whose bundle lacks the
@@ -449,17 +501,7 @@ TEST_F(ReplayFlowTest, ARoundsReplayNamesItsConfiguredGemAndItsCharacterAndIsRef
 
     // Watched to its end, the replay plays the gem's end of the round (its character's act and the
     // finisher offer it passed on) as the round did, and ends on the recorded score and board.
-    ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\n" + WatchTheRivalShot(At("offered.png")) +
-                             "wait GenericPopup\nframes 30\ntexts " + At("complete.txt") + "\n" + kCloseReplay +
-                             "wait TourInfoAndLB\nframes 40\n",
-                         "--rare-gem rodudezIziru"),
-              "");
-    EXPECT_TRUE(
-        ShowsText(TavoProgramTest::ReadScreenTexts(At("complete.txt")), "Text_Notify_Header", "REPLAY COMPLETE"))
-        << TavoProgramTest::FileText(At("complete.txt"));
-    const std::string replayed = LastLogLine("replay over ");
-    EXPECT_NE(replayed.find("(the recorded score)"), std::string::npos) << replayed;
-    EXPECT_EQ(ScoreAndBoard(replayed), played);
+    ExpectTheRivalsReplayEndsAsPlayed(WatchTheRivalShot(At("offered.png")), played, "--rare-gem rodudezIziru");
 
     // The server's configuration of the gem character changes: the replay is refused.
     Json::Value characters;

@@ -55,8 +55,13 @@ TEST(FinisherDecisionTest, TheMeterIsReachedAfterItsTargetGrowth) {
     EXPECT_FALSE(meter.IsReached()) << "a value that is not a number is never reached";
 }
 
+// The character acts on a board (the rig's engine plays its round itself).
 struct CharacterRig {
-    CharacterRig() : engine(MakeBoardEngine(6000)), tracker(*engine, nullptr), manager(&tracker) {
+    CharacterRig()
+        : engine(MakeBoardEngine(6000)), board(*engine, {0, 0, 640, 640}, services.Services(), Tavo::BoardRoundSetup{}),
+          tracker(*engine, nullptr), manager(&tracker)
+    {
+        tracker.SetBoard(&board);
         EXPECT_TRUE(tracker.LoadConfig(
             R"({"gemCharacters":{"configs":[{"id":"owl","actor":{"introFrame":"1-5","states":[{"actionFrame":"6-9"}]}}]}})", 1));
         engine->NewGame(3, false, false, 0);
@@ -71,7 +76,14 @@ struct CharacterRig {
         manager.SetActiveRareGem("owl", &owned);
         manager.PrepareForGame();
     }
+    ~CharacterRig()
+    {
+        tracker.ClearFinishers(false);
+        tracker.SetBoard(nullptr);
+    }
     std::unique_ptr<KruspCore::KruspLogic> engine;
+    RecordingServices services;
+    Tavo::GameBoard board;
     Tavo::FinisherTracker tracker;
     Tavo::CharacterManager manager;
     double meterValue = 0;
@@ -110,9 +122,10 @@ TEST(CharacterTest, PlaysAreUsedUpAndTheMeterRestarts) {
     }
 }
 
-// The character configuration's rules: a character may be kept from showing, and its pre-prestige
-// act needs pre-prestige sets and art that holds one. Without a character or a board nothing stops
-// the character and no pre-prestige act plays.
+// The character configuration's rules for the round's gem character (the tracker's one entry of
+// the character channel): a character may be kept from showing, and its pre-prestige act needs
+// pre-prestige sets and art that holds one. Without a character or a board nothing stops the
+// character and no pre-prestige act plays.
 TEST(CharacterTest, TheCharacterConfigurationDecidesShowingAndThePrePrestigeAct) {
     auto engine = MakeBoardEngine(3000);
     Tavo::FinisherTracker tracker(*engine, nullptr);
@@ -120,38 +133,36 @@ TEST(CharacterTest, TheCharacterConfigurationDecidesShowingAndThePrePrestigeAct)
         {"id":"owl","assetId":"owl_art","shouldShowFinisher":false,"actor":{"states":[{"actionFrame":"6-9"}]}},
         {"id":"fox","assetId":"fox_art","actor":{"states":[{"actionFrame":"6-9"}],
          "PreprestigeAnimStates":[{"states":[{"actionFrame":"1-4"}]}]}}]}})", 1));
-    EXPECT_TRUE(tracker.ShouldShowCharacterFinisher("owl")) << "no board";
-    EXPECT_FALSE(tracker.CanRunPreprestigeCharacter("fox")) << "no board";
-
-    RecordingServices services;
-    Tavo::GameBoard board(*engine, {0, 0, 640, 640}, services.Services(), Tavo::BoardRoundSetup{});
-    tracker.SetBoard(&board);
-    EXPECT_TRUE(tracker.ShouldShowCharacterFinisher(""));
-    EXPECT_FALSE(tracker.ShouldShowCharacterFinisher("owl"));
-    EXPECT_TRUE(tracker.ShouldShowCharacterFinisher("fox"));
-    EXPECT_FALSE(tracker.ShouldShowCharacterFinisher("nobody"));
-    EXPECT_FALSE(tracker.CanRunPreprestigeCharacter("fox")) << "no art check";
     std::vector<std::string> asked;
     tracker.SetPreprestigeArtCheck([&asked](const std::string& asset) {
         asked.push_back(asset);
         return asset == "fox_art";
     });
-    EXPECT_TRUE(tracker.CanRunPreprestigeCharacter("fox"));
-    EXPECT_FALSE(tracker.CanRunPreprestigeCharacter("owl")) << "no pre-prestige sets";
-    EXPECT_FALSE(tracker.CanRunPreprestigeCharacter(""));
-    EXPECT_EQ(asked, std::vector<std::string>{"fox_art"});
-    // The board's two questions concern the gem character the character manager hands over.
+    tracker.AddFinisher(1, "owl");
+    EXPECT_TRUE(tracker.IsGemCharacterShown()) << "no board";
+    tracker.AddFinisher(1, "fox");
+    EXPECT_FALSE(tracker.HasPrePrestigeAnimations()) << "no board";
+
+    RecordingServices services;
+    Tavo::GameBoard board(*engine, {0, 0, 640, 640}, services.Services(), Tavo::BoardRoundSetup{});
+    tracker.SetBoard(&board);
+    // The character manager hands over the active gem's character; the tracker holds one at a time.
     Tavo::CharacterManager manager(&tracker);
-    manager.SetActiveRareGem("fox", nullptr);
-    EXPECT_EQ(tracker.GetGemCharacter(), "fox");
-    EXPECT_TRUE(tracker.IsGemCharacterShown());
-    EXPECT_TRUE(tracker.HasPrePrestigeAnimations());
-    manager.SetActiveRareGem("owl", nullptr);
-    EXPECT_FALSE(tracker.IsGemCharacterShown());
-    EXPECT_FALSE(tracker.HasPrePrestigeAnimations());
-    manager.SetActiveRareGem("", nullptr);
-    EXPECT_EQ(tracker.GetGemCharacter(), "");
-    EXPECT_FALSE(tracker.HasPrePrestigeAnimations());
+    struct Case {
+        const char* character;
+        bool shown;
+        bool prePrestige;
+    };
+    for (const Case& c :
+         {Case{"fox", true, true}, Case{"owl", false, false}, Case{"nobody", true, false}, Case{"", true, false}}) {
+        SCOPED_TRACE(c.character);
+        manager.SetActiveRareGem(c.character, nullptr);
+        EXPECT_EQ(tracker.GetCurrentId(1), c.character == std::string("nobody") ? "" : c.character)
+            << "an unknown character leaves none";
+        EXPECT_EQ(tracker.IsGemCharacterShown(), c.shown);
+        EXPECT_EQ(tracker.HasPrePrestigeAnimations(), c.prePrestige);
+    }
+    EXPECT_EQ(asked, std::vector<std::string>{"fox_art"}) << "only a character with pre-prestige sets asks its art";
     tracker.SetBoard(nullptr);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/clock/BlazingSpeedLogic.h"
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/finisher/FinisherIndicatorLogic.h"
@@ -352,6 +353,10 @@ struct FinisherRound {
     std::vector<std::string> states;  // each state the run passed through, once
     std::vector<std::string> ui;
     std::vector<int> uiTicks;  // the board tick at which each entry of `ui` appeared
+    // The answered offer's log and ticks likewise, and whether blazing speed stood still at each tick.
+    std::vector<std::string> answeredUi;
+    std::vector<int> answeredUiTicks;
+    std::vector<bool> blazingSuspended;
     std::vector<int32_t> results;
     int32_t extraTime = 0;
     int64_t score = 0;
@@ -420,6 +425,11 @@ FinisherRound PlayFinisherRound(KruspCore::KruspLogic& engine, bool accept, bool
                     tracker.GetEntryUI(entry)->AnswerPopup(false);
         }
         board.UpdateStep();
+        out.blazingSuspended.push_back(engine.GetBlazingSpeedLogic()->IsSuspended());
+        if (const Tavo::FinisherUIInterface* answered = tracker.GetEntryUI(answeredEntry)) {
+            out.answeredUi = answered->GetLog();
+            out.answeredUiTicks.resize(out.answeredUi.size(), tick);
+        }
         if (tracker.GetUI() != nullptr) {
             out.ui = tracker.GetUI()->GetLog();
             out.landedGemIds = tracker.GetUI()->GetLandedGemIds();
@@ -564,7 +574,7 @@ TEST(FinisherFlowTest, TheActChangesTheBoardAsItsStepsSayAndReplaysIdentically) 
 
 // A round that offers two finishers, one taken and the other declined with it, replays
 // identically: the replay plays the taken one's offer and act again and passes over the other's
-// recorded decline.
+// recorded decline. The declined offer gives back only its own hold on blazing speed.
 TEST(FinisherFlowTest, ARoundOfTwoOffersReplaysTheTakenOneIdentically)
 {
     const std::string finishers = R"({"finishers":{"globalProperties":{"triggerTime":300},"configs":[
@@ -585,6 +595,21 @@ TEST(FinisherFlowTest, ARoundOfTwoOffersReplaysTheTakenOneIdentically)
         const FinisherRound round = PlayFinisherRound(*engine, true, false, "", finishers.c_str(), nullptr, c.taken);
         ASSERT_TRUE(round.handedOver);
         EXPECT_EQ(round.extraTime, c.extraTime) << "the taken finisher's time";
+        // The other offer's decline leaves blazing speed standing still while the taken one's
+        // extra time is announced, up to its go; after that nothing holds it.
+        const auto tickOf = [&round](const std::string& entry) {
+            const auto at = std::find(round.answeredUi.begin(), round.answeredUi.end(), entry);
+            return at == round.answeredUi.end()
+                       ? -1
+                       : round.answeredUiTicks[static_cast<size_t>(at - round.answeredUi.begin())];
+        };
+        const int answeredAt = tickOf("HidePopup:accepted");
+        const int goAt = tickOf("Go");
+        ASSERT_GE(answeredAt, 0) << ::testing::PrintToString(round.answeredUi);
+        ASSERT_GT(goAt, answeredAt) << ::testing::PrintToString(round.answeredUi);
+        for (int tick = answeredAt; tick <= goAt; ++tick)
+            ASSERT_TRUE(round.blazingSuspended[static_cast<size_t>(tick)]) << "tick " << tick << ", go at " << goAt;
+        EXPECT_FALSE(round.blazingSuspended.back());
 
         auto replayEngine = MakeBoardEngine(1000);
         const FinisherRound replayed = PlayFinisherRound(*replayEngine, false, true, round.replay, finishers.c_str());

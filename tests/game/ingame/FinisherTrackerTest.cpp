@@ -37,8 +37,21 @@ struct TrackerRig {
         tracker.SetDecisionEvaluator([](const std::string&) { return true; });
         tracker.SetThrottle([switchOn] { return switchOn; });
     }
-    ~TrackerRig() { tracker.ClearFinishers(false); }
+    ~TrackerRig()
+    {
+        tracker.ClearFinishers(false);
+        tracker.SetBoard(nullptr);
+    }
+    // A board for the tracker to act on (the gem character acts only on one).
+    void AddBoard()
+    {
+        board = std::make_unique<Tavo::GameBoard>(*engine, Tavo::TRect<int>{0, 0, 640, 640}, services.Services(),
+                                                  Tavo::BoardRoundSetup{});
+        tracker.SetBoard(board.get());
+    }
     std::unique_ptr<KruspCore::KruspLogic> engine;
+    RecordingServices services;
+    std::unique_ptr<Tavo::GameBoard> board;
     Tavo::FinisherTracker tracker;
 };
 
@@ -145,6 +158,7 @@ TEST(FinisherTrackerTest, SelectingTakesAGrantAndPassingMarksTheRoundDone) {
 TEST(FinisherTrackerTest, AFinishersWaitHearsTheCharactersActAndItsShowEndsTheCharactersPlays)
 {
     TrackerRig rig(true);
+    rig.AddBoard();
     ASSERT_TRUE(rig.tracker.LoadConfig(
         R"({"gemCharacters":{"configs":[{"id":"owl","actor":{"introFrame":"3-9","states":[{"introFrame":"1-2"}]}}]}})",
         1));
@@ -159,7 +173,7 @@ TEST(FinisherTrackerTest, AFinishersWaitHearsTheCharactersActAndItsShowEndsTheCh
     Tavo::FinisherUIInterface* ui = rig.tracker.GetUI();
     ASSERT_NE(ui, nullptr);
     EXPECT_FALSE(ui->IsCharacterActive());
-    ASSERT_TRUE(rig.tracker.StartCharacterRun("owl", false, [] {}));
+    ASSERT_TRUE(rig.tracker.StartCharacterRun(false, [] {}));
     EXPECT_TRUE(ui->IsCharacterActive());
     rig.tracker.GetCharacterRun()->Stop();
     EXPECT_FALSE(ui->IsCharacterActive());
@@ -186,6 +200,7 @@ TEST(FinisherTrackerTest, ACharactersActPlaysASetItsContentHasAndTheContentRecor
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TrackerRig rig(true);
+        rig.AddBoard();
         ASSERT_TRUE(rig.tracker.LoadConfig(R"({"gemCharacters":{"configs":[{"id":"owl","assetId":"owl_art",
             "actor":{"sequence":"1","animStates":[{"states":[{"introFrame":"1-2"}]},{"states":[{"introFrame":"1-2"}]}]}}]}})",
                                            1));
@@ -199,12 +214,50 @@ TEST(FinisherTrackerTest, ACharactersActPlaysASetItsContentHasAndTheContentRecor
             recorded.push_back(asset + ":" + std::to_string(index) + (prePrestige ? ":pre" : ""));
         };
         rig.tracker.SetContentAnimations(animations);
-        ASSERT_TRUE(rig.tracker.StartCharacterRun("owl", false, [] {}));
+        rig.tracker.AddFinisher(1, "owl");
+        ASSERT_TRUE(rig.tracker.StartCharacterRun(false, [] {}));
         EXPECT_EQ(rig.tracker.GetConfig(1).FindDescriptor("owl")->selectedAnimation, c.played);
         EXPECT_EQ(recorded, c.downloaded ? std::vector<std::string>{"owl_art:" + std::to_string(c.played)}
                                          : std::vector<std::string>{});
         rig.tracker.GetCharacterRun()->Stop();
     }
+}
+
+// The gem character is an entry of the character channel, as an offered finisher is one of the
+// finishers': one at a time (a second replaces the first), its act the run of that entry (its
+// play and end only, on a board), made anew for each act, and gone with the round's clearing. The
+// offers and the round's offer record know nothing of it.
+TEST(FinisherTrackerTest, TheGemCharacterIsTheOneEntryOfItsChannelAndItsActThatEntrysRun)
+{
+    TrackerRig rig(true);
+    ASSERT_TRUE(rig.tracker.LoadConfig(R"({"gemCharacters":{"configs":[
+        {"id":"owl","assetId":"owl_art","actor":{"states":[{"introFrame":"1-2"}]}},
+        {"id":"fox","assetId":"fox_art","actor":{"states":[{"introFrame":"1-2"}]}}]}})",
+                                       1));
+    Tavo::FinisherSessionRecord::Reset();
+    EXPECT_EQ(rig.tracker.GetCurrentId(1), "");
+    rig.tracker.AddFinisher(1, "owl");
+    rig.tracker.AddFinisher(1, "fox");
+    EXPECT_EQ(rig.tracker.GetCurrentId(1), "fox") << "the second character replaces the first";
+    EXPECT_EQ(rig.tracker.GetSelectedId(1), "");
+    EXPECT_FALSE(rig.tracker.StartCharacterRun(false, [] {})) << "no board";
+    rig.AddBoard();
+    EXPECT_FALSE(rig.tracker.HasFinisherForRound());
+    EXPECT_EQ(rig.tracker.GetEntryCount(), 0u) << "no finisher offered";
+    int ended = 0;
+    ASSERT_TRUE(rig.tracker.StartCharacterRun(false, [&ended] { ++ended; }));
+    Tavo::FinisherEvent* first = rig.tracker.GetCharacterRun();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetStateNames(), (std::vector<std::string>{"FinisherPlayState", "FinisherEndState"}));
+    EXPECT_FALSE(rig.tracker.StartCharacterRun(false, [] {})) << "while its act runs";
+    EXPECT_EQ(Tavo::FinisherSessionRecord::Get().assetId, "") << "the character is no offer";
+    first->Stop();
+    ASSERT_TRUE(rig.tracker.StartCharacterRun(false, [&ended] { ++ended; }));
+    EXPECT_NE(rig.tracker.GetCharacterRun(), first) << "each act its own run";
+    rig.tracker.ClearFinishers(false);
+    EXPECT_EQ(rig.tracker.GetCurrentId(1), "");
+    EXPECT_EQ(rig.tracker.GetCharacterRun(), nullptr);
+    EXPECT_FALSE(rig.tracker.StartCharacterRun(false, [] {})) << "no character after the round's clearing";
 }
 
 // The finisher UI's host widget makes each of the finisher's widgets anew from the UI's art, stage

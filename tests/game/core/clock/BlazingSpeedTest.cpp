@@ -202,6 +202,28 @@ TEST_F(BlazingSpeedTest, SuspendedLogicStandsStill) {
     EXPECT_EQ(blazing.GetTimeLeft(), 799);
 }
 
+// Two holders stand it still: it runs again once both have resumed it, and a resume beyond them
+// leaves a later suspension standing.
+TEST_F(BlazingSpeedTest, ItRunsAgainOnlyOnceEverySuspensionHasResumed)
+{
+    blazing.Start();
+    blazing.Suspend();
+    blazing.Suspend();
+    blazing.Resume();
+    Tick();
+    EXPECT_TRUE(blazing.IsSuspended());
+    EXPECT_EQ(blazing.GetTimeLeft(), 800);
+    blazing.Resume();
+    Tick();
+    EXPECT_EQ(blazing.GetTimeLeft(), 799);
+    blazing.Resume();
+    blazing.Suspend();
+    Tick();
+    EXPECT_EQ(blazing.GetTimeLeft(), 799);
+    blazing.Reset(false);
+    EXPECT_FALSE(blazing.IsSuspended());
+}
+
 TEST_F(BlazingSpeedTest, ResetKeepsOrClearsTheStartCount) {
     blazing.Start();
     ctx.config.blazingSpeedLength = 1100;
