@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "TavoAppFramework/gles2/RenderEffectFile.h"
 #include "TavoAppFramework/gles2/iPhoneOSGL20RenderEffect.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
+#include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/graphics/RenderEffectDefinition.h"
 #include "platform/linux/video/EglContext.h"
 #include "platform/linux/video/GameView.h"
@@ -79,6 +81,62 @@ TEST_F(GameViewDriverTest, AnOrientationSwitchKeepsTheScreenImageAndSelectsTheSc
     mDevice->FillRect(Tavo::Rect(0, 0, 32, 32), Tavo::Color(0, 0, 255), 0);
     mDevice->Flush(Tavo::RenderDevice3D::kFlushEndScene);
     EXPECT_EQ(Pixel(10, 10), (std::vector<std::uint8_t>{0, 0, 255, 255}));
+}
+
+// Which frames a scripted run leaves out go as a warm pass: one left out once pictures were made
+// since the last (a screen came up), at most every eight frames; never a frame drawn for a picture
+// or for a player, and the pictures it did not warm wait for the next frame left out.
+TEST_F(GameViewDriverTest, AFrameLeftOutIsAWarmPassOnceNewPicturesWereMadeAndNotMoreOftenThanEveryEighthFrame)
+{
+    std::vector<std::unique_ptr<Tavo::MemoryImage>> pictures;
+    const auto makePicture = [&] {
+        auto picture = std::make_unique<Tavo::MemoryImage>();
+        const std::vector<std::uint32_t> pixels(16 * 16, 0xFF20C040u);
+        ASSERT_TRUE(picture->SetPixels(pixels.data(), 16, 16, true));
+        ASSERT_TRUE(mDevice->PrepareImage(picture.get()));
+        pictures.push_back(std::move(picture));
+    };
+    // Each frame: 'w' a warm pass, '.' left out, 'D' drawn.
+    const auto frames = [&](int count) {
+        std::string kinds;
+        for (int i = 0; i < count; ++i) {
+            const uint64_t drawn = mView->GetFramesDrawn(), warm = mView->GetWarmPasses();
+            mView->BeginFrame();
+            const bool warmNow = mDevice->IsWarmPass();
+            mView->Present();
+            const bool warmCounted = mView->GetWarmPasses() != warm;
+            EXPECT_EQ(warmNow, warmCounted) << "frame " << i;
+            kinds += mView->GetFramesDrawn() != drawn ? 'D' : warmNow ? 'w' : '.';
+        }
+        return kinds;
+    };
+    mView->SetDrawOnlyLookedAtFrames(true);
+    frames(9);  // what the device made as it started
+    EXPECT_EQ(frames(3), "...") << "nothing new: nothing to warm";
+    makePicture();
+    EXPECT_EQ(frames(3), "w..");
+    makePicture();
+    EXPECT_EQ(frames(9), "......w..") << "eight frames after the last warm pass";
+    for (int i = 0; i < 6; ++i) {
+        makePicture();
+        EXPECT_EQ(frames(1), ".") << "a screen that keeps making pictures";
+    }
+    EXPECT_EQ(frames(2), "w.");
+    frames(8);
+    makePicture();
+    const std::string shot = (std::filesystem::temp_directory_path() / "gameview-warm-shot.png").string();
+    mView->RequestScreenshot(shot);
+    EXPECT_EQ(frames(1), "D") << "a frame someone looks at is drawn";
+    EXPECT_TRUE(mView->ScreenshotTaken()) << mView->GetScreenshotError();
+    std::filesystem::remove(shot);
+    mView->SetFinishFrames(true);
+    EXPECT_EQ(frames(1), "D") << "a frame timed on the GPU is drawn";
+    mView->SetFinishFrames(false);
+    EXPECT_EQ(frames(2), "w.") << "the pictures those frames made wait for the next frame left out";
+    mView->SetDrawOnlyLookedAtFrames(false);
+    frames(8);
+    makePicture();
+    EXPECT_EQ(frames(3), "DDD") << "a player's run draws every frame";
 }
 
 }  // namespace
