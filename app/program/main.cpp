@@ -157,7 +157,7 @@ void ClearDamagedFilePlaces(Tavo::LinuxUserFolders& folders)
     Tavo::ClearDamagedFilePlaces(folders.GetDocumentsFolder(),
                                  {"FeaturePromoSurfaceHistory.json", "last_game_replay.json",
                                   "WebImageAccessHistory.json", "MetricsCache"});
-    std::vector<std::string> cached = {"download/SHA1", "notifications.json"};
+    std::vector<std::string> cached = {"download/SHA1", "notifications.json", "draw-states.txt"};
     for (const char* log : Tavo::ConnectionLog::kFileNames)
         cached.push_back(log);
     Tavo::ClearDamagedFilePlaces(folders.GetCachesFolder(), cached);

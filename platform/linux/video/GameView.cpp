@@ -261,6 +261,7 @@ bool GameView::SaveDrawStates()
     if (mDrawStatesPath.empty() || !device)
         return false;
     // The run's own first, then those of earlier runs it did not draw with, as far as there is room.
+    // Not synced to the disk: a list lost or cut short costs the next run its head start only.
     std::vector<DrawState> states = device->GetDrawStatesSeen();
     for (const DrawState& state : mDrawStatesToWarm)
         if (states.size() < kMostDrawStates && !device->HasSeenDrawState(state))
