@@ -70,6 +70,8 @@ constexpr double kLeastPictureShare = 0.75;
 constexpr double kMostChangedShare = 0.5;
 // The changed parts are drawn again in at most this many rectangles.
 constexpr size_t kMostChangedParts = 4;
+// Quads that came or went together under the cut are found in a run of at most this many.
+constexpr size_t kMostQuadsComeOrGone = 16;
 } // namespace
 
 RenderDeviceBackend::RenderDeviceBackend(Tavo::RenderDevice* device, int targetWidth, int targetHeight)
@@ -802,28 +804,41 @@ bool RenderDeviceBackend::drawOverPicture(const QuadCommand* commands, size_t fi
         changed.push_back(part);
     };
     bool usable = now.sameGround(_kept);
-    if (usable && now.quads.size() == _kept.quads.size()) {
-        for (size_t i = 0; i < now.quads.size(); ++i)
-            if (now.quads[i].print != _kept.quads[i].print) {
-                changes(_kept.quads[i].box);
-                changes(now.quads[i].box);
+    if (usable) {
+        // The two passes' quads matched in order by their prints: a quad without its match in
+        // the other pass changed, where it is or where it was. A quad that changed in place has
+        // none; where quads came or went (a badge, a line of text), the match is found again a
+        // few quads on, so that an animated quad before them does not leave every quad between
+        // it and them changed (a menu's pulsing glow while a badge blinks at its bottom).
+        const std::vector<KeptQuad>& was = _kept.quads;
+        const std::vector<KeptQuad>& is = now.quads;
+        size_t i = 0, j = 0;
+        while (i < is.size() || j < was.size()) {
+            if (i < is.size() && j < was.size() && is[i].print == was[j].print) {
+                ++i;
+                ++j;
+                continue;
             }
-    } else if (usable) {
-        // Quads came or went under the cut (a badge, a line of text): those the two passes
-        // share from either end stand as they were; the ones between, the old and the new,
-        // changed.
-        const size_t nowCount = now.quads.size(), keptCount = _kept.quads.size();
-        const size_t shorter = std::min(nowCount, keptCount);
-        size_t head = 0;
-        while (head < shorter && now.quads[head].print == _kept.quads[head].print)
-            ++head;
-        size_t tail = 0;
-        while (tail < shorter - head && now.quads[nowCount - 1 - tail].print == _kept.quads[keptCount - 1 - tail].print)
-            ++tail;
-        for (size_t i = head; i < nowCount - tail; ++i)
-            changes(now.quads[i].box);
-        for (size_t i = head; i < keptCount - tail; ++i)
-            changes(_kept.quads[i].box);
+            size_t came = 0, went = 0;
+            for (size_t k = 1; k <= kMostQuadsComeOrGone && came == 0 && went == 0; ++k) {
+                if (i + k < is.size() && j < was.size() && is[i + k].print == was[j].print)
+                    came = k;
+                else if (j + k < was.size() && i < is.size() && was[j + k].print == is[i].print)
+                    went = k;
+            }
+            for (size_t k = 0; k < came; ++k)
+                changes(is[i + k].box);
+            for (size_t k = 0; k < went; ++k)
+                changes(was[j + k].box);
+            i += came;
+            j += went;
+            if (came == 0 && went == 0) {
+                if (i < is.size())
+                    changes(is[i++].box);
+                if (j < was.size())
+                    changes(was[j++].box);
+            }
+        }
     }
     // The changed places joined into a few rectangles: those that meet first, then the pair whose
     // joint box adds the least.

@@ -504,17 +504,20 @@ TEST_F(EngineGLDrawingTest, UnderAScrimTheLayersBeneathComeFromAKeptPictureAndLo
     const cocos2d::RenderDeviceBackend::PictureMaker maker = KeptPictureMaker();
     // Rows of blended panels and pictures (a screenful and more), the glow among them, the scrim,
     // and a popup over it.
-    std::string under;
-    for (int row = 0; row < 6; ++row) {
-        const std::string y = std::to_string(20 + 160 * row);
-        under += R"({"type":"Layout","name":"Row","size":[640,150],"position":[0,)" + y +
-                 R"(],"backgroundColor":[40,)" + std::to_string(30 * row) +
-                 R"(,90],"backgroundOpacity":200},)"
-                 R"({"type":"ImageView","name":"Tile","image":")" +
-                 picture + R"(","position":[160,)" + std::to_string(95 + 160 * row) + R"(],"scale":[8,8]},)";
-    }
-    under +=
-        R"({"type":"Layout","name":"Back","size":[640,960],"backgroundColor":[90,60,30],"backgroundOpacity":140},)";
+    // The first row's green is the first quad under the scrim that changes.
+    const auto rows = [&](int firstGreen) {
+        std::string under;
+        for (int row = 0; row < 6; ++row) {
+            const std::string y = std::to_string(20 + 160 * row);
+            under += R"({"type":"Layout","name":"Row","size":[640,150],"position":[0,)" + y +
+                     R"(],"backgroundColor":[40,)" + std::to_string(row == 0 ? firstGreen : 30 * row) +
+                     R"(,90],"backgroundOpacity":200},)"
+                     R"({"type":"ImageView","name":"Tile","image":")" +
+                     picture + R"(","position":[160,)" + std::to_string(95 + 160 * row) + R"(],"scale":[8,8]},)";
+        }
+        return under +
+               R"({"type":"Layout","name":"Back","size":[640,960],"backgroundColor":[90,60,30],"backgroundOpacity":140},)";
+    };
     const std::string over =
         R"({"type":"Layout","name":"Scrim","size":[640,960],"backgroundColor":[0,0,0],"backgroundOpacity":150},)"
         R"({"type":"Layout","name":"Popup","size":[400,300],"position":[120,330],"backgroundColor":[240,240,220]},)"
@@ -522,11 +525,11 @@ TEST_F(EngineGLDrawingTest, UnderAScrimTheLayersBeneathComeFromAKeptPictureAndLo
         picture + R"(","position":[320,480],"scale":[4,4]})";
     const std::string glow = R"({"type":"Layout","name":"Glow","size":[120,80],"position":[400,600],)"
                              R"("backgroundColor":[255,255,255],"backgroundOpacity":OPACITY},)";
-    const auto layout = [&](int opacity, int glowX, bool extra) {
+    const auto layout = [&](int opacity, int glowX, bool extra, int firstGreen) {
         std::string g = glow;
         g.replace(g.find("OPACITY"), 7, std::to_string(opacity));
         g.replace(g.find("[400,600]"), 9, "[" + std::to_string(glowX) + ",600]");
-        return under + g +
+        return rows(firstGreen) + g +
                (extra
                     ? R"({"type":"Layout","name":"Extra","size":[50,50],"position":[10,10],"backgroundColor":[255,0,0]},)"
                     : "") +
@@ -537,20 +540,23 @@ TEST_F(EngineGLDrawingTest, UnderAScrimTheLayersBeneathComeFromAKeptPictureAndLo
         const char* what;
         int opacity, glowX;
         bool extra;
+        int firstGreen;
         bool fromPicture;
     } const steps[] = {
-        {"the first frame, drawn whole", 80, 400, false, false},
-        {"the second, drawn whole and kept", 80, 400, false, false},
-        {"the same again, from the picture", 80, 400, false, true},
-        {"the glow brighter, drawn again where it lies", 160, 400, false, true},
-        {"the glow moved", 160, 300, false, true},
-        {"a panel more under the scrim, drawn again where it lies", 160, 300, true, true},
-        {"the same again, from the picture", 160, 300, true, true},
-        {"the panel gone again, drawn again where it lay", 160, 300, false, true},
+        {"the first frame, drawn whole", 80, 400, false, 0, false},
+        {"the second, drawn whole and kept", 80, 400, false, 0, false},
+        {"the same again, from the picture", 80, 400, false, 0, true},
+        {"the glow brighter, drawn again where it lies", 160, 400, false, 0, true},
+        {"the glow moved", 160, 300, false, 0, true},
+        {"a panel more under the scrim, drawn again where it lies", 160, 300, true, 0, true},
+        {"the same again, from the picture", 160, 300, true, 0, true},
+        {"the panel gone again, drawn again where it lay", 160, 300, false, 0, true},
+        {"the first row changed as the panel came: the two drawn again where they lie", 160, 300, true, 90, true},
+        {"the row back as the panel went", 160, 300, false, 0, true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        const std::string children = layout(step.opacity, step.glowX, step.extra);
+        const std::string children = layout(step.opacity, step.glowX, step.extra, step.firstGreen);
         backend->setPictureMaker(maker);
         const size_t before = backend->getPicturePasses();
         DrawnWithDraws(children);

@@ -2,13 +2,18 @@
 
 #include <GLES2/gl2.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/gles2/DrawStateList.h"
 #include "TavoAppFramework/gles2/RenderEffectFile.h"
 #include "TavoAppFramework/gles2/iPhoneOSGL20RenderEffect.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
+#include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/graphics/RenderEffectDefinition.h"
 #include "platform/linux/video/EglContext.h"
 #include "platform/linux/video/GameView.h"
@@ -79,6 +84,116 @@ TEST_F(GameViewDriverTest, AnOrientationSwitchKeepsTheScreenImageAndSelectsTheSc
     mDevice->FillRect(Tavo::Rect(0, 0, 32, 32), Tavo::Color(0, 0, 255), 0);
     mDevice->Flush(Tavo::RenderDevice3D::kFlushEndScene);
     EXPECT_EQ(Pixel(10, 10), (std::vector<std::uint8_t>{0, 0, 255, 255}));
+}
+
+// Which frames a scripted run leaves out go as a warm pass: one left out once pictures were made
+// since the last (a screen came up), at most every eight frames; never a frame drawn for a picture
+// or for a player, and the pictures it did not warm wait for the next frame left out.
+TEST_F(GameViewDriverTest, AFrameLeftOutIsAWarmPassOnceNewPicturesWereMadeAndNotMoreOftenThanEveryEighthFrame)
+{
+    std::vector<std::unique_ptr<Tavo::MemoryImage>> pictures;
+    const auto makePicture = [&] {
+        auto picture = std::make_unique<Tavo::MemoryImage>();
+        const std::vector<std::uint32_t> pixels(16 * 16, 0xFF20C040u);
+        ASSERT_TRUE(picture->SetPixels(pixels.data(), 16, 16, true));
+        ASSERT_TRUE(mDevice->PrepareImage(picture.get()));
+        pictures.push_back(std::move(picture));
+    };
+    // Each frame: 'w' a warm pass, '.' left out, 'D' drawn.
+    const auto frames = [&](int count) {
+        std::string kinds;
+        for (int i = 0; i < count; ++i) {
+            const uint64_t drawn = mView->GetFramesDrawn(), warm = mView->GetWarmPasses();
+            mView->BeginFrame();
+            const bool warmNow = mDevice->IsWarmPass();
+            mView->Present();
+            const bool warmCounted = mView->GetWarmPasses() != warm;
+            EXPECT_EQ(warmNow, warmCounted) << "frame " << i;
+            kinds += mView->GetFramesDrawn() != drawn ? 'D' : warmNow ? 'w' : '.';
+        }
+        return kinds;
+    };
+    mView->SetDrawOnlyLookedAtFrames(true);
+    frames(9);  // what the device made as it started
+    EXPECT_EQ(frames(3), "...") << "nothing new: nothing to warm";
+    makePicture();
+    EXPECT_EQ(frames(3), "w..");
+    makePicture();
+    EXPECT_EQ(frames(9), "......w..") << "eight frames after the last warm pass";
+    for (int i = 0; i < 6; ++i) {
+        makePicture();
+        EXPECT_EQ(frames(1), ".") << "a screen that keeps making pictures";
+    }
+    EXPECT_EQ(frames(2), "w.");
+    frames(8);
+    makePicture();
+    const std::string shot = (std::filesystem::temp_directory_path() / "gameview-warm-shot.png").string();
+    mView->RequestScreenshot(shot);
+    EXPECT_EQ(frames(1), "D") << "a frame someone looks at is drawn";
+    EXPECT_TRUE(mView->ScreenshotTaken()) << mView->GetScreenshotError();
+    std::filesystem::remove(shot);
+    mView->SetFinishFrames(true);
+    EXPECT_EQ(frames(1), "D") << "a frame timed on the GPU is drawn";
+    mView->SetFinishFrames(false);
+    EXPECT_EQ(frames(2), "w.") << "the pictures those frames made wait for the next frame left out";
+    mView->SetDrawOnlyLookedAtFrames(false);
+    frames(8);
+    makePicture();
+    EXPECT_EQ(frames(3), "DDD") << "a player's run draws every frame";
+}
+
+// The draw states a run drew with are kept in a file; the next run draws those it has not drawn
+// with yet without area, one a frame, in frames that follow no new pictures.
+TEST_F(GameViewDriverTest, KeptDrawStatesAreBuiltOneAFrameWhileNoPicturesAreMadeAndKeptWithTheRunsOwn)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "gameview-draw-states.txt").string();
+    std::filesystem::remove(path);
+    const auto readKept = [&path] {
+        std::ifstream in(path);
+        return Tavo::ParseDrawStates(std::string(std::istreambuf_iterator<char>(in), {}));
+    };
+    mView->KeepDrawStatesIn(path);
+    EXPECT_EQ(mView->GetDrawStatesToWarm(), 0u) << "no file yet";
+    mView->BeginFrame();
+    mDevice->FillRect(Tavo::Rect(0, 0, 8, 8), Tavo::Color(255, 0, 0), 0);
+    mView->Present();
+    const std::vector<Tavo::DrawState> own = mDevice->GetDrawStatesSeen();
+    ASSERT_EQ(own.size(), 1u);
+    ASSERT_TRUE(mView->SaveDrawStates());
+    EXPECT_EQ(readKept(), own);
+
+    // An earlier run's: the fill's and three this run has not drawn with.
+    std::vector<Tavo::DrawState> earlier = own;
+    for (const int destination : {GL_ONE, GL_ZERO, GL_DST_COLOR}) {
+        Tavo::DrawState state = own[0];
+        state.words[Tavo::DrawState::BlendDstRgb] = destination;
+        earlier.push_back(state);
+    }
+    {
+        std::ofstream out(path);
+        out << Tavo::DrawStatesText(earlier);
+    }
+    mView->KeepDrawStatesIn(path);
+    EXPECT_EQ(mView->GetDrawStatesToWarm(), 3u);
+    Tavo::MemoryImage picture;
+    const std::vector<std::uint32_t> pixels(16 * 16, 0xFF20C040u);
+    ASSERT_TRUE(picture.SetPixels(pixels.data(), 16, 16, true));
+    // Each frame: how many were built in it.
+    std::string built;
+    for (int frame = 0; frame < 5; ++frame) {
+        const uint64_t warmed = mDevice->GetDrawStatesWarmed();
+        mView->BeginFrame();
+        mView->Present();
+        built += std::to_string(mDevice->GetDrawStatesWarmed() - warmed);
+        if (frame == 0)
+            ASSERT_TRUE(mDevice->PrepareImage(&picture)) << "a screen coming up";
+    }
+    EXPECT_EQ(built, "10110");
+    EXPECT_EQ(mView->GetDrawStatesToWarm(), 0u);
+    ASSERT_TRUE(mView->SaveDrawStates());
+    EXPECT_EQ(readKept(), earlier) << "the run's own, those built among them";
+    mDevice->ReleaseImage(&picture);
+    std::filesystem::remove(path);
 }
 
 }  // namespace
