@@ -16,6 +16,8 @@ class IRareGemOffers {
 public:
     // The message that the offer has closed: its screen goes.
     static constexpr int32_t kMsgOfferClosed = 31;
+    // The offer's mode for a gem the game server granted the player: it is given, not sold.
+    static constexpr int32_t kGrantOffer = 1;
     // The offer's mode for a contest's first rare gem that it gives for free.
     static constexpr int32_t kFreeTourOffer = 2;
 

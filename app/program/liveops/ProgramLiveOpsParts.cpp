@@ -319,7 +319,7 @@ void MakeProgramLiveOps(WinJXApp& app, AppFeatureSlot<LiveOpsParts>& liveOps)
     actions.setHarvestLaunchFlag = [&app] { app.SetHarvestLaunchFlagA(true); };
     actions.proceedToPreGame = [&app](bool grant) {
         if (IRareGemOffers* offers = app.GetRareGemOffers())
-            offers->ProceedToPreGame(grant ? 1 : 0);
+            offers->ProceedToPreGame(grant ? IRareGemOffers::kGrantOffer : 0);
     };
     // The premium spin board on offer (never a first-time one) and its purchase.
     actions.premiumBoardOffer = [&app](std::string& boardId, std::string& sku) {

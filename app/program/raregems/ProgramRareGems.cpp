@@ -47,9 +47,10 @@ public:
     {
         // The pre-round offer is paid at the streak price, from no inventory entry; what the
         // application's offer record is worth in other modes has no inventory entry here either.
-        // A contest's first gem may come free.
+        // A gem the server granted and a contest's first gem come free.
         (void)record;
-        return mController->Show(gem, InventoryEntryKey(), mode == IRareGemOffers::kFreeTourOffer);
+        const bool free = mode == IRareGemOffers::kGrantOffer || mode == IRareGemOffers::kFreeTourOffer;
+        return mController->Show(gem, InventoryEntryKey(), free);
     }
     bool ShowInventoryOffer(const std::string& gem, const InventoryEntryKey& key, bool free) override
     {

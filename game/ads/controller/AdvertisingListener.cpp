@@ -49,6 +49,10 @@ void AdvertisingListener::HandlePlacementEvent(const std::string& adType, const 
     const bool offerwall = adType == kAdTypeOfferwall;
     if (status == "loadFinished" && !error && interstitial) {
         mController.AnswerInterstitialLoad(true, "Vok Interstitial Ad Loaded");
+    } else if (status == "loadStarted" && error && interstitial) {
+        // A load refused before it began (suppressed by the rules, capped, unmapped) never
+        // finishes: its asker hears now that nothing loads instead of waiting for good.
+        mController.AnswerInterstitialLoad(false, message);
     } else if (status == "showStarted") {
         if (interstitial) {
             if (!error)

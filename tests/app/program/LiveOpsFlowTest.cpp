@@ -730,7 +730,8 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
         {"rgoffer=duzoria", [this] { NeverDrawn("duzoria"); }, false, "", "wait HarvestView\n" + shown,
          [texts] { EXPECT_EQ(FirstText(texts(), "Text_GemName"), "DUZORIA"); }},
         // A rare gem the server granted the player: once the server confirms the grant, its offer
-        // is of that gem, and the server has consumed the grant.
+        // is of that gem, given ("Free!", not its 300 coins), Activate equips it for nothing, and
+        // the server has consumed the grant.
         {"rggrant=aurimel",
          [this] {
              NeverDrawn("aurimel");
@@ -741,9 +742,15 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
              player["liveOpsGrants"].append(grant);
              std::ofstream(mDir / "server" / "data" / "player_defaults.json") << TavoServer::WriteJson(player);
          },
-         false, "", "wait HarvestView\n" + shown,
+         false, "",
+         "wait HarvestView\n" + shown + "tap 200 690\nwait BoostLoadOutView\nframes 30\ntexts " + At("loadout.txt") +
+             "\n",
          [this, texts] {
              EXPECT_EQ(FirstText(texts(), "Text_GemName"), "AURIMEL");
+             EXPECT_TRUE(TavoProgramTest::ShowsText(texts(), "Text_Coin", "Free!"));
+             // The loadout's price of the gem equipped for the round.
+             EXPECT_EQ(FirstText(ReadScreenTexts(At("loadout.txt")), "Text_RGCoins"), "0")
+                 << TavoProgramTest::FileText(At("loadout.txt"));
              const Json::Value player = TavoProgramTest::WaitForPlayerRecord(mDir / "server", [](const Json::Value& p) {
                  return p["rareGemGrants"].isArray() && p["rareGemGrants"].size() == 1u;
              });

@@ -351,6 +351,15 @@ TEST_F(AdControllerTest, InterstitialLoadAnswersOnceAndOfferwallEventsReopenIt)
     event(kAdTypeInterstitial, "loadFinished");
     event(kAdTypeInterstitial, "loadFinished");
     EXPECT_EQ(answers, (std::vector<std::string>{"ok Vok Interstitial Ad Loaded"}));
+    // A load refused before it starts (the suppression rules) is answered as not loaded, once.
+    answers.clear();
+    controller().LoadInterstitial([&](bool ok, const std::string& m) { answers.push_back((ok ? "ok " : "no ") + m); });
+    event(kAdTypeRewarded, "loadStarted", true, "Load suppressed");
+    EXPECT_TRUE(answers.empty()) << "another kind of ad's refusal is not this load's";
+    event(kAdTypeInterstitial, "loadStarted");
+    event(kAdTypeInterstitial, "loadStarted", true, "Load suppressed");
+    event(kAdTypeInterstitial, "loadStarted", true, "Load suppressed");
+    EXPECT_EQ(answers, (std::vector<std::string>{"no Load suppressed"}));
 
     ads->loaded.insert("interstitial/DefaultInterstitial");
     controller().LoadInterstitial([&](bool ok, const std::string& m) { answers.push_back((ok ? "ok " : "no ") + m); });

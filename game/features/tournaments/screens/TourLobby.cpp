@@ -178,7 +178,7 @@ bool CLActiveTourElement::HandleMessage(int32_t messageId, void* payload)
     if ((messageId == TourMessages::kTourStateChanged || messageId == TourMessages::kResultsTimeMoved ||
          messageId == TourMessages::kRewardClaimed) &&
         payload && m_tour && m_tourId == static_cast<const char*>(payload))
-        SetTournament(m_tourId);
+        Refresh();
     return true;
 }
 
@@ -189,15 +189,20 @@ std::string CLActiveTourElement::GetBottomText() const { return LobbyText(m_bott
 std::string CLActiveTourElement::GetPositionText() const { return LobbyText(m_position); }
 std::string CLActiveTourElement::GetCostText() const { return m_cost ? m_cost->GetText() : std::string(); }
 
-bool CLActiveTourElement::SetTournament(const std::string& tourId)
+bool CLActiveTourElement::SetTournament(const std::string& tourId) { return ShowTournament(tourId, true); }
+
+bool CLActiveTourElement::Refresh() { return ShowTournament(m_tourId, false); }
+
+bool CLActiveTourElement::ShowTournament(const std::string& tourId, bool restart)
 {
-    // A reused card stops the sheen of the contest it showed before.
-    StopSheen();
+    const bool sameContest = m_tour != nullptr && tourId == m_tourId;
     m_tourId = tourId;
     TourController* controller = TourScreensController();
     m_tour = controller ? controller->GetTourCatalogue().GetTourInfo(tourId) : nullptr;
-    if (!m_tour) return true;
-    ShowArt();
+    if (!m_tour) {
+        StopSheen();
+        return true;
+    }
 
     auto progress = TourScreensProgress();
     auto info = progress ? progress->GetProgressInfo(tourId) : nullptr;
@@ -229,11 +234,17 @@ bool CLActiveTourElement::SetTournament(const std::string& tourId)
     if (now < static_cast<double>(m_endTime)) state = joined ? kJoined : kNotJoined;
     else if (joined && !expired) state = !over ? kComputing : (hasReward ? kClaimReward : kEnded);
     else state = expired ? kEndedNotJoined : kEnded;
-    SetDisplayState(state);
+    // A card taking news of the same contest in the same state keeps its animations running: a
+    // refresh of the lobby would otherwise flash every card. A reused card, or a changed state,
+    // starts them afresh, the sheen of what the card showed before stopped.
+    const bool animate = restart || !sameContest || state != m_state;
+    if (animate) StopSheen();
+    ShowArt(animate);
+    SetDisplayState(state, animate);
     return true;
 }
 
-void CLActiveTourElement::ShowArt()
+void CLActiveTourElement::ShowArt(bool shine)
 {
     const int category = m_tour->GetCategory();
     const size_t art = category >= 0 && category < static_cast<int>(kTournamentBackdropImages.size())
@@ -257,7 +268,7 @@ void CLActiveTourElement::ShowArt()
             m_positionTag->loadTexture(std::string(kTournamentPositionTags[art]),
                                        cocos2d::ui::Widget::TextureResType::PLIST);
         // The vip and rare cards drawn in their own art shine.
-        if (category == 0 || category == 1)
+        if (shine && (category == 0 || category == 1))
             PlayTimelineAnimation(m_sheenTimeline, m_sheen, "animation_Shine", true);
     }
     if (!m_icon)
@@ -269,11 +280,11 @@ void CLActiveTourElement::ShowArt()
         m_icon->SetImage(KruspImageCache::GetImageEntry(kTourPictureGroup, m_tour->GetIconUrl(), false, false));
 }
 
-void CLActiveTourElement::SetDisplayState(int state)
+void CLActiveTourElement::SetDisplayState(int state, bool animate)
 {
     if (state != m_state) m_previousState = m_state;
     m_state = state;
-    PlayTimelineAnimation(m_elementTimeline, this, StateAnimation(state), false);
+    if (animate) PlayTimelineAnimation(m_elementTimeline, this, StateAnimation(state), false);
     if (m_positionTag) m_positionTag->setVisible(state == kNone || state == kJoined || state == kClaimReward || state == kEnded);
     switch (state) {
     case kNotJoined:
@@ -297,7 +308,7 @@ void CLActiveTourElement::SetDisplayState(int state)
         SetLobbyText(m_endTimeText, "Ended");
         UpdateEndTimeText();
         // A reward waiting to be claimed calls for the tap with its own sheen.
-        PlayTimelineAnimation(m_sheenTimeline, m_sheen, "animation_ClaimRewardCTA", true);
+        if (animate) PlayTimelineAnimation(m_sheenTimeline, m_sheen, "animation_ClaimRewardCTA", true);
         UpdateRewardExpiryText();
         break;
     case kEnded:
@@ -684,7 +695,7 @@ void CLTourMenu::RefreshTourList()
         shown.push_back(cell->GetTourId());
     if (hadCells && shown == m_tourIds) {
         for (CLActiveTourElement* cell : m_cells)
-            cell->SetTournament(cell->GetTourId());
+            cell->Refresh();
     } else {
         BuildCells();
     }

@@ -55,7 +55,10 @@ public:
     void AttachToScene() override;
     void DetachFromScene() override;
 
+    // Shows the contest from the start of its state's and its sheen's animations.
     bool SetTournament(const std::string& tourId);
+    // Takes the contest's news in place: its animations run on unless its state changed.
+    bool Refresh();
     std::string GetTourId() const { return m_tourId; }
     void SetStanding(int standing);
     int GetDisplayState() const { return m_state; }
@@ -79,12 +82,13 @@ private:
     friend CLActiveTourElement* CreateScreenNode<CLActiveTourElement>();
     CLActiveTourElement() = default;
     ~CLActiveTourElement() override;
-    void SetDisplayState(int state);
+    bool ShowTournament(const std::string& tourId, bool restart);
+    void SetDisplayState(int state, bool animate);
     void StopSheen();
     void UpdateEndTimeText();
     void UpdateResultsWaitText();
     void UpdateRewardExpiryText();
-    void ShowArt();
+    void ShowArt(bool shine);
 
     std::string m_tourId;
     std::shared_ptr<TourInfo> m_tour;

@@ -260,6 +260,9 @@ protected:
         }));
         manager->GoToScene("Home", false);
         Frames(30);
+        // The store scenes share one page clock for the process; a store without pages ticks
+        // it over, so each test starts from a clock no earlier test ran on.
+        Tavo::StoreScene::create()->Update(1.0f);
     }
 
     void TearDown() override

@@ -306,6 +306,61 @@ TEST_F(TourScreensTest, TheLobbysCardsAnimateTheirStateAndTheirSheen)
     }
 }
 
+// The lobby's refresh in place keeps its cards' state and sheen animations running where they
+// are; a card whose state the refresh changes plays its new state's animation from its start.
+TEST_F(TourScreensTest, TheLobbysRefreshInPlaceReplaysACardsAnimationsOnlyWhenItsStateChanged)
+{
+    Tavo::CLTourMenu* lobby = Lobby();
+    ASSERT_NE(lobby, nullptr);
+    const std::vector<Tavo::CLActiveTourElement*> cards = lobby->GetCells();
+    ASSERT_EQ(cards.size(), 3u);
+    Frames(30);
+    // The frame each card's animations stand at after the refresh, against before it.
+    const auto refreshed = [&] {
+        std::vector<std::pair<int, int>> before;
+        for (Tavo::CLActiveTourElement* card : cards)
+            before.emplace_back(card->GetElementTimeline()->getCurrentFrame(),
+                                card->GetSheenTimeline()->getCurrentFrame());
+        lobby->RefreshTourList();
+        EXPECT_EQ(lobby->GetCells(), cards) << "the same cards, refreshed in place";
+        std::vector<std::pair<int, int>> after;
+        for (Tavo::CLActiveTourElement* card : cards)
+            after.emplace_back(card->GetElementTimeline()->getCurrentFrame(),
+                               card->GetSheenTimeline()->getCurrentFrame());
+        return std::make_pair(before, after);
+    };
+    const auto [before, after] = refreshed();
+    for (size_t i = 0; i < cards.size(); ++i) {
+        SCOPED_TRACE(cards[i]->GetTourId());
+        EXPECT_EQ(after[i].first, before[i].first) << "the state's animation runs on";
+        EXPECT_GT(after[i].first, 0);
+        if (cards[i]->GetSheenTimeline()->isPlaying()) {
+            EXPECT_EQ(after[i].second, before[i].second) << "the sheen runs on";
+            EXPECT_GT(after[i].second, 0);
+        }
+    }
+    EXPECT_TRUE(Card("tour-b")->GetSheenTimeline()->isPlaying());
+    EXPECT_EQ(Card("tour-c")->GetSheenTimeline()->getPlayingName(), "animation_ClaimRewardCTA");
+
+    // Past its end the contest the player never joined is over: its card alone starts over.
+    Frames(10);
+    now = static_cast<double>(kNow + 5 * 86400 + 60);
+    const auto [lastBefore, lastAfter] = refreshed();
+    const int ended = Card("tour-b")->GetDisplayState();
+    ASSERT_NE(ended, Tavo::CLActiveTourElement::kNotJoined);
+    for (size_t i = 0; i < cards.size(); ++i) {
+        SCOPED_TRACE(cards[i]->GetTourId());
+        cocostudio::timeline::ActionTimeline* timeline = cards[i]->GetElementTimeline();
+        if (cards[i]->GetTourId() == "tour-b") {
+            const char* animation = Tavo::CLActiveTourElement::StateAnimation(ended);
+            EXPECT_EQ(timeline->getPlayingName(), animation);
+            EXPECT_EQ(lastAfter[i].first, timeline->getAnimationInfo(animation).startIndex);
+        } else {
+            EXPECT_EQ(lastAfter[i].first, lastBefore[i].first);
+        }
+    }
+}
+
 // A card's cost widget says JOIN or RETRY, and the amount in compact form or FREE; its own
 // timeline plays the cost's look or the free look on it, moving on frame by frame.
 TEST_F(TourScreensTest, ACardsCostShowsTheWordsAndTheAmountOrFree)
