@@ -274,10 +274,13 @@ bool HasKind(const Json::Value& value, MemberKind kind)
 }
 
 // A member inside the record's objects that the routes read, by its path from the record ("*" is
-// every member of an object or every entry of a list), and the kind they read it as.
+// every member of an object or every entry of a list), and the kind they read it as. `orNull`: a
+// null there is as good as none (a route that only looked for the member left it so, and every
+// reader takes a null as the member's default).
 struct NestedMember {
     std::vector<const char*> path;
     MemberKind kind;
+    bool orNull = false;
 };
 const std::vector<NestedMember> kNestedMembers = {
     {{"uberGemGrants", "*"}, MemberKind::Number},
@@ -318,27 +321,59 @@ const std::vector<NestedMember> kNestedMembers = {
     {{"socialAccount", "tokenDigest"}, MemberKind::Text},
     {{"socialAccount", "permissions"}, MemberKind::List},
     {{"socialAccount", "gameRequests"}, MemberKind::List},
+    // The configuration's, the spin board's, the grants' and the leaderboard's members.
+    {{"easterEggClaimed"}, MemberKind::Flag, true},
+    {{"easterEggTransaction"}, MemberKind::Text, true},
+    {{"liveOpsGrants"}, MemberKind::List, true},
+    {{"rareGemGrants"}, MemberKind::List, true},
+    {{"confirmedPaymentReports"}, MemberKind::Object, true},
+    {{"profileValues"}, MemberKind::Object, true},
+    {{"rivals"}, MemberKind::Object, true},
+    {{"rivals", "*"}, MemberKind::Flag, true},
+    {{"adUsage"}, MemberKind::Object, true},
+    {{"adUsage", "*"}, MemberKind::Object, true},
+    {{"questProgress", "pages", "*", "tasks", "*"}, MemberKind::Object, true},
+    {{"questProgress", "pages", "*", "tasks", "*", "progress"}, MemberKind::Number, true},
+    // The day's ad spins count as text, as the client reads it.
+    {{"spinBoard"}, MemberKind::Object, true},
+    {{"spinBoard", "nextFree"}, MemberKind::Number, true},
+    {{"spinBoard", "freeAdSpin"}, MemberKind::Number, true},
+    {{"spinBoard", "tutorialStarted"}, MemberKind::Flag, true},
+    {{"spinBoard", "adUsage"}, MemberKind::Object, true},
+    {{"spinBoard", "adUsage", "day"}, MemberKind::Number, true},
+    {{"spinBoard", "adUsage", "count"}, MemberKind::Text, true},
+    {{"spinBoard", "progress"}, MemberKind::Object, true},
+    {{"spinBoard", "progress", "*"}, MemberKind::Object, true},
+    {{"spinBoard", "progress", "*", "boardId"}, MemberKind::Text, true},
+    {{"spinBoard", "progress", "*", "boardResetTime"}, MemberKind::Number, true},
+    {{"spinBoard", "progress", "*", "claimBits"}, MemberKind::Number, true},
+    {{"spinBoard", "progress", "*", "upgradeBits"}, MemberKind::Number, true},
+    {{"spinBoard", "progress", "*", "boardIteration"}, MemberKind::Number, true},
+    {{"spinBoard", "grantedClaims"}, MemberKind::List, true},
+    {{"spinBoard", "grantedClaims", "*"}, MemberKind::Object, true},
+    {{"spinBoard", "grantedClaims", "*", "id"}, MemberKind::Text, true},
+    {{"spinBoard", "grantedClaims", "*", "upgradedCell"}, MemberKind::Number, true},
 };
 
 // Whether the members at `path` (from its element `at` on) below `value` are of the kind; a
 // member not there, or below a container of another kind (which a rule of its own names), is none
 // of this rule's.
 bool NestedMembersHaveTheirType(const Json::Value& value, const std::vector<const char*>& path, std::size_t at,
-                                MemberKind kind)
+                                MemberKind kind, bool orNull)
 {
     if (at == path.size())
-        return HasKind(value, kind);
+        return (orNull && value.isNull()) || HasKind(value, kind);
     if (std::string(path[at]) == "*") {
         if (!value.isObject() && !value.isArray())
             return true;
         for (const Json::Value& member : value)
-            if (!NestedMembersHaveTheirType(member, path, at + 1, kind))
+            if (!NestedMembersHaveTheirType(member, path, at + 1, kind, orNull))
                 return false;
         return true;
     }
     if (!value.isObject() || !value.isMember(path[at]))
         return true;
-    return NestedMembersHaveTheirType(value[path[at]], path, at + 1, kind);
+    return NestedMembersHaveTheirType(value[path[at]], path, at + 1, kind, orNull);
 }
 
 // Whether every member the routes know has the type they read it as, at the record's top and
@@ -382,7 +417,7 @@ bool MembersHaveTheirTypes(const Json::Value& player)
         if (has(name) && !player[name].isObject())
             return false;
     for (const NestedMember& member : kNestedMembers)
-        if (!NestedMembersHaveTheirType(player, member.path, 0, member.kind))
+        if (!NestedMembersHaveTheirType(player, member.path, 0, member.kind, member.orNull))
             return false;
     return true;
 }

@@ -3060,8 +3060,8 @@ TEST_F(LocalServerTest, TheHighScoreRisesOnlyAsFarAsTheReportsRounds)
 
 // A member of the player's file of another type than the routes read (a count as text, as a
 // fraction or an object, a text as a number, a flag as text, the gems as text), at its top or
-// inside one of its objects, is damage: the
-// file is set aside and its good copy loaded, so the wallet comes through the next round whole.
+// inside one of its objects, is damage: the file is set aside and its good copy loaded, so the
+// start's configuration is answered and the wallet comes through the next round whole.
 TEST_F(LocalServerTest, AWrongTypedMemberOfThePlayerFileKeepsTheWalletThroughARound)
 {
     const std::pair<const char*, const char*> damages[] = {
@@ -3089,6 +3089,15 @@ TEST_F(LocalServerTest, AWrongTypedMemberOfThePlayerFileKeepsTheWalletThroughARo
         {"transactions", R"([7])"},
         {"notificationGrants", R"([])"},
         {"notificationGrants", R"({"daily":"2"})"},
+        // What the configuration, the spin board and the grants read: the treasure's flag, the
+        // day's free-coin videos, a board's claimed cells, the pending grants, a quest task's count.
+        {"easterEggClaimed", R"("yes")"},
+        {"adUsage", R"({"FREECOINS":"2"})"},
+        {"spinBoard", R"({"progress":{"regular":{"boardId":"b","claimBits":"3"}}})"},
+        {"spinBoard", R"({"adUsage":{"day":1,"count":2}})"},
+        {"liveOpsGrants", "{}"},
+        {"rivals", R"({"weekly-1":"true"})"},
+        {"questProgress", R"({"id":"q1","pages":[{"claimed":false,"tasks":[{"id":1,"progress":"4"}]}]})"},
     };
     int round = 0;
     for (const auto& [member, value] : damages) {
@@ -3105,6 +3114,9 @@ TEST_F(LocalServerTest, AWrongTypedMemberOfThePlayerFileKeepsTheWalletThroughARo
         ASSERT_TRUE(TavoServer::ParseJson(value, wrong));
         damaged[member] = wrong;
         std::ofstream(file, std::ios::trunc) << TavoServer::WriteJson(damaged);
+        // The start's configuration reads the good copy too, rather than failing on the member.
+        const Json::Value config = Config();
+        EXPECT_EQ(config["result"].asString(), "success") << config;
 
         Tavo::PlayerDataCache player(nullptr);
         Tavo::UserReport& report = player.GetUserReport();
