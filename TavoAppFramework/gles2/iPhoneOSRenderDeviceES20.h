@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "TavoAppFramework/gles2/DrawStateList.h"
+#include "TavoAppFramework/gles2/states/DrawStateList.h"
 #include "TavoAppFramework/gles2/iPhoneOSGL20StateManager.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/RenderDevice3D.h"

@@ -2,7 +2,7 @@
 // The kept draw states are read back from a file in the caches folder at start: any text must
 // neither crash nor hang, every state read must be one of known values, and its text read again
 // must give the same states.
-#include "TavoAppFramework/gles2/DrawStateList.h"
+#include "TavoAppFramework/gles2/states/DrawStateList.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TavoAppFramework/app/AppSeams.h"
-#include "TavoAppFramework/gles2/DrawStateList.h"
+#include "TavoAppFramework/gles2/states/DrawStateList.h"
 #include "platform/linux/shell/LinuxShell.h"
 
 struct SDL_Window;

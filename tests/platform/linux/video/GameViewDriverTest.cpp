@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/gles2/DrawStateList.h"
+#include "TavoAppFramework/gles2/states/DrawStateList.h"
 #include "TavoAppFramework/gles2/RenderEffectFile.h"
 #include "TavoAppFramework/gles2/iPhoneOSGL20RenderEffect.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"

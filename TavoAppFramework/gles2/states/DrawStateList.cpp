@@ -1,4 +1,4 @@
-#include "TavoAppFramework/gles2/DrawStateList.h"
+#include "TavoAppFramework/gles2/states/DrawStateList.h"
 
 #include <charconv>
 #include <string_view>

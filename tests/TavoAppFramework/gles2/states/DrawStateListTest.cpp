@@ -5,7 +5,7 @@
 
 #include "GLDeviceFixture.h"
 #include "TavoAppFramework/gles2/DeviceImage.h"
-#include "TavoAppFramework/gles2/DrawStateList.h"
+#include "TavoAppFramework/gles2/states/DrawStateList.h"
 
 namespace {
 
