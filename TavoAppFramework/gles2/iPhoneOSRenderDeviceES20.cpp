@@ -98,7 +98,6 @@ iPhoneOSRenderDeviceES20::iPhoneOSRenderDeviceES20(GLViewHost* host, std::recurs
     int major = 0;
     mHasFramebufferBlit = version != nullptr && std::sscanf(version, "OpenGL ES %d", &major) == 1 && major >= 3;
     mStateManager.InitDevice();
-    NoteTextureKind(mStateManager.GetWhiteTexture(), GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 1, 1);
     mClipA.reserve(100);
     mClipB.reserve(100);
 }
@@ -113,8 +112,6 @@ iPhoneOSRenderDeviceES20::~iPhoneOSRenderDeviceES20()
         effect->GetDefinition()->RemoveListener(this);
     mEffects.clear();
     mOwnedEffects.clear();
-    for (const auto& [kind, texture] : mWarmTextures)
-        glDeleteTextures(1, &texture);
     for (MemoryImage* image : mTextureImages) {
         delete image->mRenderData;
         image->mRenderData = nullptr;
@@ -242,14 +239,11 @@ void iPhoneOSRenderDeviceES20::KeepScreenDraws(bool keep)
 void iPhoneOSRenderDeviceES20::DrawArrays(std::uint32_t mode, int count)
 {
     if (!ScreenLeftOutNow()) {
-        if (TargetIsScreen())
-            NoteDrawState(mode);
         glDrawArrays(static_cast<GLenum>(mode), 0, count);
         return;
     }
     if (!mScreenDrawsWarmOnly || mBoundVertices == nullptr || mBoundStride <= 0 || count < 1)
         return;
-    NoteDrawState(mode);
     // Three copies of the first vertex, in the layout the arrays were bound with: the draw goes
     // through every state the real one would (the driver builds its code for them), on no pixel.
     const auto stride = static_cast<std::size_t>(mBoundStride);
@@ -260,217 +254,6 @@ void iPhoneOSRenderDeviceES20::DrawArrays(std::uint32_t mode, int count)
     BindVertexArrays(mWarmVertices.data(), mBoundFormat, mBoundStride);
     glDrawArrays(static_cast<GLenum>(mode), 0, mode == GL_LINE_STRIP ? 2 : 3);
     ++mWarmDraws;
-}
-
-namespace {
-
-GLint GLInt(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
-int PowerOfTwoSides(int width, int height)
-{
-    const auto pot = [](int side) { return side > 0 && (side & (side - 1)) == 0; };
-    return (pot(width) ? 1 : 0) | (pot(height) ? 2 : 0);
-}
-
-// The GL states a warm draw changes, read before it and given back after it.
-struct WarmDrawGuard {
-    GLint program = GLInt(GL_CURRENT_PROGRAM);
-    GLint activeTexture = GLInt(GL_ACTIVE_TEXTURE);
-    GLint texture = 0;
-    GLboolean blend = glIsEnabled(GL_BLEND);
-    GLint srcRgb = GLInt(GL_BLEND_SRC_RGB), dstRgb = GLInt(GL_BLEND_DST_RGB);
-    GLint srcAlpha = GLInt(GL_BLEND_SRC_ALPHA), dstAlpha = GLInt(GL_BLEND_DST_ALPHA);
-    GLint equationRgb = GLInt(GL_BLEND_EQUATION_RGB), equationAlpha = GLInt(GL_BLEND_EQUATION_ALPHA);
-    GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
-    GLint depthFunc = GLInt(GL_DEPTH_FUNC);
-    GLboolean depthMask = GL_TRUE;
-    GLboolean colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
-    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    GLboolean cull = glIsEnabled(GL_CULL_FACE);
-
-    WarmDrawGuard()
-    {
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-        glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
-        glActiveTexture(GL_TEXTURE0);
-        texture = GLInt(GL_TEXTURE_BINDING_2D);
-    }
-    ~WarmDrawGuard()
-    {
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-        glActiveTexture(static_cast<GLenum>(activeTexture));
-        glUseProgram(static_cast<GLuint>(program));
-        const auto set = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
-        set(GL_BLEND, blend);
-        glBlendFuncSeparate(static_cast<GLenum>(srcRgb), static_cast<GLenum>(dstRgb), static_cast<GLenum>(srcAlpha),
-                            static_cast<GLenum>(dstAlpha));
-        glBlendEquationSeparate(static_cast<GLenum>(equationRgb), static_cast<GLenum>(equationAlpha));
-        set(GL_DEPTH_TEST, depthTest);
-        glDepthFunc(static_cast<GLenum>(depthFunc));
-        glDepthMask(depthMask);
-        glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
-        set(GL_SCISSOR_TEST, scissor);
-        set(GL_CULL_FACE, cull);
-    }
-};
-
-}  // namespace
-
-void iPhoneOSRenderDeviceES20::NoteTextureKind(std::uint32_t texture, std::uint32_t format, std::uint32_t type,
-                                               int width, int height)
-{
-    if (texture != 0)
-        mTextureKinds[texture] = TextureKind{format, type, PowerOfTwoSides(width, height)};
-}
-
-void iPhoneOSRenderDeviceES20::NoteDrawState(std::uint32_t mode)
-{
-    if (mDrawStatesSeen.size() >= kMostDrawStates || mBoundStride <= 0)
-        return;
-    DrawState state;
-    auto& w = state.words;
-    // Only the built-in programs are the same in every run; an effect's program is built when its
-    // definition first draws.
-    const GLuint program = static_cast<GLuint>(GLInt(GL_CURRENT_PROGRAM));
-    const GL20ProgramPair* pairs[] = {&mStateManager.GetBuiltInPair(), &mStateManager.GetPlainPair(),
-                                      &mStateManager.GetPicturePair()};
-    int id = -1;
-    for (int p = 0; p < 3 && id < 0 && program != 0; ++p)
-        id = pairs[p]->mFloatProgram == program ? 2 * p : pairs[p]->mFixedProgram == program ? 2 * p + 1 : -1;
-    if (id < 0)
-        return;
-    w[DrawState::Program] = id;
-    w[DrawState::Blend] = glIsEnabled(GL_BLEND) ? 1 : 0;
-    w[DrawState::BlendSrcRgb] = GLInt(GL_BLEND_SRC_RGB);
-    w[DrawState::BlendDstRgb] = GLInt(GL_BLEND_DST_RGB);
-    w[DrawState::BlendSrcAlpha] = GLInt(GL_BLEND_SRC_ALPHA);
-    w[DrawState::BlendDstAlpha] = GLInt(GL_BLEND_DST_ALPHA);
-    w[DrawState::BlendEquationRgb] = GLInt(GL_BLEND_EQUATION_RGB);
-    w[DrawState::BlendEquationAlpha] = GLInt(GL_BLEND_EQUATION_ALPHA);
-    w[DrawState::DepthTest] = glIsEnabled(GL_DEPTH_TEST) ? 1 : 0;
-    w[DrawState::DepthFunc] = GLInt(GL_DEPTH_FUNC);
-    GLboolean depthMask = GL_TRUE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-    w[DrawState::DepthMask] = depthMask ? 1 : 0;
-    GLboolean colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
-    glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
-    w[DrawState::ColorMask] = (colorMask[0] ? 1 : 0) | (colorMask[1] ? 2 : 0) | (colorMask[2] ? 4 : 0) |
-                              (colorMask[3] ? 8 : 0);
-    w[DrawState::ScissorTest] = glIsEnabled(GL_SCISSOR_TEST) ? 1 : 0;
-    w[DrawState::CullFace] = glIsEnabled(GL_CULL_FACE) ? 1 : 0;
-    w[DrawState::Mode] = static_cast<std::int32_t>(mode);
-    const GLint active = GLInt(GL_ACTIVE_TEXTURE);
-    if (active != GL_TEXTURE0)
-        glActiveTexture(GL_TEXTURE0);
-    const GLint texture = GLInt(GL_TEXTURE_BINDING_2D);
-    if (const auto kind = mTextureKinds.find(static_cast<std::uint32_t>(texture)); kind != mTextureKinds.end()) {
-        w[DrawState::TextureFormat] = static_cast<std::int32_t>(kind->second.format);
-        w[DrawState::TextureType] = static_cast<std::int32_t>(kind->second.type);
-        w[DrawState::TextureSides] = kind->second.sides;
-        GLint value = 0;
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
-        w[DrawState::MinFilter] = value;
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &value);
-        w[DrawState::MagFilter] = value;
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &value);
-        w[DrawState::WrapS] = value;
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &value);
-        w[DrawState::WrapT] = value;
-    }
-    if (active != GL_TEXTURE0)
-        glActiveTexture(static_cast<GLenum>(active));
-    w[DrawState::VertexFormat] = static_cast<std::int32_t>(mBoundFormat & 0xFFFF);
-    w[DrawState::VertexStride] = mBoundStride;
-    if (mDrawStatesSeenSet.insert(state).second)
-        mDrawStatesSeen.push_back(state);
-}
-
-std::uint32_t iPhoneOSRenderDeviceES20::WarmTexture(const DrawState& state)
-{
-    const auto& w = state.words;
-    const std::array<std::int32_t, 3> kind{w[DrawState::TextureFormat], w[DrawState::TextureType],
-                                           w[DrawState::TextureSides]};
-    if (const auto found = mWarmTextures.find(kind); found != mWarmTextures.end())
-        return found->second;
-    // Sixteen texels a side, or seventeen where the state's texture had a side of another length.
-    const GLsizei width = (kind[2] & 1) != 0 ? 16 : 17, height = (kind[2] & 2) != 0 ? 16 : 17;
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    // Its texels are never seen: no draw of it has area.
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(kind[0]), width, height, 0, static_cast<GLenum>(kind[0]),
-                 static_cast<GLenum>(kind[1]), nullptr);
-    if (glGetError() != GL_NO_ERROR) {
-        glDeleteTextures(1, &texture);
-        texture = 0;
-    }
-    mWarmTextures[kind] = texture;
-    return texture;
-}
-
-bool iPhoneOSRenderDeviceES20::WarmDrawState(const DrawState& state)
-{
-    const auto& w = state.words;
-    const GL20ProgramPair* pairs[] = {&mStateManager.GetBuiltInPair(), &mStateManager.GetPlainPair(),
-                                      &mStateManager.GetPicturePair()};
-    const int id = w[DrawState::Program];
-    if (!mStateManager.IsReady() || !TargetIsScreen() || id < 0 || id >= 6 || w[DrawState::VertexStride] <= 0)
-        return false;
-    const GLuint program = (id & 1) != 0 ? pairs[id / 2]->mFixedProgram : pairs[id / 2]->mFloatProgram;
-    if (program == 0)
-        return false;
-    // What is batched is drawn in the states it was batched under.
-    FlushBatch();
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    {
-        WarmDrawGuard guard;
-        glUseProgram(program);
-        const auto set = [](GLenum cap, std::int32_t on) { on != 0 ? glEnable(cap) : glDisable(cap); };
-        set(GL_BLEND, w[DrawState::Blend]);
-        glBlendFuncSeparate(static_cast<GLenum>(w[DrawState::BlendSrcRgb]),
-                            static_cast<GLenum>(w[DrawState::BlendDstRgb]),
-                            static_cast<GLenum>(w[DrawState::BlendSrcAlpha]),
-                            static_cast<GLenum>(w[DrawState::BlendDstAlpha]));
-        glBlendEquationSeparate(static_cast<GLenum>(w[DrawState::BlendEquationRgb]),
-                                static_cast<GLenum>(w[DrawState::BlendEquationAlpha]));
-        set(GL_DEPTH_TEST, w[DrawState::DepthTest]);
-        glDepthFunc(static_cast<GLenum>(w[DrawState::DepthFunc]));
-        glDepthMask(w[DrawState::DepthMask] != 0 ? GL_TRUE : GL_FALSE);
-        const std::int32_t mask = w[DrawState::ColorMask];
-        glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
-        set(GL_SCISSOR_TEST, w[DrawState::ScissorTest]);
-        set(GL_CULL_FACE, w[DrawState::CullFace]);
-        if (w[DrawState::TextureFormat] != 0) {
-            const GLuint texture = WarmTexture(state);
-            glBindTexture(GL_TEXTURE_2D, texture);
-            if (texture != 0) {
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, w[DrawState::MinFilter]);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, w[DrawState::MagFilter]);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w[DrawState::WrapS]);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w[DrawState::WrapT]);
-            }
-        }
-        // Three vertices at one point: the draw goes through every state, on no pixel.
-        const auto stride = static_cast<std::size_t>(w[DrawState::VertexStride]);
-        mWarmVertices.assign(3 * stride, 0);
-        BindVertexArrays(mWarmVertices.data(), static_cast<std::uint32_t>(w[DrawState::VertexFormat]),
-                         static_cast<int>(stride));
-        mBoundVertices = nullptr;
-        const GLenum mode = static_cast<GLenum>(w[DrawState::Mode]);
-        glDrawArrays(mode, 0, mode == GL_LINE_STRIP || mode == GL_LINES ? 2 : 3);
-    }
-    // A state GL refused (values of another driver's file) is not counted as built.
-    const bool drawn = glGetError() == GL_NO_ERROR;
-    if (mDrawStatesSeen.size() < kMostDrawStates && mDrawStatesSeenSet.insert(state).second)
-        mDrawStatesSeen.push_back(state);
-    mDrawStatesWarmed += drawn ? 1 : 0;
-    return drawn;
 }
 
 void iPhoneOSRenderDeviceES20::Clear(std::uint32_t mask)

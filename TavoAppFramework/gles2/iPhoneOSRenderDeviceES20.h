@@ -8,10 +8,8 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "TavoAppFramework/gles2/states/DrawStateList.h"
 #include "TavoAppFramework/gles2/iPhoneOSGL20StateManager.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/RenderDevice3D.h"
@@ -216,16 +214,6 @@ public:
     bool ScreenDrawsWarmOnly() const { return mScreenDrawsLeftOut && mScreenDrawsWarmOnly; }
     bool IsWarmPass() const override { return ScreenDrawsWarmOnly(); }
     void KeepScreenDraws(bool keep) override;
-    // The draw states (DrawStateList.h) of the draws that reached the screen with a built-in
-    // program since the device was made, in the order first drawn with, at most kMostDrawStates.
-    const std::vector<DrawState>& GetDrawStatesSeen() const { return mDrawStatesSeen; }
-    bool HasSeenDrawState(const DrawState& state) const { return mDrawStatesSeenSet.count(state) != 0; }
-    // Draws once without area in `state` into the screen's target, then gives GL back every state
-    // it changed: the driver builds the state's code now rather than in the first frame that draws
-    // with it. False, with nothing drawn, outside the screen's target or when the device has no
-    // built-in programs. The state counts as seen.
-    bool WarmDrawState(const DrawState& state);
-    std::uint64_t GetDrawStatesWarmed() const { return mDrawStatesWarmed; }
     std::string GetInfoString(int kind);
     // Byte offset of texture set s in a vertex of format f, or -1.
     static int GetTexCoordOffset(std::uint32_t format, int set);
@@ -336,11 +324,6 @@ private:
     // Whether the current target is the screen (or what stands for it headless).
     bool TargetIsScreen() const;
     void DrawArrays(std::uint32_t mode, int count);
-    // Notes the state the draw of `mode` about to reach the screen is made in.
-    void NoteDrawState(std::uint32_t mode);
-    void NoteTextureKind(std::uint32_t texture, std::uint32_t format, std::uint32_t type, int width, int height);
-    // A texture of the kind a state names, made on first request, for warming it.
-    std::uint32_t WarmTexture(const DrawState& state);
     void Clear(std::uint32_t mask);
 
     // Textures.
@@ -418,17 +401,6 @@ private:
     std::vector<std::uint8_t> mWarmVertices;
     std::uint64_t mTexturesMade = 0;
     std::uint64_t mWarmDraws = 0;
-    std::vector<DrawState> mDrawStatesSeen;
-    std::set<DrawState> mDrawStatesSeenSet;
-    std::uint64_t mDrawStatesWarmed = 0;
-    // Each texture's format, type and sides as it was last filled, by name.
-    struct TextureKind {
-        std::uint32_t format = 0;
-        std::uint32_t type = 0;
-        int sides = 0;
-    };
-    std::unordered_map<std::uint32_t, TextureKind> mTextureKinds;
-    std::map<std::array<std::int32_t, 3>, std::uint32_t> mWarmTextures;
 };
 
 }  // namespace Tavo

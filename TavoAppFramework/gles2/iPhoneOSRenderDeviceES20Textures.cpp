@@ -229,7 +229,6 @@ bool iPhoneOSRenderDeviceES20::CreateTexture(int width, int height, int format,
         piece.mInternalFormat = layout;
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout), width, height, 0, layout, type,
                      nullptr);
-        NoteTextureKind(texture, layout, type, width, height);
         GLuint framebuffer = 0;
         glGenFramebuffers(1, &framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -293,7 +292,6 @@ void iPhoneOSRenderDeviceES20::UploadTexture(const GLTexHolder& piece, MemoryIma
     const GLenum layout = mHasBgraUpload ? GL_BGRA_EXT : GL_RGBA;
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout), width, height, 0, layout,
                  GL_UNSIGNED_BYTE, data);
-    NoteTextureKind(piece.mTexture, layout, GL_UNSIGNED_BYTE, width, height);
     ++mStats.mUploads;
 }
 
@@ -481,7 +479,6 @@ DeviceImage* iPhoneOSRenderDeviceES20::CreateImageFromMemoryImage(ImageLib::Imag
                          textureHeight, 0, layout, type, nullptr);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, layout, type, pixels);
         }
-        NoteTextureKind(piece.mTexture, layout, type, textureWidth, textureHeight);
         glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     }
     return AdoptTexture(name, width, height, translucent, piece, false);

@@ -157,7 +157,7 @@ void ClearDamagedFilePlaces(Tavo::LinuxUserFolders& folders)
     Tavo::ClearDamagedFilePlaces(folders.GetDocumentsFolder(),
                                  {"FeaturePromoSurfaceHistory.json", "last_game_replay.json",
                                   "WebImageAccessHistory.json", "MetricsCache"});
-    std::vector<std::string> cached = {"download/SHA1", "notifications.json", "draw-states.txt"};
+    std::vector<std::string> cached = {"download/SHA1", "notifications.json"};
     for (const char* log : Tavo::ConnectionLog::kFileNames)
         cached.push_back(log);
     Tavo::ClearDamagedFilePlaces(folders.GetCachesFolder(), cached);
@@ -481,9 +481,6 @@ bool GameProgram::StartDrivers()
         mStatus = 1;
         return false;
     }
-    // The draw states earlier runs drew with are built ahead, as screens stand, and this run's kept.
-    if (mFoldersMade)
-        view->KeepDrawStatesIn(mCaches + "draw-states.txt");
     // A headless run that neither counts frames nor plays a script draws where nobody sees it and
     // never ends by itself: say so, and how to end it.
     if (view->IsHeadless() && options.run.frames < 0 && options.run.script.Empty() && !options.listUnsetSeams &&

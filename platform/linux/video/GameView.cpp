@@ -4,7 +4,6 @@
 #include <SDL_syswm.h>
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <png.h>
 
 #include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
@@ -75,8 +74,6 @@ void GameView::SetLoadingScreenShown(bool shown)
 
 GameView::~GameView()
 {
-    if (!mDrawStatesPath.empty() && mContext && mContext->MakeCurrent())
-        SaveDrawStates();
     if (mGraphics) {
         if (ImageHost::GetInstance() == mGraphics.get())
             ImageHost::SetInstance(nullptr);
@@ -207,75 +204,6 @@ void GameView::BeginFrame()
     }
     if (mGraphics)
         mGraphics->BeginFrame();
-    WarmKeptDrawState();
-}
-
-void GameView::WarmKeptDrawState()
-{
-    iPhoneOSRenderDeviceES20* device = GetRenderDevice();
-    if (!device)
-        return;
-    // A frame after one that made pictures is a screen coming up: it has work of its own.
-    const bool quiet = device->GetTexturesMade() == mTexturesMadeAtLastFrame;
-    mTexturesMadeAtLastFrame = device->GetTexturesMade();
-    if (!quiet)
-        return;
-    while (mNextDrawStateToWarm < mDrawStatesToWarm.size()) {
-        const DrawState& state = mDrawStatesToWarm[mNextDrawStateToWarm++];
-        // One the run drew with already is built.
-        if (!device->HasSeenDrawState(state)) {
-            device->WarmDrawState(state);
-            return;
-        }
-    }
-}
-
-std::size_t GameView::GetDrawStatesToWarm() const
-{
-    iPhoneOSRenderDeviceES20* device = GetRenderDevice();
-    return static_cast<std::size_t>(
-        std::count_if(mDrawStatesToWarm.begin() + static_cast<std::ptrdiff_t>(mNextDrawStateToWarm),
-                      mDrawStatesToWarm.end(),
-                      [device](const DrawState& state) { return !device || !device->HasSeenDrawState(state); }));
-}
-
-void GameView::KeepDrawStatesIn(const std::string& path)
-{
-    mDrawStatesPath = path;
-    mDrawStatesToWarm.clear();
-    mNextDrawStateToWarm = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return;
-    // A list of the most states is under 64 KB.
-    constexpr std::size_t kMostBytes = 64 * 1024;
-    std::string text(kMostBytes, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    mDrawStatesToWarm = ParseDrawStates(text);
-}
-
-bool GameView::SaveDrawStates()
-{
-    iPhoneOSRenderDeviceES20* device = GetRenderDevice();
-    if (mDrawStatesPath.empty() || !device)
-        return false;
-    // The run's own first, then those of earlier runs it did not draw with, as far as there is room.
-    // Not synced to the disk: a list lost or cut short costs the next run its head start only.
-    std::vector<DrawState> states = device->GetDrawStatesSeen();
-    for (const DrawState& state : mDrawStatesToWarm)
-        if (states.size() < kMostDrawStates && !device->HasSeenDrawState(state))
-            states.push_back(state);
-    const std::string temporary = mDrawStatesPath + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << DrawStatesText(states);
-        if (!out.flush()) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    return std::rename(temporary.c_str(), mDrawStatesPath.c_str()) == 0;
 }
 
 void GameView::SetClipboardText(const std::string& text)

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "TavoAppFramework/app/AppSeams.h"
-#include "TavoAppFramework/gles2/states/DrawStateList.h"
 #include "platform/linux/shell/LinuxShell.h"
 
 struct SDL_Window;
@@ -90,24 +89,12 @@ public:
     // Drawn over every frame's screens, under the web page: what a scripted run shows over them
     // (an input script's mesh). Unset, nothing is.
     void SetDrawnOver(std::function<void()> draw) { mDrawnOver = std::move(draw); }
-    // The draw states this program's runs drew the screen with are kept in the file at `path`
-    // (read now, written as the view goes): the states an earlier run drew with are drawn
-    // without area, one a frame in frames that make no pictures (a screen standing), until each
-    // is built, so that the first frame of a screen costs what its others do.
-    void KeepDrawStatesIn(const std::string& path);
-    // Writes the kept file: the states read from it and those drawn with since, at most
-    // kMostDrawStates. False when it could not be written.
-    bool SaveDrawStates();
-    // States read from the kept file that are still to be built.
-    std::size_t GetDrawStatesToWarm() const;
     // Called by the graphics driver just before a frame is presented.
     void BeforePresent();
     void Present();
 
 private:
     GameView();
-    // Draws one kept draw state not yet built, in a quiet frame (KeepDrawStatesIn).
-    void WarmKeptDrawState();
 
     SDL_Window* mWindow = nullptr;
     std::unique_ptr<EglContext> mContext;
@@ -127,10 +114,6 @@ private:
     uint64_t mTexturesMadeAtWarmPass = 0;
     uint64_t mFramesSinceWarmPass = kFramesBetweenWarmPasses;
     uint64_t mWarmPasses = 0;
-    std::string mDrawStatesPath;
-    std::vector<DrawState> mDrawStatesToWarm;
-    std::size_t mNextDrawStateToWarm = 0;
-    uint64_t mTexturesMadeAtLastFrame = 0;
     std::string mScreenshotError;
     bool mTextInput = false;
     std::function<void()> mDrawnOver;

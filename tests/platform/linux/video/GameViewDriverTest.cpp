@@ -3,13 +3,10 @@
 #include <GLES2/gl2.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/gles2/states/DrawStateList.h"
 #include "TavoAppFramework/gles2/RenderEffectFile.h"
 #include "TavoAppFramework/gles2/iPhoneOSGL20RenderEffect.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
@@ -140,60 +137,6 @@ TEST_F(GameViewDriverTest, AFrameLeftOutIsAWarmPassOnceNewPicturesWereMadeAndNot
     frames(8);
     makePicture();
     EXPECT_EQ(frames(3), "DDD") << "a player's run draws every frame";
-}
-
-// The draw states a run drew with are kept in a file; the next run draws those it has not drawn
-// with yet without area, one a frame, in frames that follow no new pictures.
-TEST_F(GameViewDriverTest, KeptDrawStatesAreBuiltOneAFrameWhileNoPicturesAreMadeAndKeptWithTheRunsOwn)
-{
-    const std::string path = (std::filesystem::temp_directory_path() / "gameview-draw-states.txt").string();
-    std::filesystem::remove(path);
-    const auto readKept = [&path] {
-        std::ifstream in(path);
-        return Tavo::ParseDrawStates(std::string(std::istreambuf_iterator<char>(in), {}));
-    };
-    mView->KeepDrawStatesIn(path);
-    EXPECT_EQ(mView->GetDrawStatesToWarm(), 0u) << "no file yet";
-    mView->BeginFrame();
-    mDevice->FillRect(Tavo::Rect(0, 0, 8, 8), Tavo::Color(255, 0, 0), 0);
-    mView->Present();
-    const std::vector<Tavo::DrawState> own = mDevice->GetDrawStatesSeen();
-    ASSERT_EQ(own.size(), 1u);
-    ASSERT_TRUE(mView->SaveDrawStates());
-    EXPECT_EQ(readKept(), own);
-
-    // An earlier run's: the fill's and three this run has not drawn with.
-    std::vector<Tavo::DrawState> earlier = own;
-    for (const int destination : {GL_ONE, GL_ZERO, GL_DST_COLOR}) {
-        Tavo::DrawState state = own[0];
-        state.words[Tavo::DrawState::BlendDstRgb] = destination;
-        earlier.push_back(state);
-    }
-    {
-        std::ofstream out(path);
-        out << Tavo::DrawStatesText(earlier);
-    }
-    mView->KeepDrawStatesIn(path);
-    EXPECT_EQ(mView->GetDrawStatesToWarm(), 3u);
-    Tavo::MemoryImage picture;
-    const std::vector<std::uint32_t> pixels(16 * 16, 0xFF20C040u);
-    ASSERT_TRUE(picture.SetPixels(pixels.data(), 16, 16, true));
-    // Each frame: how many were built in it.
-    std::string built;
-    for (int frame = 0; frame < 5; ++frame) {
-        const uint64_t warmed = mDevice->GetDrawStatesWarmed();
-        mView->BeginFrame();
-        mView->Present();
-        built += std::to_string(mDevice->GetDrawStatesWarmed() - warmed);
-        if (frame == 0)
-            ASSERT_TRUE(mDevice->PrepareImage(&picture)) << "a screen coming up";
-    }
-    EXPECT_EQ(built, "10110");
-    EXPECT_EQ(mView->GetDrawStatesToWarm(), 0u);
-    ASSERT_TRUE(mView->SaveDrawStates());
-    EXPECT_EQ(readKept(), earlier) << "the run's own, those built among them";
-    mDevice->ReleaseImage(&picture);
-    std::filesystem::remove(path);
 }
 
 }  // namespace
