@@ -35,11 +35,14 @@ const std::map<std::string, std::vector<std::string>> kNotPlayedFiles = {
 };
 
 // The program's own files of fixed name whose folder is moved aside as the program starts.
-const std::set<std::string> kClearedAtStart = {
-    "Documents/FeaturePromoSurfaceHistory.json", "Documents/last_game_replay.json",
-    "Caches/download/SHA1", "Caches/L1_VexLog.txt", "Caches/notifications.json",
-    "Application Support/standin-store.txt", "Application Support/No_Backup/content/zzversion",
-    "Application Support/No_Backup/content/.install_journal"};
+const std::set<std::string> kClearedAtStart = {"Documents/FeaturePromoSurfaceHistory.json",
+                                               "Documents/last_game_replay.json",
+                                               "Caches/download/SHA1",
+                                               "Caches/L1_VexLog.txt",
+                                               "Caches/notifications.json",
+                                               "Application Support/standin-store.txt",
+                                               "Application Support/No_Backup/content/zzversion",
+                                               "Application Support/No_Backup/content/.install_journal"};
 
 class DamagedDataFolderFlowTest : public TavoProgramTest::ProgramFlowTest,
                                   public ::testing::WithParamInterface<const char*> {
