@@ -812,18 +812,25 @@ bool RenderDeviceBackend::drawOverPicture(const QuadCommand* commands, size_t fi
         // it and them changed (a menu's pulsing glow while a badge blinks at its bottom).
         const std::vector<KeptQuad>& was = _kept.quads;
         const std::vector<KeptQuad>& is = now.quads;
+        // Those the two passes end with stand as they were: quads that came or went together, more
+        // than the run the match is looked for in, leave the quads after them matched all the same.
+        size_t isEnd = is.size(), wasEnd = was.size();
+        while (isEnd > 0 && wasEnd > 0 && is[isEnd - 1].print == was[wasEnd - 1].print) {
+            --isEnd;
+            --wasEnd;
+        }
         size_t i = 0, j = 0;
-        while (i < is.size() || j < was.size()) {
-            if (i < is.size() && j < was.size() && is[i].print == was[j].print) {
+        while (i < isEnd || j < wasEnd) {
+            if (i < isEnd && j < wasEnd && is[i].print == was[j].print) {
                 ++i;
                 ++j;
                 continue;
             }
             size_t came = 0, went = 0;
             for (size_t k = 1; k <= kMostQuadsComeOrGone && came == 0 && went == 0; ++k) {
-                if (i + k < is.size() && j < was.size() && is[i + k].print == was[j].print)
+                if (i + k < isEnd && j < wasEnd && is[i + k].print == was[j].print)
                     came = k;
-                else if (j + k < was.size() && i < is.size() && was[j + k].print == is[i].print)
+                else if (j + k < wasEnd && i < isEnd && was[j + k].print == is[i].print)
                     went = k;
             }
             for (size_t k = 0; k < came; ++k)
@@ -833,9 +840,9 @@ bool RenderDeviceBackend::drawOverPicture(const QuadCommand* commands, size_t fi
             i += came;
             j += went;
             if (came == 0 && went == 0) {
-                if (i < is.size())
+                if (i < isEnd)
                     changes(is[i++].box);
-                if (j < was.size())
+                if (j < wasEnd)
                     changes(was[j++].box);
             }
         }

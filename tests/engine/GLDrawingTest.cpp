@@ -525,11 +525,19 @@ TEST_F(EngineGLDrawingTest, UnderAScrimTheLayersBeneathComeFromAKeptPictureAndLo
         picture + R"(","position":[320,480],"scale":[4,4]})";
     const std::string glow = R"({"type":"Layout","name":"Glow","size":[120,80],"position":[400,600],)"
                              R"("backgroundColor":[255,255,255],"backgroundOpacity":OPACITY},)";
-    const auto layout = [&](int opacity, int glowX, bool extra, int firstGreen) {
+    // Small panels before the rows, all coming or going at once: more than a few quads.
+    const auto panels = [](int count) {
+        std::string first;
+        for (int k = 0; k < count; ++k)
+            first += R"({"type":"Layout","name":"Small","size":[20,20],"position":[)" + std::to_string(10 + 25 * k) +
+                     R"(,900],"backgroundColor":[0,255,0]},)";
+        return first;
+    };
+    const auto layout = [&](int opacity, int glowX, bool extra, int firstGreen, int smallPanels) {
         std::string g = glow;
         g.replace(g.find("OPACITY"), 7, std::to_string(opacity));
         g.replace(g.find("[400,600]"), 9, "[" + std::to_string(glowX) + ",600]");
-        return rows(firstGreen) + g +
+        return panels(smallPanels) + rows(firstGreen) + g +
                (extra
                     ? R"({"type":"Layout","name":"Extra","size":[50,50],"position":[10,10],"backgroundColor":[255,0,0]},)"
                     : "") +
@@ -542,6 +550,7 @@ TEST_F(EngineGLDrawingTest, UnderAScrimTheLayersBeneathComeFromAKeptPictureAndLo
         bool extra;
         int firstGreen;
         bool fromPicture;
+        int smallPanels = 0;
     } const steps[] = {
         {"the first frame, drawn whole", 80, 400, false, 0, false},
         {"the second, drawn whole and kept", 80, 400, false, 0, false},
@@ -553,10 +562,12 @@ TEST_F(EngineGLDrawingTest, UnderAScrimTheLayersBeneathComeFromAKeptPictureAndLo
         {"the panel gone again, drawn again where it lay", 160, 300, false, 0, true},
         {"the first row changed as the panel came: the two drawn again where they lie", 160, 300, true, 90, true},
         {"the row back as the panel went", 160, 300, false, 0, true},
+        {"twenty small panels came before the rows, drawn again where they lie", 160, 300, false, 0, true, 20},
+        {"and went again", 160, 300, false, 0, true, 0},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        const std::string children = layout(step.opacity, step.glowX, step.extra, step.firstGreen);
+        const std::string children = layout(step.opacity, step.glowX, step.extra, step.firstGreen, step.smallPanels);
         backend->setPictureMaker(maker);
         const size_t before = backend->getPicturePasses();
         DrawnWithDraws(children);
