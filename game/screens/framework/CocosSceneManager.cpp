@@ -56,7 +56,6 @@ CocosSceneManager::~CocosSceneManager()
     if (m_rendererListener) director->getEventDispatcher()->removeEventListener(m_rendererListener);
     m_popupQueue.clear();
     m_pendingPopups.clear();
-    m_heldPopups.clear();
     m_jobs.clear();
     for (auto& entry : m_views) delete entry.second;
     m_views.clear();
@@ -309,7 +308,7 @@ void CocosSceneManager::ContinueTransition()
         m_stateChangeTarget.clear();
         m_nextState.clear();
         m_fromState.clear();
-        EndStateChange();
+        m_phase = 0;
         return;
     }
     if (!m_requestedScene.empty()) {
@@ -472,22 +471,10 @@ std::vector<std::string> CocosSceneManager::GetPopupQueueNames() const
     return names;
 }
 
-std::vector<std::string> CocosSceneManager::GetHeldPopupNames() const
-{
-    std::vector<std::string> names;
-    for (const auto& entry : m_heldPopups) names.push_back(entry.first);
-    return names;
-}
-
 void CocosSceneManager::ShowPopup(const std::string& name, CocosViewDataPtr userData)
 {
     CocosView* view = GetView(name);
-    if (!view) return;
-    if (m_phase == 1) {
-        // Nothing stands to show it over while the old state's views go and the new one's load.
-        m_heldPopups.emplace_back(name, std::move(userData));
-        return;
-    }
+    if (m_phase == 1 || !view) return;
     if (view->isPriorityPopup) {
         ShowPriorityPopup(name, std::move(userData));
         return;
@@ -557,7 +544,6 @@ void CocosSceneManager::CloseTopPopup()
 
 void CocosSceneManager::ClosePopup(const std::string& name)
 {
-    std::erase_if(m_heldPopups, [&](const auto& entry) { return entry.first == name; });
     auto it = std::find_if(m_popupQueue.begin(), m_popupQueue.end(), [&](const auto& entry) { return entry.first == name; });
     if (it == m_popupQueue.end()) return;
     const std::string closed = it->first;
@@ -567,7 +553,6 @@ void CocosSceneManager::ClosePopup(const std::string& name)
 
 void CocosSceneManager::CloseAllPopups()
 {
-    m_heldPopups.clear();
     // Each close may show the next popup at once; the queue still shrinks by one each time.
     while (!m_popupQueue.empty()) CloseTopPopup();
 }
@@ -585,15 +570,6 @@ void CocosSceneManager::ShowPendingPopups()
 }
 
 // --- jobs and states ---------------------------------------------------------------------------
-
-void CocosSceneManager::EndStateChange()
-{
-    m_phase = 0;
-    // Shown as if asked for now: a priority popup still goes in front, a popup already up shows once.
-    std::vector<std::pair<std::string, CocosViewDataPtr>> held;
-    held.swap(m_heldPopups);
-    for (auto& entry : held) ShowPopup(entry.first, std::move(entry.second));
-}
 
 void CocosSceneManager::LoadScenesWithStateID(const std::string& state)
 {
@@ -631,7 +607,7 @@ void CocosSceneManager::OnStateLoaded()
     if (target.empty() || !HasView(target)) {
         // A loader shown outside a state change: nothing to show, so take the loader down.
         ScreenServiceCalls::Log("Loader finished without a state change to complete");
-        EndStateChange();
+        m_phase = 0;
         return;
     }
     EnterScene(target, m_stateChangeTargetWithBackPath, std::move(data));

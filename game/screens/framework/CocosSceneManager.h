@@ -31,10 +31,6 @@ class Scene;
 // without life-cycle nodes) complete at once, and a watchdog ends any transition still busy
 // after kTransitionTimeout seconds, with a log line.
 //
-// A popup asked for while the screens change state is held and shown once the change is over,
-// in the order asked, over the screen the change led to. Until then closing it (by name, or all
-// popups) withdraws it: whoever asked took it back, or a further change made it moot.
-//
 // View data handed to ShowPopup/ShowView/ChangeScene is owned from then on (dropped requests
 // included). Main thread only.
 class CocosSceneManager : public QZ::Messaging::IHandler, public Tavo::IBackButtonable, public ICocosViewHost {
@@ -72,8 +68,6 @@ public:
     void CloseAllPopups();
     bool HasPopup() const { return !m_popupQueue.empty(); }
     bool IsPopupQueued(const std::string& name) const;
-    // The popups asked for during the state change under way, in the order asked.
-    std::vector<std::string> GetHeldPopupNames() const;
     std::string GetTopPopupName() const;
     std::vector<std::string> GetPopupQueueNames() const;
     void AddPendingPopup(const std::string& name, CocosViewDataPtr info);
@@ -121,8 +115,6 @@ private:
     void ShowPriorityPopup(const std::string& name, CocosViewDataPtr userData);
     void PresentPopup(CocosView* view, CocosViewDataPtr userData);
     void FinishPopupClose(const std::string& name, CocosView* view);
-    // The state change is over: the popups held during it are shown.
-    void EndStateChange();
     void LoadCommonSpriteSheets();
     void ReleaseCommonSpriteSheets();
     void SetTransitionBusy(bool busy);
@@ -136,7 +128,6 @@ private:
     std::vector<std::string> m_sceneStack;
     std::vector<std::pair<std::string, CocosViewDataPtr>> m_popupQueue;
     std::vector<std::pair<std::string, CocosViewDataPtr>> m_pendingPopups;
-    std::vector<std::pair<std::string, CocosViewDataPtr>> m_heldPopups;
     std::string m_sceneBeingShown;
     std::string m_sceneBeingHidden;
     std::string m_sceneToPush;

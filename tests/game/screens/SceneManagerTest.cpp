@@ -190,48 +190,14 @@ TEST_F(SceneManagerTest, PopupQueueTable)
     EXPECT_TRUE(shown.expired()) << "the shown popup's data goes when it unloads";
     manager->CloseTopPopup();  // empty queue: nothing
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Play_generic_close"), 3);
-}
 
-// Popups asked for while the screens change state wait for the change to end and then show over
-// the new screen in the order asked (a priority popup in front, as ever); one closed before then
-// is withdrawn, its data freed, and a further change withdraws them all.
-TEST_F(SceneManagerTest, PopupsAskedForDuringAStateChangeShowOnceItEndsInTheirOrder)
-{
-    CocosSceneManager* manager = StartManager(FixtureRegistry());
-    manager->GoToScene("MainMenu", false);
-    ASSERT_EQ(manager->GetPhase(), 1);
-    auto withdrawn = CocosGenericPopUpInfo::Create();
-    std::weak_ptr<CocosGenericPopUpInfo> withdrawnWatch = withdrawn;
-    manager->ShowPopup("HowToPlay");
-    manager->ShowPopup("GenericPopup", std::move(withdrawn));
-    manager->ShowPopup("BoardPopup");
-    manager->ShowPopup("Urgent");
-    manager->ShowPopup("NoSuchPopup");
-    manager->ClosePopup("GenericPopup");
-    EXPECT_TRUE(withdrawnWatch.expired());
-    EXPECT_FALSE(manager->HasPopup());
-    EXPECT_EQ(manager->GetHeldPopupNames(), (std::vector<std::string>{"HowToPlay", "BoardPopup", "Urgent"}));
-    for (int i = 0; i < 200 && manager->GetPhase() == 1; ++i) {
-        Frame();
-        if (manager->GetPhase() == 1) EXPECT_FALSE(manager->HasPopup());
-    }
-    for (int i = 0; i < 200 && (manager->GetPhase() != 0 || manager->IsTransitionBusy()); ++i) Frame();
-    ASSERT_EQ(manager->GetTopViewName(), "MainMenu");
-    EXPECT_EQ(manager->GetPopupQueueNames(), (std::vector<std::string>{"Urgent", "HowToPlay", "BoardPopup"}));
-    EXPECT_TRUE(manager->IsViewVisible("Urgent"));
-    EXPECT_TRUE(manager->IsViewVisible("HowToPlay"));
-    EXPECT_TRUE(manager->GetHeldPopupNames().empty());
-
-    // Asked for again during the next change, then that change is left for another: nothing shows.
-    manager->CloseAllPopups();
+    // During a state change popups are refused, and their data freed.
     manager->GoToScene("SplashA", false);
-    ASSERT_EQ(manager->GetPhase(), 1);
-    manager->ShowPopup("HowToPlay");
-    manager->CloseAllPopups();
-    EXPECT_TRUE(manager->GetHeldPopupNames().empty());
-    for (int i = 0; i < 200 && (manager->GetPhase() != 0 || manager->IsTransitionBusy()); ++i) Frame();
-    EXPECT_EQ(manager->GetTopViewName(), "SplashA");
+    auto refused = CocosGenericPopUpInfo::Create();
+    std::weak_ptr<CocosGenericPopUpInfo> refusedWatch = refused;
+    manager->ShowPopup("GenericPopup", std::move(refused));
     EXPECT_FALSE(manager->HasPopup());
+    EXPECT_TRUE(refusedWatch.expired());
 }
 
 // A priority popup over one at a nearer depth is drawn at that depth while it shows; a popup kept
