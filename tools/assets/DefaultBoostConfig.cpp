@@ -10,8 +10,12 @@ namespace Tavo::DefaultAssets {
 
 const std::string& DefaultBoostConfig()
 {
-    // Each boost fires from its slot while it has uses left ("usageCount", raised by its upgrade
-    // steps); every firing counts one ("currentUsageCount"). Both are free for every player.
+    // Each boost but the Multiplier fires from its slot while it has uses left ("usageCount",
+    // raised by its upgrade steps); every firing counts one ("currentUsageCount"). The Multiplier
+    // charges first: its slot waits while the round's clock fills its charge ("coolOffCounter" up
+    // to "coolOffTimeLimit", in the clock's hundredths, shortened by its upgrade), and its one
+    // firing puts the limit out of reach. A tap on the waiting slot says so in a bubble, which a
+    // slot that is simply ready or spent never shows. All are free for every player.
     static const std::string text = R"({"result": "success", "configs": [
   {"Root": {
     "Id": {"String": {"value": "Scrambler"}},
@@ -88,26 +92,36 @@ const std::string& DefaultBoostConfig()
   {"Root": {
     "Id": {"String": {"value": "Multiplier"}},
     "Name": {"String": {"value": "Multiplier"}},
-    "Description": {"String": {"value": "Raises the multiplier by one for the rest of the round."}},
+    "Description": {"String": {"value": "Charges up, then adds one to the multiplier."}},
     "Order": {"Number": {"value": 4}},
     "Classic": {"Array": {"value": []}},
     "Parameters": {"Array": {"value": [
-      {"Parameter": {"name": "usageCount", "value": 1, "unit": {"String": {"value": "uses"}},
-                     "displayName": {"String": {"value": "Uses"}}, "primary": {"Bool": {"value": true}}}},
-      {"Parameter": {"name": "currentUsageCount", "value": 0}}]}},
+      {"Parameter": {"name": "coolOffTimeLimit", "value": 1000, "unit": {"String": {"value": "seconds"}},
+                     "displayName": {"String": {"value": "Charge"}}, "primary": {"Bool": {"value": true}}}},
+      {"Parameter": {"name": "coolOffCounter", "value": 0}}]}},
     "Upgrade": {"Array": {"value": [
       {"Level": {"cost": {"Cost": {"type": {"String": {"value": "coins"}}, "value": {"Integer": {"value": 3500}}}},
-                 "value": {"ActionSetValue": {"val1": {"LocalProperties": {"value": "usageCount"}},
-                                              "val2": {"Number": {"value": 2}}}}}}]}},
+                 "value": {"ActionSetValue": {"val1": {"LocalProperties": {"value": "coolOffTimeLimit"}},
+                                              "val2": {"Number": {"value": 500}}}}}}]}},
+    "Compute": {"Array": {"value": [
+      {"Level": {"event": {"String": {"value": "TimeTick"}},
+                 "value": {"Array": {"value": [
+                   {"ActionLessThan": {"val1": {"LocalProperties": {"value": "coolOffCounter"}},
+                                       "val2": {"LocalProperties": {"value": "coolOffTimeLimit"}}}},
+                   {"ActionIncrementBy": {"val1": {"LocalProperties": {"value": "coolOffCounter"}},
+                                          "val2": {"Number": {"value": 1}}}}]}}}}]}},
     "Activation": {"Array": {"value": [
       {"Level": {"event": {"String": {"value": "Click"}},
-                 "value": {"ActionLessThan": {"val1": {"LocalProperties": {"value": "currentUsageCount"}},
-                                              "val2": {"LocalProperties": {"value": "usageCount"}}}}}}]}},
+                 "value": {"Array": {"value": [
+                   {"ActionGreaterEqualTo": {"val1": {"LocalProperties": {"value": "coolOffTimeLimit"}},
+                                             "val2": {"Number": {"value": 0}}}},
+                   {"ActionGreaterEqualTo": {"val1": {"LocalProperties": {"value": "coolOffCounter"}},
+                                             "val2": {"LocalProperties": {"value": "coolOffTimeLimit"}}}}]}}}}]}},
     "Actions": {"Array": {"value": [
       {"ActionIncreaseMultiplierPermanent": {"val": {"Number": {"value": 1}}}},
-      {"ActionIncrementBy": {"val1": {"LocalProperties": {"value": "currentUsageCount"}},
-                             "val2": {"Number": {"value": 1}}}}]}},
-    "InGameFeedback": {"String": {"value": "Multiplier up!"}}}},
+      {"ActionSetValue": {"val1": {"LocalProperties": {"value": "coolOffTimeLimit"}},
+                          "val2": {"Number": {"value": -1}}}}]}},
+    "InGameFeedback": {"String": {"value": "Charging up: ready in a few seconds!"}}}},
   {"Root": {
     "Id": {"String": {"value": "Mystery"}},
     "Name": {"String": {"value": "Mystery"}},

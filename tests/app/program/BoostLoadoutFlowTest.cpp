@@ -122,13 +122,14 @@ TEST_F(BoostLoadoutFlowTest, EveryConfiguredBoostEquippedFromTheLoadoutFiresInAR
     // The first round plays the new player's loadout (the first three configured boosts); the
     // second the two others, put in by the grid's cards (Mystery third of the first row,
     // Multiplier first of the second) and their Use after the slots were emptied. In each round,
-    // once play has begun, every slot is tapped.
+    // once play has begun (in the second once the Multiplier has charged), every slot is tapped.
     std::string script = TavoProgramTest::kClosePromotion + kToLoadout + "tap 470 885\nwait GameUI\nframes 200\n" + kTapEverySlot +
                          "wait GameEnd\nframes 120\ntap 450 840\n" + kToLoadout;
     for (const char* slot : {"150 260", "320 260", "490 260"})
         script += std::string("tap ") + slot + "\nframes 30\ntap 430 540\nframes 30\n";
     script += "tap 392 523\nframes 20\ntap 210 540\nframes 20\ntap 104 707\nframes 20\ntap 210 540\nframes 20\n"
-              "tap 470 885\nwait GameUI\nframes 200\n" + std::string(kTapEverySlot) + "wait GameEnd\nframes 30\n";
+              "tap 470 885\nwait GameUI\nwaitlog boost ready: Multiplier\nframes 30\n" +
+              std::string(kTapEverySlot) + "wait GameEnd\nframes 30\n";
     ASSERT_EQ(RunProgram(script), "");
 
     const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
@@ -148,7 +149,7 @@ TEST_F(BoostLoadoutFlowTest, EveryConfiguredBoostEquippedFromTheLoadoutFiresInAR
 // Once the round's end has taken in the board's coins, a touch on the board skips the count of the
 // bonus coins the multiplier's levels are worth: they come at once, and they come even for a
 // score below the threshold that the count itself asks of them. The Multiplier alone is taken
-// into the round and fired (x2); no gem is swapped (score 0, so the count would give nothing), and
+// into the round and fired once it has charged (x2); no gem is swapped (score 0, so the count would give nothing), and
 // from the clock's last seconds on the board is touched every 3 frames for 30 s of the game's
 // clock, at a place (590, 450) where the results screen has nothing to tap. The results earn the
 // one bonus coin's 100, and they are in front before the touches stop.
@@ -158,8 +159,8 @@ TEST_F(BoostLoadoutFlowTest, ATouchAtTheRoundsEndTakesTheMultipliersBonusCoinsAt
     std::string script = TavoProgramTest::kClosePromotion + kToLoadout;
     for (const char* slot : {"150 260", "320 260", "490 260"})
         script += std::string("tap ") + slot + "\nframes 30\ntap 430 540\nframes 30\n";
-    script += "tap 104 707\nframes 20\ntap 210 540\nframes 20\ntap 470 885\nwait GameUI\nframes 200\ntap 240 855\n"
-              "frames 30\nwaitlog round clock: the last seconds\n";
+    script += "tap 104 707\nframes 20\ntap 210 540\nframes 20\ntap 470 885\nwait GameUI\nwaitlog boost ready: "
+              "Multiplier\nframes 30\ntap 240 855\nframes 30\nwaitlog round clock: the last seconds\n";
     for (int touch = 0; touch < 300; ++touch)
         script += "tap 590 450\nframes 3\n";
     script += "texts " + At("touched.txt") + "\nwait GameEnd\nframes 60\ntexts " + At("end.txt") + "\n";

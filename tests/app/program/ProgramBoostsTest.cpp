@@ -72,15 +72,17 @@ protected:
 };
 
 // A new player's loadout starts with the first three configured boosts; each shipped boost, equipped
-// from the loadout, fires from its slot as often as it has uses.
+// from the loadout, fires from its slot as often as it has uses, the Multiplier once its charge
+// has filled over the round clock's ticks (ten seconds of them).
 TEST_F(ProgramBoostsTest, EachShippedBoostFiresFromTheLoadoutAsOftenAsItHasUses)
 {
     struct Case {
         const char* id;
         uint32_t uses;
+        int chargeTicks = 0;
     };
-    const std::vector<std::vector<Case>> loadouts = {
-        {{"Scrambler", 3}, {"Detonator", 1}, {"ExtraTime", 1}}, {{"Multiplier", 1}, {"Mystery", 2}}};
+    const std::vector<std::vector<Case>> loadouts = {{{"Scrambler", 3}, {"Detonator", 1}, {"ExtraTime", 1}},
+                                                     {{"Multiplier", 1, 1000}, {"Mystery", 2}}};
     for (const std::vector<Case>& loadout : loadouts) {
         {
             Tavo::ProgramBoosts boosts(*engine, manager);
@@ -103,6 +105,8 @@ TEST_F(ProgramBoostsTest, EachShippedBoostFiresFromTheLoadoutAsOftenAsItHasUses)
                 boost->OnClicked(c.id);  // its slot has not made it available yet
                 EXPECT_EQ(boost->GetActivationCount(), 0u);
                 boost->SetAvailable(true);
+                for (int tick = 0; tick < c.chargeTicks; ++tick)
+                    boost->OnTimeChange(0);
                 RefusalLog log;
                 boost->AddFeedbackListener(&log);
                 boost->OnClicked("another boost");  // a click meant for another slot

@@ -287,13 +287,15 @@ TEST_F(RoundLooksFlowTest, ABoostThatStartsBlazingSpeedGlowsRoundTheScoreBarUnti
 }
 
 // From the main menu into a round with the Multiplier boost in the loadout's first slot: the
-// first slot card's REMOVE, then the grid's Multiplier (first of its second row) and Use.
+// first slot card's REMOVE, then the grid's Multiplier (first of its second row) and Use; the
+// round runs until the Multiplier has charged.
 const std::string kToRoundWithMultiplier =
     TavoProgramTest::kClosePromotion +
     "wait MainMenu\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\n"
     "tap 150 260\nframes 30\ntap 430 540\nframes 30\ntap 104 707\nframes 20\n"
     "tap 210 540\nframes 20\ntap 470 885\nwait GameUI\n"
-    "waitlog round boosts: Multiplier, Detonator, ExtraTime\nwaitlog colours \nframes 30\n";
+    "waitlog round boosts: Multiplier, Detonator, ExtraTime\nwaitlog colours \nwaitlog boost ready: Multiplier\n"
+    "frames 30\n";
 
 // The Multiplier boost, put in the loadout's first slot, raises the round's multiplier: a gold
 // burst grows and fades over the counter, which then reads x2.

@@ -22,6 +22,7 @@
 #include <json/json.h>
 
 #include "ProgramFlowFixture.h"
+#include "TimelineShots.h"
 
 namespace {
 
@@ -756,6 +757,51 @@ TEST_F(TextPlacesFlowTest, APassiveBoostsSlotTellsWhatItDoesBesideItWhenTapped)
     EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(file), "Text_Tips", "+5 seconds!"))
         << TavoProgramTest::FileText(file);
     ExpectBubbleBesideItsControl(file);
+}
+
+// The served Multiplier charges over the round's first seconds: a tap on its slot while it waits
+// says so in a bubble beside the slot, inside the window, where the picture before the tap showed
+// none. On the loadout the first slot's card, REMOVE, the grid's Multiplier (first of its second
+// row), whose opened card tells its charge, and USE put it in the first slot (240, 855); the
+// round's PLAY; the tap as play begins.
+TEST_F(TextPlacesFlowTest, TheChargingMultipliersSlotSaysSoBesideItWhenTapped)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script =
+        TavoProgramTest::kClosePromotion + "idle\nframes 60\n" + kToTheLoadout +
+        "tap 150 260\nframes 30\ntap 430 540\nframes 30\ntap 104 707\nframes 20\ntexts " + At("card.txt") + "\n" +
+        "tap 210 540\nframes 20\ntap 470 885\nwait GameUI\n"
+        "waitlog round boosts: Multiplier, Detonator, ExtraTime\nwaitlog colours \nframes 30\nshot " +
+        At("before.png") + "\ntap 240 855\nframes 20\n" + Texts("charging") + "shot " + At("charging.png") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+    ExpectEveryTextInPlace();
+    const std::string file = At("charging.txt");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(TavoProgramTest::ReadScreenTexts(file), "Text_Tips",
+                                           "Charging up: ready in a few seconds!"))
+        << TavoProgramTest::FileText(file);
+    ExpectBubbleBesideItsControl(file);
+    // The opened card says what charges it and for how long, each text in its place.
+    const auto card = TavoProgramTest::ReadScreenTexts(At("card.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(card, "Text_Param_Description", "Charge"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(card, "Text_Param_CurrentValue", "10 seconds"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(card, "Text_Param_UpgradeToValue", "5 seconds"));
+    std::string misplaced;
+    for (const std::string& finding : TextPlaceFindings(At("card.txt")))
+        if (finding.rfind("Text_Description ", 0) == 0 || finding.rfind("Text_Param", 0) == 0)
+            misplaced += "  " + finding + "\n";
+    EXPECT_EQ(misplaced, "") << TavoProgramTest::FileText(At("card.txt"));
+    const TavoProgramTest::TooltipPlace tip = TavoProgramTest::ReadTooltipPlace(file);
+    ASSERT_TRUE(tip.shown);
+    EXPECT_EQ(tip.control, "Button_Boost") << TavoProgramTest::FileText(file);
+    // In window pixels (y down, 960 high): inside the window, and drawn there.
+    const int x0 = static_cast<int>(tip.bubble[0]), x1 = static_cast<int>(tip.bubble[2]);
+    const int y0 = 960 - static_cast<int>(tip.bubble[3]), y1 = 960 - static_cast<int>(tip.bubble[1]);
+    EXPECT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= 640 && y1 <= 960) << x0 << ".." << x1 << " x " << y0 << ".." << y1;
+    TavoProgramTest::Screenshot before, charging;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("before.png"), before));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("charging.png"), charging));
+    EXPECT_GT(TavoProgramTest::ChangedPixels(before, charging, x0, y0, x1, y1), (x1 - x0) * (y1 - y0) / 2)
+        << "no bubble drawn at " << x0 << ".." << x1 << " x " << y0 << ".." << y1;
 }
 
 // A player the tutorial's flows have opened every feature for, whose quest board has shown its
