@@ -730,8 +730,8 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
         {"rgoffer=duzoria", [this] { NeverDrawn("duzoria"); }, false, "", "wait HarvestView\n" + shown,
          [texts] { EXPECT_EQ(FirstText(texts(), "Text_GemName"), "DUZORIA"); }},
         // A rare gem the server granted the player: once the server confirms the grant, its offer
-        // is of that gem, given ("Free!", not its 300 coins), Activate equips it for nothing, and
-        // the server has consumed the grant.
+        // is of that gem, given ("Free!", not its 300 coins), Activate equips it for nothing, the
+        // round played with it costs nothing, and the server has consumed the grant.
         {"rggrant=aurimel",
          [this] {
              NeverDrawn("aurimel");
@@ -744,7 +744,7 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
          },
          false, "",
          "wait HarvestView\n" + shown + "tap 200 690\nwait BoostLoadOutView\nframes 30\ntexts " + At("loadout.txt") +
-             "\n",
+             "\ntap 470 885\nwait GameUI\nwait GameEnd\nframes 200\ntexts " + At("results.txt") + "\n",
          [this, texts] {
              EXPECT_EQ(FirstText(texts(), "Text_GemName"), "AURIMEL");
              EXPECT_TRUE(TavoProgramTest::ShowsText(texts(), "Text_Coin", "Free!"));
@@ -757,6 +757,18 @@ std::vector<LiveOpsWordFlowTest::Case> LiveOpsWordFlowTest::Cases()
              ASSERT_TRUE(player.isObject()) << "the grant is not claimed";
              EXPECT_EQ(player["rareGemGrants"][0].asString(), "aurimel");
              EXPECT_TRUE(player["liveOpsGrants"].empty());
+             // After the round the wallet, shown and kept by the server, is the start's plus the round's coins.
+             Json::Value defaults;
+             ASSERT_TRUE(
+                 TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), defaults));
+             const TavoProgramTest::ScreenTexts results = ReadScreenTexts(At("results.txt"));
+             const int64_t earned = TavoProgramTest::AmountIn(FirstText(results, "Text_Currency"));
+             ASSERT_GE(earned, 0) << TavoProgramTest::FileText(At("results.txt"));
+             const int64_t expected = defaults["coins"].asInt64() + earned;
+             EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(results, "Text_Coin")), expected);
+             const Json::Value after = TavoProgramTest::WaitForPlayerRecord(
+                 mDir / "server", [expected](const Json::Value& p) { return p["coins"].asInt64() == expected; });
+             EXPECT_TRUE(after.isObject()) << "the server's wallet is not the start's plus the round's coins";
          }},
         // The premium spin board on offer is put up for sale without the board opening.
         {"purchasePremiumBoard", nullptr, false, "", "wait PremiumBoardPurchasePopup\n" + shown,
