@@ -474,7 +474,8 @@ std::vector<std::string> CocosSceneManager::GetPopupQueueNames() const
 void CocosSceneManager::ShowPopup(const std::string& name, CocosViewDataPtr userData)
 {
     CocosView* view = GetView(name);
-    if (m_phase == 1 || !view) return;
+    if (m_phase == 1 || !view)
+        return;
     if (view->isPriorityPopup) {
         ShowPriorityPopup(name, std::move(userData));
         return;
