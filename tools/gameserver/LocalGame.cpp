@@ -353,6 +353,17 @@ const std::vector<NestedMember> kNestedMembers = {
     {{"spinBoard", "grantedClaims", "*"}, MemberKind::Object, true},
     {{"spinBoard", "grantedClaims", "*", "id"}, MemberKind::Text, true},
     {{"spinBoard", "grantedClaims", "*", "upgradedCell"}, MemberKind::Number, true},
+    {{"spinBoard", "adUsage", "boardId"}, MemberKind::Text, true},
+    {{"spinBoard", "adRewardAnswers"}, MemberKind::List, true},
+    {{"spinBoard", "adRewardAnswers", "*"}, MemberKind::Object, true},
+    {{"spinBoard", "adRewardAnswers", "*", "txn"}, MemberKind::Text, true},
+    {{"spinBoard", "adRewardAnswers", "*", "granted"}, MemberKind::Flag, true},
+    // What a retried purchase, a message's grant and the treasure's retry hand back.
+    {{"freeChestGrants"}, MemberKind::Object, true},
+    {{"freeChestGrants", "*"}, MemberKind::Object, true},
+    {{"liveOpsGrantMessages"}, MemberKind::List, true},
+    {{"liveOpsGrantMessages", "*"}, MemberKind::Text, true},
+    {{"easterEggGranted"}, MemberKind::Object, true},
 };
 
 // Whether the members at `path` (from its element `at` on) below `value` are of the kind; a

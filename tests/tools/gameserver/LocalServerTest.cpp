@@ -3098,6 +3098,13 @@ TEST_F(LocalServerTest, AWrongTypedMemberOfThePlayerFileKeepsTheWalletThroughARo
         {"liveOpsGrants", "{}"},
         {"rivals", R"({"weekly-1":"true"})"},
         {"questProgress", R"({"id":"q1","pages":[{"claimed":false,"tasks":[{"id":1,"progress":"4"}]}]})"},
+        // What the daily spin's ad answers, a retried purchase, a message's grant and the
+        // treasure's retry read.
+        {"spinBoard", R"({"adUsage":{"day":1,"boardId":5}})"},
+        {"spinBoard", R"({"adRewardAnswers":["t1"]})"},
+        {"freeChestGrants", R"([1])"},
+        {"liveOpsGrantMessages", R"("m1")"},
+        {"easterEggGranted", R"(7)"},
     };
     int round = 0;
     for (const auto& [member, value] : damages) {

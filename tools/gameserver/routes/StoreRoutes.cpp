@@ -609,7 +609,9 @@ void TrackDailySpinAd(LocalRequest& r, Json::Value& reply)
                 return;
             }
         }
-        const int count = std::atoi(today.get("count", "0").asCString());
+        // A null count (a route that only looked for it) is none.
+        const Json::Value& counted = today["count"];
+        const int count = counted.isString() ? std::atoi(counted.asCString()) : 0;
         granted = count < cap;
         if (granted) {
             spin["freeAdSpin"] = spin.get("freeAdSpin", 0).asInt() + 1;
