@@ -630,16 +630,12 @@ bool GameProgram::StartServices()
     // The resources outlive the screens, whose engine reads files packed in the bundle.
     s.resources.emplace(options.bundleDir, fileDriver);
     auto& resources = *s.resources;
-    // The manifest's sound banks load into the sound layer, read from the bundle. The host is
-    // withdrawn after the application (and its sound driver) and before the resources go.
+    // The manifest's sound banks load into the sound layer, read from the bundle, else from a loose
+    // file in the program's own folders. The host is withdrawn after the application (and its
+    // sound driver) and before the resources go.
     Tavo::EventSoundBank::StaticRtClass();
     Tavo::SetSoundBankHost(&audio->GetEngine(), [&resources](const std::string& path, std::vector<uint8_t>& bytes) {
-        Tavo::Buffer buffer;
-        if (!resources.ReadBundleFile(path, buffer))
-            return false;
-        const uint8_t* data = static_cast<const uint8_t*>(buffer.GetDataPtr());
-        bytes.assign(data, data + buffer.GetDataLen());
-        return true;
+        return resources.ReadSoundFile(path, bytes);
     });
     s.soundBankHostScope.run = [] { Tavo::SetSoundBankHost(nullptr, {}); };
     s.sound.emplace(

@@ -148,6 +148,7 @@ struct PIEffectRunner {
     void SimpleStep(Particle& p);
     void Move(LayerInstance& s, EmitterInstance& e, ParticleList& list, Particle& p, EffectPoint d, bool updatedBefore,
               float bounceScale, KeyedCurve* bounceCurve, KeyedCurve* bounceOverLife, float bounceOverLifeDefault);
+    static void SampleColorMap(const LayerInstance& s, const ParticleType& pt, Particle& p);
     void UpdateAttached(LayerInstance& s, EmitterInstance& e, ParticleList& list);
     void UpdateEmitterParticles(LayerInstance& s, EmitterInstance& e, ParticleList& list);
     void SetTypeFactors(EmitterType& t, float weight, float spin, float motion)
@@ -726,23 +727,7 @@ void PIEffectRunner::UpdateList(LayerInstance& s, EmitterInstance& e, ParticleLi
             d = {p->velocity.x / tps * smp.velocityScale, p->velocity.y / tps * smp.velocityScale};
             float bounceScale = ownedList ? Curve(t.curves[ETC_OwnedBounce]) : Curve(ed.curves[EC_Bounce]);
             Move(s, e, list, *p, d, updatedBefore, bounceScale, &ptc[PTC_Bounce], &ptc[PTC_BounceOverLife], 0.0f);
-            // A layer without a map reads 0 as it does off the map's edges, so a particle keeps
-            // no colour from a map its layer no longer has.
-            if (pt.flag4 || pt.flag5 || (!p->sampled && (pt.useParticleColor || pt.useParticleAlpha))) {
-                MemoryImage* map = s.colorMap;
-                auto px = PIEffectMath::ToInt64(p->transform.tx) + s.colorMapOffsetX;
-                auto py = PIEffectMath::ToInt64(p->transform.ty) + s.colorMapOffsetY;
-                std::uint32_t pixel = 0;
-                std::uint32_t* pixels = map != nullptr ? map->GetPixels() : nullptr;
-                if (pixels && px >= 0 && py >= 0 && px < map->GetWidth() && py < map->GetHeight())
-                    pixel = pixels[py * map->GetWidth() + px];
-                bool colour = pt.flag4 || (!p->sampled && pt.useParticleColor);
-                bool alpha = pt.flag5 || (!p->sampled && pt.useParticleAlpha);
-                if (colour)
-                    p->imageColor = (p->imageColor & 0xFF000000u) | (pixel & 0x00FFFFFFu);
-                if (alpha)
-                    p->imageColor = (pixel & 0xFF000000u) | (p->imageColor & 0x00FFFFFFu);
-            }
+            SampleColorMap(s, pt, *p);
             if (!pt.alignToMotion)
                 p->angle += smp.spinFactor * spinFactor * (ptc[PTC_Spin].GetValue(fx.frameNum, 0.0f) + p->spinVar);
         }
@@ -754,6 +739,27 @@ void PIEffectRunner::UpdateList(LayerInstance& s, EmitterInstance& e, ParticleLi
         }
         p = next;
     }
+}
+
+void PIEffectRunner::SampleColorMap(const LayerInstance& s, const ParticleType& pt, Particle& p)
+{
+    // A layer without a map reads 0 as it does off the map's edges, so a particle keeps no colour
+    // from a map its layer no longer has.
+    if (!(pt.flag4 || pt.flag5 || (!p.sampled && (pt.useParticleColor || pt.useParticleAlpha))))
+        return;
+    MemoryImage* map = s.colorMap;
+    auto px = PIEffectMath::ToInt64(p.transform.tx) + s.colorMapOffsetX;
+    auto py = PIEffectMath::ToInt64(p.transform.ty) + s.colorMapOffsetY;
+    std::uint32_t pixel = 0;
+    std::uint32_t* pixels = map != nullptr ? map->GetPixels() : nullptr;
+    if (pixels && px >= 0 && py >= 0 && px < map->GetWidth() && py < map->GetHeight())
+        pixel = pixels[py * map->GetWidth() + px];
+    bool colour = pt.flag4 || (!p.sampled && pt.useParticleColor);
+    bool alpha = pt.flag5 || (!p.sampled && pt.useParticleAlpha);
+    if (colour)
+        p.imageColor = (p.imageColor & 0xFF000000u) | (pixel & 0x00FFFFFFu);
+    if (alpha)
+        p.imageColor = (pixel & 0xFF000000u) | (p.imageColor & 0x00FFFFFFu);
 }
 
 void PIEffectRunner::Move(LayerInstance& s, EmitterInstance& e, ParticleList& list, Particle& p, EffectPoint d,
@@ -921,6 +927,7 @@ void PIEffectRunner::UpdateAttached(LayerInstance& s, EmitterInstance& e, Partic
         EffectPoint d = {p->velocity.x / tps * vol, p->velocity.y / tps * vol};
         float bounceScale = ownedList ? Curve(t.curves[ETC_OwnedBounce]) : Curve(ed.curves[EC_Bounce]);
         Move(s, e, list, *p, d, updatedBefore, bounceScale, &ptc[PTC_Bounce], &ptc[PTC_BounceOverLife], 0.0f);
+        SampleColorMap(s, pt, *p);
         if (pt.alignToMotion && pt.flag3)
             p->angle = std::atan2(d.y, d.x) + static_cast<float>(pt.angleOffset) * kPIEffectPi / 180.0f;
         if (!pt.flag3)

@@ -376,6 +376,32 @@ bool LinuxAppResources::ReadBesideBundle(const std::string& name, std::string& t
     return true;
 }
 
+bool LinuxAppResources::ReadSoundFile(const std::string& name, std::vector<std::uint8_t>& bytes)
+{
+    // Banks of a designer's tool stay well below this; a larger file is not one.
+    constexpr std::size_t kMaxSoundFileBytes = 256u << 20;
+    if (mStarted && mStreams) {
+        const uint32_t group = mStreams->GetGroupForFile(name, true, true);
+        const uint8_t* data = nullptr;
+        uint32_t size = 0;
+        if (group != RSB::kNoGroup && mStreams->GetFileData(group, name, data, size) && data != nullptr && size > 0) {
+            bytes.assign(data, data + size);
+            return true;
+        }
+    }
+    if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos)
+        return false;
+    const bool bank = name.find(".bnk", 1) != std::string::npos || name.find(".BNK", 1) != std::string::npos;
+    const std::string folder = bank ? LinuxResourcesFolder(mFiles.GetCachesPath()) : mBundleFolder;
+    if (folder.empty())
+        return false;
+    std::string read;
+    if (ReadKeptFile(folder + name, read, kMaxSoundFileBytes) != KeptFileRead::Read || read.empty())
+        return false;
+    bytes.assign(read.begin(), read.end());
+    return true;
+}
+
 bool LinuxAppResources::FileExists(const std::string& path) const
 {
     if (mStarted && mStreams && mStreams->GetGroupForFile(path, false, false) != RSB::kNoGroup)

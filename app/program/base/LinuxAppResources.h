@@ -61,6 +61,10 @@ public:
     // A plain file lying beside the bundle (a name inside the bundle folder), read whole before
     // the bundle is open; false when it is absent, not a plain file or larger than `maxBytes`.
     bool ReadBesideBundle(const std::string& name, std::string& text, std::size_t maxBytes) const;
+    // A sound bank's (or streamed sound's) bytes: packed in the bundle first; when the bundle lacks
+    // it or holds it empty, the loose file: a ".bnk" from the caches folder, anything else from the
+    // bundle folder. Names are relative to those folders; false when nothing non-empty is found.
+    bool ReadSoundFile(const std::string& name, std::vector<std::uint8_t>& bytes);
 
     bool IsStarted() const { return mStarted; }
     const std::string& GetError() const { return mError; }

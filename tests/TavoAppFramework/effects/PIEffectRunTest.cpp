@@ -949,3 +949,45 @@ TEST(PIEffectRun, AParticleThatFollowsItsEmittersRotationIsPlacedInTheEmittersTu
 }
 
 }  // namespace PIEffectRunTesting
+
+namespace PIEffectRunTesting {
+
+// A type bound to its emitter's point takes its colour and alpha from the layer's colour map
+// where it stands, as every other type does.
+TEST(PIEffectRun, AnAttachedParticleTakesItsColourFromTheColourMap)
+{
+    auto map = TavoTest::SolidImage(100, 100, 0x80123456u);
+    struct Case {
+        const char* what;
+        bool colour, alpha;
+        std::uint32_t mask, expected;
+    };
+    const Case cases[] = {
+        {"colour every tick", true, false, 0x00FFFFFFu, 0x00123456u},
+        {"alpha every tick", false, true, 0xFF000000u, 0x80000000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WEffect fx = CollisionEffect();
+        TavoTest::WParticleType& pt = fx.emitterTypes[0].types[0];
+        pt.flag1 = true;
+        pt.flag4 = c.colour;
+        pt.flag5 = c.alpha;
+        TableImageEffect effect;
+        ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+        effect.layerInstances[0].colorMap = map.get();
+        ASSERT_TRUE(effect.layerInstances[0].emitters[0].particles.hasAttachedTypes);
+        Tavo::MemoryImage dest;
+        dest.Create(100, 100);
+        Tavo::Graphics g(&dest);
+        for (int tick = 0; tick < 3; ++tick) {
+            effect.Update();
+            effect.Draw(&g);
+        }
+        ASSERT_EQ(effect.CountParticles(), 1);
+        EXPECT_EQ(FirstParticle(effect)->imageColor & c.mask, c.expected);
+        effect.layerInstances[0].colorMap = nullptr;
+    }
+}
+
+}  // namespace PIEffectRunTesting
