@@ -364,7 +364,7 @@ void TokenDynamicRareGemLogic::CollectToken(KruspCore::RareGemToken* token, bool
     if (lastHurrah)
         return;
     // A time token outside the last hurrah flies to the clock; its landing finishes and counts it.
-    if (mBoard && mBoard->StartTokenTimeFly(token->gem, token, token->value, nullptr))
+    if (mBoard && mBoard->StartTokenTimeFly(token->gem, token, token->value, widget->GetTokenRotationImage()))
         return;
     tokens->TokenDidFinishCollectionAnimation(token);
     count();

@@ -372,9 +372,18 @@ void DynamicBaseWidget::Draw(Graphics* graphics)
     if (!graphics)
         return;
     if (mOverlayFade > 0.0f && mBoard) {
-        graphics->SetColor(Color(0, 0, 0, static_cast<int>(192.0f * mOverlayFade)));
-        graphics->FillRect(0, 0, static_cast<int>(mBoard->GetCellWidth() * 8.0f),
-                           static_cast<int>(mBoard->GetCellHeight() * 8.0f));
+        // Raised for the show, the overlay darkens the whole screen (drawn from the board's
+        // origin); fading out after the hand-over it shades the board alone, at its usual alpha.
+        if (mOverlayRaised) {
+            const BoardRoundSetup& round = mBoard->GetRoundSetup();
+            const WidgetPoint at = mBoard->GetPos();
+            graphics->SetColor(Color(0, 0, 0, static_cast<int>(192.0f * mOverlayFade)));
+            graphics->FillRect(-at.x, -at.y, round.screenWidth, round.screenHeight);
+        } else {
+            graphics->SetColor(Color(0, 0, 0, static_cast<int>(128.0f * mOverlayFade)));
+            graphics->FillRect(0, 0, static_cast<int>(mBoard->GetCellWidth() * 8.0f),
+                               static_cast<int>(mBoard->GetCellHeight() * 8.0f));
+        }
     }
     if (mAnimation && mPrestigeState >= kPrestigePlaying && mPrestigeState < kPrestigeAtEnd && mBoard &&
         mAnimation->GetWidth() > 0.0f) {

@@ -437,9 +437,15 @@ TEST_F(RareGemDrawingGLTest, AConfiguredGemsShowIsDrawnByThePlayerAndEndsTheRoun
     setup.screenHeight = 128;
     board = std::make_unique<Tavo::GameBoard>(*engine, Tavo::TRect<int>{96, 32, 64, 64}, services.Services(), setup);
     board->SetRareGemConfigs(&configs);
-    // The screen black, the board drawn at its place as its parent draws it.
+    // The screen black (or white, to see the overlay darken it), the board drawn at its place as
+    // its parent draws it.
+    bool whiteScreen = false;
     const auto drawScreen = [&] {
         DrawFrameOnBlack(320, kGemBoard, [&](Tavo::Graphics& g) {
+            if (whiteScreen) {
+                g.SetColor(Tavo::Color(255, 255, 255, 255));
+                g.FillRect(0, 0, 256, 128);
+            }
             g.Translate(96, 32);
             board->Draw(&g);
         });
@@ -483,11 +489,60 @@ TEST_F(RareGemDrawingGLTest, AConfiguredGemsShowIsDrawnByThePlayerAndEndsTheRoun
     EXPECT_EQ(widget->GetPrestigeAnimation()->GetFrame(), Tavo::DefaultAssets::kPrestigeShowFrames - 1);
     ASSERT_EQ(drawScreen(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_FALSE(NearArt(Pixel(12, 64), Tavo::DefaultAssets::kPrestigeShowColour)) << "held, not drawn";
+    // The dark overlay still lies over the whole screen, not the board alone.
+    const float fade = widget->GetOverlayFade();
+    ASSERT_GT(fade, 0.5f);
+    whiteScreen = true;
+    ASSERT_EQ(drawScreen(), static_cast<GLenum>(GL_NO_ERROR));
+    whiteScreen = false;
+    const int grey = 255 - static_cast<int>(192.0f * fade);
+    const auto rgb = static_cast<uint32_t>(grey * 0x010101);
+    EXPECT_TRUE(NearArt(Pixel(4, 4), rgb)) << "the screen's corner, far from the board";
+    EXPECT_TRUE(NearArt(Pixel(250, 124), rgb)) << "the opposite corner";
+    EXPECT_TRUE(NearArt(Pixel(300, 4), 0x000000)) << "past the screen, nothing drawn";
     EXPECT_TRUE(PlayUntil([&] { return widget->GetPrestigeAnimation() == nullptr; }));
     EXPECT_EQ(widget->GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigeFinished);
     EXPECT_EQ(widget->GetPrize(), nullptr);
     EXPECT_FALSE(PlayUntil([] { return false; })) << "the round ends";
     EXPECT_TRUE(board->HasHandedOver());
+}
+
+// A time token's explosion sends the token's own picture flying to the clock: mid-flight, away from
+// the board's dudu, the flight's spot shows the token picture.
+TEST_F(RareGemDrawingGLTest, ATimeTokensFlightToTheClockShowsTheTokenPicture)
+{
+    const std::string json = R"({"specialGem":{"color":"BLUE","tokenType":"time","tokenValue":2,
+        "maxPerScreen":2,"cooldown":1},"endGamePrize":{"prestigeType":"none"},
+        "resources":{"2x":{"mainImage":"t_main","gemRotation":"t_spin","tokenRotation":"t_token"}}})";
+    IngameTest::OneGemConfigs configs(Tavo::ReadRareGemConfig("timeGem", json, Tavo::RareGemConfig::kScreenClass2x));
+    constexpr uint32_t kTokenColour = 0x20E040;
+    pictures->Add("t_token",
+                  MakePicture(5 * kGemCell, 4 * kGemCell, 5, [](int, int) { return Argb(0x20, 0xE0, 0x40); }));
+    Tavo::BoardArt art;
+    art.Load(*pictures);
+    MakeBoard("timeGem");
+    board->SetArt(&art);
+    board->SetRareGemConfigs(&configs);
+    board->NewGame(false);
+    board->SetTimerPoint(kGemBoard - 8, 8);
+    BoardGemLogic<Tavo::TokenDynamicRareGemLogic>();
+    const auto flight = [&]() -> Tavo::Effect* {
+        auto& layer = board->GetEffects().GetLayer(Tavo::Effect::kTokenTimeFly);
+        return layer.empty() ? nullptr : layer.front();
+    };
+    int tick = 0;
+    for (; tick < kGemTickLimit && !board->HasHandedOver() && flight() == nullptr; ++tick)
+        Tick(tick);
+    ASSERT_NE(flight(), nullptr);
+    // Most of the way to the clock at the top right.
+    for (int i = 0; i < Tavo::GameBoard::kTokenFlightTicks * 3 / 4; ++i)
+        board->UpdateStep();
+    Tavo::Effect* flying = flight();
+    ASSERT_NE(flying, nullptr);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(NearArt(Pixel(static_cast<int>(flying->x), static_cast<int>(flying->y)), kTokenColour))
+        << "at " << flying->x << "," << flying->y;
+    board.reset();
 }
 
 // The program's shows come from the loaded animation resources; a name that is none gives none.
