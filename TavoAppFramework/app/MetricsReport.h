@@ -75,6 +75,10 @@ private:
 
     int64_t m_holdUntil = 0;
     StructuredData m_document;
+    // The default user, not empty: the sender hands this to the attribution
+    // tracker, which the manager makes for "_DEFAULTUSER_"; a report whose
+    // device was never recorded must leave that tracker on the same user
+    // rather than switch the attribution service to an empty one.
     std::string m_deviceId = kDefaultDeviceId;
     std::string m_socialUserId;
 };

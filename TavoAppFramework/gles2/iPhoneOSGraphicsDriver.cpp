@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "TavoAppFramework/gles2/Mesh.h"
+#include "TavoAppFramework/resources/ResourceManager.h"
 
 namespace Tavo {
 
@@ -150,6 +151,13 @@ void iPhoneOSGraphicsDriver::RemoveMemoryImage(MemoryImage* image)
 void iPhoneOSGraphicsDriver::ReleaseImageData(Image* image)
 {
     mRenderDevice->ReleaseImage(image);
+}
+
+void iPhoneOSGraphicsDriver::RemoveUngroupedSharedImage(Image* image)
+{
+    // Left in the table, the record would hand out the destroyed image to the next asker.
+    if (ResourceManager* manager = GetAppResourceManager())
+        manager->RemoveUngroupedSharedImage(image->mFilePath);
 }
 
 }  // namespace Tavo

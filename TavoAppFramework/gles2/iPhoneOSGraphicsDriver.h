@@ -69,6 +69,8 @@ public:
     RenderDevice3D* GetRenderDevice() override { return mRenderDevice.get(); }
     std::uint32_t GetRenderFlags() override { return static_cast<std::uint32_t>(mDriverFlags); }
     void ReleaseImageData(Image* image) override;
+    // The application's resource manager forgets the image it kept outside any group.
+    void RemoveUngroupedSharedImage(Image* image) override;
 
 private:
     std::unique_ptr<DeviceImage> MakeScreenImage();

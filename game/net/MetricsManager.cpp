@@ -308,6 +308,12 @@ void MetricsManager::SendQueuedReports()
         }
         description.AddValue(nullptr, payload.GetRoot());
         ++appended;
+        // The attribution tracker follows the device each report was made for.
+        if (mTracker)
+            mTracker->SetUserId(report->GetDeviceId());
+        else
+            NetLogInfo("SendQueuedReports", "MetricsManager: Nanigans is null for some reason");
+        report->OnSent(mTracker);
         mInFlight.push_back(std::move(report));
     }
     description.EndArray();

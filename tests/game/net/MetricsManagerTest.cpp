@@ -7,6 +7,7 @@
 #include <string>
 
 #include "NetTestSupport.h"
+#include "TavoAppFramework/core/ExternalTrackingInterface.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/RequestParams.h"
 #include "game/net/SharedKeychainItem.h"
@@ -131,6 +132,51 @@ TEST_F(MetricsManagerTest, BatchesCarryPostTimeAndFailedOnesGoBackFirst)
     ASSERT_NE(payloads, nullptr);
     ASSERT_EQ(payloads->GetChildCount(), 4u);
     EXPECT_EQ(payloads->GetElement(3)->GetInt64(".n", -1), 3);
+}
+
+// What the attribution tracker and the reports were told while a batch was put together.
+struct SendLog : Tavo::ExternalTrackingInterface {
+    std::vector<std::string> lines;
+    void TrackInstall(bool) override {}
+    void TrackVisit(bool) override {}
+    void TrackFacebookConnect() override {}
+    void TrackTutorialComplete() override {}
+    void TrackPurchase(const std::string&, double) override {}
+    void SetUserId(const std::string& id) override { lines.push_back("user " + id); }
+    void SetFacebookAppId(const std::string&) override {}
+};
+
+struct LoggedReport : Tavo::Report {
+    SendLog* log = nullptr;
+    int64_t n = 0;
+    void OnBatched(Tavo::ExternalTrackingInterface* tracker) override
+    {
+        log->lines.push_back("sent " + std::to_string(n) + (tracker == log ? " with tracker" : " without"));
+    }
+};
+
+TEST_F(MetricsManagerTest, EachBatchedReportHandsItsDeviceToTheTrackerAndIsToldItWasSent)
+{
+    SendLog log;
+    metrics->SetAttributionTracker(&log);
+    networkStatus = 0;
+    for (int64_t n = 0; n < 2; ++n) {
+        auto report = std::make_unique<LoggedReport>();
+        report->log = &log;
+        report->n = n;
+        report->GetDocument().BeginObject();
+        report->GetDocument().AddInt64("n", n);
+        report->GetDocument().EndObject();
+        if (n == 0)
+            report->SetDeviceId("dev-A");
+        metrics->SubmitReport(std::move(report));
+    }
+    EXPECT_TRUE(log.lines.empty()) << "nothing is told before the batch goes";
+    networkStatus = 2;
+    metrics->SendQueuedReports();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"user dev-A", "sent 0 with tracker", "user _DEFAULTUSER_",
+                                                   "sent 1 with tracker"}));
+    ASSERT_TRUE(Settle([&] { return metrics->GetBatchInFlightCount() == 0; }));
 }
 
 // A save while a batch is on its way keeps the batch's reports, ahead of those queued behind it:
