@@ -71,10 +71,13 @@ ProgramDialogHost::~ProgramDialogHost()
 }
 
 void ProgramDialogHost::SetApp(std::function<UILibSceneBuilder*()> builder,
-                               std::function<void(const std::string&)> postSound)
+                               std::function<void(const std::string&)> postSound,
+                               std::function<void(bool, bool)> dialogOpened, std::function<void()> dialogClosed)
 {
     mBuilder = std::move(builder);
     mPostSound = std::move(postSound);
+    mDialogOpened = std::move(dialogOpened);
+    mDialogClosed = std::move(dialogClosed);
     // A button's press sound plays on the application's sound while there is one; without, the
     // buttons find no sink and stay silent rather than reach a host that lost its sound.
     if (mPostSound)
@@ -88,14 +91,20 @@ UILibSceneBuilder* ProgramDialogHost::GetSceneBuilder()
     return mBuilder ? mBuilder() : nullptr;
 }
 
-void ProgramDialogHost::OnModalDialogOpened(bool, bool)
+void ProgramDialogHost::OnModalDialogOpened(bool modal, bool value)
 {
     ++mOpen;
+    if (mDialogOpened)
+        mDialogOpened(modal, value);
 }
 
 void ProgramDialogHost::OnModalDialogClosed()
 {
-    mOpen = std::max(mOpen - 1, 0);
+    if (mOpen == 0)
+        return;
+    --mOpen;
+    if (mDialogClosed)
+        mDialogClosed();
 }
 
 void ProgramDialogHost::SafeDelete(ISafeDeletable* object)

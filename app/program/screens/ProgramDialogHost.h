@@ -27,8 +27,11 @@ public:
     ProgramDialogHost(const ProgramDialogHost&) = delete;
     ProgramDialogHost& operator=(const ProgramDialogHost&) = delete;
 
-    // The running application's scene builder and sound events (none: no scene, silence).
-    void SetApp(std::function<UILibSceneBuilder*()> builder, std::function<void(const std::string&)> postSound);
+    // The running application's scene builder and sound events (none: no scene, silence), and its
+    // count of open dialogs: the application closes the top one on the back key while it counts one.
+    void SetApp(std::function<UILibSceneBuilder*()> builder, std::function<void(const std::string&)> postSound,
+                std::function<void(bool modal, bool value)> dialogOpened = nullptr,
+                std::function<void()> dialogClosed = nullptr);
 
     // IUIDialogHost
     WidgetManager* GetWidgetManager() override { return &mWidgets; }
@@ -72,6 +75,8 @@ private:
 
     std::function<UILibSceneBuilder*()> mBuilder;
     std::function<void(const std::string&)> mPostSound;
+    std::function<void(bool, bool)> mDialogOpened;
+    std::function<void()> mDialogClosed;
     int32_t mWidth;
     int32_t mHeight;
     WidgetManager mWidgets;

@@ -156,7 +156,9 @@ void ShellScreens::SetApp(WinJXApp* app)
         mDialogs->SetApp(nullptr, nullptr);
         return;
     }
-    mDialogs->SetApp([app] { return app->GetSceneBuilder(); }, [this](const std::string& name) { PostSound(name); });
+    mDialogs->SetApp([app] { return app->GetSceneBuilder(); }, [this](const std::string& name) { PostSound(name); },
+                     [app](bool modal, bool value) { app->OnDialogOpened(modal, value); },
+                     [app] { app->OnDialogClosed(); });
 }
 
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
@@ -806,6 +808,10 @@ bool ShellScreens::HandleBackButton()
     // manager still holds: the back key is theirs, unless a popup stands over them.
     if ((InDailyChallenge() || InStats()) && !HasPopup())
         return false;
+    // So does an open dialog, in front of the scene (the main menu under it keeps the key for
+    // itself): the application closes the dialog, unless the key is held for now.
+    if (mDialogs->IsShowing() && !HasPopup())
+        return GetScreenServices().isBackKeyBlocked.CallOr(false);
     return CocosSceneManager::GetInstance()->OnBackButton();
 }
 

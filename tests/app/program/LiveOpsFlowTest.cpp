@@ -206,6 +206,26 @@ TEST_F(MessageCenterFlowTest, TheServersMessageIsCountedOnTheInboxButtonAndShown
     EXPECT_LT(TavoProgramTest::CountPixels(closed, 0, 320, 640, 800, background), 640 * 480 / 2);
 }
 
+TEST_F(MessageCenterFlowTest, TheBackKeyClosesThePageBackToTheMenu)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                         "idle\nframes 60\nidle\ntap 560 660\nwait Dialog\nframes 30\ntexts " + At("page.txt") +
+                         "\nkey escape\nframes 60\ntexts " + At("back.txt") + "\nshot " + At("back.png") + "\n"),
+              "");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("page.txt")), "Text_ClearAll"), "CLEAR ALL");
+    // The back key closes the page: its texts are gone and the menu under it is drawn again.
+    const auto back = ReadScreenTexts(At("back.txt"));
+    EXPECT_EQ(FirstText(back, "Text_ClearAll"), "<none>");
+    EXPECT_FALSE(
+        TavoProgramTest::ShowsText(back, "MessageRow", "Welcome to the message center! Tap here to visit the store."));
+    EXPECT_EQ(FirstText(back, "Text_MessageCenter"), "INBOX");
+    TavoProgramTest::Screenshot picture;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("back.png"), picture));
+    const auto background = [](uint32_t c) { return TavoProgramTest::NearColour(c, 0x141830); };
+    EXPECT_LT(TavoProgramTest::CountPixels(picture, 0, 320, 640, 800, background), 640 * 480 / 2);
+}
+
 TEST_F(MessageCenterFlowTest, AMessageSeenStaysSeenAfterARestart)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
