@@ -364,6 +364,18 @@ const std::vector<NestedMember> kNestedMembers = {
     {{"liveOpsGrantMessages"}, MemberKind::List, true},
     {{"liveOpsGrantMessages", "*"}, MemberKind::Text, true},
     {{"easterEggGranted"}, MemberKind::Object, true},
+    // What keeps a grant, a gift or an ad's coins from being paid twice: a wrong type there would
+    // be taken as none, and the same grant paid again.
+    {{"notificationGrantIds"}, MemberKind::List, true},
+    {{"notificationGrantIds", "*"}, MemberKind::Text, true},
+    {{"redeemedGifts"}, MemberKind::List, true},
+    {{"freeAds"}, MemberKind::Object, true},
+    {{"freeAds", "*"}, MemberKind::Object, true},
+    {{"freeAds", "*", "day"}, MemberKind::Number, true},
+    {{"freeAds", "*", "count"}, MemberKind::Number, true},
+    {{"freeCoinAdAnswers"}, MemberKind::List, true},
+    {{"clearedMessages"}, MemberKind::List, true},
+    {{"rareGemShares"}, MemberKind::List, true},
 };
 
 // Whether the members at `path` (from its element `at` on) below `value` are of the kind; a

@@ -51,7 +51,8 @@ TEST(SoundBankFileTest, ABankOutsideTheBundleLoadsFromTheCachesFolderAndPlays)
     // The same bank beside the bundle only, and an empty one in the caches folder.
     WriteFile(fs::path(files.GetBundlePath()) / "sounds" / "beside.bnk", bytes);
     WriteFile(fs::path(files.GetCachesPath()) / "sounds" / "empty.bnk", {});
-    WriteFile(root / "outside.bnk", bytes);
+    // A bank just outside the caches folder, where "../outside.bnk" would reach.
+    WriteFile((fs::path(files.GetCachesPath()) / ".." / "outside.bnk").lexically_normal(), bytes);
 
     Tavo::SoundEventEngine engine;
     Tavo::SetSoundBankHost(&engine, [&resources](const std::string& path, std::vector<uint8_t>& read) {

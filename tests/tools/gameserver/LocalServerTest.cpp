@@ -3105,6 +3105,10 @@ TEST_F(LocalServerTest, AWrongTypedMemberOfThePlayerFileKeepsTheWalletThroughARo
         {"freeChestGrants", R"([1])"},
         {"liveOpsGrantMessages", R"("m1")"},
         {"easterEggGranted", R"(7)"},
+        // What keeps a notification's grant, a gift and a free ad's coins from being paid twice.
+        {"notificationGrantIds", R"({"t1":true})"},
+        {"redeemedGifts", R"("g1")"},
+        {"freeAds", R"({"coins.video":{"day":"3","count":1}})"},
     };
     int round = 0;
     for (const auto& [member, value] : damages) {
