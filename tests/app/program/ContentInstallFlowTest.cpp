@@ -781,6 +781,10 @@ TEST_F(ContentInstallFlowTest, AServedMainBundleIsTakenAfterLoadAndACutInstallKe
             std::ofstream(served / file.path().filename(), std::ios::binary)
                 << TavoProgramTest::FileText(file.path()) << (release == Release::kLater ? "+" : "");
     };
+    // A first start closes the server's promotion before the update is served: the update's popup
+    // comes once its files are in, at a moment the content threads decide, and could otherwise come
+    // in front as the promotion closes, before the main menu a script would wait for.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\n"), "");
     serve(Release::kNext);
     // Pixels of the new backdrop's colour (its faint gradient within the tolerance).
     const auto newBackdrop = [&](const std::string& shot) {
@@ -805,10 +809,11 @@ TEST_F(ContentInstallFlowTest, AServedMainBundleIsTakenAfterLoadAndACutInstallKe
 
     // The popup's one button, LOAD, at (320, 570); the reload shows the loading screen; after it
     // the main menu tells of the update (its OK at the same place) and is in front again.
-    ASSERT_EQ(RunProgram("wait MainMenu\nframes 2\nshot " + At("shipped.png") + "\n" + TavoProgramTest::kClosePromotion + "wait GenericPopup\nframes 30\ntexts " +
-                         At("ready.txt") + "\ntap 320 570\nwait LoadingScreen\nshot " + At("reloading.png") +
-                         "\nframes 60\nwait GenericPopup\nframes 30\ntexts " +
-                         At("done.txt") + "\ntap 320 570\nwait MainMenu\nframes 60\nshot " + At("taken.png") + "\n"),
+    ASSERT_EQ(RunProgram("wait MainMenu\nframes 2\nshot " + At("shipped.png") +
+                         "\nwait GenericPopup\nframes 30\ntexts " + At("ready.txt") +
+                         "\ntap 320 570\nwait LoadingScreen\nshot " + At("reloading.png") +
+                         "\nframes 60\nwait GenericPopup\nframes 30\ntexts " + At("done.txt") +
+                         "\ntap 320 570\nwait MainMenu\nframes 60\nshot " + At("taken.png") + "\n"),
               "")
         << SupportLogs();
     const auto ready = TavoProgramTest::ReadScreenTexts(At("ready.txt"));

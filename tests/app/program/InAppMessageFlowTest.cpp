@@ -104,7 +104,12 @@ TEST_F(InAppMessageFlowTest, TheLaunchsMessageIsDrawnOverTheMenuItsLinkGoesThrou
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The runs put the consent questions (the central services run only then).
     const std::string arguments = "--ask-consent --url-opener '" + WriteRecordingOpener() + "'";
-    // The first launch: the player accepts the terms (the tags are asked for in the player's name,
+    // A first launch without the questions, and so without the services, meets the server's
+    // promotion and closes it: once the services run, the launch's message comes over whatever is
+    // in front at a moment their threads decide, and a tap meant for the promotion's close would
+    // go to the message.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion), "");
+    // The next launch: the player accepts the terms (the tags are asked for in the player's name,
     // only with usage sharing) and gives no age. The services ask for the tags on their own
     // threads, so the run goes on once the server has both configurations' requests, not after a
     // number of frames a fast machine plays before they go out.
@@ -113,8 +118,7 @@ TEST_F(InAppMessageFlowTest, TheLaunchsMessageIsDrawnOverTheMenuItsLinkGoesThrou
                       return TagRequestsFor("SDK_CONFIG_VOKCENTRALSERVICES") >= 1 &&
                              TagRequestsFor("SDK_CONFIG_VOKANALYTICS") >= 1;
                   },
-                  TavoProgramTest::kConsentPageAcceptedNoAge + TavoProgramTest::kClosePromotion, "frames 300\n",
-                  arguments),
+                  TavoProgramTest::kConsentPageAcceptedNoAge, "frames 300\n", arguments),
               "");
     EXPECT_GE(TagRequests(), 1u);
     // The answer came after the services and the analytics asked for their configuration at
