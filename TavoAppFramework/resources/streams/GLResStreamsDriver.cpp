@@ -349,7 +349,8 @@ void iPhoneOSResStreamsDriver::UploadCompressed(const uint8_t* entry, uint32_t t
             DebugTrace("PVRTC texture %d x %d left empty: %s\n", static_cast<int>(width), static_cast<int>(height),
                        error.c_str());
             // A size no texture can have got no storage either.
-            if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
+            if (width <= 0 || height <= 0 || static_cast<uint32_t>(width) > kPvrtcMaxSide ||
+                static_cast<uint32_t>(height) > kPvrtcMaxSide)
                 return;
             rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
         }

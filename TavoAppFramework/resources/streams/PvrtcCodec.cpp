@@ -8,9 +8,6 @@ namespace Tavo {
 
 namespace {
 
-// Sides are kept to sizes a texture may have; the block index stays within 32 bits.
-constexpr uint32_t kPvrtcMaxSide = 8192;
-
 using Rgba = std::array<int, 4>;
 
 struct PvrtcLayout {
@@ -87,7 +84,15 @@ Rgba PvrtcColour(uint32_t colourWord, bool second)
 // Reads the blocks of one image; the colours are kept decoded, one pair per block.
 class PvrtcBlocks {
 public:
-    PvrtcBlocks(const uint8_t* data, const PvrtcLayout& layout) : mData(data), mLayout(layout) {}
+    PvrtcBlocks(const uint8_t* data, const PvrtcLayout& layout) : mData(data), mLayout(layout)
+    {
+        mColours.reserve(std::size_t{layout.across} * layout.down);
+        for (uint32_t by = 0; by < layout.down; ++by)
+            for (uint32_t bx = 0; bx < layout.across; ++bx) {
+                const uint32_t word = ColourWord(bx, by);
+                mColours.push_back({PvrtcColour(word, false), PvrtcColour(word, true)});
+            }
+    }
 
     const uint8_t* Block(uint32_t bx, uint32_t by) const
     {
@@ -123,7 +128,7 @@ public:
         for (const auto& c : corners) {
             if (c.weight == 0)
                 continue;
-            const Rgba colour = PvrtcColour(ColourWord(wrapX(c.bx), wrapY(c.by)), second);
+            const Rgba& colour = Colour(wrapX(c.bx), wrapY(c.by), second);
             for (int i = 0; i < 4; ++i)
                 sum[static_cast<size_t>(i)] += colour[static_cast<size_t>(i)] * c.weight;
         }
@@ -135,8 +140,14 @@ public:
     }
 
 private:
+    const Rgba& Colour(uint32_t bx, uint32_t by, bool second) const
+    {
+        return mColours[std::size_t{by} * mLayout.across + bx][second ? 1 : 0];
+    }
+
     const uint8_t* mData;
     PvrtcLayout mLayout;
+    std::vector<std::array<Rgba, 2>> mColours;
 };
 
 // The mix of the two colours for a modulation weight of 0 (all A) to 8 (all B).

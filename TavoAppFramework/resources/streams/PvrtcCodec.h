@@ -15,6 +15,10 @@
 
 namespace Tavo {
 
+// The longest side an image may have, as a texture's may (the block index then stays within 32
+// bits): the decoder refuses a larger one.
+constexpr uint32_t kPvrtcMaxSide = 8192;
+
 // The bytes a PVRTC image of that size takes: a whole number of blocks, at least 2 x 2 of them.
 std::size_t PvrtcDataSize(uint32_t width, uint32_t height, bool twoBitsPerPixel);
 

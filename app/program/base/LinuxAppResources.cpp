@@ -380,15 +380,9 @@ bool LinuxAppResources::ReadSoundFile(const std::string& name, std::vector<std::
 {
     // Banks of a designer's tool stay well below this; a larger file is not one.
     constexpr std::size_t kMaxSoundFileBytes = 256u << 20;
-    if (mStarted && mStreams) {
-        const uint32_t group = mStreams->GetGroupForFile(name, true, true);
-        const uint8_t* data = nullptr;
-        uint32_t size = 0;
-        if (group != RSB::kNoGroup && mStreams->GetFileData(group, name, data, size) && data != nullptr && size > 0) {
-            bytes.assign(data, data + size);
-            return true;
-        }
-    }
+    // A bank the bundle holds empty is read from outside it, as one it lacks.
+    if (ReadBundleFile(name, bytes, kMaxSoundFileBytes) && !bytes.empty())
+        return true;
     if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos)
         return false;
     const bool bank = name.find(".bnk", 1) != std::string::npos || name.find(".BNK", 1) != std::string::npos;

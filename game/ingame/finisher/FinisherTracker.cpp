@@ -47,15 +47,19 @@ void FinisherTracker::AddFinisher(int32_t channel, const std::string& id)
 
 void FinisherTracker::RetireEntries(int32_t channel)
 {
-    for (Entry& entry : Entries(channel)) {
-        if (entry.run == nullptr)
-            continue;
-        if (entry.run->IsRunning())
-            entry.run->Stop();
-        mRetiredRuns.push_back(std::move(entry.run));
-        mRetiredUIs.push_back(std::move(entry.ui));
-    }
+    for (Entry& entry : Entries(channel))
+        RetireRun(entry);
     Entries(channel).clear();
+}
+
+void FinisherTracker::RetireRun(Entry& entry)
+{
+    if (entry.run == nullptr)
+        return;
+    if (entry.run->IsRunning())
+        entry.run->Stop();
+    mRetiredRuns.push_back(std::move(entry.run));
+    mRetiredUIs.push_back(std::move(entry.ui));
 }
 
 const FinisherTracker::Entry* FinisherTracker::Character() const
@@ -118,11 +122,7 @@ void FinisherTracker::CreateRuns(int32_t introValue, int32_t channel, int32_t st
             record.price = descriptor->cost.value;
             record.score = mEngine.GetScoreKeeper()->GetTotal();
         }
-        if (entry.run != nullptr) {
-            if (entry.run->IsRunning()) entry.run->Stop();
-            mRetiredRuns.push_back(std::move(entry.run));
-            mRetiredUIs.push_back(std::move(entry.ui));
-        }
+        RetireRun(entry);
         entry.ui = std::make_unique<FinisherUIInterface>(shared, mDispatcher, mBoard);
         PrepareUI(*entry.ui, *descriptor);
         if (offers) {

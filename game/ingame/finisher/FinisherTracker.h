@@ -191,6 +191,8 @@ private:
     // they replace are stopped and kept until the rules engine lets go of them.
     void CreateRuns(int32_t introValue, int32_t channel, int32_t startIndex);
     void RetireEntries(int32_t channel);
+    // Stops the entry's run and keeps it and its interface until the rules engine lets go of them.
+    void RetireRun(Entry& entry);
 
     KruspCore::KruspLogic& mEngine;
     QZ::Messaging::Dispatcher* mDispatcher;
