@@ -589,14 +589,15 @@ void DazuzuzAzuriWidget::UpdateBursts() {
 
 void DazuzuzAzuriWidget::CreateFeathers() {
     mFeathers.clear();
-    // The catalogue's prize table for the gem, drawn by weight; without a pick the default table
-    // follows the catalogue's rows, with a winner drawn uniformly among its six.
+    // The catalogue's prize table for the gem, drawn by weight. Without a pick the default table
+    // follows the catalogue's rows and the winner is drawn uniformly among the fan's first six
+    // feathers, so a table whose weights are all 0 can still pay one of its own rows.
     const RareGemDescriptor* descriptor =
         mBoard != nullptr ? mBoard->FindRareGemDescriptor(KruspCore::RareGemIds::kDazuzuzAzuri) : nullptr;
     RareGemPayout payout = PickRareGemPayout(descriptor, mPrizeRandom ? mPrizeRandom : DefaultPrizeRandom());
     int winnerIndex = payout.picked;
     if (winnerIndex < 0) {
-        winnerIndex = static_cast<int>(payout.rows.size() + Rand() % 6u);
+        winnerIndex = static_cast<int>(Rand() % 6u);
         for (const auto& row : kDefaultPrizes) payout.rows.push_back({row[0], row[1]});
     }
     mHasWinner = false;
