@@ -647,7 +647,8 @@ TEST(RareGemBoardTest, TheDazuzuzAzuriFanComesFromTheCatalogueWhenItHasATable) {
         ASSERT_EQ(widget->GetFeathers().size(), 9u);
         int winner = -1;
         for (size_t i = 0; i < widget->GetFeathers().size(); ++i)
-            if (widget->GetFeathers()[i]->winner) winner = static_cast<int>(i);
+            if (widget->GetFeathers()[i]->winner)
+                winner = static_cast<int>(i);
         EXPECT_EQ(widget->GetFeathers()[3]->amount, 1000);
         EXPECT_TRUE(widget->GetFeathers()[8]->golden);
         ASSERT_GE(winner, 0);
