@@ -179,6 +179,9 @@ void TokenTimeFlyEffect::Draw(Graphics* g) {
     const int cw = mImage->GetCellWidth();
     const int ch = mImage->GetCellHeight();
     g->PushState();
+    // The clock lies above the board: the token is drawn past the board's own clip all the way.
+    if (g->GetDestImage() != nullptr)
+        g->ClearClipRect();
     g->SetColorizeImages(true);
     g->SetColor(Color(255, 255, 255, 255));
     g->SetDrawMode(0);

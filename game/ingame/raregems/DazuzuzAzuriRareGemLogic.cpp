@@ -176,6 +176,9 @@ void PhoenixFeather::Draw(Graphics* graphics) {
     if (graphics == nullptr || mImage == nullptr || alpha <= 0.0f) return;
     if (!winner && !(active && mOwner != nullptr && mOwner->GetBonusState() <= 6)) return;
     graphics->PushState();
+    // The fan rises above the board's top before it drifts down: drawn past the board's clip.
+    if (graphics->GetDestImage() != nullptr)
+        graphics->ClearClipRect();
     graphics->SetColorizeImages(true);
     graphics->SetColor(Color(255, 255, 255, static_cast<int>(alpha * 255.0f)));
     const float a = angle * kPiF / 180.0f;
@@ -589,14 +592,15 @@ void DazuzuzAzuriWidget::UpdateBursts() {
 
 void DazuzuzAzuriWidget::CreateFeathers() {
     mFeathers.clear();
-    // The catalogue's prize table for the gem, drawn by weight; without a pick the default table
-    // follows the catalogue's rows, with a winner drawn uniformly among its six.
+    // The catalogue's prize table for the gem, drawn by weight. Without a pick the default table
+    // follows the catalogue's rows and the winner is drawn uniformly among the fan's first six
+    // feathers, so a table whose weights are all 0 can still pay one of its own rows.
     const RareGemDescriptor* descriptor =
         mBoard != nullptr ? mBoard->FindRareGemDescriptor(KruspCore::RareGemIds::kDazuzuzAzuri) : nullptr;
     RareGemPayout payout = PickRareGemPayout(descriptor, mPrizeRandom ? mPrizeRandom : DefaultPrizeRandom());
     int winnerIndex = payout.picked;
     if (winnerIndex < 0) {
-        winnerIndex = static_cast<int>(payout.rows.size() + Rand() % 6u);
+        winnerIndex = static_cast<int>(Rand() % 6u);
         for (const auto& row : kDefaultPrizes) payout.rows.push_back({row[0], row[1]});
     }
     mHasWinner = false;

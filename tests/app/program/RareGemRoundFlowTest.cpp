@@ -392,10 +392,10 @@ TEST_F(RareGemRoundFlowTest, TheDazuzuzAzurisBeamsShowAsRainbowBands)
     EXPECT_GT(agreed, sampled * 3 / 4) << agreed << " of " << sampled;
 }
 
-// The Dazuzuz Azuri's prize feathers rise out of the board and drift down, each with its coins
-// written under it after the shower's picture of its scene: pictures of the fan show the showers
-// (a colour nothing else on the board has) and, in the rows they stand in, the amounts' white
-// text where the picture before the fan had no white.
+// The Dazuzuz Azuri's prize feathers rise out of the board, past its top, and drift down, each
+// with its coins written under it after the shower's picture of its scene: pictures of the fan
+// show the showers (a colour nothing else on the board has), above the board too, and, in the rows
+// they stand in, the amounts' white text where the picture before the fan had no white.
 TEST_F(RareGemRoundFlowTest, TheDazuzuzAzurisPrizeFeathersShowTheirAmounts)
 {
     namespace Art = Tavo::DefaultAssets;
@@ -424,10 +424,17 @@ TEST_F(RareGemRoundFlowTest, TheDazuzuzAzurisPrizeFeathersShowTheirAmounts)
     };
     int best = 0;
     int textGain = 0;
+    int aboveBoard = 0;
     for (int i = 0; i < kShots; ++i) {
         TavoProgramTest::Screenshot picture;
         if (!TavoProgramTest::ReadScreenshot(At("fan" + std::to_string(i) + ".png"), picture))
             continue;
+        // The fan rises above the board's top before it drifts down.
+        int above = 0;
+        for (int y = 0; y < kBoardY && y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                above += TavoProgramTest::NearColour(picture.At(x, y), Art::kFeatherShowerColour, 12) ? 1 : 0;
+        aboveBoard = std::max(aboveBoard, above);
         int top = picture.height, bottom = -1, showers = 0;
         for (int y = kBoardY; y < kBoardY + kBoardSize && y < picture.height; ++y)
             for (int x = kBoardX; x < kBoardX + kBoardSize && x < picture.width; ++x)
@@ -442,6 +449,7 @@ TEST_F(RareGemRoundFlowTest, TheDazuzuzAzurisPrizeFeathersShowTheirAmounts)
     }
     EXPECT_GT(best, 150) << "the showers of the fan's feathers";
     EXPECT_GT(textGain, 150) << "the amounts' text beside the showers";
+    EXPECT_GT(aboveBoard, 100) << "the fan never showed above the board";
     const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
     EXPECT_NE(log.find("the prize feathers rise: 6 feathers"), std::string::npos);
 }

@@ -33,6 +33,9 @@ namespace {
 namespace fs = std::filesystem;
 namespace DA = Tavo::DefaultAssets;
 
+// Where the band between the clock and the board's top starts (the clock's text stands above it).
+constexpr int kClockBandTop = 40;
+
 std::string Upper(std::string text)
 {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -408,6 +411,103 @@ TEST(TokenRareGemFlowTest, PrizeCoinsFlyFromTheCarryToTheCounterAndAGiftTokenBur
     }
     // Its collection ended with the burst: the booking counts the gift tokens' value.
     EXPECT_GE(gift.Figure("collected value "), gift.Figure(", gift tokens ") * DA::kGiftTokenValue) << gift.Booked();
+    fs::remove_all(root);
+}
+
+// The time token's flight and the gacha's show reach past the board: a time token taken off the
+// board while the clock runs flies up to the clock above it, drawn in its own picture between the
+// board's top and the clock; while the gacha box waits for its tap the show's overlay darkens the
+// screen's far corner, away from the board; and the plain show's banner spans the screen's width.
+TEST(TokenRareGemFlowTest, TheTimeTokenFliesAboveTheBoardAndTheShowDarkensTheWholeScreen)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const fs::path root = fs::temp_directory_path() / ("tokenflight_" + std::to_string(::getpid()));
+    TokenPlayer player(root / "time", {DA::kTimeTokenRareGem, "time", DA::kTimeTokenColour});
+    TokenPlayer gift(root / "gift", {DA::kGiftTokenRareGem, "gift", DA::kGiftTokenColour});
+    for (TokenPlayer* one : {&player, &gift})
+        ASSERT_EQ(one->Prepare(), "");
+    // The gift gem plays the plain show, its banner as wide as the screen: pictures from its
+    // last hurrah (no move is made) through the show.
+    constexpr int kShowShots = 120;
+    std::string showRound = "frames 30\nshot " + gift.File("start.png") + "\nwaitlog token gem " +
+                            DA::kGiftTokenRareGem + ": a token explodes\n";
+    for (int i = 0; i < kShowShots; ++i)
+        showRound += "frames 6\nshot " + gift.File("show" + std::to_string(i) + ".png") + "\n";
+    std::future<std::string> shown =
+        std::async(std::launch::async, [&] { return gift.Run(showRound + "tapuntil GameEnd 320 490\n"); });
+    // A picture after every stroke: a flight lasts several of them.
+    std::string strokes;
+    int strokeShots = 0;
+    const std::string plain = Strokes();
+    for (std::size_t at = 0, end; (end = plain.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = plain.substr(at, end - at);
+        strokes += line + "\n";
+        if (line.rfind("frames", 0) == 0)
+            strokes += "shot " + player.File("stroke" + std::to_string(strokeShots++) + ".png") + "\n";
+    }
+    const std::string round = "frames 30\nshot " + player.File("start.png") + "\n" + strokes + "waitlog token gem " +
+                              DA::kTimeTokenRareGem + " show: the gacha box waits for the tap\nframes 20\nshot " +
+                              player.File("waits.png") + "\ntapuntil GameEnd 320 490\n";
+    ASSERT_EQ(player.Run(round), "");
+    ASSERT_EQ(shown.get(), "");
+    ASSERT_GE(player.Figure("collected value "), DA::kTimeTokenValue) << "no time token collected while the clock ran";
+
+    using Shot = TavoProgramTest::Screenshot;
+    constexpr uint32_t token = DA::kTimeTokenColour & 0xFFFFFF;
+    // The token's pixels above the board (which starts at 215) and below the clock.
+    const auto aboveBoard = [](const Shot& picture) {
+        int count = 0;
+        for (int y = kClockBandTop; y < 215 && y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                count += TavoProgramTest::NearColour(picture.At(x, y), token, 12) ? 1 : 0;
+        return count;
+    };
+    Shot start;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(player.File("start.png"), start));
+    EXPECT_EQ(aboveBoard(start), 0) << "nothing above the board has the token's colour";
+    int most = 0;
+    for (int i = 0; i < strokeShots; ++i) {
+        Shot picture;
+        if (TavoProgramTest::ReadScreenshot(player.File("stroke" + std::to_string(i) + ".png"), picture))
+            most = std::max(most, aboveBoard(picture));
+    }
+    EXPECT_GT(most, 150) << "the flying token never showed above the board";
+
+    // The screen's bottom right corner, far from the board, is darker under the show.
+    Shot waits;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(player.File("waits.png"), waits));
+    const auto corner = [](const Shot& picture) {
+        double sum = 0;
+        int count = 0;
+        for (int y = picture.height - 24; y < picture.height; ++y)
+            for (int x = picture.width - 24; x < picture.width; ++x, ++count) {
+                const uint32_t p = picture.At(x, y);
+                sum += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3.0;
+            }
+        return count > 0 ? sum / count : 0.0;
+    };
+    ASSERT_GT(corner(start), 30.0) << "the corner is too dark to see the overlay";
+    EXPECT_LT(corner(waits), corner(start) * 0.5) << corner(waits) << " against " << corner(start);
+
+    // The plain show's banner beside the board (which spans 45 to 594), on both sides.
+    const auto besideBoard = [](const Shot& picture) {
+        int left = 0, right = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                if ((x < 45 || x >= 594) && TavoProgramTest::NearColour(picture.At(x, y), DA::kPrestigeShowColour, 12))
+                    ++(x < 45 ? left : right);
+        return std::min(left, right);
+    };
+    Shot giftStart;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(gift.File("start.png"), giftStart));
+    EXPECT_EQ(besideBoard(giftStart), 0);
+    int banner = 0;
+    for (int i = 0; i < kShowShots; ++i) {
+        Shot picture;
+        if (TavoProgramTest::ReadScreenshot(gift.File("show" + std::to_string(i) + ".png"), picture))
+            banner = std::max(banner, besideBoard(picture));
+    }
+    EXPECT_GT(banner, 1000) << "the show's banner stopped at the board's sides";
     fs::remove_all(root);
 }
 

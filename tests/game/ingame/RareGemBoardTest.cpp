@@ -8,9 +8,11 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "game/core/board/Board.h"
 #include "game/core/clock/LastHurrahLogic.h"
@@ -613,8 +615,8 @@ TEST(RareGemBoardTest, AHorseMovesTheBoardWidthOverTheStampedeLengthAndAtLeastAP
 }
 
 // With a catalogue entry the fan is the catalogue's prize table and the winner its weighted draw;
-// a table without weight gets the default six rows after its own, the winner among those six. The
-// winner drifts to the mascot's face, the others down the screen.
+// a table without weight gets the default six rows after its own, the winner among the fan's first
+// six feathers. The winner drifts to the mascot's face, the others down the screen.
 TEST(RareGemBoardTest, TheDazuzuzAzuriFanComesFromTheCatalogueWhenItHasATable) {
     auto engine = MakeBoardEngine(kGemRoundTicks);
     RecordingServices services;
@@ -635,15 +637,25 @@ TEST(RareGemBoardTest, TheDazuzuzAzuriFanComesFromTheCatalogueWhenItHasATable) {
     EXPECT_EQ(widget->GetWonCoins(), 7000);
     EXPECT_EQ(widget->GetWonShards(), 70);
 
+    // Without a usable weight the winner is drawn among the fan's first six feathers: the table's
+    // own three rows and the first three default ones.
     descriptor.mPayoutTable[1].mWeight = 0;
-    widget->CreateFeathers();
-    ASSERT_EQ(widget->GetFeathers().size(), 9u);
-    int winner = -1;
-    for (size_t i = 0; i < widget->GetFeathers().size(); ++i)
-        if (widget->GetFeathers()[i]->winner) winner = static_cast<int>(i);
-    EXPECT_GE(winner, 3);
-    EXPECT_EQ(widget->GetFeathers()[3]->amount, 1000);
-    EXPECT_EQ(widget->GetWonCoins(), widget->GetFeathers()[static_cast<size_t>(winner)]->amount);
+    std::set<int> winners;
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        Tavo::SeedRand(seed);
+        widget->CreateFeathers();
+        ASSERT_EQ(widget->GetFeathers().size(), 9u);
+        int winner = -1;
+        for (size_t i = 0; i < widget->GetFeathers().size(); ++i)
+            if (widget->GetFeathers()[i]->winner)
+                winner = static_cast<int>(i);
+        EXPECT_EQ(widget->GetFeathers()[3]->amount, 1000);
+        EXPECT_TRUE(widget->GetFeathers()[8]->golden);
+        ASSERT_GE(winner, 0);
+        EXPECT_EQ(widget->GetWonCoins(), widget->GetFeathers()[static_cast<size_t>(winner)]->amount);
+        winners.insert(winner);
+    }
+    EXPECT_EQ(winners, (std::set<int>{0, 1, 2, 3, 4, 5}));
 
     // The winner drifts to the mascot's face, near its lower edge; the others to two thirds of the
     // screen's height, scattered within a quarter of the board's width about its middle.

@@ -371,14 +371,25 @@ void DynamicBaseWidget::Draw(Graphics* graphics)
 {
     if (!graphics)
         return;
+    // The raised overlay and the show span the screen, while the board's widget clips what it
+    // draws to its own rectangle: they are drawn with the clip widened to the screen.
+    const auto widenClipToScreen = [this, graphics] {
+        const BoardRoundSetup& round = mBoard->GetRoundSetup();
+        const WidgetPoint at = mBoard->GetPos();
+        if (graphics->GetDestImage() != nullptr)
+            graphics->SetClipRect(-at.x, -at.y, round.screenWidth, round.screenHeight);
+    };
     if (mOverlayFade > 0.0f && mBoard) {
         // Raised for the show, the overlay darkens the whole screen (drawn from the board's
         // origin); fading out after the hand-over it shades the board alone, at its usual alpha.
         if (mOverlayRaised) {
             const BoardRoundSetup& round = mBoard->GetRoundSetup();
             const WidgetPoint at = mBoard->GetPos();
+            graphics->PushState();
+            widenClipToScreen();
             graphics->SetColor(Color(0, 0, 0, static_cast<int>(192.0f * mOverlayFade)));
             graphics->FillRect(-at.x, -at.y, round.screenWidth, round.screenHeight);
+            graphics->PopState();
         } else {
             graphics->SetColor(Color(0, 0, 0, static_cast<int>(128.0f * mOverlayFade)));
             graphics->FillRect(0, 0, static_cast<int>(mBoard->GetCellWidth() * 8.0f),
@@ -393,8 +404,11 @@ void DynamicBaseWidget::Draw(Graphics* graphics)
         const float height = static_cast<float>(round.screenHeight);
         const float scale = width / mAnimation->GetWidth();
         const WidgetPoint at = mBoard->GetPos();
+        graphics->PushState();
+        widenClipToScreen();
         mAnimation->Draw(graphics, (width - scale * mAnimation->GetWidth()) / 2.0f - static_cast<float>(at.x),
                          (height - scale * mAnimation->GetHeight()) / 2.0f - static_cast<float>(at.y), scale);
+        graphics->PopState();
     }
     if (mPrize)
         mPrize->Draw(graphics);
