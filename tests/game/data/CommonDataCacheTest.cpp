@@ -17,7 +17,18 @@ namespace {
 
 const Tavo::CommonDataCache::AppVersion kRunningVersion{321, "3.2.1"};
 
-class CommonDataCacheTest : public DataTest::DataFolder {};
+class CommonDataCacheTest : public DataTest::DataFolder {
+protected:
+    // The file as the cache's Save leaves it (an empty document when it does not read back).
+    Tavo::StructuredData SavedAgain(Tavo::CommonDataCache& cache)
+    {
+        Tavo::StructuredData saved;
+        EXPECT_TRUE(cache.Save(1));
+        EXPECT_EQ(Tavo::DataFileStore(mDriver.get(), cache.GetStore().GetPath()).Read(saved, "Load", "bad"),
+                  Tavo::DataFileLoad::Loaded);
+        return saved;
+    }
+};
 
 TEST_F(CommonDataCacheTest, EveryEntryRoundTrips)
 {
@@ -217,10 +228,7 @@ TEST_F(CommonDataCacheTest, ProductMenuGroupsAreReadAndRewrittenByTheGroups)
     EXPECT_EQ(entry.skuBucket, "none");
 
     // Saved again, the file holds what the group writes, and nothing the group does not keep.
-    ASSERT_TRUE(cache.Save(1));
-    Tavo::StructuredData rewritten;
-    ASSERT_EQ(Tavo::DataFileStore(mDriver.get(), cache.GetStore().GetPath()).Read(rewritten, "Load", "bad"),
-              Tavo::DataFileLoad::Loaded);
+    const Tavo::StructuredData rewritten = SavedAgain(cache);
     const Tavo::StructuredData::Node* menus = rewritten.Find("$.productmenus");
     ASSERT_NE(menus, nullptr);
     EXPECT_EQ(menus->GetChildCount(), 1u);
@@ -257,10 +265,7 @@ TEST_F(CommonDataCacheTest, BoostMenuGroupsAreReadAndRewrittenByTheGroups)
     EXPECT_EQ(cache.GetBoostMenus()[0]->GetEntries(), (std::vector<E>{{2, "B", 5, -1}, {1, "A", -1, -1}}));
 
     // Saved again, the file holds what the group writes, and nothing the group does not keep.
-    ASSERT_TRUE(cache.Save(1));
-    Tavo::StructuredData rewritten;
-    ASSERT_EQ(Tavo::DataFileStore(mDriver.get(), cache.GetStore().GetPath()).Read(rewritten, "Load", "bad"),
-              Tavo::DataFileLoad::Loaded);
+    const Tavo::StructuredData rewritten = SavedAgain(cache);
     const Tavo::StructuredData::Node* groups = rewritten.Find("$.boostmenus");
     ASSERT_NE(groups, nullptr);
     ASSERT_EQ(groups->GetChildCount(), 1u);
