@@ -226,12 +226,18 @@ const FinisherActorState* FinisherActorConfig::GetCurrentState() const
 
 std::string FinisherActorConfig::GetSoundEventName(const std::string& baseEventName) const
 {
+    return SoundEventName(baseEventName, mName, mPrePrestige);
+}
+
+std::string FinisherActorConfig::SoundEventName(const std::string& baseEventName, const std::string& configName,
+                                                bool prePrestige)
+{
     std::string name = baseEventName;
-    if (mPrePrestige)
+    if (prePrestige)
         name = baseEventName == "Play_Rozazi_enter" ? "Play_Rozazi_LastHurrah" : "";
     if (name.empty())
         return name;
-    return name + "_" + mName;
+    return name + "_" + configName;
 }
 
 std::string FinisherActorConfig::GetPopupSoundEventName(const std::string& soundId)

@@ -73,6 +73,9 @@ public:
     // "<base>_<name>"; in pre-prestige mode "Play_Rozazi_enter" becomes "Play_Rozazi_LastHurrah"
     // and every other base name is silenced (empty).
     std::string GetSoundEventName(const std::string& baseEventName) const;
+    // The same for a configuration of that name in that mode (for a holder that keeps a copy of
+    // one state rather than the configuration).
+    static std::string SoundEventName(const std::string& baseEventName, const std::string& name, bool prePrestige);
     static std::string GetPopupSoundEventName(const std::string& soundId);
 
 private:

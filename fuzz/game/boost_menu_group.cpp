@@ -1,4 +1,4 @@
-// fuzz-deps: krusp_boosts
+// fuzz-deps: krusp_data
 // A boost menu group of the server's reply (and its saved form in the common data file): any JSON
 // through the parse, the save and the reload.
 #include <cstddef>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "TavoAppFramework/reflection/json/JsonReader.h"
-#include "game/features/boosts/BoostMenu.h"
+#include "game/data/BoostMenuGroup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -6,6 +6,7 @@
 // on for opening is always one the check accepts.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,15 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     int64_t previous = INT64_MAX;
-    if (const Tavo::StructuredData::Node* menus = common.mBoostMenus.Find("$")) {
-        for (const Tavo::StructuredData::Node* group = menus->ChildrenBegin(); group != menus->ChildrenEnd();
-             group = group->Next()) {
-            int64_t start = group->GetInt64(".nextStart", 0);
-            if (start > previous) {
-                __builtin_trap();
-            }
-            previous = start;
+    for (const std::unique_ptr<Tavo::BoostMenuGroup>& group : common.GetBoostMenus()) {
+        if (group->mStartTime > previous) {
+            __builtin_trap();
         }
+        previous = group->mStartTime;
     }
     int result = manager.VXReadResponseHeader(reply, "FuzzTask");
     if (result < 0 || result > 8) {

@@ -37,6 +37,37 @@ void CdcWriteObjects(StructuredData& doc, const char* name, const StructuredData
     doc.EndArray();
 }
 
+// One group per object element of the root's array `name`, each read by the group, in the file's
+// order. An element that is no object holds no group: it is left out rather than kept as an empty
+// group the next save would write.
+template <class Group>
+void CdcReadGroups(const CdcNode& root, const char* name, std::vector<std::unique_ptr<Group>>& groups)
+{
+    const CdcNode* array = root.GetMemberArray(name);
+    if (array == nullptr)
+        return;
+    for (const CdcNode* element = array->ChildrenBegin(); element != array->ChildrenEnd(); element = element->Next()) {
+        if (!element->IsObject())
+            continue;
+        auto group = std::make_unique<Group>();
+        group->Deserialize(element);
+        groups.push_back(std::move(group));
+    }
+}
+
+// The array `name` with one object per group, each written by the group.
+template <class Group>
+void CdcWriteGroups(StructuredData& doc, const char* name, const std::vector<std::unique_ptr<Group>>& groups)
+{
+    doc.BeginArray(name);
+    for (const std::unique_ptr<Group>& group : groups) {
+        doc.BeginObject();
+        group->Serialize(doc);
+        doc.EndObject();
+    }
+    doc.EndArray();
+}
+
 // Whole units between two times read from outside, clamped to 32 bits.
 int32_t CdcElapsed(int64_t now, int64_t then, int64_t unit)
 {
@@ -103,7 +134,8 @@ void CommonDataCache::Reset()
     mPendingAdReward.reset();
     mHasFreeDailyChallenge = false;
     mProductMenus.clear();
-    for (StructuredData* list : {&mBoostMenus, &mFeeds, &mServerMessages, &mDailyChallengeConfigs})
+    mBoostMenus.clear();
+    for (StructuredData* list : {&mFeeds, &mServerMessages, &mDailyChallengeConfigs})
         *list = StructuredData(StructuredData::kEmptyArray);
 }
 
@@ -141,19 +173,8 @@ void CommonDataCache::ReadDocument(const CdcNode& root)
     }
     mLastTimePlayed = root.GetMemberInt64("LastTimePlayed", 0);
     mGiftBoxPlayed = root.GetMemberBool("giftBoxPlayed", false);
-    CdcKeepObjects(root, "boostmenus", mBoostMenus);
-    if (const CdcNode* menus = root.GetMemberArray("productmenus")) {
-        for (const CdcNode* element = menus->ChildrenBegin(); element != menus->ChildrenEnd();
-             element = element->Next()) {
-            // An element that is no object holds no group: it is left out rather than kept as an
-            // empty group the next save would write.
-            if (!element->IsObject())
-                continue;
-            auto group = std::make_unique<ProductMenuGroup>();
-            group->Deserialize(element);
-            mProductMenus.push_back(std::move(group));
-        }
-    }
+    CdcReadGroups(root, "boostmenus", mBoostMenus);
+    CdcReadGroups(root, "productmenus", mProductMenus);
     mTournament.mEpoch = ReadInt32Member(root, "tournamentEpoch", 1233079200);
     mTournament.mLength = ReadInt32Member(root, "tournamentLength", 604800);
     mTournament.mLastKnownTournamentId = ReadInt32Member(root, "lastKnownTournamentId", 0);
@@ -206,14 +227,8 @@ bool CommonDataCache::Save(int32_t clientVersionCode)
     doc.AddInt64("mMaxLifeTime", mMaxLifeTime);
     doc.EndObject();
     doc.AddInt64("LastTimePlayed", mLastTimePlayed);
-    CdcWriteObjects(doc, "boostmenus", mBoostMenus);
-    doc.BeginArray("productmenus");
-    for (const std::unique_ptr<ProductMenuGroup>& group : mProductMenus) {
-        doc.BeginObject();
-        group->Serialize(doc);
-        doc.EndObject();
-    }
-    doc.EndArray();
+    CdcWriteGroups(doc, "boostmenus", mBoostMenus);
+    CdcWriteGroups(doc, "productmenus", mProductMenus);
     doc.AddInt64("tournamentEpoch", mTournament.mEpoch);
     doc.AddInt64("tournamentLength", mTournament.mLength);
     doc.AddInt64("lastKnownTournamentId", mTournament.mLastKnownTournamentId);
@@ -243,6 +258,15 @@ bool CommonDataCache::Save(int32_t clientVersionCode)
     doc.AddInt64("lastSavedTourStartTime", mLastSavedTourStartTime);
     doc.EndObject();
     return mStore.Write(doc, "Save");
+}
+
+void CommonDataCache::AddBoostMenuGroup(std::unique_ptr<BoostMenuGroup> group)
+{
+    // Later start first; a group starting with others already kept goes after them.
+    auto later = std::upper_bound(
+        mBoostMenus.begin(), mBoostMenus.end(), group->mStartTime,
+        [](int64_t start, const std::unique_ptr<BoostMenuGroup>& kept) { return start > kept->mStartTime; });
+    mBoostMenus.insert(later, std::move(group));
 }
 
 bool CommonDataCache::DeleteCommonDataFile()

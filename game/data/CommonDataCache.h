@@ -2,9 +2,9 @@
 
 // The data that belongs to the device rather than to one player, persisted in
 // "cdata_sd.dat" under the documents folder. The store's product menu groups
-// are held as groups; lists owned by other features (boost menus, share
-// feeds, server messages, daily-challenge configurations) are kept as the
-// objects those features wrote until their owners read them.
+// and the boost menu groups are held as groups; lists owned by other features
+// (share feeds, server messages, daily-challenge configurations) are kept as
+// the objects those features wrote until their owners read them.
 
 #include <cstdint>
 #include <map>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "game/data/BoostMenuGroup.h"
 #include "game/data/DataFileStore.h"
 #include "game/data/ProductMenuGroup.h"
 
@@ -80,6 +81,12 @@ public:
     // True when every downloaded group is installed (also when there are none).
     bool AreAllGroupsInstalled() const;
     bool IsDefaultsOnly() const { return mDefaultsOnly; }
+    // Destroys every boost menu group (a client configuration brings the whole list anew).
+    void ClearBoostMenus() { mBoostMenus.clear(); }
+    // Keeps the group in the list ordered by start time, later start first; equal starts keep
+    // their arrival order.
+    void AddBoostMenuGroup(std::unique_ptr<BoostMenuGroup> group);
+    const std::vector<std::unique_ptr<BoostMenuGroup>>& GetBoostMenus() const { return mBoostMenus; }
 
     // Members; owners read and write them directly.
     bool mSendNotifications = true;
@@ -104,7 +111,6 @@ public:
     // The store's product menu groups, in the file's order; each reads and writes its own element.
     std::vector<std::unique_ptr<ProductMenuGroup>> mProductMenus;
     // The lists of other features, each an array of the objects they write.
-    StructuredData mBoostMenus{StructuredData::kEmptyArray};
     StructuredData mFeeds{StructuredData::kEmptyArray};
     StructuredData mServerMessages{StructuredData::kEmptyArray};
     StructuredData mDailyChallengeConfigs{StructuredData::kEmptyArray};
@@ -123,6 +129,9 @@ private:
     DataFileReport mReport;
     bool mDefaultsOnly = true;
     DataFileLoad mLastLoad = DataFileLoad::Missing;
+    // The boost menu groups, in the file's order or latest start first as the server's arrive;
+    // each reads and writes its own element.
+    std::vector<std::unique_ptr<BoostMenuGroup>> mBoostMenus;
 };
 
 }  // namespace Tavo

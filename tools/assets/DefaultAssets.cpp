@@ -1953,21 +1953,30 @@ const std::vector<std::pair<std::string, uint32_t>>& RareGemIconColours()
 
 namespace {
 
-// The finishers' animation content: the popup's frames and sounds and two animation states (the
-// program's own shapes draw the act where their names find no animation; the first plays the
-// preview's square while the clock runs out, the second's action is the board frame's band), with
-// a pre-prestige state for the gem character's last act.
+// The finishers' animation content: the popup's frames and sounds and, for each screen-size class,
+// two animation states (the program's own shapes draw the act where their names find no animation;
+// the first plays the preview's square while the clock runs out, the second's action is the board
+// frame's band), with a pre-prestige state for the gem character's last act. Each act names one
+// animation per step, from step 0 to its ".lastState".
 std::string DefaultFinisherContentText()
 {
+    const auto act = [](const char* intro, const char* action, const char* exit) {
+        return std::string(R"("ActorIntro": {"lastState": 0, "0": ")") + intro +
+               R"("}, "ActorAction": {"lastState": 0, "0": ")" + action +
+               R"("}, "ActorExit": {"lastState": 0, "0": ")" + exit + R"("})";
+    };
+    const std::string states =
+        std::string(R"({"State1": {"Rest": {"mWidth": 640, "mPropName": "prop", "mActorActiveBoardFrameAnimName": ")") +
+        kFinisherBoardFrameAnim + R"(", "mPreviewName": ")" + kFinisherPreviewAnim + R"("}, )" +
+        act("intro", "action", "exit") + R"(},
+      "State2": {"Rest": {"mWidth": 640, "mPropName": "prop"}, )" +
+        act("intro", kFinisherBoardFrameAnim, "exit") + R"(},
+      "PrePrestige": {"Rest": {"mWidth": 640, "mPropName": "prop"}, )" +
+        act("intro", "action", "exit") + "}}";
     return R"({"popup": {"introEnd": 10, "idleEnd": 20, "timerOverlapAnimFrameTrigger": 5,
     "sounds": [{"soundID": "open", "atFrame": 3}, {"soundID": "settle", "atFrame": 10}]},
-  "resources": {"State0": {"width": 640, "prop": "prop", "actorActiveBoardFrame": "VEXANIM_FINISHER_BOARD_FRAME",
-      "preview": "VEXANIM_FINISHER_PREVIEW",
-      "ActorIntro": ["intro"], "ActorAction": ["action"], "ActorExit": ["exit"]},
-    "State1": {"width": 640, "prop": "prop", "ActorIntro": ["intro"], "ActorAction": ["VEXANIM_FINISHER_BOARD_FRAME"],
-      "ActorExit": ["exit"]},
-    "PrePrestige": {"width": 640, "prop": "prop", "ActorIntro": ["intro"], "ActorAction": ["action"],
-      "ActorExit": ["exit"]}}})";
+  "resources": {"1x": )" +
+           states + R"(, "2x": )" + states + R"(, "3x": )" + states + "}}";
 }
 
 // A configured gem's configuration: blue flame gems drop from 20 % at the start to 5 % at

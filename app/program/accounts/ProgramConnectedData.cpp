@@ -785,7 +785,7 @@ public:
             mManager->mFeaturedGems.push_back(gem);
     }
     // The boost menu's entries are the common data's, merged by the manager (latest start first).
-    void ClearBoostMenu() override { mCommon.mBoostMenus = StructuredData(StructuredData::kEmptyArray); }
+    void ClearBoostMenu() override { mCommon.ClearBoostMenus(); }
     void AddBoostMenuEntry(const ReplyNode& entry) override
     {
         if (mManager)

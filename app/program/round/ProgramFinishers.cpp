@@ -18,7 +18,7 @@
 #include "app/application/WinJXApp.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/clock/TimerLogic.h"
-#include "game/features/content/ContentRecord.h"
+#include "TavoAppFramework/resources/FinisherActorConfig.h"
 #include "game/features/content/FinisherContentRecords.h"
 #include "game/features/liveops/targeting/DecisionManager.h"
 #include "game/features/store/CurrencyManager.h"
@@ -74,23 +74,19 @@ public:
 // program's own shapes: each clip the content names and the resources hold replaces its shape (a
 // content without an animation for a phase keeps the shape, so that the act still shows). The
 // content's clips are drawn for its own design width. Answers the names of the clips it played.
-std::vector<std::string> PlayContentAnimations(const ContentRecord& record, const ContentRecordEntry& entry,
+std::vector<std::string> PlayContentAnimations(const std::string& recordName, const FinisherActorState& entry,
                                                FinisherAnimArt& art)
 {
     FinisherArtNames names;
-    names.recordName = record.GetName();
+    names.recordName = recordName;
     names.designWidth = entry.mWidth > 0.0f ? entry.mWidth : art.designWidth;
     names.preview = entry.mPreviewName;
     names.startNotification = entry.mStartNotificationName;
     names.actorGlobalIntro = entry.mActorGlobalIntro;
     names.actorGlobalExit = entry.mActorGlobalExit;
-    const auto byStep = [](const std::vector<std::string>& from, std::map<int32_t, std::string>& to) {
-        for (size_t step = 0; step < from.size(); ++step)
-            to[static_cast<int32_t>(step)] = from[step];
-    };
-    byStep(entry.mActorIntro, names.actorIntro);
-    byStep(entry.mActorAction, names.actorAction);
-    byStep(entry.mActorExit, names.actorExit);
+    names.actorIntro = entry.mIntroFrames;
+    names.actorAction = entry.mActionFrames;
+    names.actorExit = entry.mExitFrames;
     names.prop = entry.mPropName;
     const std::shared_ptr<FinisherAnimArt> content = MakeFinisherAnimArt(names);
     std::vector<std::string> played;
@@ -136,18 +132,18 @@ ProgramFinishers::ProgramFinishers() : mStore(std::make_unique<ProgramFinisherSt
     tracker.SetContentCheck(
         [this](const std::string& asset) { return mContentRecords && mContentRecords->Find(asset) != nullptr; });
     tracker.SetPreprestigeArtCheck([this](const std::string& asset) {
-        const ContentRecord* record = mContentRecords ? mContentRecords->Find(asset) : nullptr;
-        return record != nullptr && record->HasPreprestigeAnimation();
+        const FinisherActorConfig* record = mContentRecords ? mContentRecords->Find(asset) : nullptr;
+        return record != nullptr && record->HasPrePrestigeState();
     });
     // A gem character's act plays an animation set its content has; the content records the set.
     FinisherTracker::ContentAnimations animations;
     animations.has = [this](const std::string& asset, int32_t index) {
-        const ContentRecord* record = mContentRecords ? mContentRecords->Find(asset) : nullptr;
-        return record != nullptr && record->HasAnimation(index);
+        const FinisherActorConfig* record = mContentRecords ? mContentRecords->Find(asset) : nullptr;
+        return record != nullptr && record->HasState(index);
     };
     animations.select = [this](const std::string& asset, int32_t index, bool prePrestige) {
-        if (ContentRecord* record = mContentRecords ? mContentRecords->Find(asset) : nullptr)
-            record->SetSelectedAnimation(index, prePrestige);
+        if (FinisherActorConfig* record = mContentRecords ? mContentRecords->Find(asset) : nullptr)
+            record->SetState(index, prePrestige);
     };
     tracker.SetContentAnimations(std::move(animations));
     // The server's "finisher" switch decides whether the configuration is fetched at all and
@@ -191,11 +187,11 @@ std::optional<ProgramFinishers::ReplayEntry> ProgramFinishers::DescribeForReplay
     ReplayEntry entry;
     entry.configChecksum = descriptor->checksum;
     if (descriptor->assetId.empty()) return entry;
-    const ContentRecord* record = mContentRecords ? mContentRecords->Find(descriptor->assetId) : nullptr;
+    const FinisherActorConfig* record = mContentRecords ? mContentRecords->Find(descriptor->assetId) : nullptr;
     entry.contentFound = record != nullptr;
     if (record) {
         entry.assetName = descriptor->assetId;
-        entry.assetChecksum = record->GetChecksum();
+        entry.assetChecksum = mContentRecords->GetChecksum(descriptor->assetId);
     }
     return entry;
 }
@@ -299,22 +295,24 @@ void ProgramFinishers::OnBoardCreated(GameBoard& board) {
                 picture = pictures->FindImage("IMAGE_" + records->GetArtGroup(asset));
             std::shared_ptr<FinisherAnimArt> art = MakeFinisherDefaultArt(descriptor.GetStateCount(), picture);
             // Its events are named by its downloaded content (in its pre-prestige act only its
-            // entry sounds); the art keeps its own copy, as the content may be read again.
-            if (const ContentRecord* record = records != nullptr ? records->Find(asset) : nullptr) {
-                auto names = std::make_shared<ContentRecord>(*record);
+            // entry sounds); the art keeps the name and the mode, as the content may be read again.
+            if (FinisherActorConfig* record = records != nullptr ? records->Find(asset) : nullptr) {
                 // The animation set the act plays (a gem character's turn chose it).
-                names->SetSelectedAnimation(descriptor.selectedAnimation, descriptor.prePrestige);
-                art->eventName = [names](const std::string& base) { return names->GetEventName(base); };
+                record->SetState(descriptor.selectedAnimation, descriptor.prePrestige);
+                art->eventName = [name = record->GetName(),
+                                  prePrestige = record->IsPrePrestige()](const std::string& base) {
+                    return FinisherActorConfig::SoundEventName(base, name, prePrestige);
+                };
                 // The frame the board wears while the finisher's indicator is on: the animation
                 // its selected state names, looked up when the indicator comes on.
-                if (const ContentRecordEntry* entry = names->GetSelectedEntry()) {
-                    const std::vector<std::string> played = PlayContentAnimations(*names, *entry, *art);
+                if (const FinisherActorState* entry = record->GetCurrentState()) {
+                    const std::vector<std::string> played = PlayContentAnimations(record->GetName(), *entry, *art);
                     ConnectionLog::LogInfo(
                         __LINE__, "Round",
                         "finisher " + descriptor.id + " plays " +
                             (played.empty() ? std::string("the program's own shapes") : JoinStrings(played, ", ")));
                     art->boardFrameWidth = entry->mWidth;
-                    art->findBoardFrame = [frame = entry->mActorActiveBoardFrameAnimName] {
+                    art->findBoardFrame = [frame = entry->mActiveBoardFrameAnimName] {
                         return VexAnimClip::FindShared(frame);
                     };
                 }
@@ -419,14 +417,14 @@ std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInter
     // (the program's own clips play them); a marker the content leaves out keeps the clips' own.
     FinisherPopupContent content = MakeFinisherDefaultPopupContent(descriptor->label);
     const std::string asset = descriptor->ArtAsset();
-    const ContentRecord* record = mContentRecords ? mContentRecords->Find(asset) : nullptr;
+    const FinisherActorConfig* record = mContentRecords ? mContentRecords->Find(asset) : nullptr;
     if (record != nullptr) {
-        if (record->mIntroEnd >= 0)
-            content.introEnd = record->mIntroEnd;
-        if (record->mIdleEnd > content.introEnd)
-            content.idleEnd = record->mIdleEnd;
-        content.timerOverlapAnimFrameTrigger = record->mTimerOverlapAnimFrameTrigger;
-        for (const auto& [frame, soundId] : record->mPopupSounds)
+        if (record->GetIntroEndFrame() >= 0)
+            content.introEnd = record->GetIntroEndFrame();
+        if (record->GetIdleEndFrame() > content.introEnd)
+            content.idleEnd = record->GetIdleEndFrame();
+        content.timerOverlapAnimFrameTrigger = record->GetTimerOverlapTriggerFrame();
+        for (const auto& [frame, soundId] : record->GetPopupSounds())
             content.sounds.push_back({frame, soundId});
     }
     // The primary offer is the modal popup the application counts, which dims the round; the

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "game/data/CommonDataCache.h"
@@ -257,25 +258,9 @@ void ConnectedDataManager::ReadNamedEntry(const StructuredData::Node& entry)
     if (!name || !*name) {
         return;
     }
-    std::vector<const StructuredData::Node*> groups;
-    if (const StructuredData::Node* root = mCommonData->mBoostMenus.Find("$")) {
-        for (const StructuredData::Node* child = root->ChildrenBegin(); child != root->ChildrenEnd();
-             child = child->Next()) {
-            groups.push_back(child);
-        }
-    }
-    groups.push_back(&entry);
-    // Later start first; equal starts keep their order.
-    std::stable_sort(groups.begin(), groups.end(), [](const StructuredData::Node* a, const StructuredData::Node* b) {
-        return a->GetInt64(".nextStart", 0) > b->GetInt64(".nextStart", 0);
-    });
-    StructuredData sorted;
-    sorted.BeginArray();
-    for (const StructuredData::Node* group : groups) {
-        sorted.AddValue(nullptr, group);
-    }
-    sorted.EndArray();
-    mCommonData->mBoostMenus = std::move(sorted);
+    auto group = std::make_unique<BoostMenuGroup>();
+    group->Parse(&entry);
+    mCommonData->AddBoostMenuGroup(std::move(group));
 }
 
 const StructuredData::Node* ConnectedDataManager::FindFeed(const std::string& name) const

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/features/content/ContentRecord.h"
+#include "TavoAppFramework/resources/FinisherActorConfig.h"
 #include "game/features/content/ResourceGroupTrackers.h"
 
 namespace Tavo {
@@ -27,8 +27,10 @@ public:
     // Reads the records again for these asset ids; answers how many are ready. A record whose
     // text did not change stays as it is (a running finisher may hold it).
     size_t Refresh(const std::vector<std::string>& assetIds);
-    const ContentRecord* Find(const std::string& assetId) const { return mGroups.FindRecord(assetId); }
-    ContentRecord* Find(const std::string& assetId) { return mGroups.FindRecord(assetId); }
+    const FinisherActorConfig* Find(const std::string& assetId) const { return mGroups.FindRecord(assetId); }
+    FinisherActorConfig* Find(const std::string& assetId) { return mGroups.FindRecord(assetId); }
+    // The MD5 of the text the asset's record was read from; empty when it has none.
+    std::string GetChecksum(const std::string& assetId) const { return mGroups.GetRecordChecksum(assetId); }
     bool LoadArt(const std::string& assetId, int32_t mode) { return mGroups.LoadArt(assetId, mode); }
     std::string GetArtGroup(const std::string& assetId) const { return mGroups.GetArtGroup(assetId); }
     size_t UnloadAllArt() { return mGroups.UnloadAllArt(); }

@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/core/hashing/MD5.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/resources/FinisherActorConfig.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
-#include "game/features/content/ContentRecord.h"
 #include "game/features/content/digests/HashListing.h"
 
 namespace Tavo {
@@ -30,6 +32,23 @@ bool IsPlainGroupName(const std::string& name)
 }
 
 int32_t TrackerScale(const ContentGroupServices& services) { return services.screenSizeClass.CallOr(2); }
+
+// A character configuration read from its document's text for the screen-size class; null when the
+// text is no JSON object or the document gives that class no state.
+std::unique_ptr<FinisherActorConfig> ReadActorConfig(const std::string& name, const std::string& text,
+                                                     int32_t screenSizeClass)
+{
+    std::string parsed(text);
+    StructuredData document;
+    if (!JsonReader().Parse(parsed.data(), parsed.data() + parsed.size(), document, nullptr) ||
+        document.GetRoot() == nullptr || !document.GetRoot()->IsObject())
+        return nullptr;
+    auto config = std::make_unique<FinisherActorConfig>();
+    config->Parse(document, name, screenSizeClass);
+    if (config->GetStateCount() == 0)
+        return nullptr;
+    return config;
+}
 
 void DeletePendingGroup(const ContentGroupServices& services, bool report)
 {
@@ -245,8 +264,8 @@ bool ContentResourceGroups::LoadConfigGroup(const std::string& name)
     if (ready) {
         const auto keptText = mTexts.find(name);
         if (mRecords.count(name) == 0 || keptText == mTexts.end() || keptText->second != text) {
-            // A configuration the reader refuses (not an object, no animation state): not ready.
-            std::unique_ptr<ContentRecord> record = ContentRecord::Read(name, text);
+            // A configuration that is no JSON object or holds no state for this screen: not ready.
+            std::unique_ptr<FinisherActorConfig> record = ReadActorConfig(name, text, TrackerScale(mServices));
             Retire(name);
             if (record) {
                 mRecords[name] = std::move(record);
@@ -275,7 +294,13 @@ void ContentResourceGroups::Retire(const std::string& name)
     mTexts.erase(name);
 }
 
-ContentRecord* ContentResourceGroups::FindRecord(const std::string& name) const
+std::string ContentResourceGroups::GetRecordChecksum(const std::string& name) const
+{
+    const auto text = mTexts.find(name);
+    return FindRecord(name) != nullptr && text != mTexts.end() ? MD5ToHexString(text->second) : std::string();
+}
+
+FinisherActorConfig* ContentResourceGroups::FindRecord(const std::string& name) const
 {
     if (mReady.count(name) == 0)
         return nullptr;

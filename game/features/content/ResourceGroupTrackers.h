@@ -28,7 +28,7 @@ class RareDuduLogic;
 
 namespace Tavo {
 
-class ContentRecord;
+class FinisherActorConfig;
 
 // One downloadable item of a catalogue.
 struct ContentItemDescriptor {
@@ -113,8 +113,9 @@ private:
     mutable std::vector<ContentItemDescriptor> mCatalogue;
 };
 
-// The finishers' and gem characters' items: each ready item keeps its character configuration
-// record, read from its configuration resource by the record's reader. A record handed out stays
+// The finishers' and gem characters' items: each ready item keeps its character configuration,
+// read from its configuration resource (a JSON document) for the device's screen-size class. A
+// configuration without any state is refused: the item is not ready. A record handed out stays
 // valid while this object lives (a running finisher holds it): a refresh keeps a record whose text
 // did not change and retires (never frees) one it replaces or no longer counts as ready.
 class ContentResourceGroups {
@@ -131,18 +132,21 @@ public:
     std::string GetArtGroup(const std::string& name) const;
     // Answers how many groups it unloaded.
     size_t UnloadAllArt();
-    // The record of a ready item, or null.
-    ContentRecord* FindRecord(const std::string& name) const;
+    // The configuration of a ready item, or null.
+    FinisherActorConfig* FindRecord(const std::string& name) const;
+    // The MD5 of the configuration text a ready item's record was read from (32 lowercase hex
+    // digits; empty when the item is not ready): what a replay names the content by.
+    std::string GetRecordChecksum(const std::string& name) const;
     const std::vector<std::string>& GetKeptNames() const { return mKept; }
 
 private:
     void Retire(const std::string& name);
 
     ContentGroupServices mServices;
-    std::map<std::string, std::unique_ptr<ContentRecord>> mRecords;
+    std::map<std::string, std::unique_ptr<FinisherActorConfig>> mRecords;
     std::map<std::string, std::string> mTexts;
     std::set<std::string> mReady;
-    std::vector<std::unique_ptr<ContentRecord>> mRetired;
+    std::vector<std::unique_ptr<FinisherActorConfig>> mRetired;
     std::vector<std::string> mKept;
 };
 

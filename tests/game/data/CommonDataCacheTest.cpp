@@ -2,7 +2,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +17,18 @@ namespace {
 
 const Tavo::CommonDataCache::AppVersion kRunningVersion{321, "3.2.1"};
 
-class CommonDataCacheTest : public DataTest::DataFolder {};
+class CommonDataCacheTest : public DataTest::DataFolder {
+protected:
+    // The file as the cache's Save leaves it (an empty document when it does not read back).
+    Tavo::StructuredData SavedAgain(Tavo::CommonDataCache& cache)
+    {
+        Tavo::StructuredData saved;
+        EXPECT_TRUE(cache.Save(1));
+        EXPECT_EQ(Tavo::DataFileStore(mDriver.get(), cache.GetStore().GetPath()).Read(saved, "Load", "bad"),
+                  Tavo::DataFileLoad::Loaded);
+        return saved;
+    }
+};
 
 TEST_F(CommonDataCacheTest, EveryEntryRoundTrips)
 {
@@ -214,10 +228,7 @@ TEST_F(CommonDataCacheTest, ProductMenuGroupsAreReadAndRewrittenByTheGroups)
     EXPECT_EQ(entry.skuBucket, "none");
 
     // Saved again, the file holds what the group writes, and nothing the group does not keep.
-    ASSERT_TRUE(cache.Save(1));
-    Tavo::StructuredData rewritten;
-    ASSERT_EQ(Tavo::DataFileStore(mDriver.get(), cache.GetStore().GetPath()).Read(rewritten, "Load", "bad"),
-              Tavo::DataFileLoad::Loaded);
+    const Tavo::StructuredData rewritten = SavedAgain(cache);
     const Tavo::StructuredData::Node* menus = rewritten.Find("$.productmenus");
     ASSERT_NE(menus, nullptr);
     EXPECT_EQ(menus->GetChildCount(), 1u);
@@ -232,6 +243,54 @@ TEST_F(CommonDataCacheTest, ProductMenuGroupsAreReadAndRewrittenByTheGroups)
     // Reset lets every group go.
     cache.Reset();
     EXPECT_TRUE(cache.mProductMenus.empty());
+}
+
+TEST_F(CommonDataCacheTest, BoostMenuGroupsAreReadAndRewrittenByTheGroups)
+{
+    // A file as an earlier run left it: a group still in the server's form beside its saved
+    // entries (its name and "boosts" are no part of the saved form), an entry without a cost, and
+    // an element that is no group.
+    Tavo::StructuredData file = StoreJson(R"({"boostmenus":[
+      {"name":"normal","nextStart":50,"boosts":[{"index":1,"id":"stale"}],
+       "boostdesc":[{"mIndex":2,"mId":"B","mCost":5},{"mIndex":1,"mId":"A"}]},
+      5]})");
+    {
+        Tavo::CommonDataCache cache(mDriver.get(), kRunningVersion);
+        ASSERT_TRUE(Tavo::DataFileStore(mDriver.get(), cache.GetStore().GetPath()).Write(file, "Save"));
+    }
+    Tavo::CommonDataCache cache(mDriver.get(), kRunningVersion, Reporter());
+    ASSERT_TRUE(cache.Load());
+    ASSERT_EQ(cache.GetBoostMenus().size(), 1u);
+    using E = Tavo::BoostMenuEntry;
+    EXPECT_EQ(cache.GetBoostMenus()[0]->GetEntries(), (std::vector<E>{{2, "B", 5, -1}, {1, "A", -1, -1}}));
+
+    // Saved again, the file holds what the group writes, and nothing the group does not keep.
+    const Tavo::StructuredData rewritten = SavedAgain(cache);
+    const Tavo::StructuredData::Node* groups = rewritten.Find("$.boostmenus");
+    ASSERT_NE(groups, nullptr);
+    ASSERT_EQ(groups->GetChildCount(), 1u);
+    EXPECT_EQ(groups->ChildrenBegin()->GetChildCount(), 1u);  // "boostdesc" alone
+    EXPECT_EQ(rewritten.Find("$.boostmenus[0].name"), nullptr);
+    EXPECT_EQ(rewritten.Find("$.boostmenus[0].boosts"), nullptr);
+    EXPECT_STREQ(rewritten.GetString("$.boostmenus[0].boostdesc[1].mId", ""), "A");
+    EXPECT_EQ(rewritten.GetInt64("$.boostmenus[0].boostdesc[1].mCost", 0), -1);
+    EXPECT_EQ(CountErrors(), 0);
+
+    // The server's groups join the list latest start first, equal starts in arrival order.
+    cache.ClearBoostMenus();
+    for (const auto& [name, start] : std::vector<std::pair<std::string, int64_t>>{
+             {"early", 100}, {"late", 300}, {"early-too", 100}, {"middle", 200}}) {
+        auto group = std::make_unique<Tavo::BoostMenuGroup>();
+        group->mName = name;
+        group->mStartTime = start;
+        cache.AddBoostMenuGroup(std::move(group));
+    }
+    std::vector<std::string> order;
+    for (const auto& group : cache.GetBoostMenus())
+        order.push_back(group->mName);
+    EXPECT_EQ(order, (std::vector<std::string>{"late", "middle", "early", "early-too"}));
+    cache.Reset();
+    EXPECT_TRUE(cache.GetBoostMenus().empty());
 }
 
 TEST_F(CommonDataCacheTest, ElapsedTimes)

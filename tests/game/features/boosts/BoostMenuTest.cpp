@@ -1,5 +1,5 @@
 // The boost menus' records: the display record of a boost filled from its configuration, the
-// player's level, the art and the tutorial; and the server's boost menu group.
+// player's level, the art and the tutorial.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 
 #include "BoostTestSupport.h"
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/features/boosts/BoostAssets.h"
 #include "game/features/boosts/BoostMenu.h"
 #include "game/features/store/CurrencyManager.h"
@@ -154,30 +153,6 @@ TEST_F(BoostMenuTest, APrimaryTimeParameterIsShownInSeconds)
     top.Fill(nullptr, boosts, art, &tutorial);
     EXPECT_EQ(top.id, "");
     EXPECT_EQ(top.maxLevel, 11);
-}
-
-TEST(BoostMenuGroupTest, EntriesKeepIndexOrderAndSurviveSaving)
-{
-    std::string text = R"({"name": "boosts-week", "nextStart": 10, "boosts": [
-        {"index": 3, "id": "C", "cost": 30}, {"index": "1", "id": "A", "cost": "150"}, {"index": 2, "id": 42},
-        {"index": 1, "id": "B", "cost": true}]})";
-    Tavo::StructuredData server;
-    ASSERT_TRUE(Tavo::JsonReader().Parse(text.data(), text.data() + text.size(), server, nullptr));
-    Tavo::BoostMenuGroup group;
-    group.Parse(server.GetRoot());
-    EXPECT_EQ(group.mName, "boosts-week");
-    using E = Tavo::BoostMenuEntry;
-    const std::vector<E> expected = {{1, "A", 150, -1}, {1, "B", -1, -1}, {2, "42", -1, -1}, {3, "C", 30, -1}};
-    EXPECT_EQ(group.GetEntries(), expected);
-
-    Tavo::StructuredData saved;
-    saved.BeginObject();
-    group.Serialize(saved);
-    saved.EndObject();
-    Tavo::BoostMenuGroup reloaded;
-    reloaded.Deserialize(saved.GetRoot());
-    EXPECT_EQ(reloaded.GetEntries(), expected);
-    EXPECT_EQ(reloaded.mName, "");
 }
 
 } // namespace

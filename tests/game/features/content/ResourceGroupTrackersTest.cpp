@@ -181,7 +181,7 @@ TEST(ResourceGroupTrackers, FinishersArePublishedByPriorityAndTheirArtKept)
     world.AddItem("frost", false);
     for (const char* name : {"blaze", "frost"})
         world.configurations[Tavo::MakeContentItemGroups(name, world.scale).configuration] =
-            R"({"resources": {"State0": {"prop": "spark"}}})";
+            R"({"resources": {"3x": {"State1": {"Rest": {"mPropName": "spark"}}}}})";
     world.catalogue = {{"blaze", true, false, 2}, {"frost", true, false, 7}, {"blaze", true, false, 99}};
     Tavo::ContentResourceGroups finishers(world.Services());
     EXPECT_TRUE(finishers.DeletePendingGroups(false, true));
@@ -249,68 +249,82 @@ TEST(RareGemConfigRecords, RecordsFollowTheConfiguredGemsWhoseContentIsInPlace)
 
 namespace {
 
-// A finisher's animation content: the popup's frames and sounds, its states by index with the
-// pre-prestige state at -1, the selection and the event names; a text without states is refused.
-TEST(ContentRecord, TheDocumentGivesThePopupFramesAndTheAnimationStates)
+// A finisher's animation content as the tracker reads it: the popup's frames and sounds, and the
+// states of the device's screen-size class ("$.resources.3x" here) by key, "State1" at 0 and the
+// pre-prestige state at -1, each with its rest, its acts by step and its popup; the text's MD5
+// names the content. A document of another screen class only, or of no state, is not ready.
+TEST(FinisherContentRecords, TheTrackerReadsTheStatesOfTheDevicesScreenClass)
 {
-    const std::unique_ptr<Tavo::ContentRecord> record = Tavo::ContentRecord::Read("owl", R"({
-        "popup": {"introEnd": 10, "idleEnd": "20", "sounds": [{"atFrame": 3, "soundID": "hoot"}, {"atFrame": 4},
+    TrackerWorld world;  // scale 3
+    world.AddItem("owl");
+    const Tavo::ContentItemGroups owl = Tavo::MakeContentItemGroups("owl", world.scale);
+    const std::string text = R"({
+        "popup": {"introEnd": 10, "idleEnd": "20", "sounds": [{"atFrame": 3, "soundID": "hoot"},
                                                                {"atFrame": 3, "soundID": "screech"}]},
-        "resources": {"State0": {"width": 640, "prop": "feather", "ActorAction": ["a0", "a1"]},
-                      "State1": {"preview": "peek"}, "State3": {},
-                      "PrePrestige": {"prop": "golden"}}})");
+        "resources": {"2x": {"State1": {"Rest": {"mPropName": "small"}}},
+          "3x": {"State1": {"Rest": {"mWidth": "640", "mPropName": "feather", "mPreviewName": "peek"},
+                            "ActorAction": {"lastState": "1", "0": "a0", "1": "a1", "2": "beyond"},
+                            "PopUp": {"mBGAnim": "sky"}},
+                 "State2": {"ActorIntro": {"lastState": 1.5, "0": "", "1": 7}},
+                 "PrePrestige": {"Rest": {"mPropName": "golden"}}}}})";
+    world.configurations[owl.configuration] = text;
+    Tavo::ContentResourceGroups finishers(world.Services());
+    ASSERT_TRUE(finishers.LoadConfigGroup("owl"));
+    Tavo::FinisherActorConfig* record = finishers.FindRecord("owl");
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->mIntroEnd, 10);
-    EXPECT_EQ(record->mIdleEnd, 20);
-    EXPECT_EQ(record->mTimerOverlapAnimFrameTrigger, -1);
-    EXPECT_EQ(record->mPopupSounds, (std::map<int32_t, std::string>{{3, "hoot"}})) << "a frame plays its first sound";
-    EXPECT_EQ(record->GetAnimationCount(), 3u) << "the states stop at the first missing index";
-    EXPECT_TRUE(record->HasAnimation(1));
-    EXPECT_FALSE(record->HasAnimation(3));
-    EXPECT_TRUE(record->HasPreprestigeAnimation());
-    ASSERT_NE(record->GetSelectedEntry(), nullptr);
-    EXPECT_EQ(record->GetSelectedEntry()->mPropName, "feather");
-    EXPECT_EQ(record->GetSelectedEntry()->mActorAction, (std::vector<std::string>{"a0", "a1"}));
-    record->SetSelectedAnimation(5, false);
-    EXPECT_EQ(record->GetSelectedAnimation(), 0) << "beyond the states: kept";
-    record->SetSelectedAnimation(1, false);
-    EXPECT_EQ(record->GetSelectedEntry()->mPreviewName, "peek");
-    EXPECT_EQ(record->GetEventName("Play_Rozazi_exit"), "Play_Rozazi_exit_owl");
-    record->SetSelectedAnimation(1, true);
-    EXPECT_EQ(record->GetSelectedEntry()->mPropName, "golden");
-    EXPECT_EQ(record->GetEventName("Play_Rozazi_enter"), "Play_Rozazi_LastHurrah_owl");
-    EXPECT_EQ(record->GetEventName("Play_Rozazi_exit"), "");
+    EXPECT_EQ(record->GetName(), "owl");
+    EXPECT_EQ(record->GetIntroEndFrame(), 10);
+    EXPECT_EQ(record->GetIdleEndFrame(), 20);
+    EXPECT_EQ(record->GetPopupSounds(), (std::map<int32_t, std::string>{{3, "hoot"}}));
+    EXPECT_EQ(record->GetStateCount(), 3u);
+    EXPECT_TRUE(record->HasState(1));
+    EXPECT_TRUE(record->HasPrePrestigeState());
+    const Tavo::FinisherActorState* first = record->GetCurrentState();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FLOAT_EQ(first->mWidth, 640.0f);
+    EXPECT_EQ(first->mPropName, "feather");
+    EXPECT_EQ(first->mPreviewName, "peek");
+    EXPECT_EQ(first->mActionFrames, (std::map<int32_t, std::string>{{0, "a0"}, {1, "a1"}}));
+    EXPECT_EQ(first->mPopupBGAnim, "sky");
+    record->SetState(1, false);
+    ASSERT_NE(record->GetCurrentState(), nullptr);
+    EXPECT_EQ(record->GetCurrentState()->mIntroFrames, (std::map<int32_t, std::string>{{1, "7"}}));
+    EXPECT_FLOAT_EQ(record->GetCurrentState()->mWidth, -1.0f);
+    record->SetState(1, true);
+    EXPECT_EQ(record->GetCurrentState()->mPropName, "golden");
+    EXPECT_EQ(record->GetSoundEventName("Play_Rozazi_enter"), "Play_Rozazi_LastHurrah_owl");
+    EXPECT_EQ(finishers.GetRecordChecksum("owl"), Tavo::MD5ToHexString(text));
 
-    EXPECT_EQ(Tavo::ContentRecord::Read("x", "not json"), nullptr);
-    EXPECT_EQ(Tavo::ContentRecord::Read("x", R"({"popup": {"introEnd": 1}})"), nullptr);
-    const auto plain = Tavo::ContentRecord::Read("x", R"({"resources": {"State0": {}}})");
-    ASSERT_NE(plain, nullptr);
-    EXPECT_FALSE(plain->HasPreprestigeAnimation());
-    // The text's MD5 names the content: another text of the same states is other content.
-    EXPECT_EQ(plain->GetChecksum(), Tavo::MD5ToHexString(R"({"resources": {"State0": {}}})"));
-    EXPECT_NE(Tavo::ContentRecord::Read("x", R"({"resources": {"State0": {"width": 1}}})")->GetChecksum(),
-              plain->GetChecksum());
+    for (const char* refused :
+         {"not json", "[1]", R"({"popup": {"introEnd": 1}})", R"({"resources": {"2x": {"State1": {}}}})",
+          // The plain ".State0" and ".width" of no screen class are no state.
+          R"({"resources": {"State0": {"width": 640, "prop": "feather"}}})"}) {
+        world.configurations[owl.configuration] = refused;
+        EXPECT_FALSE(finishers.LoadConfigGroup("owl")) << refused;
+        EXPECT_EQ(finishers.FindRecord("owl"), nullptr) << refused;
+        EXPECT_EQ(finishers.GetRecordChecksum("owl"), "") << refused;
+    }
 }
 
 // The records follow the asset ids whose content is in place and reads.
-TEST(ContentRecord, RecordsFollowTheAssetsWhoseContentIsInPlace)
+TEST(FinisherContentRecords, RecordsFollowTheAssetsWhoseContentIsInPlace)
 {
     TrackerWorld world;
     world.AddItem("owl");
     world.AddItem("fox");
     const Tavo::ContentItemGroups owl = Tavo::MakeContentItemGroups("owl", world.scale);
-    world.configurations[owl.configuration] = R"({"resources": {"State0": {"prop": "feather"}}})";
+    world.configurations[owl.configuration] = R"({"resources": {"3x": {"Rest": {"mPropName": "feather"}}}})";
     Tavo::FinisherContentRecords records(world.Services());
     EXPECT_EQ(records.Refresh({"owl", "fox", "missing", ""}), 1u) << "fox's content has no state";
-    const Tavo::ContentRecord* record = records.Find("owl");
+    const Tavo::FinisherActorConfig* record = records.Find("owl");
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(records.Find("fox"), nullptr);
     EXPECT_EQ(records.Refresh({"owl"}), 1u);
     EXPECT_EQ(records.Find("owl"), record) << "the unchanged text keeps its record";
     // New text gives a new record; the one it replaces stays readable (a running finisher holds it).
-    world.configurations[owl.configuration] = R"({"resources": {"State0": {"prop": "quill"}}})";
+    world.configurations[owl.configuration] = R"({"resources": {"3x": {"State1": {"Rest": {"mPropName": "quill"}}}}})";
     EXPECT_EQ(records.Refresh({"owl"}), 1u);
-    const Tavo::ContentRecord* changed = records.Find("owl");
+    const Tavo::FinisherActorConfig* changed = records.Find("owl");
     ASSERT_NE(changed, nullptr);
     EXPECT_NE(changed, record);
     world.files.erase(owl.art);
