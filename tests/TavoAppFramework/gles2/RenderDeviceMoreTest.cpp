@@ -245,12 +245,7 @@ class ScreenSwapTest : public GLDeviceTesting::GLDeviceTest {
 protected:
     static constexpr int kScreenWidth = 128;
     static constexpr int kScreenHeight = 64;
-    static void SetUpTestSuite()
-    {
-        std::string error;
-        sContext = Tavo::EglContext::CreateHeadless(kScreenWidth, kScreenHeight, &error).release();
-        ASSERT_NE(sContext, nullptr) << error;
-    }
+    static void SetUpTestSuite() { MakeContext(kScreenWidth, kScreenHeight); }
 };
 
 TEST_F(ScreenSwapTest, ScreenDrawingGoesIntoThePictureUntilSwappedBack)
