@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "TavoAppFramework/gles2/DeviceImage.h"
 #include "TavoAppFramework/gles2/GLViewHost.h"
@@ -1377,7 +1378,13 @@ void iPhoneOSRenderDeviceES20::SetupOrthoTarget(Image* image)
         mStateManager.SetScreenTransform(projection);
     } else {
         mStateManager.SetViewport(0, 0, mScreenWidth, mScreenHeight, 0.0f, 1.0f);
-        if (mHost != nullptr) {
+        if (mRenderSurface->mMadeBySwap != 0) {
+            // The screen's drawing goes into a picture (SwapWithScreen): laid out as every
+            // picture drawn into is, not flipped as the window's framebuffer is, so that the
+            // picture drawn later shows it the right way up.
+            MakeTargetProjection(std::max(mScreenWidth, 1), std::max(mScreenHeight, 1), projection);
+            mStateManager.SetScreenTransform(projection);
+        } else if (mHost != nullptr) {
             mStateManager.SetScreenTransform(mHost->GetScreenProjection());
         } else {
             MakeScreenProjection(mScreenWidth, mScreenHeight, projection);
@@ -1458,11 +1465,62 @@ void iPhoneOSRenderDeviceES20::SelectScreenTarget(DeviceImage* screenImage,
                            mHost->WantsOffscreenScreen();
     mScreenTarget = offscreen ? static_cast<Image*>(offscreenScreenImage) : screenImage;
     mCurrentTarget = nullptr;
+    if (GLImageRenderData* target = GetRenderData(mScreenTarget))
+        mRenderSurface->mFramebuffer = target->mTarget.mFramebuffer;
     SetRenderTarget(mScreenTarget);
     SetupOrthoTarget(mScreenTarget);
     mStateManager.ApplyChanges();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+bool iPhoneOSRenderDeviceES20::SwapWithScreen(Image* image, std::unique_ptr<RenderSurface>& surface)
+{
+    // Two records of different sizes would each be laid out anew for the picture that holds it
+    // (its framebuffer dropped) the next time it is drawn: only a picture of the screen's size
+    // with a framebuffer of its own can stand in for it.
+    MemoryImage* memory = image != nullptr ? image->ToMemoryImage() : nullptr;
+    if (memory == nullptr || mScreenImage == nullptr || memory == mScreenImage ||
+        (memory->mFlags & kImageFlag_RenderTarget) == 0 || memory->mWidth != mScreenImage->mWidth ||
+        memory->mHeight != mScreenImage->mHeight)
+        return false;
+    if (surface != nullptr) {
+        if (!BindFramebuffer(surface->mFramebuffer))
+            return false;
+    } else {
+        // A picture that holds the screen's record (swapped already) has no framebuffer to give.
+        const GLImageRenderData* own = GetRenderData(image);
+        if (own != nullptr && own->mTarget.mFramebuffer == 0)
+            return false;
+        mCurrentTarget = nullptr;
+        if (!SetRenderTarget(image))
+            return false;
+        own = GetRenderData(image);
+        if (own == nullptr || own->mTarget.mFramebuffer == 0)
+            return false;
+        surface = std::make_unique<RenderSurface>();
+        surface->mFramebuffer = mCurrentFramebuffer;
+        surface->mMadeBySwap = 1;
+        ClearColor(Color(0, 0, 0, 255));
+    }
+    GLImageRenderData* screenRecord = GetRenderData(mScreenImage);
+    GLImageRenderData* imageRecord = GetRenderData(image);
+    {
+        std::lock_guard<std::recursive_mutex> lock(*mMutex);
+        std::swap(mScreenImage->mRenderData, memory->mRenderData);
+    }
+    // Each record now stands for the other picture: it takes that one's state, so that preparing
+    // the picture finds it current and keeps its framebuffer.
+    for (auto [record, holder] :
+         {std::pair{imageRecord, static_cast<MemoryImage*>(mScreenImage)}, std::pair{screenRecord, memory}})
+        if (record != nullptr) {
+            record->mChangeCount = holder->mChangeCount;
+            record->mImageFlags = holder->mFlags;
+        }
+    std::swap(mRenderSurface, surface);
+    mCurrentTarget = mScreenImage;
+    SetupOrthoTarget(mScreenImage);
+    return true;
 }
 
 void iPhoneOSRenderDeviceES20::DrawImageToFramebuffer(Image* image, int x, int y, int width,

@@ -81,6 +81,15 @@ public:
     std::uint32_t mImageFlags = 0;
 };
 
+// A framebuffer the screen's drawing goes to. The device holds the screen's own; SwapWithScreen
+// hands the caller the one it takes back.
+struct RenderSurface {
+    virtual ~RenderSurface() = default;
+    std::uint32_t mFramebuffer = 0;  // 0 binds the host's system framebuffer
+    std::int32_t mReserved = 0;
+    std::int32_t mMadeBySwap = 0;  // 1 for a record SwapWithScreen made
+};
+
 // The OpenGL ES 2 render device: turns the framework's drawing calls into 32-byte vertices,
 // batches them into one triangle list per render state and draws them with the built-in
 // programs of its state manager. Quads and polygons share one batch; the batch is drawn when a
@@ -195,6 +204,16 @@ public:
     void SetDriverFlags(int flags) { mDriverFlags = flags; }
     void SetScreenSize(int width, int height);
     void SelectScreenTarget(DeviceImage* screenImage, DeviceImage* offscreenScreenImage);
+    // Sends what is drawn to the screen into `image` (a render-target picture of the screen
+    // image's size), or back. Without a surface: the image's framebuffer is bound and cleared to
+    // opaque black, and `surface` receives the screen's own record. With one (the record the
+    // last swap handed out): its framebuffer is bound. Either way the screen image and the image
+    // exchange their texture records, the device's surface and the caller's change places, and
+    // the screen image is the current target. A second call with the surface the first gave
+    // undoes it. False (nothing done) for a null image or one that cannot stand in for the
+    // screen: another size, no render-target flag, no framebuffer.
+    bool SwapWithScreen(Image* image, std::unique_ptr<RenderSurface>& surface);
+    const RenderSurface& GetRenderSurface() const { return *mRenderSurface; }
     Image* GetScreenTarget() const { return mScreenTarget; }
     DeviceImage* GetScreenImage() const { return mScreenImage; }
     void DrawImageToFramebuffer(Image* image, int x, int y, int width, int height);
@@ -382,6 +401,7 @@ private:
     bool mFramebufferChosen = false;
     Image* mScreenTarget = nullptr;
     DeviceImage* mScreenImage = nullptr;
+    std::unique_ptr<RenderSurface> mRenderSurface = std::make_unique<RenderSurface>();
     void OnRenderEffectDefinitionDestroyed(const RenderEffectDefinition* definition) override;
     std::map<const RenderEffectDefinition*, iPhoneOSGL20RenderEffect*> mEffects;
     std::vector<std::unique_ptr<iPhoneOSGL20RenderEffect>> mOwnedEffects;

@@ -26,17 +26,6 @@ FontData::MessageHook& FontDataMessageHook() {
     return hook;
 }
 
-std::shared_ptr<Image> FontDataDecodeImage(const std::string& path) {
-    std::unique_ptr<ImageLib::Image> decoded = ImageLib::LoadImage(path, true, -1);
-    if (!decoded || !decoded->GetPixels())
-        return nullptr;
-    auto image = std::make_shared<MemoryImage>();
-    if (!image->AdoptPixels(std::move(decoded->mPixels), decoded->GetWidth(), decoded->GetHeight(), true))
-        return nullptr;
-    image->mFilePath = path;
-    return image;
-}
-
 const SingleDataElement* FontDataSingle(const DataElement* e) {
     return e && !e->mIsList ? static_cast<const SingleDataElement*>(e) : nullptr;
 }
@@ -47,10 +36,23 @@ void FontData::SetImageLoader(ImageLoader loader) {
     FontDataImageLoader() = std::move(loader);
 }
 
-std::shared_ptr<Image> FontData::LoadLayerImage(const std::string& path) {
+std::shared_ptr<Image> FontData::DecodeLayerImage(const std::string& path)
+{
+    std::unique_ptr<ImageLib::Image> decoded = ImageLib::LoadImage(path, true, -1);
+    if (!decoded || !decoded->GetPixels())
+        return nullptr;
+    auto image = std::make_shared<MemoryImage>();
+    if (!image->AdoptPixels(std::move(decoded->mPixels), decoded->GetWidth(), decoded->GetHeight(), true))
+        return nullptr;
+    image->mFilePath = path;
+    return image;
+}
+
+std::shared_ptr<Image> FontData::LoadLayerImage(const std::string& prefix, const std::string& path)
+{
     if (FontDataImageLoader())
-        return FontDataImageLoader()(path);
-    return FontDataDecodeImage(path);
+        return FontDataImageLoader()(prefix, path);
+    return DecodeLayerImage(prefix + path);
 }
 
 void FontData::SetMessageHook(MessageHook hook) {
@@ -143,7 +145,7 @@ bool FontData::SetLayerImage(FontLayer& layer, const DataElement* file) {
         return Error(L"Invalid Paramater Type");
     std::string path = ResolveRelativePath(WideToNarrowString(name),
                                            GetDirectoryPart(mSourceFile, true));
-    layer.mImage = LoadLayerImage(mImagePathPrefix + path);
+    layer.mImage = LoadLayerImage(mImagePathPrefix, path);
     layer.mImageFileName = path;
     if (!layer.mImage)
         return Error(L"Failed to Load Image");

@@ -10,6 +10,7 @@
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/core/storage/FileStore.h"
 #include "TavoAppFramework/effects/anim/AnimPlayer.h"
 #include "TavoAppFramework/effects/particles/PIEffect.h"
@@ -17,6 +18,7 @@
 #include "TavoAppFramework/files/PakInterface.h"
 #include "TavoAppFramework/gles2/DeviceImage.h"
 #include "TavoAppFramework/reflection/runtime/ResourceInfoClass.h"
+#include "TavoAppFramework/graphics/FontData.h"
 #include "TavoAppFramework/graphics/ImageFont.h"
 #include "TavoAppFramework/resources/FontAndEffectLoaders.h"
 #include "TavoAppFramework/resources/ImageResourceServices.h"
@@ -159,6 +161,9 @@ void LinuxAppResources::Start(const std::vector<std::string>& locations, const s
         return std::filesystem::is_regular_file(LinuxResourcesPath(path), code);
     };
     services.mPopup = [](const std::string& text) { ConnectionLog::LogInfo(__LINE__, "Resources", text); };
+    // A font descriptor's errors go where the manager's own do.
+    FontData::SetMessageHook(
+        [](const std::wstring& text) { ConnectionLog::LogInfo(__LINE__, "Resources", WideToNarrowString(text)); });
     services.mStreams = mStreams.get();
     services.mImages = mImages.get();
     mManager = std::make_unique<ResourceManager>(services);

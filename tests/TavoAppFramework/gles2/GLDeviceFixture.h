@@ -20,10 +20,13 @@ protected:
     static constexpr int kWidth = 3072;
     static constexpr int kHeight = 128;
 
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { MakeContext(kWidth, kHeight); }
+    // A suite that needs a screen of another size makes its context with this in its own
+    // SetUpTestSuite.
+    static void MakeContext(int width, int height)
     {
         std::string error;
-        sContext = Tavo::EglContext::CreateHeadless(kWidth, kHeight, &error).release();
+        sContext = Tavo::EglContext::CreateHeadless(width, height, &error).release();
         ASSERT_NE(sContext, nullptr) << error;
     }
     static void TearDownTestSuite()

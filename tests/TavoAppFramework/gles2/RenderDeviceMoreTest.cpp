@@ -240,4 +240,64 @@ TEST(DeviceImageClassTest, RegisteredByNameWithTheImageClassChain)
     EXPECT_EQ(dynamic_cast<Tavo::MemoryImage*>(memory.get())->ToDeviceImage(), nullptr);
 }
 
+// A screen small enough that a picture of its size is one texture with a framebuffer.
+class ScreenSwapTest : public GLDeviceTesting::GLDeviceTest {
+protected:
+    static constexpr int kScreenWidth = 128;
+    static constexpr int kScreenHeight = 64;
+    static void SetUpTestSuite() { MakeContext(kScreenWidth, kScreenHeight); }
+};
+
+TEST_F(ScreenSwapTest, ScreenDrawingGoesIntoThePictureUntilSwappedBack)
+{
+    Tavo::DeviceImage grab;
+    grab.mFlags |= Tavo::kImageFlag_RenderTarget;
+    ASSERT_TRUE(grab.Create(kScreenWidth, kScreenHeight));
+    grab.ForceTransparencyFlags(false, false);
+    Tavo::DeviceImage small;
+    small.mFlags |= Tavo::kImageFlag_RenderTarget;
+    ASSERT_TRUE(small.Create(32, 16));
+    Tavo::DeviceImage* screen = mDriver->GetScreenImage();
+
+    mDriver->BeginFrame();
+    {
+        Tavo::Graphics g(screen);
+        g.SetColor(Color(0, 255, 0));
+        g.FillRect(0, 0, kScreenWidth, kScreenHeight);
+    }
+    std::unique_ptr<Tavo::RenderSurface> surface;
+    EXPECT_FALSE(mDevice->SwapWithScreen(nullptr, surface));
+    EXPECT_FALSE(mDevice->SwapWithScreen(&small, surface));  // not the screen's size
+    EXPECT_EQ(surface, nullptr);
+    const std::uint32_t screenFramebuffer = mDevice->GetRenderSurface().mFramebuffer;
+    ASSERT_TRUE(mDevice->SwapWithScreen(&grab, surface));
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->mFramebuffer, screenFramebuffer);  // the caller holds the screen's record
+    EXPECT_EQ(mDevice->GetRenderSurface().mMadeBySwap, 1);
+    EXPECT_NE(mDevice->GetRenderSurface().mFramebuffer, screenFramebuffer);
+    std::unique_ptr<Tavo::RenderSurface> none;
+    EXPECT_FALSE(mDevice->SwapWithScreen(&grab, none));  // it stands for the screen already
+    {
+        // Drawn "on the screen": lands in the picture, over its black.
+        Tavo::Graphics g(screen);
+        g.SetColor(Color(255, 0, 0));
+        g.FillRect(0, 0, 16, 16);
+    }
+    ASSERT_TRUE(mDevice->SwapWithScreen(&grab, surface));
+    EXPECT_EQ(mDevice->GetRenderSurface().mFramebuffer, screenFramebuffer);
+    EXPECT_EQ(surface->mMadeBySwap, 1);
+    mDevice->Blt(&grab, 64, 0, Rect(0, 0, 64, kScreenHeight), Color(255, 255, 255), 0);
+    mDriver->Present();
+
+    EXPECT_TRUE(ColorNear(Pixel(4, 4), 0, 255, 0));  // the screen kept its green
+    EXPECT_TRUE(ColorNear(Pixel(4, 60), 0, 255, 0));
+    EXPECT_TRUE(ColorNear(Pixel(68, 4), 255, 0, 0));  // the picture, drawn back on the screen
+    EXPECT_TRUE(ColorNear(Pixel(100, 30), 0, 0, 0));  // cleared to black where nothing was drawn
+    const std::uint32_t* pixels = grab.GetPixels();   // read back from its texture
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[0] & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(pixels[static_cast<std::size_t>(8) * kScreenWidth + 8] & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(pixels[static_cast<std::size_t>(40) * kScreenWidth + 40] & 0xFFFFFFu, 0u);
+}
+
 }  // namespace
