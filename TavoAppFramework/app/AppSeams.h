@@ -61,6 +61,10 @@ public:
     // Draws the tree; true when anything changed since the last draw.
     virtual bool DrawScreen() = 0;
     virtual void UpdateFrame() = 0;
+    // Once per drawn frame, after its fixed steps: `frac` is how far, in steps, the frame lies
+    // past the last of them (the time carried to the next frame), for widgets that move smoothly
+    // between ticks.
+    virtual void UpdateFrameF(float frac) { (void)frac; }
     virtual void MarkAllDirty() {}
     virtual void TouchBegan(const TouchRecord& touch) { (void)touch; }
     virtual void TouchMoved(const TouchRecord& touch) { (void)touch; }

@@ -3,18 +3,11 @@
 #include <cstdint>
 
 #include "TavoAppFramework/graphics/MemoryImage.h"
+#include "TavoAppFramework/graphics/SurfaceLockable.h"
 
 namespace Tavo {
 
 class DeviceImage;
-
-// Pixel access to a native surface; "lock" means pixel access, not mutual exclusion.
-class ISurfaceLockable {
-public:
-    virtual ~ISurfaceLockable() = default;
-    virtual bool Lock() = 0;
-    virtual bool Unlock() = 0;
-};
 
 // What a surface reports while locked.
 struct SurfaceDesc {

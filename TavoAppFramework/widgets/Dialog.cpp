@@ -133,6 +133,30 @@ void Dialog::EnsureFonts() {
         mLinesFont = std::make_unique<SysFont>("Arial Unicode MS", 12);
 }
 
+void Dialog::SetButtonFont(Font* font)
+{
+    if (mYesButton != nullptr)
+        mYesButton->SetFont(font);
+    if (mNoButton != nullptr)
+        mNoButton->SetFont(font);
+}
+
+void Dialog::SetHeaderFont(Font* font) { mHeaderFont = font != nullptr ? font->Duplicate() : nullptr; }
+
+void Dialog::SetLinesFont(Font* font) { mLinesFont = font != nullptr ? font->Duplicate() : nullptr; }
+
+int Dialog::WaitForResult(bool autoKill)
+{
+    WidgetAppServices* app = App();
+    app->PrepareModalWait();
+    while (app->RunUpdateStep() && mParent != nullptr && mResult == kNoResult) {
+    }
+    const int result = mResult;
+    if (autoKill)
+        app->KillDialog(mId);
+    return result;
+}
+
 int Dialog::GetPreferredHeight(int width) {
     EnsureFonts();
     const WidgetInsets& bg = mBackgroundInsets;

@@ -49,8 +49,17 @@ public:
     using Widget::MouseUp;
     using ButtonListener::ButtonPress;
 
+    // Each button, the header and the body keep their own copy of the font (null: the default
+    // system font comes back).
+    virtual void SetButtonFont(Font* font);
+    virtual void SetHeaderFont(Font* font);
+    virtual void SetLinesFont(Font* font);
     virtual int GetPreferredHeight(int width);
     virtual bool IsModal() const { return mIsModal; }
+    // Runs the application's loop until a button is clicked, the dialog leaves the tree or the
+    // loop stops running; autoKill then kills the dialog. Answers the result (kNoResult when
+    // nothing was clicked).
+    virtual int WaitForResult(bool autoKill);
     void ButtonPress(int id) override;
     void ButtonDepress(int id) override;
     void ButtonDownTick(int id) override { (void)id; }

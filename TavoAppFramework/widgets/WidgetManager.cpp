@@ -4,6 +4,8 @@
 
 #include "TavoAppFramework/app/TouchRecord.h"
 #include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/graphics/SurfaceLockable.h"
 #include "TavoAppFramework/graphics/RenderDevice.h"
 
 namespace Tavo {
@@ -30,6 +32,24 @@ void WidgetManager::SetScreenRects(const TRect<int>& dest, const TRect<int>& sou
     mHeight = source.mHeight;
     if (mScreenWidget != nullptr)
         mScreenWidget->ResizeRect(source);
+}
+
+void WidgetManager::SetScreenWidget(Widget* w)
+{
+    if (w == mScreenWidget)
+        return;
+    // The old one leaves with its manager still set, so the detach drops every hover, press,
+    // focus and modal reference to it and its children (detached first, they would outlive it).
+    if (Widget* old = mScreenWidget) {
+        mScreenWidget = nullptr;
+        RemoveWidget(old);
+        old->mManager = nullptr;
+    }
+    if (w == nullptr)
+        return;
+    mScreenWidget = w;
+    w->mManager = this;
+    AddWidget(w);
 }
 
 WidgetPoint WidgetManager::DeviceToDesign(int x, int y) const {
@@ -402,6 +422,13 @@ bool WidgetManager::UpdateFrame() {
     return mDirty;
 }
 
+bool WidgetManager::UpdateFrameF(float frac)
+{
+    ModalFlagSet set = BuildFlagSet();
+    UpdateFAll(&set, frac);
+    return mDirty;
+}
+
 bool WidgetManager::DrawScreen() {
     if (mScreenImage == nullptr)
         return false;
@@ -416,6 +443,8 @@ bool WidgetManager::DrawScreen(Graphics* g) {
     mMinOverlayPriority = 2147483647;
     mDeferredOverlays.clear();
     mCurrentGraphics = g;
+    ISurfaceLockable* lockable = mScreenImage != nullptr ? mScreenImage->ToSurfaceLockable() : nullptr;
+    const bool locked = lockable != nullptr && lockable->Lock();
     g->Translate(mDestRect.mX, mDestRect.mY);
     bool drewAny = false;
     for (Widget* w : mChildren) {
@@ -433,6 +462,8 @@ bool WidgetManager::DrawScreen(Graphics* g) {
         drewAny = true;
     }
     FlushDeferredOverlays(2147483647);
+    if (locked)
+        lockable->Unlock();
     mCurrentGraphics = nullptr;
     return drewAny;
 }

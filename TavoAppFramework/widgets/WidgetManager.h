@@ -34,8 +34,16 @@ public:
 
     // dest: where the design area lies on the device screen; source: the device screen.
     void SetScreenRects(const TRect<int>& dest, const TRect<int>& source);
+    // A top-level widget kept at the size of the screen (null: only the old one leaves).
+    void SetScreenWidget(Widget* w);
+    // One fixed update tick: every widget's Update at most once; answers whether anything in
+    // the tree was marked dirty.
     bool UpdateFrame();
-    // Draws into a context made on screenImage; false without one.
+    // The per-frame update with the fraction of a step the frame lies past the last tick:
+    // UpdateF of every widget whose Update runs, with no once-per-tick check.
+    bool UpdateFrameF(float frac);
+    // Draws into a context made on screenImage; false without one. A screen image that offers
+    // pixel access is locked while the tree draws into it.
     bool DrawScreen();
     // True when at least one top-level widget was drawn.
     bool DrawScreen(Graphics* g);

@@ -79,6 +79,8 @@ std::shared_ptr<::NetworkStatusTracker> WinJXServiceHost::CreateNetworkStatusTra
     return std::make_shared<::NetworkStatusTracker>(GetApp().GetHttpDriver());
 }
 
+IFileDriver* WinJXServiceHost::GetFileDriver() { return Tavo::GetFileDriver(); }
+
 WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
     : TavoApp(std::move(platform)), mServices(std::move(services)), mProxy(*this), mServiceHost(*this)
 {

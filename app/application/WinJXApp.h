@@ -166,9 +166,8 @@ struct WinJXAppServices {
     IAppleSignInListener* appleSignInListener = nullptr;
     IMessageCenter* messageCenter = nullptr;
     IRareGemFlow* rareGems = nullptr;
-    // Makes the framework's plain dialogs (null: the dialog host's). No widget class of this
-    // platform is such a dialog and nothing in the program asks for one: its dialogs are the UI
-    // library's, shown by the screens.
+    // Makes the framework's plain dialogs (null: the dialog host's): the classic message boxes
+    // of the dialog service, shown over the screens in the tree of the UI library's dialogs.
     IAppDialogFactory* dialogs = nullptr;
     // An image resource by id (null when missing or not an image), and the widget manager's
     // vertical offset (the bars above and below the design area): both only for the mask over a
@@ -287,6 +286,8 @@ class WinJXServiceHost : public AppServiceHost {
 public:
     using AppServiceHost::AppServiceHost;
     std::shared_ptr<::NetworkStatusTracker> CreateNetworkStatusTracker() override;
+    // The process's file driver, which the profiles and the save games stand on as well.
+    IFileDriver* GetFileDriver() override;
 };
 
 // The game's application object: the one instance of the application class
@@ -711,6 +712,8 @@ private:
         bool DrawScreen() override;
         // The screen is stepped by WinJXApp::Update after the game's logic, not at the step's start.
         void UpdateFrame() override {}
+        // The frame's update of the screen's widgets and the open dialogs'.
+        void UpdateFrameF(float frac) override;
         void TouchBegan(const TouchRecord& touch) override;
         void TouchMoved(const TouchRecord& touch) override;
         void TouchEnded(const TouchRecord& touch) override;

@@ -325,6 +325,14 @@ void WinJXApp::GameWidgetLayer::Resize(int32_t x, int32_t y, int32_t width, int3
     (void)x, (void)y, (void)width, (void)height, (void)mouseX, (void)mouseY, (void)mouseWidth, (void)mouseHeight;
 }
 
+void WinJXApp::GameWidgetLayer::UpdateFrameF(float frac)
+{
+    if (mApp.mCurrentScreen)
+        mApp.mCurrentScreen->UpdateF(frac);
+    if (mApp.mServices.screens)
+        mApp.mServices.screens->UpdateFrameF(frac);
+}
+
 bool WinJXApp::GameWidgetLayer::DrawScreen()
 {
     if (!mApp.mCurrentScreen)

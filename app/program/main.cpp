@@ -1279,6 +1279,8 @@ void GameProgram::Run()
     options.run.openUrl = options.openUrl;
     s.loop.emplace(*s.delegate, *s.driver, *mView, *mShell, options.run);
     auto& loop = *s.loop;
+    // A classic dialog waited on runs the loop's passes: its answer comes by a tap, as input.
+    s.screens->GetClassicDialogs().runLoopPass = [&loop] { return loop.RunNestedPass(); };
     auto& ran = s.ran;
     shell.SetRunLoop([&](Tavo::AppDriver&) {
         ran = loop.Run();

@@ -218,6 +218,8 @@ void AppDriver::DisplayLinkFrame(double timestamp)
         for (int32_t i = 0; i < steps; ++i)
             UpdateStep(i == 0);
     }
+    if (mApp.mWidgets)
+        mApp.mWidgets->UpdateFrameF(static_cast<float>(mCarriedRemainder) / interval);
     mApp.ProcessDeferredDeletes();
     EndFrame();
 }

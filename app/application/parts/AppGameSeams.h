@@ -88,6 +88,9 @@ public:
     }
     virtual bool HandleBackButton() = 0;
     virtual void UpdateToasters() = 0;
+    // Once per drawn frame: the open dialogs' widgets' frame update (`frac` of a step past the
+    // last one). Without an override, the dialogs have none.
+    virtual void UpdateFrameF(float frac) { (void)frac; }
     virtual void ResetViews() = 0;
     // Shows a popup at once ("GenericPopup") or queues it until popups may show.
     virtual void ShowGenericPopup(const GenericPopupInfo& popup) = 0;
@@ -139,6 +142,8 @@ public:
     virtual bool OnBackButton() { return false; }
     // One fixed update step while the screen is current.
     virtual void Update() {}
+    // Once per drawn frame, with the fraction of a step the frame lies past the last one.
+    virtual void UpdateF(float frac) { (void)frac; }
     // Drawn after the engine's scene.
     virtual void Draw() {}
     // Whether Draw paints every pixel of the view opaquely: the scene beneath is then not drawn.

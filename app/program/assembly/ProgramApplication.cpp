@@ -152,6 +152,7 @@ WinJXAppServices MakeApplicationServices(const ApplicationParts& parts)
     game.platform = &services;
     game.screens = &screens;
     game.screenFactory = &screens;
+    game.dialogs = &screens.GetClassicDialogs();
     game.resources = &resources;
     // A start that stops midway says where: each step goes to the crash report's log and the
     // support log.

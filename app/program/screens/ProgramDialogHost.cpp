@@ -10,6 +10,7 @@
 #include "TavoAppFramework/graphics/ImageHost.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/widgets/ButtonWidget.h"
+#include "TavoAppFramework/widgets/Dialog.h"
 #include "TavoAppFramework/widgets/EditWidget.h"
 #include "TavoAppFramework/widgets/LabelWidget.h"
 #include "TavoAppFramework/widgets/TableWidget.h"
@@ -42,6 +43,10 @@ void WriteDialogTexts(const Widget& widget, int windowHeight, std::ostream& out)
         if (!text.empty())
             out << kind << ' ' << WideToUtf8String(text) << '\n';
     };
+    if (const auto* dialog = dynamic_cast<const Dialog*>(&widget)) {
+        line("DialogHeader", dialog->mHeader);
+        line("DialogLines", dialog->mLines);
+    }
     if (const auto* label = dynamic_cast<const LabelWidget*>(&widget))
         line("WidgetLabel", label->mText);
     else if (const auto* edit = dynamic_cast<const EditWidget*>(&widget))
@@ -105,6 +110,18 @@ void ProgramDialogHost::OnModalDialogClosed()
     --mOpen;
     if (mDialogClosed)
         mDialogClosed();
+}
+
+void ProgramDialogHost::AddClassicDialog(Widget* dialog)
+{
+    mWidgets.AddWidget(dialog);
+    ++mClassicDialogs;
+}
+
+void ProgramDialogHost::ClassicDialogRemoved()
+{
+    if (mClassicDialogs > 0)
+        --mClassicDialogs;
 }
 
 void ProgramDialogHost::SafeDelete(ISafeDeletable* object)

@@ -48,11 +48,16 @@ public:
     // The platform the dialogs' widgets reach (the keyboard of their text fields, the screen's size).
     void SetWidgetServices(WidgetAppServices* services) { mWidgets.SetApp(services); }
     // True while a dialog is open.
-    bool IsShowing() const { return mOpen > 0; }
+    bool IsShowing() const { return mOpen > 0 || mClassicDialogs > 0; }
+    // A classic message box of the application's dialog service joins the tree, and leaves it.
+    void AddClassicDialog(Widget* dialog);
+    void ClassicDialogRemoved();
     // An open dialog paints the whole view opaque (the message center's page): what lies under
     // it, the scene and the scrim, need not be drawn.
     bool CoversView() const;
     void Update();
+    // The frame's update of the dialogs' widgets.
+    void UpdateF(float frac) { mWidgets.UpdateFrameF(frac); }
     // Over whatever the view shows: a scrim, then the dialogs.
     void Draw();
     void TouchBegan(const TouchRecord& touch);
@@ -67,7 +72,8 @@ public:
     void KeyDown(int32_t keyCode);
     void KeyChar(int32_t character);
     // The visible texts of the open dialogs, one "<element name> <text>" a line, parents first; a
-    // message list's rows as "MessageRow <text>".
+    // message list's rows as "MessageRow <text>"; a classic message box's header and lines as
+    // "DialogHeader <text>" and "DialogLines <text>".
     void WriteTexts(std::ostream& out) const;
 
 private:
@@ -81,6 +87,7 @@ private:
     int32_t mHeight;
     WidgetManager mWidgets;
     int mOpen = 0;
+    int mClassicDialogs = 0;
     std::vector<ISafeDeletable*> mPendingDeletes;
 };
 

@@ -748,6 +748,8 @@ void ProgramRoundScreen::AbandonRound()
         board->AbandonRound();
 }
 
+void ProgramRoundScreen::UpdateF(float frac) { mWidgets.UpdateFrameF(frac); }
+
 void ProgramRoundScreen::Update()
 {
     mWidgets.UpdateFrame();

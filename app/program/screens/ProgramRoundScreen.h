@@ -164,6 +164,7 @@ public:
     ProgramRoundScreen& operator=(const ProgramRoundScreen&) = delete;
 
     void Update() override;
+    void UpdateF(float frac) override;
     void Draw() override;
     void TouchBegan(const TouchRecord& touch) override;
     void TouchMoved(const TouchRecord& touch) override;

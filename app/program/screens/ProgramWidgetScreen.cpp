@@ -20,6 +20,8 @@ void ProgramWidgetScreen::Update()
     mWidgets.UpdateFrame();
 }
 
+void ProgramWidgetScreen::UpdateF(float frac) { mWidgets.UpdateFrameF(frac); }
+
 void ProgramWidgetScreen::Draw()
 {
     auto* driver = dynamic_cast<iPhoneOSGraphicsDriver*>(ImageHost::GetInstance());

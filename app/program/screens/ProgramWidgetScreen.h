@@ -19,6 +19,7 @@ public:
     ProgramWidgetScreen& operator=(const ProgramWidgetScreen&) = delete;
 
     void Update() override;
+    void UpdateF(float frac) override;
     void Draw() override;
     // Its opaque background fills the view whenever the page is shown.
     bool CoversView() const override;

@@ -110,6 +110,7 @@ ShellScreens::ShellScreens(GameView* view, std::string layoutsFolder)
     if (mView)
         mView->GetPixelSize(width, height);
     mDialogs = std::make_unique<ProgramDialogHost>(width, height);
+    mClassicDialogs = std::make_unique<ProgramClassicDialogs>(*mDialogs);
     SetUIDialogHost(mDialogs.get());
     // Effects placed on engine widgets and the tutorial's hints over the board convert their points
     // against the framework screen shown.
@@ -127,6 +128,8 @@ ShellScreens::~ShellScreens()
     mCheatScreen.reset();
 #endif
     CoordinateConverter::GetInstance().SetScreenOriginProvider(nullptr);
+    // The application, made after the screens, is gone by now, and its classic dialogs with it.
+    mClassicDialogs.reset();
     mDialogs.reset();
     if (!mEngineStarted)
         return;
@@ -141,7 +144,12 @@ void ShellScreens::SetWidgetServices(WidgetAppServices* services) { mDialogs->Se
 
 void ShellScreens::SetApp(WinJXApp* app)
 {
+    if (mApp && mApp != app)
+        mApp->SetDialogHost(nullptr);
     mApp = app;
+    mClassicDialogs->SetApp(app);
+    if (app)
+        app->SetDialogHost(mClassicDialogs.get());
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     mCheatScreen.reset();
     if (app) {
@@ -813,6 +821,12 @@ bool ShellScreens::HandleBackButton()
     if (mDialogs->IsShowing() && !HasPopup())
         return GetScreenServices().isBackKeyBlocked.CallOr(false);
     return CocosSceneManager::GetInstance()->OnBackButton();
+}
+
+void ShellScreens::UpdateFrameF(float frac)
+{
+    if (mDialogs)
+        mDialogs->UpdateF(frac);
 }
 
 void ShellScreens::UpdateToasters()

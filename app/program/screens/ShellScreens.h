@@ -16,6 +16,7 @@
 #include "game/data/PlayerDataCache.h"
 #include "game/features/meta/GameProfileSetting.h"
 #include "platform/linux/web/EngineFrameClock.h"
+#include "app/program/screens/ProgramClassicDialogs.h"
 #include "app/program/screens/ProgramRoundScreen.h"
 
 namespace cocos2d {
@@ -61,6 +62,8 @@ public:
     void SetApp(WinJXApp* app);
     // The platform the dialogs' widgets reach: the keyboard their text fields open, the screen's size.
     void SetWidgetServices(WidgetAppServices* services);
+    // Where the application's dialog service makes its classic message boxes and shows them.
+    ProgramClassicDialogs& GetClassicDialogs() { return *mClassicDialogs; }
     // Plays a sound event on the application's sound (the screens', the dialogs' and the finisher
     // offer's taps, opens and closes).
     void PostSound(const std::string& event) const;
@@ -165,6 +168,7 @@ public:
     bool IsEngineStarted() const { return mEngineStarted; }
     bool HandleBackButton() override;
     void UpdateToasters() override;
+    void UpdateFrameF(float frac) override;
     // After a content reload: the pictures the screens took from the old bundle (the sprite
     // sheets and the textures no screen holds) are read from the new one.
     void ResetViews() override;
@@ -247,6 +251,8 @@ private:
     Seam<bool(const std::string& title, const std::string& message)> mScorePost{"ShellScreens::scorePost"};
     // The UI library's dialogs (the message-center page), over the engine's scene.
     std::unique_ptr<ProgramDialogHost> mDialogs;
+    // The application's classic message boxes, in the same tree.
+    std::unique_ptr<ProgramClassicDialogs> mClassicDialogs;
     bool mDialogsDrawnByScreen = false;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     std::unique_ptr<ProgramCheatScreen> mCheatScreen;

@@ -88,51 +88,23 @@ bool SdlRunLoop::Run()
     mDelegate.DidBecomeActive();
     if (mOptions.launched && mOptions.launched())
         mQuit = true;
-    double nextTick = NowSeconds();
+    mNextTick = NowSeconds();
     const bool scripted = !mOptions.script.Empty();
+    mScripted = scripted;
     if (scripted) {
         mView.SetWaitForRefresh(false);
         mView.SetDrawOnlyLookedAtFrames(!mOptions.drawEveryFrame);
     } else if (RefreshesPerFrame() > 1) {
         mView.SetRefreshesPerFrame(RefreshesPerFrame());
     }
-    while (!mQuit) {
-        // The web pages' engine answers between frames.
-        Tavo::EngineWebPage::pump();
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            HandleEvent(event);
-        // The application asked the process to end.
-        if (mShell.GetRequestedExit())
-            mQuit = true;
-        if (mQuit)
-            break;
-
-        const bool lastFrame = mOptions.frames > 0 && mFrames + 1 >= mOptions.frames;
-        if (lastFrame && !mOptions.screenshot.empty())
-            mView.RequestScreenshot(mOptions.screenshot);
-
-        const bool ticked = Tick(scripted, ScriptClock(), nextTick);
-        if (ticked) {
-            ++mFrames;
-            StepScript();
-        } else if (scripted && (ScriptStepsWithoutFrames() || WaitOverdue())) {
-            // Without the focus, or minimized, no frame comes: the script's next steps (the
-            // focus's return, a wait for a file, the restore) go on without one. A wait that has
-            // gone on too long gives up by the wall clock, frames or none.
-            StepScript();
-        }
-        if (mOptions.frames > 0 && mFrames >= mOptions.frames)
-            mQuit = true;
-        if (!ticked) {
-            const double wait = nextTick - NowSeconds();
-            SDL_Delay(static_cast<Uint32>(std::clamp(wait * 1000.0, 1.0, 16.0)));
-        }
+    mRunning = true;
+    while (!mQuit && Pass()) {
     }
+    mRunning = false;
     const bool flush = mOptions.quitFlush.begin && mOptions.quitFlush.settled && mOptions.quitFlush.end;
     const double flushUntil = NowSeconds() + kQuitFlushSeconds;
     if (flush)
-        FlushAtQuit(scripted, nextTick, flushUntil);
+        FlushAtQuit(scripted, mNextTick, flushUntil);
     if (mDelegate.IsActive())
         mDelegate.WillResignActive();
     if (!mInBackground)
@@ -141,6 +113,44 @@ bool SdlRunLoop::Run()
         FlushInBackground(flushUntil);
     mDelegate.WillTerminate();
     return mScriptError.empty() && (mOptions.screenshot.empty() || mView.ScreenshotTaken());
+}
+
+bool SdlRunLoop::RunNestedPass() { return mRunning && !mQuit && Pass(); }
+
+bool SdlRunLoop::Pass()
+{
+    // The web pages' engine answers between frames.
+    Tavo::EngineWebPage::pump();
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        HandleEvent(event);
+    // The application asked the process to end.
+    if (mShell.GetRequestedExit())
+        mQuit = true;
+    if (mQuit)
+        return false;
+
+    const bool lastFrame = mOptions.frames > 0 && mFrames + 1 >= mOptions.frames;
+    if (lastFrame && !mOptions.screenshot.empty())
+        mView.RequestScreenshot(mOptions.screenshot);
+
+    const bool ticked = Tick(mScripted, ScriptClock(), mNextTick);
+    if (ticked) {
+        ++mFrames;
+        StepScript();
+    } else if (mScripted && (ScriptStepsWithoutFrames() || WaitOverdue())) {
+        // Without the focus, or minimized, no frame comes: the script's next steps (the
+        // focus's return, a wait for a file, the restore) go on without one. A wait that has
+        // gone on too long gives up by the wall clock, frames or none.
+        StepScript();
+    }
+    if (mOptions.frames > 0 && mFrames >= mOptions.frames)
+        mQuit = true;
+    if (!ticked) {
+        const double wait = mNextTick - NowSeconds();
+        SDL_Delay(static_cast<Uint32>(std::clamp(wait * 1000.0, 1.0, 16.0)));
+    }
+    return !mQuit;
 }
 
 bool SdlRunLoop::Tick(bool scripted, double scriptClock, double& nextTick)

@@ -107,6 +107,9 @@ public:
     // sends the application to the background and terminates it. False when a
     // requested screenshot could not be written.
     bool Run();
+    // One pass of the running loop from inside it (a modal wait): its input, its script's step
+    // and a frame. False outside Run, once the loop is quitting, or when this pass made it quit.
+    bool RunNestedPass();
     void HandleEvent(const SDL_Event& event);
     int GetFramesRun() const { return mFrames; }
     // Why the script stopped short (a "wait" that timed out); empty when it ran through.
@@ -161,6 +164,8 @@ private:
     // One pass of the loop's clock: ticks the display link or the timer when due (a scripted run
     // at `scriptClock`); true when it ticked.
     bool Tick(bool scripted, double scriptClock, double& nextTick);
+    // One pass of the loop; false when the loop is to end.
+    bool Pass();
     // A frame begins / was drawn: tells the background file writer.
     static void BeginFrame();
     static void EndFrame();
@@ -175,6 +180,9 @@ private:
     LinuxShell& mShell;
     RunOptions mOptions;
     bool mQuit = false;
+    bool mRunning = false;
+    bool mScripted = false;
+    double mNextTick = 0.0;
     bool mInBackground = false;
     int mFrames = 0;
     bool mMouseDown = false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "AppTestDoubles.h"
 
@@ -92,6 +94,28 @@ TEST_F(FrameLoopTest, DrawComesBeforeTheStepsAndTheAppClockAdvancesPerStep)
     ASSERT_FALSE(mApp->calls.empty());
     EXPECT_EQ(mApp->calls.front(), "Draw");
     EXPECT_NEAR(mApp->GetAppClock() - clockBefore, 0.0301, 1e-9);
+}
+
+TEST_F(FrameLoopTest, EveryDrawnFrameUpdatesTheWidgetsOnceWithTheCarriedFractionOfAStep)
+{
+    struct Layer : Tavo::IWidgetLayer {
+        std::vector<std::string> heard;
+        void Resize(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+        bool DrawScreen() override
+        {
+            heard.push_back("draw");
+            return true;
+        }
+        void UpdateFrame() override {}
+        void UpdateFrameF(float frac) override { heard.push_back("frame " + std::to_string(frac)); }
+    } layer;
+    mApp->SetWidgetLayer(&layer);
+    mDriver->DisplayLinkFrame(20.0);
+    layer.heard.clear();
+    mDriver->DisplayLinkFrame(20.0259);           // two steps, 5 ms carried
+    mDriver->DisplayLinkFrame(20.0259 + 0.0021);  // no step, 7 ms carried
+    mApp->SetWidgetLayer(nullptr);
+    EXPECT_EQ(layer.heard, (std::vector<std::string>{"draw", "frame 0.500000", "draw", "frame 0.700000"}));
 }
 
 TEST_F(FrameLoopTest, TimeGoingBackwardsCarriesANegativeRemainder)

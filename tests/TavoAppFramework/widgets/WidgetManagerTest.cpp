@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "WidgetTestSupport.h"
+#include "TavoAppFramework/graphics/SurfaceLockable.h"
 #include "TavoAppFramework/widgets/LabelWidget.h"
 
 namespace {
@@ -43,6 +44,23 @@ struct ManagerScene {
         modal.mPriority = 2147483647;
         manager.AddWidget(&modal);
         manager.PushModalLayer(&modal);
+    }
+};
+
+// A screen image with pixel access: the draw holds it locked.
+struct LockableImage : Tavo::MemoryImage, Tavo::ISurfaceLockable {
+    EventLog* log;
+    explicit LockableImage(EventLog* l) : log(l) {}
+    Tavo::ISurfaceLockable* ToSurfaceLockable() override { return this; }
+    bool Lock() override
+    {
+        log->push_back("lock");
+        return true;
+    }
+    bool Unlock() override
+    {
+        log->push_back("unlock");
+        return true;
     }
 };
 
@@ -146,6 +164,37 @@ TEST(WidgetManagerTest, InputDrawingAndModalLayers) {
              s.manager.PinchGesture(&at, 400, 2.0f);
          },
          {"field:Swipe 2 210,10", "at 210,10", "field:Pinch 250,20 400 0.500000"}},
+        {"each frame's update reaches every widget with the fraction, not below a layer that stops updates",
+         [](ManagerScene& s) {
+             s.manager.UpdateFrameF(0.25f);
+             s.modal.mPriority = 2147483647;
+             s.manager.AddWidget(&s.modal);
+             s.manager.PushModalLayer(&s.modal, Tavo::FlagChange{0, Tavo::WidgetFlag::Update});
+             s.manager.UpdateFrameF(0.5f);
+             s.manager.PopModalLayer(&s.modal);
+             s.manager.RemoveWidget(&s.modal);
+         },
+         {"back:UpdateF 0.250000", "field:UpdateF 0.250000", "modal:UpdateF 0.500000"}},
+        {"the screen widget takes the screen's size and leaves with the focus it held",
+         [](ManagerScene& s) {
+             s.manager.SetScreenWidget(&s.modal);
+             s.log.push_back("size " + std::to_string(s.modal.mWidth) + "x" + std::to_string(s.modal.mHeight));
+             s.manager.SetScreenRects(Tavo::TRect<int>(0, 0, 960, 640), Tavo::TRect<int>(0, 0, 1000, 700));
+             s.log.push_back("size " + std::to_string(s.modal.mWidth) + "x" + std::to_string(s.modal.mHeight));
+             s.manager.SetFocus(&s.modal);
+             s.manager.SetScreenWidget(nullptr);
+             s.log.push_back(s.manager.HasWidget(&s.modal) || s.manager.mFocusWidget != nullptr ? "kept" : "gone");
+         },
+         {"size 200x100", "size 1000x700", "modal:GotFocus", "modal:LostFocus", "gone"}},
+        {"a screen image with pixel access is locked while the tree draws",
+         [](ManagerScene& s) {
+             LockableImage screen(&s.log);
+             s.manager.mScreenImage = &screen;
+             s.button.mNoDraw = true;
+             s.manager.DrawScreen(s.gfx.g.get());
+             s.manager.mScreenImage = nullptr;
+         },
+         {"lock", "back:Draw 88,0", "field:Draw 288,0", "unlock"}},
         {"disabling the pressed widget releases it once",
          [](ManagerScene& s) {
              s.Began(88 + 210, 10);
@@ -287,6 +336,87 @@ TEST(DialogTest, ButtonsLayoutResultAndDrag) {
     EXPECT_TRUE(single.mYesButton->mLabel.empty());
     manager.PopModalLayer(&dialog);
     manager.RemoveWidget(&dialog);
+}
+
+TEST(DialogTest, FontsAreTheDialogsOwnCopies)
+{
+    TavoTest::FixedTestFont font;
+    Tavo::Dialog dialog(nullptr, nullptr, 1, false, L"Hi", L"", L"", 1);
+    dialog.SetHeaderFont(&font);
+    dialog.SetLinesFont(&font);
+    dialog.SetButtonFont(&font);
+    EXPECT_EQ(dialog.GetPreferredHeight(300), 48 + 10 - 1 + 24 + 16);  // header: height less padding
+    TavoTest::RecordingGraphics gfx;
+    dialog.Resize(0, 0, 300, 200);
+    dialog.Draw(gfx.g.get());
+    auto* header = dynamic_cast<TavoTest::FixedTestFont*>(dialog.mHeaderFont.get());
+    ASSERT_NE(header, nullptr);
+    EXPECT_NE(header, &font);
+    EXPECT_EQ(header->mDrawn.size(), 1u);
+    EXPECT_TRUE(font.mDrawn.empty());
+    for (Tavo::DialogButton* button : {dialog.mYesButton, dialog.mNoButton}) {
+        auto* own = dynamic_cast<TavoTest::FixedTestFont*>(button->mFont.get());
+        EXPECT_NE(own, nullptr);
+        EXPECT_NE(own, &font);
+    }
+}
+
+// The application's loop as a waiting dialog runs it: each step may bring the tap on a button,
+// take the dialog out of the tree or find the loop stopped.
+struct WaitingApp : Tavo::WidgetAppServices {
+    EventLog log;
+    std::function<bool(int step)> step;
+    int steps = 0;
+    void PrepareModalWait() override { log.push_back("prepare"); }
+    bool RunUpdateStep() override { return step(++steps); }
+    void KillDialog(int id) override { log.push_back("kill " + std::to_string(id)); }
+};
+
+TEST(DialogTest, WaitForResultRunsTheLoopUntilAButtonIsClicked)
+{
+    struct Case {
+        const char* name;
+        bool autoKill;
+        int clickAt;    // the step whose tap lands on the second button (0: none)
+        int removeAt;   // the step that takes the dialog out of the tree (0: none)
+        int stopAfter;  // the loop runs this many steps (0: on and on)
+        int result;
+        int steps;
+        EventLog log;
+    };
+    const Case cases[] = {
+        {"a click on the second button ends it", true, 3, 0, 0, 1001, 3, {"prepare", "kill 42"}},
+        {"the dialog leaving the tree ends it", false, 0, 2, 0, Tavo::Dialog::kNoResult, 2, {"prepare"}},
+        {"a loop that stops ends it", true, 0, 0, 1, Tavo::Dialog::kNoResult, 1, {"prepare", "kill 42"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tavo::WidgetManager manager;
+        manager.SetScreenRects(Tavo::TRect<int>(0, 0, 960, 640), Tavo::TRect<int>(0, 0, 960, 640));
+        WaitingApp app;
+        Tavo::Dialog dialog(nullptr, nullptr, 42, true, L"", L"", L"", 2, nullptr, &app);
+        dialog.Resize(100, 100, 300, 200);
+        manager.AddWidget(&dialog);
+        manager.PushModalLayer(&dialog);
+        app.step = [&](int step) {
+            if (step == c.clickAt) {
+                auto t = MakeTouch(100 + 160, 100 + 160);
+                manager.TouchBegan(&t);
+                t = MakeTouch(100 + 160, 100 + 160);
+                manager.TouchEnded(&t);
+            }
+            if (step == c.removeAt) {
+                manager.PopModalLayer(&dialog);
+                manager.RemoveWidget(&dialog);
+            }
+            return c.stopAfter == 0 || step < c.stopAfter;
+        };
+        EXPECT_EQ(dialog.WaitForResult(c.autoKill), c.result);
+        EXPECT_EQ(app.steps, c.steps);
+        EXPECT_EQ(app.log, c.log);
+        manager.PopModalLayer(&dialog);
+        manager.RemoveWidget(&dialog);
+    }
 }
 
 TEST(ButtonWidgetTest, InvertedFrameAndFade) {

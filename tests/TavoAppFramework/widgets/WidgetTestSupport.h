@@ -49,6 +49,7 @@ public:
         Add("MouseUp " + std::to_string(x) + "," + std::to_string(y) + " b" + std::to_string(button) +
             " c" + std::to_string(count));
     }
+    void UpdateF(float frac) override { Add("UpdateF " + std::to_string(frac)); }
     void GotFocus() override { Widget::GotFocus(); Add("GotFocus"); }
     void LostFocus() override { Widget::LostFocus(); Add("LostFocus"); }
     void KeyChar(wchar_t ch) override { Add("KeyChar " + std::to_string(int(ch))); }

@@ -98,6 +98,7 @@ private:
 class FakeScreens : public Tavo::IAppScreens {
 public:
     explicit FakeScreens(Journal& journal) : mJournal(journal) {}
+    void UpdateFrameF(float frac) override { mJournal.push_back("screens.UpdateFrameF " + std::to_string(frac)); }
     int closeAllPopups = 0;
     bool hasPopup = false;
     bool handlesBack = false;
@@ -211,6 +212,7 @@ public:
     void KeyDown(int32_t keyCode) override { mJournal.push_back(mName + ".KeyDown " + std::to_string(keyCode)); }
     void KeyChar(int32_t character) override { mJournal.push_back(mName + ".KeyChar " + std::to_string(character)); }
     void Draw() override { mJournal.push_back(mName + ".Draw"); }
+    void UpdateF(float frac) override { mJournal.push_back(mName + ".UpdateF " + std::to_string(frac)); }
 
 private:
     Journal& mJournal;

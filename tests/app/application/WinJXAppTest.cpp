@@ -221,6 +221,8 @@ TEST_F(WinJXAppTest, TheProfileAndSaveGameDriversStartWithTheApplicationOverItsF
         AppRig rig(mRoot.string());
         ASSERT_TRUE(rig.app->Run());
         rig.app->Init();
+        // What asks the service locator for the file driver gets the process's one, too.
+        EXPECT_EQ(Tavo::SystemGofer().GetFileDriver(), &files);
         Tavo::IProfileDriver* profiles = rig.app->GetProfileDriver();
         Tavo::ISaveGameDriver* saves = rig.app->GetSaveGameDriver();
         ASSERT_NE(profiles, nullptr);
@@ -558,6 +560,26 @@ TEST_F(WinJXAppTest, DebugBuildsHaveTheCheatRegistryWhileTheApplicationLives)
     EXPECT_EQ(Tavo::CheatManager::GetInstance(), nullptr);
 }
 #endif
+
+// Every drawn frame updates the widgets of the current state's screen and of the dialogs over it
+// once, with the part of a step the frame carries to the next.
+TEST_F(WinJXAppTest, EachFrameUpdatesTheScreensAndTheDialogsWidgetsWithTheCarriedFraction)
+{
+    auto rig = Start();
+    Tavo::WinJXApp& app = *rig->app;
+    app.SetGameState(Tavo::kStateStats);
+    ASSERT_TRUE(JournalHas(rig->journal, "created StatsScreen"));
+    Tavo::AppDriver* driver = app.GetAppDriver();
+    ASSERT_NE(driver, nullptr);
+    driver->DisplayLinkFrame(3.0);
+    rig->journal.clear();
+    driver->DisplayLinkFrame(3.0259);  // two steps of 10 ms, 5 ms carried
+    const auto count = [&](const std::string& line) {
+        return std::count(rig->journal.begin(), rig->journal.end(), line);
+    };
+    EXPECT_EQ(count("StatsScreen.UpdateF 0.500000"), 1);
+    EXPECT_EQ(count("screens.UpdateFrameF 0.500000"), 1);
+}
 
 // A press held when the window loses the focus is given up by every widget tree the game keeps:
 // the current state's screen and the dialogs over it.

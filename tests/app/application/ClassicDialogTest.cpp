@@ -1,0 +1,79 @@
+// The application's classic message boxes in the program's dialog host: one the dialog service
+// makes shows over the screen (its texts are written, it takes the touches), a tap on its
+// second button answers a wait on it, and the answered dialog leaves the host again.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "TavoAppFramework/widgets/Dialog.h"
+#include "TavoAppFramework/widgets/WidgetManager.h"
+#include "app/program/screens/ProgramClassicDialogs.h"
+#include "app/program/screens/ProgramDialogHost.h"
+#include "tests/TavoAppFramework/widgets/WidgetTestSupport.h"
+#include "tests/app/application/AppGameFakes.h"
+
+namespace {
+
+std::string Texts(const Tavo::ProgramDialogHost& host)
+{
+    std::ostringstream out;
+    host.WriteTexts(out);
+    return out.str();
+}
+
+TEST(ClassicDialogTest, ADialogTheServiceMakesShowsAndATapOnItsButtonAnswersTheWait)
+{
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("classic_dialog_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    {
+        Tavo::ProgramDialogHost host(640, 960);
+        Tavo::ProgramClassicDialogs classic(host);
+        AppTest::AppRig rig(root.string(), true, nullptr,
+                            [&](Tavo::AppPlatform&, Tavo::WinJXAppServices& services) { services.dialogs = &classic; });
+        Tavo::WinJXApp& app = *rig.app;
+        ASSERT_TRUE(app.Run());
+        app.Init();
+        app.SetScreenSize(640, 960);
+        classic.SetApp(&app);
+        app.SetDialogHost(&classic);
+
+        Tavo::IDialog* asked = app.DoDialog(5, true, L"Leave?", L"Your round is lost.", L"", 1);
+        ASSERT_NE(asked, nullptr);
+        EXPECT_TRUE(host.IsShowing());
+        EXPECT_EQ(Texts(host),
+                  "DialogHeader Leave?\nDialogLines Your round is lost.\nWidgetButton YES\nWidgetButton NO\n");
+        auto* dialog = dynamic_cast<Tavo::Dialog*>(asked);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->mButtonHeight, 60);
+        EXPECT_EQ(host.GetWidgetManager()->mBaseModal, dialog);
+
+        // Each pass of the loop while the dialog waits: the second taps the middle of the drawn
+        // "NO" button through the host, as the platform's touches come.
+        int passes = 0;
+        classic.runLoopPass = [&] {
+            if (++passes == 2) {
+                const Tavo::WidgetPoint at = dialog->mNoButton->GetAbsPos();
+                const int x = at.x + dialog->mNoButton->mWidth / 2, y = at.y + dialog->mNoButton->mHeight / 2;
+                host.TouchBegan(TavoTest::MakeTouch(x, y));
+                host.TouchEnded(TavoTest::MakeTouch(x, y));
+            }
+            return passes < 10;
+        };
+        EXPECT_EQ(dialog->WaitForResult(true), Tavo::Dialog::kSecondButtonId);
+        EXPECT_EQ(passes, 2);
+        EXPECT_EQ(app.GetDialog(5), nullptr);
+        EXPECT_FALSE(host.IsShowing());
+        EXPECT_EQ(host.GetWidgetManager()->mBaseModal, nullptr);
+        EXPECT_TRUE(host.GetWidgetManager()->GetChildren().empty());
+        app.ProcessDeferredDeletes();
+        app.SetDialogHost(nullptr);
+    }
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
