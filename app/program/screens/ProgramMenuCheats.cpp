@@ -29,6 +29,8 @@
 #include "game/features/tournaments/TourLeaderboard.h"
 #include "game/net/URLManager.h"
 #include "game/screens/debug/CSServerSelect.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
 
 namespace Tavo {
 
@@ -75,6 +77,20 @@ void MailRareGemSchedule(const PlayerDataCache* player)
                    mail != nullptr && DebugMail::MailRareGemScheduleReport(*mail, ConnectionLog::GetBundleVersion(),
                                                                            groups, SystemGofer().GetCurrentTime(),
                                                                            &ConnectedDataManager::FormatDebugTime));
+}
+
+// The on-screen back key: shown over every screen until the cheat hides it again (leaving a
+// state keeps it loaded).
+void ToggleSoftwareBackKey()
+{
+    CocosSceneManager* scenes = CocosSceneManager::GetInstance();
+    if (scenes == nullptr)
+        return;
+    const CocosView* key = scenes->GetView("SoftwareBackKey");
+    if (key != nullptr && key->IsLoaded())
+        scenes->HideView("SoftwareBackKey");
+    else
+        scenes->ShowView("SoftwareBackKey");
 }
 
 }  // namespace
@@ -157,6 +173,8 @@ void InstallMainMenuCheats(MainMenuCheatServices& cheats, WinJXApp& app)
                                                                    [](ProgramConnectedData&) {
                                                                        CLTourLeaderboard::SetTieBreakerPopupSeen(false);
                                                                    }},
+                                                                  {"Toggle Software Back Key",
+                                                                   [](ProgramConnectedData&) { ToggleSoftwareBackKey(); }},
                                                                   {"Reset Boost Data",
                                                                    [](ProgramConnectedData& data) {
                                                                        data.StartSequence("RESET_BOOSTS");
