@@ -239,10 +239,7 @@ void ProgramBoardServices::DrawPopupViews()
     mScreens.DrawPopupViews();
 }
 
-void ProgramBoardServices::DrawSoftwareBackKey()
-{
-    mScreens.DrawSoftwareBackKey();
-}
+void ProgramBoardServices::DrawSoftwareBackKey() { mScreens.DrawSoftwareBackKey(); }
 
 void ProgramBoardServices::SetDialogsOverTheBoard(bool over) { mScreens.SetDialogsDrawnByScreen(over); }
 

@@ -307,13 +307,13 @@ TEST_F(CheatScreenFlowTest, TheToggledSoftwareBackKeyShowsOverEveryScreenAndItsT
     // The cheat is the twelfth row. The key's grey plate is 80 points square, 24 points from the
     // window's left and lower edges.
     const std::string script =
-        flow::kClosePromotion + "waitlog Server coins Sync : s 1000 :\nframes 10\nkey f9\nwait CheatScreen\nframes 5\n" +
-        "texts " + At("cheats.txt") + "\ntap 320 558\nframes 5\n" + kApply +
+        flow::kClosePromotion +
+        "waitlog Server coins Sync : s 1000 :\nframes 10\nkey f9\nwait CheatScreen\nframes 5\n" + "texts " +
+        At("cheats.txt") + "\ntap 320 558\nframes 5\n" + kApply +
         "wait MainMenu\nwaitlog ran Toggle Software Back Key\nframes 20\ntexts " + At("menu.txt") + "\nshot " +
         At("menu.png") + "\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\ntap 470 885\n" +
         "wait GameUI\nframes 200\ntapuntil PauseMenu 590 120\nframes 10\ntap 64 800\nframes 30\ntexts " +
-        At("beside.txt") + "\nshot " + At("pause.png") + "\ntap 64 896\nframes 30\ntexts " + At("resumed.txt") +
-        "\n";
+        At("beside.txt") + "\nshot " + At("pause.png") + "\ntap 64 896\nframes 30\ntexts " + At("resumed.txt") + "\n";
     ASSERT_EQ(Run({"player", script}), "");
     EXPECT_TRUE(flow::ShowsText(flow::ReadScreenTexts(At("cheats.txt")), "WidgetButton", "Toggle Software Back Key"))
         << flow::FileText(At("cheats.txt"));

@@ -179,7 +179,8 @@ TEST_F(SoundSettingsFlowTest, ThePauseScreensOffLabelStandsClearOfTheLoweredThum
                                       At("pause.txt") + "\nshot " + At("pause.png") + "\n")),
               "");
     const std::string texts = TavoProgramTest::FileText(At("pause.txt"));
-    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("pause.txt")), "SFXLabel"), "Sound FX (off)")
+    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("pause.txt")), "SFXLabel"),
+              "Sound FX (off)")
         << texts;
     // The right end of the box the label's text needs (design points, as the window's across).
     const std::string place = "@place SFXLabel text ";
