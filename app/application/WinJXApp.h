@@ -623,6 +623,9 @@ public:
     bool IsTutorialSeen() const { return mSeenTutorial; }
     void SetTutorialSeen(bool seen) { mSeenTutorial = seen; }
     // True while a round of the first-time tutorial is played; the tutorial sets and clears it.
+    // Nothing decides by it: a round's bookkeeping takes the tutorial from the round's own setup
+    // and the seen flag, so a tutorial round left by the pause screen's MAIN MENU, which leaves it
+    // set, books and counts as it should. It stays for the tutorial's flows, which set it.
     bool IsTutorialRound() const { return mTutorialRound; }
     void SetTutorialRound(bool tutorialRound) { mTutorialRound = tutorialRound; }
     // The spin board's auto-open flag (see mSpinBoardAutoOpen); the tutorial clears it while it

@@ -125,9 +125,9 @@ LayoutNode Check(const std::string& name, double x, double y)
 }
 
 // A slider: its track, filled up to the thumb, which follows the finger.
-LayoutNode SliderNode(const std::string& name, double x, double y)
+LayoutNode SliderNode(const std::string& name, double x, double y, double width = 300)
 {
-    LayoutNode slider = Sized("Slider", name, x, y, 300, 30);
+    LayoutNode slider = Sized("Slider", name, x, y, width, 30);
     slider.Set("bar", std::string(kSliderTrackFrame)).Set("progressBar", std::string(kSliderFillFrame));
     slider.Set("ball", std::string(kSliderThumbFrame)).Set("textureType", std::string("frame"));
     return slider;
@@ -312,10 +312,15 @@ Layout PauseMenu()
     Layout layout = PopupLayout("Scene_Pause/Scene_Pause.csb", "PauseMenu", "CSPauseMenu");
     LayoutNode panel = Panel("Panel_Pause", 70, 180, 500, 620, kMenuPlate);
     panel.Add(Label("Text_Paused", "PAUSED", 250, 580, 40));
-    panel.Add(Label("MusicLabel", "Music", 90, 500, 24));
-    panel.Add(SliderNode("Slider_Music", 320, 500));
-    panel.Add(Label("SFXLabel", "Sound FX", 90, 440, 24));
-    panel.Add(SliderNode("Slider_Sound_FX", 320, 440));
+    // The volumes' labels start at the panel's left margin and the sliders' tracks leave room for
+    // the longest, "Sound FX (off)", left of the thumb at its lowest.
+    const auto volumeLabel = [](const char* name, const char* text, double y) {
+        return Label(name, text, 16, y, 22).Set("anchor", Numbers{0, 0.5});
+    };
+    panel.Add(volumeLabel("MusicLabel", "Music", 500));
+    panel.Add(SliderNode("Slider_Music", 345, 500, 280));
+    panel.Add(volumeLabel("SFXLabel", "Sound FX", 440));
+    panel.Add(SliderNode("Slider_Sound_FX", 345, 440, 280));
     panel.Add(Label("Text_AutoHints", "Auto Hints", 150, 380, 22));
     panel.Add(Check("Auto_Hints", 260, 380));
     panel.Add(Label("Text_RenewBoosts", "Renew Boosts", 360, 380, 22));

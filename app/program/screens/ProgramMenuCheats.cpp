@@ -29,6 +29,8 @@
 #include "game/features/tournaments/TourLeaderboard.h"
 #include "game/net/URLManager.h"
 #include "game/screens/debug/CSServerSelect.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
 
 namespace Tavo {
 
@@ -75,6 +77,20 @@ void MailRareGemSchedule(const PlayerDataCache* player)
                    mail != nullptr && DebugMail::MailRareGemScheduleReport(*mail, ConnectionLog::GetBundleVersion(),
                                                                            groups, SystemGofer().GetCurrentTime(),
                                                                            &ConnectedDataManager::FormatDebugTime));
+}
+
+// The on-screen back key: shown over every screen until the cheat hides it again (leaving a
+// state keeps it loaded).
+void ToggleSoftwareBackKey()
+{
+    CocosSceneManager* scenes = CocosSceneManager::GetInstance();
+    if (scenes == nullptr)
+        return;
+    const CocosView* key = scenes->GetView("SoftwareBackKey");
+    if (key != nullptr && key->IsLoaded())
+        scenes->HideView("SoftwareBackKey");
+    else
+        scenes->ShowView("SoftwareBackKey");
 }
 
 }  // namespace
@@ -150,69 +166,71 @@ void InstallMainMenuCheats(MainMenuCheatServices& cheats, WinJXApp& app)
     auto
         actions =
             std::
-                make_shared<std::
-                                map<std::string, Action>>(std::
-                                                              map<std::string, Action>{
-                                                                  {"Reset TieBreaker Flag",
-                                                                   [](ProgramConnectedData&) {
-                                                                       CLTourLeaderboard::SetTieBreakerPopupSeen(false);
-                                                                   }},
-                                                                  {"Reset Boost Data",
-                                                                   [](ProgramConnectedData& data) {
-                                                                       data.StartSequence("RESET_BOOSTS");
-                                                                   }},
-                                                                  {"Reset High Score",
-                                                                   [](ProgramConnectedData& data) {
-                                                                       data.StartSequence("RESET_HIGH_SCORE");
-                                                                   }},
-                                                                  {"WeeklyTournament Reset",
-                                                                   [](ProgramConnectedData& data) {
-                                                                       data.StartSequence("WEEKLY_RESET");
-                                                                   }},
-                                                                  {"Login", [](
-                                                                                ProgramConnectedData&
+                make_shared<std::map<std::string, Action>>(std::
+                                                               map<std::string, Action>{
+                                                                   {"Reset TieBreaker Flag",
+                                                                    [](ProgramConnectedData&) {
+                                                                        CLTourLeaderboard::SetTieBreakerPopupSeen(
+                                                                            false);
+                                                                    }},
+                                                                   {"Toggle Software Back Key",
+                                                                    [](ProgramConnectedData&) {
+                                                                        ToggleSoftwareBackKey();
+                                                                    }},
+                                                                   {"Reset Boost Data",
+                                                                    [](ProgramConnectedData& data) {
+                                                                        data.StartSequence("RESET_BOOSTS");
+                                                                    }},
+                                                                   {"Reset High Score",
+                                                                    [](ProgramConnectedData& data) {
+                                                                        data.StartSequence("RESET_HIGH_SCORE");
+                                                                    }},
+                                                                   {"WeeklyTournament Reset",
+                                                                    [](ProgramConnectedData&
+                                                                           data) { data.StartSequence("WEEKLY_RESET"); }},
+                                                                   {"Login", [](ProgramConnectedData&
                                                                                     data) { data.StartSocialLogin(); }},
-                                                                  {"Logout",
-                                                                   [](ProgramConnectedData& data) { data.LogOut(); }},
-                                                                  {"Unlock All Features",
-                                                                   [report](ProgramConnectedData&) {
-                                                                       // A million of each currency, earned and reported as the balances' fields are.
-                                                                       for (int currency = 0;
-                                                                            currency < PlayerDataCache::kCurrencyTypes;
-                                                                            ++currency)
-                                                                           CurrencyManager::GetInstance().Earn(
-                                                                               currency, 1000000, "Cheat Currency", "",
-                                                                               "", "", true);
-                                                                       report();
-                                                                   }},
-                                                                  {"Clear Data Cache",
-                                                                   [player](ProgramConnectedData& data) {
-                                                                       // The player's cached files and the cached common data: the next start fetches both
-                                                                       // from the server again.
-                                                                       if (PlayerDataCache* cache = player())
-                                                                           cache->DeleteAllUserFiles();
-                                                                       if (CommonDataCache* common =
-                                                                               data.GetCommonData())
-                                                                           common->DeleteCommonDataFile();
-                                                                   }},
-                                                                  {"Force Refresh",
-                                                                   [](ProgramConnectedData&
-                                                                          data) { data.StartSequence("FETCH_CONFIG"); }},
-                                                                  {"DRUGs Download Dump",
-                                                                   [&app](ProgramConnectedData&) {
-                                                                       MailDownloadedContent(app);
-                                                                   }},
-                                                                  {"RG Schedule Dump",
-                                                                   [player](ProgramConnectedData&) {
-                                                                       MailRareGemSchedule(player());
-                                                                   }},
-                                                                  {"CLEAR DC USERSTATE",
-                                                                   [player](ProgramConnectedData&) {
-                                                                       if (PlayerDataCache* cache = player())
-                                                                           DailyChallengeUserState(*cache)
-                                                                               .SetCurrentChallengeGuid("");
-                                                                   }},
-                                                              });
+                                                                   {"Logout",
+                                                                    [](ProgramConnectedData& data) { data.LogOut(); }},
+                                                                   {"Unlock All Features",
+                                                                    [report](ProgramConnectedData&) {
+                                                                        // A million of each currency, earned and reported as the balances' fields are.
+                                                                        for (int currency = 0;
+                                                                             currency < PlayerDataCache::kCurrencyTypes;
+                                                                             ++currency)
+                                                                            CurrencyManager::GetInstance().Earn(
+                                                                                currency, 1000000, "Cheat Currency", "",
+                                                                                "", "", true);
+                                                                        report();
+                                                                    }},
+                                                                   {"Clear Data Cache",
+                                                                    [player](ProgramConnectedData& data) {
+                                                                        // The player's cached files and the cached common data: the next start fetches both
+                                                                        // from the server again.
+                                                                        if (PlayerDataCache* cache = player())
+                                                                            cache->DeleteAllUserFiles();
+                                                                        if (CommonDataCache* common =
+                                                                                data.GetCommonData())
+                                                                            common->DeleteCommonDataFile();
+                                                                    }},
+                                                                   {"Force Refresh",
+                                                                    [](ProgramConnectedData&
+                                                                           data) { data.StartSequence("FETCH_CONFIG"); }},
+                                                                   {"DRUGs Download Dump",
+                                                                    [&app](ProgramConnectedData&) {
+                                                                        MailDownloadedContent(app);
+                                                                    }},
+                                                                   {"RG Schedule Dump",
+                                                                    [player](ProgramConnectedData&) {
+                                                                        MailRareGemSchedule(player());
+                                                                    }},
+                                                                   {"CLEAR DC USERSTATE",
+                                                                    [player](ProgramConnectedData&) {
+                                                                        if (PlayerDataCache* cache = player())
+                                                                            DailyChallengeUserState(*cache)
+                                                                                .SetCurrentChallengeGuid("");
+                                                                    }},
+                                                               });
     cheats.actionAvailable = [actions](const std::string& button) { return actions->count(button) > 0; };
     cheats.runAction = [actions, connected](const std::string& button) {
         const auto action = actions->find(button);

@@ -239,6 +239,8 @@ void ProgramBoardServices::DrawPopupViews()
     mScreens.DrawPopupViews();
 }
 
+void ProgramBoardServices::DrawSoftwareBackKey() { mScreens.DrawSoftwareBackKey(); }
+
 void ProgramBoardServices::SetDialogsOverTheBoard(bool over) { mScreens.SetDialogsDrawnByScreen(over); }
 
 void ProgramBoardServices::DrawDialogs() { mScreens.DrawDialogs(); }
@@ -825,6 +827,7 @@ void ProgramRoundScreen::Draw()
     // The round's popups lie over the board (a replay's end, over the board it ended on) and over
     // the offer (one the offer opened: out of currency).
     mServices.DrawPopupViews();
+    mServices.DrawSoftwareBackKey();
     // The open dialogs (the developers' cheat screen) lie over everything of the round.
     mServices.DrawDialogs();
 }

@@ -58,6 +58,8 @@ public:
     void DrawEngineLayer(int pass);
     // The popups' views (one the finisher offer opened) over everything drawn so far.
     void DrawPopupViews();
+    // The on-screen back key, when shown, over everything drawn so far.
+    void DrawSoftwareBackKey();
     // The round draws the open dialogs (the cheat screen) itself, in front of the board.
     void SetDialogsOverTheBoard(bool over);
     void DrawDialogs();

@@ -1291,6 +1291,21 @@ void ShellScreens::DrawPopupViews(bool withToaster)
     RestorePasses(roots);
 }
 
+// The back key's own pass in a round: the pass it has elsewhere is also the finisher offer's
+// panel, which the round draws under its popups.
+constexpr int kBackKeyPass = 4;
+
+void ShellScreens::DrawSoftwareBackKey()
+{
+    CocosView* key = CocosSceneManager::GetInstance()->GetView("SoftwareBackKey");
+    if (!key || !key->root || !key->IsRootVisible())
+        return;
+    const int own = key->root->getRenderPass();
+    key->root->setRenderPass(kBackKeyPass);
+    DrawEngineLayer(kBackKeyPass);
+    key->root->setRenderPass(own);
+}
+
 void ShellScreens::DrawDialogs()
 {
     if (mDialogs)

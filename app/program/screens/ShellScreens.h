@@ -193,6 +193,9 @@ public:
     // a second pass of the engine that draws only them, over the toaster's view when it is
     // `withToaster` and shown.
     void DrawPopupViews(bool withToaster = false);
+    // The on-screen back key (the developers' cheat shows it) over what a round drew: its pass
+    // lies over the framework's widgets, which a round does not draw.
+    void DrawSoftwareBackKey();
     // A screen that draws over the engine's frame (the round's board) takes the open dialogs
     // over what it drew: while one does, the frame leaves them out and the screen draws them
     // last (DrawDialogs), so that a dialog stays in front of the board.

@@ -49,9 +49,9 @@ struct FeatureServices {
     Tavo::Seam<bool()> wasAppUpdated{"FeatureServices::wasAppUpdated"};  // first run after an update
     Tavo::Seam<void(bool paused)> setGamePaused{"FeatureServices::setGamePaused"};
     Tavo::Seam<void()> quitRound{"FeatureServices::quitRound"};  // the round ends early (pause: quit)
-    // The round starts again (pause: restart). Not a seam: unset, the pause menu restarts the
-    // round through its pre-game instead.
-    std::function<void()> restartRound;
+    // The round starts again (pause: restart): the same kind of round, by the application's
+    // own way into it (the daily challenge's page, the pre-game, or the main menu).
+    Tavo::Seam<void()> restartRound{"FeatureServices::restartRound"};
     Tavo::Seam<bool()> isNetworkReachable{"FeatureServices::isNetworkReachable"};
     // A page of the game by its name ("support", "terms") or path ("/en/privacy-policy"): the
     // application opens its address when that is on its list, or says on screen why not

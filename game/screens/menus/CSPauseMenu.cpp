@@ -107,7 +107,6 @@ void CSPauseMenu::ShowRestartConfirmation()
 void CSPauseMenu::OnConfirmPopupResult(const std::string& buttonName)
 {
     const FeatureServices& services = GetFeatureServices();
-    const bool dailyChallenge = services.isDailyChallengeActive();
     if (buttonName == "GOTO_MAINMENU") {
         OnBackKey();
         if (FeatureCalls::TutorialFlowRunning()) services.setRegistryFlag("SeenTutorial", true);
@@ -117,14 +116,7 @@ void CSPauseMenu::OnConfirmPopupResult(const std::string& buttonName)
         services.setGameState(6);
     } else if (buttonName == "RESTART_GAME") {
         OnBackKey();
-        // Without the application's own restart the round starts again through its pre-game.
-        if (services.restartRound) {
-            services.restartRound();
-        } else if (dailyChallenge || !FeatureCalls::ProfileFlag("harvestAndInventoryUnlocked")) {
-            services.setGameState(6);
-        } else {
-            services.proceedToPreGame(0);
-        }
+        services.restartRound();
     }
 }
 

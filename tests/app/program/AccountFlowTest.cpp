@@ -143,6 +143,32 @@ TEST_F(AccountFlowTest, ADeletionTheServerRefusesSaysSoAndKeepsThePlayer)
     EXPECT_EQ(SecondaryIds().count(kept), 1u);
 }
 
+// The server ends the session on the deletion's request (error 102, as it does to a device that
+// does not hold the player): the sequence is cancelled before the server confirmed anything, so
+// the outcome popup says the account was not deleted, and the player and the player services'
+// files stay.
+TEST_F(AccountFlowTest, ADeletionCutOffByTheEndedSessionSaysItStoppedAndKeepsThePlayer)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    mLocal.Server().AddRoute(kDeletePath, [](const TavoServer::ServerRequest&, TavoServer::GameServer&) {
+        return TavoServer::ServerReply::Error(102, "the session ended for this test");
+    });
+    const std::vector<std::filesystem::path> services = WritePlayerServicesFiles();
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kOpenLegalPage + kDeleteAccount +
+                         "wait PostDeletionPopup\nframes 30\ntexts " + At("stopped.txt") + "\n"),
+              "");
+    const auto deletions = mLocal.Server().GetRequests(kDeletePath);
+    ASSERT_EQ(deletions.size(), 1u);
+    const TavoProgramTest::ScreenTexts texts = TavoProgramTest::ReadScreenTexts(At("stopped.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(texts, "TitleText"), "Deletion stopped")
+        << TavoProgramTest::FileText(At("stopped.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(texts, "DescriptionText"), "Your account has not been deleted.");
+    EXPECT_TRUE(PlayerFileExists(deletions.front().BodyParam("secondary_id")));
+    for (const std::filesystem::path& file : services)
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_EQ(Output().find("!!! Wipe begin !!!"), std::string::npos);
+}
+
 TEST_F(AccountFlowTest, TheUsageSharingSwitchIsKeptAcrossARestartAndReportedToTheServer)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;

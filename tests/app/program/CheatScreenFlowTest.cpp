@@ -297,6 +297,41 @@ TEST_F(CheatScreenFlowTest, TheBoardsMonkeyPlaysTheRoundToItsEndAndStartsTheNext
     EXPECT_GE(differing, 6) << "the game's number";
 }
 
+// "Toggle Software Back Key" on the first page shows the on-screen back key in the window's
+// lower left corner, over every screen from then on, the pause screen's dimming too; its tap is
+// the back key: over the round's pause screen it resumes the round, where a tap beside it does
+// nothing.
+TEST_F(CheatScreenFlowTest, TheToggledSoftwareBackKeyShowsOverEveryScreenAndItsTapIsTheBackKey)
+{
+    ASSERT_TRUE(fs::exists(flow::kGameProgram)) << flow::kGameProgram;
+    // The cheat is the twelfth row. The key's grey plate is 80 points square, 24 points from the
+    // window's left and lower edges.
+    const std::string script =
+        flow::kClosePromotion +
+        "waitlog Server coins Sync : s 1000 :\nframes 10\nkey f9\nwait CheatScreen\nframes 5\n" + "texts " +
+        At("cheats.txt") + "\ntap 320 558\nframes 5\n" + kApply +
+        "wait MainMenu\nwaitlog ran Toggle Software Back Key\nframes 20\ntexts " + At("menu.txt") + "\nshot " +
+        At("menu.png") + "\nidle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\ntap 470 885\n" +
+        "wait GameUI\nframes 200\ntapuntil PauseMenu 590 120\nframes 10\ntap 64 800\nframes 30\ntexts " +
+        At("beside.txt") + "\nshot " + At("pause.png") + "\ntap 64 896\nframes 30\ntexts " + At("resumed.txt") + "\n";
+    ASSERT_EQ(Run({"player", script}), "");
+    EXPECT_TRUE(flow::ShowsText(flow::ReadScreenTexts(At("cheats.txt")), "WidgetButton", "Toggle Software Back Key"))
+        << flow::FileText(At("cheats.txt"));
+    const std::string plate = "@cover Button_Back_Plate box 24 24 104 104\nText_Back <\n";
+    const auto grey = [](uint32_t c) { return flow::NearColour(c, 0x5A5A5A, 12); };
+    for (const char* shown : {"menu", "beside"}) {
+        const std::string texts = flow::FileText(At(std::string(shown) + ".txt"));
+        EXPECT_NE(texts.find(plate), std::string::npos) << shown << "\n" << texts;
+    }
+    for (const char* shot : {"menu.png", "pause.png"})
+        EXPECT_GT(flow::CountPixels(At(shot), 24, 856, 104, 936, grey), 5000) << shot;
+    EXPECT_EQ(flow::FirstText(flow::ReadScreenTexts(At("beside.txt")), "Text_Paused"), "PAUSED");
+    // Resumed: the pause screen is gone, the key stays.
+    const std::string resumed = flow::FileText(At("resumed.txt"));
+    EXPECT_EQ(flow::FirstText(flow::ReadScreenTexts(At("resumed.txt")), "Text_Paused"), "<none>") << resumed;
+    EXPECT_NE(resumed.find(plate), std::string::npos) << resumed;
+}
+
 }  // namespace
 
 #endif

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,44 @@ TEST_F(SoundSettingsFlowTest, TheScreensPlayTheirOpenTapAndCloseSounds)
         ASSERT_NE(at, log.end()) << what << ": no " << event << " after the sounds before it";
         ++at;
     }
+}
+
+// The pause screen's effects slider dragged to its left end: the label says "Sound FX (off)"
+// and stands clear of the slider's thumb, which lies at the track's left end.
+TEST_F(SoundSettingsFlowTest, ThePauseScreensOffLabelStandsClearOfTheLoweredThumb)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // In the round the pause screen; a tap on the effects track (window y 340), then the thumb
+    // dragged past the track's left end.
+    ASSERT_EQ(Run(SoundRun("run", TavoProgramTest::kClosePromotion +
+                                      "idle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\ntap 470 885\n"
+                                      "wait GameUI\nframes 200\ntapuntil PauseMenu 590 120\nframes 10\n"
+                                      "tap 300 340\nframes 5\nswipe 300 340 40 340\nframes 10\ntexts " +
+                                      At("pause.txt") + "\nshot " + At("pause.png") + "\n")),
+              "");
+    const std::string texts = TavoProgramTest::FileText(At("pause.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("pause.txt")), "SFXLabel"),
+              "Sound FX (off)")
+        << texts;
+    // The right end of the box the label's text needs (design points, as the window's across).
+    const std::string place = "@place SFXLabel text ";
+    const std::size_t at = texts.find(place);
+    ASSERT_NE(at, std::string::npos) << texts;
+    float left = 0, bottom = 0, right = 0;
+    std::istringstream(texts.substr(at + place.size())) >> left >> bottom >> right;
+    // The thumb's left edge: the first column of the effects row that its light grey fills.
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("pause.png"), shot));
+    int thumb = -1;
+    for (int x = 150; x < 560 && thumb < 0; ++x) {
+        int light = 0;
+        for (int y = 320; y < 360; ++y)
+            light += TavoProgramTest::NearColour(shot.At(x, y), 0xF4F4F4, 3) ? 1 : 0;
+        thumb = light >= 6 ? x : -1;
+    }
+    ASSERT_GT(thumb, 0) << "no thumb on the effects row";
+    EXPECT_LT(thumb, 300) << "the thumb at the track's left end";
+    EXPECT_LT(right, static_cast<float>(thumb)) << "the label runs under the thumb\n" << texts;
 }
 
 }  // namespace

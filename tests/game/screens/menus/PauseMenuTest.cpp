@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/UnwiredReport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
@@ -37,6 +39,7 @@ protected:
         f.setGameState = [this](int state) { calls.push_back("state " + std::to_string(state)); };
         f.quitRound = [this] { calls.push_back("quit round"); };
         f.proceedToPreGame = [this](int mode) { calls.push_back("pre-game " + std::to_string(mode)); };
+        f.restartRound = [this] { calls.push_back("restart"); };
         f.displayVersion = [] { return std::string("3.4.1"); };
         f.buildNumber = [] { return 512; };
     }
@@ -177,7 +180,9 @@ TEST_F(PauseMenuTest, MainMenuConfirmationLeavesTheRoundOnlyOnYes)
     EXPECT_FALSE(CocosSceneManager::GetInstance()->IsPopupQueued("PauseMenu"));
 }
 
-TEST_F(PauseMenuTest, RestartConfirmationStartsAgainThroughThePreGame)
+// The restart itself is the application's (which round, which way in): the pause screen closes
+// and hands it over.
+TEST_F(PauseMenuTest, RestartConfirmationHandsTheRestartToTheApplication)
 {
     CSPauseMenu* menu = Open();
     ASSERT_NE(menu, nullptr);
@@ -189,10 +194,20 @@ TEST_F(PauseMenuTest, RestartConfirmationStartsAgainThroughThePreGame)
     EXPECT_EQ(info->message, "You will lose all of the points and Vidu Vizu earned in this game.");
     EXPECT_EQ(info->buttonInfo->positiveName, "RESTART_GAME");
     GetFeatureServices().isDailyChallengeActive = nullptr;
-    flags["harvestAndInventoryUnlocked"] = true;
     calls.clear();
     menu->OnConfirmPopupResult("RESTART_GAME");
-    EXPECT_EQ(calls, (std::vector<std::string>{"save", "pre-game 0"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"save", "restart"}));
+    // Left unset, the restart reports its hook and starts no round of its own.
+    GetFeatureServices().restartRound = nullptr;
+    flags["harvestAndInventoryUnlocked"] = true;
+    CSPauseMenu* again = Open();
+    ASSERT_NE(again, nullptr);
+    calls.clear();
+    Tavo::ResetUnwiredReports();
+    again->OnConfirmPopupResult("RESTART_GAME");
+    EXPECT_EQ(calls, (std::vector<std::string>{"save"}));
+    const std::vector<std::string> unwired = Tavo::UnwiredReports();
+    EXPECT_NE(std::find(unwired.begin(), unwired.end(), "FeatureServices::restartRound"), unwired.end());
 }
 
 TEST_F(PauseMenuTest, InATournamentHowToPlayTakesTheRestartButtonsPlace)
