@@ -355,7 +355,7 @@ TEST_F(RareGemRoundFlowTest, TheDazuzuzAzurisBeamsShowAsRainbowBands)
                                {0, 0, 255}, {0, 0, 128},    {128, 0, 255}};
     const float cell = static_cast<float>(kBoardSize) / 8.0f;
     int sampled = 0, agreed = 0;
-    for (const auto [dx, dy] : {std::pair{-1, -1}, std::pair{1, -1}, std::pair{1, 1}, std::pair{-1, 1}}) {
+    for (const auto& [dx, dy] : {std::pair{-1, -1}, std::pair{1, -1}, std::pair{1, 1}, std::pair{-1, 1}}) {
         for (float along = 3.0f * band; along < 8.0f * band; along += 2.0f) {
             const float f = along / band - std::floor(along / band);
             const int k = static_cast<int>(along / band);
