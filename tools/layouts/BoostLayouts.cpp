@@ -596,9 +596,17 @@ std::vector<Layout> BoostLayouts()
 
 std::vector<ViewEntry> BoostViews()
 {
-    return {{"Inventory", "Scene_Inventory/Scene_Inventory.csb", "CommonState",
+    // The loadout's tree is built while the loader is in front (a loader job), not in the frame
+    // that first shows it: building it and its cards took about 4.5 ms of that frame on one
+    // software core.
+    return {{"Inventory",
+             "Scene_Inventory/Scene_Inventory.csb",
+             "CommonState",
              {{"isPopup", true}, {"zDepth", std::string("Near")}}},
-            {"BoostLoadOutView", "Scene_Boost/Scene_BoostLoadOut.csb", "BoostState", {{"hasBG", true}}}};
+            {"BoostLoadOutView",
+             "Scene_Boost/Scene_BoostLoadOut.csb",
+             "BoostState",
+             {{"hasBG", true}, {"preloadView", true}}}};
 }
 
 }  // namespace ScreenLayouts

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -183,6 +185,43 @@ TEST_F(BoostLoadOutTest, TheGridFollowsTheClassicOrderAndTheSlotsTheLoadout)
     // Empty slots too: the tournament referee knows the loadout only from these announcements.
     EXPECT_EQ(log.lines, (std::vector<std::string>{"0  0", "1 Detonator 2", "2  0"})) << "showing the slots announces them";
     EXPECT_EQ(Hint(screen), "Equip a Rare Gem for better scores.");
+}
+
+// The program's own registry: on the way from another state the loadout's tree (its layout and
+// its cards) is built while the loader is in front, so the frame that first shows it does
+// not also build it.
+TEST_F(BoostLoadOutTest, TheLoadoutIsBuiltBehindTheLoaderBeforeTheFrameThatShowsIt)
+{
+    std::ifstream file(std::string(TAVO_SCREEN_LAYOUTS_DIR) + "/CocosViews.json");
+    std::stringstream registry;
+    registry << file.rdbuf();
+    ASSERT_FALSE(registry.str().empty());
+    CocosSceneManager::DestroyInstance();
+    manager = StartManager(registry.str());
+    CocosView* view = manager->GetView("BoostLoadOutView");
+    // The first state change of a run is covered by the start-up loader, later ones by the state loader.
+    const CocosView* loaders[] = {manager->GetView("Loading"), manager->GetView("StateLoader")};
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(loaders[0], nullptr);
+    ASSERT_NE(loaders[1], nullptr);
+    ASSERT_FALSE(view->IsLoaded());
+    manager->GoToScene("BoostLoadOutView", false);
+    bool builtBeforeTheFrame = false;
+    int loaderFrames = 0;
+    for (int i = 0; i < 200 && !view->IsRootVisible(); ++i) {
+        builtBeforeTheFrame = view->IsLoaded();
+        loaderFrames += loaders[0]->IsRootVisible() || loaders[1]->IsRootVisible() ? 1 : 0;
+        Frame();
+    }
+    ASSERT_TRUE(view->IsRootVisible()) << "the loadout came up";
+    EXPECT_GT(loaderFrames, 0);
+    EXPECT_TRUE(builtBeforeTheFrame) << "the loadout's tree was built in the frame that first showed it";
+    Frames(30);
+    EXPECT_EQ(manager->GetTopViewName(), "BoostLoadOutView");
+    auto* screen = dynamic_cast<CSBoostLoadOut*>(view->root);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetGridCards().size(), 5u) << "its cards are there once it shows";
+    EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kMain);
 }
 
 // A new player's first showing fills the loadout with the configured boosts; once emptied, it is
