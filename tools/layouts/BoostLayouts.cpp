@@ -342,11 +342,9 @@ Layout BoostLoadOut()
     grid.Set("innerSize", Numbers{600, 420});
     layout.root.Add(std::move(grid));
     layout.root.Add(BoostCardNode("Boost_Element_Dummy", 100, 360).Set("scale", Numbers{0.8, 0.8}).Set("visible", false));
-    // The scrims of an opened card share the screen out between them, one over each band, so no
-    // part is dimmed twice: the middle band from above HOME and PLAY up to the slots' top edge,
-    // the bottom band over HOME and PLAY, and the top band over the rare gem and the header's row.
     // While the opened boost waits for the slot it replaces, this scrim dims the middle band below
-    // the hint and the three slots, which stay lit and take the player's tap.
+    // the hint and the three slots, which stay lit and take the player's tap; the bands over HOME
+    // and PLAY and over the rare gem dim the rest.
     LayoutNode choice = Panel("Panel_ScrimSlotChoice", 0, 150, 640, 650, Numbers{0, 0, 0}, 150);
     choice.Set("touchEnabled", true).Set("visible", false);
     layout.root.Add(std::move(choice));
@@ -358,7 +356,51 @@ Layout BoostLoadOut()
                                           ScreenTexts::kEquipGemHint, ScreenTexts::kSlotChoiceHint})));
     for (int i = 0; i < 3; ++i)
         layout.root.Add(BoostCardNode("FileNode_Card" + std::to_string(i + 1), 150 + 170 * i, 700));
-    LayoutNode scrim = Panel("Panel_ScrimOpenCard", 0, 150, 640, 650, Numbers{0, 0, 0}, 150);
+    // Where the tutorial points while an upgrade's reward flies to the currency panel.
+    layout.root.Add(Area("CurrencyTrailSpawnerNode", 320, 480, 60, 60));
+    layout.root.Add(ButtonNode("Btn_Home", "Text_Home", "HOME", 170, 75, 200, 80, kInventoryRed));
+    layout.root.Add(ButtonNode("Btn_Play", "Text_Play", "PLAY", 470, 75, 240, 90, kInventoryGreen));
+    // Above HOME and PLAY while a slot is chosen: neither leaves the screen then.
+    layout.root.Add(
+        Panel("Panel_ScrimHUD", 0, 0, 640, 150, Numbers{0, 0, 0}, 150).Set("touchEnabled", true).Set("visible", false));
+    layout.root.Add(BoostUpgradeNode("FileNode_BoostUpgrade").Set("visible", false));
+    // The rare gem: the equip button (an invitation while none is equipped, the gem's picture and
+    // price once one is), its remove and change choices, and the contest's buttons and rules alert.
+    // The invitation is the button's own label, so that a lesson's highlighted copy of the button
+    // shows it too; the area marks where it stands while no gem is equipped.
+    LayoutNode equip = ButtonNode("Btn_RGEquip", "Text_RGEquip", "", 60, 880, 90, 90, kInventoryPlate);
+    equip.Add(Image("RG_Holder", 45, 45, 70, 70, kInventoryGem)
+                  .FilledAtRunTime("the equipped rare gem's picture the loadout loads")
+                  .Set("visible", false));
+    equip.Add(Label("Text_RGInvite", "RARE GEM +", 45, 45, 14));
+    layout.root.Add(std::move(equip));
+    layout.root.Add(Area("Panel_RGEquip", 60, 880, 90, 90));
+    // The price sits under the gem, clear of the header and the hint beside it; the gem's REMOVE
+    // and CHANGE open beside the gem, over the hint, while the player chooses.
+    LayoutNode coins = Panel("Panel_Coins", 15, 800, 90, 32, kInventoryPlate);
+    coins.Set("visible", false);
+    coins.Add(FrameImage("Icon_RGCoins", 16, 16, 22, 22, kCoinIconFrame));
+    coins.Add(Label("Text_RGCoins", "", 56, 16, 18));
+    layout.root.Add(std::move(coins));
+    layout.root.Add(
+        ButtonNode("Btn_Unequip", "Text_Unequip", "REMOVE", 175, 857, 120, 44, kInventoryRed).Set("visible", false));
+    layout.root.Add(
+        ButtonNode("Btn_Change", "Text_Change", "CHANGE", 305, 857, 120, 44, kInventoryGold).Set("visible", false));
+    layout.root.Add(ButtonNode("Btn_LB", "Text_LB", "RANKS", 575, 900, 100, 50, kInventoryGold).Set("visible", false));
+    layout.root.Add(
+        ButtonNode("Btn_Info", "Text_Info", "INFO", 575, 900, 100, 50, kInventoryPlate).Set("visible", false));
+    layout.root.Add(
+        Label("Alert_Rules", "Your loadout breaks this contest's rules", 320, 600, 20).Set("visible", false));
+    // The last game's replay: the screen hides it.
+    layout.root.Add(ButtonNode("Btn_Replay", "Text_Replay", "REPLAY", 575, 820, 100, 50, kInventoryPlate, 24)
+                        .Set("visible", false));
+    // The top band while a slot is chosen: over the rare gem, left of the hint, which stays lit.
+    layout.root.Add(Panel("Panel_ScrimRG", 0, 800, 120, 160, Numbers{0, 0, 0}, 150)
+                        .Set("touchEnabled", true)
+                        .Set("visible", false));
+    // An opened card stands over the whole screen, dimmed by one scrim that takes every tap and
+    // closes the card: drawn over everything else, so nothing of the screen stands over its card.
+    LayoutNode scrim = Panel("Panel_ScrimOpenCard", 0, 0, 640, 960, Numbers{0, 0, 0}, 150);
     scrim.Set("touchEnabled", true).Set("visible", false);
     layout.root.Add(std::move(scrim));
     LayoutNode openPanel = Area("Panel_OpenCard", 320, 480, 440, 520);
@@ -409,49 +451,6 @@ Layout BoostLoadOut()
     open.Add(UpgradeSheenNode("FileNode_BoostUpgradeAnim", 110, 110));
     openPanel.Add(std::move(open));
     layout.root.Add(std::move(openPanel));
-    // Where the tutorial points while an upgrade's reward flies to the currency panel.
-    layout.root.Add(Area("CurrencyTrailSpawnerNode", 320, 480, 60, 60));
-    layout.root.Add(ButtonNode("Btn_Home", "Text_Home", "HOME", 170, 75, 200, 80, kInventoryRed));
-    layout.root.Add(ButtonNode("Btn_Play", "Text_Play", "PLAY", 470, 75, 240, 90, kInventoryGreen));
-    // Above HOME and PLAY while a card is open or a slot is chosen: neither leaves the screen then.
-    layout.root.Add(
-        Panel("Panel_ScrimHUD", 0, 0, 640, 150, Numbers{0, 0, 0}, 150).Set("touchEnabled", true).Set("visible", false));
-    layout.root.Add(BoostUpgradeNode("FileNode_BoostUpgrade").Set("visible", false));
-    // The rare gem: the equip button (an invitation while none is equipped, the gem's picture and
-    // price once one is), its remove and change choices, and the contest's buttons and rules alert.
-    // The invitation is the button's own label, so that a lesson's highlighted copy of the button
-    // shows it too; the area marks where it stands while no gem is equipped.
-    LayoutNode equip = ButtonNode("Btn_RGEquip", "Text_RGEquip", "", 60, 880, 90, 90, kInventoryPlate);
-    equip.Add(Image("RG_Holder", 45, 45, 70, 70, kInventoryGem)
-                  .FilledAtRunTime("the equipped rare gem's picture the loadout loads")
-                  .Set("visible", false));
-    equip.Add(Label("Text_RGInvite", "RARE GEM +", 45, 45, 14));
-    layout.root.Add(std::move(equip));
-    layout.root.Add(Area("Panel_RGEquip", 60, 880, 90, 90));
-    // The price sits under the gem, clear of the header and the hint beside it; the gem's REMOVE
-    // and CHANGE open beside the gem, over the hint, while the player chooses.
-    LayoutNode coins = Panel("Panel_Coins", 15, 800, 90, 32, kInventoryPlate);
-    coins.Set("visible", false);
-    coins.Add(FrameImage("Icon_RGCoins", 16, 16, 22, 22, kCoinIconFrame));
-    coins.Add(Label("Text_RGCoins", "", 56, 16, 18));
-    layout.root.Add(std::move(coins));
-    layout.root.Add(
-        ButtonNode("Btn_Unequip", "Text_Unequip", "REMOVE", 175, 857, 120, 44, kInventoryRed).Set("visible", false));
-    layout.root.Add(
-        ButtonNode("Btn_Change", "Text_Change", "CHANGE", 305, 857, 120, 44, kInventoryGold).Set("visible", false));
-    layout.root.Add(ButtonNode("Btn_LB", "Text_LB", "RANKS", 575, 900, 100, 50, kInventoryGold).Set("visible", false));
-    layout.root.Add(ButtonNode("Btn_Info", "Text_Info", "INFO", 575, 900, 100, 50, kInventoryPlate).Set("visible", false));
-    layout.root.Add(Label("Alert_Rules", "Your loadout breaks this contest's rules", 320, 600, 20).Set("visible", false));
-    // The last game's replay: the screen hides it.
-    layout.root.Add(ButtonNode("Btn_Replay", "Text_Replay", "REPLAY", 575, 820, 100, 50, kInventoryPlate, 24).Set("visible", false));
-    // The top band: over the rare gem while a card is open or a slot is chosen, and over the
-    // header's row right of it (the hint, the contest's buttons) while a card is open.
-    layout.root.Add(Panel("Panel_ScrimRG", 0, 800, 120, 160, Numbers{0, 0, 0}, 150)
-                        .Set("touchEnabled", true)
-                        .Set("visible", false));
-    layout.root.Add(Panel("Panel_ScrimCenter", 120, 800, 520, 160, Numbers{0, 0, 0}, 150)
-                        .Set("touchEnabled", true)
-                        .Set("visible", false));
     BoostLoadOutAnimations(layout);
     return layout;
 }

@@ -95,7 +95,14 @@ int32_t BoostV2::TryActivate(const std::string& trigger) {
         if (trigger == kTriggerClick && m_logic != nullptr && !m_logic->IsReplaying()) {
             m_logic->RequestBoostCommand(m_id, kTriggerClickRefused);
         }
-        for (IBoostV2Handler* listener : ListenersCopy()) listener->OnBoostActivationRefused(m_id);
+        // A refusal is told for a press and for a trigger the boost holds conditions for: the
+        // clock's tick of a boost that does not fire on ticks (one that works by itself and counts
+        // them, or one charging for a press) is no refusal, and telling it would shake a passive
+        // slot on every tick.
+        if (trigger == kTriggerClick || m_activationNodes.count(trigger) != 0) {
+            for (IBoostV2Handler* listener : ListenersCopy())
+                listener->OnBoostActivationRefused(m_id);
+        }
     } else if (m_logic == nullptr || !m_logic->IsReplaying() || m_logic->TakeDueBoostCommand(m_id, trigger)) {
         // A replay fires here only the firing its log recorded at this point of the tick; the
         // rest of its log's firings come when the replay reaches them.

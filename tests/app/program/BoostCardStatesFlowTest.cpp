@@ -358,13 +358,21 @@ void FiresAtTheBeginning(Json::Value& root, const std::vector<Json::Value>& para
 }
 
 // A passive card with no limit lights its plate teal in its active look as play begins and holds
-// it, showing no count, while it waits for what it reacts to.
+// it, showing no count, while it waits for what it reacts to: the clock's ticks, which it does not
+// wait on, refuse it nothing, and its icon holds still through them (a look at every frame of
+// more than a second of play).
 TEST_F(BoostCardStatesFlowTest, APassiveCardWithoutALimitLightsUpAsPlayBeginsAndHoldsIt)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_TRUE(ServeBoostAs("ExtraTime", [](Json::Value& root) { FiresAtTheBeginning(root, {}); }));
+    // It counts the clock's ticks as it waits (what a boost that reacts to them keeps), and fires
+    // on none of them.
+    ASSERT_TRUE(ServeBoostAs("ExtraTime", [](Json::Value& root) {
+        FiresAtTheBeginning(root, {Parameter("ticks", 0)});
+        root["Compute"] = OnEvent("TimeTick", {Step("ActionIncrementBy", Property("ticks"), Number(1))});
+    }));
+    constexpr int kStill = 80;
     const std::string script = kToRound + "shot " + At("start.png") + "\nwaitlog colours \n" + Looks("lit", 12, 1) +
-                               "frames 30\n" + Shots("held", 20);
+                               "frames 30\n" + Shots("held", 20) + Looks("still", kStill, 1);
     const std::string failure = RunProgram(script);
     ASSERT_TRUE(failure.empty()) << failure;
     ExpectEveryResourceRead();
@@ -378,6 +386,8 @@ TEST_F(BoostCardStatesFlowTest, APassiveCardWithoutALimitLightsUpAsPlayBeginsAnd
         for (const char* look : {"animation_NonInteractive_NoProc", "animation_NonInteractive_Proc"})
             EXPECT_LT(Frame(texts, 2, look), 0) << look;
     }
+    for (const char* look : {"animation_NonInteractive_NoProc", "animation_NonInteractive_Proc"})
+        EXPECT_EQ(FramesInLooks("still", kStill, TavoProgramTest::kSlotNode[2], look).size(), 0u) << look;
 }
 
 // A passive card whose time is still to come waits dimmed in its inactive look, with its one use,

@@ -769,7 +769,7 @@ TEST_F(TextPlacesFlowTest, TheChargingMultipliersSlotSaysSoBesideItWhenTapped)
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string script =
         TavoProgramTest::kClosePromotion + "idle\nframes 60\n" + kToTheLoadout +
-        "tap 150 260\nframes 30\ntap 430 540\nframes 30\ntap 104 707\nframes 20\ntexts " + At("card.txt") + "\n" +
+        "tap 150 260\nframes 30\ntap 430 540\nframes 30\ntap 104 707\nframes 20\n" + Texts("card") +
         "tap 210 540\nframes 20\ntap 470 885\nwait GameUI\n"
         "waitlog round boosts: Multiplier, Detonator, ExtraTime\nwaitlog colours \nframes 30\nshot " +
         At("before.png") + "\ntap 240 855\nframes 20\n" + Texts("charging") + "shot " + At("charging.png") + "\n";
@@ -785,11 +785,6 @@ TEST_F(TextPlacesFlowTest, TheChargingMultipliersSlotSaysSoBesideItWhenTapped)
     EXPECT_TRUE(TavoProgramTest::ShowsText(card, "Text_Param_Description", "Charge"));
     EXPECT_TRUE(TavoProgramTest::ShowsText(card, "Text_Param_CurrentValue", "10 seconds"));
     EXPECT_TRUE(TavoProgramTest::ShowsText(card, "Text_Param_UpgradeToValue", "5 seconds"));
-    std::string misplaced;
-    for (const std::string& finding : TextPlaceFindings(At("card.txt")))
-        if (finding.rfind("Text_Description ", 0) == 0 || finding.rfind("Text_Param", 0) == 0)
-            misplaced += "  " + finding + "\n";
-    EXPECT_EQ(misplaced, "") << TavoProgramTest::FileText(At("card.txt"));
     const TavoProgramTest::TooltipPlace tip = TavoProgramTest::ReadTooltipPlace(file);
     ASSERT_TRUE(tip.shown);
     EXPECT_EQ(tip.control, "Button_Boost") << TavoProgramTest::FileText(file);

@@ -171,6 +171,9 @@ void CLBoostOpenCard::Refresh()
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     SetOpenCardText(mName, name);
     SetOpenCardText(mDescription, mElement.description);
+    for (cocos2d::Node* reward : {static_cast<cocos2d::Node*>(mReward), static_cast<cocos2d::Node*>(mRewardIcon)})
+        if (reward)
+            reward->setVisible(false);
     if (IsLockedOpenState(mState))
         RefreshLocked();
     else
@@ -221,8 +224,16 @@ void CLBoostOpenCard::RefreshOwned(int32_t required)
                                                               : cocos2d::Color4B(255, 0, 0, 255));
     }
     Tavo::LoadBoostFrame(mUpgradeCostIcon, Tavo::CocosAssetPaths::GetCurrencyIconPath(mElement.upgradeCostCurrency));
+    // The upgrade's reward shows only where the next level gives one, and its icon only with its
+    // picture: most upgrades give none.
+    const bool rewarded =
+        !mElement.upgradeRewardText.empty() &&
+        Tavo::LoadBoostFrame(mRewardIcon, Tavo::CocosAssetPaths::GetCurrencyIconPath(mElement.upgradeRewardType));
     SetOpenCardText(mReward, mElement.upgradeRewardText);
-    Tavo::LoadBoostFrame(mRewardIcon, Tavo::CocosAssetPaths::GetCurrencyIconPath(mElement.upgradeRewardType));
+    if (mReward)
+        mReward->setVisible(rewarded);
+    if (mRewardIcon)
+        mRewardIcon->setVisible(rewarded);
     if (Tavo::TimelineHas(mUpgradeButtonTimeline, "animation_Sheen"))
         Tavo::PlayTimelineAnimation(mUpgradeButtonTimeline, mUpgradeButtonAnim, "animation_Sheen", true);
     if (mReadyToUpgrade && !replacing) {

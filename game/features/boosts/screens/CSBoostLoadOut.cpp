@@ -105,7 +105,6 @@ void CSBoostLoadOut::LoadMembers()
     mSlotChoiceScrim = getChildByName("Panel_ScrimSlotChoice");
     mHudScrim = getChildByName("Panel_ScrimHUD");
     mRareGemScrim = getChildByName("Panel_ScrimRG");
-    mCenterScrim = getChildByName("Panel_ScrimCenter");
     mOpenCard = Tavo::BoostScreenChild<CLBoostOpenCard>(mOpenPanel, "Boost_Element");
     if (mOpenCard)
         mOpenCard->SetLoadOut(this);
@@ -120,8 +119,8 @@ void CSBoostLoadOut::LoadMembers()
         if (CLBoostCard* card = mSlots[static_cast<size_t>(i)])
             card->SetOwner(this);
     }
-    for (const char* scrim : {"Panel_ScrimOpenCard", "Panel_ScrimSlotChoice", "Panel_ScrimHUD", "Panel_ScrimRG",
-                              "Panel_ScrimCenter", "Panel_Boost"})
+    for (const char* scrim :
+         {"Panel_ScrimOpenCard", "Panel_ScrimSlotChoice", "Panel_ScrimHUD", "Panel_ScrimRG", "Panel_Boost"})
         if (auto* panel = Tavo::BoostScreenChild<cocos2d::ui::Layout>(this, scrim)) {
             panel->setTouchEnabled(true);
             panel->addClickEventListener([this](cocos2d::Ref*) {
@@ -688,23 +687,19 @@ void CSBoostLoadOut::SetScreenState(int32_t state, int32_t slot)
         return;
     const bool choiceChanged = (state == kChoosingSlot) != (mState == kChoosingSlot);
     mState = state;
-    // The opened card shows while it is open or waits for the slot to replace, over a scrim that
-    // takes every tap; while it waits, the scrim lies below the hint and the slots, which the
-    // player taps to choose.
+    // The opened card shows while it is open or waits for the slot to replace, over a scrim of
+    // the whole screen that takes every tap; while it waits, its scrim lies below the hint and the
+    // slots, which the player taps to choose, and HOME, PLAY and the rare gem wait under theirs.
     if (mOpenPanel)
         mOpenPanel->setVisible(state == kCardOpen || state == kMoving || state == kChoosingSlot);
     if (mOpenScrim)
         mOpenScrim->setVisible(state == kCardOpen || state == kMoving);
     if (mSlotChoiceScrim)
         mSlotChoiceScrim->setVisible(state == kChoosingSlot);
-    // HOME, PLAY and the rare gem wait under their scrims until the card or the choice is closed;
-    // the header's row stays lit while a slot is chosen, for the hint says which.
-    const bool cardUp = state == kCardOpen || state == kMoving || state == kChoosingSlot;
     for (cocos2d::Node* scrim : {mHudScrim, mRareGemScrim})
         if (scrim)
-            scrim->setVisible(cardUp);
-    if (mCenterScrim)
-        mCenterScrim->setVisible(state == kCardOpen || state == kMoving);
+            scrim->setVisible(state == kChoosingSlot);
+    const bool cardUp = state == kCardOpen || state == kMoving || state == kChoosingSlot;
     // The rare gem's REMOVE and CHANGE reach below its scrim: an opened card closes that choice.
     if (cardUp)
         for (const char* name : {"Btn_Unequip", "Btn_Change"})

@@ -192,11 +192,10 @@ private:
     cocos2d::Node* mOpenScrim = nullptr;
     // Dims the screen below the hint and the slots while a slot is chosen.
     cocos2d::Node* mSlotChoiceScrim = nullptr;
-    // Above HOME and PLAY, the rare-gem button, and the header's row right of it: they dim these
-    // and take their taps while a card is open; the first two also while a slot is chosen.
+    // Above HOME and PLAY and the rare-gem button: they dim these and take their taps while a
+    // slot is chosen (the opened card's scrim covers them while a card is open).
     cocos2d::Node* mHudScrim = nullptr;
     cocos2d::Node* mRareGemScrim = nullptr;
-    cocos2d::Node* mCenterScrim = nullptr;
     CLBoostOpenCard* mOpenCard = nullptr;
     CLBoostUpgrade* mUpgradePanel = nullptr;
     std::array<CLBoostCard*, 3> mSlots{};

@@ -199,6 +199,39 @@ TEST_F(BoostTest, ADestroyedBoostLeavesTheRegister) {
 
 // ---- The boost's own triggers --------------------------------------------------------------------
 
+// A refusal is told for a press and for a trigger whose conditions were checked and failed: the
+// clock's ticks of a boost that fires at the round's start (and charges on ticks) are not refused.
+TEST_F(BoostTest, ARefusalIsToldOnlyForATriggerWithConditions)
+{
+    engine.NewGame(5, false, false, 0);
+    auto boost = MakeBoost("Passive", {});
+    boost->SetAvailable(true);
+    BoostV2::NodeMap compute{{kTriggerTimeTick, {Node("charge")}}};
+    BoostV2::NodeMap activation{{kTriggerGameBegin, {Node("begin", JournalNode::kTrue)}},
+                                {kTriggerMatch, {Node("match", JournalNode::kFalse)}},
+                                {kTriggerClick, {Node("press", JournalNode::kFalse)}}};
+    boost->SetComputeNodes(compute);
+    boost->SetActivationNodes(activation);
+    RecordingBoostListener view;
+    boost->AddFeedbackListener(&view);
+    const struct {
+        const char* trigger;
+        std::vector<std::string> told;
+    } kCases[] = {
+        {kTriggerGameBegin, {"activated:Passive"}},
+        {kTriggerTimeTick, {}},
+        {kTriggerSpecialGemBlast, {}},
+        {kTriggerMatch, {"refused:Passive"}},
+        {kTriggerClick, {"refused:Passive"}},
+    };
+    for (const auto& test : kCases) {
+        SCOPED_TRACE(test.trigger);
+        view.calls.clear();
+        boost->Trigger(test.trigger);
+        EXPECT_EQ(view.calls, test.told);
+    }
+}
+
 TEST_F(BoostTest, ComputeScriptsStopAfterAFalseResult) {
     auto boost = MakeBoost("B", {});
     boost->SetAvailable(true);
@@ -279,9 +312,9 @@ TEST_F(BoostTest, AnUnavailableBoostRunsOnlyGameBegin) {
         boost->Trigger(trigger);
     }
     boost->Trigger(kTriggerGameBegin);
-    // GameBegin runs, and without conditions the activation is refused.
+    // GameBegin runs; with no conditions for it the boost does not fire, and nothing was refused.
     EXPECT_EQ(journal, std::vector<std::string>{"GameBegin@B"});
-    EXPECT_EQ(view.calls, std::vector<std::string>{"refused:B"});
+    EXPECT_TRUE(view.calls.empty());
     journal.clear();
     boost->SetImmuneToBlockingEvents(true);
     boost->Trigger(kTriggerTimeTick);

@@ -153,6 +153,14 @@ TEST_F(BoostOpenCardTest, AnOwnedBoostShowsItsDotsFiguresCostAndReward)
     card->SetBoostElement(maxed);
     EXPECT_EQ(Text("Text_Boost_Level"), "Max LVL");
     EXPECT_EQ(Text("Text_Currency_Upgrade"), "400");
+    // Maxed, or with an upgrade that gives nothing, the reward's count and icon are not shown.
+    Tavo::BoostMenuElement unrewarded = Owned();
+    unrewarded.upgradeRewardText.clear();
+    for (const Tavo::BoostMenuElement& element : {maxed, unrewarded}) {
+        card->SetBoostElement(element);
+        for (const char* reward : {"Text_RewardsCount", "Image_RewardedCurrecny"})
+            EXPECT_FALSE(card->getChildByName(reward)->isVisible()) << reward << (element.maxed ? " maxed" : "");
+    }
 }
 
 TEST_F(BoostOpenCardTest, ALockedBoostShowsItsUnlockTextsAndAnUnlockWithoutPriceDoesNothing)
