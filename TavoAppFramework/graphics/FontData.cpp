@@ -26,17 +26,7 @@ FontData::MessageHook& FontDataMessageHook() {
     return hook;
 }
 
-const SingleDataElement* FontDataSingle(const DataElement* e) {
-    return e && !e->mIsList ? static_cast<const SingleDataElement*>(e) : nullptr;
-}
-
-}  // namespace
-
-void FontData::SetImageLoader(ImageLoader loader) {
-    FontDataImageLoader() = std::move(loader);
-}
-
-std::shared_ptr<Image> FontData::DecodeLayerImage(const std::string& path)
+std::shared_ptr<Image> FontDataDecodeImage(const std::string& path)
 {
     std::unique_ptr<ImageLib::Image> decoded = ImageLib::LoadImage(path, true, -1);
     if (!decoded || !decoded->GetPixels())
@@ -48,11 +38,20 @@ std::shared_ptr<Image> FontData::DecodeLayerImage(const std::string& path)
     return image;
 }
 
-std::shared_ptr<Image> FontData::LoadLayerImage(const std::string& prefix, const std::string& path)
+const SingleDataElement* FontDataSingle(const DataElement* e)
+{
+    return e && !e->mIsList ? static_cast<const SingleDataElement*>(e) : nullptr;
+}
+
+}  // namespace
+
+void FontData::SetImageLoader(ImageLoader loader) { FontDataImageLoader() = std::move(loader); }
+
+std::shared_ptr<Image> FontData::LoadLayerImage(const std::string& path)
 {
     if (FontDataImageLoader())
-        return FontDataImageLoader()(prefix, path);
-    return DecodeLayerImage(prefix + path);
+        return FontDataImageLoader()(path);
+    return FontDataDecodeImage(path);
 }
 
 void FontData::SetMessageHook(MessageHook hook) {
@@ -145,7 +144,7 @@ bool FontData::SetLayerImage(FontLayer& layer, const DataElement* file) {
         return Error(L"Invalid Paramater Type");
     std::string path = ResolveRelativePath(WideToNarrowString(name),
                                            GetDirectoryPart(mSourceFile, true));
-    layer.mImage = LoadLayerImage(mImagePathPrefix, path);
+    layer.mImage = LoadLayerImage(mImagePathPrefix + path);
     layer.mImageFileName = path;
     if (!layer.mImage)
         return Error(L"Failed to Load Image");

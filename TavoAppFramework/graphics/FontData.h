@@ -25,16 +25,15 @@ class Image;
 // in GetMessages (and reported through the message hook when one is installed).
 class FontData : public DescParser {
 public:
-    // Fetches a layer's glyph sheet: `path` is the sheet's path resolved against the
-    // descriptor's folder, `prefix` the descriptor's image path prefix (empty for the fonts the
-    // manifest makes); null when it cannot be fetched. The default (DecodeLayerImage) decodes
-    // prefix + path with the image library into a memory image of the font's own; the resource
-    // layer installs one that takes the resource manager's image, shared with every other user
-    // of the same file (InstallFontAndEffectLoaders).
-    using ImageLoader = std::function<std::shared_ptr<Image>(const std::string& prefix, const std::string& path)>;
+    // Fetches a layer's glyph sheet by its resolved path (prefix included); null when it
+    // cannot be loaded. The default decodes the file with the image library into a memory
+    // image the font holds, not the resource manager's picture of the file: copies of a font
+    // (labels, buttons and dialogs keep them) outlive the manager that made it, which a content
+    // reload replaces, and a picture the manager frees would go from under them. A loader set
+    // here must give pictures that live as long as the font.
+    using ImageLoader = std::function<std::shared_ptr<Image>(const std::string& path)>;
     static void SetImageLoader(ImageLoader loader);
-    static std::shared_ptr<Image> LoadLayerImage(const std::string& prefix, const std::string& path);
-    static std::shared_ptr<Image> DecodeLayerImage(const std::string& path);
+    static std::shared_ptr<Image> LoadLayerImage(const std::string& path);
     // Where error messages go besides GetMessages (none by default).
     using MessageHook = std::function<void(const std::wstring& message)>;
     static void SetMessageHook(MessageHook hook);

@@ -367,7 +367,7 @@ bool ImageFont::ReadCacheRecord(const std::uint8_t* bytes, std::size_t size) {
     for (FontLayer& layer : d.mFontLayerList) {
         if (layer.mImageFileName.empty())
             continue;
-        layer.mImage = FontData::LoadLayerImage(d.mImagePathPrefix, layer.mImageFileName);
+        layer.mImage = FontData::LoadLayerImage(d.mImagePathPrefix + layer.mImageFileName);
         if (!layer.mImage)
             imagesOk = false;
     }

@@ -4,14 +4,10 @@
 #include <string>
 
 #include "TavoAppFramework/core/FormatString.h"
-#include "TavoAppFramework/graphics/FontData.h"
-#include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/ImageFont.h"
 #include "TavoAppFramework/graphics/RenderEffectDefinition.h"
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "TavoAppFramework/reflection/runtime/ResourceInfoClass.h"
-#include "TavoAppFramework/reflection/runtime/RtDb.h"
-#include "TavoAppFramework/reflection/runtime/RtStrongPtr.h"
 #include "TavoAppFramework/resources/ResourceInfoTypes.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 #include "TavoAppFramework/resources/ResourceObjects.h"
@@ -86,40 +82,6 @@ void FontLoaderApply(ResourceInfoTypes::FontRes& entry) {
         FontLoaderAddTags(*image, entry.mTags);
 }
 
-// The image behind the pointer, held by a shared pointer that keeps the strong pointer (and with
-// it the manager's reference, when it holds one) for as long as a font layer draws from it.
-std::shared_ptr<Image> FontLoaderImageOf(const RtStrongPtr& strong)
-{
-    RtObject* object = RtDb::GetInstance().GetObject(strong.GetId());
-    if (object == nullptr || !object->IsA(Image::StaticRtClass()))
-        return nullptr;
-    return std::shared_ptr<Image>(static_cast<Image*>(object), [strong](Image*) {});
-}
-
-// A font layer's glyph sheet, as the resource manager has it: the manifest's image entry of that
-// path (fonts the manifest makes, whose prefix is empty), else the manager's shared image of the
-// file, so that every font drawing from one sheet, and every other user of the file, shares one
-// decoded image. Without a manager the sheet is decoded for the font alone.
-std::shared_ptr<Image> FontLoaderLayerImage(const std::string& prefix, const std::string& path)
-{
-    ResourceManager* manager = GetAppResourceManager();
-    if (manager == nullptr)
-        return FontData::DecodeLayerImage(prefix + path);
-    if (prefix.empty()) {
-        ResourceInfo* entry = manager->FindResourceInfoByPath(manager->GetImageType(), path);
-        // The entry's image is taken when it is resident. It is not loaded on demand here: that
-        // would load the entry's group from inside the load of the font's, which may be the same
-        // group, part way through. The entry's group owns the image, so the pointer holds no
-        // reference.
-        if (entry != nullptr && PeekResourceObject(entry->mResourceId) != nullptr)
-            if (std::shared_ptr<Image> image = FontLoaderImageOf(RtStrongPtr(entry->mResourceId, false)))
-                return image;
-    }
-    RtStrongPtr shared;
-    manager->GetSharedImage(shared, prefix + path, nullptr, nullptr);
-    return FontLoaderImageOf(shared);
-}
-
 BaseResource* FontLoaderLoadEffect(const std::string& path, const std::string& sourcePath) {
     auto definition = std::make_unique<RenderEffectDefinition>();
     if (!definition->LoadFromFile(path, sourcePath))
@@ -142,7 +104,6 @@ void InstallFontAndEffectLoaders(ResourceManager& manager) {
     loaders.mLoadFont = &FontLoaderLoad;
     loaders.mApplyFont = &FontLoaderApply;
     loaders.mLoadRenderEffect = &FontLoaderLoadEffect;
-    FontData::SetImageLoader(&FontLoaderLayerImage);
 }
 
 }  // namespace Tavo

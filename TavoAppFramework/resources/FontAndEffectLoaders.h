@@ -8,8 +8,7 @@ namespace Tavo {
 
 class ResourceManager;
 
-// Installs the font and render-effect loaders into the manager's loader table, and has font
-// descriptors take their glyph sheets from the application's resource manager.
+// Installs the font and render-effect loaders into the manager's loader table.
 void InstallFontAndEffectLoaders(ResourceManager& manager);
 
 }  // namespace Tavo

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         deferred.LoadDescriptorDeferred("fuzz.txt");
     }
     static bool once = [] {
-        Tavo::FontData::SetImageLoader([](const std::string&, const std::string&) -> std::shared_ptr<Tavo::Image> {
+        Tavo::FontData::SetImageLoader([](const std::string&) -> std::shared_ptr<Tavo::Image> {
             auto image = std::make_shared<Tavo::MemoryImage>();
             image->Create(32, 16);
             return image;

@@ -13,15 +13,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static bool once = [] {
-        Tavo::FontData::SetImageLoader(
-            [](const std::string& prefix, const std::string& file) -> std::shared_ptr<Tavo::Image> {
-                const std::string path = prefix + file;
-                if (path.empty() || path[0] == 'x')
-                    return nullptr;
-                auto image = std::make_shared<Tavo::MemoryImage>();
-                image->Create(16, 8);
-                return image;
-            });
+        Tavo::FontData::SetImageLoader([](const std::string& path) -> std::shared_ptr<Tavo::Image> {
+            if (path.empty() || path[0] == 'x')
+                return nullptr;
+            auto image = std::make_shared<Tavo::MemoryImage>();
+            image->Create(16, 8);
+            return image;
+        });
         return true;
     }();
     (void)once;

@@ -17,16 +17,14 @@ using Tavo::FontLayer;
 class MemorySheets {
 public:
     MemorySheets() {
-        FontData::SetImageLoader(
-            [this](const std::string& prefix, const std::string& file) -> std::shared_ptr<Tavo::Image> {
-                const std::string path = prefix + file;
-                mPaths.push_back(path);
-                if (path.find("missing") != std::string::npos)
-                    return nullptr;
-                auto image = std::make_shared<Tavo::MemoryImage>();
-                image->Create(40, 20);
-                return image;
-            });
+        FontData::SetImageLoader([this](const std::string& path) -> std::shared_ptr<Tavo::Image> {
+            mPaths.push_back(path);
+            if (path.find("missing") != std::string::npos)
+                return nullptr;
+            auto image = std::make_shared<Tavo::MemoryImage>();
+            image->Create(40, 20);
+            return image;
+        });
     }
     ~MemorySheets() { FontData::SetImageLoader(nullptr); }
     std::vector<std::string> mPaths;

@@ -84,8 +84,7 @@ protected:
         Tavo::SetFileDriver(driver.get());
         descriptor = (dir / "font.txt").string();
         WriteDescriptor(kDescriptor);
-        Tavo::FontData::SetImageLoader([this](const std::string& prefix, const std::string& file) {
-            const std::string path = prefix + file;
+        Tavo::FontData::SetImageLoader([this](const std::string& path) {
             ++loads;
             return path.find("sheet.png") != std::string::npos
                        ? std::static_pointer_cast<Tavo::Image>(sheet)
