@@ -414,13 +414,16 @@ void SdlRunLoop::StepScript()
         break;
     }
     case InputStep::kTap:
+        // Here and in the other input steps the script moves on before the input goes in: what
+        // the input sets off may run passes of the loop itself (a message box waited on), and
+        // those go on from the next step, not again from this one.
         if (!mScriptTapDown) {
-            TouchDown(kScriptTouchId, step.x, step.y, frameTime);
             mScriptTapDown = true;
+            TouchDown(kScriptTouchId, step.x, step.y, frameTime);
         } else {
-            TouchUp(kScriptTouchId, step.x, step.y, frameTime);
             mScriptTapDown = false;
             ++mStep;
+            TouchUp(kScriptTouchId, step.x, step.y, frameTime);
         }
         break;
     case InputStep::kSwipe:
@@ -437,9 +440,9 @@ void SdlRunLoop::StepScript()
         } else if (mStepFrames <= moves + hold) {
             // Held still: nothing moves.
         } else {
-            TouchUp(kScriptTouchId, step.toX, step.toY, frameTime);
             mStepFrames = 0;
             ++mStep;
+            TouchUp(kScriptTouchId, step.toX, step.toY, frameTime);
             break;
         }
         ++mStepFrames;
@@ -460,17 +463,17 @@ void SdlRunLoop::StepScript()
         SDL_Event key {};
         key.type = SDL_KEYDOWN;
         key.key.keysym.sym = step.text == "backspace" ? SDLK_BACKSPACE : step.text == "f9" ? SDLK_F9 : SDLK_ESCAPE;
-        HandleEvent(key);
         ++mStep;
+        HandleEvent(key);
         break;
     }
     case InputStep::kPress:
-        TouchDown(kScriptTouchId, step.x, step.y, frameTime);
         ++mStep;
+        TouchDown(kScriptTouchId, step.x, step.y, frameTime);
         break;
     case InputStep::kRelease:
-        TouchUp(kScriptTouchId, step.x, step.y, frameTime);
         ++mStep;
+        TouchUp(kScriptTouchId, step.x, step.y, frameTime);
         break;
     case InputStep::kFocus: {
         // The focus goes and comes the way the window system's events tell it.

@@ -5,6 +5,7 @@
 // always exist, and an application that records what happens to it.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -199,7 +200,14 @@ public:
     void OnLoadingThreadFinished() override { calls.push_back("OnLoadingThreadFinished"); }
     void OnTouchBegan(const Tavo::TouchRecord& t) override { calls.push_back("TouchBegan " + std::to_string(t.id)); }
     void OnTouchMoved(const Tavo::TouchRecord& t) override { calls.push_back("TouchMoved " + std::to_string(t.id)); }
-    void OnTouchEnded(const Tavo::TouchRecord& t) override { calls.push_back("TouchEnded " + std::to_string(t.id)); }
+    void OnTouchEnded(const Tavo::TouchRecord& t) override
+    {
+        calls.push_back("TouchEnded " + std::to_string(t.id));
+        if (touchEnded)
+            touchEnded(t);
+    }
+    // What a release sets off, after it is recorded (none: nothing).
+    std::function<void(const Tavo::TouchRecord&)> touchEnded;
     void HandleCommandLineParam(const std::string& name, const std::string& value) override
     {
         params.emplace_back(name, value);

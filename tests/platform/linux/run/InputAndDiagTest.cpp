@@ -340,6 +340,36 @@ TEST_F(InputEventTest, AScriptedSwipePressesMovesInEvenStepsAndReleasesAtTheEnd)
     EXPECT_TRUE(mApp->GetAppDriver()->GetTouches().empty());
 }
 
+// A release that sets off a wait running the loop's own passes (a message box waited on until a
+// tap answers it): the passes go on with the script's next step, and once the wait ends the step
+// after that comes, none run twice or skipped.
+TEST_F(InputEventTest, ScriptedInputThatRunsTheLoopsPassesGoesOnWithTheNextStep)
+{
+    for (const char* stroke : {"tap 10 50\n", "press 10 50\nrelease 10 50\n", "swipe 180 100 20 100\n"}) {
+        SCOPED_TRACE(stroke);
+        Tavo::RunOptions options;
+        std::string error;
+        ASSERT_TRUE(options.script.Parse(std::string(stroke) + stroke + stroke, &error)) << error;
+        Tavo::SdlRunLoop loop(*mDelegate, *mApp->GetAppDriver(), *mView, *mLinuxShell, options);
+        int releases = 0;
+        bool waitAnswered = false;
+        mApp->touchEnded = [&](const Tavo::TouchRecord&) {
+            if (++releases != 1)
+                return;
+            bool running = true;
+            for (int pass = 0; running && releases < 2 && pass < 1000; ++pass)
+                running = loop.RunNestedPass();
+            waitAnswered = releases == 2;
+        };
+        const bool ran = loop.Run();
+        mApp->touchEnded = nullptr;
+        EXPECT_TRUE(ran) << loop.GetScriptError();
+        EXPECT_TRUE(waitAnswered);
+        EXPECT_EQ(releases, 3);
+        EXPECT_FALSE(loop.RunNestedPass()) << "a pass outside the run";
+    }
+}
+
 // A drag is the same stroke held still at its end before the release: the same touches, and no
 // quick stroke for the widget tree to hear as a swipe.
 TEST_F(InputEventTest, AScriptedDragHoldsStillAtItsEndBeforeTheRelease)
