@@ -120,6 +120,9 @@ void CoinFlyEffect::Draw(Graphics* g) {
     const float size = static_cast<float>(curveB.Refresh()) * mImageScale;
     const float arc = static_cast<float>(mArc.Refresh());
     g->PushState();
+    // The coin counter lies above the board: the coin is drawn past the board's own clip.
+    if (g->GetDestImage() != nullptr)
+        g->ClearClipRect();
     g->SetColorizeImages(true);
     g->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(brightness * 255.0f), 0, 255)));
     g->SetDrawMode(0);

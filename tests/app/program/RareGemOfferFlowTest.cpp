@@ -543,9 +543,13 @@ TEST_F(RareGemOfferFlowTest, TheScratchPrizeShowsTheTilesTitleAndAmountsOfItsSce
     const int boardX = 45, boardY = 215;
     const int pickX = boardX + DA::kScratchTileX + DA::kScratchTileStep + DA::kScratchTileSize / 2;
     const int pickY = boardY + DA::kScratchTileY + 2 * DA::kScratchTileStep + DA::kScratchTileSize - 12;
+    std::string rainShots;
+    for (int i = 0; i < 8; ++i)
+        rainShots += "frames 5\nshot " + File("rain" + std::to_string(i) + ".png") + "\n";
     PlayWithTheOffer("waitlog the scratch-off prize waits for the pick\nframes 5\nshot " + File("picker.png") +
                      "\ntap " + std::to_string(pickX) + " " + std::to_string(pickY) +
-                     "\nwaitlog the scratch-off prize shows every tile\nframes 30\nshot " + File("shown.png") + "\n");
+                     "\nwaitlog the scratch-off prize shows every tile\nframes 30\nshot " + File("shown.png") + "\n" +
+                     rainShots);
 
     const auto tileCount = [&](const std::string& shot, int tile, const std::vector<uint32_t>& colours,
                                int tolerance = 16) {
@@ -588,6 +592,20 @@ TEST_F(RareGemOfferFlowTest, TheScratchPrizeShowsTheTilesTitleAndAmountsOfItsSce
         EXPECT_GT(tileCount("shown.png", tile, {DA::kPrizeShardColour}), 60) << "the shard of tile " << tile + 1;
         EXPECT_EQ(tileCount("picker.png", tile, {DA::kPrizeShardColour}), 0) << "tile " << tile + 1;
     }
+
+    // The coin rain after the pick covers the screen: its coins fall beside the board too.
+    const auto besideBoard = [&](const std::string& shot) {
+        const auto gold = [](uint32_t c) {
+            return (c >> 16 & 0xFF) > 180 && (c >> 8 & 0xFF) > 120 && (c & 0xFF) < 120;
+        };
+        return TavoProgramTest::CountPixels(File(shot), 0, boardY, boardX, boardY + 549, gold) +
+               TavoProgramTest::CountPixels(File(shot), boardX + 549, boardY, 640, boardY + 549, gold);
+    };
+    EXPECT_EQ(besideBoard("picker.png"), 0);
+    int rain = 0;
+    for (int i = 0; i < 8; ++i)
+        rain = std::max(rain, besideBoard("rain" + std::to_string(i) + ".png"));
+    EXPECT_GT(rain, 50) << "the coin rain stopped at the board's sides";
 
     // The crash report names the picker from its appearance to its end.
     const std::string log = Log();

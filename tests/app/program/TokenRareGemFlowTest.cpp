@@ -511,6 +511,48 @@ TEST(TokenRareGemFlowTest, TheTimeTokenFliesAboveTheBoardAndTheShowDarkensTheWho
     fs::remove_all(root);
 }
 
+// The coins that fly to the coin counter above the board are drawn all the way there: after the
+// gacha's prize, pictures of the round's end show gold coins between the board's top and the
+// counter, where the round's first picture has none.
+TEST(TokenRareGemFlowTest, CoinsFlyAboveTheBoardToTheCoinCounter)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const fs::path root = fs::temp_directory_path() / ("coinflight_" + std::to_string(::getpid()));
+    TokenPlayer player(root / "time", {DA::kTimeTokenRareGem, "time", DA::kTimeTokenColour});
+    ASSERT_EQ(player.Prepare(), "");
+    // The shots end before the results screen comes up.
+    constexpr int kShots = 40;
+    std::string after;
+    for (int i = 0; i < kShots; ++i)
+        after += "frames 3\nshot " + player.File("end" + std::to_string(i) + ".png") + "\n";
+    const std::string round = "frames 30\nshot " + player.File("start.png") + "\n" + Strokes() + "waitlog token gem " +
+                              DA::kTimeTokenRareGem + " show: the gacha box waits for the tap\ntap 320 490\n" + after +
+                              "tapuntil GameEnd 320 490\n";
+    ASSERT_EQ(player.Run(round), "");
+
+    using Shot = TavoProgramTest::Screenshot;
+    const auto gold = [](uint32_t c) { return (c >> 16 & 0xFF) > 180 && (c >> 8 & 0xFF) > 120 && (c & 0xFF) < 120; };
+    // Gold above the board (which starts at 215), away from the counter's own coin at the top left.
+    const auto aboveBoard = [&gold](const Shot& picture) {
+        int count = 0;
+        for (int y = 0; y < 215 && y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                count += gold(picture.At(x, y)) && !(x < 90 && y < 75) ? 1 : 0;
+        return count;
+    };
+    Shot start;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(player.File("start.png"), start));
+    EXPECT_EQ(aboveBoard(start), 0);
+    int most = 0;
+    for (int i = 0; i < kShots; ++i) {
+        Shot picture;
+        if (TavoProgramTest::ReadScreenshot(player.File("end" + std::to_string(i) + ".png"), picture))
+            most = std::max(most, aboveBoard(picture));
+    }
+    EXPECT_GT(most, 100) << "no coin showed above the board on its way to the counter";
+    fs::remove_all(root);
+}
+
 // The shipped gem that drops blue flame dudu: where one of them goes off (here in the last
 // hurrah, as no move is made) the gem's own ring bursts and grows over the board.
 TEST(TokenRareGemFlowTest, AConfiguredGemsFlameDuduBurstInTheGemsOwnRing)

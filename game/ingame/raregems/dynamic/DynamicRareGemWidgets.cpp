@@ -410,8 +410,14 @@ void DynamicBaseWidget::Draw(Graphics* graphics)
                          (height - scale * mAnimation->GetHeight()) / 2.0f - static_cast<float>(at.y), scale);
         graphics->PopState();
     }
-    if (mPrize)
+    if (mPrize) {
+        // The prize's coin rain covers the screen and its tiles fall away past the board's foot.
+        graphics->PushState();
+        if (mBoard)
+            widenClipToScreen();
         mPrize->Draw(graphics);
+        graphics->PopState();
+    }
 }
 
 void DynamicBaseWidget::OnBoardMouseDown(int x, int y, int clickCount)
