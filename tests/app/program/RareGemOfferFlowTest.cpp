@@ -543,8 +543,11 @@ TEST_F(RareGemOfferFlowTest, TheScratchPrizeShowsTheTilesTitleAndAmountsOfItsSce
     const int boardX = 45, boardY = 215;
     const int pickX = boardX + DA::kScratchTileX + DA::kScratchTileStep + DA::kScratchTileSize / 2;
     const int pickY = boardY + DA::kScratchTileY + 2 * DA::kScratchTileStep + DA::kScratchTileSize - 12;
+    // The rain's coins fall where the round's random numbers put them, so the look beside the
+    // board is taken over the rain's whole fall, every fifth frame, not at one moment.
+    constexpr int kRainShots = 20;
     std::string rainShots;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kRainShots; ++i)
         rainShots += "frames 5\nshot " + File("rain" + std::to_string(i) + ".png") + "\n";
     PlayWithTheOffer("waitlog the scratch-off prize waits for the pick\nframes 5\nshot " + File("picker.png") +
                      "\ntap " + std::to_string(pickX) + " " + std::to_string(pickY) +
@@ -603,8 +606,8 @@ TEST_F(RareGemOfferFlowTest, TheScratchPrizeShowsTheTilesTitleAndAmountsOfItsSce
     };
     EXPECT_EQ(besideBoard("picker.png"), 0);
     int rain = 0;
-    for (int i = 0; i < 8; ++i)
-        rain = std::max(rain, besideBoard("rain" + std::to_string(i) + ".png"));
+    for (int i = 0; i < kRainShots; ++i)
+        rain += besideBoard("rain" + std::to_string(i) + ".png");
     EXPECT_GT(rain, 50) << "the coin rain stopped at the board's sides";
 
     // The crash report names the picker from its appearance to its end.
