@@ -124,6 +124,13 @@ LayoutNode Check(const std::string& name, double x, double y)
     return box;
 }
 
+// A volume's label, from the left margin of its panel, clear of its slider's thumb at the track's
+// left end even when it reads "Sound FX (off)".
+LayoutNode VolumeLabel(const char* name, const char* text, double y)
+{
+    return Label(name, text, 16, y, 22).Set("anchor", Numbers{0, 0.5});
+}
+
 // A slider: its track, filled up to the thumb, which follows the finger.
 LayoutNode SliderNode(const std::string& name, double x, double y, double width = 300)
 {
@@ -314,12 +321,9 @@ Layout PauseMenu()
     panel.Add(Label("Text_Paused", "PAUSED", 250, 580, 40));
     // The volumes' labels start at the panel's left margin and the sliders' tracks leave room for
     // the longest, "Sound FX (off)", left of the thumb at its lowest.
-    const auto volumeLabel = [](const char* name, const char* text, double y) {
-        return Label(name, text, 16, y, 22).Set("anchor", Numbers{0, 0.5});
-    };
-    panel.Add(volumeLabel("MusicLabel", "Music", 500));
+    panel.Add(VolumeLabel("MusicLabel", "Music", 500));
     panel.Add(SliderNode("Slider_Music", 345, 500, 280));
-    panel.Add(volumeLabel("SFXLabel", "Sound FX", 440));
+    panel.Add(VolumeLabel("SFXLabel", "Sound FX", 440));
     panel.Add(SliderNode("Slider_Sound_FX", 345, 440, 280));
     panel.Add(Label("Text_AutoHints", "Auto Hints", 150, 380, 22));
     panel.Add(Check("Auto_Hints", 260, 380));
@@ -625,10 +629,12 @@ Layout Settings()
 
     LayoutNode settings = SettingsPage("FileNode_Settings", "Settings");
     LayoutNode& s = settings.children.back();
-    s.Add(Label("Txt_Music", "Music", 80, 560, 24));
-    s.Add(SliderNode("Slider_Music", 300, 560));
-    s.Add(Label("Txt_Sfx", "Sound FX", 80, 500, 24));
-    s.Add(SliderNode("Slider_Sound_FX", 300, 500));
+    // As on the pause screen: the sliders' tracks leave room for the longest label left of the
+    // thumb at its lowest.
+    s.Add(VolumeLabel("Txt_Music", "Music", 560));
+    s.Add(SliderNode("Slider_Music", 340, 560, 260));
+    s.Add(VolumeLabel("Txt_Sfx", "Sound FX", 500));
+    s.Add(SliderNode("Slider_Sound_FX", 340, 500, 260));
     s.Add(SwitchRow("CheckBox_Auto_Hints", "Auto Hints", 440));
     s.Add(SwitchRow("CheckBox_RenewBoosts", "Renew Boosts", 385));
     s.Add(SwitchRow("CheckBox_Toasters", "Toasters", 330));

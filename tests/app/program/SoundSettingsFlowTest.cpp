@@ -15,8 +15,8 @@
 namespace {
 
 // Window points of the settings popup (the design, 640 x 960 with y up, turned upside down):
-// the sliders' track runs from x 230 to 530.
-constexpr int kSliderLeft = 230, kSliderWidth = 300;
+// the sliders' track runs from x 290 to 550.
+constexpr int kSliderLeft = 290, kSliderWidth = 260;
 constexpr int kMusicSliderY = 220, kSfxSliderY = 280;
 constexpr int kAutoHintsX = 460, kAutoHintsY = 340;
 
@@ -61,6 +61,40 @@ protected:
     {
         std::filesystem::create_directories(mDir / to);
         std::filesystem::copy(mDir / from / "data", mDir / to / "data", std::filesystem::copy_options::recursive);
+    }
+    // The effects slider's thumb dragged by `steps` (after the promotion over the first main menu)
+    // to its track's left end: the label `label` says "Sound FX (off)", stands whole where its screen
+    // shows it (a text its page cuts has no place) and ends left of the thumb (on the row about window
+    // y `rowY`).
+    void ExpectOffLabelClearOfTheThumb(const std::string& steps, const std::string& label, int rowY)
+    {
+        ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+        const std::string textsFile = At("off.txt"), shotFile = At("off.png");
+        ASSERT_EQ(Run(SoundRun("run", TavoProgramTest::kClosePromotion + steps + "frames 10\ntexts " + textsFile +
+                                          "\nshot " + shotFile + "\n")),
+                  "");
+        const std::string texts = TavoProgramTest::FileText(textsFile);
+        EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(textsFile), label), "Sound FX (off)")
+            << texts;
+        // The right end of the box the label's text needs (design points, as the window's across).
+        const std::string place = "@place " + label + " text ";
+        const std::size_t at = texts.find(place);
+        ASSERT_NE(at, std::string::npos) << "the label is cut, not whole\n" << texts;
+        float left = 0, bottom = 0, right = 0;
+        std::istringstream(texts.substr(at + place.size())) >> left >> bottom >> right;
+        // The thumb's left edge: the first column of the effects row that its light grey fills.
+        TavoProgramTest::Screenshot shot;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(shotFile, shot));
+        int thumb = -1;
+        for (int x = 150; x < 560 && thumb < 0; ++x) {
+            int light = 0;
+            for (int y = rowY - 20; y < rowY + 20; ++y)
+                light += TavoProgramTest::NearColour(shot.At(x, y), 0xF4F4F4, 3) ? 1 : 0;
+            thumb = light >= 6 ? x : -1;
+        }
+        ASSERT_GT(thumb, 0) << "no thumb on the effects row";
+        EXPECT_LT(thumb, 300) << "the thumb at the track's left end";
+        EXPECT_LT(right, static_cast<float>(thumb)) << "the label runs under the thumb\n" << texts;
     }
 };
 
@@ -165,42 +199,24 @@ TEST_F(SoundSettingsFlowTest, TheScreensPlayTheirOpenTapAndCloseSounds)
     }
 }
 
-// The pause screen's effects slider dragged to its left end: the label says "Sound FX (off)"
-// and stands clear of the slider's thumb, which lies at the track's left end.
+// The pause screen's: in the round the pause screen; a tap on the effects track (window y 340),
+// then the thumb dragged past the track's left end.
 TEST_F(SoundSettingsFlowTest, ThePauseScreensOffLabelStandsClearOfTheLoweredThumb)
 {
-    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // In the round the pause screen; a tap on the effects track (window y 340), then the thumb
-    // dragged past the track's left end.
-    ASSERT_EQ(Run(SoundRun("run", TavoProgramTest::kClosePromotion +
-                                      "idle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\ntap 470 885\n"
-                                      "wait GameUI\nframes 200\ntapuntil PauseMenu 590 120\nframes 10\n"
-                                      "tap 300 340\nframes 5\nswipe 300 340 40 340\nframes 10\ntexts " +
-                                      At("pause.txt") + "\nshot " + At("pause.png") + "\n")),
-              "");
-    const std::string texts = TavoProgramTest::FileText(At("pause.txt"));
-    EXPECT_EQ(TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(At("pause.txt")), "SFXLabel"),
-              "Sound FX (off)")
-        << texts;
-    // The right end of the box the label's text needs (design points, as the window's across).
-    const std::string place = "@place SFXLabel text ";
-    const std::size_t at = texts.find(place);
-    ASSERT_NE(at, std::string::npos) << texts;
-    float left = 0, bottom = 0, right = 0;
-    std::istringstream(texts.substr(at + place.size())) >> left >> bottom >> right;
-    // The thumb's left edge: the first column of the effects row that its light grey fills.
-    TavoProgramTest::Screenshot shot;
-    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("pause.png"), shot));
-    int thumb = -1;
-    for (int x = 150; x < 560 && thumb < 0; ++x) {
-        int light = 0;
-        for (int y = 320; y < 360; ++y)
-            light += TavoProgramTest::NearColour(shot.At(x, y), 0xF4F4F4, 3) ? 1 : 0;
-        thumb = light >= 6 ? x : -1;
-    }
-    ASSERT_GT(thumb, 0) << "no thumb on the effects row";
-    EXPECT_LT(thumb, 300) << "the thumb at the track's left end";
-    EXPECT_LT(right, static_cast<float>(thumb)) << "the label runs under the thumb\n" << texts;
+    ExpectOffLabelClearOfTheThumb("idle\nframes 20\ntap 320 660\nwait BoostLoadOutView\nframes 30\ntap 470 885\n"
+                                  "wait GameUI\nframes 200\ntapuntil PauseMenu 590 120\nframes 10\n"
+                                  "tap 300 340\nframes 5\nswipe 300 340 40 340\n",
+                                  "SFXLabel", 340);
+}
+
+// The settings screen's sound page: the thumb tapped to the middle, then dragged past the track's
+// left end.
+TEST_F(SoundSettingsFlowTest, TheSettingsOffLabelStandsWholeAndClearOfTheLoweredThumb)
+{
+    const std::string middle = SliderPoint(50, kSfxSliderY);
+    ExpectOffLabelClearOfTheThumb("frames 30\ntap 50 45\nwait SettingsMenu\nframes 30\ntap " + middle +
+                                      "\nframes 5\nswipe " + middle + " 40 " + std::to_string(kSfxSliderY) + "\n",
+                                  "Txt_Sfx", kSfxSliderY);
 }
 
 }  // namespace
