@@ -1291,9 +1291,11 @@ void ShellScreens::DrawPopupViews(bool withToaster)
     RestorePasses(roots);
 }
 
-// The back key's own pass in a round: the pass it has elsewhere is also the finisher offer's
-// panel, which the round draws under its popups.
-constexpr int kBackKeyPass = 4;
+// The back key's own pass in a round, which nothing else takes: the pass it has elsewhere is also
+// the finisher offer's panel, which the round draws under its popups, and the passes up to 5 are
+// the focused menu's, the popups', the tutorial hand's and the lesson overlay's, each drawn by the
+// round in its own place.
+constexpr int kBackKeyPass = 6;
 
 void ShellScreens::DrawSoftwareBackKey()
 {
