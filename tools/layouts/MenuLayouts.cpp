@@ -630,11 +630,11 @@ Layout Settings()
     LayoutNode settings = SettingsPage("FileNode_Settings", "Settings");
     LayoutNode& s = settings.children.back();
     // As on the pause screen: the sliders' tracks leave room for the longest label left of the
-    // thumb at its lowest.
+    // thumb at its lowest, and for the whole thumb inside the page at its highest.
     s.Add(VolumeLabel("Txt_Music", "Music", 560));
-    s.Add(SliderNode("Slider_Music", 340, 560, 260));
+    s.Add(SliderNode("Slider_Music", 330, 560, 260));
     s.Add(VolumeLabel("Txt_Sfx", "Sound FX", 500));
-    s.Add(SliderNode("Slider_Sound_FX", 340, 500, 260));
+    s.Add(SliderNode("Slider_Sound_FX", 330, 500, 260));
     s.Add(SwitchRow("CheckBox_Auto_Hints", "Auto Hints", 440));
     s.Add(SwitchRow("CheckBox_RenewBoosts", "Renew Boosts", 385));
     s.Add(SwitchRow("CheckBox_Toasters", "Toasters", 330));

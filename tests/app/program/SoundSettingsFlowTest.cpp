@@ -15,8 +15,8 @@
 namespace {
 
 // Window points of the settings popup (the design, 640 x 960 with y up, turned upside down):
-// the sliders' track runs from x 290 to 550.
-constexpr int kSliderLeft = 290, kSliderWidth = 260;
+// the sliders' track runs from x 280 to 540.
+constexpr int kSliderLeft = 280, kSliderWidth = 260;
 constexpr int kMusicSliderY = 220, kSfxSliderY = 280;
 constexpr int kAutoHintsX = 460, kAutoHintsY = 340;
 
@@ -217,6 +217,34 @@ TEST_F(SoundSettingsFlowTest, TheSettingsOffLabelStandsWholeAndClearOfTheLowered
     ExpectOffLabelClearOfTheThumb("frames 30\ntap 50 45\nwait SettingsMenu\nframes 30\ntap " + middle +
                                       "\nframes 5\nswipe " + middle + " 40 " + std::to_string(kSfxSliderY) + "\n",
                                   "Txt_Sfx", kSfxSliderY);
+}
+
+// The settings screen's sound page: the thumb dragged past the track's right end stands whole
+// inside the page, which cuts what reaches past window x 560.
+TEST_F(SoundSettingsFlowTest, TheSettingsThumbAtTheTracksRightEndStandsWholeInsideThePage)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string middle = SliderPoint(50, kSfxSliderY), shotFile = At("full.png");
+    ASSERT_EQ(Run(SoundRun("run", TavoProgramTest::kClosePromotion +
+                                      "frames 30\ntap 50 45\nwait SettingsMenu\nframes 30\ntap " + middle +
+                                      "\nframes 5\nswipe " + middle + " 630 " + std::to_string(kSfxSliderY) +
+                                      "\nframes 10\nshot " + shotFile + "\n")),
+              "");
+    TavoProgramTest::Screenshot shot;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(shotFile, shot));
+    // The thumb's columns: those of the effects row that its light grey fills.
+    int first = -1, last = -1;
+    for (int x = 150; x < 640; ++x) {
+        int light = 0;
+        for (int y = kSfxSliderY - 20; y < kSfxSliderY + 20; ++y)
+            light += TavoProgramTest::NearColour(shot.At(x, y), 0xF4F4F4, 3) ? 1 : 0;
+        if (light >= 6) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    }
+    ASSERT_GT(first, 400) << "no thumb at the track's right end";
+    EXPECT_LT(last, 559) << "the page cuts the thumb at its right edge";
 }
 
 }  // namespace

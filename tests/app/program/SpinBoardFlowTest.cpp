@@ -750,15 +750,22 @@ int CursorTile(const TavoProgramTest::Screenshot& look)
 TEST_F(SpinBoardFlowTest, TheCursorIsHeardOnlyWhileASpinIsLeft)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    constexpr int kLooks = 8;
+    std::string looks;
+    for (int look = 1; look <= kLooks; ++look)
+        looks += "frames 13\nshot " + At("spent" + std::to_string(look) + ".png") + "\n";
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
                              "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\n"
-                             "wait SpinBoardReward\nframes 90\ntapuntil SpinBoard 320 580\nframes 30\n" +
-                             Shots("spent", 12),
+                             "wait SpinBoardReward\nframes 90\ntapuntil SpinBoard 320 580\nidle\nframes 30\n" +
+                             looks,
                          "--sound-log '" + At("sound.txt") + "'"),
               "");
-    // Three looks, each a step or more after the one before.
+    // Eight looks, each a step or more after the one before, once the claim's follow-ups with the
+    // server are over. The cursor's next cell comes from a generator seeded with the wall clock's
+    // second, so within a second it may step back and forth between two cells: a few looks can
+    // all find it on one of them.
     std::set<int> tiles;
-    for (int look = 1; look <= 3; ++look) {
+    for (int look = 1; look <= kLooks; ++look) {
         TavoProgramTest::Screenshot shot;
         ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("spent" + std::to_string(look) + ".png"), shot));
         tiles.insert(CursorTile(shot));
