@@ -761,9 +761,10 @@ TEST_F(SpinBoardFlowTest, TheCursorIsHeardOnlyWhileASpinIsLeft)
                          "--sound-log '" + At("sound.txt") + "'"),
               "");
     // Eight looks, each a step or more after the one before, once the claim's follow-ups with the
-    // server are over. The cursor's next cell comes from a generator seeded with the wall clock's
-    // second, so within a second it may step back and forth between two cells: a few looks can
-    // all find it on one of them.
+    // server are over: the cursor waits while the board's animation after the claim plays, which
+    // starts at a frame the server's answers decide, and the looks run on past its end. (Each
+    // step moves the cursor to another cell, though within a second of the wall clock, which
+    // seeds its choice, it may go back and forth between two.)
     std::set<int> tiles;
     for (int look = 1; look <= kLooks; ++look) {
         TavoProgramTest::Screenshot shot;
