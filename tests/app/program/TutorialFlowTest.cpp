@@ -107,6 +107,8 @@ const std::string kFirstRoundScriptedSteps =
 TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThem)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The steps as a table, one line a step and its comment (kept from the formatter).
+    // clang-format off
     const std::string script =
         "wait TutorialView\nframes 30\n"
         "tap 320 480\n"                                     // PLAY TUTORIAL
@@ -120,17 +122,18 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
         "tap 421 385\ntap 421 453\nframes 150\n"           // a free move: row 2, column 5 down
         "tap 320 355\n"                                     // PLAY: the clock runs
         "wait GameEnd\nframes 150\n"
-        "tap 190 840\n"                                     // the highlighted play-again
-        "wait GameUI\nframes 150\n"
+        "tapuntil GameUI 190 840\n"                         // the highlighted play-again, once it takes a tap
+        "frames 150\n"
         "texts " + (mDir / "clock1.txt").string() + "\nframes 240\ntexts " + (mDir / "clock2.txt").string() + "\n"
         "shot " + (mDir / "meter1.png").string() + "\n"
         "tap 320 355\nframes 600\nshot " + (mDir / "meter2.png").string() + "\n"   // the speed meter steps
         "tap 320 355\nframes 600\n"
         "tap 320 355\n"
         "wait GameEnd\nframes 150\n"
-        "tap 450 840\n"                                     // the highlighted home
-        "wait MainMenu\nframes 60\n"
+        "tapuntil MainMenu 450 840\n"                       // the highlighted home, once it takes a tap
+        "frames 60\n"
         "tap 320 642\nframes 30\n";                        // the leaderboard flow's NEXT
+    // clang-format on
     ASSERT_EQ(Run(script, "--headless"), "");
     // The second round's clock holds while its first message box shows: four seconds apart, the
     // same time left.
