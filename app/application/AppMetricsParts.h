@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/application/parts/AppGameSeams.h"
+#include "game/ads/metrics/MetricsWrapper.h"
 
 namespace Tavo {
 
@@ -24,6 +25,10 @@ struct AppMetricsParts {
     // client's version, the device id, the metrics server), at the "MetricsServer" step (none:
     // no manager).
     std::function<void()> connect;
+    // What the process-wide metrics wrapper over the manager reads of the game for the reports it
+    // fills itself (the environment, the player, the session, the player's counters, the install
+    // date, the in-house ad shown); the application makes the wrapper with it.
+    MetricsWrapperContext wrapperContext;
 };
 
 }  // namespace Tavo

@@ -46,6 +46,7 @@
 #include "game/features/tournaments/TourEpoch.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/DataTask.h"
+#include "game/ads/metrics/MetricsWrapper.h"
 #include "game/ads/metrics/SessionMetrics.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
@@ -80,6 +81,10 @@ std::shared_ptr<::NetworkStatusTracker> WinJXServiceHost::CreateNetworkStatusTra
 }
 
 IFileDriver* WinJXServiceHost::GetFileDriver() { return Tavo::GetFileDriver(); }
+
+WinJXServiceHost::~WinJXServiceHost() = default;
+
+void WinJXServiceHost::SetMetrics(std::unique_ptr<MetricsWrapper> metrics) { mMetrics = std::move(metrics); }
 
 WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
     : TavoApp(std::move(platform)), mServices(std::move(services)), mProxy(*this), mServiceHost(*this)
@@ -155,6 +160,8 @@ WinJXApp::~WinJXApp()
     DropCurrentScreen();
     mRareGemOffers.Reset();
     mServiceHost.Uninstall();
+    // The wrapper reports through the manager, which goes with the metrics below.
+    mServiceHost.SetMetrics(nullptr);
     ProcessDeferredDeletes();
     if (mServices.data)
         mServices.data->Shutdown();
@@ -232,6 +239,11 @@ void WinJXApp::Init()
             mMetricsManager = mMetrics->manager;
         }
     }
+    // The game's business reports go through the one wrapper the locator hands out, which reads
+    // the player, the session and the in-house ad shown through the program's sources.
+    if (mMetrics && mMetricsManager)
+        mServiceHost.SetMetrics(
+            std::make_unique<MetricsWrapper>(*mMetricsManager, std::move(mMetrics->wrapperContext)));
 
     StartupStep("EventsWebView");
     mServices.makeEventsWebView(*this, mEventsWebView);

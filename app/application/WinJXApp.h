@@ -281,13 +281,23 @@ std::function<Signature> HookOf(const Seam<Signature>& seam)
 }
 
 // The locator's host with what this layer adds: the network status tracker over the
-// application's HTTP driver, whose changes the tournaments hear.
+// application's HTTP driver, whose changes the tournaments hear, and the one metrics wrapper of
+// the process, which the host owns.
 class WinJXServiceHost : public AppServiceHost {
 public:
     using AppServiceHost::AppServiceHost;
+    ~WinJXServiceHost() override;
     std::shared_ptr<::NetworkStatusTracker> CreateNetworkStatusTracker() override;
     // The process's file driver, which the profiles and the save games stand on as well.
     IFileDriver* GetFileDriver() override;
+    // The wrapper start-up made over the metrics manager (null before that step, and without a
+    // manager: the game then reports nothing rather than into a wrapper over nothing).
+    MetricsWrapper* GetMetrics() override { return mMetrics.get(); }
+    // Set at start-up once the manager exists; cleared (null) before the manager goes.
+    void SetMetrics(std::unique_ptr<MetricsWrapper> metrics);
+
+private:
+    std::unique_ptr<MetricsWrapper> mMetrics;
 };
 
 // The game's application object: the one instance of the application class

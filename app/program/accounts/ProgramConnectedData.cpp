@@ -21,6 +21,7 @@
 #include "TavoAppFramework/core/Seam.h"
 #include "TavoAppFramework/app/NetworkReachability.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/core/SystemGofer.h"
 #include "TavoAppFramework/core/UnwiredReport.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/files/FileDriver.h"
@@ -921,8 +922,7 @@ public:
         if (!mManager)
             return;
         mManager->ShowWelcomePopup(WideToNarrowString(message));
-        WinJXApp* app = WinJXApp::GetInstance();
-        MetricsManager* metrics = app ? app->GetMetricsManager() : nullptr;
+        MetricsWrapper* metrics = SystemGofer().GetMetrics();
         // The player's record says whether he is logged in with the social network: the bonus of
         // a login comes with its configuration while the login itself is still under way.
         if (!metrics || !UserTracker(mPlayer).PlayerIsLoggedIn())
@@ -936,7 +936,7 @@ public:
         report.amount = coins;
         const CurrencyManager& wallet = CurrencyManager::GetInstance();
         report.balance = wallet.GetBalance(0) + wallet.GetCurrencyDelta(0);
-        MetricsWrapper(*metrics, MetricsWrapperContext()).SendCurrencyEvent(report);
+        metrics->SendCurrencyEvent(report);
     }
     // The id the server gives this client; the support log names it, so a player's report can be
     // matched with the server's records.

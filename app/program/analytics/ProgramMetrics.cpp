@@ -16,11 +16,13 @@
 #include "app/application/WinJXApp.h"
 #include "game/ads/metrics/SessionMetrics.h"
 #include "game/ads/tracking/CustomTracking.h"
+#include "game/data/CommonDataCache.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/PlayerRecord.h"
 #include "game/data/SessionData.h"
 #include "game/data/UserTracker.h"
 #include "game/features/content/ContentDownloader.h"
+#include "game/features/liveops/inhouseads/InHouseAdTracking.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
@@ -69,6 +71,37 @@ void ConnectMetricsManager(WinJXApp& app, MetricsManager& metrics)
         metrics.SetAttributionAppId(services.urls->GetFacebookAppId());
 }
 
+// The player data the game saves: the services' own, or the locator's.
+PlayerDataCache* ProgramPlayerData(WinJXApp& app)
+{
+    return app.GetServices().playerData ? app.GetServices().playerData : SystemGofer().GetPlayerDataCache();
+}
+
+// What the process-wide metrics wrapper reads of the game for the reports it fills itself.
+MetricsWrapperContext MakeWrapperContext(WinJXApp& app)
+{
+    MetricsWrapperContext context;
+    context.environmentLabel = [&app] { return app.GetEnvironmentLabel(); };
+    context.userId = [&app] { return app.GetCurrentUserId(); };
+    context.sessionId = [] { return SessionData::GetInstance().GetSessionId(); };
+    context.gamesPlayed = [&app] {
+        const PlayerDataCache* data = ProgramPlayerData(app);
+        return data ? data->mCounters.mGamesPlayed : 0;
+    };
+    context.purchaseCount = [&app] {
+        const PlayerDataCache* data = ProgramPlayerData(app);
+        return data ? data->mCounters.mNumPurchases : 0;
+    };
+    context.installTime = [&app] {
+        const CommonDataCache* common =
+            app.GetServices().commonData ? app.GetServices().commonData : SystemGofer().GetCommonDataCache();
+        return common ? common->mInstallDate : int64_t{0};
+    };
+    context.now = &UnixNow;
+    context.currentMosselAdId = [] { return GetInHouseAdSession().adId; };
+    return context;
+}
+
 }  // namespace
 
 void MakeProgramMetrics(WinJXApp& app, AppFeatureSlot<AppMetricsParts>& slot)
@@ -84,6 +117,7 @@ void MakeProgramMetrics(WinJXApp& app, AppFeatureSlot<AppMetricsParts>& slot)
         parts->manager = &metrics;
         parts->reports = std::make_unique<AppMetrics>(metrics);
         parts->connect = [&app, &metrics] { ConnectMetricsManager(app, metrics); };
+        parts->wrapperContext = MakeWrapperContext(app);
     }
     const bool ownsManager = parts->manager != nullptr;
     // The reports go before the manager, the manager before the network service it sends through.
@@ -100,9 +134,7 @@ void MakeProgramSessionMetrics(WinJXApp& app, AppFeatureSlot<SessionMetrics>& se
     MetricsManager* metrics = app.GetMetricsManager();
     if (!metrics)
         return;
-    const auto playerData = [&app]() -> PlayerDataCache* {
-        return app.GetServices().playerData ? app.GetServices().playerData : SystemGofer().GetPlayerDataCache();
-    };
+    const auto playerData = [&app] { return ProgramPlayerData(app); };
     SessionMetricsContext context;
     context.now = &UnixNow;
     context.firstSessionStarted = [&app] { return app.Timing().loadingFinishHandled; };

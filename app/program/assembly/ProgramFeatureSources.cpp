@@ -3,6 +3,7 @@
 #include <string>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/SystemGofer.h"
 #include "app/application/WinJXApp.h"
 #include "app/program/accounts/ProgramConnectedData.h"
 #include "app/program/round/ProgramFinishers.h"
@@ -51,11 +52,11 @@ ProgramCurrencyFlows::Sources MakeCurrencyFlowSources(ProgramConnectedData& conn
     sources.sessionId = [] { return SessionData::GetInstance().GetSessionId(); };
     // Metrics leave only with the player's consent to usage sharing (the manager's own rule).
     sources.currencyReport = [&application](CurrencyMetricsEvent report) {
-        MetricsManager* metrics = application ? application->GetMetricsManager() : nullptr;
-        if (!metrics)
+        MetricsWrapper* metrics = SystemGofer().GetMetrics();
+        if (!metrics || !application)
             return;
         report.environment = application->GetEnvironmentLabel();
-        MetricsWrapper(*metrics, MetricsWrapperContext()).SendCurrencyEvent(report);
+        metrics->SendCurrencyEvent(report);
     };
     return sources;
 }

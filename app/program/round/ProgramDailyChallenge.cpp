@@ -26,7 +26,6 @@
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/InventoryMetricsReporter.h"
 #include "game/features/store/PurchaseRewardDialogHelper.h"
-#include "game/net/MetricsManager.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/common/FeatureServices.h"
 
@@ -238,8 +237,8 @@ void ProgramDailyChallenge::TrackAdRetry()
                                                 "Video Completed", spend, "retry_dc", FeatureCalls::DeviceId(),
                                                 FeatureCalls::UserId(), FeatureCalls::SessionId()}));
     // And to the metrics server, as the coin inflow of one free attempt.
-    MetricsManager* metrics = mApp ? mApp->GetMetricsManager() : nullptr;
-    if (!metrics)
+    MetricsWrapper* metrics = SystemGofer().GetMetrics();
+    if (!metrics || !mApp)
         return;
     CurrencyMetricsEvent report;
     report.environment = mApp->GetEnvironmentLabel();
@@ -248,7 +247,7 @@ void ProgramDailyChallenge::TrackAdRetry()
     report.subtype = "Daily Challenge";
     report.amount = 1;
     report.balance = GetCoinBalance();
-    MetricsWrapper(*metrics, MetricsWrapperContext()).SendCurrencyEvent(report);
+    metrics->SendCurrencyEvent(report);
 }
 
 void ProgramDailyChallenge::ReportDailyChallengeResult(int value, bool flag)

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/SystemGofer.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "app/application/parts/CrashReport.h"
@@ -22,7 +23,6 @@
 #include "game/data/CommonDataCache.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/PlayerRecord.h"
-#include "game/data/SessionData.h"
 #include "game/data/UserTracker.h"
 #include "game/core/support/GemColors.h"
 #include "game/features/liveops/actions/InterstitialActions.h"
@@ -247,24 +247,11 @@ void ProgramLiveOps::InstallCreativeHost()
     host.crashValue = [](const std::string& key, const std::string& value) { SetCrashReportValue(key, value, false); };
     host.logWarning = [](const std::string& message) { ConnectionLog::LogInfo(__LINE__, "InHouseAd", message); };
     // The creative's events ("ActionTaken", "AdClosed") go to the metrics service's in-house ad
-    // report, which names the environment, the player, the session and the ad shown.
-    host.reportMetric = [connected = mParts.connected](const std::string& event) {
-        const WinJXApp* app = WinJXApp::GetInstance();
-        MetricsManager* metrics = app ? app->GetMetricsManager() : nullptr;
-        if (!metrics)
-            return;
-        PlayerDataCache* player = connected ? connected->GetPlayerData() : nullptr;
-        CommonDataCache* common = connected ? connected->GetCommonData() : nullptr;
-        MetricsWrapperContext context;
-        context.environmentLabel = [app] { return app->GetEnvironmentLabel(); };
-        context.userId = [connected] { return connected ? connected->GetUserId() : std::string(); };
-        context.sessionId = [] { return SessionData::GetInstance().GetSessionId(); };
-        context.gamesPlayed = [player] { return player ? player->mCounters.mGamesPlayed : 0; };
-        context.purchaseCount = [player] { return player ? player->mCounters.mNumPurchases : 0; };
-        context.installTime = [common] { return common ? common->mInstallDate : int64_t{0}; };
-        context.now = [] { return static_cast<int64_t>(LiveOpsProgramNow()); };
-        context.currentMosselAdId = [] { return GetInHouseAdSession().adId; };
-        MetricsWrapper(*metrics, std::move(context)).SendMosselAdEvent(event);
+    // report, which the process-wide wrapper fills with the environment, the player, the session
+    // and the ad shown.
+    host.reportMetric = [](const std::string& event) {
+        if (MetricsWrapper* metrics = SystemGofer().GetMetrics())
+            metrics->SendMosselAdEvent(event);
     };
     host.deferDelete = [this](std::function<void()> destroy) {
         mRetired.push_back(std::move(destroy));

@@ -29,7 +29,6 @@
 #include "game/features/store/PurchaseObserver.h"
 #include "game/features/store/StoreController.h"
 #include "game/net/DataTask.h"
-#include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
 #include "game/screens/common/CLToolTip.h"
@@ -140,9 +139,9 @@ void MakeProgramSpinBoard(WinJXApp& app, AppFeatureSlot<SpinBoardFeature>& spinB
     spin.trackCurrencyFlow = [](int32_t currency, int64_t amount) {
         CurrencyManager::GetInstance().TrackCurrencyFlow(currency, amount, "SpinBoard", "SpinBoard", "", "");
     };
-    spin.currencyReport = [&app, urls = services.urls](const std::string& source, const std::string& subtype,
-                                                       int64_t amount, int64_t coins) {
-        MetricsManager* metrics = app.GetMetricsManager();
+    spin.currencyReport = [urls = services.urls](const std::string& source, const std::string& subtype, int64_t amount,
+                                                 int64_t coins) {
+        MetricsWrapper* metrics = SystemGofer().GetMetrics();
         if (!metrics)
             return;
         CurrencyMetricsEvent report;
@@ -152,7 +151,7 @@ void MakeProgramSpinBoard(WinJXApp& app, AppFeatureSlot<SpinBoardFeature>& spinB
         report.subtype = subtype;
         report.amount = amount;
         report.balance = coins;
-        MetricsWrapper(*metrics, MetricsWrapperContext()).SendCurrencyEvent(report);
+        metrics->SendCurrencyEvent(report);
     };
     spin.trackEvent = [](int32_t event, const std::vector<SpinTrackValue>& values) {
         std::vector<std::pair<int, std::string>> slots;

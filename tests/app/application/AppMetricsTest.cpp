@@ -5,7 +5,7 @@
 
 #include "app/application/parts/AppMetrics.h"
 #include "game/net/MetricsManager.h"
-#include "game/net/MetricsStateFile.h"
+#include "tests/support/MetricsThrottles.h"
 #include "tests/support/UsageAnswerScope.h"
 
 namespace {
@@ -26,16 +26,7 @@ TEST(AppMetricsTest, UIBehaviorReportsAreSampledUnlessTheyMustBeSent)
     const std::string path = ::testing::TempDir() + "/app-metrics-" + std::to_string(::getpid());
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.key) + (c.alwaysSend ? " always" : ""));
-        Tavo::MetricsState state;
-        state.samplingKey = c.key;
-        state.throttles.BeginObject();
-        state.throttles.BeginObject("Throttles");
-        state.throttles.BeginObject("UIBehavior");
-        state.throttles.AddDouble("value", 0.5);
-        state.throttles.EndObject();
-        state.throttles.EndObject();
-        state.throttles.EndObject();
-        ASSERT_TRUE(state.SaveToFile(path));
+        ASSERT_TRUE(Tavo::test::SaveMetricsThrottles(path, c.key, {{"UIBehavior", 0.5}}));
         Tavo::MetricsManager metrics;
         metrics.SetClock([] { return int64_t(100); });  // no throttle refresh is due
         ASSERT_NE(metrics.LoadState(path), 0u);

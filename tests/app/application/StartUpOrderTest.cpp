@@ -1,7 +1,8 @@
 // The application's start-up order: every step in its place, the network
 // service and the metrics manager made by the application when it has an HTTP
-// driver, and the start's session report reaching the metrics server (the
-// local game server here).
+// driver with the one metrics wrapper the locator hands out over that manager,
+// and the start's session report reaching the metrics server (the local game
+// server here).
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,18 @@
 #include <thread>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/SystemGofer.h"
 #include "TavoAppFramework/widgets/MultilineEditWidget.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
+#include "game/ads/metrics/MetricsWrapper.h"
+#include "game/data/SessionData.h"
+#include "game/features/liveops/inhouseads/InHouseAdTracking.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "app/program/screens/ProgramSceneBuilder.h"
 #include "tests/support/LinuxHttpDriver.h"
 #include "tests/app/application/AppGameFakes.h"
+#include "tests/support/MetricsThrottles.h"
 #include "tests/support/UsageAnswerScope.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalRoutes.h"
@@ -126,12 +132,52 @@ TEST_F(StartUpOrderTest, EveryStepRunsInItsPlaceAndTheSessionReportReachesTheMet
     EXPECT_TRUE(Tavo::NetworkServiceManager::GetDownloadTargetFolders().empty());
 }
 
+// The game's business reports go through the one metrics wrapper the locator hands out: made at
+// start-up over the manager, it fills the in-house ad's report with the game's environment,
+// player, session and the ad shown, and goes with the application.
+TEST_F(StartUpOrderTest, TheLocatorHandsOutOneMetricsWrapperThatFillsItsReportsFromTheGame)
+{
+    Tavo::test::UsageAnswerScope given;
+    auto rig = Start(true);
+    Tavo::MetricsWrapper* const wrapper = Tavo::SystemGofer().GetMetrics();
+    ASSERT_NE(wrapper, nullptr);
+    Tavo::SystemGofer other;
+    EXPECT_EQ(other.GetMetrics(), wrapper);
+
+    // Throttles that keep the in-house ad's reports.
+    const std::string throttles = (mRoot / "throttles").string();
+    ASSERT_TRUE(Tavo::test::SaveMetricsThrottles(throttles, 0.5, {{"Mossel", 1.0}}));
+    Tavo::MetricsManager& metrics = Tavo::MetricsManager::GetInstance();
+    ASSERT_NE(metrics.LoadState(throttles), 0u);
+    rig->data.userId = "player-7";
+    Tavo::GetInHouseAdSession().adId = "house-9";
+    wrapper->SendMosselAdEvent("AdClosed");
+    Tavo::GetInHouseAdSession().adId.clear();
+
+    ASSERT_FALSE(metrics.GetQueuedReports().empty());
+    const Tavo::StructuredData& report = metrics.GetQueuedReports().back()->GetDocument();
+    EXPECT_STREQ(report.GetString("$.MetricsType", ""), "Mossel");
+    EXPECT_STREQ(report.GetString("$.EventType", ""), "AdClosed");
+    EXPECT_STREQ(report.GetString("$.AdID", ""), "house-9");
+    EXPECT_STREQ(report.GetString("$.SNSUserID", ""), "player-7");
+    EXPECT_FALSE(rig->app->GetEnvironmentLabel().empty());
+    EXPECT_EQ(report.GetString("$.Environment", ""), rig->app->GetEnvironmentLabel());
+    EXPECT_FALSE(Tavo::SessionData::GetInstance().GetSessionId().empty());
+    EXPECT_EQ(report.GetString("$.SessionID", ""), Tavo::SessionData::GetInstance().GetSessionId());
+    EXPECT_STREQ(report.GetString("$.Segment", ""), "NonMonetizer");
+
+    rig.reset();
+    EXPECT_EQ(Tavo::SystemGofer().GetMetrics(), nullptr);
+}
+
 TEST_F(StartUpOrderTest, WithoutAnHttpDriverThereIsNoNetworkServiceAndNoMetricsManager)
 {
     auto rig = Start(false);
     EXPECT_TRUE(AppTest::JournalHas(rig->journal, "step Metrics"));
     EXPECT_FALSE(Tavo::MetricsManager::HasInstance());
     EXPECT_FALSE(Tavo::NetworkServiceManager::HasInstance());
+    // Nor a metrics wrapper: the game's reports then go nowhere rather than into a wrapper over nothing.
+    EXPECT_EQ(Tavo::SystemGofer().GetMetrics(), nullptr);
     EXPECT_TRUE(rig->app->IsInitialised());
 }
 

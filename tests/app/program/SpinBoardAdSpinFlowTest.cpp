@@ -198,7 +198,7 @@ TEST_F(SpinBoardGermanAdFlowTest, TheWatchAdQuestionComesInTheGermanConsentStyle
 // its opening from the main menu (4110) with the board and the free spin waiting; the free
 // spin's claim (4124) with the board, the cell the server claimed, its reward and weight, the
 // spin it was paid with and the board's end; and the spin a watched ad earned (3648), whose
-// empty slots go out as empty slots.
+// empty slots go out as empty slots, and which the metrics service hears as a coin report.
 class SpinBoardTrackingFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
     SpinBoardTrackingFlowTest() : TimelineFlowTest("tavo_spintracking") { mProfileFlags = {"dailyspinunlocked"}; }
@@ -272,6 +272,21 @@ TEST_F(SpinBoardTrackingFlowTest, TheOpeningTheClaimAndTheAdsSpinAreTrackedWithT
     EXPECT_EQ(inflow.get("eventKeyType05", "0").asString(), "0");
     EXPECT_FALSE(inflow.isMember("eventValue10"));
     EXPECT_FALSE(inflow["eventValue08"].asString().empty()) << "the device";
+
+    // The same spin goes to the metrics service as a coin report (through the one metrics wrapper
+    // of the process): the server's environment, the device, "QZ2" "Spins", one, the coin balance.
+    const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server" / "metrics.log", {"\"Spins\""});
+    const std::vector<Json::Value> reports =
+        TavoProgramTest::LoggedEntries(metrics, "payloads", [](const Json::Value& report) {
+            return report["MetricsType"].asString() == "GameCurrencyCoins" && report["Subtype"].asString() == "Spins";
+        });
+    ASSERT_EQ(reports.size(), 1u) << metrics.substr(0, 2000);
+    const Json::Value& report = reports.front();
+    EXPECT_EQ(report["Source"].asString(), "QZ2") << TavoServer::WriteJson(report);
+    EXPECT_EQ(report["Amount"].asInt64(), 1);
+    EXPECT_GT(report["CurrentBalance"].asInt64(), 0);
+    EXPECT_FALSE(report["Environment"].asString().empty());
+    EXPECT_FALSE(report["DeviceID"].asString().empty());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "game/ads/metrics/SessionMetrics.h"
 
 #include "game/net/MetricsManager.h"
-#include "game/net/MetricsStateFile.h"
+#include "tests/support/MetricsThrottles.h"
 #include "tests/support/UsageAnswerScope.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +20,10 @@ namespace {
 std::unique_ptr<MetricsManager> makeMetrics(const std::vector<std::string>& sampledTypes)
 {
     const std::string path = ::testing::TempDir() + "/ads-metrics-" + std::to_string(::getpid());
-    MetricsState state;
-    state.samplingKey = 0.5;
-    state.throttles.BeginObject();
-    state.throttles.BeginObject("Throttles");
-    for (const std::string& type : sampledTypes) {
-        state.throttles.BeginObject(type.c_str());
-        state.throttles.AddDouble("value", 1.0);
-        state.throttles.EndObject();
-    }
-    state.throttles.EndObject();
-    state.throttles.EndObject();
-    EXPECT_TRUE(state.SaveToFile(path));
+    std::vector<std::pair<std::string, double>> throttles;
+    for (const std::string& type : sampledTypes)
+        throttles.emplace_back(type, 1.0);
+    EXPECT_TRUE(test::SaveMetricsThrottles(path, 0.5, throttles));
     auto metrics = std::make_unique<MetricsManager>();
     metrics->SetClock([] { return int64_t(100); });
     EXPECT_NE(metrics->LoadState(path), 0u);
