@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -17,6 +18,8 @@
 #include "TavoAppFramework/widgets/MultilineEditWidget.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "game/ads/metrics/MetricsWrapper.h"
+#include "game/data/CommonDataCache.h"
+#include "game/data/PlayerDataCache.h"
 #include "game/data/SessionData.h"
 #include "game/features/liveops/inhouseads/InHouseAdTracking.h"
 #include "game/net/MetricsManager.h"
@@ -48,7 +51,7 @@ protected:
         fs::remove_all(mRoot);
     }
 
-    std::unique_ptr<AppTest::AppRig> Start(bool withHttp)
+    std::unique_ptr<AppTest::AppRig> Start(bool withHttp, const AppTest::AppRig::Extra& extra = {})
     {
         auto rig = std::make_unique<AppTest::AppRig>(
             (mRoot / "app").string(), true, nullptr, [&](Tavo::AppPlatform& base, Tavo::WinJXAppServices& services) {
@@ -56,6 +59,8 @@ protected:
                     base.http = TavoTest::CreateLinuxHttpDriver();
                 services.metricsServerUrl = mServer.GetRootUrl() + "metrics/batch";
                 services.appUrlScheme = "com.vexlin.Test";
+                if (extra)
+                    extra(base, services);
             });
         EXPECT_TRUE(rig->app->Run());
         rig->app->Init();
@@ -133,12 +138,22 @@ TEST_F(StartUpOrderTest, EveryStepRunsInItsPlaceAndTheSessionReportReachesTheMet
 }
 
 // The game's business reports go through the one metrics wrapper the locator hands out: made at
-// start-up over the manager, it fills the in-house ad's report with the game's environment,
-// player, session and the ad shown, and goes with the application.
+// start-up over the manager, it fills the in-house ad's report with the game's environment, the
+// player, his session, games, purchases and days since install, and the ad shown, and goes with
+// the application.
 TEST_F(StartUpOrderTest, TheLocatorHandsOutOneMetricsWrapperThatFillsItsReportsFromTheGame)
 {
     Tavo::test::UsageAnswerScope given;
-    auto rig = Start(true);
+    // A player with games and purchases behind him, installed three days and a bit ago.
+    Tavo::PlayerDataCache player{nullptr};
+    player.mCounters.mGamesPlayed = 12;
+    player.mCounters.mNumPurchases = 2;
+    Tavo::CommonDataCache common(nullptr, {40, "40"});
+    common.mInstallDate = static_cast<int64_t>(std::time(nullptr)) - 3 * 86400 - 600;
+    auto rig = Start(true, [&](Tavo::AppPlatform&, Tavo::WinJXAppServices& services) {
+        services.playerData = &player;
+        services.commonData = &common;
+    });
     Tavo::MetricsWrapper* const wrapper = Tavo::SystemGofer().GetMetrics();
     ASSERT_NE(wrapper, nullptr);
     Tavo::SystemGofer other;
@@ -164,7 +179,10 @@ TEST_F(StartUpOrderTest, TheLocatorHandsOutOneMetricsWrapperThatFillsItsReportsF
     EXPECT_EQ(report.GetString("$.Environment", ""), rig->app->GetEnvironmentLabel());
     EXPECT_FALSE(Tavo::SessionData::GetInstance().GetSessionId().empty());
     EXPECT_EQ(report.GetString("$.SessionID", ""), Tavo::SessionData::GetInstance().GetSessionId());
-    EXPECT_STREQ(report.GetString("$.Segment", ""), "NonMonetizer");
+    EXPECT_STREQ(report.GetString("$.Segment", ""), "Monetizer");
+    EXPECT_EQ(report.GetInt64("$.GamesPlayed", -1), 12);
+    EXPECT_EQ(report.GetInt64("$.Transactions", -1), 2);
+    EXPECT_EQ(report.GetInt64("$.DaysSinceInstall", -1), 3);
 
     rig.reset();
     EXPECT_EQ(Tavo::SystemGofer().GetMetrics(), nullptr);
