@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -74,6 +75,29 @@ TEST(ClassicDialogTest, ADialogTheServiceMakesShowsAndATapOnItsButtonAnswersTheW
         app.SetDialogHost(nullptr);
     }
     std::filesystem::remove_all(root);
+}
+
+// The application's own button height (its factory's call) changes only that of the dialog the
+// service would make.
+TEST(ClassicDialogTest, ADialogMadeWithAButtonHeightIsTheServicesDialogWithThatHeight)
+{
+    Tavo::ProgramDialogHost host(640, 960);
+    Tavo::ProgramClassicDialogs classic(host);
+    const std::unique_ptr<Tavo::IDialog> plain(classic.NewDialog(7, true, L"Leave?", L"Lost.", L"Footer", 1));
+    const std::unique_ptr<Tavo::IDialog> sized(classic.NewDialog(7, true, L"Leave?", L"Lost.", L"Footer", 1, 44));
+    const auto* a = dynamic_cast<const Tavo::Dialog*>(plain.get());
+    const auto* b = dynamic_cast<const Tavo::Dialog*>(sized.get());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->mButtonHeight, 44);
+    EXPECT_NE(a->mButtonHeight, 44);
+    EXPECT_EQ(sized->GetId(), 7);
+    EXPECT_TRUE(sized->IsModal());
+    EXPECT_EQ(b->mHeader, a->mHeader);
+    EXPECT_EQ(b->mLines, a->mLines);
+    EXPECT_EQ(b->mFooter, a->mFooter);
+    EXPECT_EQ(b->mYesButton != nullptr, a->mYesButton != nullptr);
+    EXPECT_EQ(b->mNoButton != nullptr, a->mNoButton != nullptr);
 }
 
 }  // namespace
