@@ -38,7 +38,6 @@ public:
         if (mParent == nullptr)
             return;
         mParent->RemoveWidget(this);
-        mOwner.Detached();
     }
 
     // DialogListener
@@ -60,6 +59,12 @@ private:
 Widget* AsWidget(IDialog* dialog) { return dynamic_cast<ClassicDialog*>(dialog); }
 
 }  // namespace
+
+void ProgramClassicDialogs::SetApp(TavoAppBase* app)
+{
+    mApp = app;
+    mHost.SetClassicDialogApp(app);
+}
 
 void ProgramClassicDialogs::AddToRoot(IDialog* dialog)
 {
@@ -126,6 +131,5 @@ void ProgramClassicDialogs::KillDialog(int dialogId)
         mApp->KillDialog(dialogId);
 }
 
-void ProgramClassicDialogs::Detached() { mHost.ClassicDialogRemoved(); }
 
 }  // namespace Tavo
