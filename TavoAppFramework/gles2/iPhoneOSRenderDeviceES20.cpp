@@ -1378,7 +1378,7 @@ void iPhoneOSRenderDeviceES20::SetupOrthoTarget(Image* image)
         mStateManager.SetScreenTransform(projection);
     } else {
         mStateManager.SetViewport(0, 0, mScreenWidth, mScreenHeight, 0.0f, 1.0f);
-        if (mRenderSurface->mMadeBySwap != 0) {
+        if (mRenderSurface->mMadeBySwap) {
             // The screen's drawing goes into a picture (SwapWithScreen): laid out as every
             // picture drawn into is, not flipped as the window's framebuffer is, so that the
             // picture drawn later shows it the right way up.
@@ -1500,7 +1500,7 @@ bool iPhoneOSRenderDeviceES20::SwapWithScreen(Image* image, std::unique_ptr<Rend
             return false;
         surface = std::make_unique<RenderSurface>();
         surface->mFramebuffer = mCurrentFramebuffer;
-        surface->mMadeBySwap = 1;
+        surface->mMadeBySwap = true;
         ClearColor(Color(0, 0, 0, 255));
     }
     GLImageRenderData* screenRecord = GetRenderData(mScreenImage);

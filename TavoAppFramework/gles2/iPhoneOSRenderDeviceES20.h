@@ -84,10 +84,8 @@ public:
 // A framebuffer the screen's drawing goes to. The device holds the screen's own; SwapWithScreen
 // hands the caller the one it takes back.
 struct RenderSurface {
-    virtual ~RenderSurface() = default;
     std::uint32_t mFramebuffer = 0;  // 0 binds the host's system framebuffer
-    std::int32_t mReserved = 0;
-    std::int32_t mMadeBySwap = 0;  // 1 for a record SwapWithScreen made
+    bool mMadeBySwap = false;        // a record SwapWithScreen made
 };
 
 // The OpenGL ES 2 render device: turns the framework's drawing calls into 32-byte vertices,

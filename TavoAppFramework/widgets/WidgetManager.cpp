@@ -424,6 +424,10 @@ bool WidgetManager::UpdateFrame() {
 
 bool WidgetManager::UpdateFrameF(float frac)
 {
+    // Built anew, not kept from the frame's update steps: a step may open or close a modal layer
+    // (a widget's update, or the application's own step that shows a dialog), which moves the
+    // base modal and the flags below it, and a frame may have run no step at all. The set is
+    // three fields, and the walk changes its copy as it passes the base modal.
     ModalFlagSet set = BuildFlagSet();
     UpdateFAll(&set, frac);
     return mDirty;

@@ -147,7 +147,11 @@ int RemoveStaleWriteTemporaries(const std::string& folder)
     return removed;
 }
 
-KeptFileRead ReadKeptFile(const std::string& systemPath, std::string& bytes, std::size_t maxBytes)
+namespace {
+
+// Reads the plain file whole into `bytes` (a string or a byte vector), untouched unless Read.
+template <typename Bytes>
+KeptFileRead ReadKeptFileInto(const std::string& systemPath, Bytes& bytes, std::size_t maxBytes)
 {
     if (systemPath.empty())
         return KeptFileRead::Absent;
@@ -160,7 +164,7 @@ KeptFileRead ReadKeptFile(const std::string& systemPath, std::string& bytes, std
         static_cast<std::uint64_t>(info.st_size) <= maxBytes) {
         // Read to the end rather than to the size measured: a file that grew or shrank since is
         // read as it is now, within the limit.
-        std::string contents;
+        Bytes contents;
         contents.reserve(static_cast<std::size_t>(info.st_size));
         char piece[16384];
         for (;;) {
@@ -176,11 +180,23 @@ KeptFileRead ReadKeptFile(const std::string& systemPath, std::string& bytes, std
                 result = KeptFileRead::Read;
                 break;
             }
-            contents.append(piece, static_cast<std::size_t>(got));
+            contents.insert(contents.end(), piece, piece + got);
         }
     }
     ::close(descriptor);
     return result;
+}
+
+}  // namespace
+
+KeptFileRead ReadKeptFile(const std::string& systemPath, std::string& bytes, std::size_t maxBytes)
+{
+    return ReadKeptFileInto(systemPath, bytes, maxBytes);
+}
+
+KeptFileRead ReadKeptFile(const std::string& systemPath, std::vector<std::uint8_t>& bytes, std::size_t maxBytes)
+{
+    return ReadKeptFileInto(systemPath, bytes, maxBytes);
 }
 
 bool SetKeptFileAside(const std::string& systemPath)

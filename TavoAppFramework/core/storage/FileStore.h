@@ -46,6 +46,7 @@ int RemoveStaleWriteTemporaries(const std::string& folder);
 enum class KeptFileRead { Read, Absent, Damaged };
 // Reads the plain file at the system path whole into `bytes` (untouched unless Read). Never throws.
 KeptFileRead ReadKeptFile(const std::string& systemPath, std::string& bytes, std::size_t maxBytes);
+KeptFileRead ReadKeptFile(const std::string& systemPath, std::vector<std::uint8_t>& bytes, std::size_t maxBytes);
 // Moves whatever stands at the path (a damaged file, or a folder in its place) out of the way as
 // "<path>.damaged", or as "<path>.damaged-<time>-<n>" where that name is taken by a folder. True
 // when nothing stands at the path any more.

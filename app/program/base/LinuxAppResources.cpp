@@ -394,10 +394,10 @@ bool LinuxAppResources::ReadSoundFile(const std::string& name, std::vector<std::
     const std::string folder = bank ? LinuxResourcesFolder(mFiles.GetCachesPath()) : mBundleFolder;
     if (folder.empty())
         return false;
-    std::string read;
+    std::vector<std::uint8_t> read;
     if (ReadKeptFile(folder + name, read, kMaxSoundFileBytes) != KeptFileRead::Read || read.empty())
         return false;
-    bytes.assign(read.begin(), read.end());
+    bytes = std::move(read);
     return true;
 }
 

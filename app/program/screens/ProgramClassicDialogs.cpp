@@ -1,5 +1,7 @@
 #include "app/program/screens/ProgramClassicDialogs.h"
 
+#include <climits>
+
 #include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/app/application/TavoAppBase.h"
 #include "TavoAppFramework/widgets/Dialog.h"
@@ -36,7 +38,6 @@ public:
         if (mParent == nullptr)
             return;
         mParent->RemoveWidget(this);
-        mOwner.Detached();
     }
 
     // DialogListener
@@ -59,6 +60,12 @@ Widget* AsWidget(IDialog* dialog) { return dynamic_cast<ClassicDialog*>(dialog);
 
 }  // namespace
 
+void ProgramClassicDialogs::SetApp(TavoAppBase* app)
+{
+    mApp = app;
+    mHost.SetClassicDialogApp(app);
+}
+
 void ProgramClassicDialogs::AddToRoot(IDialog* dialog)
 {
     if (Widget* widget = AsWidget(dialog); widget && widget->GetParent() == nullptr)
@@ -69,7 +76,7 @@ void ProgramClassicDialogs::AddModalLayer(IDialog* dialog, int32_t modalFlags)
 {
     (void)modalFlags;  // the manager's own default: nothing below the dialog takes touches or keys
     if (Widget* widget = AsWidget(dialog)) {
-        widget->mPriority = 2147483647;
+        widget->mPriority = INT_MAX;
         mHost.GetWidgetManager()->PushModalLayer(widget);
     }
 }
@@ -89,8 +96,8 @@ IDialog* ProgramClassicDialogs::NewDialog(int32_t id, bool modal, const std::wst
 IDialog* ProgramClassicDialogs::NewDialog(int32_t id, bool modal, const std::wstring& header, const std::wstring& lines,
                                           const std::wstring& footer, int32_t buttonMode, int32_t buttonHeight)
 {
-    auto* dialog = new ClassicDialog(*this, id, modal, header, lines, footer, buttonMode);
-    dialog->mButtonHeight = buttonHeight;
+    IDialog* dialog = ProgramClassicDialogs::NewDialog(id, modal, header, lines, footer, buttonMode);
+    static_cast<ClassicDialog*>(dialog)->mButtonHeight = buttonHeight;
     return dialog;
 }
 
@@ -124,6 +131,5 @@ void ProgramClassicDialogs::KillDialog(int dialogId)
         mApp->KillDialog(dialogId);
 }
 
-void ProgramClassicDialogs::Detached() { mHost.ClassicDialogRemoved(); }
 
 }  // namespace Tavo

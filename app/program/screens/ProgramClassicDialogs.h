@@ -27,7 +27,7 @@ public:
 
     // The application that hears the buttons and kills the dialogs (null: none, the buttons only
     // record their result).
-    void SetApp(TavoAppBase* app) { mApp = app; }
+    void SetApp(TavoAppBase* app);
     // One pass of the program's loop (its input, then a frame); false once the loop has stopped
     // or outside it. A dialog waited on runs the loop's passes, so the tap that answers it can
     // come and the window keeps drawing.
@@ -51,8 +51,6 @@ public:
     void KillDialog(int dialogId) override;
 
     TavoAppBase* GetApp() const { return mApp; }
-    // A classic dialog left the host's tree.
-    void Detached();
 
 private:
     ProgramDialogHost& mHost;

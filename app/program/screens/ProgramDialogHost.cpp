@@ -5,6 +5,7 @@
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/TouchRecord.h"
+#include "TavoAppFramework/app/application/TavoAppBase.h"
 #include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/ImageHost.h"
@@ -112,16 +113,14 @@ void ProgramDialogHost::OnModalDialogClosed()
         mDialogClosed();
 }
 
-void ProgramDialogHost::AddClassicDialog(Widget* dialog)
-{
-    mWidgets.AddWidget(dialog);
-    ++mClassicDialogs;
-}
+void ProgramDialogHost::AddClassicDialog(Widget* dialog) { mWidgets.AddWidget(dialog); }
 
-void ProgramDialogHost::ClassicDialogRemoved()
+bool ProgramDialogHost::IsShowing() const
 {
-    if (mClassicDialogs > 0)
-        --mClassicDialogs;
+    // The UI library's dialogs are counted here, not asked of the application: its count of open
+    // dialogs also holds what it scrims outside this tree (the finishers' offer, the daily
+    // challenge's page, the sign-in sheet), which take their own taps under no scrim of this host.
+    return mOpen > 0 || (mClassicApp != nullptr && mClassicApp->GetDialogCount() > 0);
 }
 
 void ProgramDialogHost::SafeDelete(ISafeDeletable* object)

@@ -16,6 +16,7 @@
 
 namespace Tavo {
 
+class TavoAppBase;
 struct TouchRecord;
 
 // It is also where the UI library's buttons post the sound of their press, in dialogs and on the
@@ -48,10 +49,11 @@ public:
     // The platform the dialogs' widgets reach (the keyboard of their text fields, the screen's size).
     void SetWidgetServices(WidgetAppServices* services) { mWidgets.SetApp(services); }
     // True while a dialog is open.
-    bool IsShowing() const { return mOpen > 0 || mClassicDialogs > 0; }
-    // A classic message box of the application's dialog service joins the tree, and leaves it.
+    bool IsShowing() const;
+    // A classic message box of the application's dialog service joins the tree; the application
+    // (null: none) keeps them and counts them.
     void AddClassicDialog(Widget* dialog);
-    void ClassicDialogRemoved();
+    void SetClassicDialogApp(const TavoAppBase* app) { mClassicApp = app; }
     // An open dialog paints the whole view opaque (the message center's page): what lies under
     // it, the scene and the scrim, need not be drawn.
     bool CoversView() const;
@@ -87,7 +89,7 @@ private:
     int32_t mHeight;
     WidgetManager mWidgets;
     int mOpen = 0;
-    int mClassicDialogs = 0;
+    const TavoAppBase* mClassicApp = nullptr;
     std::vector<ISafeDeletable*> mPendingDeletes;
 };
 

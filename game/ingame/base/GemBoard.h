@@ -22,6 +22,7 @@ class RareGemToken;
 namespace Tavo {
 
 class EffectsManager;
+class Graphics;
 class IBoardCharacter;
 class IBoardImageSource;
 class IRareGemLogic;
@@ -55,6 +56,11 @@ struct BoardRoundSetup {
 class GemBoard : public Widget {
 public:
     explicit GemBoard(const TRect<int>& rect);
+    // The board's widget clips what it draws to its own rectangle. What its effects and rare gems
+    // draw past it (a coin or token flying to a counter above the board, a feather rising over
+    // its top, a show or a prize over the whole screen) is drawn, between the graphics' pushed and
+    // popped states, with the clip opened to the whole target. Nothing without a target.
+    static void OpenClip(Graphics& graphics);
     float GetCellWidth() const { return mCellWidth; }
     float GetCellHeight() const { return mCellHeight; }
     TRect<int> GetLocalRect() const { return {0, 0, mWidth, mHeight}; }

@@ -7,6 +7,7 @@
 #include "TavoAppFramework/graphics/TavoMatrix.h"
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/widgets/UIImage.h"
+#include "game/ingame/base/GemBoard.h"
 
 namespace Tavo {
 
@@ -121,8 +122,7 @@ void CoinFlyEffect::Draw(Graphics* g) {
     const float arc = static_cast<float>(mArc.Refresh());
     g->PushState();
     // The coin counter lies above the board: the coin is drawn past the board's own clip.
-    if (g->GetDestImage() != nullptr)
-        g->ClearClipRect();
+    GemBoard::OpenClip(*g);
     g->SetColorizeImages(true);
     g->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(brightness * 255.0f), 0, 255)));
     g->SetDrawMode(0);
@@ -183,8 +183,7 @@ void TokenTimeFlyEffect::Draw(Graphics* g) {
     const int ch = mImage->GetCellHeight();
     g->PushState();
     // The clock lies above the board: the token is drawn past the board's own clip all the way.
-    if (g->GetDestImage() != nullptr)
-        g->ClearClipRect();
+    GemBoard::OpenClip(*g);
     g->SetColorizeImages(true);
     g->SetColor(Color(255, 255, 255, 255));
     g->SetDrawMode(0);

@@ -177,8 +177,7 @@ void PhoenixFeather::Draw(Graphics* graphics) {
     if (!winner && !(active && mOwner != nullptr && mOwner->GetBonusState() <= 6)) return;
     graphics->PushState();
     // The fan rises above the board's top before it drifts down: drawn past the board's clip.
-    if (graphics->GetDestImage() != nullptr)
-        graphics->ClearClipRect();
+    GemBoard::OpenClip(*graphics);
     graphics->SetColorizeImages(true);
     graphics->SetColor(Color(255, 255, 255, static_cast<int>(alpha * 255.0f)));
     const float a = angle * kPiF / 180.0f;

@@ -89,22 +89,21 @@ bool SdlRunLoop::Run()
     if (mOptions.launched && mOptions.launched())
         mQuit = true;
     mNextTick = NowSeconds();
-    const bool scripted = !mOptions.script.Empty();
-    mScripted = scripted;
-    if (scripted) {
+    mScripted = !mOptions.script.Empty();
+    if (mScripted) {
         mView.SetWaitForRefresh(false);
         mView.SetDrawOnlyLookedAtFrames(!mOptions.drawEveryFrame);
     } else if (RefreshesPerFrame() > 1) {
         mView.SetRefreshesPerFrame(RefreshesPerFrame());
     }
     mRunning = true;
-    while (!mQuit && Pass()) {
+    while (Pass()) {
     }
     mRunning = false;
     const bool flush = mOptions.quitFlush.begin && mOptions.quitFlush.settled && mOptions.quitFlush.end;
     const double flushUntil = NowSeconds() + kQuitFlushSeconds;
     if (flush)
-        FlushAtQuit(scripted, mNextTick, flushUntil);
+        FlushAtQuit(mScripted, mNextTick, flushUntil);
     if (mDelegate.IsActive())
         mDelegate.WillResignActive();
     if (!mInBackground)
@@ -115,10 +114,14 @@ bool SdlRunLoop::Run()
     return mScriptError.empty() && (mOptions.screenshot.empty() || mView.ScreenshotTaken());
 }
 
-bool SdlRunLoop::RunNestedPass() { return mRunning && !mQuit && Pass(); }
+bool SdlRunLoop::RunNestedPass() { return mRunning && Pass(); }
 
 bool SdlRunLoop::Pass()
 {
+    // A run that is to end (its launch hook asked so, or an earlier pass ended it) takes no more
+    // events and turns no web page.
+    if (mQuit)
+        return false;
     // The web pages' engine answers between frames.
     Tavo::EngineWebPage::pump();
     SDL_Event event;

@@ -192,9 +192,14 @@ TEST_F(DiskFileStoreTest, AKeptFileReadsWholeAndAnythingElseInItsPlaceIsDamagedO
                           Case{"folder", KeptFileRead::Damaged, "before"}, Case{"large.txt", KeptFileRead::Damaged, "before"},
                           Case{"kept.txt/below", KeptFileRead::Damaged, "before"}}) {
         SCOPED_TRACE(c.name);
+        const std::size_t limit = 9 + (c.name == std::string("large.txt") ? 0 : 1);
         std::string bytes = "before";
-        EXPECT_EQ(ReadKeptFile((root / c.name).string(), bytes, 9 + (c.name == std::string("large.txt") ? 0 : 1)), c.read);
+        EXPECT_EQ(ReadKeptFile((root / c.name).string(), bytes, limit), c.read);
         EXPECT_EQ(bytes, c.bytes);
+        // Read into a byte vector, the same.
+        std::vector<std::uint8_t> vector = {'b', 'e', 'f', 'o', 'r', 'e'};
+        EXPECT_EQ(ReadKeptFile((root / c.name).string(), vector, limit), c.read);
+        EXPECT_EQ(std::string(vector.begin(), vector.end()), c.bytes);
     }
 }
 

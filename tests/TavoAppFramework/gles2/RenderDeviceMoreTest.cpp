@@ -273,7 +273,7 @@ TEST_F(ScreenSwapTest, ScreenDrawingGoesIntoThePictureUntilSwappedBack)
     ASSERT_TRUE(mDevice->SwapWithScreen(&grab, surface));
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->mFramebuffer, screenFramebuffer);  // the caller holds the screen's record
-    EXPECT_EQ(mDevice->GetRenderSurface().mMadeBySwap, 1);
+    EXPECT_TRUE(mDevice->GetRenderSurface().mMadeBySwap);
     EXPECT_NE(mDevice->GetRenderSurface().mFramebuffer, screenFramebuffer);
     std::unique_ptr<Tavo::RenderSurface> none;
     EXPECT_FALSE(mDevice->SwapWithScreen(&grab, none));  // it stands for the screen already
@@ -285,7 +285,7 @@ TEST_F(ScreenSwapTest, ScreenDrawingGoesIntoThePictureUntilSwappedBack)
     }
     ASSERT_TRUE(mDevice->SwapWithScreen(&grab, surface));
     EXPECT_EQ(mDevice->GetRenderSurface().mFramebuffer, screenFramebuffer);
-    EXPECT_EQ(surface->mMadeBySwap, 1);
+    EXPECT_TRUE(surface->mMadeBySwap);
     mDevice->Blt(&grab, 64, 0, Rect(0, 0, 64, kScreenHeight), Color(255, 255, 255), 0);
     mDriver->Present();
 

@@ -164,9 +164,12 @@ TEST(WidgetManagerTest, InputDrawingAndModalLayers) {
              s.manager.PinchGesture(&at, 400, 2.0f);
          },
          {"field:Swipe 2 210,10", "at 210,10", "field:Pinch 250,20 400 0.500000"}},
-        {"each frame's update reaches every widget with the fraction, not below a layer that stops updates",
+        {"each frame's update reaches every widget with the fraction, not below a layer that stops updates, "
+         "one a step opened after the step's update too",
          [](ManagerScene& s) {
              s.manager.UpdateFrameF(0.25f);
+             s.back.mLogUpdates = true;
+             s.manager.UpdateFrame();
              s.modal.mPriority = 2147483647;
              s.manager.AddWidget(&s.modal);
              s.manager.PushModalLayer(&s.modal, Tavo::FlagChange{0, Tavo::WidgetFlag::Update});
@@ -174,7 +177,7 @@ TEST(WidgetManagerTest, InputDrawingAndModalLayers) {
              s.manager.PopModalLayer(&s.modal);
              s.manager.RemoveWidget(&s.modal);
          },
-         {"back:UpdateF 0.250000", "field:UpdateF 0.250000", "modal:UpdateF 0.500000"}},
+         {"back:UpdateF 0.250000", "field:UpdateF 0.250000", "back:Update", "modal:UpdateF 0.500000"}},
         {"the screen widget takes the screen's size and leaves with the focus it held",
          [](ManagerScene& s) {
              s.manager.SetScreenWidget(&s.modal);

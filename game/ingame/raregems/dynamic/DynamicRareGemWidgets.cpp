@@ -371,14 +371,7 @@ void DynamicBaseWidget::Draw(Graphics* graphics)
 {
     if (!graphics)
         return;
-    // The raised overlay and the show span the screen, while the board's widget clips what it
-    // draws to its own rectangle: they are drawn with the clip widened to the screen.
-    const auto widenClipToScreen = [this, graphics] {
-        const BoardRoundSetup& round = mBoard->GetRoundSetup();
-        const WidgetPoint at = mBoard->GetPos();
-        if (graphics->GetDestImage() != nullptr)
-            graphics->SetClipRect(-at.x, -at.y, round.screenWidth, round.screenHeight);
-    };
+    // The raised overlay, the show and the prize span the screen: drawn past the board's clip.
     if (mOverlayFade > 0.0f && mBoard) {
         // Raised for the show, the overlay darkens the whole screen (drawn from the board's
         // origin); fading out after the hand-over it shades the board alone, at its usual alpha.
@@ -386,7 +379,7 @@ void DynamicBaseWidget::Draw(Graphics* graphics)
             const BoardRoundSetup& round = mBoard->GetRoundSetup();
             const WidgetPoint at = mBoard->GetPos();
             graphics->PushState();
-            widenClipToScreen();
+            GemBoard::OpenClip(*graphics);
             graphics->SetColor(Color(0, 0, 0, static_cast<int>(192.0f * mOverlayFade)));
             graphics->FillRect(-at.x, -at.y, round.screenWidth, round.screenHeight);
             graphics->PopState();
@@ -405,7 +398,7 @@ void DynamicBaseWidget::Draw(Graphics* graphics)
         const float scale = width / mAnimation->GetWidth();
         const WidgetPoint at = mBoard->GetPos();
         graphics->PushState();
-        widenClipToScreen();
+        GemBoard::OpenClip(*graphics);
         mAnimation->Draw(graphics, (width - scale * mAnimation->GetWidth()) / 2.0f - static_cast<float>(at.x),
                          (height - scale * mAnimation->GetHeight()) / 2.0f - static_cast<float>(at.y), scale);
         graphics->PopState();
@@ -414,7 +407,7 @@ void DynamicBaseWidget::Draw(Graphics* graphics)
         // The prize's coin rain covers the screen and its tiles fall away past the board's foot.
         graphics->PushState();
         if (mBoard)
-            widenClipToScreen();
+            GemBoard::OpenClip(*graphics);
         mPrize->Draw(graphics);
         graphics->PopState();
     }

@@ -385,6 +385,35 @@ TEST_F(InputEventTest, AScriptedDragHoldsStillAtItsEndBeforeTheRelease)
     EXPECT_TRUE(mApp->GetAppDriver()->GetTouches().empty());
 }
 
+// A launch whose hook asks the run to end (listing the unset seams) runs no pass of the loop: an
+// input event already waiting is left in the queue and no frame is drawn.
+TEST_F(InputEventTest, ALaunchThatAsksTheRunToEndTakesNoEventAndDrawsNoFrame)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = 20;
+    press.button.y = 100;
+    ASSERT_EQ(SDL_PushEvent(&press), 1) << SDL_GetError();
+    Tavo::RunOptions options;
+    int launches = 0;
+    options.launched = [&launches] {
+        ++launches;
+        return true;
+    };
+    Tavo::SdlRunLoop loop(*mDelegate, *mApp->GetAppDriver(), *mView, *mLinuxShell, options);
+    EXPECT_TRUE(loop.Run());
+    EXPECT_EQ(launches, 1);
+    EXPECT_EQ(loop.GetFramesRun(), 0);
+    EXPECT_EQ(std::count(mApp->calls.begin(), mApp->calls.end(), "TouchBegan 1"), 0);
+    SDL_Event waiting{};
+    EXPECT_EQ(SDL_PeepEvents(&waiting, 1, SDL_GETEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONDOWN), 1);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 TEST(LinuxDiagDriverTest, DeviceTextsStatisticsAndStacks)
 {
     Tavo::LinuxDiagDriver diag("install-id");
