@@ -683,4 +683,32 @@ TEST_F(EngineGLDrawingTest, AFrameNobodyLooksAtLeavesTheNextDrawnFrameNoPictureT
     }
 }
 
+// A screen of text alone (a question over the loading screen): a frame nobody looks at lays out
+// no glyphs, but makes the sheet they draw from ready, so that frame has made a picture (which
+// the next frame left out takes as its cue for a warm pass) and the first drawn frame uploads
+// nothing.
+TEST_F(EngineGLDrawingTest, AFrameNobodyLooksAtMakesReadyTheGlyphSheetOfTheTextItLeavesOut)
+{
+    Tavo::iPhoneOSRenderDeviceES20* device = driver->GetRenderDevice3DES();
+    cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+    ASSERT_TRUE(ShowChildren(
+        R"({"type":"Text","name":"Question","text":"HHHH","fontSize":40,"textColor":[255,255,0,255],"position":[320,480]})"));
+    const uint64_t madeBefore = device->GetTexturesMade();
+    device->SetScreenDrawsLeftOut(true);
+    renderer->setDiscarding(true);
+    DrawFrame();
+    device->SetScreenDrawsLeftOut(false);
+    renderer->setDiscarding(false);
+    EXPECT_GT(device->GetTexturesMade(), madeBefore) << "the frame left out made the glyph sheet's picture";
+    const uint64_t madeLeftOut = device->GetTexturesMade();
+    EXPECT_EQ(DrawCounted().mUploads, 0) << "the first drawn frame had a picture to upload";
+    EXPECT_EQ(device->GetTexturesMade(), madeLeftOut);
+    int lit = 0;
+    for (int x = 260; x < 380; ++x) {
+        const auto p = At(static_cast<float>(x), 480);
+        lit += p[0] > 100 && p[1] > 100 && p[2] < 40 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 0) << "the glyphs are drawn";
+}
+
 } // namespace engine_gl_drawing_test
