@@ -111,10 +111,21 @@ Texture2D* SystemFontSheetTexture(const Tavo::FontLayer& layer)
 void DrawWithSystemFont(const LabelLayoutRequest& request, Renderer* renderer, const AffineTransform& transform,
                         float z)
 {
-    if (!renderer || renderer->isDiscarding() || request.color.a == 0) return;
+    if (!renderer || request.color.a == 0)
+        return;
+    Tavo::ImageFont* shared = Tavo::SysFont::GetSharedFont();
+    if (renderer->isDiscarding()) {
+        // A frame nobody looks at lays out no glyphs, but the sheet they would draw from is made
+        // ready as a sprite's picture is: otherwise a screen of text alone (a question over the
+        // loading screen) makes no picture before its first drawn frame, which then uploads the
+        // sheet and, no warm pass having run, has the driver build the code of its draw states.
+        if (shared && !shared->GetFontData()->mFontLayerList.empty())
+            renderer->prepareTexture(SystemFontSheetTexture(shared->GetFontData()->mFontLayerList.front()));
+        return;
+    }
     // Laying out may grow the sheet (characters beyond the first 256), so fetch it afterwards.
     std::vector<SystemFontLine> lines = LayOutSystemFontLines(request);
-    Tavo::ImageFont* shared = Tavo::SysFont::GetSharedFont();
+    shared = Tavo::SysFont::GetSharedFont();
     if (!shared || shared->GetFontData()->mFontLayerList.empty()) return;
     Tavo::FontLayer& layer = shared->GetFontData()->mFontLayerList.front();
     Texture2D* texture = SystemFontSheetTexture(layer);

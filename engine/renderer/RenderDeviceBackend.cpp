@@ -68,7 +68,8 @@ constexpr double kLeastPictureShare = 0.75;
 // The share of the target the changed parts may cover to be drawn again into the picture;
 // beyond it the pass is drawn whole.
 constexpr double kMostChangedShare = 0.5;
-// The changed parts are drawn again in at most this many rectangles.
+// The changed parts are drawn again in at most this many rectangles (many places apart, in the
+// cells of a grid: see drawOverPicture).
 constexpr size_t kMostChangedParts = 4;
 // Quads that came or went together under the cut are found in a run of at most this many.
 constexpr size_t kMostQuadsComeOrGone = 16;
@@ -860,14 +861,30 @@ bool RenderDeviceBackend::drawOverPicture(const QuadCommand* commands, size_t fi
         c.bottom = std::max(a.bottom, b.bottom);
         return c;
     };
-    constexpr size_t kMostJoinedOneByOne = 64;
-    if (changed.size() > kMostJoinedOneByOne) {
-        Cover all = changed.front();
-        for (const Cover& part : changed)
-            all = join(all, part);
-        changed.assign(1, all);
+    // More places than are joined one by one (a ring of lights round a board, blinking together)
+    // are joined cell by cell of a coarse grid, by their centres, and drawn again as those cells:
+    // places far apart stay apart. Joined into one box, or into a few (which then meet and join
+    // on), they would span most of the target, and the pass be drawn whole in that frame and
+    // again in the next for the picture.
+    constexpr int kGridCells = 8;
+    constexpr size_t kMostJoinedOneByOne = kGridCells * kGridCells;
+    const bool manyPlaces = changed.size() > kMostJoinedOneByOne;
+    if (manyPlaces) {
+        std::vector<Cover> cells(kMostJoinedOneByOne);
+        std::vector<bool> taken(kMostJoinedOneByOne, false);
+        for (const Cover& part : changed) {
+            const int column = std::clamp((part.left + part.right) / 2 * kGridCells / _targetWidth, 0, kGridCells - 1);
+            const int row = std::clamp((part.top + part.bottom) / 2 * kGridCells / _targetHeight, 0, kGridCells - 1);
+            const size_t cell = static_cast<size_t>(row * kGridCells + column);
+            cells[cell] = taken[cell] ? join(cells[cell], part) : part;
+            taken[cell] = true;
+        }
+        changed.clear();
+        for (size_t cell = 0; cell < cells.size(); ++cell)
+            if (taken[cell])
+                changed.push_back(cells[cell]);
     }
-    for (bool joined = true; joined && changed.size() > 1;) {
+    for (bool joined = !manyPlaces; joined && changed.size() > 1;) {
         joined = false;
         size_t bestA = 0, bestB = 0;
         double bestGrowth = std::numeric_limits<double>::max();

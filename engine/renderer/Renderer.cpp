@@ -15,11 +15,7 @@ Renderer::~Renderer()
 void Renderer::addQuad(Texture2D* texture, const V3F_C4B_T2F_Quad& quad, bool additive)
 {
     if (_discarding) {
-        // A frame's quads draw from a few textures: a short list is the cheapest set.
-        if (texture && _backend && std::find(_toPrepare.begin(), _toPrepare.end(), texture) == _toPrepare.end()) {
-            texture->retain();
-            _toPrepare.push_back(texture);
-        }
+        prepareTexture(texture);
         return;
     }
     QuadCommand command;
@@ -38,6 +34,16 @@ void Renderer::addQuad(Texture2D* texture, const V3F_C4B_T2F_Quad& quad, bool ad
         command.clip = clip;
     }
     _commands.push_back(command);
+}
+
+void Renderer::prepareTexture(Texture2D* texture)
+{
+    // A frame's quads draw from a few textures: a short list is the cheapest set.
+    if (_discarding && texture && _backend &&
+        std::find(_toPrepare.begin(), _toPrepare.end(), texture) == _toPrepare.end()) {
+        texture->retain();
+        _toPrepare.push_back(texture);
+    }
 }
 
 void Renderer::pushClip(const Rect& rect)

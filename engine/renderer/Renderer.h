@@ -74,6 +74,9 @@ public:
 
     // Quads wholly outside the current clip rectangle are dropped here.
     void addQuad(Texture2D* texture, const V3F_C4B_T2F_Quad& quad, bool additive = false);
+    // While discarding: the texture the quads a node leaves out would draw with is made ready
+    // all the same (what addQuad does with a discarded quad's texture).
+    void prepareTexture(Texture2D* texture);
     // Clipping nests: each rectangle (window points) is cut by the ones already pushed.
     void pushClip(const Rect& rect);
     void popClip();

@@ -533,11 +533,29 @@ TEST_F(EngineGLDrawingTest, UnderAScrimTheLayersBeneathComeFromAKeptPictureAndLo
                      R"(,900],"backgroundColor":[0,255,0]},)";
         return first;
     };
-    const auto layout = [&](int opacity, int glowX, bool extra, int firstGreen, int smallPanels) {
+    // A ring of small lights round the rows (a board's), all of one colour: more places than are
+    // joined one by one when they blink together, and far apart.
+    const auto lights = [](int green) {
+        std::string ring;
+        const auto light = [&](int x, int y) {
+            ring += R"({"type":"Layout","name":"Light","size":[10,10],"position":[)" + std::to_string(x) + "," +
+                    std::to_string(y) + R"(],"backgroundColor":[255,)" + std::to_string(green) + R"(,0]},)";
+        };
+        for (int x = 60; x <= 570; x += 30) {
+            light(x, 180);
+            light(x, 900);
+        }
+        for (int y = 210; y <= 870; y += 30) {
+            light(60, y);
+            light(570, y);
+        }
+        return ring;
+    };
+    const auto layout = [&](int opacity, int glowX, bool extra, int firstGreen, int smallPanels, int lightsGreen) {
         std::string g = glow;
         g.replace(g.find("OPACITY"), 7, std::to_string(opacity));
         g.replace(g.find("[400,600]"), 9, "[" + std::to_string(glowX) + ",600]");
-        return panels(smallPanels) + rows(firstGreen) + g +
+        return panels(smallPanels) + rows(firstGreen) + g + (lightsGreen >= 0 ? lights(lightsGreen) : "") +
                (extra
                     ? R"({"type":"Layout","name":"Extra","size":[50,50],"position":[10,10],"backgroundColor":[255,0,0]},)"
                     : "") +
@@ -551,6 +569,7 @@ TEST_F(EngineGLDrawingTest, UnderAScrimTheLayersBeneathComeFromAKeptPictureAndLo
         int firstGreen;
         bool fromPicture;
         int smallPanels = 0;
+        int lightsGreen = -1;  // no lights
     } const steps[] = {
         {"the first frame, drawn whole", 80, 400, false, 0, false},
         {"the second, drawn whole and kept", 80, 400, false, 0, false},
@@ -564,10 +583,14 @@ TEST_F(EngineGLDrawingTest, UnderAScrimTheLayersBeneathComeFromAKeptPictureAndLo
         {"the row back as the panel went", 160, 300, false, 0, true},
         {"twenty small panels came before the rows, drawn again where they lie", 160, 300, false, 0, true, 20},
         {"and went again", 160, 300, false, 0, true, 0},
+        {"a ring of lights came round the rows, drawn again where each lies", 160, 300, false, 0, true, 0, 200},
+        {"the same again, from the picture", 160, 300, false, 0, true, 0, 200},
+        {"the lights blinked together, drawn again where each lies", 160, 300, false, 0, true, 0, 40},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        const std::string children = layout(step.opacity, step.glowX, step.extra, step.firstGreen, step.smallPanels);
+        const std::string children =
+            layout(step.opacity, step.glowX, step.extra, step.firstGreen, step.smallPanels, step.lightsGreen);
         backend->setPictureMaker(maker);
         const size_t before = backend->getPicturePasses();
         DrawnWithDraws(children);
@@ -681,6 +704,34 @@ TEST_F(EngineGLDrawingTest, AFrameNobodyLooksAtLeavesTheNextDrawnFrameNoPictureT
         EXPECT_TRUE(Near(At(480, 480), 255, 255, 255));
         EXPECT_TRUE(Near(At(480 - 28, 480), 0, 0, 255));
     }
+}
+
+// A screen of text alone (a question over the loading screen): a frame nobody looks at lays out
+// no glyphs, but makes the sheet they draw from ready, so that frame has made a picture (which
+// the next frame left out takes as its cue for a warm pass) and the first drawn frame uploads
+// nothing.
+TEST_F(EngineGLDrawingTest, AFrameNobodyLooksAtMakesReadyTheGlyphSheetOfTheTextItLeavesOut)
+{
+    Tavo::iPhoneOSRenderDeviceES20* device = driver->GetRenderDevice3DES();
+    cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+    ASSERT_TRUE(ShowChildren(
+        R"({"type":"Text","name":"Question","text":"HHHH","fontSize":40,"textColor":[255,255,0,255],"position":[320,480]})"));
+    const uint64_t madeBefore = device->GetTexturesMade();
+    device->SetScreenDrawsLeftOut(true);
+    renderer->setDiscarding(true);
+    DrawFrame();
+    device->SetScreenDrawsLeftOut(false);
+    renderer->setDiscarding(false);
+    EXPECT_GT(device->GetTexturesMade(), madeBefore) << "the frame left out made the glyph sheet's picture";
+    const uint64_t madeLeftOut = device->GetTexturesMade();
+    EXPECT_EQ(DrawCounted().mUploads, 0) << "the first drawn frame had a picture to upload";
+    EXPECT_EQ(device->GetTexturesMade(), madeLeftOut);
+    int lit = 0;
+    for (int x = 260; x < 380; ++x) {
+        const auto p = At(static_cast<float>(x), 480);
+        lit += p[0] > 100 && p[1] > 100 && p[2] < 40 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 0) << "the glyphs are drawn";
 }
 
 } // namespace engine_gl_drawing_test

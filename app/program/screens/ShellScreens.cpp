@@ -1391,8 +1391,16 @@ void ShellScreens::DrawFrame(bool covered)
     }
     // The offer dims the whole round over its scene, which then need not be drawn afresh each
     // frame while it stays as it was.
-    if (mBackend && InRound() && ProgramFinishers::Get().IsPopupShown())
+    const bool roundDimmed = InRound() && ProgramFinishers::Get().IsPopupShown();
+    if (mBackend && roundDimmed)
         mBackend->setPassUnderLaterLayer(true);
+    // The offer's pictures were made as the round began, so its coming makes none: a scripted
+    // run's next frame left out is a warm pass all the same, which keeps the dimmed round in the
+    // picture, so that the first drawn frame of the offer draws over it rather than draw the
+    // round whole, and the next whole again for the picture.
+    if (roundDimmed && !mRoundDimmed && mView)
+        mView->AskWarmPass();
+    mRoundDimmed = roundDimmed;
     DrawEngineScene();
     RestorePasses(overTheBoard);
     mSceneCovered = false;

@@ -193,7 +193,7 @@ void GameView::BeginFrame()
         // draws its screen as one (see SetScreenDrawsWarmOnly), so that its first drawn frame
         // pays neither uploads nor the driver's code for its draw states. Not more often than
         // every few frames, for a screen that keeps making pictures (a counting label).
-        const bool warm = mFrameLeftOut && device->GetTexturesMade() != mTexturesMadeAtWarmPass &&
+        const bool warm = mFrameLeftOut && (device->GetTexturesMade() != mTexturesMadeAtWarmPass || mWarmPassAsked) &&
                           mFramesSinceWarmPass >= kFramesBetweenWarmPasses;
         device->SetScreenDrawsWarmOnly(warm);
         mFramesSinceWarmPass = warm ? 0 : mFramesSinceWarmPass + 1;
@@ -201,6 +201,9 @@ void GameView::BeginFrame()
             mTexturesMadeAtWarmPass = device->GetTexturesMade();
             ++mWarmPasses;
         }
+        // A frame drawn makes what a warm pass would have.
+        if (warm || !mFrameLeftOut)
+            mWarmPassAsked = false;
     }
     if (mGraphics)
         mGraphics->BeginFrame();

@@ -84,6 +84,11 @@ public:
     uint64_t GetFramesLeftOut() const { return mFramesLeftOut; }
     // Frames left out that were drawn as a warm pass (see BeginFrame).
     uint64_t GetWarmPasses() const { return mWarmPasses; }
+    // The next frame left out (no sooner than the warm passes' spacing) is a warm pass though no
+    // picture was made: for a screen whose pictures were made before it came (the finisher's
+    // offer dimming the round), which a warm pass keeps in the picture its first drawn frame
+    // draws over.
+    void AskWarmPass() { mWarmPassAsked = true; }
     bool ScreenshotTaken() const { return mScreenshotTaken; }
     const std::string& GetScreenshotError() const { return mScreenshotError; }
     // Drawn over every frame's screens, under the web page: what a scripted run shows over them
@@ -114,6 +119,7 @@ private:
     uint64_t mTexturesMadeAtWarmPass = 0;
     uint64_t mFramesSinceWarmPass = kFramesBetweenWarmPasses;
     uint64_t mWarmPasses = 0;
+    bool mWarmPassAsked = false;
     std::string mScreenshotError;
     bool mTextInput = false;
     std::function<void()> mDrawnOver;

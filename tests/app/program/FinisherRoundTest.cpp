@@ -366,13 +366,20 @@ TEST_F(FinisherRoundTest, UnderTheOffersPanelAndThePopupOverItTheRoundIsLeftOutW
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     SetFinisherCoinPrice(5000);
+    // Its first frame drawn alone: the dimmed round was kept in a picture by a frame left out
+    // before it (its pictures made as the round began, that frame was asked to be a warm pass).
     const std::string script = TavoProgramTest::kClosePromotion + kToRound + "wait FinisherPopup\nframes 30\n" +
-                               "measure 10 offer\nshot " + At("offer.png") + "\n" + kUse +
+                               "measure 1 offerfirst\nmeasure 10 offer\nshot " + At("offer.png") + "\n" + kUse +
                                "wait OutofCurrency\nframes 30\nmeasure 10 ooc\nshot " + At("ooc.png") + "\n";
     ASSERT_EQ(RunProgram(script), "");
     const std::string output = Output();
     for (const char* label : {"offer", "ooc"})
         EXPECT_GE(TavoProgramTest::ReadDrawing(output, label).leftOut, 10.0) << label << "\n" << output.substr(0, 4000);
+    const TavoProgramTest::Drawing first = TavoProgramTest::ReadDrawing(output, "offerfirst");
+    const TavoProgramTest::Drawing later = TavoProgramTest::ReadDrawing(output, "offer");
+    // Drawn whole, the round would add its own draws to the offer's.
+    ASSERT_GT(later.draws, 0.0) << output.substr(0, 4000);
+    EXPECT_LE(first.draws, later.draws + 2.0) << "the offer's first drawn frame drew the round whole";
 
     struct Pixel {
         const char* picture;

@@ -255,7 +255,7 @@ struct Screenshot {
 // quads left out under opaque ones, and screens of large quads blended and opaque. -1 where the
 // label has no line.
 struct Drawing {
-    double leftOut = -1, blended = -1, opaque = -1;
+    double leftOut = -1, blended = -1, opaque = -1, draws = -1;
 };
 
 inline Drawing ReadDrawing(const std::string& output, const std::string& label)
@@ -265,8 +265,8 @@ inline Drawing ReadDrawing(const std::string& output, const std::string& label)
     const std::size_t at = output.find(head);
     if (at != std::string::npos)
         std::sscanf(output.c_str() + at + head.size(),
-                    "a frame %lf quads left out, %lf screens of large quads blended, %lf opaque", &drawing.leftOut,
-                    &drawing.blended, &drawing.opaque);
+                    "a frame %lf quads left out, %lf screens of large quads blended, %lf opaque, %lf draws",
+                    &drawing.leftOut, &drawing.blended, &drawing.opaque, &drawing.draws);
     return drawing;
 }
 

@@ -84,8 +84,9 @@ TEST_F(GameViewDriverTest, AnOrientationSwitchKeepsTheScreenImageAndSelectsTheSc
 }
 
 // Which frames a scripted run leaves out go as a warm pass: one left out once pictures were made
-// since the last (a screen came up), at most every eight frames; never a frame drawn for a picture
-// or for a player, and the pictures it did not warm wait for the next frame left out.
+// since the last (a screen came up) or once one was asked for, at most every eight frames; never
+// a frame drawn for a picture or for a player, and the pictures it did not warm wait for the next
+// frame left out.
 TEST_F(GameViewDriverTest, AFrameLeftOutIsAWarmPassOnceNewPicturesWereMadeAndNotMoreOftenThanEveryEighthFrame)
 {
     std::vector<std::unique_ptr<Tavo::MemoryImage>> pictures;
@@ -133,6 +134,16 @@ TEST_F(GameViewDriverTest, AFrameLeftOutIsAWarmPassOnceNewPicturesWereMadeAndNot
     EXPECT_EQ(frames(1), "D") << "a frame timed on the GPU is drawn";
     mView->SetFinishFrames(false);
     EXPECT_EQ(frames(2), "w.") << "the pictures those frames made wait for the next frame left out";
+    frames(8);
+    mView->AskWarmPass();
+    EXPECT_EQ(frames(3), "w..") << "asked for, with no picture made (a screen whose pictures were made before it came)";
+    mView->AskWarmPass();
+    EXPECT_EQ(frames(9), "......w..") << "asked for, no sooner than eight frames after the last";
+    mView->AskWarmPass();
+    mView->SetFinishFrames(true);
+    EXPECT_EQ(frames(1), "D");
+    mView->SetFinishFrames(false);
+    EXPECT_EQ(frames(9), ".........") << "a frame drawn made what the pass asked for would have";
     mView->SetDrawOnlyLookedAtFrames(false);
     frames(8);
     makePicture();
