@@ -31,7 +31,8 @@ protected:
         ASSERT_TRUE(TavoServer::ParseJson(tp::FileText(config), value));
         Json::Value kept(Json::arrayValue);
         for (const Json::Value& gem : value["rare_gem_menu"][0]["rare_dudu"])
-            if (gem["id"].asString() == id) kept.append(gem);
+            if (gem["id"].asString() == id)
+                kept.append(gem);
         ASSERT_EQ(kept.size(), 1u) << id;
         value["rare_gem_menu"][0]["rare_dudu"] = kept;
         std::ofstream(config) << TavoServer::WriteJson(value);
@@ -43,7 +44,8 @@ protected:
         return "idle\nframes 20\ntap 320 660\nwait HarvestView\nframes 20\ntexts " + At(name + ".txt") + "\nshot " +
                At(name + ".png") +
                "\ntap 200 690\nwait BoostLoadOutView\nframes 20\ntap 470 885\nwait GameUI\nwait GameEnd\nframes 200\n"
-               "texts " + At(name + "-results.txt") + "\ntap 450 840\nwait MainMenu\n";
+               "texts " +
+               At(name + "-results.txt") + "\ntap 450 840\nwait MainMenu\n";
     }
     // The text shown under `name` whose place is the node `place` ("" when none is).
     static std::string TextIn(const std::string& file, const std::string& name, const std::string& place)
@@ -56,7 +58,8 @@ protected:
                 text = line.substr(name.size() + 1);
                 named = true;
             } else if (named && line.rfind("@place " + name + " ", 0) == 0) {
-                if (line.find(" in " + place + " box ") != std::string::npos) return text;
+                if (line.find(" in " + place + " box ") != std::string::npos)
+                    return text;
                 named = false;
             }
         }
@@ -67,10 +70,12 @@ protected:
     {
         std::istringstream lines(tp::FileText(file));
         for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("@place " + name + " text ", 0) != 0) continue;
+            if (line.rfind("@place " + name + " text ", 0) != 0)
+                continue;
             std::istringstream words(line.substr(("@place " + name + " text ").size()));
             std::vector<int> box(4);
-            if (words >> box[0] >> box[1] >> box[2] >> box[3]) return box;
+            if (words >> box[0] >> box[1] >> box[2] >> box[3])
+                return box;
         }
         return {};
     }
@@ -79,12 +84,15 @@ protected:
     static int BarFilledTo(const std::string& shot)
     {
         tp::Screenshot picture;
-        if (!tp::ReadScreenshot(shot, picture)) return -1;
+        if (!tp::ReadScreenshot(shot, picture))
+            return -1;
         int filled = 0;
         for (int x = 120; x < 520; ++x) {
             const uint32_t c = picture.At(x, 960 - 362);
-            const int r = static_cast<int>(c >> 16 & 0xFF), g = static_cast<int>(c >> 8 & 0xFF), b = static_cast<int>(c & 0xFF);
-            if (r > g + 60 && r > b) filled = x - 120 + 1;
+            const int r = static_cast<int>(c >> 16 & 0xFF), g = static_cast<int>(c >> 8 & 0xFF),
+                      b = static_cast<int>(c & 0xFF);
+            if (r > g + 60 && r > b)
+                filled = x - 120 + 1;
         }
         return filled;
     }
@@ -98,13 +106,15 @@ TEST_F(HarvestStreakFlowTest, TheGemPlayedLastIsOfferedAgainAtItsStreakPrice)
 {
     ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
     OfferOnly("zuvevadod");
-    ASSERT_EQ(RunProgram(tp::kClosePromotion + RoundWithTheOffer("first") + RoundWithTheOffer("second"), "--seed 5"), "");
+    ASSERT_EQ(RunProgram(tp::kClosePromotion + RoundWithTheOffer("first") + RoundWithTheOffer("second"), "--seed 5"),
+              "");
 
     const std::string first = tp::FileText(At("first.txt")), second = tp::FileText(At("second.txt"));
     EXPECT_EQ(TextIn(At("first.txt"), "Text_Coin", "Panel_Current_Price"), "300") << first;
     EXPECT_EQ(TextIn(At("first.txt"), "Text_Coin", "Panel_Streak_Price"), "") << first;
     EXPECT_EQ(tp::FirstText(tp::ReadScreenTexts(At("first.txt")), "Text_GemInfo"),
-              "Start the game with three potent Star Dudu!") << first;
+              "Start the game with three potent Star Dudu!")
+        << first;
     EXPECT_EQ(TextIn(At("second.txt"), "Text_Coin", "Panel_Base_Price"), "300") << second;
     EXPECT_EQ(TextIn(At("second.txt"), "Text_Coin", "Panel_Streak_Price"), "250") << second;
     EXPECT_EQ(TextIn(At("second.txt"), "Text_Coin", "Panel_Current_Price"), "") << second;

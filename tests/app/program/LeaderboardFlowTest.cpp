@@ -527,7 +527,8 @@ TEST_F(RankUpFlowTest, ARoundPastTheRanksStartPlaysTheRankUpAndTheServerKeepsThe
     // below and left of it, the panel's dark blue before the rank-up, is lit by the rays after it.
     const auto lit = [this](const std::string& shot) {
         TavoProgramTest::Screenshot picture;
-        if (!TavoProgramTest::ReadScreenshot(At(shot), picture)) return -1;
+        if (!TavoProgramTest::ReadScreenshot(At(shot), picture))
+            return -1;
         int count = 0;
         for (int y = 560; y <= 560 + 78; ++y)
             for (int x = 149 - 78; x <= 149; ++x) {
@@ -540,8 +541,8 @@ TEST_F(RankUpFlowTest, ARoundPastTheRanksStartPlaysTheRankUpAndTheServerKeepsThe
         return count;
     };
     EXPECT_GT(lit("after.png"), lit("results.png") + 150)
-        << "the ring's quarter below the badge: " << lit("after.png") << " lit pixels after the rank-up, " << lit("results.png")
-        << " before";
+        << "the ring's quarter below the badge: " << lit("after.png") << " lit pixels after the rank-up, "
+        << lit("results.png") << " before";
     const int64_t into = kHeld + score - 250000;
     EXPECT_EQ(FirstText(after, "Text_MoreFree"),
               Tavo::UIFormat::FormatCompactNumber(static_cast<uint64_t>(into), false) + "/500K");

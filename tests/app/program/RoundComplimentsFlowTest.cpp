@@ -30,9 +30,12 @@ TEST_F(RoundComplimentsFlowTest, ASpectacularMoveIsPraisedAloudWhileTheClockRuns
 {
     ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
     std::string strokes;
-    for (int pass = 0; pass < 3; ++pass) strokes += tp::BoardRowStrokes(0, 7, 8);
-    ASSERT_EQ(RunProgram(tp::kClosePromotion + "idle\ntap 320 660\nwait BoostLoadOutView\nframes 10\ntap 470 885\n"
-                         "wait GameUI\nframes 90\n" + strokes + "frames 30\n",
+    for (int pass = 0; pass < 3; ++pass)
+        strokes += tp::BoardRowStrokes(0, 7, 8);
+    ASSERT_EQ(RunProgram(tp::kClosePromotion +
+                             "idle\ntap 320 660\nwait BoostLoadOutView\nframes 10\ntap 470 885\n"
+                             "wait GameUI\nframes 90\n" +
+                             strokes + "frames 30\n",
                          "--seed 7 --sound-log '" + At("sound.txt") + "'"),
               "");
     const std::vector<std::string> kCompliments = {"play_voice_good",          "play_voice_excellent",
@@ -42,8 +45,10 @@ TEST_F(RoundComplimentsFlowTest, ASpectacularMoveIsPraisedAloudWhileTheClockRuns
     bool timeUp = false;
     std::istringstream sounds(tp::FileText(At("sound.txt")));
     for (std::string line; std::getline(sounds, line);) {
-        if (line == "play_voice_timeup") timeUp = true;
-        if (std::find(kCompliments.begin(), kCompliments.end(), line) == kCompliments.end()) continue;
+        if (line == "play_voice_timeup")
+            timeUp = true;
+        if (std::find(kCompliments.begin(), kCompliments.end(), line) == kCompliments.end())
+            continue;
         EXPECT_FALSE(timeUp) << line << " after the round's time was up";
         heard.push_back(line);
     }

@@ -49,7 +49,8 @@ std::vector<ShownRow> RowsIn(const std::string& file)
     std::string line;
     int tier[4] = {0, 0, 0, 0};
     // The main menu's weekly rows under the popup come first: the contest's begin with its name.
-    while (std::getline(in, line) && line.rfind("Text_TournamentName ", 0) != 0) {}
+    while (std::getline(in, line) && line.rfind("Text_TournamentName ", 0) != 0) {
+    }
     while (std::getline(in, line)) {
         std::istringstream words(line);
         std::string first, second, third;
@@ -58,7 +59,8 @@ std::vector<ShownRow> RowsIn(const std::string& file)
             words >> tier[0] >> tier[1] >> tier[2] >> tier[3];
         } else if (first == "Text_Rank") {
             ShownRow row;
-            if (!(words >> row.rank)) continue;
+            if (!(words >> row.rank))
+                continue;
             std::copy(tier, tier + 4, row.tier);
             rows.push_back(row);
         } else if (first == "Text_Currency" && !rows.empty()) {
@@ -88,7 +90,8 @@ protected:
     // A new player's first start; the server's id of the player (empty when the start failed).
     std::string NewPlayer()
     {
-        if (!RunProgram(tp::kClosePromotion + "frames 60\n").empty()) return std::string();
+        if (!RunProgram(tp::kClosePromotion + "frames 60\n").empty())
+            return std::string();
         const auto asked = mLocal.Server().GetRequests("kruspV2/getTournamentProgress.php");
         return asked.empty() ? std::string() : TavoServer::LocalGame::PlayerIdOf(asked.front());
     }
@@ -148,9 +151,9 @@ TEST_F(TourInfoScreenFlowTest, EachRowShowsWhatItsRankEarnsOnTheRanksTierPlate)
     const std::string player = NewPlayer();
     ASSERT_FALSE(player.empty());
     HasPlayed(player, {{"weekly-blitz", 5000000}, {"vip-marathon", 0}});
-    ASSERT_EQ(RunProgram(std::string(kToTheLobby) + kOpenBlitz + "idle\nframes 30\ntexts " + At("first.txt") + "\nshot " +
-                         At("first.png") + "\n" + kCloseInfo + kOpenVip + "idle\nframes 30\ntexts " + At("vip.txt") +
-                         "\nshot " + At("vip.png") + "\n"),
+    ASSERT_EQ(RunProgram(std::string(kToTheLobby) + kOpenBlitz + "idle\nframes 30\ntexts " + At("first.txt") +
+                         "\nshot " + At("first.png") + "\n" + kCloseInfo + kOpenVip + "idle\nframes 30\ntexts " +
+                         At("vip.txt") + "\nshot " + At("vip.png") + "\n"),
               "");
     WriteTournaments([](Json::Value& data) { data["generatedPlayers"] = 14; });
     HasPlayed(player, {{"weekly-blitz", 5}});
@@ -159,8 +162,10 @@ TEST_F(TourInfoScreenFlowTest, EachRowShowsWhatItsRankEarnsOnTheRanksTierPlate)
               "");
 
     const auto blitz = [](int rank) -> Earning {
-        if (rank == 1) return {"2K", kGoldTier};
-        if (rank <= 10) return {"500", kSilverTier};
+        if (rank == 1)
+            return {"2K", kGoldTier};
+        if (rank <= 10)
+            return {"500", kSilverTier};
         return {"100", kBronzeTier};
     };
     const auto vip = [](int rank) -> Earning { return rank <= 3 ? Earning{"5K", kGoldTier} : Earning{"", kPlainTier}; };
@@ -176,7 +181,8 @@ TEST_F(TourInfoScreenFlowTest, EachRowShowsWhatItsRankEarnsOnTheRanksTierPlate)
         std::vector<int> seen;
         for (const ShownRow& row : rows) {
             // A row the list's window cuts off shows nothing to look at.
-            if (row.tier[3] - row.tier[1] < 40) continue;
+            if (row.tier[3] - row.tier[1] < 40)
+                continue;
             seen.push_back(row.rank);
             const auto [reward, plate] = look.earns(row.rank);
             EXPECT_EQ(row.reward, reward) << look.look << ", rank " << row.rank;
@@ -184,18 +190,18 @@ TEST_F(TourInfoScreenFlowTest, EachRowShowsWhatItsRankEarnsOnTheRanksTierPlate)
             const int x = row.tier[0] + 6, y = 960 - (row.tier[1] + row.tier[3]) / 2;
             EXPECT_TRUE(tp::NearColour(picture.At(x, y), plate))
                 << look.look << ", rank " << row.rank << ": " << std::hex << picture.At(x, y);
-            if (reward.empty()) continue;
+            if (reward.empty())
+                continue;
             // The amount's light figures stand out of the plate's blue.
-            const int light = tp::CountPixels(picture, row.amount[0], 960 - row.amount[3], row.amount[2],
-                                              960 - row.amount[1], [](uint32_t c) {
-                                                  return (c >> 16 & 0xFF) > 160 && (c >> 8 & 0xFF) > 160 &&
-                                                         (c & 0xFF) > 160;
-                                              });
+            const int light = tp::CountPixels(
+                picture, row.amount[0], 960 - row.amount[3], row.amount[2], 960 - row.amount[1],
+                [](uint32_t c) { return (c >> 16 & 0xFF) > 160 && (c >> 8 & 0xFF) > 160 && (c & 0xFF) > 160; });
             EXPECT_GT(light, 12) << look.look << ", rank " << row.rank << ": the amount is not drawn";
         }
         for (const int rank : look.ranksSeen)
             EXPECT_NE(std::find(seen.begin(), seen.end(), rank), seen.end())
-                << look.look << ": rank " << rank << " not in sight\n" << tp::FileText(At(std::string(look.look) + ".txt"));
+                << look.look << ": rank " << rank << " not in sight\n"
+                << tp::FileText(At(std::string(look.look) + ".txt"));
     }
 }
 
@@ -211,8 +217,9 @@ TEST_F(TourInfoScreenFlowTest, ATiedPlayerMeetsTheTieBreakerOnceAndATapClosesIt)
     // SKIP on the welcome screen, the leaderboard's flow's NEXT, the promotion; then a player who
     // has been through every lesson and has seen today's quest board.
     const auto withLessons = [this](const std::string& script) { return Run({"", script, "", true, true}); };
-    ASSERT_EQ(withLessons(tp::kSkipToTheSecondTutorialRound + "wait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" +
-                          tp::kClosePromotion + "frames 60\n"),
+    ASSERT_EQ(withLessons(tp::kSkipToTheSecondTutorialRound +
+                          "wait MainMenu\nidle\nframes 60\ntap 320 642\nframes 60\n" + tp::kClosePromotion +
+                          "frames 60\n"),
               "");
     tp::WaitForRequests(mLocal.Server(), "iosUniversal/upgradeCorvane.php");
     const auto signedIn = mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php");
@@ -231,12 +238,13 @@ TEST_F(TourInfoScreenFlowTest, ATiedPlayerMeetsTheTieBreakerOnceAndATapClosesIt)
     ASSERT_GT(last, 0);
     HasPlayed(player, {{"vip-marathon", last}});
     ASSERT_EQ(withLessons(std::string(kToTheLobby) + kOpenVip + "wait TieBreaker\nframes 30\ntexts " + At("tie.txt") +
-                          "\nshot " + At("tie.png") + "\ntap 320 480\nwait TourInfoAndLB\nframes 30\ntexts " + At("step.txt") +
-                          "\ntap 320 535\nwaitlog flow TieBreaker completed\nframes 30\ntexts " +
-                          At("closed.txt") + "\n" + kCloseInfo + kOpenVip + "idle\nframes 60\ntexts " + At("again.txt") +
-                          "\n"),
+                          "\nshot " + At("tie.png") + "\ntap 320 480\nwait TourInfoAndLB\nframes 30\ntexts " +
+                          At("step.txt") + "\ntap 320 535\nwaitlog flow TieBreaker completed\nframes 30\ntexts " +
+                          At("closed.txt") + "\n" + kCloseInfo + kOpenVip + "idle\nframes 60\ntexts " +
+                          At("again.txt") + "\n"),
               "");
-    ASSERT_EQ(withLessons(std::string(kToTheLobby) + kOpenVip + "idle\nframes 60\ntexts " + At("restart.txt") + "\n"), "");
+    ASSERT_EQ(withLessons(std::string(kToTheLobby) + kOpenVip + "idle\nframes 60\ntexts " + At("restart.txt") + "\n"),
+              "");
 
     const auto tie = tp::ReadScreenTexts(At("tie.txt"));
     const std::string shown = tp::FileText(At("tie.txt"));
@@ -245,7 +253,8 @@ TEST_F(TourInfoScreenFlowTest, ATiedPlayerMeetsTheTieBreakerOnceAndATapClosesIt)
     // The left profile first, then the right.
     const auto [from, to] = tie.equal_range("Text_Player");
     std::vector<std::string> players;
-    for (auto it = from; it != to; ++it) players.push_back(it->second);
+    for (auto it = from; it != to; ++it)
+        players.push_back(it->second);
     EXPECT_EQ(players, (std::vector<std::string>{"YOU", "Rival 8"})) << shown;
     // Under it the player's row and the rival's stand at the same score.
     EXPECT_TRUE(tp::ShowsText(tie, "Text_HighScore", MenuSupport::Grouped(last))) << shown;
