@@ -477,7 +477,9 @@ Layout HarvestViewPopup()
     // The limited-time tag stands left of the X (545..595), clear of it.
     layout.root.Add(FrameImage("LTO_Image", 490, 760, 80, 40, "Scene_Harvest/LTO_Tag.png"));
     layout.root.Add(Label("Text_GemName", "", 320, 530, 34));
-    layout.root.Add(Label("Text_GemInfo", "", 320, 480, 20));
+    // The streak's message is longer than the plate is wide: it wraps, centred, within it.
+    layout.root.Add(
+        Label("Text_GemInfo", "", 320, 480, 20).Set("areaSize", Numbers{520, 0}).Set("hAlign", std::string("center")));
     layout.root.Add(HarvestPrice("Panel_Base_Price", 110, 390, kStoreBack));
     layout.root.Add(HarvestPrice("Panel_Streak_Price", 330, 390, kStoreGold));
     layout.root.Add(HarvestPrice("Panel_Current_Price", 220, 390, kStoreGold));

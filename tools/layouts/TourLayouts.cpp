@@ -464,7 +464,10 @@ Layout TourLeaderboardRewardCell()
     Layout layout = TourCellLayout("Scene_Tournament_Info_LB/Layer_Tournament_LB_Reward.csb", "TourLBReward",
                                    "CLTourLeaderboardReward", 20, 120, 60);
     LayoutNode rewards = Area("Panel_Tournament_Rewards", 60, 30, 120, 60);
-    LayoutNode background = TintedImage("Reward_BG_Image", 60, 30, 116, 56, kTourPlate);
+    // The background itself is white, its plate a child under the items the cell adds: an image's
+    // colour tints its children, which the plate's blue would darken past reading.
+    LayoutNode background = TintedImage("Reward_BG_Image", 60, 30, 116, 56, Numbers{255, 255, 255});
+    background.Add(TintedImage("Image_RewardPlate", 58, 28, 116, 56, kTourPlate));
     background.Add(Label("Addition_Text", "+", 52, 28, 20));
     rewards.Add(std::move(background));
     layout.root.Add(std::move(rewards));

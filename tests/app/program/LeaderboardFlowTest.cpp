@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -472,8 +473,8 @@ TEST_F(WeeklyRivalFetchFlowTest, ARivalsWatchPlaysTheRivalsOwnRoundToItsScoreUnd
 // experience just under the second rank's start (250,000) and gives it with the client
 // configuration. On the results' rank page the old rank's bar fills to its end, the rank-up
 // animation swells the old badge, frame by frame, and the new rank, its title and its own bar
-// follow; the round's experience reaches the server, and after a restart the player's statistics
-// show the new rank.
+// follow, the new rank's burst of rays round its badge; the round's experience reaches the server,
+// and after a restart the player's statistics show the new rank.
 class RankUpFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
     RankUpFlowTest() : TimelineFlowTest("rankupflow") {}
@@ -500,8 +501,10 @@ TEST_F(RankUpFlowTest, ARoundPastTheRanksStartPlaysTheRankUpAndTheServerKeepsThe
                  "\ntexts " + At("rankup" + std::to_string(shot) + ".txt") + "\n";
     ASSERT_EQ(RunProgram("wait MainMenu\nwaitlog the server's experience is " + std::to_string(kHeld) +
                              "\nidle\ntap 320 660\n" + TavoProgramTest::RoundByStrokes(1, false) + "texts " +
-                             At("results.txt") + "\nwaitlog rank panel: rank-up to RANK 2\n" + shots +
-                             "waitlog rank panel: shows RANK 2\nframes 120\ntexts " + At("after.txt") + "\n",
+                             At("results.txt") + "\nshot " + At("results.png") +
+                             "\nwaitlog rank panel: rank-up to RANK 2\n" + shots +
+                             "waitlog rank panel: shows RANK 2\nframes 120\ntexts " + At("after.txt") + "\nshot " +
+                             At("after.png") + "\n",
                          "--seed 7"),
               "");
     const int64_t score = TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("results.txt")), "Text_Score"));
@@ -519,6 +522,27 @@ TEST_F(RankUpFlowTest, ARoundPastTheRanksStartPlaysTheRankUpAndTheServerKeepsThe
     const auto after = ReadScreenTexts(At("after.txt"));
     EXPECT_EQ(FirstText(after, "Txt_Desc"), "RANK 2");
     EXPECT_EQ(FirstText(after, "Txt_Name"), "Apprentice");
+    // The new rank's burst of rays spreads from the badge (the rank layer's place for it, centred
+    // on the badge at (149, 400) of the design): the quarter of a ring round the badge that lies
+    // below and left of it, the panel's dark blue before the rank-up, is lit by the rays after it.
+    const auto lit = [this](const std::string& shot) {
+        TavoProgramTest::Screenshot picture;
+        if (!TavoProgramTest::ReadScreenshot(At(shot), picture))
+            return -1;
+        int count = 0;
+        for (int y = 560; y <= 560 + 78; ++y)
+            for (int x = 149 - 78; x <= 149; ++x) {
+                const int d2 = (x - 149) * (x - 149) + (y - 560) * (y - 560);
+                const uint32_t c = picture.At(x, y);
+                const int sum = static_cast<int>((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF));
+                // The plate is 0x182242: 124 in all.
+                count += d2 >= 58 * 58 && d2 <= 78 * 78 && sum >= 124 + 40 ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_GT(lit("after.png"), lit("results.png") + 150)
+        << "the ring's quarter below the badge: " << lit("after.png") << " lit pixels after the rank-up, "
+        << lit("results.png") << " before";
     const int64_t into = kHeld + score - 250000;
     EXPECT_EQ(FirstText(after, "Text_MoreFree"),
               Tavo::UIFormat::FormatCompactNumber(static_cast<uint64_t>(into), false) + "/500K");

@@ -219,6 +219,8 @@ void CSUserRank::ShowNewRank()
     cocos2d::Node* burst =
         CocosSceneUtils::CreateNodeSized(LeaderboardLayouts::kRankUpParticle, GetOwnerView(), place->getContentSize());
     if (!burst) return;
+    // The burst takes its place's box: its own anchor would put its corner at the place's middle.
+    burst->setAnchorPoint(place->getAnchorPoint());
     burst->setPosition(place->getPosition());
     addChild(burst);
 }
