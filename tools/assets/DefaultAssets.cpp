@@ -1601,13 +1601,15 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
         out.File(kBoardGroup, name, AssetKind::Data, AssetPathResolver::PathToResourceId("", name), "File",
                  std::vector<uint8_t>(text.begin(), text.end()));
 
-    // The boost slots' feedback particles, named as the engine layer's particle files.
+    // The boost slots' feedback particles, named as the engine layer's particle files: a dense
+    // ball of stars about a third of a cell across riding from the slot to its gem, and a burst
+    // about a cell across where it lands.
     out.File(kBoardGroup, "Particles/particle_BoostFeedback.plist", AssetKind::Effect,
              AssetPathResolver::PathToResourceId("", "Particles/particle_BoostFeedback.plist"), "File",
-             DefaultAssetsLayeredEffect(1, {"Trail"}, "", 20.0f, 5.0f, ""));
+             DefaultAssetsBurstEffect(kBoostFeedbackColour, 200.0f, 3.0f, 12.0f, 120.0f));
     out.File(kBoardGroup, "Particles/particle_BoostHitFeedback.plist", AssetKind::Effect,
              AssetPathResolver::PathToResourceId("", "Particles/particle_BoostHitFeedback.plist"), "File",
-             DefaultAssetsLayeredEffect(1, {"Burst"}, "", 40.0f, 60.0f, ""));
+             DefaultAssetsBurstEffect(kBoostFeedbackColour, 600.0f, 10.0f, 12.0f, 6.0f));
     // The spin board's frenzy burst, read while the board is open over the menus: it lives in the
     // group the program keeps loaded from start to end, not in the round's.
     out.File(kFontsGroup, kFrenzyBurstEffectPath, AssetKind::Effect,

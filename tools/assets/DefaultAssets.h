@@ -249,6 +249,11 @@ constexpr int kSpinTileFrameSize = 64;
 // stars of this colour (0xRRGGBB) that the meter's glow throws out.
 constexpr const char* kFrenzyBurstEffectPath = "Particles/particle_FrenzyUpgrade.plist";
 constexpr uint32_t kFrenzyBurstColour = 0x40F0FF;
+// A boost slot's feedback in a round: the spark that flies from the slot to each gem the boost
+// acts on (it streams for the longest flight, four seconds, and goes with its carrier when it
+// lands) and the burst where it lands, both drawn over the board. Stars of this colour
+// (0xRRGGBB), which no gem and no gem's effect carries.
+constexpr uint32_t kBoostFeedbackColour = 0x50FFFF;
 // The reward chest's particles, played over the menus (a cup's chest from the tournament lobby, a
 // quest's from its map): the sparkles a cup's chest streams beside the crown while the player's
 // place shows, and the burst the chest throws as it opens. Stars of these colours (0xRRGGBB).

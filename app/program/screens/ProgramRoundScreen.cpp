@@ -49,6 +49,7 @@
 #include "game/features/tournaments/TourInfo.h"
 #include "game/features/tournaments/TourProgress.h"
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/hud/CSGameView.h"
 #include "game/ingame/hud/CSInGameUI.h"
 #include "game/ingame/hud/HudSupport.h"
 #include "game/features/liveops/targeting/ThrottleProvider.h"
@@ -812,9 +813,15 @@ void ProgramRoundScreen::Draw()
     Graphics g(driver->GetScreenImage());
     // What the panels over the offer will paint opaquely (noted before the board's layers are drawn).
     const Rect hidden = mServices.CoverOverTheBoard();
-    // The board, then the tutorial's overlay, the board's tip arrow and the hand over it.
+    // The board with the boost slots' effects flying over it and the display, then the tutorial's
+    // overlay, the board's tip arrow and the hand over it.
     mTutorialLayers.Draw(
-        &g, mScreen->GetTipArrow(), [this, &g] { mWidgets.DrawScreen(&g); },
+        &g, mScreen->GetTipArrow(),
+        [this, &g] {
+            mWidgets.DrawScreen(&g);
+            if (CSGameView::EffectsShown())
+                mServices.DrawEngineLayer(CSGameView::kEffectsPass);
+        },
         [this](int pass) { mServices.DrawEngineLayer(pass); });
     // A finisher's offer lies over the board: its dimming and backdrop, its panel from the engine,
     // then the countdown on the panel.

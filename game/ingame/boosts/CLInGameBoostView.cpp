@@ -735,6 +735,14 @@ cocos2d::Node* CLInGameBoostView::EffectParent() const
     return getParent() ? getParent() : const_cast<CLInGameBoostView*>(this);
 }
 
+void CLInGameBoostView::AddEffect(cocos2d::Node* parent, cocos2d::Node* effect) const
+{
+    if (auto* view = dynamic_cast<CSGameView*>(parent))
+        view->AddEffect(effect);
+    else
+        parent->addChild(effect);
+}
+
 cocos2d::Vec2 CLInGameBoostView::StartPoint() const
 {
     if (!m_button) return getWorldPosition();
@@ -832,7 +840,7 @@ void CLInGameBoostView::StrikeTo(const std::string& layoutFile, const cocos2d::V
     if (path.empty()) path = layoutFile;
     cocos2d::Node* strike = cocos2d::CSLoader::createNode(path);
     if (!strike || !parent) return;
-    parent->addChild(strike);
+    AddEffect(parent, strike);
     const float distance = start.distance(target);
     const float width = strike->getContentSize().width > 0 ? strike->getContentSize().width : 1.0f;
     cocos2d::Node* root = Hud() ? static_cast<cocos2d::Node*>(Hud()) : parent;
@@ -863,7 +871,7 @@ void CLInGameBoostView::ShowParticleMovement(const cocos2d::Vec2& start, const c
         particle->setScale(cocos2d::Director::getInstance()->getContentScaleFactor());
         carrier->addChild(particle);
     }
-    parent->addChild(carrier);
+    AddEffect(parent, carrier);
     carrier->setPosition(parent->convertToNodeSpace(start));
     std::shared_ptr<KruspCore::ActionQueue> held = entry;
     carrier->runAction(cocos2d::Sequence::create(
@@ -887,7 +895,7 @@ void CLInGameBoostView::ShowHitFeedback(const cocos2d::Vec2& point)
     cocos2d::Node* parent = EffectParent();
     auto* hit = cocos2d::ParticleSystemQuad::create("Particles/particle_BoostHitFeedback.plist");
     if (!hit || !parent) return;
-    parent->addChild(hit);
+    AddEffect(parent, hit);
     hit->setPosition(parent->convertToNodeSpace(point));
     if (m_startColour[3] != 0) hit->setColor(ColourOf(m_startColour));
     hit->setAutoRemoveOnFinish(true);
@@ -995,7 +1003,7 @@ void CLInGameBoostView::ShowFloatingTimeText(int32_t seconds)
     label->runAction(cocos2d::Spawn::create(
         cocos2d::MoveTo::create(1.0f, parent->convertToNodeSpace(to)),
         cocos2d::Sequence::create(cocos2d::FadeIn::create(1.0f), cocos2d::RemoveSelf::create())));
-    parent->addChild(label);
+    AddEffect(parent, label);
 }
 
 int32_t FillBoostSlots(cocos2d::Node* console, KruspCore::KruspLogic* logic)

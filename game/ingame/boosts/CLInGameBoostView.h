@@ -202,6 +202,8 @@ private:
     bool HasClickOrMatch() const;
     bool IsOwnBoost(const std::string& name) const { return !m_boostName.empty() && name == m_boostName; }
     cocos2d::Node* EffectParent() const;
+    // Adds an effect node to EffectParent() (`parent`): to the game view in its effects' pass.
+    void AddEffect(cocos2d::Node* parent, cocos2d::Node* effect) const;
     CSInGameUI* Hud() const;
     CSGameView* GameView() const;
     void StrikeTo(const std::string& layoutFile, const cocos2d::Vec2& start, const cocos2d::Vec2& target,

@@ -59,6 +59,25 @@ void CSGameView::SetBoostPressed(bool on)
     }
 }
 
+void CSGameView::AddEffect(cocos2d::Node* effect)
+{
+    if (!effect)
+        return;
+    effect->setRenderPass(kEffectsPass);
+    addChild(effect);
+}
+
+bool CSGameView::EffectsShown()
+{
+    CocosView* view = CocosSceneManager::GetInstance()->GetView("GameView");
+    auto* gameView = view ? dynamic_cast<CSGameView*>(view->root) : nullptr;
+    if (!gameView || !gameView->isVisible())
+        return false;
+    const auto& children = gameView->getChildren();
+    return std::any_of(children.begin(), children.end(),
+                       [](const cocos2d::Node* child) { return child->getRenderPass() == kEffectsPass; });
+}
+
 namespace Tavo {
 
 CharacterMeterController::CharacterMeterController(const std::string& characterId)

@@ -44,6 +44,13 @@ public:
     bool OnBackKey() override { return false; }
 
     void SetBoostPressed(bool on);
+    // The effect nodes the boost slots add (their strikes, flying particles, bursts and texts) go
+    // from a slot to gems of the board and parts of the display: they join a pass of their own,
+    // which the round draws over the board and the display, where the view itself lies under both.
+    static constexpr int kEffectsPass = 7;
+    void AddEffect(cocos2d::Node* effect);
+    // Whether a shown game view holds such an effect now (without one the pass draws nothing).
+    static bool EffectsShown();
     cocos2d::ui::Layout* GetBoardPanel() const { return m_boardPanel; }
     cocos2d::Node* GetRainbowLayer() const { return m_rainbowLayer; }
 
