@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -38,28 +39,15 @@ protected:
     void SetUp() override
     {
         ProgramFlowTest::SetUp();
-        // One page of three tasks no round has begun, its chest not ready; the quest ends three
-        // days, four hours and a half from now by the server's clock.
+        // The default quest cut to its first page, whose tasks no round has begun and whose chest
+        // is not ready; it ends three days, four hours and a half from now by the server's clock.
         const Json::Int64 now = TavoServer::ServerClockNow();
         Json::Value quests;
-        ASSERT_TRUE(TavoServer::ParseJson(
-            R"({"quests": [{"questId": "one-page-quest", "description": "The treasure's page.",
-  "startOffset": 0, "pages": [{"reward": {"sku": "quest.chest.1", "title": "Quest Chest",
-  "tier": "1", "type": "chest", "rewards": {"guaranteed": [{"type": "coins", "amount": 100}]}}, "tasks": []}]}]})",
-            quests));
-        quests["quests"][0]["endOffset"] = now - TavoServer::WeekStart(now) + 3 * 86400 + 4 * 3600 + 1800;
-        const char* const links[] = {"KruspChampions", "Spins", "Chest"};
-        for (int task = 0; task < 3; ++task) {
-            Json::Value entry;
-            entry["taskId"] = task;
-            entry["target"] = 3;
-            entry["deeplink"] = links[task];
-            entry["description"] = "Play 3 rounds";
-            entry["iconurl"] = "";
-            entry["category"]["type"] = "play";
-            entry["category"]["value"] = "";
-            quests["quests"][0]["pages"][0]["tasks"].append(entry);
-        }
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("quests.json"), quests));
+        Json::Value& quest = quests["quests"][0];
+        quest["description"] = "The treasure's page.";
+        quest["pages"].resize(1);
+        quest["endOffset"] = now - TavoServer::WeekStart(now) + 3 * 86400 + 4 * 3600 + 1800;
         fs::create_directories(mDir / "server" / "data");
         std::ofstream(mDir / "server" / "data" / "quests.json") << TavoServer::WriteJson(quests);
     }
@@ -74,8 +62,9 @@ TEST_F(QuestMascotFlowTest, TheMascotTalksAtATapAndTheTapsItAsksForFindTheTreasu
     std::string script = "wait MainMenu\nwait VKQScene\nframes 90\ntexts " + At("board.txt") + "\n";
     for (int tap = 1; tap <= kMostTaps; ++tap)
         script += std::string(kTapTheMascot) + "texts " + Tap(tap) + "\n";
-    script += "wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 60\ntexts " + At("chest.txt") +
-              "\ntap 320 900\nwait VKQScene\nframes 30\n";
+    script += "wait ChestOpeningSequence\nframes 30\ntap 320 440\nframes 60\ntap 320 900\nwait VKQScene\nidle\nframes "
+              "30\ntexts " +
+              At("after.txt") + "\n";
     ASSERT_EQ(RunProgram(script, "--sound-log '" + At("sound.txt") + "'"), "");
 
     // The board names its quest and the time left of it.
@@ -109,7 +98,7 @@ TEST_F(QuestMascotFlowTest, TheMascotTalksAtATapAndTheTapsItAsksForFindTheTreasu
     if (found > 0 && found < kMostTaps)
         EXPECT_EQ(FirstText(ReadScreenTexts(Tap(found + 1)), "Text_Tips"), discovery);
 
-    // The server granted the treasure once, and keeps it claimed; its chest showed its coins.
+    // The server granted the treasure once, and keeps it claimed.
     const Json::Value player = TavoProgramTest::WaitForPlayerRecord(
         mDir / "server", [](const Json::Value& p) { return p.get("easterEggClaimed", false).asBool(); });
     EXPECT_TRUE(player.get("easterEggClaimed", false).asBool());
@@ -117,8 +106,10 @@ TEST_F(QuestMascotFlowTest, TheMascotTalksAtATapAndTheTapsItAsksForFindTheTreasu
     EXPECT_EQ(std::count_if(claims.begin(), claims.end(),
                             [](const auto& request) { return request.Param("requestType") == "easterEggClaim"; }),
               1);
-    EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("chest.txt")), "Amount", "100"))
-        << TavoProgramTest::FileText(At("chest.txt"));
+    // The treasure's chest paid its 100 coins, on the server and in the panel over the board.
+    const int64_t before = TavoProgramTest::AmountIn(FirstText(board, "Text_Coin"));
+    EXPECT_EQ(TavoProgramTest::AmountIn(FirstText(ReadScreenTexts(At("after.txt")), "Text_Coin")), before + 100);
+    EXPECT_EQ(player.get("coins", 0).asInt64(), before + 100);
 }
 
 }  // namespace

@@ -83,6 +83,29 @@ int CountdownMinutes(const std::string& text)
     return -1;
 }
 
+// What the board offers under it, with the day's free spin waiting or spent: each text, or none
+// ("") where the other state shows its own.
+void ExpectTheClaimOffered(const TavoProgramTest::ScreenTexts& shown, bool freeSpin)
+{
+    const struct {
+        const char* node;
+        const char* free;
+        const char* spent;
+    } kTexts[] = {{"Text_FreeSpinAvailable", "FREE SPIN AVAILABLE!", ""},
+                  {"Text_FreeSpinMessage", "USE YOUR FREE SPIN", ""},
+                  {"btn_FreeSpinClaim_Text", "FREE SPIN", ""},
+                  {"Text_SpinsLeftMessage", "", "YOU HAVE 0 SPINS LEFT"},
+                  {"Text_NextFreeSpin", "", "NEXT FREE SPIN IN"},
+                  {"btn_Claim_Text", "", "SPIN"}};
+    for (const auto& text : kTexts) {
+        const std::string expected = freeSpin ? text.free : text.spent;
+        if (expected.empty())
+            EXPECT_EQ(shown.count(text.node), 0u) << text.node << ": " << FirstText(shown, text.node);
+        else
+            EXPECT_EQ(FirstText(shown, text.node), expected) << text.node;
+    }
+}
+
 // Window points (640 x 960, y down): the menu's SPIN, the board's FREE SPIN, the reward popup's
 // close, the board's "?".
 constexpr const char* kOpenBoard = "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\n";
@@ -162,12 +185,8 @@ TEST_F(SpinBoardTimersFlowTest, TheBoardsEndReadsInWhiteAndInItsLastHourInRed)
             EXPECT_GT(LetterPixels(shot, place, kWhite), 20) << left;
             EXPECT_EQ(LetterPixels(shot, place, kLastHourRed), 0) << left;
         }
-        EXPECT_EQ(FirstText(shown, "Text_FreeSpinAvailable"), "FREE SPIN AVAILABLE!");
-        EXPECT_EQ(FirstText(shown, "Text_FreeSpinMessage"), "USE YOUR FREE SPIN");
-        EXPECT_EQ(FirstText(shown, "btn_FreeSpinClaim_Text"), "FREE SPIN");
-        EXPECT_EQ(shown.count("Text_SpinsLeftMessage"), 0u);
+        ExpectTheClaimOffered(shown, true);
         EXPECT_EQ(shown.count("Text_NextFreeSpin_Timer"), 0u);
-        EXPECT_EQ(shown.count("btn_Claim_Text"), 0u);
         // The next case is a new player again.
         fs::remove_all(mDir / "data");
         TavoProgramTest::WritePlayerProfileFlags(mDir / "data", mProfileFlags);
@@ -185,12 +204,7 @@ TEST_F(SpinBoardTimersFlowTest, TheSpentFreeSpinLeavesNoSpinAndACountdownToTheNe
               "");
     const auto spent = ReadScreenTexts(At("spent.txt"));
     EXPECT_EQ(PopupQueue(spent), std::vector<std::string>{"SpinBoard shown"});
-    EXPECT_EQ(FirstText(spent, "Text_SpinsLeftMessage"), "YOU HAVE 0 SPINS LEFT");
-    EXPECT_EQ(FirstText(spent, "Text_NextFreeSpin"), "NEXT FREE SPIN IN");
-    EXPECT_EQ(FirstText(spent, "btn_Claim_Text"), "SPIN");
-    EXPECT_EQ(spent.count("btn_FreeSpinClaim_Text"), 0u);
-    EXPECT_EQ(spent.count("Text_FreeSpinAvailable"), 0u);
-    EXPECT_EQ(spent.count("Text_FreeSpinMessage"), 0u);
+    ExpectTheClaimOffered(spent, false);
     const int next = CountdownMinutes(FirstText(spent, "Text_NextFreeSpin_Timer"));
     EXPECT_GE(next, 23 * 60 + 50) << FirstText(spent, "Text_NextFreeSpin_Timer");
     EXPECT_LE(next, 24 * 60) << FirstText(spent, "Text_NextFreeSpin_Timer");
