@@ -119,7 +119,7 @@ protected:
     {
         mProfileFlags = {"dailyspinunlocked", "regularBoardFTUECompleted"};
     }
-    // The default catalogue, its regular board ending `seconds` from now by the server's clock (a
+    // The default catalogue, its regular board (of 250-coin cells) ending `seconds` from now by the server's clock (a
     // board's window counts from the start of the server's week).
     void ServeRegularBoardEndingIn(Json::Int64 seconds)
     {
@@ -127,8 +127,12 @@ protected:
         ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("spinboards.json"), catalogue));
         const Json::Int64 now = TavoServer::ServerClockNow();
         for (Json::Value& board : catalogue["boards"])
-            if (board["spinBoardId"].asString() == "regular-weekly")
+            if (board["spinBoardId"].asString() == "regular-weekly") {
                 board["endOffset"] = now - TavoServer::WeekStart(now) + seconds;
+                // Every cell pays coins: no claim adds a spin to the count the board shows.
+                ASSERT_TRUE(
+                    TavoServer::ParseJson(R"([{"type": "coins", "value": 250, "weight": 10}])", board["cells"]));
+            }
         fs::create_directories(mDir / "server" / "data");
         std::ofstream(mDir / "server" / "data" / "spinboards.json") << TavoServer::WriteJson(catalogue);
     }
@@ -199,15 +203,18 @@ TEST_F(SpinBoardTimersFlowTest, TheSpentFreeSpinLeavesNoSpinAndACountdownToTheNe
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     ServeRegularBoardEndingIn(2 * 86400 + 5 * 3600 + 30 * 60);
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kOpenBoard + kSpendTheFreeSpin + "texts " +
+    // The program's clock goes by its frames and may fall behind the server's while the way to the
+    // claim takes longer than its frames say: five minutes of frames first, so that the countdown
+    // reads below its whole day, in hours and minutes.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kOpenBoard + kSpendTheFreeSpin + "frames 9000\ntexts " +
                          At("spent.txt") + "\nframes 1800\ntexts " + At("later.txt") + "\n"),
               "");
     const auto spent = ReadScreenTexts(At("spent.txt"));
     EXPECT_EQ(PopupQueue(spent), std::vector<std::string>{"SpinBoard shown"});
     ExpectTheClaimOffered(spent, false);
     const int next = CountdownMinutes(FirstText(spent, "Text_NextFreeSpin_Timer"));
-    EXPECT_GE(next, 23 * 60 + 50) << FirstText(spent, "Text_NextFreeSpin_Timer");
-    EXPECT_LE(next, 24 * 60) << FirstText(spent, "Text_NextFreeSpin_Timer");
+    EXPECT_GE(next, 23 * 60 + 40) << FirstText(spent, "Text_NextFreeSpin_Timer");
+    EXPECT_LT(next, 24 * 60) << FirstText(spent, "Text_NextFreeSpin_Timer");
     const auto later = ReadScreenTexts(At("later.txt"));
     EXPECT_EQ(CountdownMinutes(FirstText(later, "Text_NextFreeSpin_Timer")), next - 1)
         << FirstText(later, "Text_NextFreeSpin_Timer");
