@@ -66,12 +66,11 @@ TEST_F(LoadoutCurrencyTrailFlowTest, TheClassicBoostsLessonsShardsFlyFromTheSpaw
     for (int look = 1; look <= kLooks; ++look)
         looks += "frames 3\nshot " + At("flight" + std::to_string(look) + ".png") + "\n";
     // PLAY into the load-out; each of the lesson's two messages is taken by its box's button.
-    const std::string lesson =
-        "wait MainMenu\nidle\nframes 30\ntap 320 660\nwait BoostLoadOutView\n"
-        "waitlog flow AllClassicBoostsUnlocked_Existing shows step 1\nframes 40\ntap 320 439\n"
-        "waitlog flow AllClassicBoostsUnlocked_Existing shows step 2\nframes 40\ntexts " +
-        At("before.txt") + "\nshot " + At("before.png") + "\ntap 320 439\nwaitlog currency trail: \n" + looks +
-        "texts " + At("after.txt") + "\n";
+    const std::string lesson = "wait MainMenu\nidle\nframes 30\ntap 320 660\nwait BoostLoadOutView\n"
+                               "waitlog flow AllClassicBoostsUnlocked_Existing shows step 1\nframes 40\ntap 320 439\n"
+                               "waitlog flow AllClassicBoostsUnlocked_Existing shows step 2\nframes 40\ntexts " +
+                               At("before.txt") + "\nshot " + At("before.png") +
+                               "\ntap 320 439\nwaitlog currency trail: \n" + looks + "texts " + At("after.txt") + "\n";
     ASSERT_EQ(Run({"", lesson, "--seed 6", true, true}), "") << Tail(Log());
     EXPECT_NE(Log().find("currency trail: 10 pieces of currency 3 fly"), std::string::npos) << Tail(Log());
     EXPECT_EQ(FlyingShardPixels(At("before.png")), 0) << "violet between the spawner and the panel before the flight";
