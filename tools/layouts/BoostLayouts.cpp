@@ -605,9 +605,7 @@ std::vector<ViewEntry> BoostViews()
             {"BoostLoadOutView",
              "Scene_Boost/Scene_BoostLoadOut.csb",
              "BoostState",
-             // The loadout's trails (an upgrade's reward, a lesson's shards) fly to the currency
-             // panel, so the panel stays loaded and shown over it.
-             {{"hasBG", true}, {"preloadView", true}, {"showCurrencyPanel", true}}}};
+             {{"hasBG", true}, {"preloadView", true}}}};
 }
 
 }  // namespace ScreenLayouts
