@@ -56,6 +56,14 @@ protected:
             return served(request, server);
         });
     }
+    // The metrics service keeps the in-house ad's reports only where its throttles name it.
+    void KeepInHouseAdReports()
+    {
+        Json::Value throttles;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("throttles.json"), throttles));
+        throttles["Mossel"]["value"] = 1.0;
+        std::ofstream(mDir / "server" / "data" / "throttles.json") << TavoServer::WriteJson(throttles);
+    }
     TavoServer::RouteHandler mPlacement;
 };
 
@@ -102,11 +110,7 @@ TEST_F(InHouseAdFlowTest, ATapOnTheCreativesPictureClosesItAndRunsItsCommand)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
-    // The metrics service keeps the in-house ad's reports only where its throttles name it.
-    Json::Value throttles;
-    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("throttles.json"), throttles));
-    throttles["Mossel"]["value"] = 1.0;
-    std::ofstream(mDir / "server" / "data" / "throttles.json") << TavoServer::WriteJson(throttles);
+    ASSERT_NO_FATAL_FAILURE(KeepInHouseAdReports());
     // The picture tapped in its middle, where neither its close button nor the menu's buttons lie.
     ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + kCloseThePromotion +
                              "wait InterstitialPopup\nframes 20\n" +
@@ -187,11 +191,7 @@ TEST_F(InHouseAdFlowTest, TheCreativesEventsCarryTheBuildTheWalletAndTheIds)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
-    // The metrics service keeps the in-house ad's report only where its throttles name it.
-    Json::Value throttles;
-    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("throttles.json"), throttles));
-    throttles["Mossel"]["value"] = 1.0;
-    std::ofstream(mDir / "server" / "data" / "throttles.json") << TavoServer::WriteJson(throttles);
+    ASSERT_NO_FATAL_FAILURE(KeepInHouseAdReports());
     // The terms accepted, no age given, the promotion closed; the creative closed by its X.
     ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + kCloseThePromotion +
                              "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\nidle\n",

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -21,6 +22,14 @@ protected:
     ReturningPlayerFlowsFlowTest() : ProgramFlowTest("returningflows") {}
     std::string Log() const { return tp::FileText(mDir / "data/Caches/L1_VexLog.txt"); }
     static std::string Tail(const std::string& log) { return log.substr(log.size() > 3000 ? log.size() - 3000 : 0); }
+    // The kept flag of the lesson at `lesson`, '-' when the flags are shorter.
+    char LessonFlag(size_t lesson)
+    {
+        std::string flags;
+        tp::VisitPlayerProfile(
+            mDir / "data", [&flags](Tavo::GameProfileSetting& profile) { flags = profile.mTutorialFlags; }, false);
+        return lesson < flags.size() ? flags[lesson] : '-';
+    }
     // A new player skips the tutorial; an earlier version has since counted the player as
     // returning, with every returning lesson done but the one at `lesson` of the flags.
     void BecomeReturningWithout(size_t lesson)
@@ -65,11 +74,7 @@ TEST_F(ReturningPlayerFlowsFlowTest, TheClassicBoostsLessonShowsTheBoostsAndPays
     // Back on the main menu, the lesson's shards stand in the currency panel; the lesson is done.
     EXPECT_EQ(tp::FirstText(tp::ReadScreenTexts(At("paid.txt")), "Text_LightSeeds"), "3,010")
         << tp::FileText(At("paid.txt"));
-    Tavo::GameProfileSetting kept;
-    tp::VisitPlayerProfile(
-        mDir / "data", [&kept](Tavo::GameProfileSetting& profile) { kept = profile; }, false);
-    ASSERT_GT(kept.mTutorialFlags.size(), 5u);
-    EXPECT_EQ(kept.mTutorialFlags[5], '1');
+    EXPECT_EQ(LessonFlag(5), '1');
 
     // The next start: the shards are the server's too, held once, and the lesson does not come
     // again.
@@ -87,6 +92,30 @@ TEST_F(ReturningPlayerFlowsFlowTest, TheClassicBoostsLessonShowsTheBoostsAndPays
     const Json::Value wallet = tp::WaitForPlayerRecord(
         mDir / "server", [](const Json::Value& record) { return record["currency3"].asInt64() == 3010; });
     EXPECT_EQ(wallet["currency3"].asInt64(), 3010) << "the lesson's shards are not the server's once";
+}
+
+// The main menu's quick-play lesson points its arrow at PLAY; the tap on PLAY ends it and opens
+// what PLAY opens, and the next start shows it no more.
+TEST_F(ReturningPlayerFlowsFlowTest, TheQuickPlayLessonPointsAtPlayAndEndsWithItsTap)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    ASSERT_NO_FATAL_FAILURE(BecomeReturningWithout(1));
+    const std::string lesson =
+        "wait MainMenu\nwaitlog flow QuickPlay_Existing shows step 1\nframes 40\ntexts " + At("step1.txt") +
+        "\ntap 320 660\nwaitlog flow QuickPlay_Existing completed\nframes 30\ntexts " + At("after.txt") + "\n";
+    ASSERT_EQ(Run({"", lesson, "--seed 6", true, true}), "") << Tail(Log());
+    const std::string pointed = tp::FileText(At("step1.txt"));
+    EXPECT_NE(pointed.find("@pointer Arrow box"), std::string::npos) << pointed;
+    EXPECT_NE(pointed.find(" at Btn_Play box "), std::string::npos) << pointed;
+    const tp::ScreenTexts after = tp::ReadScreenTexts(At("after.txt"));
+    EXPECT_TRUE(tp::ShowsText(after, "@popup", "HarvestView shown") ||
+                tp::ShowsText(after, "Text_RGInvite", "RARE GEM +"))
+        << "PLAY opened neither the rare-gem offer nor the load-out:\n"
+        << tp::FileText(At("after.txt"));
+    EXPECT_EQ(LessonFlag(1), '1');
+    fs::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
+    ASSERT_EQ(Run({"", "wait MainMenu\nidle\nframes 120\n", "--seed 6", true, true}), "") << Tail(Log());
+    EXPECT_EQ(Log().find("flow QuickPlay_Existing starts"), std::string::npos) << Tail(Log());
 }
 
 }  // namespace
