@@ -118,4 +118,65 @@ TEST_F(ReturningPlayerFlowsFlowTest, TheQuickPlayLessonPointsAtPlayAndEndsWithIt
     EXPECT_EQ(Log().find("flow QuickPlay_Existing starts"), std::string::npos) << Tail(Log());
 }
 
+// The main menu's lesson of its bottom buttons lights each button over the scrim in turn, its
+// message in the box above, and NEXT (320, 535) takes each; SPIN then opens the board, and the
+// next start shows it no more.
+TEST_F(ReturningPlayerFlowsFlowTest, TheLandingButtonsLessonLightsEachBottomButtonInTurn)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    ASSERT_NO_FATAL_FAILURE(BecomeReturningWithout(7));
+    std::string lesson = "wait MainMenu\n";
+    for (int step = 1; step <= 4; ++step)
+        lesson += "waitlog flow LandingPageButtons_Existing shows step " + std::to_string(step) +
+                  "\nframes 40\ntexts " + At("step" + std::to_string(step) + ".txt") + "\ntap 320 535\n";
+    // After the lesson, SPIN (240, 830) opens the spin board.
+    lesson += "waitlog flow LandingPageButtons_Existing completed\nframes 30\ntap 240 830\nwait SpinBoard\n";
+    ASSERT_EQ(Run({"", lesson, "--seed 6", true, true}), "") << Tail(Log());
+    const struct {
+        const char* button;
+        const char* message;
+    } steps[] = {{"Btn_Inventory", "Your rare gems and boosts wait in the inventory."},
+                 {"Btn_DC", "A new challenge every day."},
+                 {"Btn_DS", "Spin the board for prizes."},
+                 {"Btn_Events", "Events bring special rounds."}};
+    for (int step = 1; step <= 4; ++step) {
+        const std::string shown = tp::FileText(At("step" + std::to_string(step) + ".txt"));
+        const size_t scrim = shown.find("@scrim ");
+        ASSERT_NE(scrim, std::string::npos) << shown;
+        // What the scrim leaves lit is the step's button alone.
+        EXPECT_EQ(shown.find(std::string("@cover ") + steps[step - 1].button + "_Plate box ", scrim),
+                  shown.find("@cover ", scrim))
+            << shown;
+        EXPECT_EQ(tp::FirstText(tp::ReadScreenTexts(At("step" + std::to_string(step) + ".txt")), "Text_FTUEMessage"),
+                  steps[step - 1].message);
+    }
+    EXPECT_EQ(LessonFlag(7), '1');
+    fs::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
+    ASSERT_EQ(Run({"", "wait MainMenu\nidle\nframes 120\n", "--seed 6", true, true}), "") << Tail(Log());
+    EXPECT_EQ(Log().find("flow LandingPageButtons_Existing starts"), std::string::npos) << Tail(Log());
+}
+
+// The spin board's lesson points its arrow at the menu's spin panel with its message; the tap on
+// the panel opens the board and ends the lesson, and the next start shows it no more.
+TEST_F(ReturningPlayerFlowsFlowTest, TheSpinBoardLessonPointsAtTheSpinPanelAndEndsWithItsTap)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    ASSERT_NO_FATAL_FAILURE(BecomeReturningWithout(10));
+    const std::string lesson = "wait MainMenu\nwaitlog flow SpinBoard_Existing shows step 1\nframes 40\ntexts " +
+                               At("step1.txt") + "\ntap 240 830\nwaitlog flow SpinBoard_Existing completed\n" +
+                               "wait SpinBoard\nframes 30\ntexts " + At("after.txt") + "\n";
+    ASSERT_EQ(Run({"", lesson, "--seed 6", true, true}), "") << Tail(Log());
+    const std::string pointed = tp::FileText(At("step1.txt"));
+    EXPECT_NE(pointed.find("@pointer Arrow box"), std::string::npos) << pointed;
+    EXPECT_NE(pointed.find(" at Panel_DailySpin box "), std::string::npos) << pointed;
+    EXPECT_EQ(tp::FirstText(tp::ReadScreenTexts(At("step1.txt")), "Text_FTUEMessage"),
+              "The spin board is open: spin for prizes.");
+    EXPECT_TRUE(tp::ShowsText(tp::ReadScreenTexts(At("after.txt")), "@popup", "SpinBoard shown"))
+        << tp::FileText(At("after.txt"));
+    EXPECT_EQ(LessonFlag(10), '1');
+    fs::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
+    ASSERT_EQ(Run({"", "wait MainMenu\nidle\nframes 120\n", "--seed 6", true, true}), "") << Tail(Log());
+    EXPECT_EQ(Log().find("flow SpinBoard_Existing starts"), std::string::npos) << Tail(Log());
+}
+
 }  // namespace
