@@ -56,6 +56,14 @@ protected:
             return served(request, server);
         });
     }
+    // The metrics service keeps the in-house ad's reports only where its throttles name it.
+    void KeepInHouseAdReports()
+    {
+        Json::Value throttles;
+        ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("throttles.json"), throttles));
+        throttles["Mossel"]["value"] = 1.0;
+        std::ofstream(mDir / "server" / "data" / "throttles.json") << TavoServer::WriteJson(throttles);
+    }
     TavoServer::RouteHandler mPlacement;
 };
 
@@ -94,6 +102,37 @@ TEST_F(InHouseAdFlowTest, TheServersCreativeIsShownOverTheMainMenuAndClosed)
     const auto closed = TavoProgramTest::ReadScreenTexts(At("closed.txt"));
     EXPECT_EQ(TavoProgramTest::FirstText(closed, "Text_Close"), "<none>");
     EXPECT_EQ(TavoProgramTest::FirstText(closed, "Text_Play"), "PLAY");
+}
+
+// A tap on the creative's picture takes the popup away and runs its command: the settings come in
+// front, and the metrics service hears that the ad's action was taken, not that it was closed.
+TEST_F(InHouseAdFlowTest, ATapOnTheCreativesPictureClosesItAndRunsItsCommand)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
+    ASSERT_NO_FATAL_FAILURE(KeepInHouseAdReports());
+    // The picture tapped in its middle, where neither its close button nor the menu's buttons lie.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + kCloseThePromotion +
+                             "wait InterstitialPopup\nframes 20\n" +
+                             "tap 320 480\nwait SettingsMenu\nframes 30\ntexts " + At("settings.txt") + "\nidle\n",
+                         "--ask-consent --no-web-engine"),
+              "");
+    const TavoProgramTest::ScreenTexts settings = TavoProgramTest::ReadScreenTexts(At("settings.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(settings, "Text_Game_Brightness", "BRIGHTNESS"))
+        << TavoProgramTest::FileText(At("settings.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(settings, "@popup", "SettingsMenu shown"));
+    EXPECT_FALSE(TavoProgramTest::ShowsText(settings, "@popup", "InterstitialPopup shown"))
+        << "the creative is still up";
+    EXPECT_FALSE(TavoProgramTest::ShowsText(settings, "@popup", "InterstitialPopup waiting"));
+    const std::string metrics = TavoProgramTest::WaitForTexts(mDir / "server" / "metrics.log", {"\"ActionTaken\""});
+    const auto reports = [&metrics](const std::string& event) {
+        return TavoProgramTest::LoggedEntries(metrics, "payloads", [&event](const Json::Value& report) {
+            return report["MetricsType"].asString() == "Mossel" && report["EventType"].asString() == event &&
+                   report["AdID"].asString() == "house-1";
+        });
+    };
+    EXPECT_EQ(reports("ActionTaken").size(), 1u) << metrics.substr(0, 2000);
+    EXPECT_TRUE(reports("AdClosed").empty()) << metrics.substr(0, 2000);
 }
 
 // A server parameter that a condition asks for and the server never sent reads as empty and is
@@ -152,11 +191,7 @@ TEST_F(InHouseAdFlowTest, TheCreativesEventsCarryTheBuildTheWalletAndTheIds)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
-    // The metrics service keeps the in-house ad's report only where its throttles name it.
-    Json::Value throttles;
-    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("throttles.json"), throttles));
-    throttles["Mossel"]["value"] = 1.0;
-    std::ofstream(mDir / "server" / "data" / "throttles.json") << TavoServer::WriteJson(throttles);
+    ASSERT_NO_FATAL_FAILURE(KeepInHouseAdReports());
     // The terms accepted, no age given, the promotion closed; the creative closed by its X.
     ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + kCloseThePromotion +
                              "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\nidle\n",
