@@ -711,20 +711,27 @@ bool GameProgram::StartServices()
     // configuration; the connected data is made below, before the SDKs start.
     auto& sdkPlayer = s.sdkPlayer;
     // The SDKs ask for these on their own threads too: the hooks read the copy the main thread
-    // keeps (read afresh when the main thread asks, and each frame), never the connected data.
-    s.sdkIdentity = std::make_shared<Tavo::SdkPlayerIdentity>([&sdkPlayer, &services] {
-        Tavo::SdkPlayerIdentity::Values values;
-        if (!sdkPlayer) {
-            values.userId = services.LoadSyntheticId();
+    // keeps, never the connected data. The copy is read again (when the main thread asks, and each
+    // frame) only once the stamp moved: the identity's files and the keychain are not read each frame.
+    auto stamp = [&sdkPlayer, &services] {
+        return std::to_string(services.SyntheticIdWrites()) +
+               (sdkPlayer ? "\n" + sdkPlayer->GetSdkIdentityStamp() : "");
+    };
+    s.sdkIdentity = std::make_shared<Tavo::SdkPlayerIdentity>(
+        [&sdkPlayer, &services] {
+            Tavo::SdkPlayerIdentity::Values values;
+            if (!sdkPlayer) {
+                values.userId = services.LoadSyntheticId();
+                return values;
+            }
+            values.userId = sdkPlayer->GetSdkUserId();
+            // The account service's requests carry the social login's session: the player's central-
+            // services id names that login ("FB_" and the social id) while it is open.
+            values.session = sdkPlayer->GetSocialSessionToken();
+            values.proof = values.userId.rfind("FB_", 0) == 0 ? values.session : sdkPlayer->GetServicesProof();
             return values;
-        }
-        values.userId = sdkPlayer->GetSdkUserId();
-        // The account service's requests carry the social login's session: the player's central-
-        // services id names that login ("FB_" and the social id) while it is open.
-        values.session = sdkPlayer->GetSocialSessionToken();
-        values.proof = values.userId.rfind("FB_", 0) == 0 ? values.session : sdkPlayer->GetServicesProof();
-        return values;
-    });
+        },
+        stamp);
     adsSettings.userId = [identity = s.sdkIdentity] { return identity->Get().userId; };
     adsSettings.accountSession = [identity = s.sdkIdentity] { return identity->Get().session; };
     adsSettings.identityProof = [identity = s.sdkIdentity] { return identity->Get().proof; };

@@ -4,24 +4,32 @@
 
 namespace Tavo {
 
-SdkPlayerIdentity::SdkPlayerIdentity(std::function<Values()> read)
-    : mOwner(std::this_thread::get_id()), mRead(std::move(read))
+SdkPlayerIdentity::SdkPlayerIdentity(std::function<Values()> read, std::function<std::string()> stamp)
+    : mOwner(std::this_thread::get_id()), mRead(std::move(read)), mStamp(std::move(stamp))
 {
     Refresh();
 }
 
 void SdkPlayerIdentity::Refresh()
 {
-    if (std::this_thread::get_id() == mOwner && mRead)
-        Keep(mRead());
+    if (std::this_thread::get_id() != mOwner || !mRead)
+        return;
+    std::string stamp = mStamp ? mStamp() : std::string();
+    if (mStamp && mReadAt == stamp)
+        return;
+    Keep(mRead());
+    mReadAt = std::move(stamp);
 }
 
 void SdkPlayerIdentity::Stop()
 {
     if (std::this_thread::get_id() != mOwner)
         return;
-    Refresh();
+    if (mRead)
+        Keep(mRead());
     mRead = nullptr;
+    mStamp = nullptr;
+    mReadAt.reset();
 }
 
 SdkPlayerIdentity::Values SdkPlayerIdentity::Get()

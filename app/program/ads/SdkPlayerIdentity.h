@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,10 +21,13 @@ public:
         std::string proof;
     };
 
-    // `read` runs on the making thread only, until Stop().
-    explicit SdkPlayerIdentity(std::function<Values()> read);
+    // `read` and `stamp` run on the making thread only, until Stop(). `stamp` is cheap (memory
+    // only) and changes whenever what `read` returns may have: `read` (files, the keychain) runs
+    // only when it did.
+    SdkPlayerIdentity(std::function<Values()> read, std::function<std::string()> stamp);
 
-    // The making thread reads the values again (each frame, and wherever they may have changed).
+    // The making thread reads the values again if the stamp changed (each frame, and wherever they
+    // may have changed).
     void Refresh();
     // The making thread reads them a last time and lets go of what it reads them from: from then
     // on every thread gets that last copy.
@@ -36,7 +40,9 @@ private:
     void Keep(Values values);
 
     const std::thread::id mOwner;
-    std::function<Values()> mRead;  // the making thread's alone
+    std::function<Values()> mRead;  // the making thread's alone, as are the two below
+    std::function<std::string()> mStamp;
+    std::optional<std::string> mReadAt;  // the stamp when mRead last ran
     // Lock order: a leaf. Held only to copy mValues in or out; nothing is called and no other lock
     // is taken under it, so any thread may take it while holding its own locks.
     std::mutex mMutex;

@@ -26,6 +26,13 @@ struct Source {
             ++readsOffTheOwner;
         return {userId, "session-" + userId, "proof-" + userId};
     }
+    // Moves with what Read returns, as the connected data's stamp does.
+    std::string Stamp()
+    {
+        if (std::this_thread::get_id() != owner)
+            ++readsOffTheOwner;
+        return userId;
+    }
 };
 
 SdkPlayerIdentity::Values GetOnAnotherThread(SdkPlayerIdentity& identity)
@@ -38,7 +45,7 @@ SdkPlayerIdentity::Values GetOnAnotherThread(SdkPlayerIdentity& identity)
 TEST(SdkPlayerIdentityTest, AnotherThreadGetsTheCopyTheOwnerLastRead)
 {
     Source source;
-    SdkPlayerIdentity identity([&] { return source.Read(); });
+    SdkPlayerIdentity identity([&] { return source.Read(); }, [&] { return source.Stamp(); });
     source.userId = "S_2";  // not yet read again: another thread still gets the first
     EXPECT_EQ(GetOnAnotherThread(identity).userId, "S_1");
     identity.Refresh();
@@ -52,7 +59,7 @@ TEST(SdkPlayerIdentityTest, AnotherThreadGetsTheCopyTheOwnerLastRead)
 TEST(SdkPlayerIdentityTest, TheOwnerGetsTheValuesReadAfresh)
 {
     Source source;
-    SdkPlayerIdentity identity([&] { return source.Read(); });
+    SdkPlayerIdentity identity([&] { return source.Read(); }, [&] { return source.Stamp(); });
     source.userId = "FB_7";
     EXPECT_EQ(identity.Get().userId, "FB_7");
 }
@@ -60,7 +67,7 @@ TEST(SdkPlayerIdentityTest, TheOwnerGetsTheValuesReadAfresh)
 TEST(SdkPlayerIdentityTest, AfterTheStopNothingReadsTheSourceAndTheLastCopyStands)
 {
     Source source;
-    SdkPlayerIdentity identity([&] { return source.Read(); });
+    SdkPlayerIdentity identity([&] { return source.Read(); }, [&] { return source.Stamp(); });
     source.userId = "S_9";
     identity.Stop();
     const int reads = source.reads.load();
@@ -71,12 +78,29 @@ TEST(SdkPlayerIdentityTest, AfterTheStopNothingReadsTheSourceAndTheLastCopyStand
     EXPECT_EQ(source.reads.load(), reads);
 }
 
+// The pump refreshes each frame: the files and the keychain behind the values are read only when
+// the stamp says they may have changed (a login, a stored id or secret), not each frame.
+TEST(SdkPlayerIdentityTest, RefreshReadsOnlyWhenTheStampMoves)
+{
+    Source source;
+    SdkPlayerIdentity identity([&] { return source.Read(); }, [&] { return source.Stamp(); });
+    for (int frame = 0; frame < 100; ++frame) {
+        identity.Refresh();
+        EXPECT_EQ(identity.Get().userId, "S_1");
+    }
+    EXPECT_EQ(source.reads.load(), 1);
+    source.userId = "FB_3";  // a social login
+    identity.Refresh();
+    EXPECT_EQ(GetOnAnotherThread(identity).userId, "FB_3");
+    EXPECT_EQ(source.reads.load(), 2);
+}
+
 // Checked under the thread checker too: the owner keeps changing the values while another
 // thread reads them (a torn or racing copy is a report there; here each read is one whole copy).
 TEST(SdkPlayerIdentityTest, ReadsWhileTheOwnerChangesTheValuesAreWholeCopies)
 {
     Source source;
-    SdkPlayerIdentity identity([&] { return source.Read(); });
+    SdkPlayerIdentity identity([&] { return source.Read(); }, [&] { return source.Stamp(); });
     std::atomic<bool> done{false};
     std::atomic<int> torn{0};
     std::thread reader([&] {
