@@ -110,6 +110,7 @@
 #include "app/program/screens/ProgramLiveOps.h"
 #include "app/program/raregems/ProgramRareGemShare.h"
 #include "app/program/ads/ProgramAds.h"
+#include "app/program/ads/SdkPlayerIdentity.h"
 #include "app/program/assembly/ProgramAppFeatures.h"
 #include "app/program/assembly/ProgramApplication.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
@@ -272,6 +273,8 @@ struct Session {
     // A run that counts frames or plays a script goes without the SDKs unless told to ask.
     bool withSdks = false;
     Tavo::ProgramConnectedData* sdkPlayer = nullptr;
+    // What the SDKs' hooks know of the player (they hold it as long as they hold the hooks).
+    std::shared_ptr<Tavo::SdkPlayerIdentity> sdkIdentity;
     std::unique_ptr<Tavo::ProgramAds> ads;
     std::optional<Tavo::ProgramMarketing> marketing;
     AtEnd trackingStatusScope;
@@ -281,8 +284,9 @@ struct Session {
     Tavo::WinJXApp* application = nullptr;
     std::optional<Tavo::ProgramConnectedData> connected;
     // The SDKs' hooks reach the player's connected data through sdkPlayer, and the SDKs go after
-    // it (they are made before it): sdkPlayer is let go of first, so that a request the SDKs still
-    // make on their way out finds no player rather than the freed one.
+    // it (they are made before it): sdkPlayer is let go of first, and the copy of the player the
+    // SDKs' threads read stops reading it, so that a request the SDKs still make on their way out
+    // finds no player rather than the freed one.
     AtEnd sdkPlayerScope;
     std::optional<Tavo::ProgramDamagedSaves> damagedSaves;
     std::optional<Tavo::ProgramSaveFailures> saveFailures;
@@ -706,19 +710,31 @@ bool GameProgram::StartServices()
     // The SDKs know the player by the id the player-attribute reporter sends with every
     // configuration; the connected data is made below, before the SDKs start.
     auto& sdkPlayer = s.sdkPlayer;
-    adsSettings.userId = [&sdkPlayer, &services] {
-        return sdkPlayer ? sdkPlayer->GetSdkUserId() : services.LoadSyntheticId();
+    // The SDKs ask for these on their own threads too: the hooks read the copy the main thread
+    // keeps, never the connected data. The copy is read again (when the main thread asks, and each
+    // frame) only once the stamp moved: the identity's files and the keychain are not read each frame.
+    auto stamp = [&sdkPlayer, &services] {
+        return std::to_string(services.SyntheticIdWrites()) +
+               (sdkPlayer ? "\n" + sdkPlayer->GetSdkIdentityStamp() : "");
     };
-    // The account service's requests carry the social login's session: the player's central-
-    // services id names that login ("FB_" and the social id) while it is open.
-    adsSettings.accountSession = [&sdkPlayer] {
-        return sdkPlayer ? sdkPlayer->GetSocialSessionToken() : std::string();
-    };
-    adsSettings.identityProof = [&sdkPlayer] {
-        if (sdkPlayer && sdkPlayer->GetSdkUserId().rfind("FB_", 0) == 0)
-            return sdkPlayer->GetSocialSessionToken();
-        return sdkPlayer ? sdkPlayer->GetServicesProof() : std::string();
-    };
+    s.sdkIdentity = std::make_shared<Tavo::SdkPlayerIdentity>(
+        [&sdkPlayer, &services] {
+            Tavo::SdkPlayerIdentity::Values values;
+            if (!sdkPlayer) {
+                values.userId = services.LoadSyntheticId();
+                return values;
+            }
+            values.userId = sdkPlayer->GetSdkUserId();
+            // The account service's requests carry the social login's session: the player's central-
+            // services id names that login ("FB_" and the social id) while it is open.
+            values.session = sdkPlayer->GetSocialSessionToken();
+            values.proof = values.userId.rfind("FB_", 0) == 0 ? values.session : sdkPlayer->GetServicesProof();
+            return values;
+        },
+        stamp);
+    adsSettings.userId = [identity = s.sdkIdentity] { return identity->Get().userId; };
+    adsSettings.accountSession = [identity = s.sdkIdentity] { return identity->Get().session; };
+    adsSettings.identityProof = [identity = s.sdkIdentity] { return identity->Get().proof; };
     adsSettings.usageSharingAnswered = [&sdkPlayer](bool enabled) {
         if (sdkPlayer)
             sdkPlayer->ApplyUsageSharing(enabled);
@@ -817,8 +833,9 @@ bool GameProgram::StartServices()
             return seconds;
         });
     auto& push = *s.push;
-    dataSettings.pump = [&store, &torvin, &ads, &marketing, &push] {
+    dataSettings.pump = [&store, &torvin, &ads, &marketing, &push, identity = s.sdkIdentity] {
         store.Update();
+        identity->Refresh();
         // The push registration looks the SDK's push component up: only once it is launched.
         if (torvin) {
             torvin->frame();
@@ -887,7 +904,13 @@ bool GameProgram::StartServices()
     s.connected.emplace(std::move(dataSettings));
     auto& connected = *s.connected;
     sdkPlayer = &connected;
-    s.sdkPlayerScope.run = [&sdkPlayer] { sdkPlayer = nullptr; };
+    s.sdkPlayerScope.run = [&sdkPlayer, identity = s.sdkIdentity] {
+        sdkPlayer = nullptr;
+        // The SDKs' threads keep what the player was left as (no player), and nothing reads the
+        // connected data for them from here on.
+        identity->Stop();
+    };
+    s.sdkIdentity->Refresh();
     // A modal sequence (a login, a boost's upgrade, the wallet's sync) holds the game under the
     // network loader until it ends, counted with the loader's other callers.
     Tavo::ConnectedDataTaskSequence::SetBusyLoaderHooks(

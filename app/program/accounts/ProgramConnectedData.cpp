@@ -1669,6 +1669,17 @@ std::string ProgramConnectedData::GetServicesProof() const
     return mParts->proofs.Get(id);
 }
 
+std::string ProgramConnectedData::GetSdkIdentityStamp() const
+{
+    if (!mParts)
+        return std::string();
+    // The player data alone decides the id's kind and, for a login, the id; the stored id comes
+    // in only for a player without one, and is followed by its writes.
+    return MakeSdkUserId(mParts->player, std::string(), std::string()) + '\n' +
+           std::to_string(mParts->identity.Writes()) + '\n' + std::to_string(mParts->proofs.Writes()) + '\n' +
+           mParts->environment.GetAccessToken();
+}
+
 int32_t ProgramConnectedData::GetPokeLimit() const
 {
     return mParts ? mParts->configHost.PokeLimit() : 0;

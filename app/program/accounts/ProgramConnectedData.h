@@ -183,6 +183,10 @@ public:
     // The secret the game server gave this device to prove the player the SDKs name to the central
     // services (empty when there is none yet): never logged or put in an address.
     std::string GetServicesProof() const;
+    // What the SDK user id, the social session and the services proof follow, read from memory
+    // alone: the login the player data names, the counts of the stored id's and the secrets'
+    // writes, and the session. The three change only when this does. Holds the session: never logged.
+    std::string GetSdkIdentityStamp() const;
     // The server's switch of the offerwall in its last configuration.
     bool IsOfferwallEnabled() const;
     // The player's answer on usage sharing: kept in the profile (answered, and "sendstats") and

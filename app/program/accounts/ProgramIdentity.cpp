@@ -122,6 +122,7 @@ void ProgramIdentity::Set(const std::string& id) const
     }
     WriteId(mFolder, kItem, id);
     WriteId(mFolder, kGoodCopyItem, id);
+    ++mWrites;
 }
 
 } // namespace Tavo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -26,6 +28,9 @@ public:
     // Keeps `id` as the confirmed id and as the good copy; an empty id forgets both (the
     // account's deletion), so no copy brings a deleted player back.
     void Set(const std::string& id) const;
+    // How many times Set ran: what Get returns changes only with it (or with the synthetic id),
+    // so a reader that follows the id checks this instead of reading the files again.
+    uint64_t Writes() const { return mWrites.load(); }
 
     // Whether `id` has the form of an id the server hands out: 1 to 128 letters, digits and
     // "-_.:".
@@ -38,6 +43,7 @@ public:
 private:
     std::string mFolder;
     Seam<std::string()> mSyntheticId{"ProgramIdentity::syntheticId"};
+    mutable std::atomic<uint64_t> mWrites{0};
 };
 
 } // namespace Tavo

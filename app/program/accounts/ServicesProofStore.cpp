@@ -22,6 +22,7 @@ void ServicesProofStore::Keep(const std::string& playerId, const std::string& pr
     KeychainItem item(mFolder, kItem);
     if (item.IsValid())
         item.SetValue(playerId, proof);
+    ++mWrites;
 }
 
 std::string ServicesProofStore::InstallKey() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 namespace Tavo {
@@ -16,6 +18,8 @@ public:
     std::string Get(const std::string& playerId) const;
     // Keeps the player's new secret in place of its last one; an empty id or secret keeps nothing.
     void Keep(const std::string& playerId, const std::string& proof) const;
+    // How many secrets were kept: what Get returns for an id changes only with it.
+    uint64_t Writes() const { return mWrites.load(); }
     // The install's random key that it asks for secrets with, made the first time and kept beside
     // them before any request shows it; empty when none can be made or kept (then a lost reply
     // cannot be asked again).
@@ -28,6 +32,7 @@ public:
 
 private:
     std::string mFolder;
+    mutable std::atomic<uint64_t> mWrites{0};
 };
 
 }  // namespace Tavo

@@ -102,6 +102,7 @@ void LinuxAppServices::StoreSyntheticId(const std::string& id)
     KeychainItem item(mKeychainFolder, kSyntheticIdItem);
     if (item.IsValid())
         item.SetValue("value", id);
+    ++mSyntheticIdWrites;
 }
 
 std::string LinuxAppServices::SealPrivateValue(const std::string& plain)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -37,6 +38,8 @@ public:
     void SetCrashCollectionEnabled(bool enabled) override { mCollectionEnabled = enabled; }
     std::string LoadSyntheticId() override;
     void StoreSyntheticId(const std::string& id) override;
+    // How many times the synthetic id was stored: LoadSyntheticId changes only with it.
+    uint64_t SyntheticIdWrites() const { return mSyntheticIdWrites.load(); }
     // Sealed by the keychain folder's sealing key (KeychainSealer).
     std::string SealPrivateValue(const std::string& plain) override;
     std::optional<std::string> OpenPrivateValue(const std::string& sealed) override;
@@ -71,6 +74,7 @@ public:
 
 private:
     std::string mKeychainFolder;
+    std::atomic<uint64_t> mSyntheticIdWrites{0};
     IPlatformShell* mShell;
     std::map<std::string, std::string> mKeys;
     bool mCollectionEnabled = false;

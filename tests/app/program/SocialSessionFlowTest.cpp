@@ -285,3 +285,36 @@ TEST_F(UnderAgeSocialFlowTest, AnUnderAgePlayerIsOfferedNoSocialLogin)
 }
 
 }  // namespace
+
+namespace {
+
+// The central services hear of the social login in the run that made it: after it, their
+// requests name the player by "FB_" and the social id and carry the login's session as the proof,
+// though the program reads what it hands them only when the login changes it, not each frame.
+TEST_F(SocialSessionFlowTest, TheCentralServicesNameTheLoggedInPlayerInTheRunThatLoggedIn)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kConsentPageAcceptedNoAge + TavoProgramTest::kClosePromotion +
+                             "idle\nframes 30\n" + kLogIn + "idle\nframes 300\nidle\n",
+                         "--ask-consent"),
+              "");
+    const std::string userId = SocialUserId();
+    ASSERT_EQ(userId.rfind("sn-", 0), 0u) << userId;
+    bool loggedIn = false;
+    std::string named, proof;
+    for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests()) {
+        if (request.path.find("social/") != std::string::npos)
+            loggedIn = true;
+        if (const std::string id = request.Header("x-player-id"); loggedIn && !id.empty()) {
+            named = id;
+            proof = request.Header("authorization");
+        }
+    }
+    ASSERT_FALSE(named.empty()) << "no central-services request after the login";
+    EXPECT_EQ(named, "FB_" + userId);
+    // The session itself is never in a message.
+    EXPECT_EQ(proof.rfind("Bearer ", 0), 0u) << "the request after the login carried no session";
+    EXPECT_GT(proof.size(), 7u);
+}
+
+}  // namespace
