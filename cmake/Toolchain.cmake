@@ -59,3 +59,13 @@ if(TAVO_FUZZ)
   target_compile_options(tavo_options INTERFACE
                          $<$<NOT:$<BOOL:$<TARGET_PROPERTY:TAVO_PLAIN_TEST_CODE>>>:-fsanitize=fuzzer-no-link>)
 endif()
+
+# The sanitizer build's programs are linked at a fixed address: a position-independent program
+# applies each of its relative relocations at every start (about a million and a half in the
+# program under the sanitizers), and the tests and the fuzzing start the program, their own test
+# programs and the fuzz targets well over a thousand times a run; that was about a twentieth of a
+# program flow test's processor time. Nothing in that build needs a program's address to move.
+# (The thread-checked tree keeps the default: its fifteen programs start once each.)
+if(TAVO_SANITIZE OR TAVO_FUZZ)
+  add_link_options(-no-pie)
+endif()
