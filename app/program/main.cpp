@@ -905,6 +905,8 @@ bool GameProgram::StartServices()
         // connected data for them from here on.
         identity->Stop();
     };
+    // The copy's first read, with the connected data there: nothing asks for it before (the SDKs
+    // start with the application, after this).
     s.sdkIdentity->Refresh();
     // A modal sequence (a login, a boost's upgrade, the wallet's sync) holds the game under the
     // network loader until it ends, counted with the loader's other callers.
