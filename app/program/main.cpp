@@ -719,17 +719,12 @@ bool GameProgram::StartServices()
     };
     s.sdkIdentity = std::make_shared<Tavo::SdkPlayerIdentity>(
         [&sdkPlayer, &services] {
-            Tavo::SdkPlayerIdentity::Values values;
             if (!sdkPlayer) {
+                Tavo::SdkPlayerIdentity::Values values;
                 values.userId = services.LoadSyntheticId();
                 return values;
             }
-            values.userId = sdkPlayer->GetSdkUserId();
-            // The account service's requests carry the social login's session: the player's central-
-            // services id names that login ("FB_" and the social id) while it is open.
-            values.session = sdkPlayer->GetSocialSessionToken();
-            values.proof = values.userId.rfind("FB_", 0) == 0 ? values.session : sdkPlayer->GetServicesProof();
-            return values;
+            return sdkPlayer->ReadSdkIdentity();
         },
         stamp);
     adsSettings.userId = [identity = s.sdkIdentity] { return identity->Get().userId; };
@@ -910,6 +905,8 @@ bool GameProgram::StartServices()
         // connected data for them from here on.
         identity->Stop();
     };
+    // The copy's first read, with the connected data there: nothing asks for it before (the SDKs
+    // start with the application, after this).
     s.sdkIdentity->Refresh();
     // A modal sequence (a login, a boost's upgrade, the wallet's sync) holds the game under the
     // network loader until it ends, counted with the loader's other callers.

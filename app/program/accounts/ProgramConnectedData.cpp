@@ -1656,17 +1656,28 @@ std::string ProgramConnectedData::GetSocialSessionToken() const
     return mParts ? mParts->environment.GetAccessToken() : std::string();
 }
 
-std::string ProgramConnectedData::GetServicesProof() const
+std::string ProgramConnectedData::GetServicesProof(const std::string& userId) const
 {
     if (!mParts)
         return std::string();
     // The services name a player without a login, or one signed in with the platform's account,
     // by the game server's id after a prefix; the secret is kept under that id.
-    std::string id = GetSdkUserId();
+    std::string id = userId;
     for (const char* prefix : {"S_", "A_"})
         if (id.rfind(prefix, 0) == 0)
             id = id.substr(2);
     return mParts->proofs.Get(id);
+}
+
+SdkPlayerIdentity::Values ProgramConnectedData::ReadSdkIdentity() const
+{
+    SdkPlayerIdentity::Values values;
+    values.userId = GetSdkUserId();
+    // The account service's requests carry the social login's session: the player's central-
+    // services id names that login ("FB_" and the social id) while it is open.
+    values.session = GetSocialSessionToken();
+    values.proof = values.userId.rfind("FB_", 0) == 0 ? values.session : GetServicesProof(values.userId);
+    return values;
 }
 
 std::string ProgramConnectedData::GetSdkIdentityStamp() const

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/application/parts/AppGameSeams.h"
+#include "app/program/ads/SdkPlayerIdentity.h"
 #include "game/data/sync/ContentState.h"
 #include "game/features/store/StoreSeams.h"
 #include "TavoAppFramework/core/Seam.h"
@@ -180,9 +181,14 @@ public:
     std::string GetSdkUserId() const;
     // The open social session's token (empty without one): never logged or put in an address.
     std::string GetSocialSessionToken() const;
-    // The secret the game server gave this device to prove the player the SDKs name to the central
-    // services (empty when there is none yet): never logged or put in an address.
-    std::string GetServicesProof() const;
+    // The secret the game server gave this device to prove the player the SDKs name `userId` (the
+    // SDK user id) to the central services (empty when there is none yet): never logged or put in
+    // an address. It takes the id its caller read, which reading again would cost the identity's
+    // files and the keychain a second time.
+    std::string GetServicesProof(const std::string& userId) const;
+    // What the SDKs' hooks are handed (the copy SdkPlayerIdentity keeps): the SDK user id, the
+    // social session and the services proof, the identity's files and the keychain read once.
+    SdkPlayerIdentity::Values ReadSdkIdentity() const;
     // What the SDK user id, the social session and the services proof follow, read from memory
     // alone: the login the player data names, the counts of the stored id's and the secrets'
     // writes, and the session. The three change only when this does. Holds the session: never logged.

@@ -7,7 +7,6 @@ namespace Tavo {
 SdkPlayerIdentity::SdkPlayerIdentity(std::function<Values()> read, std::function<std::string()> stamp)
     : mOwner(std::this_thread::get_id()), mRead(std::move(read)), mStamp(std::move(stamp))
 {
-    Refresh();
 }
 
 void SdkPlayerIdentity::Refresh()

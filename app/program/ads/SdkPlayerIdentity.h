@@ -23,11 +23,12 @@ public:
 
     // `read` and `stamp` run on the making thread only, until Stop(). `stamp` is cheap (memory
     // only) and changes whenever what `read` returns may have: `read` (files, the keychain) runs
-    // only when it did.
+    // only when it did. Making it reads nothing: the maker refreshes it once what `read` reads from
+    // is there, before the SDKs start; until then the other threads get empty values.
     SdkPlayerIdentity(std::function<Values()> read, std::function<std::string()> stamp);
 
-    // The making thread reads the values again if the stamp changed (each frame, and wherever they
-    // may have changed).
+    // The making thread reads the values again if the stamp changed or they were never read (each
+    // frame, and wherever they may have changed).
     void Refresh();
     // The making thread reads them a last time and lets go of what it reads them from: from then
     // on every thread gets that last copy.

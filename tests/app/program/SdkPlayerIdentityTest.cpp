@@ -42,10 +42,26 @@ SdkPlayerIdentity::Values GetOnAnotherThread(SdkPlayerIdentity& identity)
     return values;
 }
 
+// The program makes it before the connected data it reads from, and refreshes it once that is
+// there: making it reads nothing, and another thread gets nothing until the owner first reads.
+TEST(SdkPlayerIdentityTest, MakingItReadsNothingTheOwnersFirstRefreshReads)
+{
+    Source source;
+    SdkPlayerIdentity identity([&] { return source.Read(); }, [&] { return source.Stamp(); });
+    EXPECT_EQ(source.reads.load(), 0);
+    EXPECT_EQ(GetOnAnotherThread(identity).userId, "");
+    EXPECT_EQ(source.reads.load(), 0);
+    identity.Refresh();
+    EXPECT_EQ(source.reads.load(), 1);
+    EXPECT_EQ(GetOnAnotherThread(identity).userId, "S_1");
+    EXPECT_EQ(source.readsOffTheOwner.load(), 0);
+}
+
 TEST(SdkPlayerIdentityTest, AnotherThreadGetsTheCopyTheOwnerLastRead)
 {
     Source source;
     SdkPlayerIdentity identity([&] { return source.Read(); }, [&] { return source.Stamp(); });
+    identity.Refresh();
     source.userId = "S_2";  // not yet read again: another thread still gets the first
     EXPECT_EQ(GetOnAnotherThread(identity).userId, "S_1");
     identity.Refresh();
@@ -101,6 +117,7 @@ TEST(SdkPlayerIdentityTest, ReadsWhileTheOwnerChangesTheValuesAreWholeCopies)
 {
     Source source;
     SdkPlayerIdentity identity([&] { return source.Read(); }, [&] { return source.Stamp(); });
+    identity.Refresh();
     std::atomic<bool> done{false};
     std::atomic<int> torn{0};
     std::thread reader([&] {
