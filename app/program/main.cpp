@@ -283,10 +283,13 @@ struct Session {
     std::function<bool(const std::string& path, std::string& text)> readPackFile;
     Tavo::WinJXApp* application = nullptr;
     std::optional<Tavo::ProgramConnectedData> connected;
-    // The SDKs' hooks reach the player's connected data through sdkPlayer, and the SDKs go after
-    // it (they are made before it): sdkPlayer is let go of first, and the copy of the player the
-    // SDKs' threads read stops reading it, so that a request the SDKs still make on their way out
-    // finds no player rather than the freed one.
+    // The SDKs' hooks reach the player's connected data through sdkPlayer and the identity, and
+    // the SDKs' objects go after it (they are made before it). Before the data goes, in this order:
+    // the SDKs end (ads->StopSdks: their components' workers and the platform's service thread are
+    // joined and the shared bus's worker has delivered what it had for them, so no thread of
+    // theirs runs a hook from here on), sdkPlayer is let go of, and the identity reads the player
+    // a last time and keeps that copy for whatever asks later. (The player services' SDK ended in
+    // Quit, before the session goes; its threads call none of these hooks.)
     AtEnd sdkPlayerScope;
     std::optional<Tavo::ProgramDamagedSaves> damagedSaves;
     std::optional<Tavo::ProgramSaveFailures> saveFailures;
@@ -730,6 +733,10 @@ bool GameProgram::StartServices()
     adsSettings.userId = [identity = s.sdkIdentity] { return identity->Get().userId; };
     adsSettings.accountSession = [identity = s.sdkIdentity] { return identity->Get().session; };
     adsSettings.identityProof = [identity = s.sdkIdentity] { return identity->Get().proof; };
+    // The three hooks below read the bare sdkPlayer, which is the main thread's alone: each runs
+    // only on it, inside the wrapper's SetConsent, which the main thread's own calls make (the
+    // settings' switches, the configuration's reply, the revenue SDK's start) and the consent
+    // service's reports reach only through the ads' queue that Pump runs (ProgramAds::RunOnMain).
     adsSettings.usageSharingAnswered = [&sdkPlayer](bool enabled) {
         if (sdkPlayer)
             sdkPlayer->ApplyUsageSharing(enabled);
@@ -899,10 +906,12 @@ bool GameProgram::StartServices()
     s.connected.emplace(std::move(dataSettings));
     auto& connected = *s.connected;
     sdkPlayer = &connected;
-    s.sdkPlayerScope.run = [&sdkPlayer, identity = s.sdkIdentity] {
+    s.sdkPlayerScope.run = [&ads, &sdkPlayer, identity = s.sdkIdentity] {
+        if (ads)
+            ads->StopSdks();
         sdkPlayer = nullptr;
-        // The SDKs' threads keep what the player was left as (no player), and nothing reads the
-        // connected data for them from here on.
+        // What asks for the player from here on gets what the player was left as (no player), and
+        // nothing reads the connected data for it.
         identity->Stop();
     };
     // The copy's first read, with the connected data there: nothing asks for it before (the SDKs

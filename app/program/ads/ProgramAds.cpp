@@ -388,6 +388,7 @@ ProgramAds::~ProgramAds()
     AdController::GetInstance().SetAdFlowCallback(nullptr);
     AdController::GetInstance().Reset();
     AdController::GetInstance().SetHost({});
+    StopSdks();
     ZubSDKWrapper& wrapper = ZubSDKWrapper::GetInstance();
     wrapper.Reset();
     wrapper.SetHost({});
@@ -396,19 +397,23 @@ ProgramAds::~ProgramAds()
     // ready modules), so SDKs made later start from nothing. The program is the bus's host, the
     // only one the routing takes a reset from.
     vokcentralservices::publishAsHost(vokeventbus_shared(), MinEvent{"#eb.logic", "reset", nullptr, nullptr});
-    // The SDKs' singletons may hold the platform until the process's statics go: its service
-    // thread and HTTP driver end here, while the OS layer they use is still there. (Before the
-    // queue's lock, which the thread's callbacks take to hand work to the main thread.)
-    mPlatform->stop();
-    // What the SDKs left for the main thread goes with them.
-    std::lock_guard<std::mutex> lock(mQueueMutex);
-    mQueue.clear();
     if (mMediation) {
         mMediation->setPresenter(nullptr);
         mOfferwall->setPresenter(nullptr);
         vokads::setAdsEnvironment({});
         vokads::setAdsStore(nullptr);
     }
+}
+
+void ProgramAds::StopSdks()
+{
+    // The SDKs' singletons may hold the platform until the process's statics go: its service
+    // thread and HTTP driver end here, while the OS layer they use is still there. (Before the
+    // queue's lock, which the thread's callbacks take to hand work to the main thread.)
+    ZubSDKComponents::EndAll([this] { mPlatform->stop(); });
+    // What the SDKs left for the main thread goes with them.
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    mQueue.clear();
 }
 
 std::shared_ptr<vokads::IAdvertisingListener> ProgramAds::MakeAdvertisingListener()

@@ -113,6 +113,7 @@ public:
     };
 
     ProgramAds(Settings settings, IAppScreens& screens);
+    // Stops the SDKs (StopSdks) if that was not done before.
     ~ProgramAds();
     ProgramAds(const ProgramAds&) = delete;
     ProgramAds& operator=(const ProgramAds&) = delete;
@@ -151,6 +152,12 @@ public:
     // The player's usage sharing is given (this run's answer, or one kept from an earlier run):
     // the SDKs' configuration asked for before it is asked for again, now in the player's name.
     void OnUsageSharingGiven();
+    // Main thread. The SDKs end, and with them every thread that runs their code and so calls the
+    // settings' hooks (ZubSDKComponents::EndAll): their components go, the platform's service
+    // thread is joined, and the shared bus's worker has delivered what it had for them. On return
+    // no thread of the SDKs runs a hook, or will, so that what the hooks read may go. A second
+    // call does nothing more; the ads answer the game's calls afterwards as without the SDKs.
+    void StopSdks();
     // The program is quitting: the analytics records kept so far are sent now; the check answers
     // true once that submission is done (sent, or kept for the next launch).
     std::function<bool()> SubmitKeptRecords();

@@ -3,6 +3,7 @@
 #include "game/net/UsageConsent.h"
 #include "sdk/vokads/api/Advertising.h"
 #include "sdk/vokanalytics/analytics/Interface.h"
+#include "sdk/vokcentralservices/eventbus/EventBus.h"
 #include "sdk/vokcentralservices/services/CentralServicesFactory.h"
 #include "sdk/vokcentralservices/services/WebClientBuilders.h"
 
@@ -113,6 +114,18 @@ void ZubSDKComponents::DestroyAll()
     releaseComponent(self.mAds, zubsdk::kVokAds);
     releaseComponent(self.mAnalytics, zubsdk::kVokAnalytics);
     releaseComponent(self.mCentralServices, zubsdk::kVokCentralServices);
+}
+
+void ZubSDKComponents::EndAll(const std::function<void()>& stopPlatform)
+{
+    DestroyAll();
+    if (stopPlatform)
+        stopPlatform();
+    // The bus is the process's and outlives the SDKs, but its worker runs their modules' handlers:
+    // one running when their owners let go (the central services' answer to an id published on
+    // it, a request that asks for the player's proof) ends before this returns, and with the
+    // components gone nothing more is delivered to them.
+    vokcentralservices::drainEventBus(vokeventbus_shared());
 }
 
 } // namespace Tavo

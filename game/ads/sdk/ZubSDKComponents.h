@@ -42,6 +42,11 @@ public:
     // Empties the slots in the order 8..4, 0, 1, 2, 3 and prints a warning for each component
     // still held elsewhere.
     static void DestroyAll();
+    // Ends the SDKs with every thread that runs their code for them: DestroyAll (each component's
+    // last owner joins its worker), then `stopPlatform` (the platform's service thread, which
+    // carries their requests, is joined), then the shared event bus's worker has delivered what
+    // was published to their modules. On return no thread of theirs calls their hooks.
+    static void EndAll(const std::function<void()>& stopPlatform);
 
     static const char* SlotName(int component);
 

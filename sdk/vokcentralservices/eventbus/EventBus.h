@@ -60,6 +60,11 @@ void publishAsHost(vokeventbus_EventBus eventBus, const MinEvent& evt);
 const char* deliveringPublisher(vokeventbus_EventBus eventBus);
 // True when a live subscription with this id listens on the channel. Only on the bus's worker.
 bool subscriptionListensOn(vokeventbus_EventBus eventBus, const char* id, const char* channel);
+// Waits until the bus's worker has delivered every event published before the call, and so has
+// left every handler it was running: the modules' handlers run the SDKs' code, which calls its
+// owners' hooks, and an owner that has let go of its SDKs waits here before what those hooks read
+// goes. Not on the bus's worker (there it returns at once: the wait would never end).
+void drainEventBus(vokeventbus_EventBus eventBus);
 // Creates a further bus under a handle other than 42, without routing logic (tests and tools).
 vokeventbus_EventBus createEventBus(std::uintptr_t handle, const char* workerName);
 // Destroys a bus made with createEventBus; its subscribers get "unsubscribed". Not on its worker.

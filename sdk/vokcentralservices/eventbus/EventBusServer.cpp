@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <future>
 
 namespace vokcentralservices {
 
@@ -44,6 +45,17 @@ vokeventbus_TokenInternal* EventBusServer::newToken()
 }
 
 EventBusServer::~EventBusServer() = default;
+
+void EventBusServer::drain()
+{
+    if (mWorker.onWorker())
+        return;
+    // The worker runs its jobs in order: this one's end is the end of every earlier one.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> drained = done->get_future();
+    if (mWorker.run([done] { done->set_value(); }))
+        drained.wait();
+}
 
 void EventBusServer::shutdown()
 {

@@ -41,6 +41,9 @@ public:
     static constexpr const char* kHostId = "@eb";
     // Sends every remaining subscription "unsubscribed" and stops the worker.
     void shutdown();
+    // Returns once the worker has run everything queued before the call (at once on the worker,
+    // or once the bus was shut down).
+    void drain();
 
     static void publishControlMessage(vokeventbus_EventBus eventBus, vokeventbus_Handler handler,
                                       vokeventbus_TokenInternal* token, const char* id, const char* action, void* hData);

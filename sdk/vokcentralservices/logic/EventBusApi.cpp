@@ -225,6 +225,12 @@ bool subscriptionListensOn(vokeventbus_EventBus eventBus, const char* id, const 
     return server && id && channel && server->listens(id, channel);
 }
 
+void drainEventBus(vokeventbus_EventBus eventBus)
+{
+    if (auto server = findServer(eventBus))
+        server->drain();
+}
+
 vokeventbus_EventBus createEventBus(std::uintptr_t handle, const char* workerName)
 {
     auto bus = reinterpret_cast<vokeventbus_EventBus>(handle);

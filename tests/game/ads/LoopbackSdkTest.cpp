@@ -15,12 +15,15 @@
 #include "sdk/vokcentralservices/core/JsonText.h"
 #include "sdk/vokcentralservices/api/ServiceInterfaces.h"
 #include "sdk/vokcentralservices/api/TagsService.h"
+#include "sdk/vokcentralservices/services/CentralServicesFactory.h"
+#include "sdk/vokcentralservices/services/WebClientBuilders.h"
 #include "tools/gameserver/LocalRoutes.h"
 #include "tests/support/LinuxHttpDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -219,6 +222,91 @@ TEST_F(LoopbackSdkTest, TheDefaultCentralServicesAskForTagsOnlyWhileUsageSharing
         EXPECT_EQ(services->tagsService().requestsAllowed(), c.allowed) << static_cast<int>(c.answer);
     }
     UsageConsent::SetAnswer(UsageAnswer::kNone);
+}
+
+// The SDKs' end, which the program makes before the player's data goes: a hook that a thread of
+// theirs is running when the end begins (here the shared bus's worker, delivering the analytics'
+// id to the central services, which ask for the player's proof for their tag request) has
+// returned once it is over, so what the hook reads may go then. Under ThreadSanitizer a thread
+// left running is seen reading the freed player.
+TEST_F(LoopbackSdkTest, TheSdksEndWithTheThreadsThatCallTheirHooksSoWhatTheHooksReadMayGoAfter)
+{
+    struct Player {
+        std::string proof = "proof-7";
+    };
+    auto player = std::make_unique<Player>();
+    const Player* read = player.get();
+    // The first call off the main thread waits inside the hook until the gate opens, and reads
+    // the player again then.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool inside = false;
+        bool open = false;
+        bool left = false;
+    } gate;
+    const std::thread::id mainThread = std::this_thread::get_id();
+    const std::string root = server->Server().GetRootUrl();
+    ZubSDKComponents::Makers makers = ZubSDKComponents::DefaultMakers();
+    makers.centralServices = [&](const zubsdk::InitArgs& args, const std::string& config) {
+        vokcentralservices::CentralServicesBuilders builders;
+        vokcentralservices::addWebClientBuilders(builders, {});
+        builders.tagIdsAllowed = [] { return true; };
+        builders.endpoints.tags = root;
+        // As the program's hook does, it reads the player on every request.
+        builders.webClients.identityProof = [&gate, &read, mainThread] {
+            std::string proof = read->proof;
+            if (std::this_thread::get_id() == mainThread)
+                return proof;
+            std::unique_lock lock(gate.mutex);
+            if (gate.inside)
+                return proof;
+            gate.inside = true;
+            gate.changed.notify_all();
+            gate.changed.wait(lock, [&gate] { return gate.open; });
+            proof = read->proof;
+            gate.left = true;
+            return proof;
+        };
+        return vokcentralservices::createVokCentralServices(args.platform, {}, config, args.values, builders);
+    };
+    ZubSDKWrapper& wrapper = ZubSDKWrapper::GetInstance();
+    wrapper.SetMakers(makers);
+    // The next test's SDKs are the default ones again, whichever way this one ends.
+    struct DefaultMakersAfter {
+        ~DefaultMakersAfter() { ZubSDKWrapper::GetInstance().SetMakers(ZubSDKComponents::DefaultMakers()); }
+    } defaultMakersAfter;
+    // The gate opens a while after the hook was entered, so that an end not waiting for it is seen.
+    std::thread opener([&gate] {
+        std::unique_lock lock(gate.mutex);
+        if (!gate.changed.wait_for(lock, std::chrono::seconds(30), [&gate] { return gate.inside; }))
+            return;
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        lock.lock();
+        gate.open = true;
+        gate.changed.notify_all();
+    });
+    // The analytics' id reaches the central services over the bus, on its worker, and they ask
+    // for their configuration's tag with it.
+    wrapper.Init();
+    std::weak_ptr<vokcentralservices::ICentralServices> services = ZubSDKComponents::Get().CentralServices();
+    bool inside = false;
+    {
+        std::unique_lock lock(gate.mutex);
+        inside = gate.changed.wait_for(lock, std::chrono::seconds(30), [&gate] { return gate.inside; });
+    }
+    ZubSDKComponents::EndAll([this] { platform->stop(); });
+    bool left = false;
+    {
+        std::lock_guard lock(gate.mutex);
+        left = gate.left;
+    }
+    player.reset();
+    opener.join();
+    ASSERT_TRUE(inside) << "a request of the central services' worker asks the hook";
+    EXPECT_TRUE(left) << "the hook had returned when the SDKs' end was over";
+    EXPECT_TRUE(services.expired());
 }
 
 } // namespace

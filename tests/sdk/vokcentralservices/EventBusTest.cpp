@@ -85,6 +85,28 @@ TEST_F(EventBusTest, UndeliverableEventsBecomeDeadLetters)
     EXPECT_EQ(subscribe.json()["channels"], Json::array({"#x"}));
 }
 
+// A drain returns once the worker has delivered what was published before it: the count is the
+// handler's own, read on this thread with no lock but the drain's.
+TEST_F(EventBusTest, ADrainReturnsOnceEveryEventPublishedBeforeItWasDelivered)
+{
+    int delivered = 0;
+    const char* channels[] = {"#a", nullptr};
+    vokeventbus_TokenInternal* token = vokeventbus_subscribe(
+        bus, TOKEN_GLOBAL, "counter", channels,
+        [](vokeventbus_EventBus, vokeventbus_TokenInternal*, const char*, std::size_t, const MinEvent* evt,
+           void* hData) {
+            if (std::string(evt->channel) == "#a")
+                ++*static_cast<int*>(hData);
+        },
+        &delivered);
+    ASSERT_NE(token, nullptr);
+    MinEvent evt{"#a", "counted", nullptr, nullptr};
+    for (int i = 0; i < 20; ++i)
+        vokeventbus_publish(bus, TOKEN_GLOBAL, kMinEventSize, &evt);
+    drainEventBus(bus);
+    EXPECT_EQ(delivered, 20);
+}
+
 TEST_F(EventBusTest, ALiveIdStaysWithItsSubscriptionWhichAloneMaySubscribeUnderItAgain)
 {
     BusRecorder errors(bus, "errors", {"#eb.error"});
