@@ -96,6 +96,8 @@ public:
     // Passes drawn over the kept picture since the backend was made, and pictures made whole.
     size_t getPicturePasses() const { return _picturePasses; }
     size_t getPicturesMade() const { return _picturesMade; }
+    // Changed parts drawn again over the kept picture since the backend was made.
+    size_t getChangedPartsDrawn() const { return _changedPartsDrawn; }
 
 private:
     // Texel rectangle: left, top, right, bottom (exclusive).
@@ -234,7 +236,7 @@ private:
     bool _passCleared = false;
     Tavo::Color _clearColor;
     bool _passUnderLaterLayer = false;
-    size_t _picturePasses = 0, _picturesMade = 0;
+    size_t _picturePasses = 0, _picturesMade = 0, _changedPartsDrawn = 0;
 };
 
 } // namespace cocos2d
