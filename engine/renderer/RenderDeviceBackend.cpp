@@ -130,6 +130,15 @@ void RenderDeviceBackend::clear(const Color4F& color)
     _device->FillRect(Tavo::Rect(0, 0, _targetWidth, _targetHeight), word, Tavo::DrawMode_Normal);
 }
 
+void RenderDeviceBackend::setPassUnderLaterLayer(bool under)
+{
+    Tavo::RenderDevice3D* device3D = _device ? _device->GetRenderDevice3D() : nullptr;
+    if (under && !_underLaterLayerSaid && device3D)
+        device3D->AskWarmPass();
+    _underLaterLayerSaid = under;
+    _passUnderLaterLayer = under;
+}
+
 void RenderDeviceBackend::endPass()
 {
     _passCleared = false;

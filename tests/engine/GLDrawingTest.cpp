@@ -658,6 +658,26 @@ TEST_F(EngineGLDrawingTest, UnderAScrimManyPlacesChangedAllOverAreDrawnAgainInAF
     }
 }
 
+// A pass that comes to lie under a later layer (a round dimmed by an offer) had no picture made
+// of it: it asks the device for a warm pass once, as it comes, and not while it stays under nor
+// as it goes.
+TEST_F(EngineGLDrawingTest, APassThatComesUnderALaterLayerAsksTheDeviceForAWarmPassOnce)
+{
+    Tavo::iPhoneOSRenderDeviceES20* device = driver->GetRenderDevice3DES();
+    ASSERT_FALSE(device->TakeWarmPassAsked());
+    const struct {
+        bool under, asked;
+    } frames[] = {{false, false}, {true, true},   {true, false}, {true, false},
+                  {false, false}, {false, false}, {true, true}};
+    int frame = 0;
+    for (const auto& step : frames) {
+        SCOPED_TRACE(frame++);
+        backend->setPassUnderLaterLayer(step.under);
+        DrawFrame();
+        EXPECT_EQ(device->TakeWarmPassAsked(), step.asked);
+    }
+}
+
 TEST_F(EngineGLDrawingTest, AWarmPassSendsItsDrawsWithoutPixelsAndKeepsThePictureTheNextDrawnFrameDrawsOver)
 {
     Tavo::iPhoneOSRenderDeviceES20* device = driver->GetRenderDevice3DES();
