@@ -898,8 +898,12 @@ bool RenderDeviceBackend::drawOverPicture(const QuadCommand* commands, size_t fi
                 changed.push_back(cells[cell]);
     }
     // Many places' cells are joined only down to their own cap, the pairs that add the least first:
-    // cells that meet are not joined on into the one box.
+    // cells that meet are not joined on into the one box. Nor past the share drawn over the
+    // picture: places scattered all over, in a few boxes, would span most of the target.
     const size_t mostParts = manyPlaces ? kMostChangedPartsApart : kMostChangedParts;
+    double changedArea = 0.0;
+    for (const Cover& part : changed)
+        changedArea += area(part);
     for (bool joined = true; joined && changed.size() > 1;) {
         joined = false;
         size_t bestA = 0, bestB = 0;
@@ -921,8 +925,12 @@ bool RenderDeviceBackend::drawOverPicture(const QuadCommand* commands, size_t fi
                     break;
                 }
             }
-        if (joined || changed.size() > mostParts) {
-            changed[bestA] = join(changed[bestA], changed[bestB]);
+        const Cover both = join(changed[bestA], changed[bestB]);
+        const double added = area(both) - area(changed[bestA]) - area(changed[bestB]);
+        if (joined || (changed.size() > mostParts &&
+                       (!manyPlaces || added <= 0.0 || changedArea + added <= kMostChangedShare * target))) {
+            changedArea += added;
+            changed[bestA] = both;
             changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(bestB));
             joined = true;
         }
