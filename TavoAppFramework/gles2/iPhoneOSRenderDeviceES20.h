@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TavoAppFramework/gles2/iPhoneOSGL20StateManager.h"
@@ -230,6 +231,9 @@ public:
     void SetScreenDrawsWarmOnly(bool warmOnly) { mScreenDrawsWarmOnly = warmOnly; }
     bool ScreenDrawsWarmOnly() const { return mScreenDrawsLeftOut && mScreenDrawsWarmOnly; }
     bool IsWarmPass() const override { return ScreenDrawsWarmOnly(); }
+    // Asked since the last take (the frame's view takes it as it begins a frame).
+    void AskWarmPass() override { mWarmPassAsked = true; }
+    bool TakeWarmPassAsked() { return std::exchange(mWarmPassAsked, false); }
     void KeepScreenDraws(bool keep) override;
     std::string GetInfoString(int kind);
     // Byte offset of texture set s in a vertex of format f, or -1.
@@ -409,6 +413,7 @@ private:
     bool mScreenDrawsLeftOut = false;
     bool mScreenDrawsWarmOnly = false;
     bool mKeepScreenDraws = false;
+    bool mWarmPassAsked = false;
     // Whether draws, clears and copies of the screen are left out now.
     bool ScreenLeftOutNow() const { return mScreenDrawsLeftOut && !mKeepScreenDraws && TargetIsScreen(); }
     // The vertices the attribute arrays were last bound to, for a draw without area of the same

@@ -53,6 +53,9 @@ public:
     // device). While KeepScreenDraws is on, the screen's draws, clears and copies are made for
     // real, for what a caller keeps in a picture of its own (the layers under a popup's scrim).
     virtual bool IsWarmPass() const { return false; }
+    // Asks that the next frame nobody looks at be a warm pass, though no picture was made: a
+    // caller whose own picture of the screen's layers is made only in one (see the GL device).
+    virtual void AskWarmPass() {}
     virtual void KeepScreenDraws(bool keep) { (void)keep; }
     virtual bool CopyTargetToImage(MemoryImage* image, const Rect& rect)
     {

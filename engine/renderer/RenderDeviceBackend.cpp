@@ -68,9 +68,12 @@ constexpr double kLeastPictureShare = 0.75;
 // The share of the target the changed parts may cover to be drawn again into the picture;
 // beyond it the pass is drawn whole.
 constexpr double kMostChangedShare = 0.5;
-// The changed parts are drawn again in at most this many rectangles (many places apart, in the
-// cells of a grid: see drawOverPicture).
+// Each changed part is drawn again by a walk of every quad under the cut, so they are joined into
+// a few rectangles: a few places into at most this many,
 constexpr size_t kMostChangedParts = 4;
+// and many places apart (gathered in the cells of a grid, see drawOverPicture) into at most this
+// many, which still leaves the places far apart in rectangles of their own.
+constexpr size_t kMostChangedPartsApart = 8;
 // Quads that came or went together under the cut are found in a run of at most this many.
 constexpr size_t kMostQuadsComeOrGone = 16;
 } // namespace
@@ -125,6 +128,15 @@ void RenderDeviceBackend::clear(const Color4F& color)
     }
     _device->ClearRect(Tavo::Rect(0, 0, _targetWidth, _targetHeight));
     _device->FillRect(Tavo::Rect(0, 0, _targetWidth, _targetHeight), word, Tavo::DrawMode_Normal);
+}
+
+void RenderDeviceBackend::setPassUnderLaterLayer(bool under)
+{
+    Tavo::RenderDevice3D* device3D = _device ? _device->GetRenderDevice3D() : nullptr;
+    if (under && !_underLaterLayerSaid && device3D)
+        device3D->AskWarmPass();
+    _underLaterLayerSaid = under;
+    _passUnderLaterLayer = under;
 }
 
 void RenderDeviceBackend::endPass()
@@ -862,10 +874,11 @@ bool RenderDeviceBackend::drawOverPicture(const QuadCommand* commands, size_t fi
         return c;
     };
     // More places than are joined one by one (a ring of lights round a board, blinking together)
-    // are joined cell by cell of a coarse grid, by their centres, and drawn again as those cells:
-    // places far apart stay apart. Joined into one box, or into a few (which then meet and join
-    // on), they would span most of the target, and the pass be drawn whole in that frame and
-    // again in the next for the picture.
+    // are joined cell by cell of a coarse grid, by their centres, and those cells into a few more
+    // rectangles than a few places get: places far apart stay apart. Joined into one box, or into
+    // a few (which then meet and join on), they would span most of the target, and the pass be
+    // drawn whole in that frame and again in the next for the picture; drawn again cell by cell,
+    // the quads under the cut would be walked once for each of up to every cell.
     constexpr int kGridCells = 8;
     constexpr size_t kMostJoinedOneByOne = kGridCells * kGridCells;
     const bool manyPlaces = changed.size() > kMostJoinedOneByOne;
@@ -884,7 +897,14 @@ bool RenderDeviceBackend::drawOverPicture(const QuadCommand* commands, size_t fi
             if (taken[cell])
                 changed.push_back(cells[cell]);
     }
-    for (bool joined = !manyPlaces; joined && changed.size() > 1;) {
+    // Many places' cells are joined only down to their own cap, the pairs that add the least first:
+    // cells that meet are not joined on into the one box. Nor past the share drawn over the
+    // picture: places scattered all over, in a few boxes, would span most of the target.
+    const size_t mostParts = manyPlaces ? kMostChangedPartsApart : kMostChangedParts;
+    double changedArea = 0.0;
+    for (const Cover& part : changed)
+        changedArea += area(part);
+    for (bool joined = true; joined && changed.size() > 1;) {
         joined = false;
         size_t bestA = 0, bestB = 0;
         double bestGrowth = std::numeric_limits<double>::max();
@@ -892,8 +912,8 @@ bool RenderDeviceBackend::drawOverPicture(const QuadCommand* commands, size_t fi
             for (size_t b = a + 1; b < changed.size(); ++b) {
                 const Cover& one = changed[a];
                 const Cover& other = changed[b];
-                const bool meet = one.left < other.right && other.left < one.right && one.top < other.bottom &&
-                                  other.top < one.bottom;
+                const bool meet = !manyPlaces && one.left < other.right && other.left < one.right &&
+                                  one.top < other.bottom && other.top < one.bottom;
                 const double growth = area(join(one, other)) - area(one) - area(other);
                 if (meet || growth < bestGrowth) {
                     bestA = a;
@@ -905,8 +925,12 @@ bool RenderDeviceBackend::drawOverPicture(const QuadCommand* commands, size_t fi
                     break;
                 }
             }
-        if (joined || changed.size() > kMostChangedParts) {
-            changed[bestA] = join(changed[bestA], changed[bestB]);
+        const Cover both = join(changed[bestA], changed[bestB]);
+        const double added = area(both) - area(changed[bestA]) - area(changed[bestB]);
+        if (joined || (changed.size() > mostParts &&
+                       (!manyPlaces || added <= 0.0 || changedArea + added <= kMostChangedShare * target))) {
+            changedArea += added;
+            changed[bestA] = both;
             changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(bestB));
             joined = true;
         }
@@ -951,6 +975,7 @@ bool RenderDeviceBackend::drawOverPicture(const QuadCommand* commands, size_t fi
         device3D->SetBlendOverride(65535, 65535);
         drawRange(commands, first, cut, false, &part);
         drawn = device3D->CopyTargetToImage(_picture.get(), rect);
+        ++_changedPartsDrawn;
     }
     if (!drawn) {
         // Back to the clear, for the pass to be drawn whole.

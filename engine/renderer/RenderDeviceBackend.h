@@ -89,13 +89,18 @@ public:
     // (null: none, and passes are drawn whole).
     using PictureMaker = std::function<std::unique_ptr<Tavo::MemoryImage>(int width, int height)>;
     void setPictureMaker(PictureMaker maker) { _pictureMaker = std::move(maker); }
-    // The whole of the next pass lies under a layer drawn over the whole target later in the
-    // frame (a round's scene under its finisher offer's dimming): the pass's end is its cut.
-    // Holds for one pass.
-    void setPassUnderLaterLayer(bool under) { _passUnderLaterLayer = under; }
+    // Whether the whole of the next pass lies under a layer drawn over the whole target later in
+    // the frame (a round's scene under its finisher offer's dimming): the pass's end is its cut.
+    // Holds for one pass; said every frame. When it comes to hold, the layers beneath had no
+    // picture made of them and the layer's coming made none: the device is asked for a warm
+    // pass (RenderDevice3D::AskWarmPass), which keeps them in the picture the next drawn frame
+    // draws over rather than draw them whole, and the frame after it whole again for the picture.
+    void setPassUnderLaterLayer(bool under);
     // Passes drawn over the kept picture since the backend was made, and pictures made whole.
     size_t getPicturePasses() const { return _picturePasses; }
     size_t getPicturesMade() const { return _picturesMade; }
+    // Changed parts drawn again over the kept picture since the backend was made.
+    size_t getChangedPartsDrawn() const { return _changedPartsDrawn; }
 
 private:
     // Texel rectangle: left, top, right, bottom (exclusive).
@@ -234,7 +239,8 @@ private:
     bool _passCleared = false;
     Tavo::Color _clearColor;
     bool _passUnderLaterLayer = false;
-    size_t _picturePasses = 0, _picturesMade = 0;
+    bool _underLaterLayerSaid = false;  // the last said
+    size_t _picturePasses = 0, _picturesMade = 0, _changedPartsDrawn = 0;
 };
 
 } // namespace cocos2d

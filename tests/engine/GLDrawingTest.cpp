@@ -611,6 +611,81 @@ TEST_F(EngineGLDrawingTest, UnderAScrimTheLayersBeneathComeFromAKeptPictureAndLo
     }
 }
 
+// Lights in every cell of the screen under a scrim, blinking together: the places changed are
+// drawn again in a few rectangles, not one for each cell they lie in (more where a few would span
+// most of the screen), and the frame is the same to the byte as drawn whole.
+TEST_F(EngineGLDrawingTest, UnderAScrimManyPlacesChangedAllOverAreDrawnAgainInAFewRectangles)
+{
+    for (const bool scattered : {false, true}) {
+        SCOPED_TRACE(scattered ? "scattered" : "in rows");
+        const size_t mostParts = scattered ? 16 : 8;
+        // Eight rows of eight lights, one in each cell of an eight by eight grid of the screen, each
+        // row's lights a little apart in height; or scattered in their cells, so that eight boxes of
+        // them would span most of the screen.
+        // A back of its own for each case, whose first frames then make the picture anew.
+        const auto layout = [scattered](int green) {
+            std::string children = R"({"type":"Layout","name":"Back","size":[640,960],"backgroundColor":[90,)" +
+                                   std::to_string(scattered ? 70 : 60) + R"(,30]},)";
+            for (int row = 0; row < 8; ++row)
+                for (int column = 0; column < 8; ++column)
+                    children += R"({"type":"Layout","name":"Light","size":[10,10],"position":[)" +
+                                std::to_string(30 + 80 * column + (scattered ? row * 37 % 50 : 0)) + "," +
+                                std::to_string(50 + 120 * row + (scattered ? column * 53 % 100 : 3 * column)) +
+                                R"(],"backgroundColor":[255,)" + std::to_string(green) + R"(,0]},)";
+            return children +
+                   R"({"type":"Layout","name":"Scrim","size":[640,960],"backgroundColor":[0,0,0],"backgroundOpacity":150},)"
+                   R"({"type":"Layout","name":"Popup","size":[400,300],"position":[120,330],"backgroundColor":[240,240,220]})";
+        };
+        cocos2d::Director::getInstance()->setClearColor(cocos2d::Color4F(0.1f, 0.2f, 0.3f, 1));
+        const cocos2d::RenderDeviceBackend::PictureMaker maker = KeptPictureMaker();
+        struct Frame {
+            int green;
+            bool fromPicture, blink;
+        } const frames[] = {
+            {200, false, false}, {200, false, false}, {200, true, false}, {40, true, true}, {200, true, true}};
+        for (const Frame& frame : frames) {
+            SCOPED_TRACE(frame.green);
+            backend->setPictureMaker(maker);
+            const size_t passes = backend->getPicturePasses(), parts = backend->getChangedPartsDrawn();
+            DrawnWithDraws(layout(frame.green));
+            const std::vector<uint8_t> kept = sContext->ReadPixelsRGBA(0, 0, kWidth, kHeight);
+            EXPECT_EQ(backend->getPicturePasses() > passes, frame.fromPicture);
+            const size_t drawnAgain = backend->getChangedPartsDrawn() - parts;
+            // The 64 cells a blink changed, in a few rectangles; none between the blinks.
+            if (frame.blink) {
+                EXPECT_GE(drawnAgain, 2u);
+                EXPECT_LE(drawnAgain, mostParts);
+            } else {
+                EXPECT_EQ(drawnAgain, 0u);
+            }
+            backend->setPictureMaker(nullptr);
+            DrawnWithDraws(layout(frame.green));
+            const std::vector<uint8_t> whole = sContext->ReadPixelsRGBA(0, 0, kWidth, kHeight);
+            EXPECT_TRUE(kept == whole) << "the frame drawn over the picture differs from the frame drawn whole";
+        }
+    }
+}
+
+// A pass that comes to lie under a later layer (a round dimmed by an offer) had no picture made
+// of it: it asks the device for a warm pass once, as it comes, and not while it stays under nor
+// as it goes.
+TEST_F(EngineGLDrawingTest, APassThatComesUnderALaterLayerAsksTheDeviceForAWarmPassOnce)
+{
+    Tavo::iPhoneOSRenderDeviceES20* device = driver->GetRenderDevice3DES();
+    ASSERT_FALSE(device->TakeWarmPassAsked());
+    const struct {
+        bool under, asked;
+    } frames[] = {{false, false}, {true, true},   {true, false}, {true, false},
+                  {false, false}, {false, false}, {true, true}};
+    int frame = 0;
+    for (const auto& step : frames) {
+        SCOPED_TRACE(frame++);
+        backend->setPassUnderLaterLayer(step.under);
+        DrawFrame();
+        EXPECT_EQ(device->TakeWarmPassAsked(), step.asked);
+    }
+}
+
 TEST_F(EngineGLDrawingTest, AWarmPassSendsItsDrawsWithoutPixelsAndKeepsThePictureTheNextDrawnFrameDrawsOver)
 {
     Tavo::iPhoneOSRenderDeviceES20* device = driver->GetRenderDevice3DES();

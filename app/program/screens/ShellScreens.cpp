@@ -1392,15 +1392,8 @@ void ShellScreens::DrawFrame(bool covered)
     // The offer dims the whole round over its scene, which then need not be drawn afresh each
     // frame while it stays as it was.
     const bool roundDimmed = InRound() && ProgramFinishers::Get().IsPopupShown();
-    if (mBackend && roundDimmed)
-        mBackend->setPassUnderLaterLayer(true);
-    // The offer's pictures were made as the round began, so its coming makes none: a scripted
-    // run's next frame left out is a warm pass all the same, which keeps the dimmed round in the
-    // picture, so that the first drawn frame of the offer draws over it rather than draw the
-    // round whole, and the next whole again for the picture.
-    if (roundDimmed && !mRoundDimmed && mView)
-        mView->AskWarmPass();
-    mRoundDimmed = roundDimmed;
+    if (mBackend)
+        mBackend->setPassUnderLaterLayer(roundDimmed);
     DrawEngineScene();
     RestorePasses(overTheBoard);
     mSceneCovered = false;

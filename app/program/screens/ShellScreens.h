@@ -276,8 +276,6 @@ private:
     bool mSkipTutorial = false;
     // While the scene is drawn under a framework screen that covers the view.
     bool mSceneCovered = false;
-    // The finisher's offer dimmed the round in the last frame.
-    bool mRoundDimmed = false;
     // A game state asked for by the tutorial's buttons, entered on the next frame.
     int32_t mPendingState = -1;
     // Generic popups that must reach the player, waiting for a moment they can: not before the

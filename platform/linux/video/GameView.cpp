@@ -192,7 +192,10 @@ void GameView::BeginFrame()
         // Pictures were made since the last warm pass (a screen came up): a frame left out
         // draws its screen as one (see SetScreenDrawsWarmOnly), so that its first drawn frame
         // pays neither uploads nor the driver's code for its draw states. Not more often than
-        // every few frames, for a screen that keeps making pictures (a counting label).
+        // every few frames, for a screen that keeps making pictures (a counting label). Asked for
+        // too by the frame before (AskWarmPass, or a pass on the device come under a later layer).
+        if (device->TakeWarmPassAsked())
+            mWarmPassAsked = true;
         const bool warm = mFrameLeftOut && (device->GetTexturesMade() != mTexturesMadeAtWarmPass || mWarmPassAsked) &&
                           mFramesSinceWarmPass >= kFramesBetweenWarmPasses;
         device->SetScreenDrawsWarmOnly(warm);

@@ -87,7 +87,7 @@ public:
     // The next frame left out (no sooner than the warm passes' spacing) is a warm pass though no
     // picture was made: for a screen whose pictures were made before it came (the finisher's
     // offer dimming the round), which a warm pass keeps in the picture its first drawn frame
-    // draws over.
+    // draws over. The render device's passes ask it so too (RenderDevice3D::AskWarmPass).
     void AskWarmPass() { mWarmPassAsked = true; }
     bool ScreenshotTaken() const { return mScreenshotTaken; }
     const std::string& GetScreenshotError() const { return mScreenshotError; }
