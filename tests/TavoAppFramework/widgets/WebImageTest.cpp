@@ -173,8 +173,6 @@ TEST_F(WebImageTest, AFailedFetchIsRetriedByTheNextRequestOfItsUrl)
     EXPECT_TRUE(Tavo::WebImage::CacheFileExists(url));
 }
 
-// A picture moved to another URL: a new one while a picture is held deletes the held one's file
-// first; a reply for a URL it moved from is dropped.
 // A picture fetched before anything draws it (ahead of its screen) is kept in its file alone: the
 // render device makes no image of it in the frame its reply came in, and the first element that
 // draws it has the device make it from the file.
@@ -204,6 +202,8 @@ TEST_F(WebImageTest, APictureNothingDrawsYetIsKeptInItsFileAndItsImageIsMadeWhen
     image->RemoveListener(&element);
 }
 
+// A picture moved to another URL: a new one while a picture is held deletes the held one's file
+// first; a reply for a URL it moved from is dropped.
 TEST_F(WebImageTest, ANewUrlDeletesTheHeldPicturesFileAndAReplyForAnUrlMovedFromIsDropped)
 {
     struct Element : Tavo::OnImageChangedListener {
