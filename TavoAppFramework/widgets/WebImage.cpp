@@ -227,7 +227,15 @@ void WebImage::OnImageReceived(std::unique_ptr<ImageLib::Image>& imageData, cons
         std::vector<std::uint8_t> bytes;
         if (!path.empty() && ImageLib::EncodeTGA(*imageData, bytes) &&
             WriteCacheFileReplacing(path, bytes.data(), bytes.size())) {
-            if (std::unique_ptr<Image> image = ImageFromData(imageData, path)) {
+            if (GetListenerCount() == 0) {
+                // Nothing draws it yet (a picture fetched ahead of its screen): it stays in its
+                // file, and the first element to draw it makes the device's image from there, as
+                // it would once an image nobody draws is dropped. Making it now would cost its
+                // upload in the frame the reply came in, for nothing.
+                imageData.reset();
+                SetImage(nullptr, url);
+                shown = true;
+            } else if (std::unique_ptr<Image> image = ImageFromData(imageData, path)) {
                 SetImage(std::move(image), url);
                 shown = true;
             }

@@ -91,7 +91,8 @@ public:
     Image* GetImage() const override;
 
     // What the picture fetch task tells. The picture of url arrived: written to its cache file and
-    // then taken (imageData is cleared when the image now owns its pixels).
+    // then taken (imageData is cleared when the image now owns its pixels, or when nothing draws
+    // it yet and the file alone keeps it).
     void OnImageReceived(std::unique_ptr<ImageLib::Image>& imageData, const std::string& url);
     // The reply was no picture, or the request failed; the task's final status follows.
     void OnFetchFailed();

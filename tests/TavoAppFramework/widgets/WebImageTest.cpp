@@ -19,6 +19,7 @@
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "TavoAppFramework/widgets/WebImage.h"
+#include "tests/TavoAppFramework/app/AppTestDoubles.h"
 #include "tests/TavoAppFramework/widgets/HeldPictureFetches.h"
 
 namespace web_image_test {
@@ -170,6 +171,35 @@ TEST_F(WebImageTest, AFailedFetchIsRetriedByTheNextRequestOfItsUrl)
     EXPECT_EQ(heard.back(), "callback true");
     EXPECT_EQ(image->GetCurrentUrl(), url);
     EXPECT_TRUE(Tavo::WebImage::CacheFileExists(url));
+}
+
+// A picture fetched before anything draws it (ahead of its screen) is kept in its file alone: the
+// render device makes no image of it in the frame its reply came in, and the first element that
+// draws it has the device make it from the file.
+TEST_F(WebImageTest, APictureNothingDrawsYetIsKeptInItsFileAndItsImageIsMadeWhenAnElementDrawsIt)
+{
+    TavoTest::ScriptedShell shell;
+    TavoTest::MemoryRegistry::Shared registry;
+    auto app = TavoTest::MakeRecordingApp(shell, registry, folder + "app");
+    app->GetAppDriver()->InitGraphics();
+    std::vector<std::string> heard;
+    std::shared_ptr<Tavo::WebImage> image = Picture(heard);
+    image->SetUrl("http://a/ahead.png");
+    fetches.Settle(0, true);
+    EXPECT_EQ(heard, Heard({"event true", "callback true"}));
+    EXPECT_TRUE(image->IsLoaded());
+    EXPECT_EQ(image->GetCurrentUrl(), "http://a/ahead.png");
+    EXPECT_TRUE(Tavo::WebImage::CacheFileExists("http://a/ahead.png"));
+    EXPECT_EQ(shell.optimizedPaths, std::vector<std::string>{});
+
+    struct Element : Tavo::OnImageChangedListener {
+        void OnImageChanged() override {}
+        void OnContainerReleased() override {}
+    } element;
+    image->AddListener(&element);
+    image->GetImage();
+    EXPECT_EQ(shell.optimizedPaths, std::vector<std::string>{image->GetCachePath()});
+    image->RemoveListener(&element);
 }
 
 // A picture moved to another URL: a new one while a picture is held deletes the held one's file
