@@ -72,7 +72,9 @@ constexpr double kMostChangedShare = 0.5;
 // a few rectangles: a few places into at most this many,
 constexpr size_t kMostChangedParts = 4;
 // and many places apart (gathered in the cells of a grid, see drawOverPicture) into at most this
-// many, which still leaves the places far apart in rectangles of their own.
+// many, which still leaves the places far apart in rectangles of their own, as long as the joins
+// keep them within the share drawn again (kMostChangedShare): places scattered all over the
+// target stay in more rectangles than this rather than in a few that cover most of it.
 constexpr size_t kMostChangedPartsApart = 8;
 // Quads that came or went together under the cut are found in a run of at most this many.
 constexpr size_t kMostQuadsComeOrGone = 16;
