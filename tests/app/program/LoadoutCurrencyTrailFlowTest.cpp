@@ -70,7 +70,8 @@ TEST_F(LoadoutCurrencyTrailFlowTest, TheClassicBoostsLessonsShardsFlyFromTheSpaw
                                "waitlog flow AllClassicBoostsUnlocked_Existing shows step 1\nframes 40\ntap 320 439\n"
                                "waitlog flow AllClassicBoostsUnlocked_Existing shows step 2\nframes 40\ntexts " +
                                At("before.txt") + "\nshot " + At("before.png") +
-                               "\ntap 320 439\nwaitlog currency trail: \n" + looks + "texts " + At("after.txt") + "\n";
+                               "\ntap 320 439\nwaitlog currency trail: \n" + looks + "texts " + At("after.txt") +
+                               "\nframes 120\ntexts " + At("landed.txt") + "\nshot " + At("landed.png") + "\n";
     ASSERT_EQ(Run({"", lesson, "--seed 6", true, true}), "") << Tail(Log());
     EXPECT_NE(Log().find("currency trail: 10 pieces of currency 3 fly"), std::string::npos) << Tail(Log());
     EXPECT_EQ(FlyingShardPixels(At("before.png")), 0) << "violet between the spawner and the panel before the flight";
@@ -82,6 +83,9 @@ TEST_F(LoadoutCurrencyTrailFlowTest, TheClassicBoostsLessonsShardsFlyFromTheSpaw
     // The shards reach the panel: its shards' icon plays its collect.
     EXPECT_GE(tp::TimelineFrame(tp::ReadScreenTexts(At("after.txt")), "FileNode_LightSeeds", "animation_Collect"), 0)
         << tp::FileText(At("after.txt"));
+    // The trail brought the panel in; once it has stopped the load-out is left without it again.
+    EXPECT_FALSE(tp::CurrencyPanelUp(At("landed.txt"))) << tp::FileText(At("landed.txt")).substr(0, 3000);
+    EXPECT_LT(tp::PanelCoinGold(At("landed.png")), 100);
 }
 
 // The load-out keeps no currency panel: the lesson's trail brings it in for the shards' flight,
