@@ -737,7 +737,9 @@ cocos2d::Node* CLInGameBoostView::EffectParent() const
 
 void CLInGameBoostView::AddEffect(cocos2d::Node* parent, cocos2d::Node* effect) const
 {
-    if (auto* view = dynamic_cast<CSGameView*>(parent))
+    // The effect parent is the game view when there is one: the view counts the effects it holds.
+    CSGameView* view = GameView();
+    if (view && parent == view)
         view->AddEffect(effect);
     else
         parent->addChild(effect);

@@ -17,8 +17,12 @@ constexpr const char* kMeterUpdateKey = "CharacterMeterController::Update";
 constexpr int kCharacterPictureGroup = 2;
 }
 
+CSGameView* CSGameView::sLatest = nullptr;
+
 CSGameView::~CSGameView()
 {
+    if (sLatest == this)
+        sLatest = nullptr;
     Tavo::ReleaseTimeline(m_rainbowTimeline);
 }
 
@@ -65,18 +69,27 @@ void CSGameView::AddEffect(cocos2d::Node* effect)
         return;
     effect->setRenderPass(kEffectsPass);
     addChild(effect);
+    if (effect->getParent() == this)
+        ++m_liveEffects;
 }
 
-bool CSGameView::EffectsShown()
+void CSGameView::removeChild(cocos2d::Node* child, bool cleanup)
 {
-    CocosView* view = CocosSceneManager::GetInstance()->GetView("GameView");
-    auto* gameView = view ? dynamic_cast<CSGameView*>(view->root) : nullptr;
-    if (!gameView || !gameView->isVisible())
-        return false;
-    const auto& children = gameView->getChildren();
-    return std::any_of(children.begin(), children.end(),
-                       [](const cocos2d::Node* child) { return child->getRenderPass() == kEffectsPass; });
+    // A child of this view is in its list, so the base removes it (and may free it: it is not
+    // looked at after).
+    const bool effect = child && child->getParent() == this && child->getRenderPass() == kEffectsPass;
+    cocos2d::ui::Layout::removeChild(child, cleanup);
+    if (effect && m_liveEffects > 0)
+        --m_liveEffects;
 }
+
+void CSGameView::removeAllChildrenWithCleanup(bool cleanup)
+{
+    cocos2d::ui::Layout::removeAllChildrenWithCleanup(cleanup);
+    m_liveEffects = 0;
+}
+
+bool CSGameView::EffectsShown() { return sLatest && sLatest->m_liveEffects > 0 && sLatest->isVisible(); }
 
 namespace Tavo {
 

@@ -50,18 +50,26 @@ public:
     static constexpr int kEffectsPass = 7;
     void AddEffect(cocos2d::Node* effect);
     // Whether a shown game view holds such an effect now (without one the pass draws nothing).
+    // Asked every frame of a round: it reads the live effects' count the view keeps.
     static bool EffectsShown();
+    // An effect ends when it leaves the view (most remove themselves when done).
+    void removeChild(cocos2d::Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
     cocos2d::ui::Layout* GetBoardPanel() const { return m_boardPanel; }
     cocos2d::Node* GetRainbowLayer() const { return m_rainbowLayer; }
 
 private:
     friend CSGameView* CreateScreenNode<CSGameView>();
-    CSGameView() = default;
+    CSGameView() { sLatest = this; }
 
     cocos2d::ui::Layout* m_boardPanel = nullptr;
     cocos2d::ui::Layout* m_rainbowPanel = nullptr;
     cocos2d::Node* m_rainbowLayer = nullptr;
     cocostudio::timeline::ActionTimeline* m_rainbowTimeline = nullptr;
+    // The children in the effects' pass.
+    int32_t m_liveEffects = 0;
+    // The game view made last (the "GameView" view's root while a round is loaded).
+    static CSGameView* sLatest;
 };
 
 namespace Tavo {

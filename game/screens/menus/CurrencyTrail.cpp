@@ -8,6 +8,7 @@
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
+#include "game/screens/framework/ScreenMessages.h"
 #include "game/screens/framework/ScreenServices.h"
 #include "game/screens/menus/AnimatedCurrency.h"
 #include "game/screens/menus/MenuFrame.h"
@@ -50,6 +51,26 @@ const char* CLCurrencyTrail::FlightSound(int32_t type)
 CLCurrencyTrail::~CLCurrencyTrail()
 {
     RemoveParticles();
+    ReleasePanel();
+}
+
+void CLCurrencyTrail::ShowPanel()
+{
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    if (showsPanel || !manager || manager->IsViewVisible("CurrencyPanel"))
+        return;
+    manager->ShowView("CurrencyPanel");
+    showsPanel = manager->IsViewVisible("CurrencyPanel");
+}
+
+void CLCurrencyTrail::ReleasePanel()
+{
+    if (!showsPanel)
+        return;
+    showsPanel = false;
+    // The panel weighs the top popup and view again, and hides unless one of them keeps it: a
+    // screen that came up during the flight and shows the panel keeps it.
+    SendScreenMessage(ScreenMessage::kCurrencyPanelReleased);
 }
 
 void CLCurrencyTrail::RemoveParticles()
@@ -79,6 +100,10 @@ void CLCurrencyTrail::Play(int32_t count, int32_t type, const cocos2d::Vec2& sta
     RemoveParticles();
     // The particle and effect layouts name these classes.
     RegisterMenuScreenReaders();
+    // The particles fly to the panel, so the player sees it for the flight (a hidden panel is
+    // released and has no icons to aim at).
+    if (parent)
+        ShowPanel();
 
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
     CocosView* panelView = manager ? manager->GetView("CurrencyPanel") : nullptr;
@@ -152,6 +177,7 @@ void CLCurrencyTrail::Stop()
         if (particle->widget) particle->widget->setVisible(false);
     }
     RemoveParticles();
+    ReleasePanel();
 }
 
 void CLCurrencyTrail::OnStart(Tavo::ProceduralAnimationNode* node)

@@ -5,7 +5,9 @@
 // currency panel's icon of that currency, which bumps as each one arrives. The trail is an
 // animation of two phases (a short wait, then the flight) that its owner steps from its own
 // per-frame callback: set `active` after Play, call Update every frame, read IsFinished, and call
-// Stop before deleting the trail. Main thread only.
+// Stop before deleting the trail. A screen that does not keep the currency panel still gets it for
+// the flight: the trail shows the panel when it is hidden and releases it again when it stops.
+// Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -45,18 +47,20 @@ public:
 
     CLCurrencyTrail() = default;
     // Takes the particles off their parent too: the trail keeps a reference to each, so a trail
-    // deleted without Stop, or whose parent went first, leaves nothing dangling.
+    // deleted without Stop, or whose parent went first, leaves nothing dangling; a panel the trail
+    // showed is released as by Stop.
     ~CLCurrencyTrail() override;
 
     // Builds `count` particles of currency `type` (0 coins, 1 gold bars, 2 diamonds, 3 shards) at
     // `start` in `parent`'s space, their sprites scaled by `scale`, landing `drop` particle
     // heights below the panel's icon; leaves the trail inactive until the owner sets `active`.
-    // Without a loaded "CurrencyPanel" view no particle is made and the trail finishes on its
-    // first flight step.
+    // A hidden "CurrencyPanel" view is shown for the trail. Without that view no particle is made
+    // and the trail finishes on its first flight step.
     void Play(int32_t count, int32_t type, const cocos2d::Vec2& start, cocos2d::Node* parent, float scale, float drop);
     // Advances the phases by `dt` seconds while active.
     void Update(float dt);
-    // Hides and removes every particle; the trail stays inactive.
+    // Hides and removes every particle; the trail stays inactive. A panel the trail showed is
+    // released: the panel hears message 83 and stays only for a view or popup that keeps it.
     void Stop();
 
     bool IsFinished() const { return finished; }
@@ -77,11 +81,15 @@ public:
 private:
     void FlightStep(Tavo::ProceduralAnimationNode* node, float dt);
     void RemoveParticles();
+    void ShowPanel();
+    void ReleasePanel();
 
     int32_t arrivedCount = 0;
     std::vector<std::unique_ptr<Particle>> particles;
     bool finished = false;
     int32_t currencyType = 0;
+    // Set while the panel is up because this trail showed it.
+    bool showsPanel = false;
 };
 
 // The layer class of the one-shot effect the trail drops at its start point: it has no members

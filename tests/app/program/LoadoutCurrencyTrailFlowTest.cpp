@@ -70,7 +70,8 @@ TEST_F(LoadoutCurrencyTrailFlowTest, TheClassicBoostsLessonsShardsFlyFromTheSpaw
                                "waitlog flow AllClassicBoostsUnlocked_Existing shows step 1\nframes 40\ntap 320 439\n"
                                "waitlog flow AllClassicBoostsUnlocked_Existing shows step 2\nframes 40\ntexts " +
                                At("before.txt") + "\nshot " + At("before.png") +
-                               "\ntap 320 439\nwaitlog currency trail: \n" + looks + "texts " + At("after.txt") + "\n";
+                               "\ntap 320 439\nwaitlog currency trail: \n" + looks + "texts " + At("after.txt") +
+                               "\nframes 120\ntexts " + At("landed.txt") + "\nshot " + At("landed.png") + "\n";
     ASSERT_EQ(Run({"", lesson, "--seed 6", true, true}), "") << Tail(Log());
     EXPECT_NE(Log().find("currency trail: 10 pieces of currency 3 fly"), std::string::npos) << Tail(Log());
     EXPECT_EQ(FlyingShardPixels(At("before.png")), 0) << "violet between the spawner and the panel before the flight";
@@ -82,6 +83,40 @@ TEST_F(LoadoutCurrencyTrailFlowTest, TheClassicBoostsLessonsShardsFlyFromTheSpaw
     // The shards reach the panel: its shards' icon plays its collect.
     EXPECT_GE(tp::TimelineFrame(tp::ReadScreenTexts(At("after.txt")), "FileNode_LightSeeds", "animation_Collect"), 0)
         << tp::FileText(At("after.txt"));
+    // The trail brought the panel in; once it has stopped the load-out is left without it again.
+    EXPECT_FALSE(tp::CurrencyPanelUp(At("landed.txt"))) << tp::FileText(At("landed.txt")).substr(0, 3000);
+    EXPECT_LT(tp::PanelCoinGold(At("landed.png")), 100);
+}
+
+// The load-out keeps no currency panel: the lesson's trail brings it in for the shards' flight,
+// and a player may tap its "+" while they fly. The store that opens keeps the panel when the
+// flight ends under it; once the store closes the load-out is left without the panel again.
+TEST_F(LoadoutCurrencyTrailFlowTest, TheTrailsPanelStaysForTheStoreOpenedFromItAndGoesWithTheStore)
+{
+    ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
+    ASSERT_NO_FATAL_FAILURE(BecomeReturningBeforeTheClassicBoosts());
+    const auto look = [this](const std::string& name) {
+        return "texts " + At(name + ".txt") + "\nshot " + At(name + ".png") + "\n";
+    };
+    const std::string lesson = "wait MainMenu\nidle\nframes 30\ntap 320 660\nwait BoostLoadOutView\n"
+                               "waitlog flow AllClassicBoostsUnlocked_Existing shows step 1\nframes 40\ntap 320 439\n"
+                               "waitlog flow AllClassicBoostsUnlocked_Existing shows step 2\nframes 40\n" +
+                               look("before") + "tap 320 439\nwaitlog currency trail: \nframes 8\n" + look("flight") +
+                               // The "+" of the panel's first place (coins retracted, diamonds open).
+                               "tap 297 42\nwait Store\nframes 120\n" + look("store") +
+                               "tap 320 895\nwait BoostLoadOutView\nframes 40\n" + look("after");
+    ASSERT_EQ(Run({"", lesson, "--seed 6", true, true}), "") << Tail(Log());
+    EXPECT_NE(Log().find("currency trail: 10 pieces of currency 3 fly"), std::string::npos) << Tail(Log());
+    EXPECT_FALSE(tp::CurrencyPanelUp(At("before.txt"))) << "the load-out shows the panel before the trail";
+    EXPECT_LT(tp::PanelCoinGold(At("before.png")), 100);
+    EXPECT_TRUE(tp::CurrencyPanelUp(At("flight.txt"))) << tp::FileText(At("flight.txt")).substr(0, 3000);
+    EXPECT_GT(tp::PanelCoinGold(At("flight.png")), 300) << "the panel's coin icon is not drawn during the flight";
+    // The flight (about 45 frames of the run's clock) ended under the store, which kept the panel
+    // (placed under the store's backdrop, which paints over it).
+    EXPECT_NE(Log().find("currency panel: the icon of currency 3 collects"), std::string::npos) << Tail(Log());
+    EXPECT_TRUE(tp::CurrencyPanelUp(At("store.txt"))) << tp::FileText(At("store.txt")).substr(0, 3000);
+    EXPECT_FALSE(tp::CurrencyPanelUp(At("after.txt"))) << tp::FileText(At("after.txt")).substr(0, 3000);
+    EXPECT_LT(tp::PanelCoinGold(At("after.png")), 100);
 }
 
 }  // namespace

@@ -365,6 +365,24 @@ inline int CountPanelCoinPixels(const std::string& path, bool expanded = true)
     return ReadScreenshot(path, picture) ? CountPanelCoinPixels(picture, expanded) : -1;
 }
 
+// The gold of the currency panel's coin icon in a picture, at its place in the open or in the
+// retracted panel, whichever shows more.
+inline int PanelCoinGold(const std::string& path)
+{
+    return std::max(CountPanelCoinPixels(path, true), CountPanelCoinPixels(path, false));
+}
+
+// Whether the currency panel is up in the texts a "texts" step wrote: its coins' amount is placed
+// on screen (drawn, or under a popup that paints over it).
+inline bool CurrencyPanelUp(const std::string& file)
+{
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("Text_Coin ", 0) == 0)
+            return std::getline(in, line) && line.rfind("@place Text_Coin ", 0) == 0;
+    return false;
+}
+
 // The bubble a "texts" step found shown and the control it was shown at, from the file's
 // "@tooltip box <l b r t> at <control> box <l b r t>" line (design points, y up).
 struct TooltipPlace {

@@ -322,6 +322,27 @@ TEST_F(SpinBoardFlowTest, TheRewardsCoinsTurnAsTheyFlyToThePanel)
     EXPECT_GT(widest, 0.75) << "no coin was seen turned full face";
 }
 
+// The reward's coins fly to the currency panel the board keeps: the panel is drawn while they
+// fly, and the trail, which did not bring the panel, leaves it with the board once they landed.
+TEST_F(SpinBoardFlowTest, TheRewardsCoinsFlyToThePanelTheBoardKeepsWhichStaysAfterTheFlight)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion +
+                         "idle\nframes 30\ntap 240 830\nwait SpinBoard\nframes 60\n"
+                         "tap 320 760\nwait SpinBoardReward\nframes 90\n"
+                         "waitlog spin board: the reward can be claimed\nframes 5\ntap 320 580\n"
+                         "waitlog currency trail: 7 pieces of currency 0 fly\nframes 8\ntexts " +
+                         At("flight.txt") + "\nshot " + At("flight.png") + "\nwait SpinBoard\nframes 40\ntexts " +
+                         At("after.txt") + "\nshot " + At("after.png") + "\n"),
+              "");
+    EXPECT_TRUE(TavoProgramTest::CurrencyPanelUp(At("flight.txt"))) << TavoProgramTest::FileText(At("flight.txt"));
+    EXPECT_GT(TavoProgramTest::PanelCoinGold(At("flight.png")), 300) << "the panel's coin icon during the flight";
+    const std::string log = TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt");
+    EXPECT_NE(log.find("currency panel: the icon of currency 0 collects"), std::string::npos);
+    EXPECT_TRUE(TavoProgramTest::CurrencyPanelUp(At("after.txt"))) << TavoProgramTest::FileText(At("after.txt"));
+    EXPECT_GT(TavoProgramTest::PanelCoinGold(At("after.png")), 300) << "the panel's coin icon over the board";
+}
+
 // The board's top row of tiles stands whole below the currency panel the board brings forward:
 // no tile's top is drawn under the panel's bar.
 TEST_F(SpinBoardFlowTest, TheBoardsTopRowOfTilesShowsWholeBelowTheCurrencyPanel)

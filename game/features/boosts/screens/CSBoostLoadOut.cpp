@@ -344,16 +344,6 @@ void CSBoostLoadOut::DetachFromScene()
         mRewardTrail->Stop();
         mRewardTrail.reset();
     }
-    ReleaseTrailPanel();
-}
-
-void CSBoostLoadOut::ReleaseTrailPanel()
-{
-    if (!mTrailShowsPanel)
-        return;
-    mTrailShowsPanel = false;
-    if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
-        manager->HideView("CurrencyPanel");
 }
 
 void CSBoostLoadOut::PlayRewardTrail(int32_t count, int32_t currencyType, cocos2d::Node* node)
@@ -362,14 +352,8 @@ void CSBoostLoadOut::PlayRewardTrail(int32_t count, int32_t currencyType, cocos2
         return;
     if (!mRewardTrail)
         mRewardTrail = std::make_unique<CLCurrencyTrail>();
-    // The loadout does not keep the currency panel (its header lies where the panel would), and a
-    // hidden panel is released, so a trail here brings the panel in for its flight and takes it
-    // away again when the trail ends.
-    CocosSceneManager* manager = CocosSceneManager::GetInstance();
-    if (manager && !manager->IsViewVisible("CurrencyPanel")) {
-        manager->ShowView("CurrencyPanel");
-        mTrailShowsPanel = manager->IsViewVisible("CurrencyPanel");
-    }
+    // The loadout does not keep the currency panel (its header lies where the panel would): the
+    // trail brings the panel in for its flight and releases it when it stops.
     mRewardTrail->Play(count, currencyType, cocos2d::Vec2(0, 0), node, currencyType == 0 ? 0.8f : 1.2f, 3.2f);
     mRewardTrail->active = true;
     if (!isScheduled(kUpdateKey))
@@ -383,7 +367,6 @@ void CSBoostLoadOut::UpdateFrame(float dt)
     } else if (mRewardTrail) {
         mRewardTrail->Stop();
         mRewardTrail.reset();
-        ReleaseTrailPanel();
         mOpened = FindBoostElement(mOpened.id);
         if (mOpenCard)
             mOpenCard->SetBoostElement(mOpened);

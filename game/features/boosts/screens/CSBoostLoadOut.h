@@ -101,8 +101,6 @@ public:
     // The upgrade's reward flying from `node` into the currency panel (nothing for a null node);
     // the opened card shows the rebuilt element once it has landed.
     void PlayRewardTrail(int32_t count, int32_t currencyType, cocos2d::Node* node);
-    // Hides the currency panel when only the reward trail brought it in.
-    void ReleaseTrailPanel();
     // Every frame while the screen is attached: the reward trail, and a contest's time left.
     void UpdateFrame(float dt);
     const CLCurrencyTrail* GetRewardTrail() const { return mRewardTrail.get(); }
@@ -212,8 +210,6 @@ private:
     std::vector<CLBoostCard*> mGridCards;
     std::vector<cocos2d::Node*> mFillers;
     std::unique_ptr<CLCurrencyTrail> mRewardTrail;
-    // Set while the currency panel is shown only for the reward trail's flight.
-    bool mTrailShowsPanel = false;
     cocostudio::timeline::ActionTimeline* mTimeline = nullptr;
 };
 

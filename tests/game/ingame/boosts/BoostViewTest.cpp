@@ -280,6 +280,40 @@ TEST_F(BoostViewTest, EachFeedbackParticleArrivalReachesTheBoost)
     boost.RemoveFeedbackListener(&log);
 }
 
+// The feedback's effects are drawn in their own pass only while the game view holds one: once
+// every carrier has landed and every hit has burnt out the view has none left, and a later
+// feedback shows again.
+TEST_F(BoostViewTest, TheEffectsPassIsDrawnOnlyWhileAFeedbackEffectLives)
+{
+    ASSERT_NE(MakeSlot(&boost), nullptr);
+    const auto effectChildren = [this] {
+        int count = 0;
+        for (const cocos2d::Node* child : gameView->getChildren())
+            count += child->getRenderPass() == CSGameView::kEffectsPass;
+        return count;
+    };
+    EXPECT_FALSE(CSGameView::EffectsShown());
+    KruspCore::Gem gem;
+    gem.SetRow(3);
+    gem.SetColumn(4);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto entry = std::make_shared<KruspCore::ActionQueue>();
+        entry->kind = 0;
+        entry->gem = &gem;
+        boost.NotifyFeedbackListeners({entry});
+        EXPECT_GT(effectChildren(), 0);
+        EXPECT_TRUE(CSGameView::EffectsShown());
+        int frames = 0;
+        for (; frames < 600 && effectChildren() > 0; ++frames) {
+            EXPECT_TRUE(CSGameView::EffectsShown()) << frames;
+            Frames(1);
+        }
+        EXPECT_EQ(effectChildren(), 0) << "effects still live after " << frames << " frames";
+        EXPECT_FALSE(CSGameView::EffectsShown());
+    }
+}
+
 TEST_F(BoostViewTest, ParticlesLandOnTheCellCentresOfTheBoard)
 {
     ASSERT_NE(MakeSlot(&boost), nullptr);
