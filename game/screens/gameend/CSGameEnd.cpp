@@ -103,7 +103,7 @@ void CSGameEnd::LoadMembers()
     using cocos2d::ui::Text;
     using MenuSupport::Child;
     m_coinsEarned = 0;
-    m_doubleCoinsUsed = m_expandDone = m_smallPanelShown = m_eventsPageHandled = false;
+    m_doubleCoinsUsed = m_expandDone = m_smallPanelShown = m_eventsPageHandled = m_rowsReady = false;
     m_current = nullptr;
     m_root = std::make_unique<GameEndAnimationNode>(this);
     m_trail.reset();
@@ -487,6 +487,10 @@ void CSGameEnd::RefreshTournamentLeaderboard()
         ShowResultNode(m_leaderboardNode, true);
         ShowResultNode(m_lbHeader, true);
         if (m_leaderboardRows) m_leaderboardRows->Setup(false);
+        // A verdict that comes after the panel has expanded brings its rise with it: the pages
+        // turn to the rows then, as they would have at the expansion's end.
+        if (m_rowsReady)
+            TurnToTheRise();
         if (m_tourError) m_tourError->ShowTourError(0, "", nullptr);
         return;
     }
@@ -796,17 +800,24 @@ void CSGameEnd::OnExpandEnded(const std::string&)
     // and nothing more is added. Outside tournaments the statistics turn to their second page.
     if (m_leaderboardRows) {
         m_leaderboardRows->SetReady(true);
-        if (m_leaderboardRows->IsRisePending()) {
-            if (m_statsPages && m_leaderboardPage >= 0)
-                m_statsPages->scrollToItem(m_leaderboardPage);
+        m_rowsReady = true;
+        if (TurnToTheRise())
             return;
-        }
     }
     if (FeatureCalls::InTournamentMode()) return;
     if (!m_root) return;
     m_root->AddChild(std::make_unique<GameEndAnimationNode>(this, GameEndAnimation::kWait, 1, true, 0.3f));
     m_root->AddChild(std::make_unique<GameEndAnimationNode>(this, GameEndAnimation::kScoreboardWipe, 1, true, 0.0f));
     m_sequenceRunning = true;
+}
+
+bool CSGameEnd::TurnToTheRise()
+{
+    if (!m_leaderboardRows || !m_leaderboardRows->IsRisePending())
+        return false;
+    if (m_statsPages && m_leaderboardPage >= 0)
+        m_statsPages->scrollToItem(m_leaderboardPage);
+    return true;
 }
 
 void CSGameEnd::Skip()

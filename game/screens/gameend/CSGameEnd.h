@@ -84,6 +84,8 @@ public:
     void SendShardTrailEnded() override;
     void OnAnimationEnded(const std::string& animation);
     void OnExpandEnded(const std::string& animation);
+    // Turns the pages to the leaderboard rows when their rise is pending; false when none is.
+    bool TurnToTheRise();
     // A trail step's frame: true once the trail has finished.
     bool StepTrail(GameEndAnimationNode* node, float dt) override;
     void Skip();
@@ -185,6 +187,8 @@ private:
     bool m_skipAllowed = true;
     bool m_doubleCoinsUsed = false;
     bool m_expandDone = false;
+    // The rows were told the panel has expanded: their swap may play from now on.
+    bool m_rowsReady = false;
     bool m_smallPanelShown = false;
     bool m_eventsPageHandled = false;
     bool m_coinsBanked = true;

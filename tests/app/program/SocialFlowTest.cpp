@@ -192,12 +192,14 @@ TEST_F(SocialFlowTest, ALoggedInPlayerSharesARareGemAndPokesARivalAndIsStillLogg
 // The login page closed by the player is the cancel: the failed login is told in a popup (its
 // OK at 320, 570), nothing signs in, no session is kept, and the weekly leaderboard still offers
 // LOG IN; the next LOG IN opens the page again. `close` is the script's step that closes it.
+// The failed login fetches the configuration again under the network loader, which takes the
+// popup's taps until that reply is in: the OK waits for it.
 void SocialFlowTest::CancelTheLoginPage(const std::string& close)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const std::string logIn = "tap 510 531\nwaitpage social/login.html\n";
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\n" + logIn + close +
-                         "waitlog Login was cancelled\nwait GenericPopup\nframes 20\ntexts " + At("failed.txt") +
+                         "waitlog Login was cancelled\nwait GenericPopup\nidle\nframes 20\ntexts " + At("failed.txt") +
                          "\ntap 320 570\nidle\nframes 60\ntexts " + At("guest.txt") + "\n" + logIn),
               "");
     EXPECT_EQ(mLocal.Server().CountRequests("social/login.html"), 2u) << "the page, asked twice, never answered";

@@ -34,8 +34,17 @@ using TavoProgramTest::FirstText;
 using TavoProgramTest::ShowsText;
 using TavoProgramTest::TrackedEvents;
 
+// The user report, which carries a contest's rounds and brings back the server's verdict on them.
+constexpr const char* kTourReport = "iosUniversal/updateUserV2.php";
+bool CarriesTourRounds(const TavoServer::ServerRequest& request)
+{
+    const std::string rounds = request.Param("GameSessionTournamentReports");
+    return request.path.ends_with(kTourReport) && !rounds.empty() && rounds != "[]";
+}
+
 class TournamentFlowTest : public TavoProgramTest::TimelineFlowTest {
 protected:
+    void SecondRoundPastARival(bool verdictAfterTheExpansion);
     TournamentFlowTest() : TimelineFlowTest("tournamentflow")
     {
         // Only the lobby and rounds through the rare-gem offer: those unlocks alone (FeatureUnlockFlowTest plays them open).
@@ -252,15 +261,11 @@ TEST_F(TournamentFlowTest, ARefusedRoundsScoreReachesTheServerBeforeTheLobbyRead
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     WriteServerWithoutFinishers();
-    constexpr const char* kReport = "iosUniversal/updateUserV2.php";
+    constexpr const char* kReport = kTourReport;
     constexpr const char* kProgress = "kruspV2/getTournamentProgress.php";
     const TavoServer::RouteHandler report = mLocal.Server().GetRoute(kReport);
     ASSERT_TRUE(report);
-    // A report that carries tournament rounds.
-    const auto carriesRounds = [](const TavoServer::ServerRequest& request) {
-        const std::string rounds = request.Param("GameSessionTournamentReports");
-        return request.path.ends_with(kReport) && !rounds.empty() && rounds != "[]";
-    };
+    const auto carriesRounds = CarriesTourRounds;
     auto refused = std::make_shared<std::atomic<bool>>(false);
     mLocal.Server().AddRoute(kReport, [report, refused, carriesRounds](const TavoServer::ServerRequest& request,
                                                                        TavoServer::GameServer& server) {
@@ -295,8 +300,10 @@ TEST_F(TournamentFlowTest, ARefusedRoundsScoreReachesTheServerBeforeTheLobbyRead
 // the second of whom scored 1, so the first round (no move: 0) ends third and the second (strokes
 // across the board) passes the second rival. On the results' standing the three rows first show
 // the old order and ranks; after a second the player's row slides up over the rival's while the
-// rival's slides down, with the rise's sound, and the rows then show their new ranks.
-TEST_F(TournamentFlowTest, ASecondRoundPastARivalSlidesThePlayersRowUpOverItOnTheStanding)
+// rival's slides down, with the rise's sound, and the rows then show their new ranks. With
+// `verdictAfterTheExpansion` the server answers the second round's report only once the results'
+// panel has long expanded: the rise then comes with that late verdict, as it does with a slow server.
+void TournamentFlowTest::SecondRoundPastARival(bool verdictAfterTheExpansion)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     WriteServerWithoutFinishers();
@@ -325,9 +332,26 @@ TEST_F(TournamentFlowTest, ASecondRoundPastARivalSlidesThePlayersRowUpOverItOnTh
     std::string round = TavoProgramTest::RoundByStrokes(1);
     round.erase(round.rfind("frames "));
     const auto at = [this](const std::string& name) { return At(name); };
+    std::string expanded;
+    if (verdictAfterTheExpansion) {
+        // The second report that carries a contest's round waits for the script's word, written
+        // once the results have had longer than their panel takes to expand.
+        const std::string flag = At("expanded.txt");
+        expanded = "frames 240\ntexts " + flag + "\n";
+        const TavoServer::RouteHandler report = mLocal.Server().GetRoute(kTourReport);
+        ASSERT_TRUE(report);
+        auto reports = std::make_shared<std::atomic<int>>(0);
+        mLocal.Server().AddRoute(kTourReport, [report, reports, flag](const TavoServer::ServerRequest& request,
+                                                                      TavoServer::GameServer& server) {
+            if (CarriesTourRounds(request) && ++*reports == 2)
+                TavoProgramTest::WaitFor([&] { return fs::exists(flag); }, 120.0);
+            return report(request, server);
+        });
+    }
     // CHAMPIONS, Weekly Blitz, the first round; RETRY, the second.
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kLobby + "tap 320 475\n" + kPlayRoundFromInfo + "texts " +
-                             At("first.txt") + "\ntap 190 840\n" + round + TavoProgramTest::LeaderboardRiseSteps(at),
+                             At("first.txt") + "\ntap 190 840\n" + round + expanded +
+                             TavoProgramTest::LeaderboardRiseSteps(at),
                          "--sound-log '" + At("sound.txt") + "'"),
               "");
     EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("first.txt")), "Text_Rank", "3"))
@@ -342,6 +366,16 @@ TEST_F(TournamentFlowTest, ASecondRoundPastARivalSlidesThePlayersRowUpOverItOnTh
         << TavoProgramTest::FileText(At("after.txt"));
     // The player's green row on the standing (the rows 55 pixels apart).
     TavoProgramTest::ExpectTheRowSlidesUpOneRow(at, 300, 900, At("sound.txt"));
+}
+
+TEST_F(TournamentFlowTest, ASecondRoundPastARivalSlidesThePlayersRowUpOverItOnTheStanding)
+{
+    SecondRoundPastARival(false);
+}
+
+TEST_F(TournamentFlowTest, AVerdictThatComesAfterTheResultsExpandedStillSlidesThePlayersRowUp)
+{
+    SecondRoundPastARival(true);
 }
 
 // Weekly Blitz costs 100 coins to join and 25 to retry. The wallet drops by the joining cost on
