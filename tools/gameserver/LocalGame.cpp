@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -87,18 +86,21 @@ bool ReplaceFile(const fs::path& path, const std::string& text)
     return !error;
 }
 
-namespace {
-
 bool ReadWholeFile(const fs::path& path, std::string& text)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
+    // In blocks straight into the text: a character at a time through an iterator is slow in the
+    // sanitized test build, and a string stream would copy the whole text once more.
+    text.clear();
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        text.append(block, static_cast<std::size_t>(in.gcount()));
     return true;
 }
+
+namespace {
 
 // The logic versions the rounds of a rivals' data file name ("rounds" and each rule set's): an
 // engine document's own, or a replay tree's header's.
@@ -175,7 +177,7 @@ bool IsPlainId(const std::string& id)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 LocalGame::LocalGame(std::string folder) : mFolder(std::move(folder)) {}
 

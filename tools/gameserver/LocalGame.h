@@ -168,6 +168,8 @@ std::string WriteJson(const Json::Value& value);
 // Writes the file's text beside it and renames it over the file, so a reader never sees half a
 // file and a write cut short leaves the last whole one.
 bool ReplaceFile(const std::filesystem::path& path, const std::string& text);
+// The whole of a file (empty when it cannot be read past opening); false when it cannot be opened.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& text);
 
 // Whether `digest` is one of the texts a kept list (an array or an object) holds. Every entry is
 // weighed whole (ServerSameSecret), so the time taken tells nothing of how near a guess came.
