@@ -1,7 +1,11 @@
 #include "tools/gameserver/PromoPicture.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <tuple>
+#include <utility>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -77,11 +81,7 @@ bool DrawPromoLine(PromoCanvas& canvas, FT_Face face, const std::string& text, i
     return true;
 }
 
-}  // namespace
-
-std::string PromoPictureFontPath() { return std::string(TAVO_SERVER_FONT_DIR) + "/DejaVuSans-Bold.ttf"; }
-
-std::string PromoPicturePng(const PromoPictureText& text)
+std::string DrawPromoPicturePng(const PromoPictureText& text)
 {
     FT_Library rawLibrary = nullptr;
     if (FT_Init_FreeType(&rawLibrary) != 0)
@@ -123,6 +123,35 @@ std::string PromoPicturePng(const PromoPictureText& text)
         baseline += 44;
     }
     return RgbPng(canvas.width, canvas.height, canvas.rgb);
+}
+
+}  // namespace
+
+std::string PromoPictureFontPath() { return std::string(TAVO_SERVER_FONT_DIR) + "/DejaVuSans-Bold.ttf"; }
+
+std::string PromoPicturePng(const PromoPictureText& text)
+{
+    // The picture depends on its texts alone (the font is the build's): each is drawn and encoded
+    // once a process, not at every fetch of a promotion's picture. A few promotions are
+    // configured at a time; past kKept different ones the rest are drawn each time.
+    using Key = std::tuple<std::string, std::vector<std::string>, uint32_t>;
+    constexpr std::size_t kKept = 64;
+    static std::mutex mutex;
+    static std::map<Key, std::string> drawn;
+    Key key(text.title, text.lines, text.colour);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        const auto found = drawn.find(key);
+        if (found != drawn.end())
+            return found->second;
+    }
+    std::string png = DrawPromoPicturePng(text);
+    if (!png.empty()) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (drawn.size() < kKept)
+            drawn.emplace(std::move(key), png);
+    }
+    return png;
 }
 
 }  // namespace TavoServer
