@@ -95,11 +95,21 @@ std::string DrawPromoPicturePng(const PromoPictureText& text)
     PromoCanvas canvas{kPromoPictureWidth, kPromoPictureHeight, {}};
     canvas.rgb.reserve(static_cast<size_t>(canvas.width) * canvas.height * 3);
     // A ground that darkens downwards, a pale band behind the title and a coin above it.
+    // Laid a row at a time: the ground's colour changes every few rows, and a byte at a time it
+    // took most of the picture's drawing in the sanitized test build.
+    std::string line;
+    uint32_t lineColour = 0;
     for (int y = 0; y < canvas.height; ++y) {
         const uint32_t row = ScaledPromoColour(text.colour, 110 - 50 * y / canvas.height);
-        for (int x = 0; x < canvas.width; ++x)
-            for (int shift = 16; shift >= 0; shift -= 8)
-                canvas.rgb.push_back(static_cast<char>((row >> shift) & 0xFF));
+        if (line.empty() || row != lineColour) {
+            const char pixel[3] = {static_cast<char>((row >> 16) & 0xFF), static_cast<char>((row >> 8) & 0xFF),
+                                   static_cast<char>(row & 0xFF)};
+            line.clear();
+            for (int x = 0; x < canvas.width; ++x)
+                line.append(pixel, 3);
+            lineColour = row;
+        }
+        canvas.rgb += line;
     }
     const int coinX = canvas.width / 2, coinY = 170, coinRadius = 90;
     for (int y = coinY - coinRadius; y <= coinY + coinRadius; ++y)
