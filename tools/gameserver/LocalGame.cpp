@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -86,18 +87,39 @@ bool ReplaceFile(const fs::path& path, const std::string& text)
     return !error;
 }
 
-bool ReadWholeFile(const fs::path& path, std::string& text)
+namespace {
+
+enum class FileRead { kRead, kNotOpened, kBroken };
+
+FileRead ReadFileInBlocks(const fs::path& path, std::string& text)
 {
+    text.clear();
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return false;
+        return FileRead::kNotOpened;
     // In blocks straight into the text: a character at a time through an iterator is slow in the
     // sanitized test build, and a string stream would copy the whole text once more.
-    text.clear();
     char block[65536];
     while (in.read(block, sizeof block) || in.gcount() > 0)
         text.append(block, static_cast<std::size_t>(in.gcount()));
-    return true;
+    // A read that failed (a folder in the file's place, an I/O error) leaves only part of it.
+    if (in.bad()) {
+        text.clear();
+        return FileRead::kBroken;
+    }
+    return FileRead::kRead;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const fs::path& path, std::string& text) { return ReadFileInBlocks(path, text) == FileRead::kRead; }
+
+bool ReadServedFile(const fs::path& path, std::string& text)
+{
+    const FileRead result = ReadFileInBlocks(path, text);
+    if (result == FileRead::kBroken)
+        throw std::runtime_error("cannot read " + path.string());
+    return result == FileRead::kRead;
 }
 
 namespace {

@@ -67,7 +67,7 @@ std::filesystem::path StatePath(const LocalGame& game, const char* name)
 Json::Value ReadState(const LocalGame& game, const char* name)
 {
     std::string text;
-    ReadWholeFile(StatePath(game, name), text);
+    ReadServedFile(StatePath(game, name), text);
     Json::Value state;
     if (text.empty() || !ParseJson(text, state) || !state.isObject())
         return Json::Value(Json::objectValue);

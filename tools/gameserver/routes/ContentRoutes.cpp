@@ -101,7 +101,7 @@ std::string ContentGroupList(const fs::path& files, const std::string& group)
     std::string text;
     for (const std::string& name : ContentSortedEntries(files / group, false)) {
         std::string bytes;
-        if (ReadWholeFile(files / group / name, bytes))
+        if (ReadServedFile(files / group / name, bytes))
             text += "SHA1(" + name + ")= " + ContentSha1Hex(bytes) + "\n";
     }
     return text;
@@ -124,7 +124,7 @@ std::string ContentListText(const fs::path& root, const std::string& list)
 {
     ContentPrepareTree(root / "files");
     std::string text;
-    if (ReadWholeFile(root / "lists" / list, text))
+    if (ReadServedFile(root / "lists" / list, text))
         return text;
     if (list == "SHA1S_LIST")
         return ContentDigestsList(root);
@@ -181,7 +181,7 @@ ServerReply ContentFile(LocalRequest& r)
         return ServerReply::Status(404);
     }
     std::string bytes;
-    if (!fs::is_regular_file(root / "files" / remote) || !ReadWholeFile(root / "files" / remote, bytes))
+    if (!fs::is_regular_file(root / "files" / remote) || !ReadServedFile(root / "files" / remote, bytes))
         return ServerReply::Status(404);
     // A download that broke off asks for the rest ("bytes=<from>-"): that part alone, as the
     // client's resumable downloads expect it. Any other range is answered with the whole file.
