@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -89,16 +89,40 @@ bool ReplaceFile(const fs::path& path, const std::string& text)
 
 namespace {
 
-bool ReadWholeFile(const fs::path& path, std::string& text)
+enum class FileRead { kRead, kNotOpened, kBroken };
+
+FileRead ReadFileInBlocks(const fs::path& path, std::string& text)
 {
+    text.clear();
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return true;
+        return FileRead::kNotOpened;
+    // In blocks straight into the text: a character at a time through an iterator is slow in the
+    // sanitized test build, and a string stream would copy the whole text once more.
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        text.append(block, static_cast<std::size_t>(in.gcount()));
+    // A read that failed (a folder in the file's place, an I/O error) leaves only part of it.
+    if (in.bad()) {
+        text.clear();
+        return FileRead::kBroken;
+    }
+    return FileRead::kRead;
 }
+
+}  // namespace
+
+bool ReadWholeFile(const fs::path& path, std::string& text) { return ReadFileInBlocks(path, text) == FileRead::kRead; }
+
+bool ReadServedFile(const fs::path& path, std::string& text)
+{
+    const FileRead result = ReadFileInBlocks(path, text);
+    if (result == FileRead::kBroken)
+        throw std::runtime_error("cannot read " + path.string());
+    return result == FileRead::kRead;
+}
+
+namespace {
 
 // The logic versions the rounds of a rivals' data file name ("rounds" and each rule set's): an
 // engine document's own, or a replay tree's header's.
@@ -175,7 +199,7 @@ bool IsPlainId(const std::string& id)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 LocalGame::LocalGame(std::string folder) : mFolder(std::move(folder)) {}
 

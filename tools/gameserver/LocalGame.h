@@ -168,6 +168,12 @@ std::string WriteJson(const Json::Value& value);
 // Writes the file's text beside it and renames it over the file, so a reader never sees half a
 // file and a write cut short leaves the last whole one.
 bool ReplaceFile(const std::filesystem::path& path, const std::string& text);
+// The whole of a file; false (and empty) when it cannot be opened or read through.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& text);
+// The same for a file a route serves or keeps: one that opens but cannot be read through (a folder
+// in its place, an I/O error) throws, so that its request ends with a 500 instead of answering
+// with part of the file or writing a state back over it.
+bool ReadServedFile(const std::filesystem::path& path, std::string& text);
 
 // Whether `digest` is one of the texts a kept list (an array or an object) holds. Every entry is
 // weighed whole (ServerSameSecret), so the time taken tells nothing of how near a guess came.

@@ -1,7 +1,11 @@
 #include "tools/gameserver/PromoPicture.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <tuple>
+#include <utility>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -77,11 +81,7 @@ bool DrawPromoLine(PromoCanvas& canvas, FT_Face face, const std::string& text, i
     return true;
 }
 
-}  // namespace
-
-std::string PromoPictureFontPath() { return std::string(TAVO_SERVER_FONT_DIR) + "/DejaVuSans-Bold.ttf"; }
-
-std::string PromoPicturePng(const PromoPictureText& text)
+std::string DrawPromoPicturePng(const PromoPictureText& text)
 {
     FT_Library rawLibrary = nullptr;
     if (FT_Init_FreeType(&rawLibrary) != 0)
@@ -95,11 +95,21 @@ std::string PromoPicturePng(const PromoPictureText& text)
     PromoCanvas canvas{kPromoPictureWidth, kPromoPictureHeight, {}};
     canvas.rgb.reserve(static_cast<size_t>(canvas.width) * canvas.height * 3);
     // A ground that darkens downwards, a pale band behind the title and a coin above it.
+    // Laid a row at a time: the ground's colour changes every few rows, and a byte at a time it
+    // took most of the picture's drawing in the sanitized test build.
+    std::string line;
+    uint32_t lineColour = 0;
     for (int y = 0; y < canvas.height; ++y) {
         const uint32_t row = ScaledPromoColour(text.colour, 110 - 50 * y / canvas.height);
-        for (int x = 0; x < canvas.width; ++x)
-            for (int shift = 16; shift >= 0; shift -= 8)
-                canvas.rgb.push_back(static_cast<char>((row >> shift) & 0xFF));
+        if (line.empty() || row != lineColour) {
+            const char pixel[3] = {static_cast<char>((row >> 16) & 0xFF), static_cast<char>((row >> 8) & 0xFF),
+                                   static_cast<char>(row & 0xFF)};
+            line.clear();
+            for (int x = 0; x < canvas.width; ++x)
+                line.append(pixel, 3);
+            lineColour = row;
+        }
+        canvas.rgb += line;
     }
     const int coinX = canvas.width / 2, coinY = 170, coinRadius = 90;
     for (int y = coinY - coinRadius; y <= coinY + coinRadius; ++y)
@@ -123,6 +133,35 @@ std::string PromoPicturePng(const PromoPictureText& text)
         baseline += 44;
     }
     return RgbPng(canvas.width, canvas.height, canvas.rgb);
+}
+
+}  // namespace
+
+std::string PromoPictureFontPath() { return std::string(TAVO_SERVER_FONT_DIR) + "/DejaVuSans-Bold.ttf"; }
+
+std::string PromoPicturePng(const PromoPictureText& text)
+{
+    // The picture depends on its texts alone (the font is the build's): each is drawn and encoded
+    // once a process, not at every fetch of a promotion's picture. A few promotions are
+    // configured at a time; past kKept different ones the rest are drawn each time.
+    using Key = std::tuple<std::string, std::vector<std::string>, uint32_t>;
+    constexpr std::size_t kKept = 64;
+    static std::mutex mutex;
+    static std::map<Key, std::string> drawn;
+    Key key(text.title, text.lines, text.colour);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        const auto found = drawn.find(key);
+        if (found != drawn.end())
+            return found->second;
+    }
+    std::string png = DrawPromoPicturePng(text);
+    if (!png.empty()) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (drawn.size() < kKept)
+            drawn.emplace(std::move(key), png);
+    }
+    return png;
 }
 
 }  // namespace TavoServer

@@ -247,7 +247,10 @@ struct Screenshot {
     uint32_t At(int x, int y) const
     {
         const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-        return static_cast<uint32_t>(rgba[i]) << 16 | static_cast<uint32_t>(rgba[i + 1]) << 8 | rgba[i + 2];
+        // One look-up of the pixel's bytes: tests call this for every pixel they count, and the
+        // tests are built without the optimiser.
+        const uint8_t* pixel = rgba.data() + i;
+        return static_cast<uint32_t>(pixel[0]) << 16 | static_cast<uint32_t>(pixel[1]) << 8 | pixel[2];
     }
 };
 
@@ -273,11 +276,13 @@ inline Drawing ReadDrawing(const std::string& output, const std::string& label)
 // Two 0xRRGGBB colours that differ by at most `tolerance` in each channel.
 inline bool NearColour(uint32_t a, uint32_t b, int tolerance = 8)
 {
-    for (int shift : {16, 8, 0}) {
-        const int difference = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
-        if (difference > tolerance || difference < -tolerance) return false;
-    }
-    return true;
+    // The channels written out, not a loop over their shifts: tests call this for every pixel they
+    // count, and the tests are built without the optimiser.
+    const int red = static_cast<int>(a >> 16 & 0xFF) - static_cast<int>(b >> 16 & 0xFF);
+    const int green = static_cast<int>(a >> 8 & 0xFF) - static_cast<int>(b >> 8 & 0xFF);
+    const int blue = static_cast<int>(a & 0xFF) - static_cast<int>(b & 0xFF);
+    return red <= tolerance && red >= -tolerance && green <= tolerance && green >= -tolerance && blue <= tolerance &&
+           blue >= -tolerance;
 }
 
 // A new player's brightness of the rounds' background (the profile's "opacity").

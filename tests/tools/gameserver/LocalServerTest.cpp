@@ -817,6 +817,43 @@ protected:
     std::vector<std::string> log;
 };
 
+// A file the server reads whole: a folder in its place or a missing one reads as nothing, and a
+// route's read of a folder throws (its request ends with a 500) instead of answering with nothing.
+TEST_F(LocalServerTest, AFileReadWholeIsReadInFullOrNotAtAll)
+{
+    const fs::path scratch = folder / "reads";
+    fs::create_directories(scratch / "a-folder");
+    std::string big(200 * 1024 + 7, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 31 % 251);
+    std::ofstream(scratch / "big.bin", std::ios::binary) << big;
+    std::ofstream(scratch / "empty.txt", std::ios::binary);
+    struct Case {
+        const char* name;
+        bool read;
+        std::string text;
+        bool servedThrows;
+    };
+    const Case cases[] = {
+        {"big.bin", true, big, false},
+        {"empty.txt", true, "", false},
+        {"missing.txt", false, "", false},
+        {"a-folder", false, "", true},
+    };
+    for (const Case& c : cases) {
+        std::string text = "left over";
+        EXPECT_EQ(TavoServer::ReadWholeFile(scratch / c.name, text), c.read) << c.name;
+        EXPECT_EQ(text, c.text) << c.name;
+        std::string served = "left over";
+        if (c.servedThrows) {
+            EXPECT_ANY_THROW(TavoServer::ReadServedFile(scratch / c.name, served)) << c.name;
+        } else {
+            EXPECT_EQ(TavoServer::ReadServedFile(scratch / c.name, served), c.read) << c.name;
+            EXPECT_EQ(served, c.text) << c.name;
+        }
+    }
+}
+
 TEST_F(LocalServerTest, PrepareWritesEveryDataFileOnceAndKeepsEditedFiles)
 {
     for (const std::string& name : TavoServer::LocalGame::DataFileNames())

@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 
 #include "tools/gameserver/LocalRoutes.h"
@@ -67,8 +66,8 @@ std::filesystem::path StatePath(const LocalGame& game, const char* name)
 // A state file of this server's own (an object; an empty one when it is missing or damaged).
 Json::Value ReadState(const LocalGame& game, const char* name)
 {
-    std::ifstream in(StatePath(game, name), std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    ReadServedFile(StatePath(game, name), text);
     Json::Value state;
     if (text.empty() || !ParseJson(text, state) || !state.isObject())
         return Json::Value(Json::objectValue);

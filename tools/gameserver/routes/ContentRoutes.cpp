@@ -16,8 +16,6 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <sstream>
 
@@ -43,15 +41,6 @@ std::string ContentSha1Hex(const std::string& bytes)
         out += hex[digest[i] & 15];
     }
     return out;
-}
-
-bool ContentReadFile(const fs::path& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
 }
 
 // The default content when the folder has none: the groups the default resources serve, as the
@@ -112,7 +101,7 @@ std::string ContentGroupList(const fs::path& files, const std::string& group)
     std::string text;
     for (const std::string& name : ContentSortedEntries(files / group, false)) {
         std::string bytes;
-        if (ContentReadFile(files / group / name, bytes))
+        if (ReadServedFile(files / group / name, bytes))
             text += "SHA1(" + name + ")= " + ContentSha1Hex(bytes) + "\n";
     }
     return text;
@@ -135,7 +124,7 @@ std::string ContentListText(const fs::path& root, const std::string& list)
 {
     ContentPrepareTree(root / "files");
     std::string text;
-    if (ContentReadFile(root / "lists" / list, text))
+    if (ReadServedFile(root / "lists" / list, text))
         return text;
     if (list == "SHA1S_LIST")
         return ContentDigestsList(root);
@@ -192,7 +181,7 @@ ServerReply ContentFile(LocalRequest& r)
         return ServerReply::Status(404);
     }
     std::string bytes;
-    if (!fs::is_regular_file(root / "files" / remote) || !ContentReadFile(root / "files" / remote, bytes))
+    if (!fs::is_regular_file(root / "files" / remote) || !ReadServedFile(root / "files" / remote, bytes))
         return ServerReply::Status(404);
     // A download that broke off asks for the rest ("bytes=<from>-"): that part alone, as the
     // client's resumable downloads expect it. Any other range is answered with the whole file.
