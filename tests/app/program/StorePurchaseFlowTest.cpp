@@ -510,7 +510,7 @@ TEST_F(StorePurchaseFlowTest, AChestWhosePictureCannotBeFetchedShowsTheShippedOn
     fs::create_directories(fs::path(cached).parent_path());
     std::ofstream(cached) << "TRUNCATED";
     ASSERT_EQ(RunProgram(toChests + "waitlog does not decode; fetched again\nwaitfile " + cached +
-                         "\nframes 30\nshot " + At("fetched.png") + "\n"),
+                         "\nidle\nframes 30\nshot " + At("fetched.png") + "\n"),
               "");
     EXPECT_EQ(mLocal.Server().CountRequests(TavoServer::kProductPictureRoute), 2u);
 
