@@ -38,16 +38,16 @@ TEST_F(GameModeChooserFlowTest, TheChooserTurnsBetweenTheLeaderboardAndTheTourna
     // rare-gem offer's NO THANKS, the loadout's Play; after the round, home and the lobby.
     const std::string failure =
         RunProgram(TavoProgramTest::kClosePromotion + "frames 240\nshot " + At("menu.png") + "\n" +
-                   Shots("chooser", 5) + "tap 355 210\nframes 60\nshot " + At("lobby.png") + "\ntexts " +
-                   At("lobby.txt") + "\ntap 145 210\nframes 60\nshot " + At("back.png") +
+                   Shots("chooser", 5) + "tap 355 210\nframes 60\nidle\nframes 30\nshot " + At("lobby.png") +
+                   "\ntexts " + At("lobby.txt") + "\ntap 145 210\nframes 60\nshot " + At("back.png") +
                    "\ntap 355 210\nframes 60\nidle\nframes 30\ntap 320 475\n"  // CHAMPIONS, the second card
-                   "wait TourInfoAndLB\nframes 40\nshot " + At("info.png") + "\ntexts " +
-                   At("info.txt") +
+                   "wait TourInfoAndLB\nframes 40\nshot " +
+                   At("info.png") + "\ntexts " + At("info.txt") +
                    "\ntap 320 825\n"                                       // PLAY: the entry is charged
                    "wait HarvestView\nframes 20\ntap 440 690\n"            // NO THANKS
                    "wait BoostLoadOutView\nframes 30\ntap 470 885\n"       // the loadout's Play
                    "wait GameUI\nwait GameEnd\nframes 120\ntap 450 840\n"  // Home
-                   "wait MainMenu\nframes 120\ntap 355 210\nframes 60\ntexts " +
+                   "wait MainMenu\nframes 120\ntap 355 210\nframes 60\nidle\nframes 30\ntexts " +
                    At("lobby2.txt") + "\ntap 320 475\nwait TourInfoAndLB\nframes 60\ntexts " + At("board.txt") + "\n");
     ASSERT_EQ(failure, "");
     const auto lobby = TavoProgramTest::ReadScreenTexts(At("lobby.txt"));

@@ -649,7 +649,7 @@ protected:
     // with a tap on the panel beside it (the dismiss layer covers the panel only).
     std::string OpenInfo(int arrowY, const std::string& name)
     {
-        return "tap 555 " + std::to_string(arrowY) + "\nframes 40\nshot " + At(name + ".png") + "\ntexts " +
+        return "tap 555 " + std::to_string(arrowY) + "\nframes 40\nidle\nshot " + At(name + ".png") + "\ntexts " +
                At(name + ".txt") + "\ntap 100 530\nframes 30\n";
     }
 };

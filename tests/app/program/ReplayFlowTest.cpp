@@ -378,9 +378,9 @@ TEST_F(ReplayFlowTest, ARivalsSliderShowsTheBoostsAndTheGemItsRoundWasPlayedWith
     WriteRivalsPlayingThePlayersRound();
     // The slider of the second row (the rival that played the round), then of the third (a rival
     // without a round), 80 pixels lower.
-    const std::string sliders = "tap 300 430\nframes 40\nshot " + At("played.png") + "\ntexts " + At("played.txt") +
-                                "\ntap 100 900\nframes 40\ntap 300 510\nframes 40\nshot " + At("none.png") +
-                                "\ntexts " + At("none.txt") + "\n";
+    const std::string sliders = "tap 300 430\nframes 40\nidle\nshot " + At("played.png") + "\ntexts " +
+                                At("played.txt") + "\ntap 100 900\nframes 40\ntap 300 510\nframes 40\nshot " +
+                                At("none.png") + "\ntexts " + At("none.txt") + "\n";
     ASSERT_EQ(RunProgram(std::string(kWeeklyBlitz) + "idle\nframes 60\n" + sliders), "");
 
     // The Detonator's level under its slot, the empty slots without one.

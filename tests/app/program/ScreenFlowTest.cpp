@@ -154,26 +154,26 @@ TEST_F(LoadoutInventoryFlowTest, BoostsEquippedByTapsOnTheLoadoutPlayInTheRoundT
     // Window points: the design (640 x 960, y up) turned upside down. The grid holds the five
     // classic places (Scrambler first, Detonator fourth). The new player's loadout starts with the
     // first three configured boosts: each slot card's REMOVE empties it first.
-    const std::string failure =
-        RunProgram(TavoProgramTest::kClosePromotion + WaitForStartContent() +
-                   "idle\nframes 30\ntap 320 660\n"              // Play, the content in
-                   "wait HarvestView\nframes 20\ntap 440 690\n"  // the rare-gem offer's NO THANKS
-                   "wait BoostLoadOutView\nframes 30\n"
-                   "tap 150 260\nframes 30\ntap 430 540\nframes 30\n"  // the first slot, REMOVE
-                   "tap 320 260\nframes 30\ntap 430 540\nframes 30\n"  // the second
-                   "tap 490 260\nframes 30\ntap 430 540\nframes 30\n"  // the third
-                   "shot " +
-                   At("emptied.png") + "\ntexts " + At("emptied.txt") +
-                   "\n"
-                   "tap 536 523\nframes 20\ntap 210 540\nframes 20\n"  // Detonator, Use
-                   "tap 104 523\nframes 20\ntap 210 540\nframes 20\n"  // Scrambler, Use
-                   "texts " +
-                   At("loadout.txt") +
-                   "\ntap 470 885\n"                                       // the loadout's Play
-                   "wait GameUI\nwait GameEnd\nframes 120\ntap 450 840\n"  // Home
-                   "wait MainMenu\nframes 30\ntap 90 830\n"                // ITEM BOX
-                   "wait Inventory\nframes 40\nshot " +
-                   At("inventory.png") + "\ntexts " + At("inventory.txt") + "\ntap 540 140\nframes 300\n");  // REFRESH
+    const std::string failure = RunProgram(
+        TavoProgramTest::kClosePromotion + WaitForStartContent() +
+        "idle\nframes 30\ntap 320 660\n"              // Play, the content in
+        "wait HarvestView\nframes 20\ntap 440 690\n"  // the rare-gem offer's NO THANKS
+        "wait BoostLoadOutView\nframes 30\n"
+        "tap 150 260\nframes 30\ntap 430 540\nframes 30\n"  // the first slot, REMOVE
+        "tap 320 260\nframes 30\ntap 430 540\nframes 30\n"  // the second
+        "tap 490 260\nframes 30\ntap 430 540\nframes 30\n"  // the third
+        "shot " +
+        At("emptied.png") + "\ntexts " + At("emptied.txt") +
+        "\n"
+        "tap 536 523\nframes 20\ntap 210 540\nframes 20\n"  // Detonator, Use
+        "tap 104 523\nframes 20\ntap 210 540\nframes 20\n"  // Scrambler, Use
+        "texts " +
+        At("loadout.txt") +
+        "\ntap 470 885\n"                                       // the loadout's Play
+        "wait GameUI\nwait GameEnd\nframes 120\ntap 450 840\n"  // Home
+        "wait MainMenu\nframes 30\ntap 90 830\n"                // ITEM BOX
+        "wait Inventory\nframes 40\nshot " +
+        At("inventory.png") + "\ntexts " + At("inventory.txt") + "\ntap 540 140\nframes 30\nidle\n");  // REFRESH
     ASSERT_EQ(failure, "");
 
     std::ifstream textsFile(At("loadout.txt"));

@@ -79,7 +79,7 @@ TEST_F(SocialRequestsFlowTest, ALoggedInPlayerInvitesPostsAScoreAndFlagsARivalTh
     const std::string script =
         TavoProgramTest::kClosePromotion + "idle\nframes 30\ntap 510 531\n" + TavoProgramTest::kLoginPage +
         "wait GenericPopup\nframes 20\ntap 320 570\nidle\nframes 30\ntexts " + At("loggedin.txt") +
-        "\ntap 510 531\nframes 120\n" + kRound + kShareScore + "frames 60\ntexts " + At("results.txt") +
+        "\ntap 510 531\nframes 120\nidle\n" + kRound + kShareScore + "frames 60\ntexts " + At("results.txt") +
         "\ntap 450 840\nwait MainMenu\nidle\nframes 30\n" + kLastRivalInfo + "texts " + At("before.txt") +
         "\ntap 330 529\nwait GenericPopup\nframes 20\ntexts " + At("confirm.txt") +
         "\ntap 210 570\nidle\nframes 300\ntexts " + At("flagged.txt") + "\n";

@@ -510,7 +510,7 @@ TEST_F(StorePurchaseFlowTest, AChestWhosePictureCannotBeFetchedShowsTheShippedOn
     fs::create_directories(fs::path(cached).parent_path());
     std::ofstream(cached) << "TRUNCATED";
     ASSERT_EQ(RunProgram(toChests + "waitlog does not decode; fetched again\nwaitfile " + cached +
-                         "\nframes 30\nshot " + At("fetched.png") + "\n"),
+                         "\nidle\nframes 30\nshot " + At("fetched.png") + "\n"),
               "");
     EXPECT_EQ(mLocal.Server().CountRequests(TavoServer::kProductPictureRoute), 2u);
 
@@ -524,7 +524,14 @@ TEST_F(StorePurchaseFlowTest, AChestWhosePictureCannotBeFetchedShowsTheShippedOn
     // Fetched again: the server's chest, its box and its darker lid.
     EXPECT_GT(CountColour(fetched, TavoServer::kProductPictureColour), 800);
     EXPECT_GT(CountColour(fetched, TavoServer::ChestLidColour(TavoServer::kProductPictureColour)), 200);
-    EXPECT_LT(CountColour(fetched, Tavo::DefaultAssets::kShippedProductPlateColour), 50);
+    // The plate is looked for in the treasure chest's row only (window rows 270 to 420): the
+    // mystery chest's row below shows its shipped chest on the plate, in a row whose colour
+    // changes from frame to frame and in some frames brings that plate within the colour's
+    // tolerance.
+    const auto plate = [](uint32_t c) {
+        return TavoProgramTest::NearColour(c, Tavo::DefaultAssets::kShippedProductPlateColour, 12);
+    };
+    EXPECT_LT(TavoProgramTest::CountPixels(fetched, 0, 270, fetched.width, 420, plate), 50);
 }
 
 // The limited-time offer: the top bar's button counts down its time; it opens the limited-time
