@@ -65,7 +65,7 @@ endif()
 # program under the sanitizers), and the tests and the fuzzing start the program, their own test
 # programs and the fuzz targets well over a thousand times a run; that was about a twentieth of a
 # program flow test's processor time. Nothing in that build needs a program's address to move.
-# (The thread-checked tree keeps the default: its fifteen programs start once each.)
+# (The thread-checked tree keeps the default: its sixteen programs start once each.)
 if(TAVO_SANITIZE OR TAVO_FUZZ)
   add_link_options(-no-pie)
 endif()
