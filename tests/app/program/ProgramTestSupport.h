@@ -49,9 +49,16 @@ inline const char* const kGameProgram = "../app/program/tavo_game";
 // neither starts nor exits is given up after 30 s. A harness that interrupts or ends the run takes
 // the display server and the program down with it: the program runs in the background (keeping
 // the shell's input), so that the shell's wait, unlike a foreground command, ends on the signal.
+//
+// The display server goes without its GL extension: the program draws through EGL into a window
+// it made without a GL visual (the software driver renders in the program's process and puts the
+// picture on the display), and its screenshots read that drawing back, so no client here asks
+// the display server for GL. Loading the server's own software GL driver at each start was about
+// a third of the display server's processor time in a program flow test; the pictures are the
+// same byte for byte without it.
 inline const std::string kOnVirtualDisplay =
     "sh -c 'f=$(mktemp) || exit 1; "
-    "Xvfb -displayfd 3 -screen 0 800x1000x24 -nolisten tcp 3>\"$f\" 2>\"$f.err\" & x=$!; "
+    "Xvfb -displayfd 3 -screen 0 800x1000x24 -nolisten tcp -extension GLX 3>\"$f\" 2>\"$f.err\" & x=$!; "
     "trap \"kill $x 2>/dev/null; rm -f $f $f.err\" EXIT; trap \"exit 129\" HUP; trap \"exit 130\" INT; "
     "trap \"exit 143\" TERM; n=0; "
     "while [ ! -s \"$f\" ]; do "
