@@ -1641,7 +1641,10 @@ ProgramConnectedData::~ProgramConnectedData()
 
 std::string ProgramConnectedData::GetSdkUserId() const
 {
-    return MakeSdkUserId(mParts->player, mParts->identity.Get(), mParts->identity.Synthetic());
+    // The synthetic id once: it names a player without a confirmed id, and is the secondary id.
+    const std::string synthetic = mParts->identity.Synthetic();
+    const std::string confirmed = mParts->identity.Confirmed();
+    return MakeSdkUserId(mParts->player, confirmed.empty() ? synthetic : confirmed, synthetic);
 }
 
 bool ProgramConnectedData::IsSocialLoginResuming() const

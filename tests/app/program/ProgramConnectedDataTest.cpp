@@ -70,7 +70,7 @@ TEST_F(ProgramConnectedDataTest, OneReadOfTheSdkIdentityReadsTheStoredIdsAsNamin
         syntheticReads = 0;
         EXPECT_EQ(data.GetSdkUserId(), "S_" + id);
         const int naming = syntheticReads;
-        ASSERT_GT(naming, 0);
+        EXPECT_EQ(naming, 1) << "naming the player reads the synthetic id once";
 
         syntheticReads = 0;
         const Tavo::SdkPlayerIdentity::Values values = data.ReadSdkIdentity();
