@@ -1641,7 +1641,10 @@ ProgramConnectedData::~ProgramConnectedData()
 
 std::string ProgramConnectedData::GetSdkUserId() const
 {
-    return MakeSdkUserId(mParts->player, mParts->identity.Get(), mParts->identity.Synthetic());
+    // The synthetic id once: it names a player without a confirmed id, and is the secondary id.
+    const std::string synthetic = mParts->identity.Synthetic();
+    const std::string confirmed = mParts->identity.Confirmed();
+    return MakeSdkUserId(mParts->player, confirmed.empty() ? synthetic : confirmed, synthetic);
 }
 
 bool ProgramConnectedData::IsSocialLoginResuming() const
@@ -1680,15 +1683,26 @@ SdkPlayerIdentity::Values ProgramConnectedData::ReadSdkIdentity() const
     return values;
 }
 
-std::string ProgramConnectedData::GetSdkIdentityStamp() const
+const std::string& ProgramConnectedData::GetSdkIdentityStamp() const
 {
-    if (!mParts)
-        return std::string();
+    if (!mParts) {
+        mSdkStampMadeFrom.reset();
+        mSdkStamp.clear();
+        return mSdkStamp;
+    }
     // The player data alone decides the id's kind and, for a login, the id; the stored id comes
     // in only for a player without one, and is followed by its writes.
-    return MakeSdkUserId(mParts->player, std::string(), std::string()) + '\n' +
-           std::to_string(mParts->identity.Writes()) + '\n' + std::to_string(mParts->proofs.Writes()) + '\n' +
-           mParts->environment.GetAccessToken();
+    const UserTracker tracker(mParts->player);
+    SdkStampSources sources{tracker.GetUserId(),           tracker.PlayerIsLoggedIn(),
+                            tracker.PlayerIsAppleSignIn(), mParts->identity.Writes(),
+                            mParts->proofs.Writes(),       mParts->environment.GetAccessToken()};
+    if (mSdkStampMadeFrom == sources)
+        return mSdkStamp;
+    mSdkStamp = MakeSdkUserId(mParts->player, std::string(), std::string()) + '\n' +
+                std::to_string(sources.identityWrites) + '\n' + std::to_string(sources.proofWrites) + '\n' +
+                sources.session;
+    mSdkStampMadeFrom = std::move(sources);
+    return mSdkStamp;
 }
 
 int32_t ProgramConnectedData::GetPokeLimit() const

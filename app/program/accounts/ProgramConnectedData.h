@@ -192,7 +192,8 @@ public:
     // What the SDK user id, the social session and the services proof follow, read from memory
     // alone: the login the player data names, the counts of the stored id's and the secrets'
     // writes, and the session. The three change only when this does. Holds the session: never logged.
-    std::string GetSdkIdentityStamp() const;
+    // Asked each frame: it is made again only when one of those moved (the same string otherwise).
+    const std::string& GetSdkIdentityStamp() const;
     // The server's switch of the offerwall in its last configuration.
     bool IsOfferwallEnabled() const;
     // The player's answer on usage sharing: kept in the profile (answered, and "sendstats") and
@@ -264,6 +265,18 @@ private:
     bool mAccountDeleted = false;
     // The usage gate stood given when the owner was last told so.
     bool mToldUsageGiven = false;
+    // What the SDK identity's stamp was last made from, and the stamp.
+    struct SdkStampSources {
+        std::string userId;
+        bool loggedIn = false;
+        bool appleSignIn = false;
+        uint64_t identityWrites = 0;
+        uint64_t proofWrites = 0;
+        std::string session;
+        bool operator==(const SdkStampSources&) const = default;
+    };
+    mutable std::optional<SdkStampSources> mSdkStampMadeFrom;
+    mutable std::string mSdkStamp;
 };
 
 } // namespace Tavo

@@ -85,6 +85,12 @@ bool ProgramIdentity::IsWellFormedId(const std::string& id)
 
 std::string ProgramIdentity::Get() const
 {
+    std::string confirmed = Confirmed();
+    return confirmed.empty() ? Synthetic() : confirmed;
+}
+
+std::string ProgramIdentity::Confirmed() const
+{
     std::string storedPath, goodPath;
     const std::string stored = ReadSoundId(mFolder, kItem, storedPath);
     const std::string good = ReadSoundId(mFolder, kGoodCopyItem, goodPath);
@@ -109,7 +115,7 @@ std::string ProgramIdentity::Get() const
     }
     if (!ItemIsEmpty(mFolder, kItem))
         ConnectionLog::LogWarning(__LINE__, "Identity", "the stored player id was damaged and had no good copy");
-    return Synthetic();
+    return std::string();
 }
 
 std::string ProgramIdentity::Synthetic() const { return mSyntheticId(); }

@@ -24,6 +24,9 @@ public:
     // The confirmed id, restored from the good copy when the stored one is damaged; the
     // synthetic id when neither holds a good id.
     std::string Get() const;
+    // The confirmed id as Get finds it (restored, adopted), empty when there is none: for a
+    // caller that has read the synthetic id already.
+    std::string Confirmed() const;
     std::string Synthetic() const;
     // Keeps `id` as the confirmed id and as the good copy; an empty id forgets both (the
     // account's deletion), so no copy brings a deleted player back.

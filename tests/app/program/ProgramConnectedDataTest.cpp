@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "TavoAppFramework/files/FileDriver.h"
@@ -33,6 +34,20 @@ protected:
         fs::create_directories(Keychain());
     }
     std::string Keychain() const { return (mDir / "keychain").string(); }
+    // The connected data's folders under the test's own, its files through `files`.
+    Tavo::ProgramConnectedData::Settings SettingsOver(Tavo::DiskFileDriver& files,
+                                                      std::function<std::string()> syntheticId) const
+    {
+        Tavo::ProgramConnectedData::Settings settings;
+        settings.documentsFolder = (mDir / "Documents").string();
+        settings.cachesFolder = (mDir / "Caches").string();
+        settings.appSupportFolder = (mDir / "Support").string();
+        settings.keychainFolder = Keychain();
+        settings.files = &files;
+        settings.registryWrite = [](const std::string&, const std::string&) {};
+        settings.syntheticId = std::move(syntheticId);
+        return settings;
+    }
 
     fs::path mDir = fs::temp_directory_path() / ("programconnecteddata_" + std::to_string(::getpid()));
 };
@@ -54,23 +69,15 @@ TEST_F(ProgramConnectedDataTest, OneReadOfTheSdkIdentityReadsTheStoredIdsAsNamin
         Tavo::DiskFileDriver files(Tavo::AppFolderLayout::UnderRoot(mDir.string()));
         files.Init();
         int syntheticReads = 0;
-        Tavo::ProgramConnectedData::Settings settings;
-        settings.documentsFolder = (mDir / "Documents").string();
-        settings.cachesFolder = (mDir / "Caches").string();
-        settings.appSupportFolder = (mDir / "Support").string();
-        settings.keychainFolder = Keychain();
-        settings.files = &files;
-        settings.registryWrite = [](const std::string&, const std::string&) {};
-        settings.syntheticId = [&syntheticReads] {
+        Tavo::ProgramConnectedData data(SettingsOver(files, [&syntheticReads] {
             ++syntheticReads;
             return std::string(kInstallId);
-        };
-        Tavo::ProgramConnectedData data(std::move(settings));
+        }));
 
         syntheticReads = 0;
         EXPECT_EQ(data.GetSdkUserId(), "S_" + id);
         const int naming = syntheticReads;
-        ASSERT_GT(naming, 0);
+        EXPECT_EQ(naming, 1) << "naming the player reads the synthetic id once";
 
         syntheticReads = 0;
         const Tavo::SdkPlayerIdentity::Values values = data.ReadSdkIdentity();
@@ -79,6 +86,28 @@ TEST_F(ProgramConnectedDataTest, OneReadOfTheSdkIdentityReadsTheStoredIdsAsNamin
         EXPECT_EQ(values.proof, kKeptProof);
         EXPECT_EQ(syntheticReads, naming);
     }
+}
+
+// The pump asks for the stamp each frame: while nothing it follows moves it is the same string,
+// not one made again; a change of the player's login makes a new one.
+TEST_F(ProgramConnectedDataTest, TheSdkIdentityStampIsMadeAgainOnlyWhenWhatItFollowsMoves)
+{
+    Tavo::DiskFileDriver files(Tavo::AppFolderLayout::UnderRoot(mDir.string()));
+    files.Init();
+    Tavo::ProgramConnectedData data(SettingsOver(files, [] { return std::string(kInstallId); }));
+    // A player data's id long enough that the stamp's text is kept outside the string itself.
+    data.GetPlayerData()->SetCurrentUserId(std::string("player-") + kInstallId);
+    const std::string& first = data.GetSdkIdentityStamp();
+    const std::string text = first;
+    const char* const at = first.data();
+    for (int frame = 0; frame < 3; ++frame) {
+        const std::string& again = data.GetSdkIdentityStamp();
+        EXPECT_EQ(&again, &first);
+        EXPECT_EQ(again.data(), at) << "made again with nothing moved";
+        EXPECT_EQ(again, text);
+    }
+    data.GetPlayerData()->SetCurrentUserId(std::string("another-") + kInstallId);
+    EXPECT_NE(data.GetSdkIdentityStamp(), text);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct Source {
         return {userId, "session-" + userId, "proof-" + userId};
     }
     // Moves with what Read returns, as the connected data's stamp does.
-    std::string Stamp()
+    const std::string& Stamp()
     {
         if (std::this_thread::get_id() != owner)
             ++readsOffTheOwner;
@@ -47,7 +47,7 @@ SdkPlayerIdentity::Values GetOnAnotherThread(SdkPlayerIdentity& identity)
 TEST(SdkPlayerIdentityTest, MakingItReadsNothingTheOwnersFirstRefreshReads)
 {
     Source source;
-    SdkPlayerIdentity identity([&] { return source.Read(); }, [&] { return source.Stamp(); });
+    SdkPlayerIdentity identity([&] { return source.Read(); }, [&]() -> const std::string& { return source.Stamp(); });
     EXPECT_EQ(source.reads.load(), 0);
     EXPECT_EQ(GetOnAnotherThread(identity).userId, "");
     EXPECT_EQ(source.reads.load(), 0);
@@ -60,7 +60,7 @@ TEST(SdkPlayerIdentityTest, MakingItReadsNothingTheOwnersFirstRefreshReads)
 TEST(SdkPlayerIdentityTest, AnotherThreadGetsTheCopyTheOwnerLastRead)
 {
     Source source;
-    SdkPlayerIdentity identity([&] { return source.Read(); }, [&] { return source.Stamp(); });
+    SdkPlayerIdentity identity([&] { return source.Read(); }, [&]() -> const std::string& { return source.Stamp(); });
     identity.Refresh();
     source.userId = "S_2";  // not yet read again: another thread still gets the first
     EXPECT_EQ(GetOnAnotherThread(identity).userId, "S_1");
@@ -75,7 +75,7 @@ TEST(SdkPlayerIdentityTest, AnotherThreadGetsTheCopyTheOwnerLastRead)
 TEST(SdkPlayerIdentityTest, TheOwnerGetsTheValuesReadAfresh)
 {
     Source source;
-    SdkPlayerIdentity identity([&] { return source.Read(); }, [&] { return source.Stamp(); });
+    SdkPlayerIdentity identity([&] { return source.Read(); }, [&]() -> const std::string& { return source.Stamp(); });
     source.userId = "FB_7";
     EXPECT_EQ(identity.Get().userId, "FB_7");
 }
@@ -83,7 +83,7 @@ TEST(SdkPlayerIdentityTest, TheOwnerGetsTheValuesReadAfresh)
 TEST(SdkPlayerIdentityTest, AfterTheStopNothingReadsTheSourceAndTheLastCopyStands)
 {
     Source source;
-    SdkPlayerIdentity identity([&] { return source.Read(); }, [&] { return source.Stamp(); });
+    SdkPlayerIdentity identity([&] { return source.Read(); }, [&]() -> const std::string& { return source.Stamp(); });
     source.userId = "S_9";
     identity.Stop();
     const int reads = source.reads.load();
@@ -99,7 +99,7 @@ TEST(SdkPlayerIdentityTest, AfterTheStopNothingReadsTheSourceAndTheLastCopyStand
 TEST(SdkPlayerIdentityTest, RefreshReadsOnlyWhenTheStampMoves)
 {
     Source source;
-    SdkPlayerIdentity identity([&] { return source.Read(); }, [&] { return source.Stamp(); });
+    SdkPlayerIdentity identity([&] { return source.Read(); }, [&]() -> const std::string& { return source.Stamp(); });
     for (int frame = 0; frame < 100; ++frame) {
         identity.Refresh();
         EXPECT_EQ(identity.Get().userId, "S_1");
@@ -116,7 +116,7 @@ TEST(SdkPlayerIdentityTest, RefreshReadsOnlyWhenTheStampMoves)
 TEST(SdkPlayerIdentityTest, ReadsWhileTheOwnerChangesTheValuesAreWholeCopies)
 {
     Source source;
-    SdkPlayerIdentity identity([&] { return source.Read(); }, [&] { return source.Stamp(); });
+    SdkPlayerIdentity identity([&] { return source.Read(); }, [&]() -> const std::string& { return source.Stamp(); });
     identity.Refresh();
     std::atomic<bool> done{false};
     std::atomic<int> torn{0};

@@ -13,6 +13,7 @@
 #include "sdk/vokads/mediation/StandInMediationClient.h"
 #include "sdk/vokanalytics/analytics/Interface.h"
 #include "sdk/vokcentralservices/core/JsonText.h"
+#include "sdk/vokcentralservices/eventbus/EventBus.h"
 #include "sdk/vokcentralservices/api/ServiceInterfaces.h"
 #include "sdk/vokcentralservices/api/TagsService.h"
 #include "sdk/vokcentralservices/services/CentralServicesFactory.h"
@@ -22,10 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -84,7 +87,10 @@ class LoopbackSdkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = fs::current_path() / "game_ads_scratch" / std::to_string(::getpid());
+        // A folder of each test's own: the platform keeps its settings' store open for the
+        // process by its folder, and an id a test before stored there would still be read.
+        folder = fs::current_path() / "game_ads_scratch" /
+                 (std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
         server = std::make_unique<TavoServer::LocalGameServer>((folder / "server").string());
@@ -227,8 +233,10 @@ TEST_F(LoopbackSdkTest, TheDefaultCentralServicesAskForTagsOnlyWhileUsageSharing
 // The SDKs' end, which the program makes before the player's data goes: a hook that a thread of
 // theirs is running when the end begins (here the shared bus's worker, delivering the analytics'
 // id to the central services, which ask for the player's proof for their tag request) has
-// returned once it is over, so what the hook reads may go then. Under ThreadSanitizer a thread
-// left running is seen reading the freed player.
+// returned once it is over, so what the hook reads may go then. The hook waits at a gate that the
+// end itself opens, after the platform's stop: only the end's own wait orders the hook's last read
+// of the player before the player goes, and under ThreadSanitizer an end that does not wait is
+// seen letting the player go under that read, whichever thread gets there first.
 TEST_F(LoopbackSdkTest, TheSdksEndWithTheThreadsThatCallTheirHooksSoWhatTheHooksReadMayGoAfter)
 {
     struct Player {
@@ -236,16 +244,31 @@ TEST_F(LoopbackSdkTest, TheSdksEndWithTheThreadsThatCallTheirHooksSoWhatTheHooks
     };
     auto player = std::make_unique<Player>();
     const Player* read = player.get();
-    // The first call off the main thread waits inside the hook until the gate opens, and reads
-    // the player again then.
     struct Gate {
         std::mutex mutex;
         std::condition_variable changed;
         bool inside = false;
         bool open = false;
-        bool left = false;
+        // Relaxed: it orders nothing, so that the player's read is ordered by the end alone.
+        std::atomic<bool> left{false};
     } gate;
-    const std::thread::id mainThread = std::this_thread::get_id();
+    // The shared bus's worker, whose call the gate holds (the central services' own workers,
+    // which their end joins, ask the hook too): learnt from an event of the test's own.
+    std::promise<std::thread::id> busWorker;
+    const char* probeChannels[] = {"#test.busWorker", nullptr};
+    vokeventbus_TokenInternal* probe = vokeventbus_subscribe(
+        vokeventbus_shared(), TOKEN_GLOBAL, "@test.busWorker", probeChannels,
+        [](vokeventbus_EventBus, vokeventbus_TokenInternal*, const char*, std::size_t, const MinEvent* evt,
+           void* hData) {
+            if (std::string(evt->channel) == "#test.busWorker")
+                static_cast<std::promise<std::thread::id>*>(hData)->set_value(std::this_thread::get_id());
+        },
+        &busWorker);
+    ASSERT_NE(probe, nullptr);
+    MinEvent where{"#test.busWorker", "where", nullptr, nullptr};
+    vokeventbus_publish(vokeventbus_shared(), TOKEN_GLOBAL, kMinEventSize, &where);
+    const std::thread::id busThread = busWorker.get_future().get();
+    vokeventbus_unsubscribe(vokeventbus_shared(), probe);
     const std::string root = server->Server().GetRootUrl();
     ZubSDKComponents::Makers makers = ZubSDKComponents::DefaultMakers();
     makers.centralServices = [&](const zubsdk::InitArgs& args, const std::string& config) {
@@ -253,20 +276,23 @@ TEST_F(LoopbackSdkTest, TheSdksEndWithTheThreadsThatCallTheirHooksSoWhatTheHooks
         vokcentralservices::addWebClientBuilders(builders, {});
         builders.tagIdsAllowed = [] { return true; };
         builders.endpoints.tags = root;
-        // As the program's hook does, it reads the player on every request.
-        builders.webClients.identityProof = [&gate, &read, mainThread] {
-            std::string proof = read->proof;
-            if (std::this_thread::get_id() == mainThread)
-                return proof;
-            std::unique_lock lock(gate.mutex);
-            if (gate.inside)
-                return proof;
-            gate.inside = true;
-            gate.changed.notify_all();
-            gate.changed.wait(lock, [&gate] { return gate.open; });
-            proof = read->proof;
-            gate.left = true;
-            return proof;
+        // As the program's hook does, it reads the player on every request; the bus worker's
+        // first call waits inside it until the gate opens, and reads the player then.
+        builders.webClients.identityProof = [&gate, &read, busThread] {
+            if (std::this_thread::get_id() == busThread) {
+                std::unique_lock lock(gate.mutex);
+                if (!gate.inside) {
+                    gate.inside = true;
+                    gate.changed.notify_all();
+                    // A generous bound against a hang, not a measure of speed.
+                    gate.changed.wait_for(lock, std::chrono::seconds(30), [&gate] { return gate.open; });
+                    lock.unlock();
+                    std::string proof = read->proof;
+                    gate.left.store(true, std::memory_order_relaxed);
+                    return proof;
+                }
+            }
+            return read->proof;
         };
         return vokcentralservices::createVokCentralServices(args.platform, {}, config, args.values, builders);
     };
@@ -276,17 +302,6 @@ TEST_F(LoopbackSdkTest, TheSdksEndWithTheThreadsThatCallTheirHooksSoWhatTheHooks
     struct DefaultMakersAfter {
         ~DefaultMakersAfter() { ZubSDKWrapper::GetInstance().SetMakers(ZubSDKComponents::DefaultMakers()); }
     } defaultMakersAfter;
-    // The gate opens a while after the hook was entered, so that an end not waiting for it is seen.
-    std::thread opener([&gate] {
-        std::unique_lock lock(gate.mutex);
-        if (!gate.changed.wait_for(lock, std::chrono::seconds(30), [&gate] { return gate.inside; }))
-            return;
-        lock.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        lock.lock();
-        gate.open = true;
-        gate.changed.notify_all();
-    });
     // The analytics' id reaches the central services over the bus, on its worker, and they ask
     // for their configuration's tag with it.
     wrapper.Init();
@@ -296,15 +311,15 @@ TEST_F(LoopbackSdkTest, TheSdksEndWithTheThreadsThatCallTheirHooksSoWhatTheHooks
         std::unique_lock lock(gate.mutex);
         inside = gate.changed.wait_for(lock, std::chrono::seconds(30), [&gate] { return gate.inside; });
     }
-    ZubSDKComponents::EndAll([this] { platform->stop(); });
-    bool left = false;
-    {
+    ZubSDKComponents::EndAll([this, &gate] {
+        platform->stop();
         std::lock_guard lock(gate.mutex);
-        left = gate.left;
-    }
+        gate.open = true;
+        gate.changed.notify_all();
+    });
+    const bool left = gate.left.load(std::memory_order_relaxed);
     player.reset();
-    opener.join();
-    ASSERT_TRUE(inside) << "a request of the central services' worker asks the hook";
+    ASSERT_TRUE(inside) << "the shared bus's worker asks the hook";
     EXPECT_TRUE(left) << "the hook had returned when the SDKs' end was over";
     EXPECT_TRUE(services.expired());
 }
