@@ -23,8 +23,12 @@ public:
 
     // `read` and `stamp` run on the making thread only, until Stop(). `stamp` is cheap (memory
     // only, a string its owner keeps and makes again only when it moves) and changes whenever what
-    // `read` returns may have: `read` (files, the keychain) runs only when it did. Making it reads nothing: the maker refreshes it once what `read` reads from
-    // is there, before the SDKs start; until then the other threads get empty values.
+    // `read` returns may have: `read` (files, the keychain) runs only when it did. `stamp` must
+    // return a reference to that kept string: a lambda that returns a std::string by value
+    // converts to this hook without a warning and hands back a reference to a dead temporary
+    // (write `-> const std::string&`). Making it reads nothing: the maker refreshes it once what
+    // `read` reads from is there, before the SDKs start; until then the other threads get empty
+    // values.
     SdkPlayerIdentity(std::function<Values()> read, std::function<const std::string&()> stamp);
 
     // The making thread reads the values again if the stamp changed or they were never read (each
