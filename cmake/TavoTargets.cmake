@@ -192,6 +192,9 @@ function(tavo_fuzzer name src)
   # five processor-minutes of a cold build. The code under test, in the libraries, keeps the
   # optimiser and the coverage hooks.
   target_compile_options(fuzz_${name} PRIVATE -O0)
+  # The harness keeps the fuzzer's coverage hooks (see Toolchain.cmake): its own branches guide
+  # the fuzzing too.
+  set_target_properties(fuzz_${name} PROPERTIES TAVO_FUZZ_HARNESS ON)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(fuzzers fuzz_${name})

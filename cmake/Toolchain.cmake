@@ -55,9 +55,12 @@ if(TAVO_FUZZ)
     message(FATAL_ERROR "TAVO_FUZZ needs clang (configure with CXX=clang++)")
   endif()
   # Test programs (TAVO_PLAIN_TEST_CODE) leave the hooks out: the code under test lives in the
-  # libraries, which keep them.
-  target_compile_options(tavo_options INTERFACE
-                         $<$<NOT:$<BOOL:$<TARGET_PROPERTY:TAVO_PLAIN_TEST_CODE>>>:-fsanitize=fuzzer-no-link>)
+  # libraries, which keep them. So does the code no fuzz target runs, where the hooks only cost
+  # compile and run time: a program's own sources (no fuzz target links another program's; the
+  # fuzz targets' own keep them, TAVO_FUZZ_HARNESS) and the libraries marked TAVO_NO_FUZZ_HOOKS.
+  set(_own_program_code $<AND:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>,$<NOT:$<BOOL:$<TARGET_PROPERTY:TAVO_FUZZ_HARNESS>>>>)
+  set(_no_hooks $<OR:$<BOOL:$<TARGET_PROPERTY:TAVO_PLAIN_TEST_CODE>>,$<BOOL:$<TARGET_PROPERTY:TAVO_NO_FUZZ_HOOKS>>,${_own_program_code}>)
+  target_compile_options(tavo_options INTERFACE $<$<NOT:${_no_hooks}>:-fsanitize=fuzzer-no-link>)
 endif()
 
 # The sanitizer build's programs are linked at a fixed address: a position-independent program
