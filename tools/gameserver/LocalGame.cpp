@@ -249,10 +249,7 @@ std::shared_ptr<const Json::Value> DefaultDataValue(const std::string& name)
 
 }  // namespace
 
-Json::Value LocalGame::ReadData(const std::string& name) const
-{
-    return *SharedData(name);
-}
+Json::Value LocalGame::ReadData(const std::string& name) const { return *SharedData(name); }
 
 // The file is read whole at every call and its text weighed against the text last read, so a
 // change is never missed, whatever the file system's clock or how soon after the last read it

@@ -444,6 +444,22 @@ protected:
         game.reset();
     }
 
+    // A throttle's sampling probability as the program's metrics read it from the server (-1 when
+    // the request never ended).
+    double ServedSamplingProbability(const std::string& name)
+    {
+        Tavo::MetricsManager metrics;
+        metrics.SetNetworkService(manager.get(), "MTR");
+        metrics.SetServerUrl(server->GetServerUrl());
+        metrics.SetClientVersion(Tavo::CurrentRequestIdentity().clientVersion);
+        metrics.SetNetworkStatusSource([] { return 2; });
+        metrics.RequestThrottles();
+        if (!NetTest::RunUntil(
+                *driver, [&metrics] { return !metrics.IsThrottleRequestPending(); }, 10.0))
+            return -1;
+        return metrics.GetSamplingProbability(name, 1.0);
+    }
+
     // The login, identity and device values of the client's requests, as its own request code
     // builds them for this device.
     Tavo::RequestSpec CommonValues() const
@@ -862,14 +878,7 @@ TEST_F(LocalServerTest, PrepareWritesEveryDataFileOnceAndKeepsEditedFiles)
     StopServer();
     StartServer();
     // The edited throttle as the program's metrics read it.
-    Tavo::MetricsManager metrics;
-    metrics.SetNetworkService(manager.get(), "MTR");
-    metrics.SetServerUrl(server->GetServerUrl());
-    metrics.SetClientVersion(Tavo::CurrentRequestIdentity().clientVersion);
-    metrics.SetNetworkStatusSource([] { return 2; });
-    metrics.RequestThrottles();
-    ASSERT_TRUE(NetTest::RunUntil(*driver, [&metrics] { return !metrics.IsThrottleRequestPending(); }, 10.0));
-    EXPECT_DOUBLE_EQ(metrics.GetSamplingProbability("Edited", 1.0), 0.25);
+    EXPECT_DOUBLE_EQ(ServedSamplingProbability("Edited"), 0.25);
 }
 
 TEST_F(LocalServerTest, ADataFileEditedUnderTheRunningServerIsServedAtTheNextRequest)
@@ -891,14 +900,7 @@ TEST_F(LocalServerTest, ADataFileEditedUnderTheRunningServerIsServedAtTheNextReq
     for (const auto& edit : edits) {
         std::fstream(throttles, std::ios::in | std::ios::out | std::ios::binary) << edit.text;
         fs::last_write_time(throttles, stamp);
-        Tavo::MetricsManager metrics;
-        metrics.SetNetworkService(manager.get(), "MTR");
-        metrics.SetServerUrl(server->GetServerUrl());
-        metrics.SetClientVersion(Tavo::CurrentRequestIdentity().clientVersion);
-        metrics.SetNetworkStatusSource([] { return 2; });
-        metrics.RequestThrottles();
-        ASSERT_TRUE(NetTest::RunUntil(*driver, [&metrics] { return !metrics.IsThrottleRequestPending(); }, 10.0));
-        EXPECT_DOUBLE_EQ(metrics.GetSamplingProbability("Edited", 1.0), edit.probability) << edit.text;
+        EXPECT_DOUBLE_EQ(ServedSamplingProbability("Edited"), edit.probability) << edit.text;
     }
 }
 
