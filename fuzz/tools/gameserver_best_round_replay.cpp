@@ -68,15 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The rounds of a tournament's rule set ("ruleSetRounds"), here one of the default data's.
     Json::Value ruleSet(Json::objectValue);
     ruleSet["gameDurationSeconds"] = 60;
-    std::vector<Json::Value> all = rounds;
     const std::vector<Json::Value> ruled = TavoServer::RuleSetRivalReplays(game, ruleSet, 100);
     if (ruled.size() > 100)
         std::abort();
-    all.insert(all.end(), ruled.begin(), ruled.end());
-    for (const Json::Value& round : all)
-        if (!IsKeptReplay(round) || !round["replay_asset_dependency"]["score"].isInt64() ||
-            !round["replay_asset_dependency"]["logic_version"].isInt())
-            std::abort();
+    for (const std::vector<Json::Value>* served : {&rounds, &ruled})
+        for (const Json::Value& round : *served)
+            if (!IsKeptReplay(round) || !round["replay_asset_dependency"]["score"].isInt64() ||
+                !round["replay_asset_dependency"]["logic_version"].isInt())
+                std::abort();
     // The rivals' places are read from the id alone: "weekly-1".."weekly-12", nothing else.
     const int place = TavoServer::WeeklyRivalPlace(text);
     if (place != 0 && (place < 1 || place > 12 || text != "weekly-" + std::to_string(place)))

@@ -5,6 +5,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -227,13 +230,51 @@ bool LocalGame::Prepare(std::string& error)
     return RenewOutdatedRivalRounds(fs::path(mFolder) / "data" / "rivalrounds.json", error);
 }
 
-Json::Value LocalGame::ReadData(const std::string& name) const
+namespace {
+
+// A data file's default as JSON, parsed once: the defaults never change while the program runs.
+std::shared_ptr<const Json::Value> DefaultDataValue(const std::string& name)
 {
-    Json::Value value;
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<const Json::Value>> parsed;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::shared_ptr<const Json::Value>& value = parsed[name];
+    if (!value) {
+        auto fresh = std::make_shared<Json::Value>();
+        ParseJson(LocalGame::DefaultDataFile(name), *fresh);
+        value = std::move(fresh);
+    }
+    return value;
+}
+
+}  // namespace
+
+Json::Value LocalGame::ReadData(const std::string& name) const { return *SharedData(name); }
+
+// The file is read whole at every call and its text weighed against the text last read, so a
+// change is never missed, whatever the file system's clock or how soon after the last read it
+// was written; only the parse of an unchanged text is saved (the rivals' rounds and the catalogue
+// are read several times a request).
+std::shared_ptr<const Json::Value> LocalGame::SharedData(const std::string& name) const
+{
     std::string text;
-    if (ReadWholeFile(fs::path(mFolder) / "data" / name, text) && ParseJson(text, value) && value.isObject())
-        return value;
-    ParseJson(DefaultDataFile(name), value);
+    const bool read = ReadWholeFile(fs::path(mFolder) / "data" / name, text);
+    {
+        std::lock_guard<std::mutex> lock(mDataMutex);
+        const auto kept = mData.find(name);
+        if (kept != mData.end() && kept->second.read == read && kept->second.text == text)
+            return kept->second.value;
+    }
+    std::shared_ptr<const Json::Value> value;
+    if (read) {
+        auto parsed = std::make_shared<Json::Value>();
+        if (ParseJson(text, *parsed) && parsed->isObject())
+            value = std::move(parsed);
+    }
+    if (!value)
+        value = DefaultDataValue(name);
+    std::lock_guard<std::mutex> lock(mDataMutex);
+    mData[name] = DataSnapshot{read, std::move(text), value};
     return value;
 }
 

@@ -4,9 +4,10 @@
 // serves ("data/": configuration, catalogue, tournaments, quests, spin boards,
 // daily challenge, messages, throttles, finishers, characters, notifications)
 // and one file per player ("players/<id>.json"), and when each timed store window was first
-// served ("windows.json"). The data files are written
-// with their defaults when missing, so a developer may edit them between runs;
-// each request reads the current file. The one exception is the rivals' rounds
+// served ("windows.json"). The data files are written with their defaults when missing, so a
+// developer may edit them between runs; each request reads the current file (its text is read
+// every time and parsed again only when it differs from the text last read, so an edit is seen at
+// the next request however soon it came). The one exception is the rivals' rounds
 // ("rivalrounds.json"), which the build records: a kept file of another logic version
 // than the build's is replaced at the start, as the program would refuse its rounds.
 //
@@ -30,6 +31,8 @@
 #include <json/json.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -61,6 +64,8 @@ public:
     // A data file as JSON; its default when the file is missing or damaged
     // (a damaged file is left as it is and logged once by the caller).
     Json::Value ReadData(const std::string& name) const;
+    // The same, shared with every other reader of the same text: for a reader that only looks.
+    std::shared_ptr<const Json::Value> SharedData(const std::string& name) const;
 
     // The file name a player id maps to (without folder or extension).
     static std::string PlayerFileName(const std::string& playerId);
@@ -141,7 +146,16 @@ private:
     std::string GoodCopyPath(const std::string& playerId) const;
     std::string HoldersPath(const std::string& playerId) const;
 
+    // A data file's text as last read (none when it could not be read) and what it read as.
+    struct DataSnapshot {
+        bool read = false;
+        std::string text;
+        std::shared_ptr<const Json::Value> value;
+    };
+
     std::string mFolder;
+    mutable std::mutex mDataMutex;
+    mutable std::map<std::string, DataSnapshot> mData;
     std::mutex mPlayersMutex;
     std::mutex mLogMutex;
     std::mutex mWindowsMutex;

@@ -444,6 +444,22 @@ protected:
         game.reset();
     }
 
+    // A throttle's sampling probability as the program's metrics read it from the server (-1 when
+    // the request never ended).
+    double ServedSamplingProbability(const std::string& name)
+    {
+        Tavo::MetricsManager metrics;
+        metrics.SetNetworkService(manager.get(), "MTR");
+        metrics.SetServerUrl(server->GetServerUrl());
+        metrics.SetClientVersion(Tavo::CurrentRequestIdentity().clientVersion);
+        metrics.SetNetworkStatusSource([] { return 2; });
+        metrics.RequestThrottles();
+        if (!NetTest::RunUntil(
+                *driver, [&metrics] { return !metrics.IsThrottleRequestPending(); }, 10.0))
+            return -1;
+        return metrics.GetSamplingProbability(name, 1.0);
+    }
+
     // The login, identity and device values of the client's requests, as its own request code
     // builds them for this device.
     Tavo::RequestSpec CommonValues() const
@@ -862,14 +878,30 @@ TEST_F(LocalServerTest, PrepareWritesEveryDataFileOnceAndKeepsEditedFiles)
     StopServer();
     StartServer();
     // The edited throttle as the program's metrics read it.
-    Tavo::MetricsManager metrics;
-    metrics.SetNetworkService(manager.get(), "MTR");
-    metrics.SetServerUrl(server->GetServerUrl());
-    metrics.SetClientVersion(Tavo::CurrentRequestIdentity().clientVersion);
-    metrics.SetNetworkStatusSource([] { return 2; });
-    metrics.RequestThrottles();
-    ASSERT_TRUE(NetTest::RunUntil(*driver, [&metrics] { return !metrics.IsThrottleRequestPending(); }, 10.0));
-    EXPECT_DOUBLE_EQ(metrics.GetSamplingProbability("Edited", 1.0), 0.25);
+    EXPECT_DOUBLE_EQ(ServedSamplingProbability("Edited"), 0.25);
+}
+
+TEST_F(LocalServerTest, ADataFileEditedUnderTheRunningServerIsServedAtTheNextRequest)
+{
+    // Each edit keeps the file's size, inode and modification time, as a second write within the
+    // same tick of the file system's clock would: only its text tells the edit.
+    const fs::path throttles = folder / "data" / "throttles.json";
+    std::ofstream(throttles) << R"({"Edited":{"value":0.25}})";
+    const fs::file_time_type stamp = fs::last_write_time(throttles);
+    const struct {
+        const char* text;
+        double probability;
+    } edits[] = {
+        {R"({"Edited":{"value":0.25}})", 0.25},
+        {R"({"Edited":{"value":0.75}})", 0.75},
+        {R"({"Edited":{"value":0.5}} )", 0.5},
+        {R"({"Edited":{"value":0.75}})", 0.75},
+    };
+    for (const auto& edit : edits) {
+        std::fstream(throttles, std::ios::in | std::ios::out | std::ios::binary) << edit.text;
+        fs::last_write_time(throttles, stamp);
+        EXPECT_DOUBLE_EQ(ServedSamplingProbability("Edited"), edit.probability) << edit.text;
+    }
 }
 
 TEST_F(LocalServerTest, EveryRouteOfTheTablesAnswersAndIsLogged)

@@ -623,13 +623,14 @@ std::vector<Json::Value> RecordedRounds(const Json::Value& documents, int most)
 
 std::vector<Json::Value> RecordedRivalReplays(const LocalGame& game, int most)
 {
-    return RecordedRounds(game.ReadData("rivalrounds.json")["rounds"], most);
+    const std::shared_ptr<const Json::Value> data = game.SharedData("rivalrounds.json");
+    return RecordedRounds((*data)["rounds"], most);
 }
 
 std::vector<Json::Value> RuleSetRivalReplays(const LocalGame& game, const Json::Value& ruleSet, int most)
 {
-    const Json::Value data = game.ReadData("rivalrounds.json");
-    for (const Json::Value& entry : data["ruleSetRounds"])
+    const std::shared_ptr<const Json::Value> data = game.SharedData("rivalrounds.json");
+    for (const Json::Value& entry : (*data)["ruleSetRounds"])
         if (entry.isObject() && entry["ruleSet"].isObject() && entry["ruleSet"] == ruleSet)
             return RecordedRounds(entry["rounds"], most);
     return {};
