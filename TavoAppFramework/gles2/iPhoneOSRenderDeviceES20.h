@@ -231,8 +231,10 @@ public:
     void SetScreenDrawsWarmOnly(bool warmOnly) { mScreenDrawsWarmOnly = warmOnly; }
     bool ScreenDrawsWarmOnly() const { return mScreenDrawsLeftOut && mScreenDrawsWarmOnly; }
     bool IsWarmPass() const override { return ScreenDrawsWarmOnly(); }
-    // Asked since the last take (the frame's view takes it as it begins a frame).
+    // Asked and not yet made: the frame's view reads it as it begins a frame and takes it once a
+    // warm pass or a drawn frame made what the pass would have.
     void AskWarmPass() override { mWarmPassAsked = true; }
+    bool WarmPassAsked() const { return mWarmPassAsked; }
     bool TakeWarmPassAsked() { return std::exchange(mWarmPassAsked, false); }
     void KeepScreenDraws(bool keep) override;
     std::string GetInfoString(int kind);

@@ -937,10 +937,8 @@ bool RenderDeviceBackend::drawOverPicture(const QuadCommand* commands, size_t fi
             joined = true;
         }
     }
-    double changedShare = 0.0;
-    for (const Cover& part : changed)
-        changedShare += area(part) / target;
-    usable = usable && changedShare <= kMostChangedShare;
+    // Summed in whole pixels, as the joins were: a tie at the share keeps the picture.
+    usable = usable && changedArea <= kMostChangedShare * target;
     // The picture, of the target's size.
     if (usable && (!_picture || _picture->mWidth != _targetWidth || _picture->mHeight != _targetHeight)) {
         _picture = _pictureMaker(_targetWidth, _targetHeight);

@@ -163,6 +163,30 @@ protected:
             return image;
         };
     }
+    // A screen's scrim and a popup over it, the last children of a scene.
+    static constexpr const char* kScrimAndPopup =
+        R"({"type":"Layout","name":"Scrim","size":[640,960],"backgroundColor":[0,0,0],"backgroundOpacity":150},)"
+        R"({"type":"Layout","name":"Popup","size":[400,300],"position":[120,330],"backgroundColor":[240,240,220]})";
+    // One frame of `children` drawn with `maker`'s pictures, then drawn whole, the picture left as
+    // it is: whether the first came from the picture, the changed parts it drew again, and
+    // whether the two are the same to the byte.
+    struct OverPicture {
+        bool fromPicture;
+        size_t drawnAgain;
+        bool sameAsWhole;
+    };
+    OverPicture DrawnOverPictureAndWhole(const std::string& children,
+                                         const cocos2d::RenderDeviceBackend::PictureMaker& maker)
+    {
+        backend->setPictureMaker(maker);
+        const size_t passes = backend->getPicturePasses(), parts = backend->getChangedPartsDrawn();
+        DrawnWithDraws(children);
+        const std::vector<uint8_t> kept = sContext->ReadPixelsRGBA(0, 0, kWidth, kHeight);
+        const OverPicture drawn{backend->getPicturePasses() > passes, backend->getChangedPartsDrawn() - parts, false};
+        backend->setPictureMaker(nullptr);
+        DrawnWithDraws(children);
+        return {drawn.fromPicture, drawn.drawnAgain, kept == sContext->ReadPixelsRGBA(0, 0, kWidth, kHeight)};
+    }
     // The pixel at a window point (y up).
     static std::array<int, 3> At(float x, float y)
     {
@@ -632,9 +656,7 @@ TEST_F(EngineGLDrawingTest, UnderAScrimManyPlacesChangedAllOverAreDrawnAgainInAF
                                 std::to_string(30 + 80 * column + (scattered ? row * 37 % 50 : 0)) + "," +
                                 std::to_string(50 + 120 * row + (scattered ? column * 53 % 100 : 3 * column)) +
                                 R"(],"backgroundColor":[255,)" + std::to_string(green) + R"(,0]},)";
-            return children +
-                   R"({"type":"Layout","name":"Scrim","size":[640,960],"backgroundColor":[0,0,0],"backgroundOpacity":150},)"
-                   R"({"type":"Layout","name":"Popup","size":[400,300],"position":[120,330],"backgroundColor":[240,240,220]})";
+            return children + kScrimAndPopup;
         };
         cocos2d::Director::getInstance()->setClearColor(cocos2d::Color4F(0.1f, 0.2f, 0.3f, 1));
         const cocos2d::RenderDeviceBackend::PictureMaker maker = KeptPictureMaker();
@@ -645,24 +667,48 @@ TEST_F(EngineGLDrawingTest, UnderAScrimManyPlacesChangedAllOverAreDrawnAgainInAF
             {200, false, false}, {200, false, false}, {200, true, false}, {40, true, true}, {200, true, true}};
         for (const Frame& frame : frames) {
             SCOPED_TRACE(frame.green);
-            backend->setPictureMaker(maker);
-            const size_t passes = backend->getPicturePasses(), parts = backend->getChangedPartsDrawn();
-            DrawnWithDraws(layout(frame.green));
-            const std::vector<uint8_t> kept = sContext->ReadPixelsRGBA(0, 0, kWidth, kHeight);
-            EXPECT_EQ(backend->getPicturePasses() > passes, frame.fromPicture);
-            const size_t drawnAgain = backend->getChangedPartsDrawn() - parts;
+            const OverPicture drawn = DrawnOverPictureAndWhole(layout(frame.green), maker);
+            EXPECT_EQ(drawn.fromPicture, frame.fromPicture);
             // The 64 cells a blink changed, in a few rectangles; none between the blinks.
             if (frame.blink) {
-                EXPECT_GE(drawnAgain, 2u);
-                EXPECT_LE(drawnAgain, mostParts);
+                EXPECT_GE(drawn.drawnAgain, 2u);
+                EXPECT_LE(drawn.drawnAgain, mostParts);
             } else {
-                EXPECT_EQ(drawnAgain, 0u);
+                EXPECT_EQ(drawn.drawnAgain, 0u);
             }
-            backend->setPictureMaker(nullptr);
-            DrawnWithDraws(layout(frame.green));
-            const std::vector<uint8_t> whole = sContext->ReadPixelsRGBA(0, 0, kWidth, kHeight);
-            EXPECT_TRUE(kept == whole) << "the frame drawn over the picture differs from the frame drawn whole";
+            EXPECT_TRUE(drawn.sameAsWhole) << "the frame drawn over the picture differs from the frame drawn whole";
         }
+    }
+}
+
+// Under a scrim, bands across the screen that change together covering exactly half of it (a
+// pixel round each, as they are drawn again): the share drawn again is counted in whole pixels,
+// so the tie is drawn over the picture, not whole. Summed as shares of the screen, these three
+// rounded over a half.
+TEST_F(EngineGLDrawingTest, UnderAScrimChangesOverExactlyHalfTheScreenAreStillDrawnOverThePicture)
+{
+    // Target rows [0, 66), [99, 467) and [914, 960) as drawn again: 640 x 480 pixels in all.
+    const auto layout = [](int green) {
+        const auto band = [green](int y, int height) {
+            return R"({"type":"Layout","name":"Band","size":[640,)" + std::to_string(height) + R"(],"position":[0,)" +
+                   std::to_string(y) + R"(],"backgroundColor":[200,)" + std::to_string(green) + R"(,40]},)";
+        };
+        return R"({"type":"Layout","name":"Back","size":[640,960],"backgroundColor":[90,50,30]},)" + band(895, 65) +
+               band(494, 366) + band(0, 45) + kScrimAndPopup;
+    };
+    cocos2d::Director::getInstance()->setClearColor(cocos2d::Color4F(0.1f, 0.2f, 0.3f, 1));
+    const cocos2d::RenderDeviceBackend::PictureMaker maker = KeptPictureMaker();
+    struct Frame {
+        int green;
+        bool fromPicture;
+        size_t drawnAgain;
+    } const frames[] = {{200, false, 0}, {200, false, 0}, {200, true, 0}, {40, true, 3}, {200, true, 3}};
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.green);
+        const OverPicture drawn = DrawnOverPictureAndWhole(layout(frame.green), maker);
+        EXPECT_EQ(drawn.fromPicture, frame.fromPicture);
+        EXPECT_EQ(drawn.drawnAgain, frame.drawnAgain);
+        EXPECT_TRUE(drawn.sameAsWhole) << "the frame drawn over the picture differs from the frame drawn whole";
     }
 }
 

@@ -193,10 +193,9 @@ void GameView::BeginFrame()
         // draws its screen as one (see SetScreenDrawsWarmOnly), so that its first drawn frame
         // pays neither uploads nor the driver's code for its draw states. Not more often than
         // every few frames, for a screen that keeps making pictures (a counting label). Asked for
-        // too by the frame before (AskWarmPass, or a pass on the device come under a later layer).
-        if (device->TakeWarmPassAsked())
-            mWarmPassAsked = true;
-        const bool warm = mFrameLeftOut && (device->GetTexturesMade() != mTexturesMadeAtWarmPass || mWarmPassAsked) &&
+        // too by a pass on the device (one come under a later layer, RenderDevice3D::AskWarmPass).
+        const bool warm = mFrameLeftOut &&
+                          (device->GetTexturesMade() != mTexturesMadeAtWarmPass || device->WarmPassAsked()) &&
                           mFramesSinceWarmPass >= kFramesBetweenWarmPasses;
         device->SetScreenDrawsWarmOnly(warm);
         mFramesSinceWarmPass = warm ? 0 : mFramesSinceWarmPass + 1;
@@ -206,7 +205,7 @@ void GameView::BeginFrame()
         }
         // A frame drawn makes what a warm pass would have.
         if (warm || !mFrameLeftOut)
-            mWarmPassAsked = false;
+            device->TakeWarmPassAsked();
     }
     if (mGraphics)
         mGraphics->BeginFrame();

@@ -84,11 +84,6 @@ public:
     uint64_t GetFramesLeftOut() const { return mFramesLeftOut; }
     // Frames left out that were drawn as a warm pass (see BeginFrame).
     uint64_t GetWarmPasses() const { return mWarmPasses; }
-    // The next frame left out (no sooner than the warm passes' spacing) is a warm pass though no
-    // picture was made: for a screen whose pictures were made before it came (the finisher's
-    // offer dimming the round), which a warm pass keeps in the picture its first drawn frame
-    // draws over. The render device's passes ask it so too (RenderDevice3D::AskWarmPass).
-    void AskWarmPass() { mWarmPassAsked = true; }
     bool ScreenshotTaken() const { return mScreenshotTaken; }
     const std::string& GetScreenshotError() const { return mScreenshotError; }
     // Drawn over every frame's screens, under the web page: what a scripted run shows over them
@@ -119,7 +114,6 @@ private:
     uint64_t mTexturesMadeAtWarmPass = 0;
     uint64_t mFramesSinceWarmPass = kFramesBetweenWarmPasses;
     uint64_t mWarmPasses = 0;
-    bool mWarmPassAsked = false;
     std::string mScreenshotError;
     bool mTextInput = false;
     std::function<void()> mDrawnOver;

@@ -135,11 +135,11 @@ TEST_F(GameViewDriverTest, AFrameLeftOutIsAWarmPassOnceNewPicturesWereMadeAndNot
     mView->SetFinishFrames(false);
     EXPECT_EQ(frames(2), "w.") << "the pictures those frames made wait for the next frame left out";
     frames(8);
-    mView->AskWarmPass();
+    mDevice->AskWarmPass();
     EXPECT_EQ(frames(3), "w..") << "asked for, with no picture made (a screen whose pictures were made before it came)";
-    mView->AskWarmPass();
+    mDevice->AskWarmPass();
     EXPECT_EQ(frames(9), "......w..") << "asked for, no sooner than eight frames after the last";
-    mView->AskWarmPass();
+    mDevice->AskWarmPass();
     mView->SetFinishFrames(true);
     EXPECT_EQ(frames(1), "D");
     mView->SetFinishFrames(false);
