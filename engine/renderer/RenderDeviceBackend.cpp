@@ -1,9 +1,11 @@
 #include "engine/renderer/RenderDeviceBackend.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,19 @@ uint32_t DeviceColorWord(const Color4B& c)
 {
     return (static_cast<uint32_t>(c.a) << 24) | (static_cast<uint32_t>(c.r) << 16) |
            (static_cast<uint32_t>(c.g) << 8) | static_cast<uint32_t>(c.b);
+}
+
+// RGBA bytes to the device's 0xAARRGGBB words, a texel read and written whole.
+void RGBABytesToDeviceWords(const uint8_t* rgba, size_t count, uint32_t* words)
+{
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t texel;
+        std::memcpy(&texel, rgba + 4 * i, 4);
+        if constexpr (std::endian::native == std::endian::little)
+            words[i] = (texel & 0xFF00FF00u) | (texel & 0xFFu) << 16 | (texel >> 16 & 0xFFu);
+        else
+            words[i] = texel >> 8 | texel << 24;
+    }
 }
 
 Tavo::Rect IntersectRects(const Tavo::Rect& a, const Tavo::Rect& b)
@@ -152,11 +167,14 @@ Tavo::MemoryImage* RenderDeviceBackend::imageFor(Texture2D* texture)
     CachedImage& cached = _images[texture->getId()];
     if (cached.image && cached.generation == texture->getGeneration()) return cached.image.get();
     const std::vector<uint8_t>& rgba = texture->getPixels();
-    std::vector<uint32_t> words(rgba.size() / 4);
-    for (size_t i = 0; i < words.size(); ++i)
-        words[i] = DeviceColorWord(Color4B(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]));
+    // The words are made straight into the array the image takes over (a texture's pixels are
+    // as many as its size says, and the array has room for the image's guard word): a picture's
+    // first draw makes no second copy of it.
+    const size_t count = rgba.size() / 4;
+    std::unique_ptr<uint32_t[]> words(new uint32_t[count + 1]);
+    RGBABytesToDeviceWords(rgba.data(), count, words.get());
     auto image = std::make_unique<Tavo::MemoryImage>();
-    if (!image->SetPixels(words.data(), texture->getPixelsWide(), texture->getPixelsHigh(), true)) {
+    if (!image->AdoptPixels(std::move(words), texture->getPixelsWide(), texture->getPixelsHigh(), true)) {
         _images.erase(texture->getId());
         return nullptr;
     }

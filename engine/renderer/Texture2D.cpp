@@ -1,5 +1,8 @@
 #include "engine/renderer/Texture2D.h"
 
+#include <bit>
+#include <cstring>
+
 namespace cocos2d {
 
 namespace {
@@ -45,11 +48,16 @@ Texture2D* Texture2D::createFromARGBWords(const uint32_t* words, int width, int 
 std::vector<uint8_t> Texture2D::RGBAFromARGBWords(const uint32_t* words, size_t count)
 {
     std::vector<uint8_t> rgba(count * 4);
+    // Each texel is made in a register and stored whole: one store a texel instead of four.
+    uint8_t* out = rgba.data();
     for (size_t i = 0; i < count; ++i) {
-        rgba[4 * i] = static_cast<uint8_t>(words[i] >> 16);
-        rgba[4 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
-        rgba[4 * i + 2] = static_cast<uint8_t>(words[i]);
-        rgba[4 * i + 3] = static_cast<uint8_t>(words[i] >> 24);
+        const uint32_t word = words[i];
+        uint32_t texel;
+        if constexpr (std::endian::native == std::endian::little)
+            texel = (word & 0xFF00FF00u) | (word & 0xFFu) << 16 | (word >> 16 & 0xFFu);
+        else
+            texel = word << 8 | word >> 24;
+        std::memcpy(out + 4 * i, &texel, 4);
     }
     return rgba;
 }

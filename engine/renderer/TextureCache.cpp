@@ -21,10 +21,17 @@ bool DecodeWithImageLibrary(const Data& bytes, std::vector<uint8_t>& rgba, int& 
     auto startsWith = [&](const char* magic, size_t length) {
         return size >= length && std::memcmp(data, magic, length) == 0;
     };
+    // A PNG is decoded straight into the bytes, without the words and their conversion.
+    if (startsWith("\x89PNG", 4)) {
+        int32_t w = 0, h = 0;
+        if (!ImageLib::DecodePNGToRGBA(data, size, rgba, w, h) || w <= 0 || h <= 0)
+            return false;
+        width = w;
+        height = h;
+        return true;
+    }
     std::unique_ptr<ImageLib::Image> image;
-    if (startsWith("\x89PNG", 4))
-        image = ImageLib::DecodePNG(data, size);
-    else if (startsWith("\xFF\xD8", 2))
+    if (startsWith("\xFF\xD8", 2))
         image = ImageLib::DecodeJPEG(data, size);
     else if (startsWith("GIF8", 4))
         image = ImageLib::DecodeGIF(data, size);

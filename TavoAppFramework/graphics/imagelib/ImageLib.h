@@ -106,6 +106,10 @@ std::unique_ptr<Image> GetPNGImage(const std::string& path, int lookupOrder);
 // Reads from the buffer's first byte, whatever its read position.
 std::unique_ptr<Image> GetPNGImageFromBuffer(const Tavo::Buffer& buffer);
 std::unique_ptr<Image> DecodePNG(const std::uint8_t* data, std::size_t size);
+// The same picture as R, G, B, A bytes, row after row (what DecodePNG's words hold, in that
+// order), without the words in between; false (and no bytes) for what DecodePNG refuses.
+bool DecodePNGToRGBA(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& rgba, std::int32_t& width,
+                     std::int32_t& height);
 // 8-bit RGBA PNG; a resolution in dots per inch above 0 adds a pHYs chunk.
 // Written through a temporary file renamed into place.
 bool WritePNGImage(const std::string& path, const Image& image, int dotsPerInch);

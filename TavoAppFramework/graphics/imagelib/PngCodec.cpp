@@ -72,8 +72,8 @@ bool PngChunksWithinCaps(const std::uint8_t* data, std::size_t size)
     return true;
 }
 
-// Reads the header and sets up the conversion to 8-bit B, G, R, A.
-bool PngHeaderPhase(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height)
+// Reads the header and sets up the conversion to 8-bit B, G, R, A (R, G, B, A unless bgr).
+bool PngHeaderPhase(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height, bool bgr)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -91,7 +91,8 @@ bool PngHeaderPhase(png_structp png, png_infop info, png_uint_32* width, png_uin
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_palette_to_rgb(png);
     png_set_gray_to_rgb(png);
-    png_set_bgr(png);
+    if (bgr)
+        png_set_bgr(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     return png_get_rowbytes(png, info) == static_cast<png_size_t>(*width) * 4;
@@ -106,35 +107,47 @@ bool PngRowsPhase(png_structp png, png_infop info, png_bytepp rows)
     return true;
 }
 
-std::unique_ptr<Image> PngDecodeFromMemory(PngMemoryReader& reader)
+// Decodes the picture into the zeroed pixels allocate(width, height) gives (four bytes a pixel,
+// the rows one after another; null refuses the size). False when the file is refused or broken.
+template <class Allocate>
+bool PngDecodeRows(PngMemoryReader& reader, bool bgr, Allocate allocate)
 {
     if (!PngChunksWithinCaps(reader.mData + reader.mPosition, reader.mSize - reader.mPosition))
-        return nullptr;
+        return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr)
-        return nullptr;
+        return false;
     png_set_error_fn(png, nullptr, &PngPrintError, &PngIgnoreWarning);
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return nullptr;
+        return false;
     }
     png_set_read_fn(png, &reader, &PngReadFromMemory);
 
-    std::unique_ptr<Image> image;
+    bool decoded = false;
     png_uint_32 width = 0, height = 0;
-    if (PngHeaderPhase(png, info, &width, &height) && IsAcceptableSize(width, height)) {
-        image = Image::Create(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
-        if (image != nullptr) {
+    if (PngHeaderPhase(png, info, &width, &height, bgr) && IsAcceptableSize(width, height)) {
+        if (png_bytep base = allocate(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height))) {
             std::vector<png_bytep> rows(height);
-            auto* base = reinterpret_cast<png_bytep>(image->GetPixels());
             for (png_uint_32 y = 0; y < height; ++y)
                 rows[y] = base + static_cast<std::size_t>(y) * width * 4;
-            if (!PngRowsPhase(png, info, rows.data()))
-                image.reset();
+            decoded = PngRowsPhase(png, info, rows.data());
         }
     }
     png_destroy_read_struct(&png, &info, nullptr);
+    return decoded;
+}
+
+std::unique_ptr<Image> PngDecodeFromMemory(PngMemoryReader& reader)
+{
+    std::unique_ptr<Image> image;
+    const bool decoded = PngDecodeRows(reader, true, [&](std::int32_t width, std::int32_t height) -> png_bytep {
+        image = Image::Create(width, height);
+        return image != nullptr ? reinterpret_cast<png_bytep>(image->GetPixels()) : nullptr;
+    });
+    if (!decoded)
+        image.reset();
     return image;
 }
 
@@ -181,6 +194,26 @@ std::unique_ptr<Image> DecodePNG(const std::uint8_t* data, std::size_t size)
         return nullptr;
     PngMemoryReader reader{data, size, 0};
     return PngDecodeFromMemory(reader);
+}
+
+bool DecodePNGToRGBA(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& rgba, std::int32_t& width,
+                     std::int32_t& height)
+{
+    rgba.clear();
+    if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0)
+        return false;
+    PngMemoryReader reader{data, size, 0};
+    const bool decoded = PngDecodeRows(reader, false, [&](std::int32_t w, std::int32_t h) -> png_bytep {
+        rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+        width = w;
+        height = h;
+        return rgba.data();
+    });
+    if (!decoded) {
+        rgba.clear();
+        width = height = 0;
+    }
+    return decoded;
 }
 
 std::unique_ptr<Image> GetPNGImageFromBuffer(const Tavo::Buffer& buffer)

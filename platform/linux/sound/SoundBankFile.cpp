@@ -1,6 +1,7 @@
 #include "platform/linux/sound/SoundBankFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +21,15 @@ public:
             std::memcpy(out, mBytes + mAt, count);
         mAt += count;
         return true;
+    }
+    // The next count bytes in place, or null when fewer are left.
+    const uint8_t* Take(size_t count)
+    {
+        if (count > mSize - mAt)
+            return nullptr;
+        const uint8_t* at = mBytes + mAt;
+        mAt += count;
+        return at;
     }
     bool U8(uint8_t& value) { return Bytes(&value, 1); }
     bool U16(uint16_t& value)
@@ -106,11 +116,15 @@ bool ReadSoundBank(const uint8_t* bytes, size_t size, SoundBankData& bank, std::
         if (sound.sampleRate < kSoundBankMinRate || sound.sampleRate > kSoundBankMaxRate ||
             count > kSoundBankMaxSamples || count > in.Left() / 2)
             return Fail(error, "bad sample rate or sample count");
+        // The samples are little-endian 16-bit words (the count was checked against what is left).
         sound.samples.resize(count);
-        for (uint32_t s = 0; s < count; ++s) {
-            uint16_t raw = 0;
-            in.U16(raw);
-            sound.samples[s] = static_cast<int16_t>(raw);
+        const uint8_t* raw = in.Take(size_t{count} * 2);
+        if constexpr (std::endian::native == std::endian::little) {
+            if (count)
+                std::memcpy(sound.samples.data(), raw, size_t{count} * 2);
+        } else {
+            for (uint32_t s = 0; s < count; ++s)
+                sound.samples[s] = static_cast<int16_t>(raw[2 * s] | raw[2 * s + 1] << 8);
         }
         read.sounds.push_back(std::move(sound));
     }

@@ -155,6 +155,20 @@ TEST(ImageLibPngTest, ColourTypesDepthsAndInterlacing)
         std::unique_ptr<LibImage> image =
             ImageLib::DecodePNG(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         ExpectMemoryImage(image.get(), c.width, c.height, c.expected, c.transparent, c.partial, c.name);
+        // The byte form holds the same pixels as R, G, B, A.
+        std::vector<std::uint8_t> rgba;
+        std::int32_t width = 0, height = 0;
+        ASSERT_TRUE(ImageLib::DecodePNGToRGBA(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), rgba,
+                                              width, height))
+            << c.name;
+        EXPECT_EQ(width, c.width) << c.name;
+        EXPECT_EQ(height, c.height) << c.name;
+        std::vector<std::uint8_t> expected;
+        for (std::uint32_t word : c.expected)
+            expected.insert(expected.end(),
+                            {static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 8),
+                             static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 24)});
+        EXPECT_EQ(rgba, expected) << c.name;
     }
 }
 
@@ -175,6 +189,12 @@ TEST(ImageLibPngTest, BufferSignatureTruncationAndWriter)
         const std::string part = png.substr(0, cut);
         EXPECT_EQ(ImageLib::DecodePNG(reinterpret_cast<const std::uint8_t*>(part.data()), part.size()), nullptr)
             << "cut at " << cut;
+        std::vector<std::uint8_t> rgba{1, 2, 3};
+        std::int32_t width = 7, height = 7;
+        EXPECT_FALSE(ImageLib::DecodePNGToRGBA(reinterpret_cast<const std::uint8_t*>(part.data()), part.size(), rgba,
+                                               width, height))
+            << "cut at " << cut;
+        EXPECT_TRUE(rgba.empty()) << "cut at " << cut;
     }
 
     std::unique_ptr<LibImage> source = MakeImage(5, 3, kSample);
