@@ -15,6 +15,7 @@ void CoinFountain::Start(int startTick, int duration, int initialCount, int spaw
     mDuration = duration;
     mSpawnInterval = spawnInterval;
     mRandomScale = randomScale;
+    mRand.SetSeed(MTRand::kDefaultSeed);
     mCoins.clear();
     for (int i = 0; i < initialCount; ++i)
         SpawnCoin();
@@ -23,10 +24,10 @@ void CoinFountain::Start(int startTick, int duration, int initialCount, int spaw
 void CoinFountain::SpawnCoin() {
     const int cw = mCoinImage != nullptr ? mCoinImage->mWidth : 0;
     const int ch = mCoinImage != nullptr ? mCoinImage->mHeight : 0;
-    const std::uint32_t r = Rand();
+    const std::uint32_t r = mRand.Next();
     Coin coin;
     if (mRandomScale) {
-        const float u = static_cast<float>(GetStdRandomEngine()()) / 4294967296.0f;
+        const float u = static_cast<float>(mRand.Next()) / 2147483648.0f;
         coin.scale = 1.0f + 2.0f * u;
     }
     // A fountain no wider than a coin puts every coin at the same place.

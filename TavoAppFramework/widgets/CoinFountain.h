@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 
+#include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/widgets/Widget.h"
 
 namespace Tavo {
@@ -27,6 +28,9 @@ public:
     explicit CoinFountain(UIImage* coinImage);
     ~CoinFountain() override;
 
+    // Every start draws the same rain: the coins' places and sizes come from the fountain's own
+    // generator, seeded here, not from the shared one, whose next number depends on how many other
+    // code drew before (a reply that comes a frame later moved every coin).
     void Start(int startTick, int duration, int initialCount, int spawnInterval, bool randomScale);
     void Update() override;
     void Draw(Graphics* g) override;
@@ -39,6 +43,7 @@ public:
     bool mRandomScale = true;
     std::list<Coin> mCoins;
     std::unique_ptr<UIImage> mCoinImage;
+    MTRand mRand;
 };
 
 }  // namespace Tavo

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
+#include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/widgets/CoinFountain.h"
@@ -59,6 +63,29 @@ TEST(UICoinFountainTest, RandomScaleStaysInRange) {
     }
     fountain.Update();  // no spawn interval: no new coins, no fault
     EXPECT_EQ(fountain.mCoins.size(), 50u);
+}
+
+// Whatever other code drew from the shared generator before, a rain falls the same: a reply that
+// came a frame later once moved every coin and left the sides of the board bare.
+TEST(UICoinFountainTest, ARainFallsTheSameHoweverManyNumbersOtherCodeDrewBefore)
+{
+    const auto rain = [](int drawnBefore) {
+        for (int i = 0; i < drawnBefore; ++i)
+            Tavo::Rand();
+        Tavo::CoinFountain fountain(UICoinPicture());
+        fountain.Resize(0, 0, 320, 480);
+        fountain.Start(0, 350, 5, 10, true);
+        for (int i = 0; i < 60; ++i)
+            fountain.Update();
+        std::vector<std::tuple<int, int, float>> coins;
+        for (const Tavo::CoinFountain::Coin& c : fountain.mCoins)
+            coins.emplace_back(c.x, c.y, c.scale);
+        return coins;
+    };
+    const auto first = rain(0);
+    ASSERT_EQ(first.size(), 11u);
+    EXPECT_EQ(rain(1), first);
+    EXPECT_EQ(rain(17), first);
 }
 
 }  // namespace
