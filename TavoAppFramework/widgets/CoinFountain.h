@@ -29,8 +29,9 @@ public:
     ~CoinFountain() override;
 
     // Every start draws the same rain: the coins' places and sizes come from the fountain's own
-    // generator, seeded here, not from the shared one, whose next number depends on how many other
-    // code drew before (a reply that comes a frame later moved every coin).
+    // generator, seeded here, not from the shared one, which is seeded from the clock and whose next
+    // number depends on how many numbers other code drew before (a reply that came a frame later
+    // moved every coin).
     void Start(int startTick, int duration, int initialCount, int spawnInterval, bool randomScale);
     void Update() override;
     void Draw(Graphics* g) override;

@@ -543,8 +543,8 @@ TEST_F(RareGemOfferFlowTest, TheScratchPrizeShowsTheTilesTitleAndAmountsOfItsSce
     const int boardX = 45, boardY = 215;
     const int pickX = boardX + DA::kScratchTileX + DA::kScratchTileStep + DA::kScratchTileSize / 2;
     const int pickY = boardY + DA::kScratchTileY + 2 * DA::kScratchTileStep + DA::kScratchTileSize - 12;
-    // The rain's coins fall where the round's random numbers put them, so the look beside the
-    // board is taken over the rain's whole fall, every fifth frame, not at one moment.
+    // The rain's coins move as they fall, so the look beside the board is taken over the rain's
+    // whole fall, every fifth frame, not at one moment.
     constexpr int kRainShots = 20;
     std::string rainShots;
     for (int i = 0; i < kRainShots; ++i)
