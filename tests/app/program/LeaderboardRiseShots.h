@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -45,20 +46,31 @@ inline std::vector<std::string> LeaderboardRows(const std::string& texts)
     return shown;
 }
 
-// The top edge of the player's green row in a shot, looked for down the column 500 pixels across
-// from `top` to `bottom`; -1 when none is drawn there.
+// The top edge of the player's green row in a shot, looked for from `top` to `bottom` down six
+// columns 15 pixels apart right of the row's texts; -1 when none is drawn there. The results'
+// sparkles fall over the rows: one on the row hides it in its column, and one over a yellow row
+// draws a short green stroke. So an edge is where 30 green pixels follow each other down a column
+// (a row is 50 high, a sparkle 20), and the highest edge the columns find is the row's.
 inline int GreenRowTop(const std::string& shot, int top, int bottom)
 {
     Screenshot picture;
     if (!ReadScreenshot(shot, picture))
         return -1;
-    for (int y = top; y < bottom; ++y) {
-        const uint32_t c = picture.At(500, y);
-        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-        if (g > r + 60 && g > b + 30)
-            return y;
+    constexpr int kRun = 30;
+    int edge = -1;
+    for (int x = 470; x <= 545; x += 15) {
+        int run = 0;
+        for (int y = top; y < bottom; ++y) {
+            const uint32_t c = picture.At(x, y);
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            run = g > r + 60 && g > b + 30 ? run + 1 : 0;
+            if (run == kRun) {
+                edge = edge < 0 ? y - kRun + 1 : std::min(edge, y - kRun + 1);
+                break;
+            }
+        }
     }
-    return -1;
+    return edge;
 }
 
 // The player's row ends one row (55 pixels) up, passing through places between the two, higher
