@@ -62,10 +62,11 @@ if(TAVO_FUZZ)
   set(_no_hooks $<OR:$<BOOL:$<TARGET_PROPERTY:TAVO_PLAIN_TEST_CODE>>,$<BOOL:$<TARGET_PROPERTY:TAVO_NO_FUZZ_HOOKS>>,${_own_program_code}>)
   target_compile_options(tavo_options INTERFACE $<$<NOT:${_no_hooks}>:-fsanitize=fuzzer-no-link>)
   # The hooks' table of every instrumented code address (about 10 MB in each program) is read only
-  # by libFuzzer: in the other programs the sanitizer runtime's default takes it and does nothing.
-  # It sits in their writable data, which the leak checker reads word by word at every exit (a
-  # code address can never hold a heap block), so the linker leaves it out of them: the check at
-  # a test program's exit takes about 8 ms less (of 28), at the game program's about 5 (of 54).
+  # by libFuzzer: in the other programs the sanitizer runtime's default keeps its range and never
+  # uses it. It sits in their writable data, which the leak checker reads word by word at every
+  # exit (a code address never points into the heap), so the linker leaves it out of them: the
+  # check at a test program's exit takes a few ms less (3 to 8 of about 26 to 28 in two
+  # measurements), at the game program's about 5 (of 54).
   target_link_options(tavo_options INTERFACE
                       $<${_own_program_code}:LINKER:-T,${PROJECT_SOURCE_DIR}/cmake/NoCoveragePcTable.ld>)
 endif()
