@@ -1683,12 +1683,12 @@ SdkPlayerIdentity::Values ProgramConnectedData::ReadSdkIdentity() const
     return values;
 }
 
-const std::string& ProgramConnectedData::GetSdkIdentityStamp() const
+std::string ProgramConnectedData::GetSdkIdentityStamp() const
 {
     if (!mParts) {
         mSdkStampMadeFrom.reset();
         mSdkStamp.clear();
-        return mSdkStamp;
+        return std::string();
     }
     // The player data alone decides the id's kind and, for a login, the id; the stored id comes
     // in only for a player without one, and is followed by its writes.
