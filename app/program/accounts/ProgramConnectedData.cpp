@@ -1552,8 +1552,8 @@ struct ProgramConnectedData::Parts {
     PlayerAttributeReporter::Sources AttributeSources(const Settings& settings)
     {
         PlayerAttributeReporter::Sources sources;
+        // The confirmed id, else the synthetic id: read once.
         sources.playerIdentityId = [this] { return identity.Get(); };
-        sources.secondaryId = [this] { return identity.Synthetic(); };
         sources.attributeSources = [this, version = settings.clientVersion] {
             PlayerAttributeSources values;
             values.mDaysSinceInstall = common.GetDaysSinceInstall(static_cast<int64_t>(std::time(nullptr)));
