@@ -716,24 +716,13 @@ bool GameProgram::StartServices()
     // The SDKs ask for these on their own threads too: the hooks read the copy the main thread
     // keeps, never the connected data. The copy is read again (when the main thread asks, and each
     // frame) only once the stamp moved: the identity's files and the keychain are not read each frame.
-    // The stamp is made again only when the synthetic id's writes or the player's own stamp moved.
-    struct IdentityStamp {
-        std::optional<uint64_t> syntheticWrites;
-        bool player = false;
-        std::string playerStamp;
-        std::string text;
-    };
-    auto stamp = [&sdkPlayer, &services, kept = IdentityStamp{}]() mutable -> const std::string& {
-        const uint64_t writes = services.SyntheticIdWrites();
-        const std::string* playerStamp = sdkPlayer ? &sdkPlayer->GetSdkIdentityStamp() : nullptr;
-        if (kept.syntheticWrites == writes && kept.player == (playerStamp != nullptr) &&
-            (!playerStamp || kept.playerStamp == *playerStamp))
-            return kept.text;
-        kept.syntheticWrites = writes;
-        kept.player = playerStamp != nullptr;
-        kept.playerStamp = playerStamp ? *playerStamp : std::string();
-        kept.text = std::to_string(writes) + (playerStamp ? "\n" + *playerStamp : "");
-        return kept.text;
+    // The stamp follows the synthetic id's writes and the connected data's own stamp (which that
+    // keeps, made again only when what it follows moves): both are read from memory.
+    auto stamp = [&sdkPlayer, &services] {
+        std::string text = std::to_string(services.SyntheticIdWrites());
+        if (sdkPlayer)
+            text += '\n' + sdkPlayer->GetSdkIdentityStamp();
+        return text;
     };
     s.sdkIdentity = std::make_shared<Tavo::SdkPlayerIdentity>(
         [&sdkPlayer, &services] {

@@ -1,7 +1,6 @@
 #include "engine/renderer/RenderDeviceBackend.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <cmath>
 #include <limits>
@@ -14,6 +13,7 @@
 #include "TavoAppFramework/graphics/Rect.h"
 #include "TavoAppFramework/graphics/RenderDevice.h"
 #include "TavoAppFramework/graphics/RenderDevice3D.h"
+#include "TavoAppFramework/graphics/TexelOrder.h"
 #include "engine/renderer/Texture2D.h"
 
 namespace cocos2d {
@@ -26,19 +26,6 @@ uint32_t DeviceColorWord(const Color4B& c)
 {
     return (static_cast<uint32_t>(c.a) << 24) | (static_cast<uint32_t>(c.r) << 16) |
            (static_cast<uint32_t>(c.g) << 8) | static_cast<uint32_t>(c.b);
-}
-
-// RGBA bytes to the device's 0xAARRGGBB words, a texel read and written whole.
-void RGBABytesToDeviceWords(const uint8_t* rgba, size_t count, uint32_t* words)
-{
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t texel;
-        std::memcpy(&texel, rgba + 4 * i, 4);
-        if constexpr (std::endian::native == std::endian::little)
-            words[i] = (texel & 0xFF00FF00u) | (texel & 0xFFu) << 16 | (texel >> 16 & 0xFFu);
-        else
-            words[i] = texel >> 8 | texel << 24;
-    }
 }
 
 Tavo::Rect IntersectRects(const Tavo::Rect& a, const Tavo::Rect& b)
@@ -172,7 +159,7 @@ Tavo::MemoryImage* RenderDeviceBackend::imageFor(Texture2D* texture)
     // first draw makes no second copy of it.
     const size_t count = rgba.size() / 4;
     std::unique_ptr<uint32_t[]> words(new uint32_t[count + 1]);
-    RGBABytesToDeviceWords(rgba.data(), count, words.get());
+    Tavo::RGBABytesToARGBWords(rgba.data(), count, words.get());
     auto image = std::make_unique<Tavo::MemoryImage>();
     if (!image->AdoptPixels(std::move(words), texture->getPixelsWide(), texture->getPixelsHigh(), true)) {
         _images.erase(texture->getId());

@@ -1,7 +1,6 @@
 #include "engine/renderer/Texture2D.h"
 
-#include <bit>
-#include <cstring>
+#include "TavoAppFramework/graphics/TexelOrder.h"
 
 namespace cocos2d {
 
@@ -48,17 +47,7 @@ Texture2D* Texture2D::createFromARGBWords(const uint32_t* words, int width, int 
 std::vector<uint8_t> Texture2D::RGBAFromARGBWords(const uint32_t* words, size_t count)
 {
     std::vector<uint8_t> rgba(count * 4);
-    // Each texel is made in a register and stored whole: one store a texel instead of four.
-    uint8_t* out = rgba.data();
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t word = words[i];
-        uint32_t texel;
-        if constexpr (std::endian::native == std::endian::little)
-            texel = (word & 0xFF00FF00u) | (word & 0xFFu) << 16 | (word >> 16 & 0xFFu);
-        else
-            texel = word << 8 | word >> 24;
-        std::memcpy(out + 4 * i, &texel, 4);
-    }
+    Tavo::ARGBWordsToRGBABytes(words, count, rgba.data());
     return rgba;
 }
 

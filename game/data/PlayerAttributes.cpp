@@ -75,9 +75,10 @@ void PlayerAttributeReporter::ApplyTargetingParameters(PlayerDataCache& data, co
 
 void PlayerAttributeReporter::UpdateSdkUserId()
 {
-    const std::string identity = mSources.playerIdentityId();
-    const std::string secondary = mSources.secondaryId();
-    mSdk.SetUserId(MakeSdkUserId(mData, identity, secondary));
+    // The identity id alone: MakeSdkUserId names the default user by it and any other player by
+    // the player data's own id, so the secondary id it takes is never what it returns. Reading it
+    // would read the synthetic id a second time (the identity id is that id for a new player).
+    mSdk.SetUserId(MakeSdkUserId(mData, mSources.playerIdentityId(), std::string()));
 }
 
 void PlayerAttributeReporter::SendPlayerAttribute(const std::string& name, const std::string& value,

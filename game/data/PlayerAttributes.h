@@ -59,10 +59,9 @@ public:
 class PlayerAttributeReporter {
 public:
     struct Sources {
-        // The player-identity platform's id ("" when there is none).
+        // The player-identity platform's id ("" when there is none): the one id the default user
+        // is named by (any other player is named by the player data's own id).
         Seam<std::string()> playerIdentityId{"PlayerAttributeReporter::Sources::playerIdentityId"};
-        // The application's secondary id, used while the player is the default user.
-        Seam<std::string()> secondaryId{"PlayerAttributeReporter::Sources::secondaryId"};
         // Install age, country, versions and balances, read when the list is built.
         Seam<PlayerAttributeSources()> attributeSources{"PlayerAttributeReporter::Sources::attributeSources"};
     };

@@ -1552,8 +1552,8 @@ struct ProgramConnectedData::Parts {
     PlayerAttributeReporter::Sources AttributeSources(const Settings& settings)
     {
         PlayerAttributeReporter::Sources sources;
+        // The confirmed id, else the synthetic id: read once.
         sources.playerIdentityId = [this] { return identity.Get(); };
-        sources.secondaryId = [this] { return identity.Synthetic(); };
         sources.attributeSources = [this, version = settings.clientVersion] {
             PlayerAttributeSources values;
             values.mDaysSinceInstall = common.GetDaysSinceInstall(static_cast<int64_t>(std::time(nullptr)));
@@ -1683,12 +1683,12 @@ SdkPlayerIdentity::Values ProgramConnectedData::ReadSdkIdentity() const
     return values;
 }
 
-const std::string& ProgramConnectedData::GetSdkIdentityStamp() const
+std::string ProgramConnectedData::GetSdkIdentityStamp() const
 {
     if (!mParts) {
         mSdkStampMadeFrom.reset();
         mSdkStamp.clear();
-        return mSdkStamp;
+        return std::string();
     }
     // The player data alone decides the id's kind and, for a login, the id; the stored id comes
     // in only for a player without one, and is followed by its writes.

@@ -192,8 +192,8 @@ public:
     // What the SDK user id, the social session and the services proof follow, read from memory
     // alone: the login the player data names, the counts of the stored id's and the secrets'
     // writes, and the session. The three change only when this does. Holds the session: never logged.
-    // Asked each frame: it is made again only when one of those moved (the same string otherwise).
-    const std::string& GetSdkIdentityStamp() const;
+    // Asked each frame: it is kept here and made again only when one of those moved.
+    std::string GetSdkIdentityStamp() const;
     // The server's switch of the offerwall in its last configuration.
     bool IsOfferwallEnabled() const;
     // The player's answer on usage sharing: kept in the profile (answered, and "sendstats") and

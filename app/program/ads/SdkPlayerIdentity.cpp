@@ -4,7 +4,7 @@
 
 namespace Tavo {
 
-SdkPlayerIdentity::SdkPlayerIdentity(std::function<Values()> read, std::function<const std::string&()> stamp)
+SdkPlayerIdentity::SdkPlayerIdentity(std::function<Values()> read, std::function<std::string()> stamp)
     : mOwner(std::this_thread::get_id()), mRead(std::move(read)), mStamp(std::move(stamp))
 {
 }
@@ -13,14 +13,9 @@ void SdkPlayerIdentity::Refresh()
 {
     if (std::this_thread::get_id() != mOwner || !mRead)
         return;
-    // Compared where it stands; copied only when the values are read again.
-    std::string stamp;
-    if (mStamp) {
-        const std::string& now = mStamp();
-        if (mReadAt == now)
-            return;
-        stamp = now;
-    }
+    std::string stamp = mStamp ? mStamp() : std::string();
+    if (mStamp && mReadAt == stamp)
+        return;
     Keep(mRead());
     mReadAt = std::move(stamp);
 }

@@ -22,14 +22,11 @@ public:
     };
 
     // `read` and `stamp` run on the making thread only, until Stop(). `stamp` is cheap (memory
-    // only, a string its owner keeps and makes again only when it moves) and changes whenever what
-    // `read` returns may have: `read` (files, the keychain) runs only when it did. `stamp` must
-    // return a reference to that kept string: a lambda that returns a std::string by value
-    // converts to this hook without a warning and hands back a reference to a dead temporary
-    // (write `-> const std::string&`). Making it reads nothing: the maker refreshes it once what
-    // `read` reads from is there, before the SDKs start; until then the other threads get empty
-    // values.
-    SdkPlayerIdentity(std::function<Values()> read, std::function<const std::string&()> stamp);
+    // only: the connected data keeps its part and makes it again only when it moves) and changes
+    // whenever what `read` returns may have: `read` (files, the keychain) runs only when it did.
+    // Making it reads nothing: the maker refreshes it once what `read` reads from is there, before
+    // the SDKs start; until then the other threads get empty values.
+    SdkPlayerIdentity(std::function<Values()> read, std::function<std::string()> stamp);
 
     // The making thread reads the values again if the stamp changed or they were never read (each
     // frame, and wherever they may have changed).
@@ -46,7 +43,7 @@ private:
 
     const std::thread::id mOwner;
     std::function<Values()> mRead;  // the making thread's alone, as are the two below
-    std::function<const std::string&()> mStamp;
+    std::function<std::string()> mStamp;
     std::optional<std::string> mReadAt;  // the stamp when mRead last ran
     // Lock order: a leaf. Held only to copy mValues in or out; nothing is called and no other lock
     // is taken under it, so any thread may take it while holding its own locks.
