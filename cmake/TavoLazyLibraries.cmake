@@ -1,3 +1,13 @@
+# Moves the lines gathered for some functions to the whole texts. Appending each function's lines
+# to the whole texts copied them at each append: 2.3 s of each configure for each program, against
+# 0.6 s with 128 functions' lines at a time.
+macro(_tavo_lazy_move_parts)
+  foreach(_text IN ITEMS _names _library_of _stubs _slots)
+    string(APPEND ${_text} "${${_text}_part}")
+    set(${_text}_part "")
+  endforeach()
+endmacro()
+
 # tavo_lazy_shared_libraries(<target> <shared library files...>)
 # The target loads those libraries at the first call of one of their functions instead of at its
 # start: each function they define becomes a stub in the program (hidden, so no library binds to
@@ -38,13 +48,18 @@ function(tavo_lazy_shared_libraries target)
         continue()
       endif()
       set(_seen_${_name} 1)
-      string(APPEND _names "    \"${_name}\",\n")
-      string(APPEND _library_of "${_library},")
-      string(APPEND _stubs "    .globl ${_name}\n    .hidden ${_name}\n    .type ${_name}, @function\n${_name}:\n    jmp *tavo_lazy_slots+${_count}*8(%rip)\n"
-                           "tavo_lazy_entry_${_count}:\n    pushq $${_count}\n    jmp tavo_lazy_common\n")
-      string(APPEND _slots "    .quad tavo_lazy_entry_${_count}\n")
+      string(APPEND _names_part "    \"${_name}\",\n")
+      string(APPEND _library_of_part "${_library},")
+      string(APPEND _stubs_part "    .globl ${_name}\n    .hidden ${_name}\n    .type ${_name}, @function\n${_name}:\n    jmp *tavo_lazy_slots+${_count}*8(%rip)\n"
+                                "tavo_lazy_entry_${_count}:\n    pushq $${_count}\n    jmp tavo_lazy_common\n")
+      string(APPEND _slots_part "    .quad tavo_lazy_entry_${_count}\n")
       math(EXPR _count "${_count} + 1")
+      math(EXPR _part "${_count} % 128")
+      if(_part EQUAL 0)
+        _tavo_lazy_move_parts()
+      endif()
     endforeach()
+    _tavo_lazy_move_parts()
     math(EXPR _library "${_library} + 1")
   endforeach()
   set(_out ${CMAKE_CURRENT_BINARY_DIR}/lazy/${target}_lazy_functions.cpp)
