@@ -83,6 +83,9 @@ ${_slots}
 ${_stubs})\");
 ")
   target_sources(${target} PRIVATE ${_out} ${PROJECT_SOURCE_DIR}/tests/support/LazyLibraries.cpp)
-  set_source_files_properties(${_out} ${PROJECT_SOURCE_DIR}/tests/support/LazyLibraries.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  # Test support, compiled into the program too: a warning there is the tests' kind, shown and
+  # not fatal, whichever program takes it (the sources' properties where the target is made).
+  set_source_files_properties(${_out} ${PROJECT_SOURCE_DIR}/tests/support/LazyLibraries.cpp TARGET_DIRECTORY ${target}
+                              PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON COMPILE_OPTIONS -Wno-error)
   target_link_options(${target} PRIVATE -Wl,--as-needed)
 endfunction()
