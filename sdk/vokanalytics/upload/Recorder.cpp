@@ -180,7 +180,22 @@ void VokAnalyticsRecorder::submitRecords(bool wait)
     // There is no background task to hold the program open here: a waited submission is queued
     // like any other, and the destructor finishes the queue.
     (void)wait;
-    mWorker.run([this] { submitNow(); });
+    // A submission that another queued after it follows is left to that one, with its try: the
+    // worker runs in call order, so the later one sees every record this one would and those put
+    // between them, and a failed upload is tried again as often as the submissions asked. A burst
+    // of submissions (a first start's profile values, each submitting) then costs one upload and
+    // one rewrite of the cache, not one for each.
+    mQueuedSubmissions.fetch_add(1);
+    if (!mWorker.run([this] {
+            if (mQueuedSubmissions.fetch_sub(1) > 1) {
+                ++mCarriedTries;
+                return;
+            }
+            const int tries = 1 + mCarriedTries;
+            mCarriedTries = 0;
+            submitNow(tries);
+        }))
+        mQueuedSubmissions.fetch_sub(1);
 }
 
 void VokAnalyticsRecorder::setMaxStorageSize(std::uint64_t bytes)
@@ -236,7 +251,7 @@ int VokAnalyticsRecorder::post(const std::string& body)
     return status;
 }
 
-void VokAnalyticsRecorder::submitNow()
+void VokAnalyticsRecorder::submitNow(int tries)
 {
     if (mSettings.endpoint.empty() || (mAllowed && !mAllowed()) || (mReachable && !mReachable()))
         return;
@@ -287,6 +302,8 @@ void VokAnalyticsRecorder::submitNow()
         } else {
             logLine("[VKA] Upload failed (" + std::to_string(status) + "), records kept");
         }
+        if (--tries > 0)
+            continue;
         return;
     }
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <set>
 
 namespace vokanalytics::test {
@@ -136,6 +137,42 @@ TEST_F(RecorderFixture, LetGoOnThePlatformsThreadWhileUploadingItEndsAtOnceAndKe
     auto again = makeRecorder();
     ASSERT_EQ(again->keptRecords().size(), 1u);
     EXPECT_EQ(again->keptRecords()[0].stream, "events");
+}
+
+// Submissions that pile up while an upload waits for its reply go as one: the last of them sends
+// every record put meanwhile, and the earlier ones send nothing of their own.
+TEST_F(RecorderFixture, SubmissionsQueuedBehindAnUploadGoAsOneUploadWithEveryRecord)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto entered = std::make_shared<std::atomic<bool>>(false);
+    auto names = std::make_shared<std::vector<std::string>>();
+    auto namesMutex = std::make_shared<std::mutex>();
+    server.server->Server().AddRoute(
+        "/analytics/v1/records",
+        [released, entered, names, namesMutex](const TavoServer::ServerRequest& request, TavoServer::GameServer&) {
+            entered->store(true);
+            released.wait_for(std::chrono::seconds(60));
+            const VJson body = VJson::parse(request.body);
+            std::lock_guard<std::mutex> lock(*namesMutex);
+            for (const VJson& entry : body["records"])
+                names->push_back(VJson::parse(entry["data"].get<std::string>())["n"].get<std::string>());
+            return TavoServer::ServerReply::Json("{}");
+        });
+    auto recorder = makeRecorder();
+    recorder->putRecord(record("a"), "events");
+    recorder->submitRecords();
+    ASSERT_TRUE(eventually([&] { return entered->load(); }));
+    for (const char* name : {"b", "c", "d"}) {
+        recorder->putRecord(record(name), "events");
+        recorder->submitRecords();
+    }
+    release.set_value();
+    ASSERT_TRUE(recorder->waitIdle(10000));
+    EXPECT_EQ(uploads(), 2);
+    std::lock_guard<std::mutex> lock(*namesMutex);
+    EXPECT_EQ(*names, (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_TRUE(recorder->keptRecords().empty());
 }
 
 TEST_F(RecorderFixture, ARefusedBatchIsDroppedAfterThreeRefusalsNotRetriedForEver)
