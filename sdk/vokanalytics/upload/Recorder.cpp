@@ -191,11 +191,19 @@ void VokAnalyticsRecorder::submitRecords(bool wait)
                 ++mCarriedTries;
                 return;
             }
-            const int tries = 1 + mCarriedTries;
-            mCarriedTries = 0;
-            submitNow(tries);
+            ++mCarriedTries;
+            submitCarried();
         }))
         mQueuedSubmissions.fetch_sub(1);
+}
+
+void VokAnalyticsRecorder::submitCarried()
+{
+    if (mCarriedTries == 0)
+        return;
+    const int tries = mCarriedTries;
+    mCarriedTries = 0;
+    submitNow(tries);
 }
 
 void VokAnalyticsRecorder::setMaxStorageSize(std::uint64_t bytes)
@@ -211,7 +219,12 @@ std::function<bool()> VokAnalyticsRecorder::submitAndWatch()
 {
     submitRecords();
     auto done = std::make_shared<std::atomic<bool>>(false);
-    if (!mWorker.run([done] { done->store(true); }))
+    // A submission before this one that left its upload to a later one is done here, as the
+    // check promises, not after whatever was queued behind it.
+    if (!mWorker.run([this, done] {
+            submitCarried();
+            done->store(true);
+        }))
         return [] { return true; };
     return [done] { return done->load(); };
 }
@@ -220,7 +233,10 @@ bool VokAnalyticsRecorder::waitIdle(std::int64_t timeoutMs)
 {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> future = done->get_future();
-    if (!mWorker.run([done] { done->set_value(); }))
+    if (!mWorker.run([this, done] {
+            submitCarried();
+            done->set_value();
+        }))
         return true;
     return future.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
 }
@@ -251,9 +267,14 @@ int VokAnalyticsRecorder::post(const std::string& body)
     return status;
 }
 
+bool VokAnalyticsRecorder::maySend() const
+{
+    return !mSettings.endpoint.empty() && (!mAllowed || mAllowed()) && (!mReachable || mReachable());
+}
+
 void VokAnalyticsRecorder::submitNow(int tries)
 {
-    if (mSettings.endpoint.empty() || (mAllowed && !mAllowed()) || (mReachable && !mReachable()))
+    if (!maySend())
         return;
     while (true) {
         std::vector<StoredRecord> batch;
@@ -302,7 +323,9 @@ void VokAnalyticsRecorder::submitNow(int tries)
         } else {
             logLine("[VKA] Upload failed (" + std::to_string(status) + "), records kept");
         }
-        if (--tries > 0)
+        // Each try asks the gates again, as the submission it stands for would have: a choice
+        // withdrawn or a network lost after the failure stops the rest.
+        if (--tries > 0 && maySend())
             continue;
         return;
     }

@@ -74,6 +74,9 @@ private:
     void trimToLimit();
     // Uploads the kept records; a failed upload ends it after `tries` attempts.
     void submitNow(int tries);
+    // Uploads for the submissions left to a later one, if any (on the worker).
+    void submitCarried();
+    bool maySend() const;
     // One POST; the HTTP status, or -1 on a transport error or time-out.
     int post(const std::string& body);
 
