@@ -180,7 +180,30 @@ void VokAnalyticsRecorder::submitRecords(bool wait)
     // There is no background task to hold the program open here: a waited submission is queued
     // like any other, and the destructor finishes the queue.
     (void)wait;
-    mWorker.run([this] { submitNow(); });
+    // A submission that another queued after it follows is left to that one, with its try: the
+    // worker runs in call order, so the later one sees every record this one would and those put
+    // between them, and a failed upload is tried again as often as the submissions asked. A burst
+    // of submissions (a first start's profile values, each submitting) then costs one upload and
+    // one rewrite of the cache, not one for each.
+    mQueuedSubmissions.fetch_add(1);
+    if (!mWorker.run([this] {
+            if (mQueuedSubmissions.fetch_sub(1) > 1) {
+                ++mCarriedTries;
+                return;
+            }
+            ++mCarriedTries;
+            submitCarried();
+        }))
+        mQueuedSubmissions.fetch_sub(1);
+}
+
+void VokAnalyticsRecorder::submitCarried()
+{
+    if (mCarriedTries == 0)
+        return;
+    const int tries = mCarriedTries;
+    mCarriedTries = 0;
+    submitNow(tries);
 }
 
 void VokAnalyticsRecorder::setMaxStorageSize(std::uint64_t bytes)
@@ -196,7 +219,12 @@ std::function<bool()> VokAnalyticsRecorder::submitAndWatch()
 {
     submitRecords();
     auto done = std::make_shared<std::atomic<bool>>(false);
-    if (!mWorker.run([done] { done->store(true); }))
+    // A submission before this one that left its upload to a later one is done here, as the
+    // check promises, not after whatever was queued behind it.
+    if (!mWorker.run([this, done] {
+            submitCarried();
+            done->store(true);
+        }))
         return [] { return true; };
     return [done] { return done->load(); };
 }
@@ -205,7 +233,10 @@ bool VokAnalyticsRecorder::waitIdle(std::int64_t timeoutMs)
 {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> future = done->get_future();
-    if (!mWorker.run([done] { done->set_value(); }))
+    if (!mWorker.run([this, done] {
+            submitCarried();
+            done->set_value();
+        }))
         return true;
     return future.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
 }
@@ -236,9 +267,14 @@ int VokAnalyticsRecorder::post(const std::string& body)
     return status;
 }
 
-void VokAnalyticsRecorder::submitNow()
+bool VokAnalyticsRecorder::maySend() const
 {
-    if (mSettings.endpoint.empty() || (mAllowed && !mAllowed()) || (mReachable && !mReachable()))
+    return !mSettings.endpoint.empty() && (!mAllowed || mAllowed()) && (!mReachable || mReachable());
+}
+
+void VokAnalyticsRecorder::submitNow(int tries)
+{
+    if (!maySend())
         return;
     while (true) {
         std::vector<StoredRecord> batch;
@@ -287,6 +323,10 @@ void VokAnalyticsRecorder::submitNow()
         } else {
             logLine("[VKA] Upload failed (" + std::to_string(status) + "), records kept");
         }
+        // Each try asks the gates again, as the submission it stands for would have: a choice
+        // withdrawn or a network lost after the failure stops the rest.
+        if (--tries > 0 && maySend())
+            continue;
         return;
     }
 }

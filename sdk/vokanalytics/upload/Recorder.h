@@ -72,7 +72,11 @@ private:
     void rewrite();
     void append(const StoredRecord& record);
     void trimToLimit();
-    void submitNow();
+    // Uploads the kept records; a failed upload ends it after `tries` attempts.
+    void submitNow(int tries);
+    // Uploads for the submissions left to a later one, if any (on the worker).
+    void submitCarried();
+    bool maySend() const;
     // One POST; the HTTP status, or -1 on a transport error or time-out.
     int post(const std::string& body);
 
@@ -81,6 +85,9 @@ private:
     Gate mReachable;
     Gate mAllowed;
     std::atomic<bool> mRefusing{false};
+    // Submissions queued on the worker and not yet begun.
+    std::atomic<int> mQueuedSubmissions{0};
+    int mCarriedTries = 0;  // the tries of submissions left to a later one (the worker's alone)
     std::mutex mMutex; // guards mRecords, mBytes and the settings' limit
     std::vector<StoredRecord> mRecords;
     std::uint64_t mBytes = 0;

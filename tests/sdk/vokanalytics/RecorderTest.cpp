@@ -9,6 +9,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <set>
 
 namespace vokanalytics::test {
@@ -136,6 +137,112 @@ TEST_F(RecorderFixture, LetGoOnThePlatformsThreadWhileUploadingItEndsAtOnceAndKe
     auto again = makeRecorder();
     ASSERT_EQ(again->keptRecords().size(), 1u);
     EXPECT_EQ(again->keptRecords()[0].stream, "events");
+}
+
+// Submissions that pile up while an upload waits for its reply go as one: the last of them sends
+// every record put meanwhile, and the earlier ones send nothing of their own.
+TEST_F(RecorderFixture, SubmissionsQueuedBehindAnUploadGoAsOneUploadWithEveryRecord)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto entered = std::make_shared<std::atomic<bool>>(false);
+    auto names = std::make_shared<std::vector<std::string>>();
+    auto namesMutex = std::make_shared<std::mutex>();
+    server.server->Server().AddRoute(
+        "/analytics/v1/records",
+        [released, entered, names, namesMutex](const TavoServer::ServerRequest& request, TavoServer::GameServer&) {
+            entered->store(true);
+            released.wait_for(std::chrono::seconds(60));
+            const VJson body = VJson::parse(request.body);
+            std::lock_guard<std::mutex> lock(*namesMutex);
+            for (const VJson& entry : body["records"])
+                names->push_back(VJson::parse(entry["data"].get<std::string>())["n"].get<std::string>());
+            return TavoServer::ServerReply::Json("{}");
+        });
+    auto recorder = makeRecorder();
+    recorder->putRecord(record("a"), "events");
+    recorder->submitRecords();
+    ASSERT_TRUE(eventually([&] { return entered->load(); }));
+    for (const char* name : {"b", "c", "d"}) {
+        recorder->putRecord(record(name), "events");
+        recorder->submitRecords();
+    }
+    release.set_value();
+    ASSERT_TRUE(recorder->waitIdle(10000));
+    EXPECT_EQ(uploads(), 2);
+    std::lock_guard<std::mutex> lock(*namesMutex);
+    EXPECT_EQ(*names, (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_TRUE(recorder->keptRecords().empty());
+}
+
+// The quit's watch turns true only once the records put before it have been sent, even when a
+// later submission is queued behind it: that one may come too late for the quit.
+TEST_F(RecorderFixture, AWatchedSubmissionIsDoneOnlyOnceItsRecordsAreSent)
+{
+    std::promise<void> releaseFirst, releaseRest;
+    std::shared_future<void> firstReleased = releaseFirst.get_future().share();
+    std::shared_future<void> restReleased = releaseRest.get_future().share();
+    auto entered = std::make_shared<std::atomic<int>>(0);
+    auto batches = std::make_shared<std::vector<std::vector<std::string>>>();
+    auto batchesMutex = std::make_shared<std::mutex>();
+    server.server->Server().AddRoute(
+        "/analytics/v1/records", [=](const TavoServer::ServerRequest& request, TavoServer::GameServer&) {
+            const VJson body = VJson::parse(request.body);
+            std::vector<std::string> names;
+            for (const VJson& entry : body["records"])
+                names.push_back(VJson::parse(entry["data"].get<std::string>())["n"].get<std::string>());
+            {
+                std::lock_guard<std::mutex> lock(*batchesMutex);
+                batches->push_back(names);
+            }
+            (entered->fetch_add(1) == 0 ? firstReleased : restReleased).wait_for(std::chrono::seconds(60));
+            return TavoServer::ServerReply::Json("{}");
+        });
+    auto recorder = makeRecorder();
+    recorder->putRecord(record("a"), "events");
+    recorder->submitRecords();
+    ASSERT_TRUE(eventually([&] { return entered->load() == 1; }));
+    recorder->putRecord(record("b"), "events");
+    const std::function<bool()> watch = recorder->submitAndWatch();
+    recorder->putRecord(record("c"), "events");
+    recorder->submitRecords();
+    releaseFirst.set_value();
+    ASSERT_TRUE(eventually([&] { return entered->load() == 2; }));
+    EXPECT_FALSE(watch());
+    releaseRest.set_value();
+    ASSERT_TRUE(recorder->waitIdle(10000));
+    EXPECT_TRUE(watch());
+    std::lock_guard<std::mutex> lock(*batchesMutex);
+    EXPECT_EQ(*batches, (std::vector<std::vector<std::string>>{{"a"}, {"b"}, {"c"}}));
+    EXPECT_TRUE(recorder->keptRecords().empty());
+}
+
+// The tries a burst of submissions leaves to its last one each ask the network again, as the
+// submissions would have: once the network is gone the failed upload is not tried again.
+TEST_F(RecorderFixture, TheTriesLeftToTheLastSubmissionStopOnceTheNetworkIsGone)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto entered = std::make_shared<std::atomic<int>>(0);
+    auto flag = online;
+    server.server->Server().AddRoute("/analytics/v1/records",
+                                     [=](const TavoServer::ServerRequest&, TavoServer::GameServer&) {
+                                         if (entered->fetch_add(1) == 0)
+                                             released.wait_for(std::chrono::seconds(60));
+                                         else
+                                             flag->store(false);
+                                         return TavoServer::ServerReply::Json(R"({"error":"busy"})", 500);
+                                     });
+    auto recorder = makeRecorder();
+    recorder->putRecord(record("a"), "events");
+    recorder->submitRecords();
+    ASSERT_TRUE(eventually([&] { return entered->load() == 1; }));
+    for (int i = 0; i < 3; ++i)
+        recorder->submitRecords();
+    release.set_value();
+    ASSERT_TRUE(recorder->waitIdle(10000));
+    EXPECT_EQ(uploads(), 2);
+    EXPECT_EQ(recorder->keptRecords().size(), 1u);
 }
 
 TEST_F(RecorderFixture, ARefusedBatchIsDroppedAfterThreeRefusalsNotRetriedForEver)
