@@ -17,15 +17,30 @@ PROBE = "int WerrorProbe()\n{\n    int unused = 0;\n    return 0;\n}\n"
 SOURCE_ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 
+def object_of(entry):
+    """Where the compile puts its object, or None."""
+    if "output" in entry:
+        return os.path.normpath(os.path.join(entry["directory"], entry["output"]))
+    args = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
+    for i, arg in enumerate(args[:-1]):
+        if arg == "-o":
+            return os.path.normpath(os.path.join(entry["directory"], args[i + 1]))
+    return None
+
+
 def command_for(entries, build, top):
-    """The first C++ compile command of a source under <top>/: in the source tree, or in the
-    build tree's own <top>/ (a unity batch)."""
+    """The first C++ compile command of a source under <top>/ (in the source tree, or in the
+    build tree's own <top>/, a unity batch) for a target of <top>/: its object lands in the build
+    tree's <top>/ too. A source of one folder that a program of another compiles takes that
+    program's rule, so it tells nothing of its own folder's."""
     for entry in entries:
         path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
         where = os.path.relpath(path, build)
         if where.startswith(".."):
             where = os.path.relpath(path, SOURCE_ROOT)
-        if where.split(os.sep)[0] == top and path.endswith(".cpp"):
+        target = object_of(entry)
+        made = os.path.relpath(target, build) if target else ""
+        if where.split(os.sep)[0] == top and made.split(os.sep)[0] == top and path.endswith(".cpp"):
             return entry
     return None
 
