@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -30,10 +31,13 @@ constexpr const char* kGemFiles = "/vtr/mobile_assets/iphone/*/game_assets/*/*/*
 class InventoryStatusFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     InventoryStatusFlowTest() : ProgramFlowTest("inventorystatus") { mProfileFlags = {"harvestAndInventoryUnlocked"}; }
-    // The menu's ITEM BOX at (90, 830), then texts of the box a few frames apart.
-    std::string OpenTheBox(const std::string& name, int looks)
+    // Once `before` (the steps that wait for the gems' download to be where the test wants it:
+    // another thread brings it, so no count of frames does), the menu's ITEM BOX at (90, 830), then
+    // texts of the box a few frames apart.
+    std::string OpenTheBox(const std::string& before, const std::string& name, int looks)
     {
-        std::string steps = TavoProgramTest::kClosePromotion + "frames 60\ntap 90 830\nwait Inventory\nframes 30\n";
+        std::string steps =
+            TavoProgramTest::kClosePromotion + before + "frames 60\ntap 90 830\nwait Inventory\nframes 30\n";
         for (int look = 1; look <= looks; ++look)
             steps += "texts " + At(name + std::to_string(look) + ".txt") + "\nframes 20\n";
         return steps;
@@ -48,17 +52,19 @@ TEST_F(InventoryStatusFlowTest, TheLineTellsTheDownloadUnderWayAndGivesWayToTheT
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     const TavoServer::RouteHandler served = mLocal.Server().GetRoute(kGemFiles);
     ASSERT_TRUE(served);
-    const fs::path looked = At("held3.txt");
-    // Bounded, so that a program that never opens the box still ends.
+    const fs::path looked = At("held3.txt"), asked = At("asked.txt");
+    // Bounded, so that a program that never opens the box still ends. The first file asked for
+    // leaves a mark the script waits for: the download is then under way.
     mLocal.Server().AddRoute(
-        kGemFiles, [served, looked](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+        kGemFiles, [served, looked, asked](const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+            std::ofstream(asked) << "asked\n";
             for (int i = 0; i < 1200 && !fs::exists(looked); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             return served(request, server);
         });
-    ASSERT_EQ(
-        RunProgram(OpenTheBox("held", 3) + WaitForStartContent() + "idle\nframes 30\ntexts " + At("done.txt") + "\n"),
-        "");
+    ASSERT_EQ(RunProgram(OpenTheBox("waitfile " + asked.string() + "\n", "held", 3) + WaitForStartContent() +
+                         "idle\nframes 30\ntexts " + At("done.txt") + "\n"),
+              "");
     const std::regex downloading(R"(Downloading Assets(\.{0,3}) +([0-9]+)% Complete)");
     std::set<std::string> dots;
     for (int look = 1; look <= 3; ++look) {
@@ -79,12 +85,17 @@ TEST_F(InventoryStatusFlowTest, TheLineTellsTheDownloadUnderWayAndGivesWayToTheT
 TEST_F(InventoryStatusFlowTest, FilesTheServerCannotGiveLeaveTheLineSayingTheDownloadFailed)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    mLocal.Server().AddRoute(kGemFiles, [](const TavoServer::ServerRequest&, TavoServer::GameServer&) {
+    const fs::path refused = At("refused.txt");
+    mLocal.Server().AddRoute(kGemFiles, [refused](const TavoServer::ServerRequest&, TavoServer::GameServer&) {
+        std::ofstream(refused) << "refused\n";
         TavoServer::ServerReply reply;
         reply.status = 500;
         return reply;
     });
-    ASSERT_EQ(RunProgram(OpenTheBox("failed", 2) + "idle\nframes 60\ntexts " + At("after.txt") + "\n"), "");
+    // The box is opened once a file has been refused and the content's transfers are over.
+    ASSERT_EQ(RunProgram(OpenTheBox("waitfile " + refused.string() + "\nidle\n", "failed", 2) +
+                         "idle\nframes 60\ntexts " + At("after.txt") + "\n"),
+              "");
     for (const char* name : {"failed1.txt", "failed2.txt", "after.txt"}) {
         const auto texts = ReadScreenTexts(At(name));
         EXPECT_EQ(FirstText(texts, "Text_Status"), "Download Failed") << name;
