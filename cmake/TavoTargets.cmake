@@ -164,8 +164,14 @@ function(tavo_test_folder folder)
   # libraries, keeps both; the test folders were about half of a cold build, and this halves them.
   # Under ThreadSanitizer they keep its checks (a test's own thread reads what the code's write),
   # only the optimiser goes: it took a third of the thread-checked tree's compile time.
+  # In the address-checked build they carry no line tables either (a tenth of their compile): a
+  # failed expectation names its file and line by itself, a sanitizer's report still names each
+  # test function, and the code under test keeps its lines. The thread-checked tree keeps them,
+  # where a race's report points at a test's own line as often as at the code's.
   set_target_properties(${_exe} PROPERTIES TAVO_PLAIN_TEST_CODE ON)
-  if(TAVO_SANITIZE OR TAVO_FUZZ OR TAVO_TSAN)
+  if(TAVO_SANITIZE OR TAVO_FUZZ)
+    target_compile_options(${_exe} PRIVATE -O0 -g0)
+  elseif(TAVO_TSAN)
     target_compile_options(${_exe} PRIVATE -O0)
   endif()
   if(TAVO_TEST_PCH AND NOT ARG_NO_PCH)
