@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 
 #include "NetTestSupport.h"
 #include "TavoAppFramework/core/Buffer.h"
@@ -21,7 +23,8 @@ std::unique_ptr<Tavo::Report> MetricsTestReport(int64_t n)
 
 TEST(MetricsStateFileTest, StateRoundTripsThroughTheFile)
 {
-    std::string path = ::testing::TempDir() + "/MetricsCache";
+    // Of this process alone: the thread-checked and the debug-tools builds run this program side by side.
+    std::string path = ::testing::TempDir() + "/MetricsCache-" + std::to_string(::getpid());
     Tavo::MetricsState saved;
     saved.samplingKey = 0.625;
     saved.lastClientVersion = "4321";
