@@ -12,6 +12,8 @@ namespace cocos2d {
 
 namespace {
 unsigned long g_nodeOrderOfArrival = 1;
+// Moves on whenever a node's pass mark or parent changes: every inherited pass kept before is stale.
+unsigned long g_renderPassStamp = 1;
 constexpr float kNodeDegreesToRadians = 3.14159265358979323846f / 180.0f;
 } // namespace
 
@@ -175,11 +177,32 @@ void Node::setLocalZOrder(int z)
     if (_parent) _parent->_reorderChildDirty = true;
 }
 
+void Node::setRenderPass(int pass)
+{
+    if (pass == _renderPass)
+        return;
+    _renderPass = pass;
+    ++g_renderPassStamp;
+}
+
+void Node::setParent(Node* parent)
+{
+    if (parent == _parent)
+        return;
+    _parent = parent;
+    ++g_renderPassStamp;
+}
+
 int Node::getEffectiveRenderPass() const
 {
-    for (const Node* node = this; node; node = node->_parent)
-        if (node->_renderPass != RENDER_PASS_INHERIT) return node->_renderPass;
-    return RENDER_PASS_REGULAR;
+    if (_renderPass != RENDER_PASS_INHERIT)
+        return _renderPass;
+    if (_inheritedPassStamp != g_renderPassStamp) {
+        // The parent keeps its own answer, so a whole tree is answered in one step a node.
+        _inheritedPass = _parent ? _parent->getEffectiveRenderPass() : RENDER_PASS_REGULAR;
+        _inheritedPassStamp = g_renderPassStamp;
+    }
+    return _inheritedPass;
 }
 
 // --- geometry

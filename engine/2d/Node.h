@@ -77,9 +77,11 @@ public:
     // --- ordering and passes
     virtual void setLocalZOrder(int z);
     int getLocalZOrder() const { return _localZOrder; }
-    void setRenderPass(int pass) { _renderPass = pass; }
+    void setRenderPass(int pass);
     int getRenderPass() const { return _renderPass; }
-    // The pass this node draws in: its own mark or the nearest marked ancestor's.
+    // The pass this node draws in: its own mark or the nearest marked ancestor's. Each visit of
+    // each pass asks it of every node, so an unmarked node keeps the answer until a mark or a
+    // parent changes anywhere in the tree.
     int getEffectiveRenderPass() const;
 
     // --- geometry
@@ -193,14 +195,18 @@ public:
 
 protected:
     Node();
-    void setParent(Node* parent) { _parent = parent; }
+    void setParent(Node* parent);
     void insertChild(Node* child, int z);
     void detachChild(Node* child, long index, bool cleanup);
     void markTransformDirty() { _transformDirty = true; }
     // Renderer nodes owned by a subclass outside the children list still need a parent for
     // their transforms and visibility.
-    void adoptRenderer(Node* child) { child->_parent = this; child->markTransformDirty(); }
-    void releaseRenderer(Node* child) { child->_parent = nullptr; }
+    void adoptRenderer(Node* child)
+    {
+        child->setParent(this);
+        child->markTransformDirty();
+    }
+    void releaseRenderer(Node* child) { child->setParent(nullptr); }
     // Lets subclasses search children kept outside the normal list.
     bool nameMatches(const std::string& name) const { return _name == name; }
     // Draws children and self in z order; subclasses with extra renderer children override
@@ -219,6 +225,9 @@ protected:
     unsigned long _orderOfArrival = 0;
     bool _reorderChildDirty = false;
     int _renderPass = RENDER_PASS_INHERIT;
+    // The inherited pass, good while `_inheritedPassStamp` is the tree's stamp of marks and parents.
+    mutable int _inheritedPass = RENDER_PASS_REGULAR;
+    mutable unsigned long _inheritedPassStamp = 0;
 
     Vec2 _position;
     float _positionZ = 0.0f;

@@ -1,5 +1,8 @@
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/2d/Action.h"
@@ -132,6 +135,42 @@ TEST_F(EngineNodeTest, RenderPassMarkSelectsThePassOfASubtree)
     drawn.clear();
     director->drawScenePass(2, false);
     EXPECT_EQ(drawn, (std::vector<std::string>{"extra", "extra-child"}));
+}
+
+TEST_F(EngineNodeTest, AKeptInheritedPassFollowsAChangedMarkOrParent)
+{
+    Node* upper = Node::create();
+    Node* lower = Node::create();
+    Node* leaf = Node::create();
+    scene->addChild(upper);
+    upper->addChild(lower);
+    lower->addChild(leaf);
+    Node* other = Node::create();
+    other->setRenderPass(5);
+    scene->addChild(other);
+    // Each step changes what the leaf inherits after the leaf's pass was asked (and kept).
+    const std::pair<std::function<void()>, int> steps[] = {
+        {[] {}, int{Node::RENDER_PASS_REGULAR}},
+        {[&] { scene->setRenderPass(3); }, 3},
+        {[&] { upper->setRenderPass(2); }, 2},
+        {[&] { upper->setRenderPass(Node::RENDER_PASS_INHERIT); }, 3},
+        {[&] {
+             lower->retain();
+             lower->removeFromParent();
+         },
+         int{Node::RENDER_PASS_REGULAR}},
+        {[&] {
+             other->addChild(lower);
+             lower->release();
+         },
+         5},
+        {[&] { other->setRenderPass(0); }, 0},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        steps[i].first();
+        EXPECT_EQ(leaf->getEffectiveRenderPass(), steps[i].second) << "step " << i;
+        EXPECT_EQ(lower->getEffectiveRenderPass(), steps[i].second) << "step " << i;
+    }
 }
 
 TEST_F(EngineNodeTest, AutoreleasedNodesLiveUntilTheFrameEndsUnlessRetained)

@@ -120,11 +120,8 @@ uint32_t RecordingAudioDriver::SetParameterAndPostEvent(const std::string& param
 
 void RecordingAudioDriver::Update()
 {
-    if (mSecondsPerUpdate > 0.0) {
-        const size_t frames = static_cast<size_t>(mSecondsPerUpdate * 44100.0);
-        mScratch.resize(frames * 2);
-        mEngine.Mix(mScratch.data(), frames);
-    }
+    if (mSecondsPerUpdate > 0.0)
+        mEngine.Advance(static_cast<size_t>(mSecondsPerUpdate * 44100.0));
     EventAudioDriver::Update();
 }
 

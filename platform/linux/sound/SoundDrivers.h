@@ -96,7 +96,6 @@ private:
     std::vector<std::string> mLog;
     bool mKeepsLog = true;
     double mSecondsPerUpdate = 0.0;
-    std::vector<float> mScratch;
 };
 
 // The framework's sound manager over an event driver.

@@ -268,6 +268,19 @@ void SoundEventEngine::Mix(float* out, size_t frames)
 {
     std::fill(out, out + frames * 2, 0.0f);
     std::lock_guard<std::mutex> lock(mMutex);
+    StepVoices(out, frames);
+    for (size_t i = 0; i < frames * 2; ++i)
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void SoundEventEngine::Advance(size_t frames)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    StepVoices(nullptr, frames);
+}
+
+void SoundEventEngine::StepVoices(float* out, size_t frames)
+{
     const float effects = BusGain(BankEvent::Bus::Effects);
     const float music = BusGain(BankEvent::Bus::Music);
     for (auto it = mVoices.begin(); it != mVoices.end();) {
@@ -275,20 +288,36 @@ void SoundEventEngine::Mix(float* out, size_t frames)
         const std::vector<int16_t>& samples = voice.sound->samples;
         const float gain = voice.gain * (voice.bus == BankEvent::Bus::Music ? music : effects) / 32768.0f;
         bool ended = false;
-        for (size_t frame = 0; frame < frames; ++frame) {
-            size_t index = static_cast<size_t>(voice.position);
-            if (index >= samples.size()) {
-                if (!voice.loop) {
-                    ended = true;
-                    break;
+        if (out && gain != 0.0f) {
+            for (size_t frame = 0; frame < frames; ++frame) {
+                size_t index = static_cast<size_t>(voice.position);
+                if (index >= samples.size()) {
+                    if (!voice.loop) {
+                        ended = true;
+                        break;
+                    }
+                    voice.position -= static_cast<double>(samples.size());
+                    index = static_cast<size_t>(voice.position) % samples.size();
                 }
-                voice.position -= static_cast<double>(samples.size());
-                index = static_cast<size_t>(voice.position) % samples.size();
+                const float value = samples[index] * gain;
+                out[frame * 2] += value;
+                out[frame * 2 + 1] += value;
+                voice.position += voice.step;
             }
-            const float value = samples[index] * gain;
-            out[frame * 2] += value;
-            out[frame * 2 + 1] += value;
-            voice.position += voice.step;
+        } else {
+            // Nothing heard (a silent voice adds only zeros): the voice moves on by the same
+            // steps, so it ends, and plays on when heard again, exactly where it would have.
+            const double length = static_cast<double>(samples.size());
+            for (size_t frame = 0; frame < frames; ++frame) {
+                if (static_cast<size_t>(voice.position) >= samples.size()) {
+                    if (!voice.loop) {
+                        ended = true;
+                        break;
+                    }
+                    voice.position -= length;
+                }
+                voice.position += voice.step;
+            }
         }
         if (ended || (!voice.loop && static_cast<size_t>(voice.position) >= samples.size())) {
             mEnded.push_back(voice.playingId);
@@ -297,8 +326,6 @@ void SoundEventEngine::Mix(float* out, size_t frames)
             ++it;
         }
     }
-    for (size_t i = 0; i < frames * 2; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 void SoundEventEngine::EndVoicesWhere(const std::function<bool(const Voice&)>& ends)

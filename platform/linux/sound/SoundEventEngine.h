@@ -48,6 +48,9 @@ public:
     // Mixes `frames` stereo frames (interleaved floats, -1..1) into `out`,
     // replacing what was there. Any thread; never blocks long.
     void Mix(float* out, size_t frames);
+    // Moves the voices on by `frames` as Mix does (ending those that end) where no one hears
+    // them: the recording driver's clock.
+    void Advance(size_t frames);
     // Delivers the callbacks of ended events. Main thread.
     void Update();
     size_t GetVoiceCount() const;
@@ -75,6 +78,9 @@ private:
     // The actions that play, stop or select a sound of their bank.
     static bool NeedsSound(BankEvent::Action action);
     float BusGain(BankEvent::Bus bus) const;
+    // With the lock held: moves every voice on by `frames`, adding what it plays into `out`
+    // unless `out` is null, and ends the voices that end.
+    void StepVoices(float* out, size_t frames);
     void EndVoicesWhere(const std::function<bool(const Voice&)>& ends);
     // With the lock held: the container's voice of the selected tune, and its end.
     void StartContainerVoice(const BankEvent& event);

@@ -179,6 +179,55 @@ TEST(SoundEventEngineTest, TheMusicSwitchsContainerPlaysTheSelectedTuneAndFollow
     EXPECT_FALSE(fresh.LoadBank("broken", bank, error));
 }
 
+TEST(SoundEventEngineTest, VoicesNoOneHearsMoveOnAndEndAsMixedOnes)
+{
+    // A rising tone, so where a voice has got to shows in the next frame it plays.
+    Tavo::SoundBankData bank = SmallBank();
+    std::vector<int16_t> ramp(100);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<int16_t>(100 * (i + 1));
+    bank.sounds[0].samples = ramp;
+    // How the second engine spends each chunk: unheard (Advance), or mixed with its bus silenced.
+    for (const bool silenced : {false, true}) {
+        for (const size_t chunk : {1, 7, 64, 551, 552, 1000}) {
+            Tavo::SoundEventEngine heard(44100), other(44100);
+            std::string error;
+            ASSERT_TRUE(heard.LoadBank("small", bank, error));
+            ASSERT_TRUE(other.LoadBank("small", bank, error));
+            int heardEnded = 0, otherEnded = 0;
+            heard.PostEvent("play_tone", [&] { ++heardEnded; });
+            other.PostEvent("play_tone", [&] { ++otherEnded; });
+            heard.PostEvent("loop_tone");
+            other.PostEvent("loop_tone");
+            std::vector<float> mix(chunk * 2);
+            for (size_t played = 0; played < 1500; played += chunk) {
+                SCOPED_TRACE(testing::Message()
+                             << (silenced ? "silenced" : "unheard") << " chunk " << chunk << " after " << played);
+                heard.Mix(mix.data(), chunk);
+                if (silenced) {
+                    other.SetParameter("music_volume", 0.0f);
+                    other.SetParameter("sfx_volume", 0.0f);
+                    other.Mix(mix.data(), chunk);
+                    other.SetParameter("music_volume", 100.0f);
+                    other.SetParameter("sfx_volume", 100.0f);
+                } else {
+                    other.Advance(chunk);
+                }
+                heard.Update();
+                other.Update();
+                ASSERT_EQ(other.GetVoiceCount(), heard.GetVoiceCount());
+                ASSERT_EQ(otherEnded, heardEnded);
+                // The next frame of each, heard, is the same: the voices stand where the heard ones do.
+                float next[2] = {}, otherNext[2] = {};
+                heard.Mix(next, 1);
+                other.Mix(otherNext, 1);
+                ASSERT_EQ(otherNext[0], next[0]);
+            }
+            EXPECT_EQ(heardEnded, 1);
+        }
+    }
+}
+
 TEST(SoundEventEngineTest, TheVolumeParametersScaleTheirBuses)
 {
     Tavo::SoundEventEngine engine(44100);
