@@ -4,6 +4,7 @@
 
 #include "engine/2d/Action.h"
 #include "engine/2d/ActionManager.h"
+#include "engine/2d/Label.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/renderer/Renderer.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -22,6 +23,28 @@ protected:
         return node;
     }
 };
+
+// A label set again to the text it shows (a clock set every frame) keeps that text's measure and
+// takes its size back after a resize; a new text is measured anew, and so is the first text,
+// even an empty one (a line high).
+TEST_F(EngineNodeTest, ALabelSetToItsOwnTextTakesItsSizeBack)
+{
+    cocos2d::Label* label = cocos2d::Label::createWithTTF("", "", 20.0f);
+    EXPECT_GT(label->getTextSize().height, 0.0f);
+    EXPECT_EQ(label->getContentSize(), label->getTextSize());
+    label->setString("12:34");
+    const cocos2d::Size shown = label->getContentSize();
+    EXPECT_GT(shown.width, 0.0f);
+    label->setContentSize(cocos2d::Size(1, 1));
+    label->setString("12:34");
+    EXPECT_EQ(label->getContentSize(), shown);
+    EXPECT_EQ(label->getTextSize(), shown);
+    label->setString("12:34:56");
+    EXPECT_GT(label->getContentSize().width, shown.width);
+    label->setFontSize(40.0f);
+    label->setString("12:34:56");
+    EXPECT_GT(label->getContentSize().height, shown.height);
+}
 
 TEST_F(EngineNodeTest, GetChildByNameSearchesTheSubtreeDepthFirst)
 {
