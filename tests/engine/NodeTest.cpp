@@ -46,6 +46,45 @@ TEST_F(EngineNodeTest, ALabelSetToItsOwnTextTakesItsSizeBack)
     EXPECT_GT(label->getContentSize().height, shown.height);
 }
 
+// A setting that changes the measure (size, wrapping width, overflow) measures the shown text
+// anew: the same text set after it keeps the new measure, as if the setting had come first.
+TEST_F(EngineNodeTest, ALabelMeasuresItsTextAgainWhenASettingChanges)
+{
+    using cocos2d::Label;
+    using Overflow = Label::Overflow;
+    const std::string text = "twelve thirty four";
+    // Each case's last call is the setting that changes the measure.
+    const struct {
+        const char* name;
+        cocos2d::Size area;
+        Overflow overflow;
+        float fontSize;
+    } cases[] = {
+        {"font size", {0, 0}, Overflow::NONE, 40},
+        {"wrap width", {60, 0}, Overflow::NONE, 0},
+        {"shrink", {60, 20}, Overflow::SHRINK, 0},
+        {"grow", {60, 5}, Overflow::RESIZE_HEIGHT, 0},
+    };
+    const Label* plain = Label::createWithTTF(text, "", 20.0f);
+    for (const auto& c : cases) {
+        Label* shown = Label::createWithTTF(text, "", 20.0f);
+        Label* fresh = Label::createWithTTF("", "", 20.0f);
+        for (Label* label : {shown, fresh}) {
+            if (c.area.width > 0)
+                label->setDimensions(c.area.width, c.area.height);
+            if (c.overflow != Overflow::NONE)
+                label->setOverflow(c.overflow);
+            if (c.fontSize > 0)
+                label->setFontSize(c.fontSize);
+            label->setString(text);
+        }
+        EXPECT_NE(fresh->getTextSize(), plain->getTextSize()) << c.name;
+        EXPECT_EQ(shown->getTextSize(), fresh->getTextSize()) << c.name;
+        EXPECT_EQ(shown->getContentSize(), fresh->getContentSize()) << c.name;
+        EXPECT_EQ(shown->getRenderedFontSize(), fresh->getRenderedFontSize()) << c.name;
+    }
+}
+
 TEST_F(EngineNodeTest, GetChildByNameSearchesTheSubtreeDepthFirst)
 {
     Node* root = named("root", scene);
