@@ -90,6 +90,13 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 
 void Label::setString(const std::string& text)
 {
+    // The same text in the same font measures the same (the backend is fixed for the process):
+    // a label set every frame to the text it shows keeps its measure, and only its size is
+    // applied again (the node may have been resized since).
+    if (_measured && text == _text) {
+        applyTextSize();
+        return;
+    }
     _text = text;
     relayout();
 }
@@ -144,6 +151,7 @@ LabelLayoutRequest Label::request(float fontSize) const
 
 void Label::relayout()
 {
+    _measured = true;
     _renderedFontSize = _fontSize;
     _textSize = measureText(request(_fontSize));
     if (_overflow == Overflow::SHRINK && _dimensions.width > 0 && _dimensions.height > 0) {
@@ -154,6 +162,11 @@ void Label::relayout()
             _textSize = measureText(request(_renderedFontSize));
         }
     }
+    applyTextSize();
+}
+
+void Label::applyTextSize()
+{
     Size content = _textSize;
     if (_dimensions.width > 0 || _dimensions.height > 0) {
         content = _dimensions;

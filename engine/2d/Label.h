@@ -73,7 +73,10 @@ public:
 
 private:
     Label();
+    // Measures the text and applies its size.
     void relayout();
+    // The content size from the measured text and the dimensions.
+    void applyTextSize();
     LabelLayoutRequest request(float fontSize) const;
 
     std::string _text;
@@ -88,6 +91,7 @@ private:
     Color4B _outlineColor;
     int _outlineSize = 0;
     Size _textSize;
+    bool _measured = false;  // _textSize holds the measure of the settings above
 };
 
 } // namespace cocos2d

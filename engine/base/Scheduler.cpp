@@ -127,8 +127,11 @@ void Scheduler::sweep()
                    _updates.end());
     _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const auto& t) { return t->removed; }),
                   _timers.end());
-    std::stable_sort(_updates.begin(), _updates.end(),
-                     [](const auto& l, const auto& r) { return l->priority < r->priority; });
+    // Swept every frame, and mostly already in order: the stable sort takes a buffer each time it
+    // runs, so it runs only when an entry is out of place (the order it gives is the same).
+    const auto byPriority = [](const auto& l, const auto& r) { return l->priority < r->priority; };
+    if (!std::is_sorted(_updates.begin(), _updates.end(), byPriority))
+        std::stable_sort(_updates.begin(), _updates.end(), byPriority);
 }
 
 void Scheduler::update(float dt)

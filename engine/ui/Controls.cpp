@@ -94,7 +94,13 @@ void LoadingBar::setDirection(Direction direction)
 
 void LoadingBar::setPercent(float percent)
 {
-    _percent = std::isnan(percent) ? 0.0f : clampf(percent, 0.0f, 100.0f);
+    const float clamped = std::isnan(percent) ? 0.0f : clampf(percent, 0.0f, 100.0f);
+    // Bars are set every frame, mostly to the value they show: the cut is made again (a new frame
+    // of the image) only when the value moves. Whatever else the cut depends on makes it again
+    // when it changes.
+    if (clamped == _percent)
+        return;
+    _percent = clamped;
     updateBar();
 }
 

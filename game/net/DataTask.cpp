@@ -79,12 +79,18 @@ void IDataTask::SetListener(ITaskListener* listener, const std::string& reportNa
     if (!listener) {
         listener = NullTaskListener::Get();
     }
+    mReportName = reportName;
+    // A task handed the listener it has stays where it is in the listener's list: the root
+    // sequence, done and running again each frame, is switched to the null listener it already
+    // reports to each time, and was taken out and put back (a list entry freed and one made).
+    if (listener == mListener) {
+        return;
+    }
     if (mListener) {
         mListener->DetachTask(this);
     }
     mListener = listener;
     mListener->AttachTask(this);
-    mReportName = reportName;
 }
 
 void IDataTask::SwitchToNullListener()

@@ -7,6 +7,7 @@
 
 #include "engine/2d/Action.h"
 #include "engine/2d/ActionManager.h"
+#include "engine/2d/Label.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/renderer/Renderer.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -25,6 +26,67 @@ protected:
         return node;
     }
 };
+
+// A label set again to the text it shows (a clock set every frame) keeps that text's measure and
+// takes its size back after a resize; a new text is measured anew, and so is the first text,
+// even an empty one (a line high).
+TEST_F(EngineNodeTest, ALabelSetToItsOwnTextTakesItsSizeBack)
+{
+    cocos2d::Label* label = cocos2d::Label::createWithTTF("", "", 20.0f);
+    EXPECT_GT(label->getTextSize().height, 0.0f);
+    EXPECT_EQ(label->getContentSize(), label->getTextSize());
+    label->setString("12:34");
+    const cocos2d::Size shown = label->getContentSize();
+    EXPECT_GT(shown.width, 0.0f);
+    label->setContentSize(cocos2d::Size(1, 1));
+    label->setString("12:34");
+    EXPECT_EQ(label->getContentSize(), shown);
+    EXPECT_EQ(label->getTextSize(), shown);
+    label->setString("12:34:56");
+    EXPECT_GT(label->getContentSize().width, shown.width);
+    label->setFontSize(40.0f);
+    label->setString("12:34:56");
+    EXPECT_GT(label->getContentSize().height, shown.height);
+}
+
+// A setting that changes the measure (size, wrapping width, overflow) measures the shown text
+// anew: the same text set after it keeps the new measure, as if the setting had come first.
+TEST_F(EngineNodeTest, ALabelMeasuresItsTextAgainWhenASettingChanges)
+{
+    using cocos2d::Label;
+    using Overflow = Label::Overflow;
+    const std::string text = "twelve thirty four";
+    // Each case's last call is the setting that changes the measure.
+    const struct {
+        const char* name;
+        cocos2d::Size area;
+        Overflow overflow;
+        float fontSize;
+    } cases[] = {
+        {"font size", {0, 0}, Overflow::NONE, 40},
+        {"wrap width", {60, 0}, Overflow::NONE, 0},
+        {"shrink", {60, 20}, Overflow::SHRINK, 0},
+        {"grow", {60, 5}, Overflow::RESIZE_HEIGHT, 0},
+    };
+    const Label* plain = Label::createWithTTF(text, "", 20.0f);
+    for (const auto& c : cases) {
+        Label* shown = Label::createWithTTF(text, "", 20.0f);
+        Label* fresh = Label::createWithTTF("", "", 20.0f);
+        for (Label* label : {shown, fresh}) {
+            if (c.area.width > 0)
+                label->setDimensions(c.area.width, c.area.height);
+            if (c.overflow != Overflow::NONE)
+                label->setOverflow(c.overflow);
+            if (c.fontSize > 0)
+                label->setFontSize(c.fontSize);
+            label->setString(text);
+        }
+        EXPECT_NE(fresh->getTextSize(), plain->getTextSize()) << c.name;
+        EXPECT_EQ(shown->getTextSize(), fresh->getTextSize()) << c.name;
+        EXPECT_EQ(shown->getContentSize(), fresh->getContentSize()) << c.name;
+        EXPECT_EQ(shown->getRenderedFontSize(), fresh->getRenderedFontSize()) << c.name;
+    }
+}
 
 TEST_F(EngineNodeTest, GetChildByNameSearchesTheSubtreeDepthFirst)
 {

@@ -272,6 +272,33 @@ TEST_F(EngineWidgetTest, LoadingBarClampsAndLayoutComponentPlacesAgainstTheParen
     EXPECT_EQ(child->getPosition(), Vec2(640 - 20 - 160, 960 - 10 - 20));
 }
 
+// A bar shows a cut of its image: set to the value it shows, it keeps its cut; a new value, a
+// new direction or a new size cut and place it again.
+TEST_F(EngineWidgetTest, ALoadingBarCutsItsImageAgainOnlyWhenWhatItShowsChanges)
+{
+    auto* sheet = new Texture2D();
+    ASSERT_TRUE(sheet->initWithRGBA(std::vector<uint8_t>(8 * 4 * 4, 255), 8, 4));
+    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(sheet, Rect(0, 0, 8, 4)),
+                                                    "loading-bar.png");
+    sheet->release();
+    LoadingBar* bar = LoadingBar::create();
+    ASSERT_TRUE(bar->loadTexture("loading-bar.png", Widget::TextureResType::PLIST));
+    auto* sprite = dynamic_cast<Sprite*>(bar->getProtectedChildren().at(0));
+    ASSERT_NE(sprite, nullptr);
+    bar->setPercent(50);
+    EXPECT_EQ(sprite->getSpriteFrame()->getRect(), Rect(0, 0, 4, 4));
+    const SpriteFrame* cut = sprite->getSpriteFrame();
+    bar->setPercent(50);
+    EXPECT_EQ(sprite->getSpriteFrame(), cut);
+    bar->setDirection(LoadingBar::Direction::RIGHT);
+    EXPECT_EQ(sprite->getSpriteFrame()->getRect(), Rect(4, 0, 4, 4));
+    bar->ignoreContentAdaptWithSize(false);
+    bar->setContentSize(Size(80, 4));
+    EXPECT_EQ(sprite->getPosition(), Vec2(40, 0));
+    EXPECT_FLOAT_EQ(sprite->getScaleX(), 10.0f);
+    bar->setPercent(0);
+    EXPECT_FALSE(sprite->isVisible());
+}
 
 TEST_F(EngineWidgetTest, TextFieldTakesKeyboardInputOnlyWhileAttachedWithinItsLimit)
 {

@@ -103,9 +103,4 @@ void ProgramBoosts::EquipFixed(const std::vector<std::pair<std::string, int32_t>
     ListenToBoosts();
 }
 
-std::vector<KruspCore::BoostV2*> ProgramBoosts::GetBoosts() const
-{
-    return mBoosts;
-}
-
 } // namespace Tavo

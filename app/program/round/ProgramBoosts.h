@@ -35,7 +35,7 @@ public:
     void Equip(bool replay);
     // A daily-challenge round: the challenge's own boosts and levels, whatever the player equipped.
     void EquipFixed(const std::vector<std::pair<std::string, int32_t>>& slots);
-    std::vector<KruspCore::BoostV2*> GetBoosts() const;
+    const std::vector<KruspCore::BoostV2*>& GetBoosts() const { return mBoosts; }
     // Why the round has no boosts or fewer than configured; empty when all is well.
     const std::string& GetError() const { return mError; }
 

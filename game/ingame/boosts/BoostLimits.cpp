@@ -226,17 +226,57 @@ void EvaluateBoostLimits(IBoostLimitSlot& slot, const BoostLimitBoost& boost, co
     }
 }
 
+namespace {
+float ParameterValue(KruspCore::ParameterHolderNode& node)
+{
+    KruspCore::ProcessableNode* held = node.Execute();
+    if (auto* number = dynamic_cast<KruspCore::NumberDataTypeNode*>(held))
+        return number->GetValue();
+    return 0.0f;
+}
+}  // namespace
+
 std::map<std::string, float> BoostParameterTable(const KruspCore::BoostV2& boost)
 {
     std::map<std::string, float> table;
-    for (KruspCore::ParameterHolderNode* node : boost.GetParameterNodes()) {
-        if (!node) continue;
-        float value = 0.0f;
-        KruspCore::ProcessableNode* held = node->Execute();
-        if (auto* number = dynamic_cast<KruspCore::NumberDataTypeNode*>(held)) value = number->GetValue();
-        table[node->GetName()] = value;
-    }
+    BoostParameterEntries entries;
+    FillBoostParameterTable(boost, table, entries);
     return table;
+}
+
+void FillBoostParameterTable(const KruspCore::BoostV2& boost, std::map<std::string, float>& table,
+                             BoostParameterEntries& entries)
+{
+    // The names are compared first and the values read after, so that each node runs once a fill,
+    // in the boost's order, whether the table is kept or made again.
+    const std::vector<KruspCore::ParameterHolderNode*> nodes = boost.GetParameterNodes();
+    size_t held = 0;
+    bool same = true;
+    for (KruspCore::ParameterHolderNode* node : nodes) {
+        if (!node) continue;
+        if (held >= entries.size() || entries[held]->first != node->GetName()) {
+            same = false;
+            break;
+        }
+        ++held;
+    }
+    same = same && held == entries.size();
+    if (!same) {
+        table.clear();
+        entries.clear();
+    }
+    size_t index = 0;
+    for (KruspCore::ParameterHolderNode* node : nodes) {
+        if (!node)
+            continue;
+        const float value = ParameterValue(*node);
+        // A name given twice holds the later node's value.
+        if (same)
+            entries[index]->second = value;
+        else
+            entries.push_back(table.insert_or_assign(node->GetName(), value).first);
+        ++index;
+    }
 }
 
 } // namespace Tavo

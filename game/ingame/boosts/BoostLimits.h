@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace KruspCore {
 class BoostV2;
@@ -104,5 +105,13 @@ void EvaluateBoostLimits(IBoostLimitSlot& slot, const BoostLimitBoost& boost, co
 
 // The boost's parameter nodes as a table: a node holding a number gives its value, any other 0.
 std::map<std::string, float> BoostParameterTable(const KruspCore::BoostV2& boost);
+// Where each parameter node's value stands in a table FillBoostParameterTable made, in the
+// nodes' order.
+using BoostParameterEntries = std::vector<std::map<std::string, float>::iterator>;
+// The same table written over `table`, refilled each tick: while the boost's nodes give the names
+// `entries` lists (the table's own entries, which only this fills), the values are written where
+// they stand and no memory is taken; otherwise the table and the entries are made again.
+void FillBoostParameterTable(const KruspCore::BoostV2& boost, std::map<std::string, float>& table,
+                             BoostParameterEntries& entries);
 
 } // namespace Tavo

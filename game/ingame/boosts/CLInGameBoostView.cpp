@@ -455,12 +455,19 @@ void CLInGameBoostView::OnStateAnimationEnded(const std::string& animation)
 void CLInGameBoostView::InitOrUpdateState()
 {
     if (!m_boost) return;
-    Tavo::BoostLimitBoost boost;
+    // Evaluated each tick: the view keeps what the boost says of itself and refills it in place.
+    // An evaluation set off by another one (a state change told back to this view) fills a copy
+    // of its own, as the outer one still reads the kept one.
+    Tavo::BoostLimitBoost nestedBoost;
+    Tavo::BoostParameterEntries nestedEntries;
+    const bool nested = m_evaluatingLimits;
+    Tavo::BoostLimitBoost& boost = nested ? nestedBoost : m_limitBoost;
+    Tavo::BoostParameterEntries& entries = nested ? nestedEntries : m_limitEntries;
     boost.name = m_boostName;
     boost.hasClick = m_boost->HasTrigger(KruspCore::kTriggerClick);
     boost.hasMatch = m_boost->HasTrigger(KruspCore::kTriggerMatch);
     boost.immune = m_boost->IsImmuneToBlockingEvents();
-    boost.parameters = Tavo::BoostParameterTable(*m_boost);
+    Tavo::FillBoostParameterTable(*m_boost, boost.parameters, entries);
     Tavo::BoostLimitRound round;
     round.characterFinisherActive = Tavo::HudCalls::IsCharacterFinisherActive();
     if (m_logic) {
@@ -474,7 +481,9 @@ void CLInGameBoostView::InitOrUpdateState()
         const int32_t colour = m_logic->GetLastMatchedColor();
         if (colour >= 1) round.lastMatchColour = KruspCore::GemColors().GetColorName(colour);
     }
+    m_evaluatingLimits = true;
     Tavo::EvaluateBoostLimits(*this, boost, round);
+    m_evaluatingLimits = nested;
 }
 
 void CLInGameBoostView::SetInfoType(int32_t type)

@@ -213,6 +213,10 @@ private:
 
     std::string m_boostName;
     KruspCore::BoostV2* m_boost = nullptr;
+    // What the boost says of itself, refilled by each evaluation of its limits (InitOrUpdateState).
+    Tavo::BoostLimitBoost m_limitBoost;
+    Tavo::BoostParameterEntries m_limitEntries;
+    bool m_evaluatingLimits = false;
     KruspCore::KruspLogic* m_logic = nullptr;
     bool m_timeHandlerAdded = false;
     bool m_attached = false;

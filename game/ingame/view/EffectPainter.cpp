@@ -36,25 +36,36 @@ void EffectPainter::Draw(Graphics* g, const EffectsManager& manager, bool overla
     const float opacity = manager.GetOpacity();
     if (opacity == 0.0f) return;
     g->PushState();
-    manager.ForEachDrawn(overlayPass, [&](const Effect& e) {
+    // Drawn several times a frame: the callback holds one pointer to what it draws with, which
+    // the std::function keeps in itself (a lambda holding the three would take a heap block).
+    const struct {
+        const EffectPainter* painter;
+        Graphics* g;
+        float opacity;
+    } pass{this, g, opacity};
+    manager.ForEachDrawn(overlayPass, [&pass](const Effect& e) {
+        const EffectPainter& painter = *pass.painter;
+        Graphics* g = pass.g;
+        const float opacity = pass.opacity;
         switch (e.kind) {
         case 2:
         case 3:
         case Effect::kFire:
         case Effect::kAnimatedFire:
-            DrawParticle(g, e, opacity);
+            painter.DrawParticle(g, e, opacity);
             break;
         case Effect::kSparkle:
-            DrawSparkle(g, e, opacity);
+            painter.DrawSparkle(g, e, opacity);
             break;
         case Effect::kSteam:
-            DrawSteam(g, e, opacity);
+            painter.DrawSteam(g, e, opacity);
             break;
         case Effect::kHyperflare:
-            DrawHyperflare(g, e, opacity);
+            painter.DrawHyperflare(g, e, opacity);
             break;
         default:
-            if (e.kind == 1 || e.kind >= Effect::kParticle) const_cast<Effect&>(e).Draw(g);
+            if (e.kind == 1 || e.kind >= Effect::kParticle)
+                const_cast<Effect&>(e).Draw(g);
             break;
         }
     });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -98,6 +100,29 @@ TEST(DataTaskTest, ListenerAndTaskMayDieInEitherOrder)
         shortLived.SetListener(&survivor, "x");
     }
     EXPECT_TRUE(survivor.GetAttachedTasks().empty());
+}
+
+// A task handed the listener it already has stays attached once, where it stood, and takes the
+// new report name; a final status still moves it to the null listener.
+TEST(DataTaskTest, ATaskGivenItsOwnListenerAgainStaysWhereItIs)
+{
+    TaskRecordingListener listener;
+    CountingTask first;
+    CountingTask second;
+    first.SetListener(&listener, "a");
+    second.SetListener(&listener, "b");
+    first.SetListener(&listener, "c");
+    const std::list<Tavo::IDataTask*> order = {&first, &second};
+    EXPECT_EQ(listener.GetAttachedTasks(), order);
+    first.SetStatus(Tavo::TASK_DONE);
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"done:c"});
+    EXPECT_EQ(first.GetListener(), Tavo::NullTaskListener::Get());
+    EXPECT_EQ(listener.GetAttachedTasks(), std::list<Tavo::IDataTask*>{&second});
+    const auto& parked = Tavo::NullTaskListener::Get()->GetAttachedTasks();
+    const size_t parkedBefore = parked.size();
+    first.SetListener(nullptr, "c");
+    EXPECT_EQ(parked.size(), parkedBefore);
+    EXPECT_EQ(std::count(parked.begin(), parked.end(), &first), 1);
 }
 
 TEST(DataTaskTest, UpdateSendsOnceWithNetworkAndFailsWithout)

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/actions/BoostV2.h"
+#include "game/core/actions/ParameterNodes.h"
 #include "game/ingame/boosts/BoostLimits.h"
 
 namespace boost_limits_test {
@@ -128,6 +130,54 @@ TEST(BoostLimitsTest, OnlyATimeLimitCountsTime)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Tavo::BoostCountsTime(c.parameters), c.countsTime) << c.parameters.size() << " parameters";
+}
+
+// The table refilled each tick keeps its entries while the boost's names stay, takes the new
+// values, and is made again (nothing of the old left) once the names differ.
+TEST(BoostLimitsTest, ARefilledParameterTableFollowsTheBoostsNodes)
+{
+    KruspCore::NumberDataTypeNode allowed{3};
+    KruspCore::NumberDataTypeNode made{0};
+    KruspCore::NumberDataTypeNode later{7};
+    KruspCore::ParameterHolderNode usageCount{"usageCount", &allowed};
+    KruspCore::ParameterHolderNode used{"currentUsageCount", &made};
+    KruspCore::ParameterHolderNode usedAgain{"currentUsageCount", &later};
+    KruspCore::ParameterHolderNode moves{"manualMoveLimit", &allowed};
+    KruspCore::BoostV2 boost{nullptr};
+    std::map<std::string, float> table;
+    Tavo::BoostParameterEntries entries;
+
+    boost.SetParameterNodes({&usageCount, nullptr, &used});
+    Tavo::FillBoostParameterTable(boost, table, entries);
+    const std::map<std::string, float> first = {{"usageCount", 3}, {"currentUsageCount", 0}};
+    EXPECT_EQ(table, first);
+    EXPECT_EQ(table, Tavo::BoostParameterTable(boost));
+    const auto kept = table.find("currentUsageCount");
+
+    made.SetValue(2);
+    Tavo::FillBoostParameterTable(boost, table, entries);
+    const std::map<std::string, float> second = {{"usageCount", 3}, {"currentUsageCount", 2}};
+    EXPECT_EQ(table, second);
+    EXPECT_EQ(table.find("currentUsageCount"), kept);
+
+    const struct {
+        std::vector<KruspCore::ParameterHolderNode*> nodes;
+        std::map<std::string, float> table;
+    } cases[] = {
+        {{&moves, &used}, {{"manualMoveLimit", 3}, {"currentUsageCount", 2}}},
+        {{&usageCount}, {{"usageCount", 3}}},
+        {{&usageCount, &used, &usedAgain}, {{"usageCount", 3}, {"currentUsageCount", 7}}},
+        {{&usageCount, &usedAgain, &used}, {{"usageCount", 3}, {"currentUsageCount", 2}}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        boost.SetParameterNodes(c.nodes);
+        Tavo::FillBoostParameterTable(boost, table, entries);
+        EXPECT_EQ(table, c.table) << c.nodes.size() << " nodes";
+        Tavo::FillBoostParameterTable(boost, table, entries);
+        EXPECT_EQ(table, c.table) << c.nodes.size() << " nodes, filled again";
+        EXPECT_EQ(table, Tavo::BoostParameterTable(boost)) << c.nodes.size() << " nodes";
+    }
 }
 
 TEST(BoostLimitsTest, NoLimitAndUsageCount)
