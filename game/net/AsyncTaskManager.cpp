@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "TavoAppFramework/app/MachineDriver.h"
-#include "TavoAppFramework/core/BackgroundThread.h"
 #include "game/net/NetworkServiceManager.h"
 
 namespace Tavo {
@@ -326,9 +325,6 @@ void AsyncTaskManager::RemoveQueue(AsyncTaskQueue* queue)
 void AsyncTaskManager::WorkerLoop()
 {
     Tavo::NameCurrentThread(kWorkerThreadName);
-    // The downloads' file work (the files made, written, moved and deleted) is waited on by the
-    // network service between frames, not within one.
-    Tavo::RunCurrentThreadBelowFrames();
     for (;;) {
         {
             std::lock_guard<std::mutex> wake(mWakeMutex);

@@ -11,7 +11,6 @@
 #include "game/features/content/DownloadDialogs.h"
 #include "game/features/content/ScoreAdvertTargetingProvider.h"
 #include "game/features/content/download/BackgroundTaskQueueLogic.h"
-#include "tests/support/BelowFramesProbe.h"
 
 namespace {
 
@@ -114,16 +113,6 @@ TEST(ContentPieces, DestroyingTheQueueWaitsForTheWorkStillRunning)
         go = true;
     }
     EXPECT_TRUE(workEnded);
-}
-
-TEST(ContentPieces, ABackgroundTasksThreadRunsBelowTheFrames)
-{
-    Tavo::test::BelowFramesProbe probe;
-    {
-        Tavo::BackgroundTaskQueueLogic queue;
-        queue.Enqueue([] {}, [] {});
-    }
-    EXPECT_EQ(probe.Nices(), std::vector<int>{Tavo::test::BelowFramesProbe::Expected()});
 }
 
 TEST(ContentPieces, ABackgroundTaskWithoutAThreadStillRunsAndIsReported)
