@@ -88,10 +88,41 @@ private:
     uint64_t m_hash = 0xCBF29CE484222325ull;
 };
 
+// A hash of 64-bit words for the per-tick board hash: each word is xored in and the state mixed
+// by a multiply and a shift, both of them one-to-one, so two sequences of words that first differ
+// at some word differ in the hash right there (a collision afterwards is a 2^-64 chance). The
+// byte-wise hash above took about three fifths of the soak's processor time over the board's
+// fields.
+class RoundWordHash {
+public:
+    void Add(uint64_t word)
+    {
+        m_hash ^= word;
+        m_hash *= 0x9E3779B97F4A7C15ull;
+        m_hash ^= m_hash >> 32;
+    }
+    // Two 32-bit values in one word, without loss.
+    void AddPair(uint32_t high, uint32_t low) { Add((static_cast<uint64_t>(high) << 32) | low); }
+    uint64_t Get() const { return m_hash; }
+
+private:
+    uint64_t m_hash = 0xCBF29CE484222325ull;
+};
+
+inline uint32_t RoundBits(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 // Everything a tick can change that a replay must repeat: clock, score, multiplier, events, and
 // every gem's identity, colour, kind, cell, position, speed, state and points.
+// Each of a gem's five words goes to a hash of its own, and the five are folded into one at the
+// end: a single chain of multiplies over every word made the processor wait on each one in turn.
 inline uint64_t RoundBoardHash(KruspCore::KruspLogic& engine) {
-    RoundFnv h;
+    std::array<RoundWordHash, 5> lanes;
+    RoundWordHash& h = lanes[0];
     h.Add(static_cast<uint64_t>(engine.GetTickCount()));
     h.Add(static_cast<uint64_t>(engine.GetTimerLogic()->GetRemaining()));
     h.Add(static_cast<uint64_t>(engine.GetScoreKeeper()->GetTotal()));
@@ -102,22 +133,24 @@ inline uint64_t RoundBoardHash(KruspCore::KruspLogic& engine) {
     h.Add(static_cast<uint64_t>(engine.GetCoinTokenLogic()->CountUncollected()));
     for (const KruspCore::Gem* gem : engine.GetBoard()->GetCellArray()) {
         if (gem == nullptr) {
-            h.Add(0xFFFFFFFFull);
+            // An empty cell: a word of all ones in every hash, where a gem's words spread over them.
+            for (RoundWordHash& lane : lanes)
+                lane.Add(~0ull);
             continue;
         }
-        h.Add(static_cast<uint64_t>(gem->GetId()));
-        h.Add(static_cast<uint64_t>(gem->GetColor()));
-        h.Add(static_cast<uint64_t>(gem->GetKind()));
-        h.Add(static_cast<uint64_t>(gem->GetRow() * 8 + gem->GetColumn()));
-        h.AddFloat(gem->GetY());
-        h.AddFloat(gem->GetFallSpeed());
-        h.AddFloat(gem->GetTimer());
-        h.Add(static_cast<uint64_t>(gem->GetPoints()));
-        h.Add((gem->IsMatched() ? 1u : 0u) | (gem->IsHit() ? 2u : 0u) | (gem->IsDetonated() ? 4u : 0u) |
-              (gem->IsShattered() ? 8u : 0u) | (gem->IsLocked() ? 16u : 0u) | (gem->IsSwapping() ? 32u : 0u) |
-              (gem->IsTimerRunning() ? 64u : 0u) | (gem->HasTags() ? 128u : 0u));
+        lanes[0].AddPair(static_cast<uint32_t>(gem->GetId()), static_cast<uint32_t>(gem->GetColor()));
+        lanes[1].AddPair(static_cast<uint32_t>(gem->GetKind()),
+                         static_cast<uint32_t>(gem->GetRow() * 8 + gem->GetColumn()));
+        lanes[2].AddPair(RoundBits(gem->GetY()), RoundBits(gem->GetFallSpeed()));
+        lanes[3].AddPair(RoundBits(gem->GetTimer()), static_cast<uint32_t>(gem->GetPoints()));
+        lanes[4].Add((gem->IsMatched() ? 1u : 0u) | (gem->IsHit() ? 2u : 0u) | (gem->IsDetonated() ? 4u : 0u) |
+                     (gem->IsShattered() ? 8u : 0u) | (gem->IsLocked() ? 16u : 0u) | (gem->IsSwapping() ? 32u : 0u) |
+                     (gem->IsTimerRunning() ? 64u : 0u) | (gem->HasTags() ? 128u : 0u));
     }
-    return h.Get();
+    RoundWordHash folded = lanes[0];
+    for (size_t i = 1; i < lanes.size(); ++i)
+        folded.Add(lanes[i].Get());
+    return folded.Get();
 }
 
 // ---- Scenarios --------------------------------------------------------------------------------
