@@ -323,6 +323,12 @@ bool WritePngRGBA(const std::string& path, const std::vector<uint8_t>& rgba, int
         png_init_io(png, file);
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                      PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        // The fastest compression and no row filters: a scripted run writes a picture every few
+        // frames, and with the library's defaults (level 6, each row tried with all five filters)
+        // writing them was over a third of such a run's processor time; reading them back is also
+        // quicker without the filters to undo. The files are somewhat larger.
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
         png_write_info(png, info);
         for (int y = 0; y < height; ++y)
             png_write_row(png, const_cast<png_bytep>(rgba.data() + static_cast<std::size_t>(y) * width * 4));
