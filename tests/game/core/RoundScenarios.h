@@ -89,10 +89,13 @@ private:
 };
 
 // A hash of 64-bit words for the per-tick board hash: each word is xored in and the state mixed
-// by a multiply and a shift, both of them one-to-one, so two sequences of words that first differ
-// at some word differ in the hash right there (a collision afterwards is a 2^-64 chance). The
-// byte-wise hash above took about three fifths of the soak's processor time over the board's
-// fields.
+// by a multiply, a shift and a multiply, all of them one-to-one, so two sequences of words that
+// first differ at some word differ in the hash right there. A later word undoes that difference
+// only if it differs by exactly as much; with a single multiply a difference in a word's top bit
+// came out as the top bit and the bit 31 places below it alone, so two neighbouring gems with
+// their heights' signs flipped, the second with its speed's too, hashed alike. The byte-wise hash
+// above took about three fifths of the soak's processor time over the board's fields; the second
+// multiply adds about a twentieth to the soak's time.
 class RoundWordHash {
 public:
     void Add(uint64_t word)
@@ -100,6 +103,7 @@ public:
         m_hash ^= word;
         m_hash *= 0x9E3779B97F4A7C15ull;
         m_hash ^= m_hash >> 32;
+        m_hash *= 0x9E3779B97F4A7C15ull;
     }
     // Two 32-bit values in one word, without loss.
     void AddPair(uint32_t high, uint32_t low) { Add((static_cast<uint64_t>(high) << 32) | low); }
