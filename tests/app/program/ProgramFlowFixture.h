@@ -445,6 +445,7 @@ protected:
         // before the engine's file reading exists.
         EXPECT_EQ(FileText(mDir / "data/Caches/L1_VexLog.txt").find("Boosts:: no boost_config.json"), std::string::npos);
         mLocal.Stop();
+        mDisplay.Stop();
         std::filesystem::remove_all(mDir);
     }
     std::string At(const std::string& name) const { return (mDir / name).string(); }
@@ -573,8 +574,16 @@ protected:
         const std::filesystem::path folder = run.folder.empty() ? mDir : mDir / run.folder;
         std::filesystem::create_directories(folder);
         std::ofstream((folder / "flow.txt").string()) << run.script;
-        const std::string display =
-            (run.headless ? std::string() : kOnVirtualDisplay) + (run.launcher.empty() ? "" : run.launcher + " ") + "'";
+        // Every start of the test draws on one virtual display (see SharedVirtualDisplay).
+        std::string display;
+        if (!run.headless) {
+            std::string error;
+            const std::string name = mDisplay.Name(At("virtual-display.txt"), error);
+            if (name.empty())
+                return error;
+            display = "DISPLAY=" + name + " ";
+        }
+        display += (run.launcher.empty() ? "" : run.launcher + " ") + "'";
         const std::string command = std::string(run.tutorial ? "env -u TAVO_SKIP_TUTORIAL " : "") +
                                     "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) + " " +
                                     display + kGameProgram + "' " + (run.headless ? "--headless " : "") + "--input '" +
@@ -813,6 +822,7 @@ protected:
     std::string mPlayerName;
     std::filesystem::path mDir;
     TavoServer::LocalGameServer mLocal{(mDir / "server").string()};
+    SharedVirtualDisplay mDisplay;
 };
 
 }  // namespace TavoProgramTest

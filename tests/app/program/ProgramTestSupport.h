@@ -5,9 +5,15 @@
 
 #include <json/json.h>
 #include <png.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -19,6 +25,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -67,6 +74,128 @@ inline const std::string kOnVirtualDisplay =
     "cat \"$f.err\" >&2; exit 1; }; sleep 0.05; done; "
     "DISPLAY=:$(cat \"$f\") \"$@\" 0<&0 & g=$!; "
     "trap \"kill $g $x 2>/dev/null; rm -f $f $f.err\" EXIT; wait $g' on-virtual-display ";
+
+// A virtual display like kOnVirtualDisplay's, kept for every start of the program in one test:
+// a test that starts the program two or three times (a restart, a second player) started a
+// display server, and with it a keyboard map compiled anew, for each start, some sixty
+// milliseconds of processor time each. The display server runs under a small shell that waits on
+// a pipe this process holds: when the test ends, or this process dies however it does, the pipe
+// closes and the shell takes the display server down.
+class SharedVirtualDisplay {
+public:
+    SharedVirtualDisplay() = default;
+    SharedVirtualDisplay(const SharedVirtualDisplay&) = delete;
+    SharedVirtualDisplay& operator=(const SharedVirtualDisplay&) = delete;
+    ~SharedVirtualDisplay() { Stop(); }
+
+    // The display's name (":N") once its server takes connections, started at the first call;
+    // empty, with the reason in `error`, when it did not start within 30 s. `complaints` is the
+    // file the display server's own messages go to.
+    std::string Name(const std::string& complaints, std::string& error)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mName.empty() && mShell < 0)
+            Start(complaints, error);
+        else if (mName.empty())
+            error = mError;
+        return mName;
+    }
+    void Stop()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mKeepAlive >= 0)
+            ::close(mKeepAlive);
+        mKeepAlive = -1;
+        if (mShell > 0) {
+            int status = 0;
+            while (::waitpid(mShell, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        mShell = -1;
+        mName.clear();
+    }
+
+private:
+    void Start(const std::string& complaints, std::string& error)
+    {
+        int keepAlive[2] = {-1, -1}, number[2] = {-1, -1};
+        if (::pipe2(keepAlive, O_CLOEXEC) != 0 || ::pipe2(number, O_CLOEXEC) != 0) {
+            error = mError = "no pipe for the virtual display";
+            for (int fd : {keepAlive[0], keepAlive[1], number[0], number[1]})
+                if (fd >= 0)
+                    ::close(fd);
+            return;
+        }
+        // The shell gets the keep-alive pipe as its input and the number pipe as descriptor 3,
+        // which it hands to the display server alone; the server's messages go to `complaints`.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, keepAlive[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, number[1], 3);
+        const std::string script =
+            "Xvfb -displayfd 3 -screen 0 800x1000x24 -nolisten tcp -extension GLX 2>\"$1\" & x=$!; exec 3>&-; "
+            "read _; kill $x 2>/dev/null; wait $x";
+        const char* const arguments[] = {"sh",   "-c", script.c_str(), "shared-virtual-display", complaints.c_str(),
+                                         nullptr};
+        pid_t shell = -1;
+        const int spawned =
+            ::posix_spawnp(&shell, "sh", &actions, nullptr, const_cast<char* const*>(arguments), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(keepAlive[0]);
+        ::close(number[1]);
+        if (spawned != 0) {
+            ::close(keepAlive[1]);
+            ::close(number[0]);
+            error = mError = "the virtual display's shell did not start";
+            return;
+        }
+        mShell = shell;
+        mKeepAlive = keepAlive[1];
+        // The server writes its display number and a line feed once it takes connections; the
+        // pipe ends without them when it exits first.
+        std::string digits;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
+            pollfd watch{number[0], POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&watch, 1, static_cast<int>(left.count())) == 0) {
+                mError = "the virtual display gave no display number in 30 s";
+                break;
+            }
+            char c = 0;
+            const ssize_t got = ::read(number[0], &c, 1);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0 || c == '\n') {
+                if (digits.empty())
+                    mError = "the virtual display did not start: " + FileTextOf(complaints);
+                break;
+            }
+            digits += c;
+        }
+        ::close(number[0]);
+        if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos)
+            mName = ":" + digits;
+        else if (mError.empty())
+            mError = "the virtual display gave \"" + digits + "\" for its number";
+        error = mError;
+    }
+    static std::string FileTextOf(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        if (in)
+            text << in.rdbuf();
+        return std::move(text).str();
+    }
+
+    std::mutex mMutex;
+    pid_t mShell = -1;
+    int mKeepAlive = -1;
+    std::string mName;
+    std::string mError;
+};
 
 // The programs these tests start begin at the main menu: a new player's tutorial is skipped
 // (the tutorial's own test clears this for its runs).
