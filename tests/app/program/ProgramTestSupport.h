@@ -118,6 +118,7 @@ public:
 private:
     void Start(const std::string& complaints, std::string& error)
     {
+        mError.clear();
         int keepAlive[2] = {-1, -1}, number[2] = {-1, -1};
         if (::pipe2(keepAlive, O_CLOEXEC) != 0 || ::pipe2(number, O_CLOEXEC) != 0) {
             error = mError = "no pipe for the virtual display";
@@ -159,8 +160,11 @@ private:
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
             pollfd watch{number[0], POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&watch, 1, static_cast<int>(left.count())) == 0) {
-                mError = "the virtual display gave no display number in 30 s";
+            const int ready = left.count() <= 0 ? 0 : ::poll(&watch, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready == 0) {
+                mError = "the virtual display gave no display number in 30 s: " + FileTextOf(complaints);
                 break;
             }
             char c = 0;
