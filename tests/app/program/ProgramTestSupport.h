@@ -46,6 +46,10 @@ inline const char* const kGameProgram = TAVO_GAME_PROGRAM;
 inline const char* const kGameProgram = "../app/program/tavo_game";
 #endif
 
+// The display server's command, kOnVirtualDisplay's and SharedVirtualDisplay's: it writes its display number
+// to descriptor 3 once it takes connections.
+#define TAVO_VIRTUAL_DISPLAY_SERVER "Xvfb -displayfd 3 -screen 0 800x1000x24 -nolisten tcp -extension GLX"
+
 // The start of a shell command that runs the rest of it on a virtual display of its own (an
 // 800x1000 screen). The display server picks a free display number itself and says which once it
 // takes connections: runs started side by side never share a display, as two that each looked
@@ -64,8 +68,7 @@ inline const char* const kGameProgram = "../app/program/tavo_game";
 // a third of the display server's processor time in a program flow test; the pictures are the
 // same byte for byte without it.
 inline const std::string kOnVirtualDisplay =
-    "sh -c 'f=$(mktemp) || exit 1; "
-    "Xvfb -displayfd 3 -screen 0 800x1000x24 -nolisten tcp -extension GLX 3>\"$f\" 2>\"$f.err\" & x=$!; "
+    "sh -c 'f=$(mktemp) || exit 1; " TAVO_VIRTUAL_DISPLAY_SERVER " 3>\"$f\" 2>\"$f.err\" & x=$!; "
     "trap \"kill $x 2>/dev/null; rm -f $f $f.err\" EXIT; trap \"exit 129\" HUP; trap \"exit 130\" INT; "
     "trap \"exit 143\" TERM; n=0; "
     "while [ ! -s \"$f\" ]; do "
@@ -74,6 +77,82 @@ inline const std::string kOnVirtualDisplay =
     "cat \"$f.err\" >&2; exit 1; }; sleep 0.05; done; "
     "DISPLAY=:$(cat \"$f\") \"$@\" 0<&0 & g=$!; "
     "trap \"kill $g $x 2>/dev/null; rm -f $f $f.err\" EXIT; wait $g' on-virtual-display ";
+
+// The programs these tests start begin at the main menu: a new player's tutorial is skipped
+// (the tutorial's own test clears this for its runs).
+inline const bool kTutorialSkipped = [] { return ::setenv("TAVO_SKIP_TUTORIAL", "1", 1) == 0; }();
+
+// What the program sent last may still be on its way to the local game server, or in the server's
+// hands, when the program has exited: a test reads the server's requests, logs and player files
+// once they hold what it checks, waiting at most this long (a fast machine waits not at all, a
+// loaded two-core one a moment). A wait that runs out leaves the check to say what is missing.
+inline constexpr double kServerWaitSeconds = 20.0;
+
+// Asks `done` every 50 ms until it holds or `seconds` have passed; whether it held.
+inline bool WaitFor(const std::function<bool()>& done, double seconds = kServerWaitSeconds)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// A committed list of seams: "<Record>::<member> <feature>" a line, '#' starting a comment.
+// Compared with the seams a run `found` (the ones it met unwired, or listed unset): empty when
+// they are the same, otherwise the lines not of that form, the seams listed twice, those found but
+// not listed and those listed but not found.
+inline std::string CompareWithSeamList(const std::set<std::string>& found, const std::filesystem::path& file,
+                                       const std::string& foundAs)
+{
+    std::map<std::string, std::string> listed;
+    std::string errors;
+    std::ifstream in(file);
+    if (!in)
+        errors += "cannot read " + file.string() + "\n";
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string seam, feature;
+        if (!(words >> seam))
+            continue;
+        std::getline(words >> std::ws, feature);
+        while (!feature.empty() && std::isspace(static_cast<unsigned char>(feature.back())))
+            feature.pop_back();
+        if (seam.find("::") == std::string::npos || feature.empty())
+            errors += "line " + std::to_string(number) + ": not \"<Record>::<member> <feature>\": " + line + "\n";
+        else if (!listed.emplace(seam, feature).second)
+            errors += "line " + std::to_string(number) + ": " + seam + " is listed twice\n";
+    }
+    std::string unlisted, gone;
+    for (const std::string& seam : found)
+        if (!listed.count(seam))
+            unlisted += "  " + seam + "\n";
+    for (const auto& [seam, feature] : listed)
+        if (!found.count(seam))
+            gone += "  " + seam + " " + feature + "\n";
+    const std::string name = file.filename().string();
+    return errors +
+           (unlisted.empty() ? "" : foundAs + " but not in " + name + " (add each with its feature):\n" + unlisted) +
+           (gone.empty() ? "" : "in " + name + " but no longer " + foundAs + " (remove):\n" + gone);
+}
+
+// A file's whole text; empty when there is none.
+inline std::string FileText(const std::filesystem::path& file)
+{
+    // Copied through the stream's buffer in blocks: tests poll logs with this, and a character at a
+    // time through an iterator is slow in the unoptimised, sanitized test build.
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    if (in)
+        text << in.rdbuf();
+    return std::move(text).str();
+}
 
 // A virtual display like kOnVirtualDisplay's, kept for every start of the program in one test:
 // a test that starts the program two or three times (a restart, a second player) started a
@@ -133,9 +212,8 @@ private:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, keepAlive[0], 0);
         posix_spawn_file_actions_adddup2(&actions, number[1], 3);
-        const std::string script =
-            "Xvfb -displayfd 3 -screen 0 800x1000x24 -nolisten tcp -extension GLX 2>\"$1\" & x=$!; exec 3>&-; "
-            "read _; kill $x 2>/dev/null; wait $x";
+        const std::string script = TAVO_VIRTUAL_DISPLAY_SERVER " 2>\"$1\" & x=$!; exec 3>&-; "
+                                                               "read _; kill $x 2>/dev/null; wait $x";
         const char* const arguments[] = {"sh",   "-c", script.c_str(), "shared-virtual-display", complaints.c_str(),
                                          nullptr};
         pid_t shell = -1;
@@ -164,7 +242,7 @@ private:
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready == 0) {
-                mError = "the virtual display gave no display number in 30 s: " + FileTextOf(complaints);
+                mError = "the virtual display gave no display number in 30 s: " + FileText(complaints);
                 break;
             }
             char c = 0;
@@ -173,7 +251,7 @@ private:
                 continue;
             if (got <= 0 || c == '\n') {
                 if (digits.empty())
-                    mError = "the virtual display did not start: " + FileTextOf(complaints);
+                    mError = "the virtual display did not start: " + FileText(complaints);
                 break;
             }
             digits += c;
@@ -185,89 +263,12 @@ private:
             mError = "the virtual display gave \"" + digits + "\" for its number";
         error = mError;
     }
-    static std::string FileTextOf(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        if (in)
-            text << in.rdbuf();
-        return std::move(text).str();
-    }
-
     std::mutex mMutex;
     pid_t mShell = -1;
     int mKeepAlive = -1;
     std::string mName;
     std::string mError;
 };
-
-// The programs these tests start begin at the main menu: a new player's tutorial is skipped
-// (the tutorial's own test clears this for its runs).
-inline const bool kTutorialSkipped = [] { return ::setenv("TAVO_SKIP_TUTORIAL", "1", 1) == 0; }();
-
-// What the program sent last may still be on its way to the local game server, or in the server's
-// hands, when the program has exited: a test reads the server's requests, logs and player files
-// once they hold what it checks, waiting at most this long (a fast machine waits not at all, a
-// loaded two-core one a moment). A wait that runs out leaves the check to say what is missing.
-inline constexpr double kServerWaitSeconds = 20.0;
-
-// Asks `done` every 50 ms until it holds or `seconds` have passed; whether it held.
-inline bool WaitFor(const std::function<bool()>& done, double seconds = kServerWaitSeconds)
-{
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= limit) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-}
-
-// A committed list of seams: "<Record>::<member> <feature>" a line, '#' starting a comment.
-// Compared with the seams a run `found` (the ones it met unwired, or listed unset): empty when
-// they are the same, otherwise the lines not of that form, the seams listed twice, those found but
-// not listed and those listed but not found.
-inline std::string CompareWithSeamList(const std::set<std::string>& found, const std::filesystem::path& file,
-                                       const std::string& foundAs)
-{
-    std::map<std::string, std::string> listed;
-    std::string errors;
-    std::ifstream in(file);
-    if (!in) errors += "cannot read " + file.string() + "\n";
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        std::string seam, feature;
-        if (!(words >> seam)) continue;
-        std::getline(words >> std::ws, feature);
-        while (!feature.empty() && std::isspace(static_cast<unsigned char>(feature.back()))) feature.pop_back();
-        if (seam.find("::") == std::string::npos || feature.empty())
-            errors += "line " + std::to_string(number) + ": not \"<Record>::<member> <feature>\": " + line + "\n";
-        else if (!listed.emplace(seam, feature).second)
-            errors += "line " + std::to_string(number) + ": " + seam + " is listed twice\n";
-    }
-    std::string unlisted, gone;
-    for (const std::string& seam : found)
-        if (!listed.count(seam)) unlisted += "  " + seam + "\n";
-    for (const auto& [seam, feature] : listed)
-        if (!found.count(seam)) gone += "  " + seam + " " + feature + "\n";
-    const std::string name = file.filename().string();
-    return errors + (unlisted.empty() ? "" : foundAs + " but not in " + name + " (add each with its feature):\n" + unlisted) +
-           (gone.empty() ? "" : "in " + name + " but no longer " + foundAs + " (remove):\n" + gone);
-}
-
-// A file's whole text; empty when there is none.
-inline std::string FileText(const std::filesystem::path& file)
-{
-    // Copied through the stream's buffer in blocks: tests poll logs with this, and a character at a
-    // time through an iterator is slow in the unoptimised, sanitized test build.
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    return std::move(text).str();
-}
 
 // Reads the file (a log the server appends to) until it holds every one of `texts`; the text it
 // read last.
