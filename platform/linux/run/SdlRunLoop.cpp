@@ -163,8 +163,9 @@ bool SdlRunLoop::Tick(bool scripted, double scriptClock, double& nextTick)
         // A scripted run runs its frames back to back, each a script frame after the last. A web
         // page runs on the wall clock, in the browser engine's own processes: while one is in
         // front, the script's frames come no faster than its clock, as a player's frames would,
-        // so that its steps give the page the time they count.
-        const bool pagePaced = scripted && Tavo::EngineWebPage::front() != nullptr;
+        // so that its steps give the page the time they count. So do they while the step waits on
+        // the world outside (see StepWaitsOnTheWallClock): back to back they would only spin.
+        const bool pagePaced = scripted && (Tavo::EngineWebPage::front() != nullptr || StepWaitsOnTheWallClock(now));
         if (!mDelegate.IsDisplayLinkPaused() && ((scripted && !pagePaced) || now >= nextTick)) {
             // Each frame reads the window's size as it stands when the frame begins.
             mView.ForgetPixelSize();
@@ -273,6 +274,26 @@ std::string SdlRunLoop::ScreenDescription() const
 }
 
 bool SdlRunLoop::WaitOverdue() { return mWaitStart >= 0.0 && NowSeconds() - mWaitStart > kScriptWaitSeconds; }
+
+bool SdlRunLoop::StepWaitsOnTheWallClock(double now) const
+{
+    const std::vector<InputStep>& steps = mOptions.script.Steps();
+    if (mStep >= steps.size())
+        return false;
+    switch (steps[mStep].kind) {
+    case InputStep::kWaitFile:
+    case InputStep::kOnline:
+    case InputStep::kOffline:
+        return true;
+    case InputStep::kWait:
+    case InputStep::kWaitLog:
+    case InputStep::kIdle:
+        return CurlHttpDriver::TransfersUnderway() > 0 && mWaitStart >= 0.0 &&
+               now - mWaitStart >= kReplyWaitBackToBackSeconds;
+    default:
+        return false;
+    }
+}
 
 bool SdlRunLoop::ScriptStepsWithoutFrames() const
 {

@@ -139,6 +139,17 @@ private:
     double NowSeconds();
     // The scripted run's time of the current frame (see kScriptFrameSeconds).
     double ScriptClock() const;
+    // Whether the script's step waits for what comes in its own time, outside the program's
+    // frames: a file another process writes, the network's state, or a reply on its way (a view,
+    // a log line or the end of the requests while a transfer is underway, once the step has
+    // waited kReplyWaitBackToBackSeconds). Its frames then come at the script's rate on the wall
+    // clock: drawn back to back they would bring nothing sooner and take a processor from
+    // whatever they wait for.
+    bool StepWaitsOnTheWallClock(double now) const;
+    // A reply that comes within this much real time gets its wait's frames back to back, so that
+    // a start's moments (the menu in front after the login's answer) are not rounded up to the
+    // script's frame on the wall clock.
+    static constexpr double kReplyWaitBackToBackSeconds = 0.25;
     // The display refreshes a frame lasts: the display clock's frame interval.
     int RefreshesPerFrame() const;
     // A scripted frame's game time: kScriptFrameSeconds for each refresh it lasts.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "tests/TavoAppFramework/app/AppTestDoubles.h"
@@ -212,6 +213,32 @@ TEST_F(InputEventTest, AScriptedRunKeepsItsOwnClockOfAThirtiethOfASecondAFrame)
     EXPECT_EQ(std::count(mApp->calls.begin(), mApp->calls.end(), "Draw"), loop.GetFramesRun());
     EXPECT_EQ(loop.GetFramesRun(), 122);  // the script's frames and two to draw a last shot
     EXPECT_EQ(mApp->GetUpdateCount(), (loop.GetFramesRun() - 1) * 33 / 10);
+}
+
+// A step that waits on the world outside the program (here a file the test writes after half a
+// second) takes its frames at the script's rate on the wall clock instead of back to back: they
+// would only spin while nothing the script waits for can come sooner. At most one frame comes a
+// thirtieth of a second of the wait, however fast the machine (a loaded one gives fewer).
+TEST_F(InputEventTest, AWaitForAFileTakesItsFramesAtTheScriptsRateOnTheWallClock)
+{
+    mApp->SetBoolProperty("drivers.ios.use_displaylink", true);
+    const std::string mark = mRoot + "/mark";
+    Tavo::RunOptions options;
+    std::string error;
+    ASSERT_TRUE(options.script.Parse("frames 10\nwaitfile " + mark + "\nframes 10\n", &error)) << error;
+    Tavo::SdlRunLoop loop(*mDelegate, *mApp->GetAppDriver(), *mView, *mLinuxShell, options);
+    const auto began = std::chrono::steady_clock::now();
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::ofstream(mark) << "1";
+    });
+    const bool ran = loop.Run();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    writer.join();
+    ASSERT_TRUE(ran);
+    // The frames before and after the wait, two to draw a last shot, and the wait's own.
+    EXPECT_GE(loop.GetFramesRun(), 22);
+    EXPECT_LE(loop.GetFramesRun(), 22 + static_cast<int>(seconds * 30.0) + 2) << seconds << " s";
 }
 
 // A display clock that fires every second refresh makes each scripted frame two script frames of
