@@ -85,6 +85,10 @@ void Request(int port, Outcomes& outcomes)
             outcomes.Fault("a connection was refused");
         else
             ::close(fd);
+        // Some fifty connections a second each: churn enough beside the others, where back to back
+        // the ten clients only kept the processors busy until the trickles' deadline.
+        std::unique_lock<std::mutex> lock(outcomes.mutex);
+        outcomes.changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return outcomes.done; });
     }
 }
 
