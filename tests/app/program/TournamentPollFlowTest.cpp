@@ -1,10 +1,10 @@
 // The tournaments' lists as the local game server counts their requests while the program stays on
-// a screen for 20 s of real time (the program drawing its frames all along, its scripted clock far
-// ahead of real time): the main menu, then the loadout. Each list is asked for at most once a
-// period of real time, the period the server serves for the progress (here 5 s) and the client's
-// own for the catalogue (30 min), and never while no screen in front shows it: a new player's
-// tournaments are locked and show nowhere; a player they are unlocked for sees their news on the
-// main menu, and a normal round's loadout shows none.
+// a screen for 20 s of real time (its first 100 s of game time drawn back to back, its scripted
+// clock then far ahead of real time): the main menu, then the loadout. Each list is asked for at
+// most once a period of real time, the period the server serves for the progress (here 5 s) and
+// the client's own for the catalogue (30 min), and never while no screen in front shows it: a new
+// player's tournaments are locked and show nowhere; a player they are unlocked for sees their news
+// on the main menu, and a normal round's loadout shows none.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kProgressCallFrequency = 5;
 constexpr int kCatalogueRefetch = 1800;
 constexpr auto kStay = std::chrono::seconds(20);
+// A stay's first frames, back to back: a wait for the stay's end takes its frames on the wall
+// clock, so these are what put the scripted clock ahead of real time (100 s of game time, twenty
+// progress periods, in a second or two), and a list asked for by the game's clock is seen.
+constexpr const char* kAheadOfRealTime = "frames 3000\n";
 constexpr const char* kCatalogue = "kruspV2/getAllTournaments.php";
 constexpr const char* kProgress = "kruspV2/getTournamentProgress.php";
 constexpr const char* kLeaderboard = "kruspV2/getTournamentLeaderboard.php";
@@ -110,9 +114,9 @@ TEST_P(TournamentPollFlowTest, EachListIsAskedForAtMostOnceAPeriodOfRealTimeAndO
         onLoadout = StayOn(loadout, loadoutGo, false);
     });
     const std::string failure =
-        RunProgram(TavoProgramTest::kClosePromotion + "idle\ntexts " + menu + "\nwaitfile " + menuGo + "\ntexts " +
-                   At("menu.txt") + "\ntap 320 660\nwait BoostLoadOutView\nidle\ntexts " + loadout + "\nwaitfile " +
-                   loadoutGo + "\nframes 10\n");
+        RunProgram(TavoProgramTest::kClosePromotion + "idle\ntexts " + menu + "\n" + kAheadOfRealTime + "waitfile " +
+                   menuGo + "\ntexts " + At("menu.txt") + "\ntap 320 660\nwait BoostLoadOutView\nidle\ntexts " +
+                   loadout + "\n" + kAheadOfRealTime + "waitfile " + loadoutGo + "\nframes 10\n");
     stays.join();
     ASSERT_EQ(failure, "");
     ASSERT_TRUE(onMenu.marked && onLoadout.marked);
