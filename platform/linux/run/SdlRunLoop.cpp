@@ -54,7 +54,8 @@ size_t LiveHeapBytes()
 
 constexpr uintptr_t kMouseTouchId = 1;
 constexpr uintptr_t kFingerTouchBase = 0x1000;
-constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
+// A refresh of the display: a headless view's frames and a waiting script's come no faster.
+constexpr double kRefreshSeconds = 1.0 / 60.0;
 } // namespace
 
 SdlRunLoop::SdlRunLoop(LinuxAppDelegate& delegate, AppDriver& driver, GameView& view, LinuxShell& shell,
@@ -163,10 +164,12 @@ bool SdlRunLoop::Tick(bool scripted, double scriptClock, double& nextTick)
         // A scripted run runs its frames back to back, each a script frame after the last. A web
         // page runs on the wall clock, in the browser engine's own processes: while one is in
         // front, the script's frames come no faster than its clock, as a player's frames would,
-        // so that its steps give the page the time they count. So do they while the step waits on
-        // the world outside (see StepWaitsOnTheWallClock): back to back they would only spin.
-        const bool pagePaced = scripted && (Tavo::EngineWebPage::front() != nullptr || StepWaitsOnTheWallClock(now));
-        if (!mDelegate.IsDisplayLinkPaused() && ((scripted && !pagePaced) || now >= nextTick)) {
+        // so that its steps give the page the time they count. While the step waits on what comes
+        // in its own time (see StepWaitsOnTheWallClock), they come no faster than the display's
+        // refresh, as a player's would: back to back they would only spin.
+        const bool pagePaced = scripted && Tavo::EngineWebPage::front() != nullptr;
+        const bool waitPaced = scripted && !pagePaced && StepWaitsOnTheWallClock(now);
+        if (!mDelegate.IsDisplayLinkPaused() && ((scripted && !pagePaced && !waitPaced) || now >= nextTick)) {
             // Each frame reads the window's size as it stands when the frame begins.
             mView.ForgetPixelSize();
             BeginFrame();
@@ -176,10 +179,12 @@ bool SdlRunLoop::Tick(bool scripted, double scriptClock, double& nextTick)
             // front then would get none until the wall clock caught up.
             if (pagePaced)
                 nextTick = std::max(nextTick + ScriptFrameSeconds(), now);
+            else if (waitPaced)
+                nextTick = std::max(nextTick + kRefreshSeconds * RefreshesPerFrame(), now);
             else if (scripted || !mView.IsHeadless())
                 nextTick = now;
             else
-                nextTick = std::max(nextTick + kHeadlessFrameSeconds * RefreshesPerFrame(), now);
+                nextTick = std::max(nextTick + kRefreshSeconds * RefreshesPerFrame(), now);
             EndFrame();
             return true;
         }

@@ -127,6 +127,10 @@ public:
     static constexpr double kScriptWaitSeconds = 240.0;
     // Wall-clock seconds the quit waits at most for the queued posts.
     static constexpr double kQuitFlushSeconds = 4.0;
+    // A reply that comes within this much real time of its step's start gets the step's frames
+    // back to back, so that a start's moments (the menu in front after the login's answer) are not
+    // rounded up to a refresh of the wall clock.
+    static constexpr double kReplyWaitBackToBackSeconds = 0.25;
 
 private:
     TouchRecord MakeTouch(uintptr_t id, float x, float y, int32_t phase, double timestamp);
@@ -139,17 +143,13 @@ private:
     double NowSeconds();
     // The scripted run's time of the current frame (see kScriptFrameSeconds).
     double ScriptClock() const;
-    // Whether the script's step waits for what comes in its own time, outside the program's
-    // frames: a file another process writes, the network's state, or a reply on its way (a view,
-    // a log line or the end of the requests while a transfer is underway, once the step has
-    // waited kReplyWaitBackToBackSeconds). Its frames then come at the script's rate on the wall
-    // clock: drawn back to back they would bring nothing sooner and take a processor from
-    // whatever they wait for.
+    // Whether the script's step waits for what comes in its own time, outside the frames: a file
+    // (one another process writes, or the program's own threads), the network's state, or a reply
+    // on its way (a view, a log line or the end of the requests while a transfer is underway, once
+    // the step has waited kReplyWaitBackToBackSeconds since it began). Its frames then come no
+    // faster than the display's refresh, as a player's would: back to back they would take the
+    // processor from the threads they wait for and bring it in little sooner.
     bool StepWaitsOnTheWallClock(double now) const;
-    // A reply that comes within this much real time gets its wait's frames back to back, so that
-    // a start's moments (the menu in front after the login's answer) are not rounded up to the
-    // script's frame on the wall clock.
-    static constexpr double kReplyWaitBackToBackSeconds = 0.25;
     // The display refreshes a frame lasts: the display clock's frame interval.
     int RefreshesPerFrame() const;
     // A scripted frame's game time: kScriptFrameSeconds for each refresh it lasts.

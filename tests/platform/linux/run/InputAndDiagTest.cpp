@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
@@ -16,6 +20,7 @@
 #include "platform/linux/shell/LinuxDiagDriver.h"
 #include "platform/linux/shell/LinuxShell.h"
 #include "platform/linux/run/SdlRunLoop.h"
+#include "platform/linux/net/CurlHttpDriver.h"
 
 namespace {
 
@@ -215,11 +220,11 @@ TEST_F(InputEventTest, AScriptedRunKeepsItsOwnClockOfAThirtiethOfASecondAFrame)
     EXPECT_EQ(mApp->GetUpdateCount(), (loop.GetFramesRun() - 1) * 33 / 10);
 }
 
-// A step that waits on the world outside the program (here a file the test writes after half a
-// second) takes its frames at the script's rate on the wall clock instead of back to back: they
-// would only spin while nothing the script waits for can come sooner. At most one frame comes a
-// thirtieth of a second of the wait, however fast the machine (a loaded one gives fewer).
-TEST_F(InputEventTest, AWaitForAFileTakesItsFramesAtTheScriptsRateOnTheWallClock)
+// A step that waits on what comes in its own time (here a file the test writes after half a
+// second) takes its frames at the display's refresh on the wall clock instead of back to back: at
+// most one frame comes a sixtieth of a second of the wait, however fast the machine (a loaded one
+// gives fewer).
+TEST_F(InputEventTest, AWaitForAFileTakesItsFramesAtTheDisplaysRefreshOnTheWallClock)
 {
     mApp->SetBoolProperty("drivers.ios.use_displaylink", true);
     const std::string mark = mRoot + "/mark";
@@ -238,7 +243,65 @@ TEST_F(InputEventTest, AWaitForAFileTakesItsFramesAtTheScriptsRateOnTheWallClock
     ASSERT_TRUE(ran);
     // The frames before and after the wait, two to draw a last shot, and the wait's own.
     EXPECT_GE(loop.GetFramesRun(), 22);
-    EXPECT_LE(loop.GetFramesRun(), 22 + static_cast<int>(seconds * 30.0) + 2) << seconds << " s";
+    EXPECT_LE(loop.GetFramesRun(), 22 + static_cast<int>(seconds * 60.0) + 2) << seconds << " s";
+}
+
+// A wait for a view while a request is on its way takes its frames back to back for its first
+// quarter of a second, so that a prompt reply costs no refresh of the wall clock, and then no
+// faster than the display's refresh. The request goes to a port that takes the connection and
+// never answers; the view comes after 0.8 s of the wait.
+TEST_F(InputEventTest, AWaitWithARequestOnItsWayTakesItsLaterFramesAtTheDisplaysRefresh)
+{
+    mApp->SetBoolProperty("drivers.ios.use_displaylink", true);
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    struct : Tavo::IHttpListener {
+        void OnTransactionResponse(Tavo::IHttpTransaction*) override {}
+        void OnTransactionData(Tavo::IHttpTransaction*, const void*, long) override {}
+        void OnTransactionComplete(Tavo::IHttpTransaction*) override {}
+        void OnTransactionError(Tavo::IHttpTransaction*) override {}
+    } quiet;
+    Tavo::IHttpTransaction* request = nullptr;
+    std::vector<double> frames;  // each frame's time since the wait began
+    {
+        Tavo::CurlHttpDriver driver(nullptr);
+        request = driver.CreateTransaction(
+            "GET", "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/never", 2048);
+        request->SetListener(&quiet);
+        request->Start();
+        driver.Update();
+        ASSERT_EQ(Tavo::CurlHttpDriver::TransfersUnderway(), 1);
+
+        Tavo::RunOptions options;
+        std::string error;
+        ASSERT_TRUE(options.script.Parse("wait Shown\n", &error)) << error;
+        std::chrono::steady_clock::time_point began{};
+        options.frontView = [&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (frames.empty())
+                began = now;
+            frames.push_back(std::chrono::duration<double>(now - began).count());
+            return frames.back() >= 0.8 ? std::string("Shown") : std::string();
+        };
+        Tavo::SdlRunLoop loop(*mDelegate, *mApp->GetAppDriver(), *mView, *mLinuxShell, options);
+        ASSERT_TRUE(loop.Run());
+        EXPECT_EQ(Tavo::CurlHttpDriver::TransfersUnderway(), 1) << "the request was still on its way";
+    }
+    request->Release();
+    ::close(listener);
+    // From a little after the quarter second on, at most one frame a refresh (a loaded machine
+    // gives fewer); before it they came as fast as they could, which nothing here counts on.
+    const double from = Tavo::SdlRunLoop::kReplyWaitBackToBackSeconds + 0.05;
+    ASSERT_GE(frames.back(), 0.8);
+    const auto later = std::count_if(frames.begin(), frames.end(), [from](double t) { return t >= from; });
+    EXPECT_LE(later, static_cast<long>((frames.back() - from) * 60.0) + 3) << frames.size() << " frames in all";
 }
 
 // A display clock that fires every second refresh makes each scripted frame two script frames of
