@@ -216,10 +216,16 @@ TEST_F(GiftLinkFlowTest, AnInnerAddressIsFollowedOnlyOntoTheGamesOwnHosts)
 TEST_F(GiftLinkFlowTest, AStartOpenedByTheLinkIsTrackedAsAStartFromALink)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + "wait MainMenu\nidle\nframes 60\n",
+    // The SDK holds a start back for a quarter of a second of real time, for a stronger one that
+    // may follow it, and a quit before then ends the program with no session to track. A scripted
+    // run's frames come back to back, so the run goes on once the server has the tracking's first
+    // post, which the start opens, rather than after a number of frames.
+    const fs::path tracking = mDir / "server" / "tracking.log";
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + "wait MainMenu\nwaitfile " + tracking.string() +
+                             "\nidle\nframes 60\n",
                          std::string("--ask-consent --no-web-engine ") + kCoinGiftLink),
               "");
-    const std::string tracked = TavoProgramTest::WaitForTexts(mDir / "server" / "tracking.log", {"\"10009\""});
+    const std::string tracked = TavoProgramTest::WaitForTexts(tracking, {"\"10009\""});
     const auto events = [&tracked](const char* type) {
         return TavoProgramTest::TrackedEvents(
                    tracked, [type](const Json::Value& event) { return event["eventType"].asString() == type; })
