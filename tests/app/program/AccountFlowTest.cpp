@@ -175,8 +175,10 @@ TEST_F(AccountFlowTest, TheUsageSharingSwitchIsKeptAcrossARestartAndReportedToTh
     // USAGE SHARING, its ON, its X; the page's marks read after the popup closed.
     const std::string openSwitch = "tap 320 430\nwait UsageSharingConsentPopup\nframes 20\n";
     const std::string closeSwitch = "frames 20\ntap 540 310\nwait SettingsMenu\nframes 20\n";
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kOpenLegalPage + openSwitch + "tap 210 480\n" + closeSwitch + "texts " +
-                         At("on.txt") + "\nframes 60\n"),
+    // Each run ends once the choice's report has had its answer (idle): the frames of a number would
+    // pass in a few milliseconds, before a busy network thread has sent it, and a run's end cancels it.
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + kOpenLegalPage + openSwitch + "tap 210 480\n" +
+                         closeSwitch + "texts " + At("on.txt") + "\nidle\n"),
               "");
     EXPECT_TRUE(TavoProgramTest::WaitForRequests(mLocal.Server(), kTrackersPath));
     const auto reported = mLocal.Server().GetRequests(kTrackersPath);
@@ -189,7 +191,7 @@ TEST_F(AccountFlowTest, TheUsageSharingSwitchIsKeptAcrossARestartAndReportedToTh
     // Restarted: the page shows the kept choice; OFF is reported and kept in turn.
     mLocal.Server().ClearRequests();
     ASSERT_EQ(RunProgram(kOpenLegalPage + "texts " + At("kept.txt") + "\n" + openSwitch + "tap 430 480\n" +
-                         closeSwitch + "frames 60\n"),
+                         closeSwitch + "idle\n"),
               "");
     const TavoProgramTest::ScreenTexts kept = TavoProgramTest::ReadScreenTexts(At("kept.txt"));
     EXPECT_TRUE(TavoProgramTest::ShowsText(kept, "LABEL_ON", "ON"));

@@ -377,8 +377,15 @@ TEST_F(ContentInstallFlowTest, TheGemsGroupsDownloadSideBySideAndABrokenOneResum
         return reply;
     });
 
-    // The first start: the broken reply went out, and the program has had time to see its end.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "waitfile " + brokenMark + "\nframes 300\n"), "");
+    // The first start: the broken reply went out, and the program saw its end (the check's failure
+    // names the file in lower case). A number of frames would not do: the network thread may take
+    // any of them to hand the end over, and a start that quits before has no part to keep.
+    std::string brokenName = brokenFile;
+    std::transform(brokenName.begin(), brokenName.end(), brokenName.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "waitfile " + brokenMark + "\nwaitlog /" + brokenName +
+                         " because\nframes 30\n"),
+              "");
     {
         std::lock_guard<std::mutex> lock(seen->mutex);
         EXPECT_TRUE(seen->overlapped) << "no second file of the gem was asked for while the first was in flight";
