@@ -86,7 +86,7 @@ protected:
         const std::string shown = MenuSupport::Grouped(best);
         // The second start reads every save whole, as every start does before a damage can strike.
         const bool read = best > 0 && ShowsText(MenuTexts("menu0.txt"), "Text_HighScore", shown);
-        mLocal.Stop();
+        StopServerKeepingItsPort();
         return read ? shown : std::string();
     }
     // The player's own file, below "Documents" ("" when there is none).

@@ -6,13 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -446,9 +451,30 @@ protected:
         EXPECT_EQ(FileText(mDir / "data/Caches/L1_VexLog.txt").find("Boosts:: no boost_config.json"), std::string::npos);
         mLocal.Stop();
         mDisplay.Stop();
+        if (mHeldPort >= 0)
+            ::close(mHeldPort);
         std::filesystem::remove_all(mDir);
     }
     std::string At(const std::string& name) const { return (mDir / name).string(); }
+    // Stops the local server, its port kept bound (never listened on) to the test's end: the
+    // program's requests to it are refused at once, as with the server gone, and no server that
+    // another test starts meanwhile is handed the freed port to answer them as a stranger's
+    // (a new player's coins and experience written into this player's files). The server's
+    // socket shares its port (SO_REUSEPORT), so the port is held before the server lets it go.
+    void StopServerKeepingItsPort()
+    {
+        const int port = mLocal.Server().GetPort();
+        mHeldPort = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int yes = 1;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool held = mHeldPort >= 0 && ::setsockopt(mHeldPort, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes) == 0 &&
+                          ::bind(mHeldPort, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        EXPECT_TRUE(held) << "the server's port " << port << " is not held: " << std::strerror(errno);
+        mLocal.Stop();
+    }
     // Where the program keeps the picture the local server draws for `sku` (a product, a sale's
     // group or a quest's chest) once it has fetched it: the caches folder's pictures.
     std::string CachedProductPicture(const std::string& sku)
@@ -822,6 +848,8 @@ protected:
     std::string mPlayerName;
     std::filesystem::path mDir;
     TavoServer::LocalGameServer mLocal{(mDir / "server").string()};
+    // The stopped server's port, kept bound (StopServerKeepingItsPort); -1 when none is.
+    int mHeldPort = -1;
     SharedVirtualDisplay mDisplay;
 };
 
