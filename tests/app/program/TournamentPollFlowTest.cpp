@@ -26,9 +26,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kProgressCallFrequency = 5;
 constexpr int kCatalogueRefetch = 1800;
 constexpr auto kStay = std::chrono::seconds(20);
-// A stay's first frames, back to back: a wait for the stay's end takes its frames on the wall
-// clock, so these are what put the scripted clock ahead of real time (100 s of game time, twenty
-// progress periods, in a second or two), and a list asked for by the game's clock is seen.
+// A stay's first frames, back to back: a wait for the stay's end takes its frames no faster than
+// the display's refresh (its game clock at most twice real time), so these are what put the
+// scripted clock far ahead of real time (100 s of game time, twenty progress periods, in well
+// under a second of it), and a list asked for by the game's clock is seen.
 constexpr const char* kAheadOfRealTime = "frames 3000\n";
 constexpr const char* kCatalogue = "kruspV2/getAllTournaments.php";
 constexpr const char* kProgress = "kruspV2/getTournamentProgress.php";

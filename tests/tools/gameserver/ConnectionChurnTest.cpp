@@ -78,17 +78,17 @@ void Request(int port, Outcomes& outcomes)
                                ": " + reply.body);
                 break;
             }
-            std::lock_guard<std::mutex> lock(outcomes.mutex);
+            std::unique_lock<std::mutex> lock(outcomes.mutex);
             ++outcomes.answered;
+            // A pause on the open connection before its next request: each client keeps one
+            // connection open nearly all the time, opening a new one every 60 ms or so, where back
+            // to back the ten clients only kept the processors busy until the trickles' deadline.
+            outcomes.changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return outcomes.done; });
         }
         if (fd < 0)
             outcomes.Fault("a connection was refused");
         else
             ::close(fd);
-        // Some fifty connections a second each: churn enough beside the others, where back to back
-        // the ten clients only kept the processors busy until the trickles' deadline.
-        std::unique_lock<std::mutex> lock(outcomes.mutex);
-        outcomes.changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return outcomes.done; });
     }
 }
 
