@@ -151,7 +151,7 @@ TEST_F(CurrencyFlowTest, CoinsOfRoundsAndATournamentEntryAreOneBalanceOnTheDevic
     EXPECT_EQ(ReportedCoins(), reported) << "the second start reported no change";
 
     // Without the server the menu shows the last known balance.
-    mLocal.Stop();
+    StopServerKeepingItsPort();
     ASSERT_EQ(Run({"player", "wait MainMenu\nframes 240\ntexts " + At("menu5.txt") + "\n"}), "");
     EXPECT_EQ(FirstText(ReadScreenTexts(At("menu5.txt")), "Text_Coin"), MenuSupport::Grouped(balance));
 }

@@ -36,7 +36,7 @@ TEST_F(OfflineLeaderboardFlowTest, ANewPlayerWithoutTheGameServerMeetsTheShipped
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The server's port takes no connection: the game server is out of reach from the start.
-    mLocal.Stop();
+    StopServerKeepingItsPort();
     ASSERT_EQ(Run({"first", MenuScript("first/menu")}), "");
 
     const auto& bots = Tavo::DefaultAssets::DefaultOfflineLeaderboardBots();

@@ -460,10 +460,14 @@ protected:
     // program's requests to it are refused at once, as with the server gone, and no server that
     // another test starts meanwhile is handed the freed port to answer them as a stranger's
     // (a new player's coins and experience written into this player's files). The server's
-    // socket shares its port (SO_REUSEPORT), so the port is held before the server lets it go.
+    // socket shares its port (SO_REUSEPORT), so the port is held before the server lets it go;
+    // a server started again on that port shares it as well, and takes its connections, as the
+    // held socket never listens. A second stop in one test holds its port afresh.
     void StopServerKeepingItsPort()
     {
         const int port = mLocal.Server().GetPort();
+        if (mHeldPort >= 0)
+            ::close(mHeldPort);
         mHeldPort = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int yes = 1;
         sockaddr_in address{};

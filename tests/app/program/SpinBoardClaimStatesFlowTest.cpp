@@ -214,7 +214,7 @@ TEST_P(SpinBoardClaimStatesFlowTest, ARefusedClaimIsExplainedInFrontOfTheRewardA
                 mAtClaim = std::make_unique<SpinRecord>(SpinRecord::Of(mLocal.Game().GetPlayer(mPlayer)));
                 break;
             }
-            mLocal.Stop();
+            StopServerKeepingItsPort();
         });
     const std::string failure =
         RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\ntexts " + At("menu.txt") +

@@ -67,7 +67,7 @@ TEST_P(SpinBoardUnavailableFlowTest, SpinWithoutABoardSaysWhyInFrontOfTheMainMen
     if (lost)
         network = std::thread([this] {
             if (TavoProgramTest::WaitFor([&] { return fs::exists(At("menu.txt")); }, 120))
-                mLocal.Stop();
+                StopServerKeepingItsPort();
         });
     const std::string failure =
         RunProgram(TavoProgramTest::kClosePromotion + "idle\nframes 30\n" +

@@ -752,7 +752,7 @@ TEST_F(StorePurchaseFlowTest, WithTheServerDownTheMenuKeepsTheBalanceAndTheStore
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     ASSERT_EQ(RunProgram(TavoProgramTest::kClosePromotion + "frames 200\n"), "");
-    mLocal.Stop();
+    StopServerKeepingItsPort();
     const std::string failure = RunProgram("wait MainMenu\nframes 20\ntexts " + At("menu.txt") +
                                            "\ntap 297 40\nwait GenericPopup\nframes 40\ntexts " + At("tapped.txt") +
                                            "\n");

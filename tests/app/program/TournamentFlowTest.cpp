@@ -536,7 +536,7 @@ TEST_F(TournamentFlowTest, ANetworkLostOnATournamentsLoadoutIsToldThereAndTheRou
     std::string restartError;
     std::thread network([&] {
         if (!TavoProgramTest::WaitFor([&] { return fs::exists(At("loadout.txt")); }, 240)) return;
-        mLocal.Stop();
+        StopServerKeepingItsPort();
         if (!TavoProgramTest::WaitFor([&] { return fs::exists(At("notice.txt")); }, 240)) return;
         restarted = mLocal.Start(restartError, port);
     });

@@ -618,7 +618,8 @@ TEST_F(TournamentStatesFlowTest, TheLobbyTellsALostNetworkAndABarredPlayer)
     ASSERT_TRUE(fs::exists(tp::kGameProgram)) << tp::kGameProgram;
     const int port = mLocal.Server().GetPort();
     std::thread network([&] {
-        if (tp::WaitFor([&] { return fs::exists(At("lobby.txt")); }, 120)) mLocal.Stop();
+        if (tp::WaitFor([&] { return fs::exists(At("lobby.txt")); }, 120))
+            StopServerKeepingItsPort();
     });
     const std::string failure =
         RunProgram(tp::kClosePromotion + kLobby + "texts " + At("lobby.txt") + "\noffline\nframes 10\ntexts " + At("lost.txt") + "\n");
@@ -706,7 +707,7 @@ TEST_F(TournamentStatesFlowTest, TheLobbysRefreshBeforeTheConfigurationCameAsksF
         if (!tp::WaitFor([&] { return fs::exists(At("waiting.txt")); }, 120))
             return;
         refused = Requests(config).size();
-        mLocal.Stop();
+        StopServerKeepingItsPort();
         if (!tp::WaitFor([&] { return fs::exists(At("lost.txt")); }, 120))
             return;
         // The server comes back with its own answers.
@@ -769,7 +770,7 @@ TEST_F(TournamentStatesFlowTest, TheLobbysRefreshAsksNothingMoreWhileTheConfigur
     std::thread server([&] {
         if (!tp::WaitFor([&] { return fs::exists(At("waiting.txt")); }, 120))
             return;
-        mLocal.Stop();
+        StopServerKeepingItsPort();
         if (!tp::WaitFor([&] { return fs::exists(At("lost.txt")); }, 120))
             return;
         // The server comes back answering, its configuration held.
