@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
@@ -21,6 +17,7 @@
 #include "platform/linux/shell/LinuxShell.h"
 #include "platform/linux/run/SdlRunLoop.h"
 #include "platform/linux/net/CurlHttpDriver.h"
+#include "tests/support/LoopbackListener.h"
 
 namespace {
 
@@ -253,15 +250,8 @@ TEST_F(InputEventTest, AWaitForAFileTakesItsFramesAtTheDisplaysRefreshOnTheWallC
 TEST_F(InputEventTest, AWaitWithARequestOnItsWayTakesItsLaterFramesAtTheDisplaysRefresh)
 {
     mApp->SetBoolProperty("drivers.ios.use_displaylink", true);
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const TavoTest::LoopbackListener listener;
+    ASSERT_NE(listener.Port(), 0);
     struct : Tavo::IHttpListener {
         void OnTransactionResponse(Tavo::IHttpTransaction*) override {}
         void OnTransactionData(Tavo::IHttpTransaction*, const void*, long) override {}
@@ -272,8 +262,8 @@ TEST_F(InputEventTest, AWaitWithARequestOnItsWayTakesItsLaterFramesAtTheDisplays
     std::vector<double> frames;  // each frame's time since the wait began
     {
         Tavo::CurlHttpDriver driver(nullptr);
-        request = driver.CreateTransaction(
-            "GET", "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/never", 2048);
+        request =
+            driver.CreateTransaction("GET", "http://127.0.0.1:" + std::to_string(listener.Port()) + "/never", 2048);
         request->SetListener(&quiet);
         request->Start();
         driver.Update();
@@ -295,7 +285,6 @@ TEST_F(InputEventTest, AWaitWithARequestOnItsWayTakesItsLaterFramesAtTheDisplays
         EXPECT_EQ(Tavo::CurlHttpDriver::TransfersUnderway(), 1) << "the request was still on its way";
     }
     request->Release();
-    ::close(listener);
     // From a little after the quarter second on, at most one frame a refresh (a loaded machine
     // gives fewer); before it they came as fast as they could, which nothing here counts on.
     const double from = Tavo::SdlRunLoop::kReplyWaitBackToBackSeconds + 0.05;
