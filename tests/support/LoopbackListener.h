@@ -1,7 +1,8 @@
 #pragma once
 
 // A TCP port on 127.0.0.1 that takes connections until closed: a server on this machine that a
-// test can stop.
+// test can stop. One made not to listen holds its port and refuses every connection at once: no
+// server, with nothing asked of the machine's network or name service.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,7 +13,8 @@ namespace TavoTest {
 
 class LoopbackListener {
 public:
-    LoopbackListener()
+    enum class Connections { kTaken, kRefused };
+    explicit LoopbackListener(Connections connections = Connections::kTaken)
     {
         mSocket = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -20,7 +22,8 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof(address);
         if (mSocket < 0 || ::bind(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            ::listen(mSocket, 4) != 0 || ::getsockname(mSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            (connections == Connections::kTaken && ::listen(mSocket, 4) != 0) ||
+            ::getsockname(mSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             Close();
             return;
         }

@@ -22,6 +22,7 @@
 #include "tools/assets/DefaultAssets.h"
 #include "ProgramTestSupport.h"
 #include "TimelineShots.h"
+#include "tests/support/LoopbackListener.h"
 
 namespace {
 
@@ -36,19 +37,27 @@ protected:
     void TearDown() override { std::filesystem::remove_all(mDir); }
 
     // Runs the program on the script with the tutorial on; "" when the script ran to its end.
-    // `serverPort` 0: offline (the program has no server to reach).
+    // `serverPort` 0: offline (the program has no server to reach). Offline it is sent to a port
+    // of this machine that refuses at once: the hosts of the live servers would make every run
+    // ask the machine's name service, whose answer can take seconds on a busy network, and the
+    // connected data's modal sequences hold the screen under their loader, taps and all, until
+    // their requests fail.
     std::string Run(const std::string& script, const std::string& flags, int serverPort = 0)
     {
         std::ofstream(mDir / "flow.txt") << script;
-        const std::string server = serverPort ? "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(serverPort) + " "
-                                              : "-u TAVO_LOOPBACK_SERVER_PORT ";
+        EXPECT_NE(mNoServer.Port(), 0) << "no port to refuse the program's requests";
+        const std::string server =
+            "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(serverPort ? serverPort : mNoServer.Port()) + " ";
         const std::string command = "env -u TAVO_SKIP_TUTORIAL " + server + "'" + TavoProgramTest::kGameProgram +
                                     "' --seed 3 " + flags + " --input '" + (mDir / "flow.txt").string() + "' --data-dir '" +
                                     (mDir / "data").string() + "' >'" + (mDir / "out.txt").string() + "' 2>&1";
         if (std::system(command.c_str()) == 0) return std::string();
         std::ifstream out(mDir / "out.txt");
         const std::string output((std::istreambuf_iterator<char>(out)), {});
-        return output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
+        // What the flows logged last says where a lesson stood when the run gave up.
+        const std::string log = SupportLog();
+        return output.substr(output.size() > 2000 ? output.size() - 2000 : 0) + "the support log's end:\n" +
+               log.substr(log.size() > 2500 ? log.size() - 2500 : 0);
     }
     std::string SupportLog() const
     {
@@ -93,6 +102,7 @@ protected:
                                << frames[2];
     }
     std::filesystem::path mDir;
+    TavoTest::LoopbackListener mNoServer{TavoTest::LoopbackListener::Connections::kRefused};
 };
 
 // The welcome screen's PLAY TUTORIAL and the first round's four scripted moves (window points, y
