@@ -556,10 +556,13 @@ void MeasureScreens()
         DefaultDataWith("player_defaults.json", R"("currency1": 0,)", R"("currency1": 80,)");
     // The tie-breaker: VIP Marathon (an objective other than the score) with one generated rival,
     // the player joined with the rival's very score: the score of the recorded round the local
-    // server gives that rival, read from the same data the server reads.
+    // server gives that rival, read from the same data the server reads. The contest's card is
+    // tapped until the tie-breaker is in front: it comes over the contest's board as the board
+    // opens when the lobby has the leaderboard already, or when its answer comes; a tap more on
+    // it would close it.
     const std::string tieBreaker =
         "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nidle\nframes 30\n"
-        "tap 355 210\nframes 60\nidle\nframes 30\ntapuntil TourInfoAndLB 320 355\nwait TieBreaker\nframes 30\n"
+        "tap 355 210\nframes 60\nidle\nframes 30\ntapuntil TieBreaker 320 355\nframes 30\n"
         "measure 120 tiebreaker\n";
     RunStyle tie;
     tie.flags = {"harvestAndInventoryUnlocked", "tournamentsunlocked"};
