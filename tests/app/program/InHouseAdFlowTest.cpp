@@ -38,24 +38,34 @@ protected:
                R"("asset": "{server}/vtr/mobile/vokads/v1/creative?w=320&h=480&seed=3&format=png",)"
                R"( "action": "opensettings"}}]}})";
     }
-    // The ad service answers a placement only once the promotion has surfaced over the run's data
-    // folder `data` (its history counts the showing): both stand over a new player's first main
-    // menu, whichever is ready first, and the runs close the promotion before they meet the ad.
-    void PlacementsAfterThePromotion(const fs::path& data)
+    // The ad service answers a placement only once the run's script has closed the promotion
+    // (CloseThePromotion writes its mark): both stand over a new player's first main menu,
+    // whichever is ready first, and an ad the browser engine shows (a mediation interstitial)
+    // would come over the promotion and take the tap meant for its X. The mark is made anew for
+    // each run.
+    void PlacementsAfterThePromotion()
     {
+        const fs::path closed = PromotionClosedMark();
+        fs::remove(closed);
         const std::string route = "/ads/3/vtrkrusp/*/*/*";
         if (!mPlacement)
             mPlacement = mLocal.Server().GetRoute(route);
         ASSERT_TRUE(mPlacement);
-        const fs::path history = data / "Documents" / "FeaturePromoSurfaceHistory.json";
-        mLocal.Server().AddRoute(route, [served = mPlacement, history](const TavoServer::ServerRequest& request,
-                                                                       TavoServer::GameServer& server) {
+        mLocal.Server().AddRoute(route, [served = mPlacement, closed](const TavoServer::ServerRequest& request,
+                                                                      TavoServer::GameServer& server) {
             // Bounded, so that a run the promotion never surfaces in still ends.
-            TavoProgramTest::WaitFor(
-                [&] { return TavoProgramTest::FileText(history).find("\"showCount\":1") != std::string::npos; }, 120.0);
+            TavoProgramTest::WaitFor([&] { return fs::exists(closed); }, 120.0);
             return served(request, server);
         });
     }
+    // The promotion closed by its X, the main menu in front again, and the mark the ad service
+    // waits for (PlacementsAfterThePromotion) written: the screen's texts.
+    std::string CloseThePromotion() const
+    {
+        return "wait FeaturePromoPopup\nframes 10\ntap 560 160\nwait MainMenu\ntexts " +
+               PromotionClosedMark().string() + "\n";
+    }
+    fs::path PromotionClosedMark() const { return mDir / "promotion-closed.txt"; }
     // The metrics service keeps the in-house ad's reports only where its throttles name it.
     void KeepInHouseAdReports()
     {
@@ -67,17 +77,12 @@ protected:
     TavoServer::RouteHandler mPlacement;
 };
 
-// The promotion closed by its X. The ad waiting behind it may come in front on the very frame it
-// closes (its reply comes in real time, the script's frames in their own: a loaded machine answers
-// it while the promotion is still up), so no step waits for the bare main menu in between.
-const std::string kCloseThePromotion = "wait FeaturePromoPopup\nframes 10\ntap 560 160\n";
-
 TEST_F(InHouseAdFlowTest, TheServersCreativeIsShownOverTheMainMenuAndClosed)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The popup's close button at (560, 160) in the window.
-    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
-    ASSERT_EQ(RunProgram(kCloseThePromotion + "wait InterstitialPopup\nframes 20\ntexts " + At("ad.txt") + "\nshot " +
+    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion());
+    ASSERT_EQ(RunProgram(CloseThePromotion() + "wait InterstitialPopup\nframes 20\ntexts " + At("ad.txt") + "\nshot " +
                          At("ad.png") + "\ntap 560 160\nframes 40\ntexts " + At("closed.txt") + "\n"),
               "");
     std::size_t placements = 0;
@@ -109,10 +114,10 @@ TEST_F(InHouseAdFlowTest, TheServersCreativeIsShownOverTheMainMenuAndClosed)
 TEST_F(InHouseAdFlowTest, ATapOnTheCreativesPictureClosesItAndRunsItsCommand)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
+    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion());
     ASSERT_NO_FATAL_FAILURE(KeepInHouseAdReports());
     // The picture tapped in its middle, where neither its close button nor the menu's buttons lie.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + kCloseThePromotion +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + CloseThePromotion() +
                              "wait InterstitialPopup\nframes 20\n" +
                              "tap 320 480\nwait SettingsMenu\nframes 30\ntexts " + At("settings.txt") + "\nidle\n",
                          "--ask-consent --no-web-engine"),
@@ -154,7 +159,7 @@ TEST_F(InHouseAdFlowTest, AServerParameterAConditionAskedForGoesEmptyWithTheNext
     config["featurePromo"].append(targeted);
     fs::create_directories(mDir / "server" / "data");
     std::ofstream(mDir / "server" / "data" / "config.json") << TavoServer::WriteJson(config);
-    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
+    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion());
     // The results' placement leaves its targeting for the script to wait for.
     const std::string route = "/ads/3/vtrkrusp/*/*/*";
     const TavoServer::RouteHandler placement = mLocal.Server().GetRoute(route);
@@ -171,7 +176,7 @@ TEST_F(InHouseAdFlowTest, AServerParameterAConditionAskedForGoesEmptyWithTheNext
             }
             return placement(request, server);
         });
-    ASSERT_EQ(RunProgram(kCloseThePromotion +
+    ASSERT_EQ(RunProgram(CloseThePromotion() +
                          "wait InterstitialPopup\nframes 20\ntap 560 160\nwait MainMenu\nframes 30\n" +
                          "tap 320 660\nwait BoostLoadOutView\nframes 30\ntap 470 885\nwait GameUI\nwait GameEnd\n" +
                          "waitfile " + mark + "\n"),
@@ -190,10 +195,10 @@ TEST_F(InHouseAdFlowTest, AServerParameterAConditionAskedForGoesEmptyWithTheNext
 TEST_F(InHouseAdFlowTest, TheCreativesEventsCarryTheBuildTheWalletAndTheIds)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
+    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion());
     ASSERT_NO_FATAL_FAILURE(KeepInHouseAdReports());
     // The terms accepted, no age given, the promotion closed; the creative closed by its X.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + kCloseThePromotion +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + CloseThePromotion() +
                              "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\nidle\n",
                          "--ask-consent --no-web-engine"),
               "");
@@ -233,8 +238,8 @@ TEST_F(InHouseAdFlowTest, ThePlacementCarriesEachProvidersTargetingLaterOnesWinn
     config["targetedMosselParam"]["showTargetAds"] = "targeted";
     config["mosselParameters"]["enableDevAds"] = "overridden";
     std::ofstream(mDir / "server" / "data" / "config.json") << TavoServer::WriteJson(config);
-    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
-    ASSERT_EQ(RunProgram(kCloseThePromotion + "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\n"), "");
+    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion());
+    ASSERT_EQ(RunProgram(CloseThePromotion() + "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\n"), "");
     std::vector<Json::Value> placements;
     for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests()) {
         Json::Value body;
@@ -260,9 +265,9 @@ TEST_F(InHouseAdFlowTest, ThePlacementCarriesEachProvidersTargetingLaterOnesWinn
 TEST_F(InHouseAdFlowTest, TheFunnelsAnswerAndLoadCarryTheServedCreativesId)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
+    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion());
     // The terms accepted, no age given, the promotion closed; the creative closed by its X.
-    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + kCloseThePromotion +
+    ASSERT_EQ(RunProgram(TavoProgramTest::kTermsAcceptedNoAge + CloseThePromotion() +
                              "wait InterstitialPopup\nframes 20\ntap 560 160\nframes 40\nidle\n",
                          "--ask-consent --no-web-engine"),
               "");
@@ -294,7 +299,7 @@ TEST_F(InHouseAdFlowTest, EachServedKindIsShownClosedAndTheMusicComesBackAfterIt
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The mediation interstitial needs the ads SDK, which runs once the consent page is answered
     // (the terms accepted, the age not given).
-    const std::string withSdk = TavoProgramTest::kConsentPageAcceptedNoAge + kCloseThePromotion;
+    const std::string withSdk = TavoProgramTest::kConsentPageAcceptedNoAge + CloseThePromotion();
     struct Case {
         const char* kind;
         const char* reply;     // the ad-serving service's answer to every placement
@@ -309,7 +314,7 @@ TEST_F(InHouseAdFlowTest, EachServedKindIsShownClosedAndTheMusicComesBackAfterIt
          R"({"ads": [{"provider": "mossel", "id": "house-1", "payload": {)"
          R"("asset": "{server}/vtr/mobile/vokads/v1/creative?w=320&h=480&seed=3&format=png",)"
          R"( "action": "opensettings"}}]})",
-         kCloseThePromotion, "", "InterstitialPopup", "tap 560 160\n", 100, 180, 150, 180},
+         CloseThePromotion(), "", "InterstitialPopup", "tap 560 160\n", 100, 180, 150, 180},
         {"google_dfp", R"({"ads": [{"provider": "google_dfp", "id": "dfp-1", "payload": {"ad_unit_id": "any-unit"}}]})",
          withSdk, "--ask-consent ", "WebPage", "", 4, 4, 90, 4},
     };
@@ -329,7 +334,7 @@ TEST_F(InHouseAdFlowTest, EachServedKindIsShownClosedAndTheMusicComesBackAfterIt
         fs::create_directories(mDir / folder);
         fs::remove_all(mDir / folder / "data");
         fs::copy(mDir / "data", mDir / folder / "data", fs::copy_options::recursive);
-        ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / folder / "data"));
+        ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion());
         ProgramRun run;
         run.folder = folder;
         run.script = c.prelude + "wait " + std::string(c.adView) + "\nframes 20\nshot " + At(folder + "/ad.png") +
@@ -377,8 +382,8 @@ TEST_F(InHouseAdFlowTest, TheDailyChallengePageShowsItsOwnPlacementsCreative)
     mProfileFlags = TavoProgramTest::Joined(TavoProgramTest::kUsageSharingAccepted, {"dailychallengeunlocked"});
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", mProfileFlags);
     // DAILY at (400, 830) in the menu.
-    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion(mDir / "data"));
-    ASSERT_EQ(RunProgram(kCloseThePromotion +
+    ASSERT_NO_FATAL_FAILURE(PlacementsAfterThePromotion());
+    ASSERT_EQ(RunProgram(CloseThePromotion() +
                          "wait InterstitialPopup\nframes 20\ntap 560 160\nwait MainMenu\nframes 40\ntap 400 830\n"
                          "wait DailyChallenge\nwait InterstitialPopup\nframes 20\nshot " +
                          At("ad.png") + "\ntap 560 160\nframes 40\nshot " + At("closed.png") + "\ntexts " +
