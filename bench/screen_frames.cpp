@@ -557,9 +557,11 @@ void MeasureScreens()
     // The tie-breaker: VIP Marathon (an objective other than the score) with one generated rival,
     // the player joined with the rival's very score: the score of the recorded round the local
     // server gives that rival, read from the same data the server reads. The contest's card is
-    // tapped until the tie-breaker is in front: it comes over the contest's board as the board
-    // opens when the lobby has the leaderboard already, or when its answer comes; a tap more on
-    // it would close it.
+    // tapped until the tie-breaker is in front: the board asks for its leaderboard as it opens and
+    // the tie-breaker comes over it with the answer, which a frame's later update steps may hand
+    // on already, so the board may never be in front alone; a tap more on the tie-breaker would
+    // close it. The taps that land on the board while the answer is on its way hit the list's
+    // backdrop, above the loader.
     const std::string tieBreaker =
         "wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntap 560 160\nwait MainMenu\nidle\nframes 30\n"
         "tap 355 210\nframes 60\nidle\nframes 30\ntapuntil TieBreaker 320 355\nframes 30\n"
