@@ -28,7 +28,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(mDir); }
 
-    // Runs the program until the main menu is up (the start loads on a thread of its
+    // Runs the program, with no server, until the main menu is up (the start loads on a thread of its
     // own, so a fixed count of frames may still be before it on a loaded machine) and checks the
     // frame drawn then; what it printed stays in mOutput.
     void RunAndCheck(const std::string& prefix, const std::string& extra)
@@ -38,8 +38,9 @@ protected:
         const std::string script = (mDir / "script.txt").string();
         std::ofstream(script) << "wait MainMenu\nshot " << shot << "\n";
         const std::string output = (mDir / "output.txt").string();
-        const std::string command = prefix + "'" + kGameProgram + "' --input '" + script + "' --data-dir '" +
-                                    (mDir / "data").string() + "'" + extra + " >'" + output + "' 2>&1";
+        const std::string command = mNoServer.Setting() + prefix + "'" + kGameProgram + "' --input '" + script +
+                                    "' --data-dir '" + (mDir / "data").string() + "'" + extra + " >'" + output +
+                                    "' 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream printed(output);
         mOutput.assign(std::istreambuf_iterator<char>(printed), std::istreambuf_iterator<char>());
@@ -64,6 +65,7 @@ protected:
 
     std::filesystem::path mDir;
     std::string mOutput;
+    TavoProgramTest::NoServer mNoServer;
 };
 
 // With a display the program plays its sound on the audio device (here SDL's dummy device).
@@ -83,8 +85,8 @@ TEST_F(GameProgramTest, ACountedRunWritesItsLastFrameAsAPicture)
 {
     ASSERT_TRUE(std::filesystem::exists(kGameProgram));
     const std::string shot = (mDir / "frames.png").string();
-    const std::string command = std::string("'") + kGameProgram + "' --headless --frames 2 --screenshot '" + shot +
-                                "' --data-dir '" + (mDir / "data").string() + "' >/dev/null 2>&1";
+    const std::string command = mNoServer.Setting() + "'" + kGameProgram + "' --headless --frames 2 --screenshot '" +
+                                shot + "' --data-dir '" + (mDir / "data").string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     GameScreenshot picture;
     ASSERT_TRUE(ReadGameScreenshot(shot, picture));

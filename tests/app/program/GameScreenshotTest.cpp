@@ -35,8 +35,8 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(mDir); }
 
-    // Runs the program headless: Play on the main menu, then `frames` frames of the round, whose
-    // last frame it reads.
+    // Runs the program headless, with no server: Play on the main menu, then `frames` frames of the
+    // round, whose last frame it reads.
     void Shoot(const std::string& options, int frames, ScreenshotPicture& picture)
     {
         ASSERT_TRUE(std::filesystem::exists(kScreenshotProgram)) << kScreenshotProgram;
@@ -45,7 +45,7 @@ protected:
         // Play on the main menu, then Play on the loadout.
         std::ofstream(script) << "wait MainMenu\nidle\ntap 320 660\nwait BoostLoadOutView\ntap 470 885\nwait GameUI\nframes "
                               << frames << "\nshot " << shot << "\n";
-        const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + kScreenshotProgram +
+        const std::string command = mNoServer.Setting() + "env -u DISPLAY -u WAYLAND_DISPLAY '" + kScreenshotProgram +
                                     "' --headless " + options + " --input '" + script + "' --data-dir '" +
                                     (mDir / "data").string() + "' >'" + (mDir / "out.txt").string() + "' 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -60,6 +60,7 @@ protected:
     }
 
     std::filesystem::path mDir;
+    TavoProgramTest::NoServer mNoServer;
 };
 
 TEST_F(GameScreenshotTest, TheRoundShowsGemsOfTheGemColoursAtCellCentres)
@@ -157,7 +158,7 @@ TEST_F(GameScreenshotTest, ABuiltInOrAPackedRareGemIsTaken)
     for (const char* gem : {"vozevor", "zirorOvor3", "duzoria"}) {
         SCOPED_TRACE(gem);
         const std::string out = (mDir / "out.txt").string();
-        const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + kScreenshotProgram +
+        const std::string command = mNoServer.Setting() + "env -u DISPLAY -u WAYLAND_DISPLAY '" + kScreenshotProgram +
                                     "' --headless --frames 1 --rare-gem " + gem + " --data-dir '" +
                                     (mDir / gem).string() + "' >'" + out + "' 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << TavoProgramTest::FileText(out);

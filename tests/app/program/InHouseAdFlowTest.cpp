@@ -53,7 +53,8 @@ protected:
         ASSERT_TRUE(mPlacement);
         mLocal.Server().AddRoute(route, [served = mPlacement, closed](const TavoServer::ServerRequest& request,
                                                                       TavoServer::GameServer& server) {
-            // Bounded, so that a run the promotion never surfaces in still ends.
+            // Bounded, so that a run whose script never closes the promotion (it never surfaced, or a
+            // tap missed its X) still ends.
             TavoProgramTest::WaitFor([&] { return fs::exists(closed); }, 120.0);
             return served(request, server);
         });

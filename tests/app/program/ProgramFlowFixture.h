@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -46,6 +44,7 @@
 #include "platform/linux/files/LinuxUserFolders.h"
 #include "platform/linux/files/PrivateValueStore.h"
 #include "tests/game/net/QueryAllowList.h"
+#include "tests/support/LoopbackListener.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
@@ -451,8 +450,7 @@ protected:
         EXPECT_EQ(FileText(mDir / "data/Caches/L1_VexLog.txt").find("Boosts:: no boost_config.json"), std::string::npos);
         mLocal.Stop();
         mDisplay.Stop();
-        if (mHeldPort >= 0)
-            ::close(mHeldPort);
+        mHeldPort.reset();
         std::filesystem::remove_all(mDir);
     }
     std::string At(const std::string& name) const { return (mDir / name).string(); }
@@ -466,17 +464,10 @@ protected:
     void StopServerKeepingItsPort()
     {
         const int port = mLocal.Server().GetPort();
-        if (mHeldPort >= 0)
-            ::close(mHeldPort);
-        mHeldPort = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const int yes = 1;
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const bool held = mHeldPort >= 0 && ::setsockopt(mHeldPort, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes) == 0 &&
-                          ::bind(mHeldPort, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-        EXPECT_TRUE(held) << "the server's port " << port << " is not held: " << std::strerror(errno);
+        mHeldPort.reset();
+        mHeldPort.emplace(TavoTest::LoopbackListener::Connections::kRefused, port,
+                          TavoTest::LoopbackListener::Sharing::kSharedWithAServer);
+        EXPECT_EQ(mHeldPort->Port(), port) << "the server's port " << port << " is not held: " << std::strerror(errno);
         mLocal.Stop();
     }
     // Where the program keeps the picture the local server draws for `sku` (a product, a sale's
@@ -852,8 +843,8 @@ protected:
     std::string mPlayerName;
     std::filesystem::path mDir;
     TavoServer::LocalGameServer mLocal{(mDir / "server").string()};
-    // The stopped server's port, kept bound (StopServerKeepingItsPort); -1 when none is.
-    int mHeldPort = -1;
+    // The stopped server's port, kept bound (StopServerKeepingItsPort).
+    std::optional<TavoTest::LoopbackListener> mHeldPort;
     SharedVirtualDisplay mDisplay;
 };
 

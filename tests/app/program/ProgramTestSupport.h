@@ -37,6 +37,7 @@
 #include "tools/assets/GemArt.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalGame.h"
+#include "tests/support/LoopbackListener.h"
 
 namespace TavoProgramTest {
 
@@ -81,6 +82,21 @@ inline const std::string kOnVirtualDisplay =
 // The programs these tests start begin at the main menu: a new player's tutorial is skipped
 // (the tutorial's own test clears this for its runs).
 inline const bool kTutorialSkipped = [] { return ::setenv("TAVO_SKIP_TUTORIAL", "1", 1) == 0; }();
+
+// Where a test starts the program with no server to reach: a port of this machine that refuses
+// every connection. The program then sees no network and sends next to nothing. Left to the live
+// servers' hosts, each request would first ask the machine's name service, whose answer can take
+// seconds on a busy network, while the connected data's modal sequences hold the screen under
+// their loader, a script's taps and all.
+class NoServer {
+public:
+    // The start of a shell command that sends the program there. A port that could not be opened
+    // is given as 0, which the program refuses, so the run fails rather than going elsewhere.
+    std::string Setting() const { return "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mPort.Port()) + " "; }
+
+private:
+    TavoTest::LoopbackListener mPort{TavoTest::LoopbackListener::Connections::kRefused};
+};
 
 // What the program sent last may still be on its way to the local game server, or in the server's
 // hands, when the program has exited: a test reads the server's requests, logs and player files

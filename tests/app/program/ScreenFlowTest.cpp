@@ -25,7 +25,7 @@ struct Spot {
 
 // The program under Xvfb, driven by an input script: main menu, Play, the round, its pause
 // screen, resume, the round's end, the results, home, and the settings. Each screen is written
-// out and its key elements are looked for where the layouts put them.
+// out and its key elements are looked for where the layouts put them. It runs with no server.
 class ScreenFlowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -54,6 +54,7 @@ protected:
         }
     }
     std::filesystem::path mDir;
+    TavoProgramTest::NoServer mNoServer;
 };
 
 TEST_F(ScreenFlowTest, MainMenuRoundPauseResumeResultsMainMenuSettings)
@@ -79,9 +80,9 @@ TEST_F(ScreenFlowTest, MainMenuRoundPauseResumeResultsMainMenuSettings)
                                Shot("settings") + "\n";
     const std::string scriptFile = (mDir / "flow.txt").string();
     std::ofstream(scriptFile) << script;
-    const std::string command = TavoProgramTest::kOnVirtualDisplay + "'" + TavoProgramTest::kGameProgram +
-                                "' --seed 5 --input '" + scriptFile + "' --data-dir '" + (mDir / "data").string() +
-                                "' --sound-log '" + (mDir / "sound.txt").string() + "' >'" +
+    const std::string command = mNoServer.Setting() + TavoProgramTest::kOnVirtualDisplay + "'" +
+                                TavoProgramTest::kGameProgram + "' --seed 5 --input '" + scriptFile + "' --data-dir '" +
+                                (mDir / "data").string() + "' --sound-log '" + (mDir / "sound.txt").string() + "' >'" +
                                 (mDir / "out.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream out(mDir / "out.txt");
@@ -98,7 +99,9 @@ TEST_F(ScreenFlowTest, MainMenuRoundPauseResumeResultsMainMenuSettings)
     // The menu sheet's coin, the currency panel's coin icon.
     const uint32_t coin = 0xF0C020;
     // Spots beside the buttons' labels.
-    Expect("menu", {{"Play", 200, 640, green}, {"the leaderboard page", 320, 450, 0x32508C}, {"settings", 20, 20, grey}});
+    // The leaderboard page's panel beside its list (offline, the list holds the offline opponents).
+    Expect("menu",
+           {{"Play", 200, 640, green}, {"the leaderboard page", 50, 450, 0x32508C}, {"settings", 20, 20, grey}});
     Expect("round", {{"the pause button", 610, 100, 0x46466E}});
     Expect("pause", {{"the pause panel", 90, 770, plate}, {"Resume", 180, 470, green}, {"Main menu", 190, 660, red}});
     Expect("results", {{"Play again", 100, 820, green}, {"Home", 360, 820, red}, {"the result card", 75, 300, plate}});

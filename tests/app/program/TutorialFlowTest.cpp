@@ -22,7 +22,6 @@
 #include "tools/assets/DefaultAssets.h"
 #include "ProgramTestSupport.h"
 #include "TimelineShots.h"
-#include "tests/support/LoopbackListener.h"
 
 namespace {
 
@@ -37,17 +36,12 @@ protected:
     void TearDown() override { std::filesystem::remove_all(mDir); }
 
     // Runs the program on the script with the tutorial on; "" when the script ran to its end.
-    // `serverPort` 0: offline (the program has no server to reach). Offline it is sent to a port
-    // of this machine that refuses at once: the hosts of the live servers would make every run
-    // ask the machine's name service, whose answer can take seconds on a busy network, and the
-    // connected data's modal sequences hold the screen under their loader, taps and all, until
-    // their requests fail.
+    // `serverPort` 0: offline (the program has no server to reach, TavoProgramTest::NoServer).
     std::string Run(const std::string& script, const std::string& flags, int serverPort = 0)
     {
         std::ofstream(mDir / "flow.txt") << script;
-        EXPECT_NE(mNoServer.Port(), 0) << "no port to refuse the program's requests";
         const std::string server =
-            "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(serverPort ? serverPort : mNoServer.Port()) + " ";
+            serverPort ? "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(serverPort) + " " : mNoServer.Setting();
         const std::string command = "env -u TAVO_SKIP_TUTORIAL " + server + "'" + TavoProgramTest::kGameProgram +
                                     "' --seed 3 " + flags + " --input '" + (mDir / "flow.txt").string() + "' --data-dir '" +
                                     (mDir / "data").string() + "' >'" + (mDir / "out.txt").string() + "' 2>&1";
@@ -102,7 +96,7 @@ protected:
                                << frames[2];
     }
     std::filesystem::path mDir;
-    TavoTest::LoopbackListener mNoServer{TavoTest::LoopbackListener::Connections::kRefused};
+    TavoProgramTest::NoServer mNoServer;
 };
 
 // The welcome screen's PLAY TUTORIAL and the first round's four scripted moves (window points, y
