@@ -648,14 +648,21 @@ protected:
     }
 
     // A desktop opener (for --url-opener) that writes the one argument it was given, a line each
-    // time, and the links it was given once there are `count` of them (or after the wait).
+    // time, and the links it was given once there are `count` of them (or after the wait). Each
+    // link's opener is a process of its own that the program does not wait for, so two links
+    // opened a few frames apart could be written in either order on a loaded machine: the opener
+    // also leaves a mark for the n-th link, which a script waits for (LinkOpened) before it opens
+    // the next one.
     std::string WriteRecordingOpener()
     {
         const std::string opener = At("opener.sh");
-        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << At("opened.txt") << "'\n";
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << At("opened.txt") << "'\nn=$(wc -l < '"
+                              << At("opened.txt") << "')\n: > '" << At("opened.") << "'$((n))\n";
         ::chmod(opener.c_str(), 0755);
         return opener;
     }
+    // The script's step that waits until the recording opener has written the n-th link (from 1).
+    std::string LinkOpened(int n) const { return "waitfile " + At("opened." + std::to_string(n)) + "\n"; }
     std::vector<std::string> OpenedLinks(size_t count)
     {
         std::vector<std::string> lines;

@@ -121,13 +121,15 @@ TEST_F(SettingsFlowTest, EveryHelpAndLegalEntryDoesWhatItNames)
     // Help (320, 140): the player's id (320, 240), SUPPORT (320, 350), REVIEW (320, 490), FAN PAGE
     // (320, 560). Legal (480, 140): LEGAL NOTES (320, 240), TERMS OF USE (320, 300), PRIVACY
     // (320, 360). Then Help again and TUTORIAL (320, 420).
-    const std::string script = FirstIntoSettings() + Texts("settings") + "shot " + At("settings.png") + "\n" +
-                               "key escape\nwait MainMenu\nframes 20\ntap 50 45\nwait SettingsMenu\nframes 20\n"
-                               "tap 320 140\nframes 30\n" + Texts("help") + "shot " + At("help.png") + "\ntap 320 240\nframes 10\n" + Texts("copied") +
-                               "tap 320 350\nframes 20\ntap 320 490\nframes 20\ntap 320 560\nframes 20\n"
-                               "tap 480 140\nframes 30\ntap 320 240\nframes 20\ntap 320 300\nframes 20\n"
-                               "tap 320 360\nframes 20\n" + Texts("legal") +
-                               "tap 320 140\nframes 30\ntap 320 420\nwait TutorialView\nframes 30\n" + Texts("replay");
+    const std::string script =
+        FirstIntoSettings() + Texts("settings") + "shot " + At("settings.png") + "\n" +
+        "key escape\nwait MainMenu\nframes 20\ntap 50 45\nwait SettingsMenu\nframes 20\n"
+        "tap 320 140\nframes 30\n" +
+        Texts("help") + "shot " + At("help.png") + "\ntap 320 240\nframes 10\n" + Texts("copied") + "tap 320 350\n" +
+        LinkOpened(1) + "frames 20\ntap 320 490\n" + LinkOpened(2) + "frames 20\ntap 320 560\n" + LinkOpened(3) +
+        "frames 20\ntap 480 140\nframes 30\ntap 320 240\n" + LinkOpened(4) + "frames 20\ntap 320 300\n" +
+        LinkOpened(5) + "frames 20\ntap 320 360\n" + LinkOpened(6) + "frames 20\n" + Texts("legal") +
+        "tap 320 140\nframes 30\ntap 320 420\nwait TutorialView\nframes 30\n" + Texts("replay");
     WritePlayerAfterTheTutorial();
     ASSERT_EQ(Run({std::string(), script, "--no-web-engine --url-opener '" + WriteRecordingOpener() + "'", false, true}), "");
 
@@ -209,9 +211,11 @@ TEST_F(SettingsFlowTest, TheFanPageAndTutorialTapsAreReportedAndTheLegalLinksSou
     WritePlayerAfterTheTutorial();
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", TavoProgramTest::kUsageSharingAccepted);
     // HELP, FAN PAGE, LEGAL, LEGAL NOTES, HELP, TUTORIAL.
-    const std::string script = FirstIntoSettings() +
-                               "tap 320 140\nframes 30\ntap 320 560\nframes 20\n"
-                               "tap 480 140\nframes 30\ntap 320 240\nframes 20\n"
+    const std::string script = FirstIntoSettings() + "tap 320 140\nframes 30\ntap 320 560\n" + LinkOpened(1) +
+                               "frames 20\n"
+                               "tap 480 140\nframes 30\ntap 320 240\n" +
+                               LinkOpened(2) +
+                               "frames 20\n"
                                "tap 320 140\nframes 30\ntap 320 420\nwait TutorialView\nframes 30\n";
     const std::string sounds = At("sound.txt");
     ASSERT_EQ(Run({std::string(), script,
