@@ -131,7 +131,10 @@ TEST_F(SettingsFlowTest, EveryHelpAndLegalEntryDoesWhatItNames)
         LinkOpened(5) + "frames 20\ntap 320 360\n" + LinkOpened(6) + "frames 20\n" + Texts("legal") +
         "tap 320 140\nframes 30\ntap 320 420\nwait TutorialView\nframes 30\n" + Texts("replay");
     WritePlayerAfterTheTutorial();
-    ASSERT_EQ(Run({std::string(), script, "--no-web-engine --url-opener '" + WriteRecordingOpener() + "'", false, true}), "");
+    ASSERT_EQ(
+        Run({std::string(), script, "--no-web-engine --url-opener '" + WriteRecordingOpener() + "'", false, true}), "")
+        << "the links opened:\n"
+        << TavoProgramTest::FileText(At("opened.txt"));
 
     // The brightness entry is named, and the notifications' row has its switch (the program keeps
     // the schedule in its record file); Escape closed the settings (the script waited for the menu).
@@ -221,7 +224,9 @@ TEST_F(SettingsFlowTest, TheFanPageAndTutorialTapsAreReportedAndTheLegalLinksSou
     ASSERT_EQ(Run({std::string(), script,
                    "--no-web-engine --url-opener '" + WriteRecordingOpener() + "' --sound-log '" + sounds + "'", false,
                    true}),
-              "");
+              "")
+        << "the links opened:\n"
+        << TavoProgramTest::FileText(At("opened.txt"));
     EXPECT_EQ(OpenedLinks(2), (std::vector<std::string>{
                                   "https://social.vantrelle.example/vantrellekrusp",
                                   "https://www.vantrelle.example/vtr/mobile/iosUniversal/legalese.php",
