@@ -28,6 +28,7 @@
 
 #include "TavoAppFramework/app/application/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/BackgroundThread.h"
 #include "TavoAppFramework/core/storage/BackgroundFileWriter.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/Delegate.h"
@@ -56,6 +57,7 @@
 #include "platform/linux/shell/LinuxAppDelegate.h"
 #include "platform/linux/shell/LinuxDiagDriver.h"
 #include "platform/linux/shell/LinuxMachineDriver.h"
+#include "platform/linux/shell/ThreadPriority.h"
 #include "platform/linux/net/LinuxNetworkProbe.h"
 #include "platform/linux/net/LinuxSocketDriver.h"
 #include "platform/linux/files/LinuxPrivateFileDriver.h"
@@ -449,6 +451,10 @@ bool GameProgram::StartDrivers()
     for (const std::string& folder : {documents, caches, folders->GetAppSupportFolder()})
         Tavo::RemoveStaleWriteTemporaries(folder);
     ClearDamagedFilePlaces(*folders);
+    // The background workers (the saver below first) take their turns below the frames' threads.
+    Tavo::GetBackgroundThreadServices().runCurrentThreadBelowFrames = [] {
+        return Tavo::LowerCurrentThreadBelowFrames();
+    };
     // The player's saves are written and flushed to the device off the frames; every one still
     // pending is finished before the program ends.
     mSaves.emplace(

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TavoAppFramework/app/MachineDriver.h"
+#include "TavoAppFramework/core/BackgroundThread.h"
 #include "game/net/NetworkServiceManager.h"
 
 namespace Tavo {
@@ -325,6 +326,9 @@ void AsyncTaskManager::RemoveQueue(AsyncTaskQueue* queue)
 void AsyncTaskManager::WorkerLoop()
 {
     Tavo::NameCurrentThread(kWorkerThreadName);
+    // The downloads' file work (the files made, written, moved and deleted) is waited on by the
+    // network service between frames, not within one.
+    Tavo::RunCurrentThreadBelowFrames();
     for (;;) {
         {
             std::lock_guard<std::mutex> wake(mWakeMutex);

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "TavoAppFramework/core/BackgroundThread.h"
 #include "TavoAppFramework/core/storage/FileSync.h"
 
 namespace Tavo {
@@ -204,6 +205,9 @@ bool BackgroundFileWriter::IsIdle() const
 
 void BackgroundFileWriter::Work()
 {
+    // Its writes and syncs are waited on only when a save must be on the device, never inside a
+    // frame: they take their turns below the frames'.
+    RunCurrentThreadBelowFrames();
     std::unique_lock<std::mutex> lock(mMutex);
     for (;;) {
         const Clock::time_point now = Clock::now();

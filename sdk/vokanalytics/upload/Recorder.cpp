@@ -2,6 +2,7 @@
 
 #include "sdk/vokanalytics/core/AnalyticsUtils.h"
 #include "TavoAppFramework/app/PrivateFileDriver.h"
+#include "TavoAppFramework/core/BackgroundThread.h"
 #include "TavoAppFramework/core/storage/FileStore.h"
 #include "TavoAppFramework/core/storage/FileSync.h"
 
@@ -48,6 +49,8 @@ VokAnalyticsRecorder::VokAnalyticsRecorder(std::shared_ptr<vokcentralservices::I
     Tavo::MakePrivateFolderThroughDriver(mSettings.folder);
     load();
     mWorker.start();
+    // Its uploads and its cache's rewrites are nobody's frame: the first job lowers its thread.
+    mWorker.run([] { Tavo::RunCurrentThreadBelowFrames(); });
 }
 
 VokAnalyticsRecorder::~VokAnalyticsRecorder()

@@ -2,6 +2,7 @@
 #include "sdk/vokanalytics/upload/Recorder.h"
 
 #include "AnalyticsTestSupport.h"
+#include "tests/support/BelowFramesProbe.h"
 
 #include <atomic>
 #include <chrono>
@@ -47,6 +48,14 @@ struct RecorderFixture : ::testing::Test {
     static std::string record(const std::string& name) { return R"({"event_type":"evt","n":")" + name + R"("})"; }
     int uploads() { return static_cast<int>(server.server->Server().CountRequests("/analytics/v1/records")); }
 };
+
+TEST_F(RecorderFixture, ItsThreadRunsBelowTheFrames)
+{
+    Tavo::test::BelowFramesProbe probe;
+    // Its thread ends once it has run what was queued.
+    makeRecorder().reset();
+    EXPECT_EQ(probe.Nices(), std::vector<int>{Tavo::test::BelowFramesProbe::Expected()});
+}
 
 TEST_F(RecorderFixture, RecordsWaitOnDiskWhileOfflineAndLeaveOnceTheNetworkReturns)
 {

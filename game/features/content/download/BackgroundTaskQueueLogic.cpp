@@ -3,10 +3,18 @@
 #include <system_error>
 #include <vector>
 
+#include "TavoAppFramework/core/BackgroundThread.h"
+
 namespace Tavo {
 
 BackgroundTaskQueueLogic::BackgroundTaskQueueLogic()
-    : BackgroundTaskQueueLogic([](std::function<void()> body) { return std::thread(std::move(body)); })
+    : BackgroundTaskQueueLogic([](std::function<void()> body) {
+          return std::thread([body = std::move(body)] {
+              // The content's installs and checks are answered in a later frame's Update.
+              RunCurrentThreadBelowFrames();
+              body();
+          });
+      })
 {
 }
 

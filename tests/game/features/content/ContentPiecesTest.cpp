@@ -11,6 +11,7 @@
 #include "game/features/content/DownloadDialogs.h"
 #include "game/features/content/ScoreAdvertTargetingProvider.h"
 #include "game/features/content/download/BackgroundTaskQueueLogic.h"
+#include "tests/support/BelowFramesProbe.h"
 
 namespace {
 
@@ -113,6 +114,16 @@ TEST(ContentPieces, DestroyingTheQueueWaitsForTheWorkStillRunning)
         go = true;
     }
     EXPECT_TRUE(workEnded);
+}
+
+TEST(ContentPieces, ABackgroundTasksThreadRunsBelowTheFrames)
+{
+    Tavo::test::BelowFramesProbe probe;
+    {
+        Tavo::BackgroundTaskQueueLogic queue;
+        queue.Enqueue([] {}, [] {});
+    }
+    EXPECT_EQ(probe.Nices(), std::vector<int>{Tavo::test::BelowFramesProbe::Expected()});
 }
 
 TEST(ContentPieces, ABackgroundTaskWithoutAThreadStillRunsAndIsReported)
