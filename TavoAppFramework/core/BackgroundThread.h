@@ -7,9 +7,11 @@ namespace Tavo {
 // A thread that does background work (the saves' writes and syncs, the downloads' file work, the
 // analytics' uploads, the content's installs) asks, first thing, to run below the threads that
 // make the frames: on a machine with fewer cores than busy threads its turns then come between a
-// frame's work rather than inside it. Nothing it does is waited on within a frame, only after
-// frames, so a lower share costs it a little latency and no correctness. The OS layer sets the
-// hook where the program is assembled, before the first such thread starts.
+// frame's work rather than inside it. A lower share costs it latency and no correctness. A frame
+// waits on one only where a save must be on the device first (a round's end, a settled file);
+// the waiting thread sleeps meanwhile and leaves it the core, so such a wait is slower only beside
+// other busy threads of the program. The OS layer sets the hook where the program is assembled,
+// before the first such thread starts.
 struct BackgroundThreadServices {
     // Lowers the calling thread's scheduling priority below the frames' threads; false when the
     // system refused. May stay unset: a worker does the same work at the same priority as the

@@ -205,8 +205,8 @@ bool BackgroundFileWriter::IsIdle() const
 
 void BackgroundFileWriter::Work()
 {
-    // Its writes and syncs are waited on only when a save must be on the device, never inside a
-    // frame: they take their turns below the frames'.
+    // Its writes and syncs take their turns below the frames': a frame waits on them only where a
+    // save must be on the device first (Flush, Settle), and then sleeps and leaves them the core.
     RunCurrentThreadBelowFrames();
     std::unique_lock<std::mutex> lock(mMutex);
     for (;;) {
