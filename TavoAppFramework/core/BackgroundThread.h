@@ -8,9 +8,11 @@ namespace Tavo {
 // analytics' uploads, the content's installs) asks, first thing, to run below the threads that
 // make the frames: on a machine with fewer cores than busy threads its turns then come between a
 // frame's work rather than inside it. A lower share costs it latency and no correctness. A frame
-// waits on one only where a save must be on the device first (a round's end, a settled file);
-// the waiting thread sleeps meanwhile and leaves it the core, so such a wait is slower only beside
-// other busy threads of the program. The OS layer sets the hook where the program is assembled,
+// waits on one where its work must be done first: saves that must be on the device (a round's
+// end, the daily challenge's attempt, the user report, a settled file or folder), and a content
+// restart waiting for the install under way. The waiting thread sleeps meanwhile and leaves it the
+// core, so such a wait is slower only beside other busy threads of its scheduling group (on Linux
+// its session, where autogroup is on). The OS layer sets the hook where the program is assembled,
 // before the first such thread starts.
 struct BackgroundThreadServices {
     // Lowers the calling thread's scheduling priority below the frames' threads; false when the
