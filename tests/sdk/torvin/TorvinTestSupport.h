@@ -12,27 +12,12 @@
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "sdk/torvin/base/TorvinApplicationEnvironment.h"
 #include "sdk/torvin/base/TorvinRunLoop.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace TorvinTest {
 
 // A private scratch folder, removed at the end.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        char name[] = "/tmp/torvin_test_XXXXXX";
-        mPath = ::mkdtemp(name) ? name : "/tmp/torvin_test_fallback";
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(mPath, ignored);
-    }
-    const std::string& Path() const { return mPath; }
-
-private:
-    std::string mPath;
-};
+using ScratchFolder = TavoTest::ScratchFolder;
 
 // The lines a log sink or callback was given, from whichever thread wrote them (the network's
 // and the tracking worker's write too).

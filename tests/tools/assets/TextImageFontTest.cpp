@@ -16,6 +16,7 @@
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
+#include "tests/support/ScratchFolder.h"
 #include "tools/assets/TextImageFont.h"
 
 namespace {
@@ -40,8 +41,8 @@ TEST_F(TextImageFontTest, TheSheetHoldsTheProgramsSignsAndNameAlphabetsAndEachDr
     EXPECT_LE(font.sheet.width, 1024);
     EXPECT_LE(font.sheet.height, 1024);
 
-    const fs::path folder = fs::path(testing::TempDir()) / "textimagefont";
-    fs::create_directories(folder);
+    const TavoTest::ScratchFolder scratch("textimagefont");
+    const fs::path folder = scratch.Path();
     std::ofstream(folder / "font.txt", std::ios::binary) << font.Descriptor(16);
     std::unique_ptr<ImageLib::Image> sheet = ImageLib::Image::Create(font.sheet.width, font.sheet.height);
     ASSERT_TRUE(sheet != nullptr);

@@ -18,6 +18,7 @@
 #include "game/screens/menus/AnimatedCurrency.h"
 #include "game/screens/menus/TopHUDAnimatedCurrency.h"
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace game_ui_layout_test {
 
@@ -210,8 +211,8 @@ TEST_F(GameUILayoutTest, WithoutTheTileGridTheBarsFrameTheBoardPanel)
             ASSERT_NE(text.find(from), std::string::npos);
             text.replace(text.find(from), from.size(), to);
         }
-        const std::filesystem::path folder =
-            std::filesystem::path(testing::TempDir()) / (withPanel ? "gameuinogrid" : "gameuinoboard");
+        const TavoTest::ScratchFolder scratch(withPanel ? "gameuinogrid" : "gameuinoboard");
+        const std::filesystem::path folder = scratch.Path();
         std::filesystem::create_directories(folder / "Scene_Game");
         std::ofstream(folder / layout, std::ios::binary) << text;
         cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
