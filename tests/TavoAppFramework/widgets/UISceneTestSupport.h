@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -73,7 +75,8 @@ class UIDataFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() /
-                 ("uiscene_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("uiscene_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                  std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         store = Tavo::DiskFileStore(folder.string());
         Tavo::JsonReader::SetFileSource(&files);

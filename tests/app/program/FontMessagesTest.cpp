@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,7 +20,7 @@ namespace fs = std::filesystem;
 
 TEST(FontMessagesTest, ADescriptorsErrorReachesTheSupportLog)
 {
-    const fs::path root = fs::path(testing::TempDir()) / "font_messages";
+    const fs::path root = fs::path(testing::TempDir()) / ("font_messages_" + std::to_string(::getpid()));
     fs::remove_all(root);
     Tavo::DiskFileDriver files(Tavo::AppFolderLayout::UnderRoot(root.string() + "/"));
     ASSERT_TRUE(files.Init());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,7 +39,7 @@ std::string PlayedEvent(const Tavo::SoundBankData& bank)
 
 TEST(SoundBankFileTest, ABankOutsideTheBundleLoadsFromTheCachesFolderAndPlays)
 {
-    const fs::path root = fs::path(testing::TempDir()) / "sound_bank_file";
+    const fs::path root = fs::path(testing::TempDir()) / ("sound_bank_file_" + std::to_string(::getpid()));
     fs::remove_all(root);
     Tavo::DiskFileDriver files(Tavo::AppFolderLayout::UnderRoot(root.string() + "/"));
     ASSERT_TRUE(files.Init());

@@ -372,7 +372,8 @@ TEST_F(TorvinCppCoreTest, RedirectsStayOnTheirOriginAndTheTimeOutBoundsTheWholeE
 
 TEST_F(TorvinCppCoreTest, ADownloadWithTheServersFileTimeIsKeptAsItIs)
 {
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "torvin-filetime";
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("torvin-filetime-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string file = (folder / "pack.bin").string();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <GLES2/gl2.h>
 
 #include <filesystem>
@@ -125,7 +127,9 @@ TEST_F(GameViewDriverTest, AFrameLeftOutIsAWarmPassOnceNewPicturesWereMadeAndNot
     EXPECT_EQ(frames(2), "w.");
     frames(8);
     makePicture();
-    const std::string shot = (std::filesystem::temp_directory_path() / "gameview-warm-shot.png").string();
+    const std::string shot =
+        (std::filesystem::temp_directory_path() / ("gameview-warm-shot-" + std::to_string(::getpid()) + ".png"))
+            .string();
     mView->RequestScreenshot(shot);
     EXPECT_EQ(frames(1), "D") << "a frame someone looks at is drawn";
     EXPECT_TRUE(mView->ScreenshotTaken()) << mView->GetScreenshotError();
