@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +11,7 @@
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/graphics/FontData.h"
 #include "app/program/base/LinuxAppResources.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -20,8 +19,8 @@ namespace fs = std::filesystem;
 
 TEST(FontMessagesTest, ADescriptorsErrorReachesTheSupportLog)
 {
-    const fs::path root = fs::path(testing::TempDir()) / ("font_messages_" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const TavoTest::ScratchFolder scratch("font_messages");
+    const fs::path root = scratch.Path();
     Tavo::DiskFileDriver files(Tavo::AppFolderLayout::UnderRoot(root.string() + "/"));
     ASSERT_TRUE(files.Init());
     Tavo::SetFileDriver(&files);
@@ -42,7 +41,6 @@ TEST(FontMessagesTest, ADescriptorsErrorReachesTheSupportLog)
     const std::string log = Tavo::ConnectionLog::ReadWholeFile(Tavo::ConnectionLog::GetPath(0));
     Tavo::ConnectionLog::Reset();
     Tavo::SetFileDriver(nullptr);
-    fs::remove_all(root);
     EXPECT_NE(log.find("Font Descriptor Error in " + descriptor.string() + "\r\nUnknown Command on Line 2:"),
               std::string::npos)
         << log;

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +14,7 @@
 #include "platform/linux/sound/EventSoundBank.h"
 #include "platform/linux/sound/SoundBankFile.h"
 #include "platform/linux/sound/SoundEventEngine.h"
+#include "tests/support/ScratchFolder.h"
 #include "tools/assets/SoundArt.h"
 
 namespace {
@@ -39,8 +38,8 @@ std::string PlayedEvent(const Tavo::SoundBankData& bank)
 
 TEST(SoundBankFileTest, ABankOutsideTheBundleLoadsFromTheCachesFolderAndPlays)
 {
-    const fs::path root = fs::path(testing::TempDir()) / ("sound_bank_file_" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const TavoTest::ScratchFolder scratch("sound_bank_file");
+    const fs::path root = scratch.Path();
     Tavo::DiskFileDriver files(Tavo::AppFolderLayout::UnderRoot(root.string() + "/"));
     ASSERT_TRUE(files.Init());
     Tavo::LinuxAppResources resources(files.GetBundlePath(), files);
@@ -86,7 +85,6 @@ TEST(SoundBankFileTest, ABankOutsideTheBundleLoadsFromTheCachesFolderAndPlays)
     ASSERT_TRUE(resources.ReadSoundFile("streamingwaves/7.wem", read));
     EXPECT_EQ(read, (std::vector<uint8_t>{1, 2, 3}));
     Tavo::SetSoundBankHost(nullptr, {});
-    fs::remove_all(root);
 }
 
 }  // namespace

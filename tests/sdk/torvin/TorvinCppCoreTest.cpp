@@ -28,6 +28,7 @@
 #include "sdk/torvin/core/TorvinCppThreadPool.h"
 #include "tests/support/HeldReplies.h"
 #include "tests/support/LinuxHttpDriver.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace QZ::Torvin::Base {
 namespace {
@@ -372,10 +373,8 @@ TEST_F(TorvinCppCoreTest, RedirectsStayOnTheirOriginAndTheTimeOutBoundsTheWholeE
 
 TEST_F(TorvinCppCoreTest, ADownloadWithTheServersFileTimeIsKeptAsItIs)
 {
-    const std::filesystem::path folder =
-        std::filesystem::path(::testing::TempDir()) / ("torvin-filetime-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const TavoTest::ScratchFolder scratch("torvin-filetime");
+    const std::filesystem::path folder = scratch.Path();
     const std::string file = (folder / "pack.bin").string();
     const auto download = [&](const std::string& path, int32_t options) {
         Outcome outcome;
@@ -404,7 +403,6 @@ TEST_F(TorvinCppCoreTest, ADownloadWithTheServersFileTimeIsKeptAsItIs)
     };
     for (const auto& step : steps)
         EXPECT_EQ(download(step.path, step.options), step.content) << step.path;
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(TorvinCppCoreTest, CancelEndsOnceAndSuspendSparesTheExchangesThatContinue)
