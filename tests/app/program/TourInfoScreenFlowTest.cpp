@@ -151,15 +151,19 @@ TEST_F(TourInfoScreenFlowTest, EachRowShowsWhatItsRankEarnsOnTheRanksTierPlate)
     const std::string player = NewPlayer();
     ASSERT_FALSE(player.empty());
     HasPlayed(player, {{"weekly-blitz", 5000000}, {"vip-marathon", 0}});
-    ASSERT_EQ(RunProgram(std::string(kToTheLobby) + kOpenBlitz + "idle\nframes 30\ntexts " + At("first.txt") +
-                         "\nshot " + At("first.png") + "\n" + kCloseInfo + kOpenVip + "idle\nframes 30\ntexts " +
-                         At("vip.txt") + "\nshot " + At("vip.png") + "\n"),
-              "");
+    // The player's own row loops a light stripe across itself, over its tier's plate for a
+    // few frames of each ninety: a look is two shots fifteen frames apart, of which the stripe
+    // can cover a spot in one at most.
+    const auto lookAt = [this](const std::string& name) {
+        return "idle\nframes 30\ntexts " + At(name + ".txt") + "\nshot " + At(name + ".png") + "\nframes 15\nshot " +
+               At(name + "-later.png") + "\n";
+    };
+    ASSERT_EQ(
+        RunProgram(std::string(kToTheLobby) + kOpenBlitz + lookAt("first") + kCloseInfo + kOpenVip + lookAt("vip")),
+        "");
     WriteTournaments([](Json::Value& data) { data["generatedPlayers"] = 14; });
     HasPlayed(player, {{"weekly-blitz", 5}});
-    ASSERT_EQ(RunProgram(std::string(kToTheLobby) + kOpenBlitz + "idle\nframes 30\ntexts " + At("low.txt") + "\nshot " +
-                         At("low.png") + "\n"),
-              "");
+    ASSERT_EQ(RunProgram(std::string(kToTheLobby) + kOpenBlitz + lookAt("low")), "");
 
     const auto blitz = [](int rank) -> Earning {
         if (rank == 1)
@@ -176,8 +180,9 @@ TEST_F(TourInfoScreenFlowTest, EachRowShowsWhatItsRankEarnsOnTheRanksTierPlate)
     } kLooks[] = {{"first", blitz, {1, 2}}, {"low", blitz, {10, 11}}, {"vip", vip, {4, 9}}};
     for (const auto& look : kLooks) {
         const std::vector<ShownRow> rows = RowsIn(At(std::string(look.look) + ".txt"));
-        tp::Screenshot picture;
-        ASSERT_TRUE(tp::ReadScreenshot(At(std::string(look.look) + ".png"), picture)) << look.look;
+        tp::Screenshot pictures[2];
+        ASSERT_TRUE(tp::ReadScreenshot(At(std::string(look.look) + ".png"), pictures[0])) << look.look;
+        ASSERT_TRUE(tp::ReadScreenshot(At(std::string(look.look) + "-later.png"), pictures[1])) << look.look;
         std::vector<int> seen;
         for (const ShownRow& row : rows) {
             // A row the list's window cuts off shows nothing to look at.
@@ -186,17 +191,22 @@ TEST_F(TourInfoScreenFlowTest, EachRowShowsWhatItsRankEarnsOnTheRanksTierPlate)
             seen.push_back(row.rank);
             const auto [reward, plate] = look.earns(row.rank);
             EXPECT_EQ(row.reward, reward) << look.look << ", rank " << row.rank;
-            // The plate beside its rank's figure, halfway up.
+            // The plate beside its rank's figure, halfway up, in one shot at least (the stripe
+            // only lightens it).
             const int x = row.tier[0] + 6, y = 960 - (row.tier[1] + row.tier[3]) / 2;
-            EXPECT_TRUE(tp::NearColour(picture.At(x, y), plate))
-                << look.look << ", rank " << row.rank << ": " << std::hex << picture.At(x, y);
+            EXPECT_TRUE(tp::NearColour(pictures[0].At(x, y), plate) || tp::NearColour(pictures[1].At(x, y), plate))
+                << look.look << ", rank " << row.rank << ": " << std::hex << pictures[0].At(x, y) << ", then "
+                << pictures[1].At(x, y);
             if (reward.empty())
                 continue;
-            // The amount's light figures stand out of the plate's blue.
-            const int light = tp::CountPixels(
-                picture, row.amount[0], 960 - row.amount[3], row.amount[2], 960 - row.amount[1],
-                [](uint32_t c) { return (c >> 16 & 0xFF) > 160 && (c >> 8 & 0xFF) > 160 && (c & 0xFF) > 160; });
-            EXPECT_GT(light, 12) << look.look << ", rank " << row.rank << ": the amount is not drawn";
+            // The amount's light figures stand out of the plate's blue, in both shots: one of them
+            // has no stripe over the amount.
+            for (const tp::Screenshot& picture : pictures) {
+                const int light = tp::CountPixels(
+                    picture, row.amount[0], 960 - row.amount[3], row.amount[2], 960 - row.amount[1],
+                    [](uint32_t c) { return (c >> 16 & 0xFF) > 160 && (c >> 8 & 0xFF) > 160 && (c & 0xFF) > 160; });
+                EXPECT_GT(light, 12) << look.look << ", rank " << row.rank << ": the amount is not drawn";
+            }
         }
         for (const int rank : look.ranksSeen)
             EXPECT_NE(std::find(seen.begin(), seen.end(), rank), seen.end())
