@@ -1,7 +1,7 @@
 // bench-deps: tavo_reflection jsoncpp_lib
 // Our JSON reader (the tree builder and the in-place reader) beside jsoncpp and
 // RapidJSON (DOM and in-situ) on the same generated documents: configuration-
-// sized texts, records of 1 to 8 MB, and a megabyte nested 4 and 500 deep.
+// sized texts, records of 1 to 64 MB, and a megabyte nested 4 and 500 deep.
 // Both of ours, and RapidJSON in-situ, copy the text before each read (they
 // change it); the throughput counts the document's bytes.
 
@@ -113,6 +113,8 @@ const std::vector<Document>& Documents() {
         {"2MB", RecordsDocument(2 * kMegabyte)},
         {"4MB", RecordsDocument(4 * kMegabyte)},
         {"8MB", RecordsDocument(8 * kMegabyte)},
+        {"16MB", RecordsDocument(16 * kMegabyte)},
+        {"64MB", RecordsDocument(64 * kMegabyte)},
         {"1MB depth 4", NestedDocument(kMegabyte, 4)},
         {"1MB depth 500", NestedDocument(kMegabyte, 500)},
     };
@@ -200,7 +202,7 @@ void BM_RapidJsonInSitu(benchmark::State& state) {
     SetCounters(state, document);
 }
 
-constexpr int kDocumentCount = 9;
+constexpr int kDocumentCount = 11;
 BENCHMARK(BM_TavoParse)->DenseRange(0, kDocumentCount - 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TavoParseInPlace)->DenseRange(0, kDocumentCount - 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JsonCppParse)->DenseRange(0, kDocumentCount - 1)->Unit(benchmark::kMicrosecond);
