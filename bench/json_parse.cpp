@@ -9,6 +9,7 @@
 #include <json/json.h>
 #include <rapidjson/document.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -121,6 +122,18 @@ const std::vector<Document>& Documents() {
     return documents;
 }
 
+// A tree of jsoncpp's is millions of small blocks, which once freed wait in the
+// C library's lists until the next request of a kilobyte or more merges them
+// all: in a whole run, after the 64 MB document, that request was RapidJSON's
+// first round on the request description, and took 0.6 s. Each benchmark makes
+// one before its rounds, so that none pays for blocks another one freed.
+void MergeFreedBlocks()
+{
+    void* block = std::malloc(64 * 1024);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
+
 void SetCounters(benchmark::State& state, const Document& document) {
     state.SetLabel(std::string(document.name) + " (" + std::to_string(document.text.size()) + " bytes)");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document.text.size()));
@@ -130,6 +143,7 @@ void SetCounters(benchmark::State& state, const Document& document) {
 // changes the text it reads, so each round starts from a fresh copy.
 void BM_TavoParse(benchmark::State& state) {
     const Document& document = Documents()[static_cast<size_t>(state.range(0))];
+    MergeFreedBlocks();
     std::vector<char> text(document.text.size());
     Tavo::JsonReader reader;
     for (auto _ : state) {
@@ -145,6 +159,7 @@ void BM_TavoParse(benchmark::State& state) {
 // In place inside the tree's own pool, as whole-file reads do: no string is copied.
 void BM_TavoParseInPlace(benchmark::State& state) {
     const Document& document = Documents()[static_cast<size_t>(state.range(0))];
+    MergeFreedBlocks();
     Tavo::JsonReader reader;
     for (auto _ : state) {
         Tavo::StructuredData tree;
@@ -160,6 +175,7 @@ void BM_TavoParseInPlace(benchmark::State& state) {
 
 void BM_JsonCppParse(benchmark::State& state) {
     const Document& document = Documents()[static_cast<size_t>(state.range(0))];
+    MergeFreedBlocks();
     Json::CharReaderBuilder builder;
     builder["allowComments"] = true;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
@@ -178,6 +194,7 @@ void BM_JsonCppParse(benchmark::State& state) {
 // RapidJSON's tree, with comments allowed as ours are.
 void BM_RapidJsonDom(benchmark::State& state) {
     const Document& document = Documents()[static_cast<size_t>(state.range(0))];
+    MergeFreedBlocks();
     for (auto _ : state) {
         rapidjson::Document tree;
         tree.Parse<rapidjson::kParseCommentsFlag>(document.text.data(), document.text.size());
@@ -190,6 +207,7 @@ void BM_RapidJsonDom(benchmark::State& state) {
 // RapidJSON decoding strings inside the text, from a fresh copy each round.
 void BM_RapidJsonInSitu(benchmark::State& state) {
     const Document& document = Documents()[static_cast<size_t>(state.range(0))];
+    MergeFreedBlocks();
     std::vector<char> text(document.text.size() + 1);
     for (auto _ : state) {
         std::memcpy(text.data(), document.text.data(), document.text.size());
