@@ -151,9 +151,9 @@ TEST_F(TourInfoScreenFlowTest, EachRowShowsWhatItsRankEarnsOnTheRanksTierPlate)
     const std::string player = NewPlayer();
     ASSERT_FALSE(player.empty());
     HasPlayed(player, {{"weekly-blitz", 5000000}, {"vip-marathon", 0}});
-    // The player's own row loops a light stripe across itself, over its tier's plate for a
-    // few frames of each ninety: a look is two shots fifteen frames apart, of which the stripe
-    // can cover a spot in one at most.
+    // The player's own row loops a light stripe across itself, which covers its tier's plate for
+    // about one of each forty-five frames of the script: a look is two shots sixteen frames apart
+    // (the first shot takes a frame), of which the stripe can cover a spot in one at most.
     const auto lookAt = [this](const std::string& name) {
         return "idle\nframes 30\ntexts " + At(name + ".txt") + "\nshot " + At(name + ".png") + "\nframes 15\nshot " +
                At(name + "-later.png") + "\n";
@@ -201,11 +201,12 @@ TEST_F(TourInfoScreenFlowTest, EachRowShowsWhatItsRankEarnsOnTheRanksTierPlate)
                 continue;
             // The amount's light figures stand out of the plate's blue, in both shots: one of them
             // has no stripe over the amount.
-            for (const tp::Screenshot& picture : pictures) {
+            for (const int shot : {0, 1}) {
                 const int light = tp::CountPixels(
-                    picture, row.amount[0], 960 - row.amount[3], row.amount[2], 960 - row.amount[1],
+                    pictures[shot], row.amount[0], 960 - row.amount[3], row.amount[2], 960 - row.amount[1],
                     [](uint32_t c) { return (c >> 16 & 0xFF) > 160 && (c >> 8 & 0xFF) > 160 && (c & 0xFF) > 160; });
-                EXPECT_GT(light, 12) << look.look << ", rank " << row.rank << ": the amount is not drawn";
+                EXPECT_GT(light, 12) << look.look << ", rank " << row.rank << ": the amount is not drawn in the "
+                                     << (shot == 0 ? "first" : "later") << " shot";
             }
         }
         for (const int rank : look.ranksSeen)
