@@ -9,6 +9,7 @@
 #include "TavoAppFramework/core/storage/FileStore.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/widgets/UIData.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -41,23 +42,20 @@ TEST(UIDataDesignResolution, PicksTheDesignSizeOfEachWidthBand) {
 class UIDataFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("uidata_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
         store = Tavo::DiskFileStore(folder.string());
         Tavo::JsonReader::SetFileSource(&files);
     }
     void TearDown() override {
         Tavo::UnloadUIData();
         Tavo::JsonReader::SetFileSource(nullptr);
-        std::filesystem::remove_all(folder);
     }
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(folder / name, std::ios::binary) << text;
     }
 
-    std::filesystem::path folder;
+    // A folder of this test's own, so that two runs of the suite at once do not share one.
+    TavoTest::ScratchFolder scratch{"uidata_test"};
+    std::filesystem::path folder{scratch.Path()};
     Tavo::DiskFileStore store;
     Tavo::AppFileIO files{store};
 };
