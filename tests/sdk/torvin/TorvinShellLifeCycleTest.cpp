@@ -11,6 +11,7 @@
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/shell/TorvinShellHost.h"
 #include "sdk/torvin/network/TorvinNetwork.h"
+#include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
 #include "sdk/torvin/locator/TorvinCoreSettings.h"
 #include "tests/support/LinuxHttpDriver.h"
 
@@ -30,8 +31,21 @@ TorvinCoreSettings LiveSettings(const TorvinTest::ScratchFolder& scratch)
     return settings;
 }
 
+// A host installs its settings for the whole process, and its core points the keychain at its
+// folder: both outlive the host. A core that a later test makes on first use (a fixture's
+// teardown asking for the current core) would then write its keychain into a scratch folder
+// already removed, making it again. Each test here leaves the process's settings as it found them.
+class TorvinShellLifeCycleTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        TorvinBase::configure(TorvinCoreSettings());
+        TorvinKeychainWrapper::setFolder(std::string());
+    }
+};
+
 // The shell's own delegate drives the SDK through the app driver's listener lists.
-TEST(TorvinShellLifeCycleTest, TheShellsEventsReachTheSdksObservers)
+TEST_F(TorvinShellLifeCycleTest, TheShellsEventsReachTheSdksObservers)
 {
     TorvinTest::ScratchFolder scratch;
     TavoTest::ScriptedShell shell;
@@ -76,7 +90,7 @@ TEST(TorvinShellLifeCycleTest, TheShellsEventsReachTheSdksObservers)
 
 // The program's host: the SDK launches with the program, is suspended and resumed by the
 // shell's events, runs its main loop in the frame and goes down when the program ends.
-TEST(TorvinShellLifeCycleTest, TheHostRunsTheSdkFromLaunchToTheProgramsEnd)
+TEST_F(TorvinShellLifeCycleTest, TheHostRunsTheSdkFromLaunchToTheProgramsEnd)
 {
     TorvinTest::ScratchFolder scratch;
     TavoTest::ScriptedShell shell;
@@ -118,7 +132,7 @@ TEST(TorvinShellLifeCycleTest, TheHostRunsTheSdkFromLaunchToTheProgramsEnd)
 // consent): the SDK's core hears that the application ends, the SDK's own documents, cache and
 // temp folders are emptied, the program's files beside them stay, and the process's end gets
 // status 0.
-TEST(TorvinShellLifeCycleTest, TheHostsWipeEmptiesTheSdksFoldersOnlyAndEndsTheSdk)
+TEST_F(TorvinShellLifeCycleTest, TheHostsWipeEmptiesTheSdksFoldersOnlyAndEndsTheSdk)
 {
     for (const bool launched : {true, false}) {
         SCOPED_TRACE(launched ? "launched" : "never launched");
@@ -160,7 +174,7 @@ TEST(TorvinShellLifeCycleTest, TheHostsWipeEmptiesTheSdksFoldersOnlyAndEndsTheSd
 // a host never launched (a player without usage consent) asks its core nothing and ends it
 // without telling it of an end; a first launch and its end find nothing kept yet without taking
 // that for a failure. The SDK writes each misuse or failure as a line of its own.
-TEST(TorvinShellLifeCycleTest, TheHostUsesTheSdkWithoutAMisuseLaunchedOrNot)
+TEST_F(TorvinShellLifeCycleTest, TheHostUsesTheSdkWithoutAMisuseLaunchedOrNot)
 {
     for (const bool launched : {false, true}) {
         SCOPED_TRACE(launched ? "launched" : "never launched");
