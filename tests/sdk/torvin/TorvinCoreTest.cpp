@@ -20,6 +20,7 @@
 #include "sdk/torvin/core/TorvinCppNetworkClientManager.h"
 #include "sdk/torvin/core/TorvinCppThreadPool.h"
 #include "sdk/torvin/locator/TorvinCoreSettings.h"
+#include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
 #include "sdk/torvin/tracking/TorvinTrackingThreadManager.h"
 #include "tests/support/LinuxHttpDriver.h"
 
@@ -59,9 +60,13 @@ protected:
         mCore->componentManager().registerComponent(std::make_shared<JournalComponent>("com.qz.torvin.b", &mJournal),
                                                     "com.qz.torvin.b");
     }
+    // Each core made here points the keychain at the scratch folder for the whole process; a core
+    // a later test makes on first use would otherwise write its keychain there after the folder
+    // is removed, making it again.
     void TearDown() override
     {
         TorvinBase::destroyCurrent();
+        TorvinKeychainWrapper::setFolder(std::string());
         TorvinLogImpl::getComponent().resetForTesting();
     }
     TorvinCoreSettings Settings()
