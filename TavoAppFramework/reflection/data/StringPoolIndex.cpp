@@ -80,6 +80,9 @@ size_t PoolSlotOf(uint32_t tag, size_t mask)
     return static_cast<size_t>((uint64_t(tag) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
+// The mark of a slot holding the tag; empty slots are marked 0.
+uint8_t PoolMarkOf(uint32_t tag) { return static_cast<uint8_t>(0x80 | (tag & 0x7F)); }
+
 }  // namespace
 
 size_t StringPoolIndex::FindBySearch(const std::vector<char>& pool, const char* bytes, size_t length)
@@ -96,7 +99,10 @@ size_t StringPoolIndex::FindBySearch(const std::vector<char>& pool, const char* 
 
 void StringPoolIndex::Reset()
 {
-    std::vector<Slot>().swap(m_slots);
+    std::vector<Slot>().swap(m_table);
+    m_slotCount = 0;
+    for (WaitingSlot& waiting : m_waiting)
+        waiting = WaitingSlot{};
     m_used = 0;
     m_indexedLength = 0;
 }
@@ -143,25 +149,31 @@ size_t StringPoolIndex::FindOrAppendText(std::vector<char>& pool, const char* by
     if (m_sharing == Sharing::kWholeStrings && m_indexedLength == offset) {
         // One probe finds the string or the slot its entry goes to.
         const uint64_t hash = WholeStringHash(bytes, length);
-        if ((m_used + 1) * 2 > m_slots.size())
+        if ((m_used + 1) * 2 > m_slotCount)
             Grow();
         const uint32_t tag = PoolHashTag(hash);
-        const size_t mask = m_slots.size() - 1;
+        const uint8_t mark = PoolMarkOf(tag);
+        uint8_t* marks = Marks();
+        const size_t mask = m_slotCount - 1;
         size_t slot = PoolSlotOf(tag, mask);
         for (;; slot = (slot + 1) & mask) {
-            const Slot& entry = m_slots[slot];
-            if (entry.offsetP1 == 0)
+            const uint8_t slotMark = marks[slot];
+            if (slotMark == 0)
                 break;
-            if (entry.tag != tag)
+            if (slotMark != mark)
                 continue;
-            const size_t candidate = entry.offsetP1 - 1;
+            const Slot* entry = EntryAt(slot, tag);
+            if (entry == nullptr)
+                continue;
+            const size_t candidate = entry->offset;
             if (candidate + length < offset && pool[candidate + length] == '\0' &&
                 std::memcmp(pool.data() + candidate, bytes, length) == 0)
                 return candidate;
         }
         pool.insert(pool.end(), bytes, bytes + length);
         pool.push_back('\0');
-        m_slots[slot] = Slot{tag, static_cast<uint32_t>(offset + 1)};
+        marks[slot] = mark;
+        Record(slot, Slot{tag, static_cast<uint32_t>(offset)});
         m_used += 1;
         m_indexedLength = pool.size();
         return offset;
@@ -229,28 +241,67 @@ void StringPoolIndex::AddStringTails(const std::vector<char>& pool, size_t offse
     }
 }
 
+const StringPoolIndex::Slot* StringPoolIndex::EntryAt(size_t slot, uint32_t tag) const
+{
+    // A slot not yet written holds zeros: another tag found there was written.
+    const Slot& written = m_table[slot];
+    if (written.tag == tag && tag != 0)
+        return &written;
+    for (const WaitingSlot& waiting : m_waiting) {
+        if (waiting.slot == slot)
+            return waiting.entry.tag == tag ? &waiting.entry : nullptr;
+    }
+    return written.tag == tag ? &written : nullptr;
+}
+
+void StringPoolIndex::Record(size_t slot, Slot entry)
+{
+    if (m_slotCount < kWaitingFrom) {
+        m_table[slot] = entry;
+        return;
+    }
+    WaitingSlot& waiting = m_waiting[m_nextWaiting];
+    if (waiting.slot != kNoSlot)
+        m_table[waiting.slot] = waiting.entry;
+    __builtin_prefetch(&m_table[slot], 1);
+    waiting = WaitingSlot{slot, entry};
+    m_nextWaiting = (m_nextWaiting + 1) % kWaitingSlots;
+}
+
+void StringPoolIndex::WriteWaitingSlots()
+{
+    for (WaitingSlot& waiting : m_waiting) {
+        if (waiting.slot != kNoSlot)
+            m_table[waiting.slot] = waiting.entry;
+        waiting = WaitingSlot{};
+    }
+}
+
 size_t StringPoolIndex::FindOrInsert(const std::vector<char>& pool, uint64_t hash, const char* bytes,
                                      size_t length, size_t offset)
 {
-    if (offset != kNotFound && (m_used + 1) * 2 > m_slots.size())
+    WriteWaitingSlots();
+    if (offset != kNotFound && (m_used + 1) * 2 > m_slotCount)
         Grow();
-    if (m_slots.empty())
+    if (m_slotCount == 0)
         return kNotFound;
     const uint32_t tag = PoolHashTag(hash);
-    const size_t mask = m_slots.size() - 1;
+    const uint8_t mark = PoolMarkOf(tag);
+    uint8_t* marks = Marks();
+    const size_t mask = m_slotCount - 1;
     for (size_t slot = PoolSlotOf(tag, mask);; slot = (slot + 1) & mask) {
-        Slot& entry = m_slots[slot];
-        if (entry.offsetP1 == 0) {
+        const uint8_t slotMark = marks[slot];
+        if (slotMark == 0) {
             if (offset != kNotFound) {
-                entry.tag = tag;
-                entry.offsetP1 = static_cast<uint32_t>(offset + 1);
+                marks[slot] = mark;
+                m_table[slot] = Slot{tag, static_cast<uint32_t>(offset)};
                 m_used += 1;
             }
             return kNotFound;
         }
-        if (entry.tag != tag)
+        if (slotMark != mark || m_table[slot].tag != tag)
             continue;
-        const size_t candidate = entry.offsetP1 - 1;
+        const size_t candidate = m_table[slot].offset;
         if (candidate + length < pool.size() && pool[candidate + length] == '\0' &&
             std::memcmp(pool.data() + candidate, bytes, length) == 0)
             return candidate;
@@ -259,17 +310,22 @@ size_t StringPoolIndex::FindOrInsert(const std::vector<char>& pool, uint64_t has
 
 void StringPoolIndex::Grow()
 {
-    std::vector<Slot> old;
-    old.swap(m_slots);
-    m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{0, 0});
-    const size_t mask = m_slots.size() - 1;
-    for (const Slot& entry : old) {
-        if (entry.offsetP1 == 0)
+    WriteWaitingSlots();
+    const std::vector<Slot> old = std::move(m_table);
+    const size_t oldCount = m_slotCount;
+    const uint8_t* oldMarks = reinterpret_cast<const uint8_t*>(old.data() + oldCount);
+    m_slotCount = oldCount == 0 ? 64 : oldCount * 2;
+    m_table.assign(m_slotCount + m_slotCount / sizeof(Slot), Slot{0, 0});
+    uint8_t* marks = Marks();
+    const size_t mask = m_slotCount - 1;
+    for (size_t i = 0; i < oldCount; ++i) {
+        if (oldMarks[i] == 0)
             continue;
-        size_t slot = PoolSlotOf(entry.tag, mask);
-        while (m_slots[slot].offsetP1 != 0)
+        size_t slot = PoolSlotOf(old[i].tag, mask);
+        while (marks[slot] != 0)
             slot = (slot + 1) & mask;
-        m_slots[slot] = entry;
+        marks[slot] = oldMarks[i];
+        m_table[slot] = old[i];
     }
 }
 

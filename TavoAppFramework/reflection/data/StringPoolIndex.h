@@ -47,12 +47,12 @@ public:
     static size_t FindBySearch(const std::vector<char>& pool, const char* bytes, size_t length);
 
     // Memory the index holds, in bytes.
-    size_t GetMemoryUse() const { return m_slots.capacity() * sizeof(Slot); }
+    size_t GetMemoryUse() const { return m_table.capacity() * sizeof(Slot); }
 
 private:
     struct Slot {
-        uint32_t tag;      // low bits of the hash, to skip most byte comparisons
-        uint32_t offsetP1; // offset + 1; 0 marks an empty slot
+        uint32_t tag;     // low bits of the hash, to skip most byte comparisons
+        uint32_t offset;  // where the string starts in the pool
     };
 
     size_t FindBySearchOrAppend(std::vector<char>& pool, const char* bytes, size_t length);
@@ -63,9 +63,35 @@ private:
     size_t FindOrInsert(const std::vector<char>& pool, uint64_t hash, const char* bytes, size_t length,
                         size_t offset);
     void Grow();
+    uint8_t* Marks() { return reinterpret_cast<uint8_t*>(m_table.data() + m_slotCount); }
+    // The entry of the tag at a slot whose mark matched, its write waiting or
+    // done; null when the slot holds another tag.
+    const Slot* EntryAt(size_t slot, uint32_t tag) const;
+    void Record(size_t slot, Slot entry);
+    void WriteWaitingSlots();
 
     Sharing m_sharing;
-    std::vector<Slot> m_slots;
+    // The slots (a power of two of them), then a byte a slot: its mark, 0
+    // while it is empty, else 0x80 and seven bits of its tag. A string not yet
+    // in a large pool, the usual case of a document's values, is told apart by
+    // reading marks, an eighth of the table, which stay in the processor's
+    // caches where the slots do not; its slot is only written. Slots start as
+    // zeros, and a slot is written once until the table grows.
+    std::vector<Slot> m_table;
+    size_t m_slotCount = 0;
+    // In a large table, a new string's slot is written a few strings later,
+    // once the processor has fetched its line (asked for when the string was
+    // added): written at once, it stalls every write behind it. Its mark is
+    // set at once, so a lookup that meets the mark looks here too.
+    static constexpr size_t kWaitingSlots = 4;
+    static constexpr size_t kWaitingFrom = size_t(1) << 16;  // slots: half a megabyte
+    static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+    struct WaitingSlot {
+        size_t slot = kNoSlot;
+        Slot entry{};
+    };
+    WaitingSlot m_waiting[kWaitingSlots];
+    size_t m_nextWaiting = 0;  // where the next one goes: the oldest when all are taken
     size_t m_used = 0;
     size_t m_indexedLength = 0;  // bytes of the pool covered
 };

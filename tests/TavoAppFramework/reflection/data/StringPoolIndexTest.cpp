@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "TavoAppFramework/core/Buffer.h"
@@ -137,6 +138,36 @@ TEST(StringPoolIndex, ResetStartsOverOnAReplacedPool)
     EXPECT_EQ(index.GetMemoryUse(), 0u);
     EXPECT_EQ(index.FindOrAppend(pool, "her", 3), 2u);
     EXPECT_EQ(index.FindOrAppend(pool, "first", 5), 6u);
+}
+
+// Whole strings past the table size from which a new slot is written a few
+// strings late: each string is found where it was first added, whether it
+// comes again at once, a few strings later or long after.
+TEST(StringPoolIndex, WholeStringsInALargeTableAreFoundAtOnceAndLater)
+{
+    std::vector<char> pool(1, '\0');
+    std::vector<char> reference = pool;
+    std::unordered_map<std::string, size_t> firstOffsets{{"", 0}};
+    StringPoolIndex index(StringPoolIndex::Sharing::kWholeStrings);
+    const auto intern = [&](const std::string& text) {
+        const auto [at, added] = firstOffsets.emplace(text, reference.size());
+        if (added) {
+            reference.insert(reference.end(), text.begin(), text.end());
+            reference.push_back('\0');
+        }
+        return index.FindOrAppend(pool, text.data(), text.size()) == at->second;
+    };
+    for (int i = 0; i < 100000; ++i) {
+        ASSERT_TRUE(intern("value-" + std::to_string(i))) << i;
+        // The one just added, or one up to six strings before it.
+        ASSERT_TRUE(intern("value-" + std::to_string(i - i % 7))) << i;
+        ASSERT_TRUE(intern("id")) << i;
+        if (i % 500 == 0)
+            ASSERT_TRUE(intern("value-" + std::to_string(i / 3))) << i;
+    }
+    EXPECT_EQ(pool, reference);
+    // 100,001 entries take 262,144 slots of nine bytes: far past where writes wait.
+    EXPECT_EQ(index.GetMemoryUse(), size_t(262144) * 9);
 }
 
 // Trees parsed into a building tree hold each distinct string once, in
