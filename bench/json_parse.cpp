@@ -9,6 +9,8 @@
 #include <json/json.h>
 #include <rapidjson/document.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -134,8 +136,24 @@ void MergeFreedBlocks()
     std::free(block);
 }
 
+// Past 32 MiB the C library maps a block afresh and unmaps it when it is
+// freed, and it gives the top of its heap back once that is large: a round
+// then pays the kernel for the first touch of every page of its tree (of 16
+// MB and more here, at a size that depends on how a reader cuts its tree into
+// blocks), where the rounds of a smaller document reuse what the round before
+// freed. So that every reader is measured on its own work at every size, the
+// benchmark keeps what it frees, unless BENCH_JSON_FRESH_MEMORY=1 asks for the
+// library's usual policy.
+const bool kKeepsFreedMemory = [] {
+    const char* fresh = std::getenv("BENCH_JSON_FRESH_MEMORY");
+    if (fresh != nullptr && std::strcmp(fresh, "1") == 0)
+        return false;
+    return mallopt(M_MMAP_MAX, 0) == 1 && mallopt(M_TRIM_THRESHOLD, -1) == 1;
+}();
+
 void SetCounters(benchmark::State& state, const Document& document) {
-    state.SetLabel(std::string(document.name) + " (" + std::to_string(document.text.size()) + " bytes)");
+    state.SetLabel(std::string(document.name) + " (" + std::to_string(document.text.size()) + " bytes)" +
+                   (kKeepsFreedMemory ? "" : ", fresh memory"));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document.text.size()));
 }
 
