@@ -142,7 +142,9 @@ TEST(StringPoolIndex, ResetStartsOverOnAReplacedPool)
 
 // Whole strings past the table size from which a new slot is written a few
 // strings late: each string is found where it was first added, whether it
-// comes again at once, a few strings later or long after.
+// comes again at once, a few strings later, long after, just after the table
+// grew, or looked up in a pool ending in bytes not yet indexed. A copy started
+// over knows none of them.
 TEST(StringPoolIndex, WholeStringsInALargeTableAreFoundAtOnceAndLater)
 {
     std::vector<char> pool(1, '\0');
@@ -157,17 +159,39 @@ TEST(StringPoolIndex, WholeStringsInALargeTableAreFoundAtOnceAndLater)
         }
         return index.FindOrAppend(pool, text.data(), text.size()) == at->second;
     };
+    const auto value = [](int i) { return "value-" + std::to_string(i); };
     for (int i = 0; i < 100000; ++i) {
-        ASSERT_TRUE(intern("value-" + std::to_string(i))) << i;
+        const size_t memoryBefore = index.GetMemoryUse();
+        ASSERT_TRUE(intern(value(i))) << i;
         // The one just added, or one up to six strings before it.
-        ASSERT_TRUE(intern("value-" + std::to_string(i - i % 7))) << i;
+        ASSERT_TRUE(intern(value(i - i % 7))) << i;
         ASSERT_TRUE(intern("id")) << i;
         if (i % 500 == 0)
-            ASSERT_TRUE(intern("value-" + std::to_string(i / 3))) << i;
+            ASSERT_TRUE(intern(value(i / 3))) << i;
+        // The table grew: the strings whose writes were waiting moved with it.
+        for (int back = 0; index.GetMemoryUse() != memoryBefore && back <= 4 && back <= i; ++back)
+            ASSERT_TRUE(intern(value(i - back))) << i;
     }
     EXPECT_EQ(pool, reference);
-    // 100,001 entries take 262,144 slots of nine bytes: far past where writes wait.
+    // 100,002 entries take 262,144 slots of nine bytes: far past where writes wait.
     EXPECT_EQ(index.GetMemoryUse(), size_t(262144) * 9);
+
+    // A copy, its last writes still waiting too, finds them in a copy of the
+    // pool, and started over on a new pool knows none of them.
+    StringPoolIndex copy = index;
+    std::vector<char> copiedPool = pool;
+    EXPECT_EQ(copy.FindOrAppend(copiedPool, "value-99998", 11), firstOffsets["value-99998"]);
+    copy.Reset();
+    std::vector<char> fresh(1, '\0');
+    EXPECT_EQ(copy.FindOrAppend(fresh, "value-99999", 11), 1u);
+    EXPECT_EQ(copy.FindOrAppend(fresh, "id", 2), 13u);
+    EXPECT_EQ(copy.FindOrAppend(fresh, "value-99999", 11), 1u);
+    EXPECT_EQ(fresh, std::vector<char>(std::begin("\0value-99999\0id"), std::end("\0value-99999\0id")));
+
+    // The last string added, its write still waiting, in a pool whose last
+    // bytes no NUL ends yet.
+    pool.push_back('x');
+    EXPECT_EQ(index.FindOrAppend(pool, "value-99999", 11), firstOffsets["value-99999"]);
 }
 
 // Trees parsed into a building tree hold each distinct string once, in
