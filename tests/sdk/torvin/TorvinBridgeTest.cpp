@@ -17,6 +17,7 @@
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/base/TorvinRunLoop.h"
 #include "sdk/torvin/core/TorvinCppError.h"
+#include "sdk/torvin/base/TorvinBaseCore.h"
 
 namespace QZ::Torvin::Base {
 namespace {
@@ -159,8 +160,10 @@ TEST(TorvinBridgeTest, PlatformServicesLogAndPostForThePortableCore)
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0]["result"], "1");
     EXPECT_TRUE(heard[1].isObject() && heard[1].empty());
-    // Without an active core there is no store.
+    // An empty id gives no store. Asking made the process's core from its settings where no
+    // earlier test had; it goes with this test, so that a later one makes a core of its own.
     EXPECT_FALSE(Platform::getPersistence("", 1));
+    TorvinBase::destroyCurrent();
 }
 
 struct TrackedObject : TorvinObject {

@@ -173,6 +173,11 @@ protected:
     }
     void SetUp() override
     {
+        // A core started by an earlier test gave the client manager its own network's driver
+        // factory, or none; the manager's work thread takes the factory up when it next starts.
+        const auto clients = TorvinCppNetworkClientManager::getComponent();
+        clients->endWork();
+        clients->setDriverFactory(TavoTest::LinuxHttpDriverFactory());
         TorvinLogImpl::getComponent().resetForTesting();
         TorvinLogImpl::getComponent().setSystemSink([](const std::string&) {});
         TorvinLogSettings settings;
