@@ -157,6 +157,24 @@ void SetCounters(benchmark::State& state, const Document& document) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document.text.size()));
 }
 
+// Runs a round (true when it read the document) untimed once, then the timed
+// ones: a benchmark's first round may need more memory than the process has
+// held so far and pay for its fresh pages, and a round longer than a
+// measurement's half second is measured alone.
+template <typename Round>
+void RunRounds(benchmark::State& state, const Document& document, Round round)
+{
+    if (!round()) {
+        state.SkipWithError("parse failed");
+        return;
+    }
+    for (auto _ : state) {
+        if (!round())
+            state.SkipWithError("parse failed");
+    }
+    SetCounters(state, document);
+}
+
 // Into a building tree: strings are copied into the tree's pool. The reader
 // changes the text it reads, so each round starts from a fresh copy.
 void BM_TavoParse(benchmark::State& state) {
@@ -164,14 +182,13 @@ void BM_TavoParse(benchmark::State& state) {
     MergeFreedBlocks();
     std::vector<char> text(document.text.size());
     Tavo::JsonReader reader;
-    for (auto _ : state) {
+    RunRounds(state, document, [&] {
         std::memcpy(text.data(), document.text.data(), text.size());
         Tavo::StructuredData tree;
         const bool ok = reader.Parse(text.data(), text.data() + text.size(), tree, nullptr);
-        if (!ok) state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(tree.GetNodeCount());
-    }
-    SetCounters(state, document);
+        return ok;
+    });
 }
 
 // In place inside the tree's own pool, as whole-file reads do: no string is copied.
@@ -179,16 +196,15 @@ void BM_TavoParseInPlace(benchmark::State& state) {
     const Document& document = Documents()[static_cast<size_t>(state.range(0))];
     MergeFreedBlocks();
     Tavo::JsonReader reader;
-    for (auto _ : state) {
+    RunRounds(state, document, [&] {
         Tavo::StructuredData tree;
         tree.ResetForLoad();
         char* pool = tree.PreparePoolForLoad(document.text.size());
         std::memcpy(pool, document.text.data(), document.text.size());
         const bool ok = reader.Parse(pool, pool + document.text.size(), tree, nullptr);
-        if (!ok) state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(tree.GetNodeCount());
-    }
-    SetCounters(state, document);
+        return ok;
+    });
 }
 
 void BM_JsonCppParse(benchmark::State& state) {
@@ -199,27 +215,25 @@ void BM_JsonCppParse(benchmark::State& state) {
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     const char* begin = document.text.data();
     const char* end = begin + document.text.size();
-    for (auto _ : state) {
+    RunRounds(state, document, [&] {
         Json::Value root;
         std::string errors;
         const bool ok = reader->parse(begin, end, &root, &errors);
-        if (!ok) state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(root.size());
-    }
-    SetCounters(state, document);
+        return ok;
+    });
 }
 
 // RapidJSON's tree, with comments allowed as ours are.
 void BM_RapidJsonDom(benchmark::State& state) {
     const Document& document = Documents()[static_cast<size_t>(state.range(0))];
     MergeFreedBlocks();
-    for (auto _ : state) {
+    RunRounds(state, document, [&] {
         rapidjson::Document tree;
         tree.Parse<rapidjson::kParseCommentsFlag>(document.text.data(), document.text.size());
-        if (tree.HasParseError()) state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(tree.IsObject());
-    }
-    SetCounters(state, document);
+        return !tree.HasParseError();
+    });
 }
 
 // RapidJSON decoding strings inside the text, from a fresh copy each round.
@@ -227,15 +241,14 @@ void BM_RapidJsonInSitu(benchmark::State& state) {
     const Document& document = Documents()[static_cast<size_t>(state.range(0))];
     MergeFreedBlocks();
     std::vector<char> text(document.text.size() + 1);
-    for (auto _ : state) {
+    RunRounds(state, document, [&] {
         std::memcpy(text.data(), document.text.data(), document.text.size());
         text.back() = '\0';
         rapidjson::Document tree;
         tree.ParseInsitu<rapidjson::kParseCommentsFlag>(text.data());
-        if (tree.HasParseError()) state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(tree.IsObject());
-    }
-    SetCounters(state, document);
+        return !tree.HasParseError();
+    });
 }
 
 constexpr int kDocumentCount = 11;
