@@ -29,6 +29,9 @@ public:
     enum class Sharing { kTails, kWholeStrings };
 
     explicit StringPoolIndex(Sharing sharing = Sharing::kTails) : m_sharing(sharing) {}
+    // Copied, never moved: a table moved away would leave its slot count behind.
+    StringPoolIndex(const StringPoolIndex&) = default;
+    StringPoolIndex& operator=(const StringPoolIndex&) = default;
 
     // Forget everything and give the memory back; the next call indexes the
     // pool from its start.

@@ -177,8 +177,9 @@ TEST(StringPoolIndex, WholeStringsInALargeTableAreFoundAtOnceAndLater)
     EXPECT_EQ(index.GetMemoryUse(), size_t(262144) * 9);
 
     // A copy, its last writes still waiting too, finds them in a copy of the
-    // pool, and started over on a new pool knows none of them.
-    StringPoolIndex copy = index;
+    // pool, and started over on a new pool knows none of them. What is moved
+    // is copied: the index moved from still finds its strings.
+    StringPoolIndex copy = std::move(index);
     std::vector<char> copiedPool = pool;
     EXPECT_EQ(copy.FindOrAppend(copiedPool, "value-99998", 11), firstOffsets["value-99998"]);
     copy.Reset();
