@@ -160,7 +160,8 @@ void SetCounters(benchmark::State& state, const Document& document) {
 // Runs a round (true when it read the document) untimed once, then the timed
 // ones: a benchmark's first round may need more memory than the process has
 // held so far and pay for its fresh pages, and a round longer than a
-// measurement's half second is measured alone.
+// measurement's half second is measured alone. The blocks the untimed round
+// freed are merged, as those of the benchmark before it were.
 template <typename Round>
 void RunRounds(benchmark::State& state, const Document& document, Round round)
 {
@@ -168,6 +169,7 @@ void RunRounds(benchmark::State& state, const Document& document, Round round)
         state.SkipWithError("parse failed");
         return;
     }
+    MergeFreedBlocks();
     for (auto _ : state) {
         if (!round())
             state.SkipWithError("parse failed");
