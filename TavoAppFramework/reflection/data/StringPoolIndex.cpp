@@ -268,12 +268,15 @@ void StringPoolIndex::Record(size_t slot, Slot entry)
     m_nextWaiting = (m_nextWaiting + 1) % kWaitingSlots;
 }
 
+// Called before every other lookup (for each tail of a string when tails are
+// indexed), where mostly nothing waits: only a waiting one is written and cleared.
 void StringPoolIndex::WriteWaitingSlots()
 {
     for (WaitingSlot& waiting : m_waiting) {
-        if (waiting.slot != kNoSlot)
-            m_table[waiting.slot] = waiting.entry;
-        waiting = WaitingSlot{};
+        if (waiting.slot == kNoSlot)
+            continue;
+        m_table[waiting.slot] = waiting.entry;
+        waiting.slot = kNoSlot;
     }
 }
 
