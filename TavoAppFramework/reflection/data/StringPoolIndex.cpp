@@ -268,8 +268,10 @@ void StringPoolIndex::Record(size_t slot, Slot entry)
     m_nextWaiting = (m_nextWaiting + 1) % kWaitingSlots;
 }
 
-// Called before every other lookup (for each tail of a string when tails are
-// indexed), where mostly nothing waits: only a waiting one is written and cleared.
+// Called by Grow, and by FindOrInsert before each of its lookups: once for
+// each tail of each string when tails are indexed, where nothing ever waits
+// (only whole strings make slots wait). Only a waiting one is written and
+// cleared.
 void StringPoolIndex::WriteWaitingSlots()
 {
     for (WaitingSlot& waiting : m_waiting) {
