@@ -268,10 +268,10 @@ void StringPoolIndex::Record(size_t slot, Slot entry)
     m_nextWaiting = (m_nextWaiting + 1) % kWaitingSlots;
 }
 
-// Called by Grow, and by FindOrInsert before each of its lookups: once for
-// each tail of each string when tails are indexed, where nothing ever waits
-// (only whole strings make slots wait). Only a waiting one is written and
-// cleared.
+// Called by Grow, and by FindOrInsert before each of its lookups: when tails
+// are indexed, after one lookup of a new string at most once for each of its
+// tails, where nothing ever waits (only whole strings make slots wait). Only a
+// waiting one is written and cleared.
 void StringPoolIndex::WriteWaitingSlots()
 {
     for (WaitingSlot& waiting : m_waiting) {
