@@ -116,11 +116,16 @@ TEST_F(AccountFlowTest, ADeletionTheServerRefusesSaysSoAndKeepsThePlayer)
     std::ofstream(released) << "released\n";
     run.join();
     ASSERT_EQ(result, "");
-    // The screens' texts but their running clocks and the frames of their running animations.
+    // The screens' texts but their running clocks and the frames of their running animations. The
+    // menu's leaderboard under the page counts down to its reset ("1d 3h"), which ticks over on the
+    // hour and can between the two reads: it is compared without its count.
     const auto steady = [](TavoProgramTest::ScreenTexts texts) {
         std::erase_if(texts, [](const auto& entry) {
             return entry.first.find("Timer") != std::string::npos || entry.first == "@timeline";
         });
+        const auto [from, to] = texts.equal_range("Text_LBResets_Time");
+        for (auto it = from; it != to; ++it)
+            it->second = "(counting down)";
         return texts;
     };
     const TavoProgramTest::ScreenTexts waiting = steady(TavoProgramTest::ReadScreenTexts(At("waiting.txt")));
