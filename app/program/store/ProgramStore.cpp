@@ -205,6 +205,8 @@ void MakeProgramStore(WinJXApp& app, AppFeatureSlot<AppStoreParts>& slot)
     services.network = app.GetServices().network ? app.GetServices().network : &NetworkServiceManager::GetInstance();
     services.urls = store->urls;
     services.isReachable = HookOf(app.GetServices().isNetworkReachable);
+    // A sale's window is judged by the clock the top bar counts its end down by.
+    services.appClock = [&app] { return app.GetAppClock(); };
     // The identity platform's id: with it even the default user may fetch the catalogue.
     services.playerServicesId = [] {
         IRequestEnvironment* environment = GetRequestEnvironment();

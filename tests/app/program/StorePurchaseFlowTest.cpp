@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -806,7 +807,9 @@ TEST_F(StorePurchaseFlowTest, ASpinPackBoughtWithGoldBarsAndAQuitWithTheStoreOpe
 
 // The store's free coins, claimed with the store open, wait out their activation period (a few
 // seconds here) on the open page: once it has run out the cell offers OPEN again without the
-// store being reopened, and the second claim is credited too.
+// store being reopened, and the second claim is credited too. The program counts the period on
+// its own clock, which a script's frames played back to back run ahead of the server's: the
+// second claim waits until the server's clock has passed the period as well.
 TEST_F(StorePurchaseFlowTest, FreeCoinsWhoseWaitRunsOutWhileTheStoreIsOpenCanBeOpenedAgainFromTheirCell)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
@@ -822,12 +825,20 @@ TEST_F(StorePurchaseFlowTest, FreeCoinsWhoseWaitRunsOutWhileTheStoreIsOpenCanBeO
 
     // Window points: the free coins' OPEN in the cell and in its product popup, the success OK.
     const std::string claim = "tap 515 360\nwait StandaloneProductInfo\nframes 20\ntap 320 615\nwait GenericPopup\n";
-    const std::string script = TavoProgramTest::kClosePromotion + "idle\ntap 297 40\nwait Store\nframes 30\n" + claim +
+    const std::string before = TavoProgramTest::kClosePromotion + "idle\ntap 297 40\nwait Store\nframes 30\n" + claim +
                                "frames 20\ntexts " + At("first.txt") +
                                "\ntap 320 570\nwait Store\n"
                                "waitlog store: freecoins can be opened again\nframes 30\ntexts " +
-                               At("again.txt") + "\n" + claim + "frames 20\ntexts " + At("second.txt") + "\n";
-    const std::string failure = RunProgram(script);
+                               At("again.txt") + "\n";
+    // The server counts whole seconds: six after the first claim came, its five have run out.
+    const auto periodOverAtTheServer = [this] {
+        for (const TavoServer::ServedSpan& span : mLocal.Server().GetServedSpans())
+            if (span.path.find("kruspV2/purchaseCurrency.php") != std::string::npos)
+                return std::chrono::steady_clock::now() - span.arrived >= std::chrono::seconds(6);
+        return false;
+    };
+    const std::string failure =
+        RunProgramOnceHolds(periodOverAtTheServer, before, claim + "frames 20\ntexts " + At("second.txt") + "\n");
     ASSERT_TRUE(failure.empty()) << failure;
     EXPECT_EQ(FirstText(ReadScreenTexts(At("first.txt")), "Text_Notify_Header"), "Success!");
     // The free coins' cell (its texts up to the next product's title) shows its button with OPEN.

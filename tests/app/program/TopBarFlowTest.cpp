@@ -99,9 +99,19 @@ protected:
     }
 };
 
-TEST_F(TopBarFlowTest, TheRunningSalesBannerShowsItsTitleAndTimeLeftAndOpensTheStoreOnItsTab)
+// The device's clock as the server's, an hour behind it and an hour ahead: the sale's window is
+// the server's, so the banner shows it by the server's time whatever the device's clock says.
+struct DeviceClock {
+    const char* name;
+    Json::Int64 serverAhead;  // seconds the server's clock is ahead of the device's
+};
+
+class TopBarSaleFlowTest : public TopBarFlowTest, public ::testing::WithParamInterface<DeviceClock> {};
+
+TEST_P(TopBarSaleFlowTest, TheRunningSalesBannerShowsItsTitleAndTimeLeftAndOpensTheStoreOnItsTab)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const TavoProgramTest::ServerClockOffset serverClock(GetParam().serverAhead);
     // The local server's catalogue runs a happy hour on gold bars for 45 minutes.
     const std::string script = TavoProgramTest::kClosePromotion + "idle\nframes 60\nidle\ntexts " + At("menu.txt") + "\n" + kBannerTap +
                                "wait Store\nframes 30\ntexts " + At("store.txt") + "\n";
@@ -120,6 +130,11 @@ TEST_F(TopBarFlowTest, TheRunningSalesBannerShowsItsTitleAndTimeLeftAndOpensTheS
     EXPECT_TRUE(ShowsText(store, "ProductTitle", "Bag of gold bars"));
     EXPECT_FALSE(ShowsText(store, "ProductTitle", "Chest of coins"));
 }
+
+INSTANTIATE_TEST_SUITE_P(DeviceClocks, TopBarSaleFlowTest,
+                         ::testing::Values(DeviceClock{"AsTheServers", 0}, DeviceClock{"AnHourBehind", 3600},
+                                           DeviceClock{"AnHourAhead", -3600}),
+                         [](const ::testing::TestParamInfo<DeviceClock>& info) { return info.param.name; });
 
 TEST_F(TopBarFlowTest, TheOfferCountsDownAndLosesItsAlertOnceVisitedAcrossARestartAndTheFreeChestBannerOpensTheChest)
 {

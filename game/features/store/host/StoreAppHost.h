@@ -35,9 +35,10 @@ struct StoreAppServices {
     // told they could not be sent, so their purchases still end.
     Tavo::Seam<void(const std::string& name, std::unique_ptr<IDataTask> task)> addTaskSequence{
         "StoreAppServices::addTaskSequence"};
-    // The application clock, seconds; without one the system clock's whole seconds.
-    // Not a seam: its default, the system clock, is sound.
-    std::function<double()> appClock;
+    // The application clock, seconds, which the server's time sets: a sale's window and an
+    // offer's end are the server's times, and the device's clock may be off. Unset, it reports
+    // itself and the system clock's whole seconds stand in.
+    Tavo::Seam<double()> appClock{"StoreAppServices::appClock"};
     Tavo::Seam<void(int32_t placement, const std::string& productType, std::function<void(bool)> done)> showRewardedAd{
         "StoreAppServices::showRewardedAd"};
     Tavo::Seam<bool()> isAdFrequencyEnabled{"StoreAppServices::isAdFrequencyEnabled"};
