@@ -117,8 +117,9 @@ TEST_F(AccountFlowTest, ADeletionTheServerRefusesSaysSoAndKeepsThePlayer)
     run.join();
     ASSERT_EQ(result, "");
     // The screens' texts but their running clocks and the frames of their running animations. The
-    // menu's leaderboard under the page counts down to its reset ("1d 3h"), which ticks over on the
-    // hour and can between the two reads: it is compared without its count.
+    // menu's leaderboard under the page counts down to its reset ("1d 3h", in its last day "5h 29m",
+    // in its last hour "19m 59s"), which can tick over between the two reads: it is compared
+    // without its count.
     const auto steady = [](TavoProgramTest::ScreenTexts texts) {
         std::erase_if(texts, [](const auto& entry) {
             return entry.first.find("Timer") != std::string::npos || entry.first == "@timeline";

@@ -63,7 +63,7 @@ TEST_F(ForcedUpdateFlowTest, TheServersForcedUpdateShowsThePromptAgainUntilThePl
     const auto again = ReadScreenTexts(At("again.txt"));
     EXPECT_EQ(FirstText(again, "Text_Notify_Header"), "UPDATE AVAILABLE!");
     // A tap on Play behind it opened nothing: the screen shows what it showed, but for the
-    // leaderboard's reset countdown, whose minute may tick over between the two reads, and the
+    // leaderboard's reset countdown, whose count may tick over between the two reads, and the
     // frames its running animations have reached.
     const auto withoutClock = [](std::string text) {
         for (std::size_t at = text.find("@timeline "); at != std::string::npos; at = text.find("@timeline ", at)) {
