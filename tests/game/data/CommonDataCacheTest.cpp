@@ -28,6 +28,15 @@ protected:
                   Tavo::DataFileLoad::Loaded);
         return saved;
     }
+    static int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
+    // The cache took the week of a moment between `before` and `after`, the readings on either
+    // side of its load: an exact comparison with a later reading fails when the week turns over
+    // between the two (Tuesday 18:00 UTC). Away from the turn both ends name one week.
+    static void ExpectWeekBetween(const Tavo::CommonDataCache& cache, int64_t before, int64_t after)
+    {
+        EXPECT_GE(cache.mTournament.mLastKnownTournamentId, cache.mTournament.CurrentNumber(before));
+        EXPECT_LE(cache.mTournament.mLastKnownTournamentId, cache.mTournament.CurrentNumber(after));
+    }
 };
 
 TEST_F(CommonDataCacheTest, EveryEntryRoundTrips)
@@ -177,9 +186,9 @@ TEST_F(CommonDataCacheTest, WithoutTheFileTheWeekLastSeenIsTheCurrentOne)
 {
     // Counting from week 0 would take every week since for passed and wipe the weekly best.
     Tavo::CommonDataCache cache(mDriver.get(), kRunningVersion);
+    const int64_t before = Now();
     EXPECT_FALSE(cache.Load());
-    EXPECT_EQ(cache.mTournament.mLastKnownTournamentId,
-              cache.mTournament.CurrentNumber(static_cast<int64_t>(std::time(nullptr))));
+    ExpectWeekBetween(cache, before, Now());
 }
 
 TEST_F(CommonDataCacheTest, SavedWithoutPendingRewardLoadsWithoutOne)
@@ -188,11 +197,12 @@ TEST_F(CommonDataCacheTest, SavedWithoutPendingRewardLoadsWithoutOne)
     saved.mTournament.mLastKnownTournamentId = 0;
     ASSERT_TRUE(saved.Save(1));
     Tavo::CommonDataCache loaded(mDriver.get(), kRunningVersion);
+    const int64_t before = Now();
     ASSERT_TRUE(loaded.Load());
+    const int64_t after = Now();
     EXPECT_FALSE(loaded.mPendingAdReward);
     // With no known tournament the current one is taken.
-    EXPECT_EQ(loaded.mTournament.mLastKnownTournamentId,
-              loaded.mTournament.CurrentNumber(static_cast<int64_t>(std::time(nullptr))));
+    ExpectWeekBetween(loaded, before, after);
     EXPECT_GT(loaded.mTournament.mLastKnownTournamentId, 0);
 }
 
