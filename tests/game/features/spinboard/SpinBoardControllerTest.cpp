@@ -4,7 +4,6 @@
 // highlight and frenzy progress around them.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -27,6 +26,7 @@
 #include "game/features/store/PurchaseInfo.h"
 #include "game/net/DataTask.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
+#include "tests/support/gameserver/LocalServerClock.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
 
@@ -70,7 +70,7 @@ protected:
         environment.corvaneId = "p1";
         // This device named the player first, so the boards and claims are its own.
         ASSERT_TRUE(game->DeviceHoldsPlayer("p1", kDeviceId));
-        now = static_cast<double>(std::time(nullptr));
+        now = static_cast<double>(moment);
 
         Tavo::SpinBoardFeatureServices& services = base;
         services.network = manager.get();
@@ -175,6 +175,10 @@ protected:
     }
 
     std::unique_ptr<TavoServer::LocalGame> game;
+    // The client's clock and the server's at one moment inside the week: the server's boards are
+    // then the week the client's clock is in, whenever the test runs.
+    const Json::Int64 moment = TavoTest::MidWeek();
+    const TavoTest::LocalServerClockAt serverClock{moment};
     double now = 0;
     bool reachable = true;
     bool premiumOn = true;
