@@ -1,13 +1,13 @@
 // The quest controller: its states from replies and failures, the fetch rules, opening the quest
 // scene with its popups and the wait for the play data, and the whole download against the
 // loopback game server.
-#include <ctime>
 
 #include <gtest/gtest.h>
 
 #include "game/features/quests/board/VKQRules.h"
 #include "tests/game/features/quests/QuestTestSupport.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
+#include "tests/support/gameserver/LocalServerClock.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/features/store/KeptClaims.h"
 #include "game/features/store/PurchaseInfo.h"
@@ -255,7 +255,7 @@ protected:
         std::string error;
         ASSERT_TRUE(game->Prepare(error)) << error;
         TavoServer::AddLocalRoutes(server, *game);
-        world.now = static_cast<double>(std::time(nullptr));
+        world.now = static_cast<double>(moment);
     }
     int32_t FetchNow()
     {
@@ -268,12 +268,16 @@ protected:
         Tavo::VKQFeatureServices services;
         services.network = manager.get();
         services.urls = urls;
-        services.clock = [] { return static_cast<double>(std::time(nullptr)); };
+        services.clock = [this] { return world.now; };
         services.isThrottleEnabled = [](const std::string& name) { return name == "enableQuests"; };
         services.files = world.driver.get();
         services.documentsFolder = world.driver->GetDocumentsPath();
         return services;
     }
+    // The client's clock and the server's at one moment inside the week: the server's quest is
+    // then the week the client's clock is in, whenever the test runs.
+    const Json::Int64 moment = TavoTest::MidWeek();
+    const TavoTest::LocalServerClockAt serverClock{moment};
     std::filesystem::path folder;
     std::unique_ptr<TavoServer::LocalGame> game;
 };
