@@ -79,6 +79,7 @@
 #include "game/data/UserReport.h"
 #include "game/net/requests/VXTrackAdRewardTask.h"
 #include "tests/game/net/NetTestSupport.h"
+#include "tests/support/gameserver/LocalServerClock.h"
 #include "ServerBoundPlatform.h"
 #include "services/linux/SocialDriver.h"
 #include "sdk/vokcentralservices/clients/AccountService.h"
@@ -706,11 +707,8 @@ protected:
         return {{"GameSessionReports", rounds + "]"}};
     }
     // The server's clock set to a moment for the scope.
-    struct ClockAt {
-        explicit ClockAt(Json::Int64 moment) { TavoServer::SetServerClockOffset(moment - std::time(nullptr)); }
-        ~ClockAt() { TavoServer::SetServerClockOffset(0); }
-    };
-    // Noon of today, so the day's rewards outside rounds stay one day's across a test.
+    using ClockAt = TavoTest::LocalServerClockAt;
+    // Noon of today, so the day's rewards and counts outside rounds stay one day's across a test.
     static Json::Int64 Noon() { return (std::time(nullptr) / 86400) * 86400 + 43200; }
 
     // The client's report from this device for the identity it names itself by, holding
@@ -1068,6 +1066,7 @@ TEST_F(LocalServerTest, AForeignReceiptIsRefused)
 // when), or paid by a watched ad up to the day's limit; each transaction is credited once.
 TEST_F(LocalServerTest, TheFreeCoinsAreClaimedOncePerPeriodOrPaidByAnAdUpToTheLimit)
 {
+    const ClockAt clock(Noon());
     using Kind = Tavo::InternalPurchaseArgs;
     const auto buy = [this](int kind, const std::string& transaction) { return Buy(kind, "freecoins", transaction); };
     const Json::Value claimed = buy(Kind::Claim, "c1");
@@ -1221,6 +1220,7 @@ TEST_F(LocalServerTest, TheQuestsSecretTreasureIsNamedByTheConfigurationAndClaim
 // client's daily limit survives a restart.
 TEST_F(LocalServerTest, TheConfigurationCarriesTodaysFreeCoinsVideos)
 {
+    const ClockAt clock(Noon());
     EXPECT_EQ(Config()["adCapData"]["freeCoins"]["count"].asString(), "0");
     Tavo::SetRequestDeviceId(device);
     SilentSpinHosts hosts;
@@ -1233,6 +1233,7 @@ TEST_F(LocalServerTest, TheConfigurationCarriesTodaysFreeCoinsVideos)
 // comes: a repeat (its answer was lost) is answered with the day's count; another video counts.
 TEST_F(LocalServerTest, AFreeCoinsVideoReportedAgainUnderItsTransactionCountsOnce)
 {
+    const ClockAt clock(Noon());
     Tavo::SetRequestDeviceId(device);
     SilentSpinHosts hosts;
     const auto report = [&](const std::string& txn) {
