@@ -24,11 +24,14 @@ Json::Int64 ServerNow()
     return ServerClockNow();
 }
 
-// The catalogue's tournaments with their times made absolute.
-Json::Value GeneratedTours(const LocalGame& game)
+// The catalogue's tournaments with their times made absolute, for the week `now` falls in. A reply
+// that also tells the time or judges the tournaments by it takes both from one reading: two
+// readings on either side of the week's turn would give the tournaments of one week and the time
+// (or the standing) of the other.
+Json::Value GeneratedTours(const LocalGame& game, Json::Int64 now)
 {
     const Json::Value data = game.ReadData("tournaments.json");
-    const Json::Int64 start = WeekStart(ServerNow());
+    const Json::Int64 start = WeekStart(now);
     Json::Value tours(Json::arrayValue);
     for (const Json::Value& tour : data["tournaments"]) {
         if (!tour.isObject() || !tour["tournamentId"].isString()) continue;
@@ -41,6 +44,8 @@ Json::Value GeneratedTours(const LocalGame& game)
     }
     return tours;
 }
+
+Json::Value GeneratedTours(const LocalGame& game) { return GeneratedTours(game, ServerNow()); }
 
 const Json::Value* FindTour(const Json::Value& tours, const std::string& id)
 {
@@ -197,7 +202,7 @@ ServerReply Tournaments(LocalRequest& r)
     Json::Value reply = r.Success();
     for (const char* key : {"tournamentExpiry", "tournamentEndGracePeriod", "tournamentProgressCallFrequency"})
         if (data.isMember(key)) reply[key] = data[key];
-    reply["tournaments"] = GeneratedTours(r.game);
+    reply["tournaments"] = GeneratedTours(r.game, reply["currentServerTime"].asInt64());
     for (Json::Value& tour : reply["tournaments"])
         for (const auto& [named, url] :
              {std::pair<const char*, const char*>{"bgPicture", "bgUrl"}, {"iconPicture", "iconUrl"}}) {
@@ -211,9 +216,9 @@ ServerReply Tournaments(LocalRequest& r)
 ServerReply TournamentProgress(LocalRequest& r)
 {
     const Json::Value player = r.game.GetPlayer(r.playerId);
-    const Json::Value tours = GeneratedTours(r.game);
-    const Json::Int64 now = ServerNow();
     Json::Value reply = r.Success();
+    const Json::Int64 now = reply["currentServerTime"].asInt64();
+    const Json::Value tours = GeneratedTours(r.game, now);
     // The player's tournament identity is the server's id of the player.
     reply["user_id"] = r.playerId;
     reply["tournaments"] = Json::arrayValue;
