@@ -208,8 +208,9 @@ void RecordDailyChallengeProgress(const std::string& challenge, const std::strin
 // The currency grants that the messages of a message list ("currencygrant=<currency>,<amount>"
 // links) carry, put once per message on the player's pending live-ops grants.
 void IssueMessageGrants(LocalRequest& request, const Json::Value& messages);
-// Today's daily challenges, with the player's progress on them, into a client-configuration reply.
-void AddDailyChallenges(LocalRequest& request, Json::Value& reply);
+// The daily challenges of the day of `now` (the time the reply tells), with the player's progress
+// on them, into a client-configuration reply.
+void AddDailyChallenges(LocalRequest& request, Json::Value& reply, Json::Int64 now);
 // The value with each number in it (at any depth) written as its decimal text, as some server
 // deployments send their replies.
 Json::Value NumbersAsText(const Json::Value& value);

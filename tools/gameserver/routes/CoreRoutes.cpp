@@ -83,7 +83,9 @@ ServerReply ClientConfig(LocalRequest& r)
     Json::Value reply = r.game.ReadData("config.json");
     const Json::Value player = r.game.GetPlayer(r.playerId);
     reply["result"] = "success";
-    reply["currentServerTime"] = r.Success()["currentServerTime"];
+    // One reading for the reply: the day of its counts and challenges is the day of the time it tells.
+    const Json::Int64 now = ServerClockNow();
+    reply["currentServerTime"] = now;
     reply["corvaneId"] = r.playerId;
     // The first configuration a player is given is its first connect: the client's next report
     // then tells its spins and games played.
@@ -103,13 +105,13 @@ ServerReply ClientConfig(LocalRequest& r)
     // The free-coins videos this player watched today (trackAd counts them): the client's daily
     // limit goes by this count.
     const Json::Value& freeCoins = player["adUsage"]["FREECOINS"];
-    const bool today = freeCoins["day"].isInt64() && freeCoins["day"].asInt64() == ServerClockNow() / 86400;
+    const bool today = freeCoins["day"].isInt64() && freeCoins["day"].asInt64() == now / 86400;
     reply["adCapData"]["freeCoins"]["count"] =
         std::to_string(today && freeCoins["count"].isInt64() ? freeCoins["count"].asInt64() : 0);
     // The quest's secret treasure, and whether this player has found it already.
     if (reply["easterEgg"].isObject())
         reply["easterEgg"]["questEasterClaim"] = player.get("easterEggClaimed", false).asBool();
-    AddDailyChallenges(r, reply);
+    AddDailyChallenges(r, reply, now);
     AddFeaturePromoPictures(r, reply);
     AddSpinBalance(player, reply);
     CopyInventory(player, reply);

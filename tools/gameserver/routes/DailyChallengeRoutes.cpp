@@ -13,14 +13,14 @@
 
 namespace TavoServer {
 
-void AddDailyChallenges(LocalRequest& r, Json::Value& reply)
+void AddDailyChallenges(LocalRequest& r, Json::Value& reply, Json::Int64 now)
 {
     const Json::Value data = r.game.ReadData("dailychallenge.json");
     const Json::Value player = r.game.GetPlayer(r.playerId);
-    const std::time_t now = static_cast<std::time_t>(ServerClockNow());
-    const Json::Int64 dayStart = static_cast<Json::Int64>(now - now % 86400);
+    const std::time_t moment = static_cast<std::time_t>(now);
+    const Json::Int64 dayStart = static_cast<Json::Int64>(moment - moment % 86400);
     std::tm day{};
-    gmtime_r(&now, &day);
+    gmtime_r(&moment, &day);
     char date[16];
     std::snprintf(date, sizeof date, "%04d%02d%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
 

@@ -19,12 +19,6 @@ namespace {
 
 constexpr Json::Int64 kQuestWeek = kWeekLength;
 
-// Quests run in the game's week, as the tournaments and spin boards do.
-Json::Int64 QuestWeekStart()
-{
-    return WeekStart(ServerClockNow());
-}
-
 // A quest's pages as the routes read them: objects, each with an array of tasks that are objects
 // with a category (an object with a text type and a text or missing value), a whole-number target
 // and a whole-number or missing id; a page's reward is an object. Anything else in the data file
@@ -55,11 +49,14 @@ Json::Value UsablePages(const Json::Value& pages)
     return out;
 }
 
-// The catalogue's quests with their times made absolute.
-Json::Value GeneratedQuests(const LocalGame& game)
+// The catalogue's quests with their times made absolute: quests run in the game's week `now`
+// falls in, as the tournaments and spin boards do. Whatever judges or tells the time beside them
+// takes the same reading: two readings on either side of the week's turn would find no quest
+// running, the quests being the next week's while the time is still the last week's.
+Json::Value GeneratedQuests(const LocalGame& game, Json::Int64 now)
 {
     const Json::Value data = game.ReadData("quests.json");
-    const Json::Int64 start = QuestWeekStart();
+    const Json::Int64 start = WeekStart(now);
     Json::Value quests(Json::arrayValue);
     for (const Json::Value& quest : data["quests"]) {
         if (!quest.isObject() || !quest["questId"].isString())
@@ -81,16 +78,17 @@ Json::Value GeneratedQuests(const LocalGame& game)
     return quests;
 }
 
-// The quest running now (the last one in the file when several run), or null.
-Json::Value RunningQuest(const LocalGame& game)
+// The quest running at `now` (the last one in the file when several run), or null.
+Json::Value RunningQuest(const LocalGame& game, Json::Int64 now)
 {
-    const Json::Int64 now = ServerClockNow();
     Json::Value running;
-    for (const Json::Value& quest : GeneratedQuests(game))
+    for (const Json::Value& quest : GeneratedQuests(game, now))
         if (quest["startTime"].asInt64() <= now && now < quest["endTime"].asInt64())
             running = quest;
     return running;
 }
+
+Json::Value RunningQuest(const LocalGame& game) { return RunningQuest(game, ServerClockNow()); }
 
 // The player's progress in the quest, made fresh (every task at 0) when it belongs to another.
 Json::Value& QuestProgressOf(Json::Value& player, const Json::Value& quest)
@@ -170,16 +168,17 @@ ServerReply QuestTaskIcon(LocalRequest& r)
 
 ServerReply Quests(LocalRequest& r)
 {
-    const Json::Value quest = RunningQuest(r.game);
+    Json::Value reply = r.Success();
+    const Json::Int64 now = reply["currentServerTime"].asInt64();
+    const Json::Value quest = RunningQuest(r.game, now);
     Json::Value progress = Json::objectValue;
     if (!quest.isNull()) {
         const Json::Value player =
             r.game.WithPlayer(r.playerId, [&quest](Json::Value& p) { QuestProgressOf(p, quest); });
         progress = player["questProgress"];
     }
-    Json::Value reply = r.Success();
     reply["user_id"] = r.playerId;
-    reply["quests"] = GeneratedQuests(r.game);
+    reply["quests"] = GeneratedQuests(r.game, now);
     AddQuestTaskIcons(LocalServerAddress(r), reply["quests"]);
     // Each page's chest names the picture this server draws for it.
     for (Json::Value& generated : reply["quests"])
