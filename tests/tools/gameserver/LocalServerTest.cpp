@@ -2822,6 +2822,7 @@ TEST_F(LocalServerTest, OnceThePlayersSecretWasShownOnlyItProvesReportsPurchases
 // 101, with the reason) and changes nothing.
 TEST_F(LocalServerTest, AReportsCoinGainBeyondWhatItsRoundsCanPayIsRefused)
 {
+    const ClockAt clock(Noon());
     const std::string me = Me();
     const Json::Int64 start = game->GetPlayer(me)["coins"].asInt64();
     Tavo::PlayerDataCache player(nullptr);
