@@ -31,10 +31,9 @@ Json::Value Requirements(const char* country, int age)
     return value;
 }
 
-// `years` calendar years before now, UTC.
-time_t YearsAgo(int years)
+// `years` calendar years before `now`, UTC.
+time_t YearsAgo(int years, time_t now = std::time(nullptr))
 {
-    const time_t now = std::time(nullptr);
     std::tm fields{};
     gmtime_r(&now, &fields);
     fields.tm_year -= years;
@@ -65,7 +64,14 @@ protected:
 
 TEST_F(TorvinGeoAgeComplianceTest, TheAgeTestCountsCalendarYears)
 {
-    EXPECT_TRUE(TorvinCppAgeComplianceImpl::isCompliant(YearsAgo(13), 13));
+    // Born 13 calendar years before a reading of the clock is old enough at that reading, a minute
+    // later is not. One reading for both sides: on 29 February and on 1 March both count back to
+    // a 1 March, so a reading on either side of that midnight would find the instant a day apart.
+    const time_t now = std::time(nullptr);
+    EXPECT_TRUE(TorvinCppAgeComplianceImpl::isCompliant(YearsAgo(13, now), 13, now));
+    EXPECT_FALSE(TorvinCppAgeComplianceImpl::isCompliant(YearsAgo(13, now) + 60, 13, now));
+    // Without a time given the test counts from the clock's.
+    EXPECT_TRUE(TorvinCppAgeComplianceImpl::isCompliant(YearsAgo(13) - 86400, 13));
     EXPECT_FALSE(TorvinCppAgeComplianceImpl::isCompliant(YearsAgo(13) + 60, 13));
     EXPECT_FALSE(TorvinCppAgeComplianceImpl::isCompliant(TorvinCppAgeComplianceImpl::kNoBirthdate, 0));
     // 29 February 2024 less 13 years is 1 March 2011.
