@@ -2155,6 +2155,7 @@ TEST_F(LocalServerWeeklyTest, ATournamentRivalsStandingIsTheRoundItPlayedWhichIt
 // Tuesday 18:00 UTC): this week's quest, tournament and spin board start at the same moment.
 TEST_F(LocalServerTest, QuestsTournamentsAndSpinBoardsStartTheSameWeek)
 {
+    const ClockAt clock(TavoTest::MidWeek());  // its requests all in one week
     SilentSpinHosts hosts;
     Tavo::SetRequestDeviceId(device);
     const Json::Value boards = Send(Tavo::VXGetSpinBoardsTask(manager.get(), urls, hosts).BuildRequest());
@@ -2175,6 +2176,7 @@ TEST_F(LocalServerTest, QuestsTournamentsAndSpinBoardsStartTheSameWeek)
 
 TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
 {
+    const ClockAt clock(TavoTest::MidWeek());  // its requests all in one week
     // The spin board's requests as its tasks build them.
     SilentSpinHosts hosts;
     Tavo::SetRequestDeviceId(device);
