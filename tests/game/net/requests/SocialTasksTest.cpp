@@ -10,6 +10,7 @@
 #include "gameserver/RoutesSocial.h"
 #include "services/linux/SocialDriver.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
+#include "tests/support/gameserver/LocalServerClock.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
 
@@ -263,6 +264,8 @@ TEST_F(SocialTasksTest, RareGemShareListsItsReceiversInOrder)
 // server refuses it and keeps nothing; with one it is kept with the social account.
 TEST_F(SocialTasksTest, PokesAndARivalFlagOfTheProgramReachTheLocalServer)
 {
+    // The server counts a player's pokes by its day: mid-week, no midnight falls between them.
+    const TavoTest::LocalServerClockAt clock(TavoTest::MidWeek());
     TavoServer::LocalGameServer local((documents / "server").string());
     std::string error;
     ASSERT_TRUE(local.Start(error)) << error;
