@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <ctime>
 #include <filesystem>
 
 #include "app/program/base/FeatureRequests.h"
@@ -395,11 +394,14 @@ void MakeProgramContent(WinJXApp& app, AppFeatureSlot<AppContent>& slot)
 
     ContentGroupServices gemServices = MakeGroupServices(app, contentFolder);
     UseMarker(app, gemServices, kRareGemMarker);
+    // The group whose gems are fetched is the one the offers and the round show, found on the
+    // game's clock (the server's): on the device's own clock, which may be off the server's, the
+    // gems of another group than the one shown were fetched when a group's window began or ended.
     gemServices.catalogue = [&app] {
         std::vector<ContentItemDescriptor> items;
         const RareGemMenuGroup* group =
             app.GetServices().playerData
-                ? app.GetServices().playerData->mRareGemMenus.FindActiveGroup(static_cast<int64_t>(std::time(nullptr)))
+                ? app.GetServices().playerData->mRareGemMenus.FindActiveGroup(SystemGofer().GetCurrentTime())
                 : nullptr;
         if (group)
             for (const RareGemDescriptor& gem : group->mDescriptors)
