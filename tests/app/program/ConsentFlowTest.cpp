@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -112,7 +111,8 @@ TEST_F(ConsentFlowTest, NoAdIsRequestedBeforeThePlayersAnswerAndOneIsAfter)
 TEST_F(ConsentFlowTest, TheTutorialsFlowsReachTheTrackingWithTheirValues)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    // The program's clock is the server's.
+    const int64_t before = TavoServer::ServerClockNow();
     ASSERT_EQ(
         Run({std::string(),
              TavoProgramTest::kTermsAcceptedNoAge + TavoProgramTest::kSkipToTheSecondTutorialRound +

@@ -825,7 +825,7 @@ TEST_F(DailyChallengeFlowTest, AToasterThatComesDuringTheRevealWaitsForItsEnd)
     // Toasters show to a player who has met the quest board, and saw it a moment ago (so that the
     // main menu does not open it by itself).
     TavoProgramTest::WritePlayerProfileFlags(mDir / "data", {"vkqUnlocked"});
-    TavoProgramTest::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", std::time(nullptr));
+    TavoProgramTest::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", TavoServer::ServerClockNow());
     std::ofstream(At("server/data/toasters.json")) << R"({"toasters": [{"id": "played", "heading": "WELL PLAYED",
   "type": "miscellaneous", "featureGroup": "VKQ", "replies": ["updateUser"], "afterRound": true}]})";
     // The page's texts every 40 frames from its return, through the reveal and after it.

@@ -7,7 +7,6 @@
 // (300 coins and a rare gem), and the item box's lesson then points at the gem's new home. After
 // a restart neither lesson comes again and the store lists no free chest any more.
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -183,7 +182,7 @@ TEST_F(FreeChestLessonFlowTest, ACatalogueThatComesAfterTheMenuStartsTheLessonOn
         profile.mGamesPlayedInTutorial = 6;
     });
     // The quest board was seen today: it does not open by itself over the menu.
-    TavoProgramTest::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", std::time(nullptr));
+    TavoProgramTest::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", TavoServer::ServerClockNow());
 
     // The server answers the next catalogue request ten seconds late, well within the client's
     // patience: the menu is up long before it.

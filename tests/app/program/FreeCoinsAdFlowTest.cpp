@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,7 +44,7 @@ protected:
         for (Json::Value& product : products["products"])
             for (Json::Value& entry : product["groups"][0]["skus"])
                 if (entry["sku"].asString() == "freecoins")
-                    entry["lastClaimedTime"] = static_cast<Json::Int64>(std::time(nullptr));
+                    entry["lastClaimedTime"] = TavoServer::ServerClockNow();
         std::ofstream(mDir / "server" / "data" / "products.json") << Json::writeString(Json::StreamWriterBuilder(), products);
     }
     // The watch metrics (4127) of one rewarded-ad placement the server's tracking log holds, once it

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -53,7 +52,7 @@ protected:
             profile.mTutorialFlags[5] = '0';
             profile.mGamesPlayedInTutorial = 7;
         });
-        tp::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", std::time(nullptr));
+        tp::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", TavoServer::ServerClockNow());
         fs::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
     }
 };

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -193,7 +192,7 @@ protected:
     void SetUp() override
     {
         LooksFlowTest::SetUp();
-        TavoProgramTest::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", std::time(nullptr));
+        TavoProgramTest::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", TavoServer::ServerClockNow());
         // A report to send at the start, and the server's toaster on its reply: a mission whose
         // three tasks are done.
         TavoProgramTest::WriteUnreportedExperience(mDir / "data", 40);

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -43,7 +42,7 @@ protected:
             profile.mTutorialFlags[lesson] = '0';
             profile.mGamesPlayedInTutorial = 7;
         });
-        tp::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", std::time(nullptr));
+        tp::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", TavoServer::ServerClockNow());
         fs::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
     }
 };

@@ -5,7 +5,6 @@
 // the round points at the Scrambler's console slot with the clock stopped. Done, the lesson
 // unlocks the item box, and the Scrambler is the player's own: it stays in the load-out across a
 // restart and plays in the next round, and the lesson does not come again.
-#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -67,7 +66,7 @@ TEST_F(ReturningPlayerLessonFlowTest, TheFirstLoadOutGrantsTheRareGemHandsOutThe
         profile.mGamesPlayedInTutorial = 7;
     });
     // The quest board, which the menu opens by itself once a day, was seen today.
-    TavoProgramTest::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", std::time(nullptr));
+    TavoProgramTest::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", TavoServer::ServerClockNow());
 
     // The menu's locked item box; the load-out's lesson: the rare gem's slot, the granted gem in
     // the inventory, the Scrambler's card (its unlock, then its opened card), its USE, PLAY, and

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <thread>
 #include <filesystem>
@@ -1122,7 +1121,7 @@ TEST_F(SpinBoardPremiumFlowTest, ThePreviewsPriceButtonBuysThePremiumBoard)
     EXPECT_EQ(player.get("currency1", -1).asInt64(), 30);
     const Json::Value& premium = player["spinBoard"]["progress"]["premium"];
     EXPECT_EQ(premium.get("claimBits", -1).asInt64(), 0);
-    EXPECT_GT(premium.get("boardResetTime", 0).asInt64(), std::time(nullptr) + 23 * 3600);
+    EXPECT_GT(premium.get("boardResetTime", 0).asInt64(), TavoServer::ServerClockNow() + 23 * 3600);
 
     // The next start's SPIN opens the bought board.
     ASSERT_EQ(RunProgram("wait MainMenu\nidle\nframes 30\ntapuntil SpinBoard 240 830\n"
@@ -1174,7 +1173,7 @@ protected:
         ServePlayer([](Json::Value& player) {
             Json::Value& premium = player["spinBoard"]["progress"]["premium"];
             premium["boardId"] = "premium-deluxe";
-            premium["boardResetTime"] = Json::Int64(std::time(nullptr)) + 86400;
+            premium["boardResetTime"] = TavoServer::ServerClockNow() + 86400;
             premium["claimBits"] = 0;
             premium["upgradeBits"] = Json::Int64(1) << kUpgradedCell;
             premium["boardIteration"] = 1;

@@ -8,7 +8,6 @@
 #include <json/json.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,7 +51,7 @@ protected:
                 profile.SetFlag(flag, true);
         });
         TavoProgramTest::WriteStoredFlag(mDir / "data", "SeenTutorial", true);
-        TavoProgramTest::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", std::time(nullptr));
+        TavoProgramTest::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", TavoServer::ServerClockNow());
     }
     TavoProgramTest::ScreenTexts Texts(const std::string& file) const { return ReadScreenTexts(At(file)); }
     std::string Log() const { return TavoProgramTest::FileText(mDir / "data/Caches/L1_VexLog.txt"); }

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -241,7 +240,7 @@ TEST_F(TourInfoScreenFlowTest, ATiedPlayerMeetsTheTieBreakerOnceAndATapClosesIt)
         profile.mTutorialFlags = "11111111111111";
         profile.mGamesPlayedInTutorial = 7;
     });
-    tp::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", std::time(nullptr));
+    tp::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", TavoServer::ServerClockNow());
     // The server's eight rivals of VIP Marathon score the rounds it recorded for them, best first.
     const std::vector<Json::Value> rounds = TavoServer::TournamentRivalRounds(mLocal.Game(), "vip-marathon", 8);
     ASSERT_EQ(rounds.size(), 8u);

@@ -4,7 +4,6 @@
 // returning) whose data was last kept by an older version meets the page on the first main menu:
 // its pages, under its lesson's message, whose button ends the lesson; the page's CLOSE leaves
 // the menu. The version kept is this one from then on, and a restart shows the page no more.
-#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -104,7 +103,7 @@ TEST_F(WhatsNewFlowTest, AReturningPlayerSeesItOnceAfterAnUpdateAndANewPlayerNev
     });
     StoredVersion("0.9");
     // The quest board, which the menu opens by itself once a day, was seen today.
-    TavoProgramTest::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", std::time(nullptr));
+    TavoProgramTest::WriteStoredNumber(mDir / "data", "LastSeenVKQTimestamp", TavoServer::ServerClockNow());
     fs::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
     const std::string second = "waitlog flow WhatsNew_MessageCenter_Existing shows step 1\nframes 40\nshot " +
                                At("page.png") + "\ntexts " + At("page.txt") + "\n" + kTapLessonButton +
