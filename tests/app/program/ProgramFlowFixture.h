@@ -438,6 +438,18 @@ protected:
             WritePlayerProfileFlags(mDir / "data", mProfileFlags);
         if (!mPlayerName.empty())
             WritePlayerName(mDir / "data", mPlayerName);
+        // The local server's day ends at 00:00 UTC and its week on Tuesdays at 18:00 UTC, and with
+        // them the day's challenge and the week's quests, contests and spin boards the program holds
+        // (the next ones come with a later reply): a run across either found the one it played over.
+        // A test that starts in the last hour before either has the server's clock an hour behind,
+        // so that no run meets them unless its test puts them there. (The game's clock runs with the
+        // program's frames, which a script runs back to back, faster than the wall clock: an hour of
+        // them outlasts the longest test.)
+        constexpr Json::Int64 kEndMargin = 3600;
+        const Json::Int64 now = TavoServer::ServerClockNow();
+        if (now % 86400 >= 86400 - kEndMargin ||
+            (now - TavoServer::kWeekEpoch) % TavoServer::kWeekLength >= TavoServer::kWeekLength - kEndMargin)
+            TavoServer::SetServerClockOffset(-kEndMargin);
         std::string error;
         ASSERT_TRUE(mLocal.Start(error)) << error;
     }
