@@ -35,6 +35,8 @@ void SetServerClockOffset(Json::Int64 seconds)
     gServerClockOffset = seconds;
 }
 
+Json::Int64 GetServerClockOffset() { return gServerClockOffset.load(); }
+
 Json::Int64 WeekStart(Json::Int64 now)
 {
     if (now < kWeekEpoch)

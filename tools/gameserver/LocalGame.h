@@ -166,6 +166,7 @@ private:
 // put in a reply or compare with comes from it.
 Json::Int64 ServerClockNow();
 void SetServerClockOffset(Json::Int64 seconds);
+Json::Int64 GetServerClockOffset();
 
 // The game's week, the one clock of every weekly feature (quests, tournaments, spin boards, the
 // device's weekly reset): whole weeks counted from the epoch the client's weekly clock starts at,

@@ -51,11 +51,17 @@
 
 namespace TavoProgramTest {
 
-// The local server's clock `offset` seconds off the machine's (0: as it is, for a test that moves
-// it later) while this stands, and put back after it, so that the tests after it find it as it is.
+// The local server's clock `offset` seconds further off the machine's than it was (0: as it was,
+// for a test that moves it later) while this stands, and put back as it was after it. What it
+// finds is the fixture's (see SetUp: an hour behind near a day's or week's end), which a test's
+// own offset keeps.
 struct ServerClockOffset {
-    explicit ServerClockOffset(Json::Int64 offset = 0) { TavoServer::SetServerClockOffset(offset); }
-    ~ServerClockOffset() { TavoServer::SetServerClockOffset(0); }
+    explicit ServerClockOffset(Json::Int64 offset = 0) : previous(TavoServer::GetServerClockOffset())
+    {
+        TavoServer::SetServerClockOffset(previous + offset);
+    }
+    ~ServerClockOffset() { TavoServer::SetServerClockOffset(previous); }
+    const Json::Int64 previous;
     ServerClockOffset(const ServerClockOffset&) = delete;
     ServerClockOffset& operator=(const ServerClockOffset&) = delete;
 };
@@ -446,10 +452,11 @@ protected:
         // program's frames, which a script runs back to back, faster than the wall clock: an hour of
         // them outlasts the longest test.)
         constexpr Json::Int64 kEndMargin = 3600;
-        const Json::Int64 now = TavoServer::ServerClockNow();
-        if (now % 86400 >= 86400 - kEndMargin ||
-            (now - TavoServer::kWeekEpoch) % TavoServer::kWeekLength >= TavoServer::kWeekLength - kEndMargin)
-            TavoServer::SetServerClockOffset(-kEndMargin);
+        const Json::Int64 now = static_cast<Json::Int64>(std::time(nullptr));
+        const bool nearAnEnd =
+            now % 86400 >= 86400 - kEndMargin ||
+            (now - TavoServer::kWeekEpoch) % TavoServer::kWeekLength >= TavoServer::kWeekLength - kEndMargin;
+        TavoServer::SetServerClockOffset(nearAnEnd ? -kEndMargin : 0);
         std::string error;
         ASSERT_TRUE(mLocal.Start(error)) << error;
     }
@@ -463,6 +470,7 @@ protected:
         mLocal.Stop();
         mDisplay.Stop();
         mHeldPort.reset();
+        TavoServer::SetServerClockOffset(0);
         std::filesystem::remove_all(mDir);
     }
     std::string At(const std::string& name) const { return (mDir / name).string(); }

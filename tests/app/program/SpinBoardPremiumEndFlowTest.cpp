@@ -75,12 +75,13 @@ TEST_P(SpinBoardPremiumEndFlowTest, TheBoughtBoardsEndIsToldOnceInFrontOfTheBoar
         const std::string route = "kruspV2/getCurrentServerTime.php";
         const TavoServer::RouteHandler served = mLocal.Server().GetRoute(route);
         ASSERT_TRUE(served) << route;
-        mLocal.Server().AddRoute(route, [served, read = At("board.txt"), past = GetParam().secondsLeft + 60](
-                                            const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
-            if (fs::exists(read))
-                TavoServer::SetServerClockOffset(past);
-            return served(request, server);
-        });
+        mLocal.Server().AddRoute(
+            route, [served, read = At("board.txt"), past = restored.previous + GetParam().secondsLeft + 60](
+                       const TavoServer::ServerRequest& request, TavoServer::GameServer& server) {
+                if (fs::exists(read))
+                    TavoServer::SetServerClockOffset(past);
+                return served(request, server);
+            });
         away = "minimize\nrestore\n";
     }
     const std::string failure = RunProgram(
