@@ -24,8 +24,9 @@ public:
     LocalServerClockAt& operator=(const LocalServerClockAt&) = delete;
 };
 
-// A moment of the current game week hours away from the turn of the week, of a day and of an
-// hour: three days, half an hour and thirty seconds into the week (a Friday, 18:30:30 UTC).
+// A moment of the current game week days away from the turn of the week, hours from a day's and
+// half an hour from an hour's: three days, half an hour and thirty seconds into the week (a
+// Friday, 18:30:30 UTC).
 inline Json::Int64 MidWeek()
 {
     return TavoServer::WeekStart(static_cast<Json::Int64>(std::time(nullptr))) + 3 * 86400 + 1830;
