@@ -8,7 +8,6 @@
 
 #include <json/json.h>
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -51,7 +50,8 @@ protected:
         Json::Value player;
         ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), player));
         Json::Value& premium = player["spinBoard"]["progress"]["premium"];
-        mEnd = Json::Int64(std::time(nullptr)) + GetParam().secondsLeft;
+        // On the server's clock, which the fixture may have put an hour behind the machine's.
+        mEnd = TavoServer::ServerClockNow() + GetParam().secondsLeft;
         premium["boardId"] = "premium-deluxe";
         premium["boardResetTime"] = mEnd;
         premium["claimBits"] = 0;
