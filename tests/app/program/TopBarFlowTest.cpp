@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "ProgramFlowFixture.h"
@@ -105,6 +106,8 @@ struct DeviceClock {
     const char* name;
     Json::Int64 serverAhead;  // seconds the server's clock is ahead of the device's
 };
+// A row prints as its name, so that the test's listed name stays the same from build to build.
+void PrintTo(const DeviceClock& row, std::ostream* out) { *out << row.name; }
 
 class TopBarSaleFlowTest : public TopBarFlowTest, public ::testing::WithParamInterface<DeviceClock> {};
 
